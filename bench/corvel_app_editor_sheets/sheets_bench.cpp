@@ -1,6 +1,7 @@
 // The sheets' previews beside a baseline measured in the same run: the first look of a blur
 // (σ 10) on 6000 x 4000 at fit, from the value change to its frame composited, beside the bare
-// blur (goal: first_ms within 100 ms); the sheet's round trip (open, value, Apply, the result
+// blur (goal: first_ms within 100 ms), and the same for a value changed while the opening's first
+// look works beside the opening's own; the sheet's round trip (open, value, Apply, the result
 // composited) beside the bare blur of σ 10 measured in the same iterations (goal: ratio within
 // 1.2); a blur preview's round trip
 // on a 24-megapixel layer (request, the filter on the snapshot off the UI thread, the result
@@ -8,8 +9,9 @@
 // 1.1 times; the counter ui_ms is the longest the UI thread was held by one of its tasks, beside
 // ui_goal_ms, 16 ms: one frame), and a refine
 // edge step (soft edge 4 px, crisper 50 %) against one feather of the same radius (goal: within
-// 1.5 times). Where GIMP 2.10 is installed, its batch Gaussian blur of the same picture (σ 10)
-// runs beside our bare blur in the same benchmark.
+// 1.5 times), and the full blur beside the first look on pictures around the size from which a
+// first look is made. Where GIMP 2.10 is installed, its batch Gaussian blur of the same picture
+// (σ 10) runs beside our bare blur in the same benchmark.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -316,6 +318,50 @@ void BM_FirstLookAtFit24(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstLookAtFit24)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// A value changed while the opening's first look reduces the picture: from the opening to the new
+// value's first look on screen (changed_ms) beside the opening's own first look with no change
+// (open_ms), each in a fresh sheet at fit. The later first look waits for the opening's reduction
+// instead of making its own, so changed_ms stays near open_ms (ratio) and each sheet reduces the
+// picture once (reductions, the most of one sheet).
+void BM_FirstLookOfAValueChangedAtOpening24(benchmark::State& state) {
+    FitRig rig;
+    double opened = 0, changed = 0;
+    std::size_t reductions = 0;
+    const auto first_look = [&](bool change) {
+        const std::uint64_t g = rig.e->canvas_show().render_generation;
+        const auto t0 = Clock::now();
+        editor::sheets::open_filter_sheet(*rig.e, 0);
+        auto* sheet =
+            dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*rig.e).get());
+        if (change) {
+            // The value changes as soon as the opening's reduction has started.
+            while (sheet->reduced_planes().reductions() == 0) std::this_thread::yield();
+            sheet->set_value(0, sigma + 0.5f);
+        }
+        rig.exec.run_until([&] { return rig.e->canvas_show().render_generation != g; });
+        benchmark::DoNotOptimize(composite_fit_frame(*rig.e));
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        rig.exec.settle();
+        reductions = std::max(reductions, sheet->reduced_planes().reductions());
+        editor::sheets::close_sheet(*rig.e);
+        rig.exec.settle();
+        return ms;
+    };
+    for (auto _ : state) {
+        opened += first_look(false);
+        changed += first_look(true);
+    }
+    const double n = double(state.iterations());
+    state.counters["open_ms"] = opened / n;
+    state.counters["changed_ms"] = changed / n;
+    state.counters["ratio"] = opened > 0 ? changed / opened : 0;
+    state.counters["reductions"] = double(reductions);
+}
+BENCHMARK(BM_FirstLookOfAValueChangedAtOpening24)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
 // The first look's parts: the layer reduced to the fit level, the filter there, the result
 // spread back over the full tiles, and the frame at fit composited again after the change.
 void BM_FirstLookParts24(benchmark::State& state) {
@@ -352,6 +398,52 @@ void BM_FirstLookParts24(benchmark::State& state) {
     state.counters["frame_ms"] = frame / n;
 }
 BENCHMARK(BM_FirstLookParts24)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Where a first look pays: on pictures around first_look_most_pixels (a square of side
+// state.range(0)), the full blur of σ 10 (full_ms) beside the first look at 25 % (quick_ms: the
+// reduction to level 2, the blur there, the result spread back). The full blur's cost follows
+// the pixels (full_ms per mpix is BM_BareBlurSigma10's per 24): where it stays within what the
+// preview's pause leaves of the 100 ms frame goal (budget_ms), the full preview alone is on
+// screen in time and a first look before it would only delay it (goal: at the threshold, in a
+// release build on a quiet machine).
+void BM_FirstLookOrFullBySize(benchmark::State& state) {
+    const auto side = std::uint32_t(state.range(0));
+    const raster::Document src = bench_support::noisy_document(side, side);
+    constexpr unsigned quarter = 2;
+    const auto at = ops::filters::filter_at_level({0, {sigma}}, quarter);
+    double full = 0, quick = 0;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        raster::Document d = src.shallow_clone();
+        auto r = ops::filters::apply_filter_to_layer(d, 1, false, nullptr, {0, {sigma}}, {});
+        benchmark::DoNotOptimize(r);
+        const auto t1 = Clock::now();
+        raster::Document q = src.shallow_clone();
+        auto rq = ops::filters::apply_filter_at_level(q, 1, false, nullptr, *at, {});
+        benchmark::DoNotOptimize(rq);
+        const auto t2 = Clock::now();
+        full += ms(t0, t1), quick += ms(t1, t2);
+    }
+    const double n = double(state.iterations());
+    state.counters["mpix"] = double(side) * side / 1e6;
+    state.counters["first_look"] =
+        ops::filters::first_look_filter({0, {sigma}}, side, side, quarter) ? 1 : 0;
+    state.counters["full_ms"] = full / n;
+    state.counters["quick_ms"] = quick / n;
+    state.counters["budget_ms"] =
+        100 - double(std::chrono::milliseconds(editor::tasks::SheetPreview::pause).count());
+}
+BENCHMARK(BM_FirstLookOrFullBySize)
+    ->Arg(724)
+    ->Arg(1024)
+    ->Arg(1448)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // Open, σ 10 typed, Apply at once, until the committed blur is composited at fit; beside it in
 // each iteration the bare blur of the same picture. ratio is the round trips' total over the

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
@@ -96,13 +101,17 @@ TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
     EXPECT_EQ(tab.steps.size(), 1u);
 }
 
-// A canvas showing the picture at 25 %: the view samples mip level 2, or the picture's top
-// level when that is lower (1 for 512 x 512, whose level 1 is one tile).
+// A picture just larger than the ones whose full preview is as quick as a first look.
+constexpr std::int32_t big = 1088;
+static_assert(std::uint64_t(big) * big > ops::filters::first_look_most_pixels);
+
+// A canvas showing the picture at 25 % (or `zoom`): the view samples mip level 2, or the
+// picture's top level when that is lower (1 for 512 x 512, whose level 1 is one tile).
 struct QuarterView {
     SheetRig& rig;
     canvas::view::TileCanvas canvas;
-    explicit QuarterView(SheetRig& r) : rig(r) {
-        canvas.view.transform.zoom = 0.25;
+    explicit QuarterView(SheetRig& r, double zoom = 0.25) : rig(r) {
+        canvas.view.transform.zoom = zoom;
         rig.editor->canvas_show().canvas = &canvas;
     }
     ~QuarterView() { rig.editor->canvas_show().canvas = nullptr; }
@@ -136,9 +145,9 @@ raster::FloatBuffer shown(const SheetRig& r) {
 
 TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     SheetRig r;
-    Editor::Tab& tab = edge_picture(r, 512);
+    Editor::Tab& tab = edge_picture(r, big);
     const raster::Document original = tab.document().shallow_clone();
-    const raster::FloatBuffer picture = plane_of(original, r.layer).read_rect({0, 0, 512, 512});
+    const raster::FloatBuffer picture = plane_of(original, r.layer).read_rect({0, 0, big, big});
     QuarterView view(r);
     sheets::open_filter_sheet(*r.editor, blur);
     auto* s = r.open_sheet<FilterSheet>();
@@ -154,7 +163,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     r.exec.run_foreground();
     EXPECT_EQ(s->note(), "Working out the preview…") << "the full preview still works";
     const raster::FloatBuffer first = shown(r);
-    EXPECT_EQ(first, filtered(original, r.layer, 12, 1)) << "the blur of 6 px at 1/2";
+    EXPECT_EQ(first, filtered(original, r.layer, 12, 2)) << "the blur of 3 px at 1/4";
     EXPECT_NE(first, filtered(original, r.layer, 12));
     r.settle();
     EXPECT_EQ(s->note(), "The preview shows in the picture.");
@@ -165,7 +174,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     s->set_value(0, 30);
     ASSERT_EQ(r.exec.back.size(), 2u);
     r.exec.drain();
-    EXPECT_EQ(shown(r), filtered(original, r.layer, 30, 1));
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 30, 2));
     // Past the pause the full result replaces it.
     r.exec.advance(tasks::SheetPreview::pause);
     r.exec.run_background();
@@ -181,7 +190,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     ASSERT_EQ(r.exec.back.size(), 1u) << "the first look alone";
     r.exec.run_background();
     r.exec.run_foreground();
-    EXPECT_EQ(shown(r), filtered(original, r.layer, 7, 1));
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 7, 2));
     EXPECT_EQ(s->note(), "Working out the preview…") << "then the full run";
     r.exec.drain();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 7));
@@ -189,7 +198,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     // Apply commits the full result, pixel for pixel the bare filter's.
     sheets::confirm_sheet(*r.editor);
     r.settle();
-    EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, 512, 512}),
+    EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, big, big}),
               filtered(original, r.layer, 7));
     EXPECT_EQ(tab.steps.back().label, "Blur");
     EXPECT_FALSE(r.editor->preview_part().document);
@@ -203,10 +212,10 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     s->set_value(0, 16);
     r.exec.run_background();
     r.exec.run_foreground();
-    ASSERT_EQ(shown(r), filtered(before, r.layer, 16, 1));
+    ASSERT_EQ(shown(r), filtered(before, r.layer, 16, 2));
     sheets::confirm_sheet(*r.editor);
     r.settle();
-    EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, 512, 512}),
+    EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, big, big}),
               filtered(before, r.layer, 16));
 
     // Escape after a first look: the picture as it was.
@@ -216,15 +225,15 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     s->set_value(0, 40);
     r.exec.drain();  // the opening's first look never runs, this one does
     ASSERT_TRUE(r.editor->preview_part().document);
-    ASSERT_EQ(shown(r), filtered(committed, r.layer, 40, 1));
+    ASSERT_EQ(shown(r), filtered(committed, r.layer, 40, 2));
     sheets::cancel_sheet(*r.editor);
     r.settle();
     EXPECT_FALSE(r.editor->preview_part().document);
-    EXPECT_EQ(shown(r), plane_of(committed, r.layer).read_rect({0, 0, 512, 512}));
+    EXPECT_EQ(shown(r), plane_of(committed, r.layer).read_rect({0, 0, big, big}));
     EXPECT_NE(shown(r), picture);
 }
 
-TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedAndFullViewsWaitForTheFullPreview) {
+TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedFullViewsAndSmallPicturesWaitForTheFull) {
     constexpr ops::filters::FilterKind add_noise = 9;
     struct Case {
         const char* what;
@@ -232,7 +241,8 @@ TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedAndFullViewsWaitForTheFull
         bool quarter;
     } const cases[] = {{"noise at 25 %", add_noise, true},
                        {"edges at 25 %", find_edges, true},
-                       {"a blur at 100 %", blur, false}};
+                       {"a blur at 100 %", blur, false},
+                       {"a blur of a small picture at 25 %", blur, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SheetRig r;
@@ -246,6 +256,118 @@ TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedAndFullViewsWaitForTheFull
         r.settle();
         EXPECT_TRUE(r.editor->preview_part().document);
     }
+}
+
+TEST(FilterSheet, AFirstLookStartsOnlyOnABigPictureShownReduced) {
+    struct Case {
+        const char* what;
+        std::int32_t side;
+        double zoom;
+        bool first_look;
+    } const cases[] = {
+        {"big at 25 %", big, 0.25, true},
+        {"big at 50 %", big, 0.5, true},
+        {"big at 12.5 %", big, 0.125, true},
+        {"big at 75 %: the view samples the picture itself", big, 0.75, false},
+        {"big at 100 %", big, 1.0, false},
+        {"1024 x 1024 at 25 %", 1024, 0.25, false},
+        {"512 x 512 at 12.5 %", 512, 0.125, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetRig r;
+        const raster::Document original = edge_picture(r, c.side).document().shallow_clone();
+        QuarterView view(r, c.zoom);
+        sheets::open_filter_sheet(*r.editor, blur);
+        auto* s = r.open_sheet<FilterSheet>();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(r.exec.back.size(), c.first_look ? 1u : 0u) << "a first look at once or none";
+        if (c.first_look) continue;
+        // Without one the full preview comes after the pause as it always did: one run, the
+        // full filter's pixels.
+        r.exec.advance(tasks::SheetPreview::pause);
+        EXPECT_EQ(r.exec.back.size(), 1u);
+        if (c.side != big || c.zoom != 1.0) continue;  // one full blur of the big picture checked
+        r.settle();
+        EXPECT_EQ(shown(r), filtered(original, r.layer, s->values()[0]));
+        EXPECT_EQ(s->reduced_planes().reductions(), 0u);
+    }
+}
+
+// A reducer that counts its calls and holds the first one until the test lets it go.
+struct HeldReducer {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool entered = false, released = false;
+    std::atomic<int> calls{0};
+    ops::filters::ReducedPlanes::Reducer reducer() {
+        return [this](const raster::TiledImage& p, unsigned level) {
+            if (calls.fetch_add(1) == 0) {
+                std::unique_lock g(lock);
+                entered = true;
+                wake.notify_all();
+                wake.wait(g, [&] { return released; });
+            }
+            return ops::filters::reduce_plane(p, level);
+        };
+    }
+    void wait_entered() {
+        std::unique_lock g(lock);
+        wake.wait(g, [&] { return entered; });
+    }
+    void release() {
+        std::lock_guard g(lock);
+        released = true;
+        wake.notify_all();
+    }
+};
+
+std::function<void()> take_background(tasks::ManualExecutor& exec) {
+    auto task = std::move(exec.back.front());
+    exec.back.pop_front();
+    return task;
+}
+
+TEST(FilterSheet, AValueChangedWhileTheOpeningReductionRunsReducesThePictureOnce) {
+    SheetRig r;
+    const raster::Document original = edge_picture(r, big).document().shallow_clone();
+    QuarterView view(r);
+    sheets::open_filter_sheet(*r.editor, blur);
+    auto* s = r.open_sheet<FilterSheet>();
+    ASSERT_TRUE(s);
+    HeldReducer held;
+    s->reduced_planes().reduce_with(held.reducer());
+    ASSERT_EQ(r.exec.back.size(), 1u) << "the opening's first look";
+    // The opening's first look starts on a worker and is held inside its reduction; the user
+    // moves the slider meanwhile, and the new first look starts on another worker.
+    std::thread opening(take_background(r.exec));
+    held.wait_entered();
+    s->set_value(0, 12);
+    ASSERT_EQ(r.exec.back.size(), 1u) << "the new value's first look";
+    std::atomic<bool> changed_done{false};
+    std::thread changed([task = take_background(r.exec), &changed_done] {
+        task();
+        changed_done = true;
+    });
+    // A grace for the new first look to ask for its reduction while the opening's is held: one
+    // made again is made within it; one that waits goes on with the opening's.
+    for (int i = 0; i < 50 && !changed_done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    held.release();
+    opening.join();
+    changed.join();
+    EXPECT_EQ(held.calls.load(), 1) << "the picture reduced once";
+    r.exec.run_foreground();
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 12, 2)) << "the new value's first look shows";
+    // Later values reuse the reduction too.
+    s->set_value(0, 20);
+    r.exec.run_background();
+    r.exec.run_foreground();
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 20, 2));
+    EXPECT_EQ(held.calls.load(), 1);
+    EXPECT_EQ(s->reduced_planes().reductions(), 1u);
+    r.settle();
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 20)) << "then the full preview";
 }
 
 TEST(FilterSteps, WithoutAnActiveLayerTheDocumentIsUntouched) {

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <new>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 #include "support.h"
 
@@ -101,6 +107,42 @@ TEST(FilterAtLevel, DistancesShrinkWithThePictureAndKeepTheirMeaning) {
         EXPECT_EQ(got->filter.kind, c.filter.kind);
         EXPECT_EQ(got->filter.values, c.values);
     }
+}
+
+TEST(FirstLookFilter, OnlyABigPictureShownReducedGetsOne) {
+    struct Case {
+        const char* what;
+        std::uint32_t width, height;
+        unsigned shown;
+        std::optional<unsigned> level;  // none: the full preview alone
+    } const cases[] = {
+        {"6000 x 4000 at fit (1/8)", 6000, 4000, 3, 3},
+        {"6000 x 4000 at 50 %", 6000, 4000, 1, 1},
+        {"6000 x 4000 at 100 %", 6000, 4000, 0, std::nullopt},
+        {"20000 x 20000 far out: the deepest level worked", 20000, 20000, 9, 6},
+        {"exactly 1024 x 1024 at 25 %: the full preview is as quick", 1024, 1024, 2, std::nullopt},
+        {"one column more at 25 %", 1025, 1024, 2, 2},
+        {"a long strip of many pixels", 1u << 21, 1, 2, 2},
+        {"1600 x 1200 at 25 %", 1600, 1200, 2, 2},
+        {"800 x 600 at 25 %", 800, 600, 2, std::nullopt},
+        {"512 x 512 at 50 %", 512, 512, 1, std::nullopt},
+        {"an empty picture", 0, 4000, 3, std::nullopt},
+        {"the largest sides: no overflow", 0xFFFFFFFFu, 0xFFFFFFFFu, 2, 2},
+    };
+    // A blur of 10 keeps its meaning down to 1/8 (1.25 px), not below.
+    const cf::AnyFilter blur{0, {10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto got = cf::first_look_filter(blur, c.width, c.height, c.shown);
+        ASSERT_EQ(got.has_value(), c.level.has_value());
+        if (got) {
+            EXPECT_EQ(got->level, *c.level);
+            EXPECT_EQ(got->filter.values, cf::filter_at_level(blur, c.shown)->filter.values);
+        }
+    }
+    // On a big picture the kinds without a look at a level still get none.
+    EXPECT_FALSE(cf::first_look_filter({12, {}}, 6000, 4000, 3)) << "edges";
+    EXPECT_FALSE(cf::first_look_filter({9, {15, 0}}, 6000, 4000, 3)) << "noise";
 }
 
 TEST(ReducePlane, EachPixelIsItsBlocksAverageOnTheViewGrid) {
@@ -256,6 +298,48 @@ TEST(ApplyFilterAtLevel, KeepsTheSelectionLockedAlphaAndRefusals) {
     EXPECT_EQ(quick.error(), full.error());
 }
 
+TEST(ApplyFilterAtLevel, AStoppedFirstLookLeavesTheLayerAsItIsAndKeepsItsReduction) {
+    const std::uint32_t w = 600, h = 300;
+    const raster::Document picture = document(
+        ColourMode::rgb, w, h, layer_plane(ColourMode::rgb, SampleDepth::u8, {0, 0, 600, 300}));
+    const std::uint32_t id = picture.layers[0].id;
+    const auto at = cf::filter_at_level({0, {12}}, 2);
+    ASSERT_TRUE(at);
+    const auto plane = [&](const raster::Document& d) {
+        return std::get<raster::PixelContent>(d.layers[0].kind).image;
+    };
+    raster::Document blurred = picture.shallow_clone();
+    ASSERT_TRUE(cf::apply_filter_at_level(blurred, id, false, nullptr, *at, {}).ok());
+    ASSERT_FALSE(plane(blurred).shares_tiles_with(plane(picture)));
+    // Stopped before it starts, and stopped while its reduction is made (a newer first look came
+    // meanwhile): the layer is the picture's, and the reduction is kept for the newer one.
+    std::stop_source before_start;
+    before_start.request_stop();
+    std::stop_source while_reducing;
+    cf::ReducedPlanes kept([&](const TiledImage& p, unsigned level) {
+        while_reducing.request_stop();
+        return cf::reduce_plane(p, level);
+    });
+    struct Case {
+        const char* what;
+        std::stop_token stop;
+        std::size_t reductions;
+    } const cases[] = {{"stopped before it starts", before_start.get_token(), 0},
+                       {"stopped while reducing", while_reducing.get_token(), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raster::Document d = picture.shallow_clone();
+        ASSERT_TRUE(cf::apply_filter_at_level(d, id, false, nullptr, *at, {}, &kept, c.stop).ok());
+        EXPECT_TRUE(plane(d).shares_tiles_with(plane(picture))) << "the layer as it was";
+        EXPECT_EQ(kept.reductions(), c.reductions);
+    }
+    // The next first look reuses the reduction and shows the blur.
+    raster::Document next = picture.shallow_clone();
+    ASSERT_TRUE(cf::apply_filter_at_level(next, id, false, nullptr, *at, {}, &kept).ok());
+    EXPECT_EQ(kept.reductions(), 1u);
+    EXPECT_EQ(plane(next).read_rect({0, 0, 600, 300}), plane(blurred).read_rect({0, 0, 600, 300}));
+}
+
 TEST(ReducedPlanes, AReductionIsReusedWhileThePlaneStaysAndMadeAgainWhenItChanges) {
     const Rect area{0, 0, 600, 300};
     const TiledImage plane = layer_plane(ColourMode::rgb, SampleDepth::u8, area);
@@ -272,4 +356,75 @@ TEST(ReducedPlanes, AReductionIsReusedWhileThePlaneStaysAndMadeAgainWhenItChange
     EXPECT_FALSE(again.shares_tiles_with(first));
     EXPECT_EQ(again.read_rect({0, 0, 150, 75}),
               cf::reduce_plane(changed, 2).read_rect({0, 0, 150, 75}));
+}
+
+// A reducer that counts its calls and holds the first one until the test lets it go.
+struct HeldReducer {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool entered = false, released = false;
+    std::atomic<int> calls{0};
+    cf::ReducedPlanes::Reducer reducer() {
+        return [this](const TiledImage& p, unsigned level) {
+            if (calls.fetch_add(1) == 0) {
+                std::unique_lock g(lock);
+                entered = true;
+                wake.notify_all();
+                wake.wait(g, [&] { return released; });
+            }
+            return cf::reduce_plane(p, level);
+        };
+    }
+    void wait_entered() {
+        std::unique_lock g(lock);
+        wake.wait(g, [&] { return entered; });
+    }
+    void release() {
+        std::lock_guard g(lock);
+        released = true;
+        wake.notify_all();
+    }
+};
+
+TEST(ReducedPlanes, ACallerComingWhileTheReductionIsMadeWaitsForItInsteadOfMakingItAgain) {
+    const TiledImage plane = layer_plane(ColourMode::rgb, SampleDepth::u8, {0, 0, 600, 300});
+    HeldReducer held;
+    cf::ReducedPlanes kept(held.reducer());
+    TiledImage first, second;
+    std::thread opening([&] { first = kept.reduced(plane, 2); });
+    held.wait_entered();
+    // The second asks while the first is held inside its reduction.
+    std::atomic<bool> second_done{false};
+    std::thread changed([&, copy = plane] {
+        second = kept.reduced(copy, 2);
+        second_done = true;
+    });
+    // A grace for the second to ask before the first goes on: a second reduction would be made
+    // within it; one that waits is let go with the first.
+    for (int i = 0; i < 50 && !second_done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    held.release();
+    opening.join();
+    changed.join();
+    EXPECT_EQ(held.calls.load(), 1) << "reduced once";
+    EXPECT_EQ(kept.reductions(), 1u);
+    EXPECT_TRUE(second.shares_tiles_with(first)) << "the one reduction, shared";
+    EXPECT_EQ(first.read_rect({0, 0, 150, 75}),
+              cf::reduce_plane(plane, 2).read_rect({0, 0, 150, 75}));
+}
+
+TEST(ReducedPlanes, AFailedReductionIsToldAndNotKept) {
+    const TiledImage plane = layer_plane(ColourMode::rgb, SampleDepth::u8, {0, 0, 300, 300});
+    int calls = 0;
+    cf::ReducedPlanes kept([&](const TiledImage& p, unsigned level) {
+        if (++calls == 1) throw std::bad_alloc();
+        return cf::reduce_plane(p, level);
+    });
+    EXPECT_THROW(kept.reduced(plane, 1), std::bad_alloc);
+    const TiledImage again = kept.reduced(plane, 1);
+    EXPECT_EQ(calls, 2) << "made again, not the failure kept";
+    EXPECT_EQ(again.read_rect({0, 0, 150, 150}),
+              cf::reduce_plane(plane, 1).read_rect({0, 0, 150, 150}));
+    EXPECT_TRUE(kept.reduced(plane, 1).shares_tiles_with(again));
+    EXPECT_EQ(calls, 2);
 }

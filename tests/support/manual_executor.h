@@ -4,17 +4,25 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 
 #include "corvel_app/editor/tasks/step_jobs.h"
 
 namespace corvel_app::editor::tasks {
 
 // Runs nothing until told: background tasks and UI-thread tasks wait in their own lines, and
-// delayed UI tasks wait for the fake clock.
+// delayed UI tasks wait for the fake clock. A test may run background tasks on threads of its own:
+// their tasks are queued under a lock, and the test runs the queues once it has joined them.
 class ManualExecutor : public StepExecutor {
   public:
-    void background(std::function<void()> task) override { back.push_back(std::move(task)); }
-    void foreground(std::function<void()> task) override { front.push_back(std::move(task)); }
+    void background(std::function<void()> task) override {
+        std::lock_guard g(queueing);
+        back.push_back(std::move(task));
+    }
+    void foreground(std::function<void()> task) override {
+        std::lock_guard g(queueing);
+        front.push_back(std::move(task));
+    }
     void foreground_after(std::chrono::milliseconds delay, std::function<void()> task) override {
         timers.emplace(now + delay, std::move(task));
     }
@@ -50,6 +58,7 @@ class ManualExecutor : public StepExecutor {
     std::deque<std::function<void()>> back, front;
     std::multimap<std::chrono::milliseconds, std::function<void()>> timers;
     std::chrono::milliseconds now{0};
+    std::mutex queueing;
 };
 
 }  // namespace corvel_app::editor::tasks

@@ -26,16 +26,17 @@ unsigned shown_level(const Editor& e, const raster::Document& doc) {
 // The filter on the snapshot's active layer worked at a mip level: the first look.
 tasks::StepOperation level_step_operation(ops::filters::LevelFilter filter,
                                           ops::filters::FilterColours colours, bool edit_mask,
-                                          std::shared_ptr<ops::filters::ReducedPlanes> kept) {
+                                          std::shared_ptr<ops::filters::ReducedPlanes> kept,
+                                          std::stop_token stop) {
     return std::make_shared<const tasks::StepFunction>(
         [filter = std::move(filter), colours = std::move(colours), edit_mask,
-         kept = std::move(kept)](
+         kept = std::move(kept), stop = std::move(stop)](
             raster::Document& d,
             const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
             if (!context.active_layer) return common::err(ops::EditRefusal::choose_layer_first);
             const Selection* selection = context.selection ? &*context.selection : nullptr;
-            LUMARA_TRY(ops::filters::apply_filter_at_level(d, *context.active_layer, edit_mask,
-                                                           selection, filter, colours, kept.get()));
+            LUMARA_TRY(ops::filters::apply_filter_at_level(
+                d, *context.active_layer, edit_mask, selection, filter, colours, kept.get(), stop));
             return tasks::StepOutcome{};
         });
 }
@@ -44,6 +45,10 @@ tasks::StepOperation level_step_operation(ops::filters::LevelFilter filter,
 FilterSheet::FilterSheet(std::weak_ptr<Editor> editor, ops::filters::FilterKind kind)
     : Sheet(std::move(editor)), kind_(kind), preview_(*this) {
     for (const auto& s : settings()) values_.push_back(s.default_value);
+}
+
+FilterSheet::~FilterSheet() {
+    first_look_.request_stop();
 }
 
 std::string FilterSheet::title() const {
@@ -89,17 +94,26 @@ void FilterSheet::refresh_preview() {
         return;
     }
     const ops::filters::FilterColours colours = handlers::filter_colours(*e, tab->document());
-    // On a picture shown reduced, the filter worked at the shown level is on screen long
-    // before the full result; filters that do not keep their look there wait for the full one.
+    // On a big picture shown reduced, the filter worked at the shown level is on screen long
+    // before the full result; filters that do not keep their look there, and small pictures,
+    // wait for the full one.
+    const raster::Document& doc = tab->document();
+    // A newer first look supersedes the one working: what it has left to do is never seen.
+    first_look_.request_stop();
+    first_look_ = std::stop_source();
     tasks::StepOperation quick;
-    if (auto at = ops::filters::filter_at_level({kind_, values_}, shown_level(*e, tab->document())))
-        quick = level_step_operation(std::move(*at), colours, tab->mask_editing, reduced_);
+    if (auto at = ops::filters::first_look_filter({kind_, values_}, doc.width, doc.height,
+                                                  shown_level(*e, doc)))
+        quick = level_step_operation(std::move(*at), colours, tab->mask_editing, reduced_,
+                                     first_look_.get_token());
     preview_.request(*e,
                      handlers::filter_step_operation({kind_, values_}, colours, tab->mask_editing),
                      std::move(quick));
 }
 
 void FilterSheet::confirm(Editor& editor) {
+    // Apply commits a full result: a first look still working would only take cores from it.
+    first_look_.request_stop();
     std::optional<TakenPreview> taken = preview_.take_current();
     std::optional<actions::AnyFilter>& last_filter = commands::commands_state(editor).last_filter;
     last_filter = actions::AnyFilter{kind_, values_};

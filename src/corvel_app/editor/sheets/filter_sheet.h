@@ -3,6 +3,7 @@
 // background after every change and applied to the active layer inside the selection. Apply
 // makes it the filter Repeat Last Filter runs; Cancel leaves that one alone.
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "corvel_app/editor/sheets/sheet.h"
@@ -14,6 +15,7 @@ namespace corvel_app::editor::sheets {
 class FilterSheet final : public Sheet {
   public:
     FilterSheet(std::weak_ptr<Editor> editor, ops::filters::FilterKind kind);
+    ~FilterSheet() override;
 
     SheetKind kind() const override { return SheetKind::filter; }
     std::string title() const override;
@@ -29,6 +31,8 @@ class FilterSheet final : public Sheet {
     std::string note() const;
     bool working() const { return preview_.working(); }
     const LivePreview& preview() const { return preview_; }
+    // The picture reduced for the first looks, made once for all of them.
+    ops::filters::ReducedPlanes& reduced_planes() { return *reduced_; }
 
     // A check setting turns off above 0.5, else on; a slider value is held to its setting's
     // range, and one that is not finite changes nothing. An index past the settings changes
@@ -45,6 +49,8 @@ class FilterSheet final : public Sheet {
     // The picture reduced to the shown level once for all the first looks of this sheet.
     std::shared_ptr<ops::filters::ReducedPlanes> reduced_ =
         std::make_shared<ops::filters::ReducedPlanes>();
+    // Asked to stop when the sheet's latest first look is superseded, applied or closed.
+    std::stop_source first_look_;
 };
 
 }  // namespace corvel_app::editor::sheets

@@ -311,32 +311,76 @@ void expand_changed_tiles(TiledImage& plane, const TiledImage& before, const Til
     }
 }
 
+std::optional<LevelFilter> first_look_filter(const AnyFilter& filter, std::uint32_t width,
+                                             std::uint32_t height, unsigned shown_level) {
+    if (shown_level == 0 || std::uint64_t(width) * height <= first_look_most_pixels)
+        return std::nullopt;
+    return filter_at_level(filter, shown_level);
+}
+
+ReducedPlanes::ReducedPlanes(Reducer reduce) : reduce_(std::move(reduce)) {
+    if (!reduce_) reduce_ = reduce_plane;
+}
+
+void ReducedPlanes::reduce_with(Reducer reduce) {
+    std::lock_guard g(lock_);
+    reduce_ = reduce ? std::move(reduce) : Reducer(reduce_plane);
+}
+
+std::size_t ReducedPlanes::reductions() const {
+    std::lock_guard g(lock_);
+    return std::size_t(made_);
+}
+
 TiledImage ReducedPlanes::reduced(const TiledImage& plane, unsigned level) {
+    std::promise<TiledImage> making;
+    std::shared_future<TiledImage> result;
+    std::uint64_t mine = 0;
+    Reducer reduce;
     {
         std::lock_guard g(lock_);
         for (const Entry& e : kept_)
-            if (e.level == level && e.source.shares_tiles_with(plane)) return e.reduced;
+            if (e.level == level && e.source.shares_tiles_with(plane)) {
+                result = e.reduced;
+                break;
+            }
+        if (!result.valid()) {
+            // Kept at once, before it is made, so that a caller coming meanwhile waits for it.
+            result = making.get_future().share();
+            mine = ++made_;
+            constexpr std::size_t most_kept = 4;
+            if (kept_.size() >= most_kept) kept_.erase(kept_.begin());
+            kept_.push_back({plane, level, mine, result});
+            reduce = reduce_;
+        }
     }
-    TiledImage r = reduce_plane(plane, level);
-    std::lock_guard g(lock_);
-    constexpr std::size_t most_kept = 4;
-    if (kept_.size() >= most_kept) kept_.erase(kept_.begin());
-    kept_.push_back({plane, level, r});
-    return r;
+    if (mine) {
+        try {
+            making.set_value(reduce(plane, level));
+        } catch (...) {
+            {
+                std::lock_guard g(lock_);
+                std::erase_if(kept_, [&](const Entry& e) { return e.id == mine; });
+            }
+            making.set_exception(std::current_exception());
+        }
+    }
+    return result.get();
 }
 
 common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::uint32_t layer_id,
                                                   bool edit_mask,
                                                   const raster::TiledImage* selection,
                                                   const LevelFilter& filter,
-                                                  const FilterColours& colours,
-                                                  ReducedPlanes* kept) {
+                                                  const FilterColours& colours, ReducedPlanes* kept,
+                                                  std::stop_token stop) {
     const unsigned level = std::min(filter.level, deepest_preview_level);
     if (level == 0)
         return apply_filter_to_layer(doc, layer_id, edit_mask, selection, filter.filter, colours);
     const bool keep_alpha = alpha_locked(doc, layer_id, edit_mask);
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
+    if (stop.stop_requested()) return common::ok();
     TiledImage& plane = **target;
     const auto reduce = [&](const TiledImage& p) {
         return kept ? kept->reduced(p, level) : reduce_plane(p, level);
@@ -348,8 +392,12 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
     const std::uint64_t f = std::uint64_t(1) << level;
     const auto w = std::uint32_t((std::uint64_t(doc.width) + f - 1) >> level);
     const auto h = std::uint32_t((std::uint64_t(doc.height) + f - 1) >> level);
+    // A superseded first look waited for the reduction, or made it for the later ones; the
+    // filter and the spreading back over every full tile are its own, and nobody sees them.
+    if (stop.stop_requested()) return common::ok();
     run_filter(after, filter.filter, reduced_selection ? &*reduced_selection : nullptr, w, h,
                colours, doc.profile);
+    if (stop.stop_requested()) return common::ok();
     if (keep_alpha && after.samples_per_pixel() >= 2) restore_alpha(after, before);
     expand_changed_tiles(plane, before, after, level);
     return common::ok();
