@@ -33,6 +33,8 @@ start_lumara "$work/editor.err" "$files/a.png"
 wait_for "$log" "[INFO corvel_app::editor] opened $files/a.png" 60
 focus_main
 answer_dialog ctrl+shift+p "$files/Layer 2.png"
+# The save's keys go to the window only once the place's dialog has gone and its layer is in.
+wait_for "$log" "[INFO corvel_app::editor] placed Layer 2" 60
 sleep 1
 
 echo "- ctrl-shift-s saves r.psd"

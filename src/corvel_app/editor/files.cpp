@@ -166,6 +166,7 @@ void finish_place(Editor& editor, std::uint32_t tab_id, PlaceOutcome outcome) {
         return;
     }
     raster::Document doc = tab->document().shallow_clone();
+    common::log_info("corvel_app::editor", "placed " + outcome->name);
     const std::uint32_t layer_id = ops::insert_layer(doc, tab->active_layer, std::move(*outcome));
     LayerAndSelection before{tab->active_layer, tab->selection};
     LayerAndSelection after{layer_id, tab->selection};
