@@ -9,6 +9,7 @@
 
 #include <malloc.h>
 #include <time.h>
+#include <zlib.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -86,9 +87,25 @@ Bytes noise_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
     return out;
 }
 
+// The runs of rle_plane in one zip stream: a plane that cannot be started at any row, so one
+// task decodes the whole of it.
+Bytes zip_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
+    Bytes raw(std::size_t(w) * h);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x)
+            raw[std::size_t(y) * w + x] = std::uint8_t((x / 128 * 13 + y + seed * 29) & 255);
+    uLongf n = compressBound(uLong(raw.size()));
+    Bytes out(2 + n);
+    out[1] = 2;  // zip without prediction
+    compress2(out.data() + 2, &n, raw.data(), uLong(raw.size()), 1);
+    out.resize(2 + n);
+    return out;
+}
+
 // How the layers' planes are made: runs of 128 samples with a varying transparency, the same
-// runs with an opaque one, or noise with an opaque one (photos stacked as layers).
-enum class Planes { runs, opaque_runs, opaque_noise };
+// runs with an opaque one, noise with an opaque one (photos stacked as layers), or the first
+// runs zipped.
+enum class Planes { runs, opaque_runs, opaque_noise, zip_runs };
 
 // A layered RGB file; the merged image is one PackBits plane per channel too.
 Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, std::uint32_t lh,
@@ -120,8 +137,9 @@ Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, 
         const std::int16_t ids[4] = {0, 1, 2, -1};
         for (int c = 0; c < 4; ++c) {
             const unsigned seed = unsigned(i * 4 + c);
-            planes[i].push_back(kind != Planes::runs && ids[c] == -1 ? rle_fill(lw, lh, 255, psb)
-                                : kind == Planes::opaque_noise       ? noise_plane(lw, lh, seed)
+            planes[i].push_back(kind == Planes::zip_runs               ? zip_plane(lw, lh, seed)
+                                : kind != Planes::runs && ids[c] == -1 ? rle_fill(lw, lh, 255, psb)
+                                : kind == Planes::opaque_noise         ? noise_plane(lw, lh, seed)
                                                                : rle_plane(lw, lh, seed, psb));
             info.u16(std::uint16_t(ids[c]));
             info.len(planes[i].back().size());
@@ -432,6 +450,11 @@ void BM_Open100OpaqueNoiseLayerPsdInMemory(benchmark::State& state) {
     open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-noise.psd", false,
               Planes::opaque_noise);
 }
+// Two large zipped layers: each decoded by one task, its tiles made side by side.
+void BM_Open2LayerZipPsdInMemory(benchmark::State& state) {
+    open_file(state, 8000, 6000, 2, 8000, 6000, false, "lumara-bench-2-zip.psd", false,
+              Planes::zip_runs);
+}
 void BM_Open2LayerPsb(benchmark::State& state) {
     open_file(state, 16000, 12000, 2, 16000, 12000, true, "lumara-bench-2.psb");
 }
@@ -442,4 +465,5 @@ BENCHMARK(BM_Open100LayerPsd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100LayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100OpaqueLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100OpaqueNoiseLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open2LayerZipPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open2LayerPsb)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -165,10 +165,23 @@ class SpareBands {
         std::lock_guard g(lock_);
         spare_.push_back(std::move(v));
     }
+    // The float samples of one tile, for pieces of a band made side by side.
+    raster::FloatBuffer take_tile() {
+        std::lock_guard g(lock_);
+        if (tiles_.empty()) return {};
+        raster::FloatBuffer v = std::move(tiles_.back());
+        tiles_.pop_back();
+        return v;
+    }
+    void give_tile(raster::FloatBuffer&& v) {
+        std::lock_guard g(lock_);
+        tiles_.push_back(std::move(v));
+    }
 
   private:
     std::mutex lock_;
     std::vector<BandScratch> spare_;
+    std::vector<raster::FloatBuffer> tiles_;
 };
 
 // Where a plane's kept bytes sit in a band's rows: the target's columns the plane covers.
@@ -271,12 +284,9 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
         }
         // Bands follow the tile grid, and so does each piece of a band made into a tile: no two
         // pieces make the same tile, and the image does not change while bands are decoded, as
-        // tiles are only stored once a wave is done. Opaque layers are common in layered files
+        // tiles are only stored once all are made. Opaque layers are common in layered files
         // (photos stacked): their tiles keep colour alone, a quarter less for RGB.
-        for (std::int64_t cx0 = rect.x0; cx0 < rect.x1;) {
-            const std::int64_t cx1 = std::min<std::int64_t>(
-                rect.x1, (cx0 >= 0 ? cx0 / 256 : (cx0 - 255) / 256) * 256 + 256);
-            raster::FloatBuffer& t = scratch.tile;
+        const auto make_piece = [&](raster::FloatBuffer& t, std::int64_t cx0, std::int64_t cx1) {
             t.width = std::size_t(cx1 - cx0);
             t.height = bh;
             t.channels = nch;
@@ -284,9 +294,29 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
             if (t.data.size() < t.width * bh * nch) t.data.resize(t.width * bh * nch);
             band_to_floats(job, kept, scratch.rows.data(), row_stride, y, bh, cx0, cx1, bps,
                            t.data.data());
-            MadeTiles piece = job.target->make_tiles(std::int32_t(cx0), std::int32_t(y), t, true);
-            for (auto& p : piece) made.push_back(std::move(p));
+            return job.target->make_tiles(std::int32_t(cx0), std::int32_t(y), t, true);
+        };
+        std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
+        for (std::int64_t cx0 = rect.x0; cx0 < rect.x1;) {
+            const std::int64_t cx1 = std::min<std::int64_t>(
+                rect.x1, (cx0 >= 0 ? cx0 / 256 : (cx0 - 255) / 256) * 256 + 256);
+            pieces.emplace_back(cx0, cx1);
             cx0 = cx1;
+        }
+        if (last - first > 1 && pieces.size() > 1) {
+            // A plane that cannot start at a band's row is decoded by one task from its top: the
+            // pieces of its bands are made side by side, each in float samples of its own.
+            std::vector<MadeTiles> each(pieces.size());
+            common::parallel_for(pieces.size(), [&](std::size_t k) {
+                raster::FloatBuffer t = spare.take_tile();
+                each[k] = make_piece(t, pieces[k].first, pieces[k].second);
+                spare.give_tile(std::move(t));
+            });
+            for (auto& e : each)
+                for (auto& p : e) made.push_back(std::move(p));
+        } else {
+            for (const auto& [cx0, cx1] : pieces)
+                for (auto& p : make_piece(scratch.tile, cx0, cx1)) made.push_back(std::move(p));
         }
     }
     spare.give(std::move(scratch));
