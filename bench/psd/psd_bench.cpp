@@ -398,7 +398,9 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     // Without a budget, beside GIMP 2.10's peak for the same file where it is installed: what its
     // batch mode holds while its PSD plug-in loads the file, beyond what it held just before.
     // The same file with half the layers too: twice what the peak grows by from half to all
-    // the layers is what GIMP holds for them, whatever its plug-in's start costs.
+    // the layers, whatever its plug-in's start costs. Read it with care for GIMP: with half the
+    // layers its peak falls in the plug-in (363 MiB while the core holds 52), with all of them
+    // in the core (555 MiB), so the difference is not what it holds per layer.
     if (!swap && bench_support::gimp_console()) {
         // -1 without a measure.
         const double all = gimp_load_peak_mib(file, name).value_or(-1);
