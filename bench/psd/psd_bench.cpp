@@ -3,11 +3,13 @@
 // file. Baselines: the same open on one worker, a memcpy of the decoded bytes, and ag-psd
 // reading the same file in node; without a budget, GIMP 2.10's peak memory loading the same file
 // where it is installed (and on half the layers, which shows what it holds for them), for layers
-// with a varying transparency and for opaque ones. CPU busy is process CPU time over wall time.
+// with a varying transparency and for opaque ones. Our peaks come from an open in a process of
+// its own, as GIMP's do. CPU busy is process CPU time over wall time.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <time.h>
+#include <zlib.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,9 +87,25 @@ Bytes noise_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
     return out;
 }
 
+// The runs of rle_plane in one zip stream: a plane that cannot be started at any row, so one
+// task decodes the whole of it.
+Bytes zip_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
+    Bytes raw(std::size_t(w) * h);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x)
+            raw[std::size_t(y) * w + x] = std::uint8_t((x / 128 * 13 + y + seed * 29) & 255);
+    uLongf n = compressBound(uLong(raw.size()));
+    Bytes out(2 + n);
+    out[1] = 2;  // zip without prediction
+    compress2(out.data() + 2, &n, raw.data(), uLong(raw.size()), 1);
+    out.resize(2 + n);
+    return out;
+}
+
 // How the layers' planes are made: runs of 128 samples with a varying transparency, the same
-// runs with an opaque one, or noise with an opaque one (photos stacked as layers).
-enum class Planes { runs, opaque_runs, opaque_noise };
+// runs with an opaque one, noise with an opaque one (photos stacked as layers), or the first
+// runs zipped.
+enum class Planes { runs, opaque_runs, opaque_noise, zip_runs };
 
 // A layered RGB file; the merged image is one PackBits plane per channel too.
 Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, std::uint32_t lh,
@@ -119,8 +137,9 @@ Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, 
         const std::int16_t ids[4] = {0, 1, 2, -1};
         for (int c = 0; c < 4; ++c) {
             const unsigned seed = unsigned(i * 4 + c);
-            planes[i].push_back(kind != Planes::runs && ids[c] == -1 ? rle_fill(lw, lh, 255, psb)
-                                : kind == Planes::opaque_noise       ? noise_plane(lw, lh, seed)
+            planes[i].push_back(kind == Planes::zip_runs               ? zip_plane(lw, lh, seed)
+                                : kind != Planes::runs && ids[c] == -1 ? rle_fill(lw, lh, 255, psb)
+                                : kind == Planes::opaque_noise         ? noise_plane(lw, lh, seed)
                                                                : rle_plane(lw, lh, seed, psb));
             info.u16(std::uint16_t(ids[c]));
             info.len(planes[i].back().size());
@@ -215,6 +234,83 @@ OpenRun open_once(const Bytes& file, std::uint64_t budget) {
     return run;
 }
 
+// One open in a process of its own, for the peaks: memory an earlier open freed stays resident
+// in the allocator's per-thread arenas (malloc_trim does not give back their tops) and a later
+// open reuses it unseen, so that in one process the second case's peak read 138 MiB for 309 MiB
+// of tiles. The child is this program, asked by the environment to run `fresh_open` alone.
+struct FreshCase {
+    std::uint32_t W, H, lw, lh;
+    int layers;
+    bool psb;
+    Planes kind;
+    std::uint64_t budget;
+};
+constexpr const char* fresh_variable = "LUMARA_PSD_BENCH_FRESH";
+
+std::optional<FreshCase> fresh_case_from_environment() {
+    const char* v = std::getenv(fresh_variable);
+    if (!v) return std::nullopt;
+    FreshCase c{};
+    int psb = 0, kind = 0;
+    unsigned long long budget = 0;
+    if (std::sscanf(v, "%u %u %u %u %d %d %d %llu", &c.W, &c.H, &c.lw, &c.lh, &c.layers, &psb,
+                    &kind, &budget) != 8)
+        return std::nullopt;
+    c.psb = psb != 0;
+    c.kind = Planes(kind);
+    c.budget = budget;
+    return c;
+}
+
+void BM_FreshOpen(benchmark::State& state) {
+    const auto c = fresh_case_from_environment();
+    if (!c) return state.SkipWithError("no case");
+    const Bytes file = make_file(c->W, c->H, c->layers, c->lw, c->lh, c->psb, c->kind);
+    OpenRun run;
+    for (auto _ : state) run = open_once(file, c->budget);
+    std::printf("FRESH %.6f %.6f %llu %llu %s\n", run.seconds, run.cpu_seconds,
+                static_cast<unsigned long long>(run.peak_extra_kib),
+                static_cast<unsigned long long>(run.tile_bytes),
+                run.error.empty() ? "ok" : "failed");
+    std::fflush(stdout);
+}
+// Registered only in the child, so that an ordinary run does not list it.
+[[maybe_unused]] const bool fresh_registered = [] {
+    if (std::getenv(fresh_variable))
+        benchmark::RegisterBenchmark("fresh_open", BM_FreshOpen)->Iterations(1);
+    return true;
+}();
+
+// The open of `c` in a child process; none when the child fails.
+std::optional<OpenRun> fresh_open(const FreshCase& c) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    char spec[160];
+    std::snprintf(spec, sizeof spec, "%u %u %u %u %d %d %d %llu", c.W, c.H, c.lw, c.lh, c.layers,
+                  c.psb ? 1 : 0, int(c.kind), static_cast<unsigned long long>(c.budget));
+    const std::string cmd = std::string(fresh_variable) + "='" + spec + "' '" + self.string() +
+                            "' --benchmark_filter='^fresh_open/' 2>/dev/null";
+    std::optional<OpenRun> out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, p)) {
+            OpenRun r;
+            unsigned long long peak = 0, tiles = 0;
+            char status[16] = {};
+            if (std::sscanf(line, "FRESH %lf %lf %llu %llu %15s", &r.seconds, &r.cpu_seconds, &peak,
+                            &tiles, status) == 5 &&
+                std::strcmp(status, "ok") == 0) {
+                r.peak_extra_kib = peak;
+                r.tile_bytes = tiles;
+                out = r;
+            }
+        }
+        if (pclose(p) != 0) out.reset();
+    }
+    return out;
+}
+
 double agpsd_ms(const Bytes& file, const char* name) {
     namespace fs = std::filesystem;
     fs::path modules = fs::path(LUMARA_SOURCE_DIR) / ".deps" / "node-psd" / "node_modules";
@@ -234,15 +330,19 @@ double agpsd_ms(const Bytes& file, const char* name) {
     return ms;
 }
 
-// GIMP's peak beyond an idle start while it loads `file`, or none without GIMP.
-std::optional<double> gimp_load_peak_mib(const Bytes& file, const char* name, double idle_mib) {
+// GIMP's peak while its PSD plug-in loads `file`, beyond what GIMP held just before the
+// plug-in started, or none without GIMP. Not beyond an idle start's peak: GIMP's start peaks
+// at 300-360 MiB for a moment and then holds 80, so that peak taken off a load's hides most of
+// what the load holds (and all of it for a small file).
+std::optional<double> gimp_load_peak_mib(const Bytes& file, const char* name) {
     const auto path = std::filesystem::temp_directory_path() / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    const auto loaded = bench_support::best_gimp_batch(bench_support::gimp_load_script(path), 1);
+    const auto loaded =
+        bench_support::best_gimp_batch(bench_support::gimp_load_script(path), 1, "file-psd");
     std::filesystem::remove(path);
-    if (!loaded) return std::nullopt;
-    return loaded->peak_mib - idle_mib;
+    if (!loaded || loaded->loader_growth_mib() < 0) return std::nullopt;
+    return loaded->loader_growth_mib();
 }
 
 void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int layers,
@@ -257,6 +357,9 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
         ours = open_once(file, budget);
         if (!ours.error.empty()) state.SkipWithError(ours.error.c_str());
     }
+    // The peak of the same open in a process of its own (the time stays this process's).
+    if (const auto fresh = fresh_open({W, H, lw, lh, layers, psb, kind, budget}))
+        ours.peak_extra_kib = fresh->peak_extra_kib;
     // Baselines in the same run: the same open on one worker, and copying the decoded bytes.
     common::set_worker_count(1);
     const OpenRun single = open_once(file, budget);
@@ -279,6 +382,9 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     // What the tiles hold: a layer's edge tiles keep only their part of the square.
     state.counters["tiles_MiB"] = double(ours.tile_bytes) / (1 << 20);
     state.counters["peak_extra_MiB"] = double(ours.peak_extra_kib) / mib;
+    // What the open holds beside its tiles at its peak: band buffers, tables, the allocator's.
+    state.counters["above_tiles_MiB"] =
+        (double(ours.peak_extra_kib) * 1024 - double(ours.tile_bytes)) / (1 << 20);
     state.counters["peak_vs_decoded"] = double(ours.peak_extra_kib) * 1024 / double(decoded);
     state.counters["one_worker_peak_extra_MiB"] = double(single.peak_extra_kib) / mib;
     state.counters["budget_MiB"] = swap ? double(budget) / (1 << 20) : -1;
@@ -290,24 +396,42 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     const double ag = swap ? agpsd_ms(file, name) : -1;
     state.counters["agpsd_ms"] = ag;
     // Without a budget, beside GIMP 2.10's peak for the same file where it is installed: what its
-    // batch mode holds beyond an idle start while it loads the file.
+    // batch mode holds while its PSD plug-in loads the file, beyond what it held just before.
     // The same file with half the layers too: twice what the peak grows by from half to all
-    // the layers is what GIMP holds for them, whatever its start leaves resident or frees.
+    // the layers, whatever its plug-in's start costs. Read it with care for GIMP: with half the
+    // layers its peak falls in the plug-in (363 MiB while the core holds 52), with all of them
+    // in the core (555 MiB), so the difference is not what it holds per layer.
     if (!swap && bench_support::gimp_console()) {
-        const auto idle = bench_support::best_gimp_batch("#t", 1);
-        const auto all = idle ? gimp_load_peak_mib(file, name, idle->peak_mib) : std::nullopt;
-        const auto half = all ? gimp_load_peak_mib(make_file(W, H, layers / 2, lw, lh, psb, kind),
-                                                   name, idle->peak_mib)
-                              : std::nullopt;
+        // -1 without a measure.
+        const double all = gimp_load_peak_mib(file, name).value_or(-1);
+        const double half =
+            all < 0 ? -1
+                    : gimp_load_peak_mib(make_file(W, H, layers / 2, lw, lh, psb, kind), name)
+                          .value_or(-1);
         // Ours the same way, for a like measure.
-        const OpenRun ours_half = open_once(make_file(W, H, layers / 2, lw, lh, psb, kind), budget);
+        OpenRun ours_half;
+        if (const auto fresh = fresh_open({W, H, lw, lh, layers / 2, psb, kind, budget}))
+            ours_half = *fresh;
+        else
+            ours_half = open_once(make_file(W, H, layers / 2, lw, lh, psb, kind), budget);
         state.counters["layers_MiB"] =
             2 * (double(ours.peak_extra_kib) - double(ours_half.peak_extra_kib)) / mib;
-        if (all && half) {
-            state.counters["gimp_peak_extra_MiB"] = *all;
-            state.counters["gimp_over_ours_peak"] = *all / (double(ours.peak_extra_kib) / mib);
-            state.counters["gimp_half_layers_peak_extra_MiB"] = *half;
-            state.counters["gimp_layers_MiB"] = 2 * (*all - *half);
+        if (all >= 0 && half >= 0) {
+            const double ours_layers =
+                2 * (double(ours.peak_extra_kib) - double(ours_half.peak_extra_kib)) / mib;
+            state.counters["gimp_peak_extra_MiB"] = all;
+            state.counters["gimp_peak_vs_decoded"] = all * (1 << 20) / double(decoded);
+            state.counters["gimp_over_ours_peak"] = all / (double(ours.peak_extra_kib) / mib);
+            state.counters["gimp_half_layers_peak_extra_MiB"] = half;
+            state.counters["gimp_layers_MiB"] = 2 * (all - half);
+            state.counters["gimp_over_ours_layers"] = 2 * (all - half) / ours_layers;
+            std::printf(
+                "%s: peak ours %.0f MiB (%.2f x decoded), GIMP %.0f MiB (%.2f x); per layer "
+                "(twice half to all) ours %.0f MiB, GIMP %.0f MiB (goal: ours below GIMP in "
+                "both)\n",
+                name, double(ours.peak_extra_kib) / mib,
+                double(ours.peak_extra_kib) * 1024 / double(decoded), all,
+                all * (1 << 20) / double(decoded), ours_layers, 2 * (all - half));
         }
     }
 }
@@ -328,6 +452,11 @@ void BM_Open100OpaqueNoiseLayerPsdInMemory(benchmark::State& state) {
     open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-noise.psd", false,
               Planes::opaque_noise);
 }
+// Two large zipped layers: each decoded by one task, its tiles made side by side.
+void BM_Open2LayerZipPsdInMemory(benchmark::State& state) {
+    open_file(state, 8000, 6000, 2, 8000, 6000, false, "lumara-bench-2-zip.psd", false,
+              Planes::zip_runs);
+}
 void BM_Open2LayerPsb(benchmark::State& state) {
     open_file(state, 16000, 12000, 2, 16000, 12000, true, "lumara-bench-2.psb");
 }
@@ -338,4 +467,5 @@ BENCHMARK(BM_Open100LayerPsd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100LayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100OpaqueLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100OpaqueNoiseLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open2LayerZipPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open2LayerPsb)->Unit(benchmark::kMillisecond)->Iterations(1);

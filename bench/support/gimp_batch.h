@@ -28,6 +28,13 @@ namespace bench_support {
 struct GimpRun {
     double seconds = 0;
     double peak_mib = 0;  // the peak resident size of GIMP and its plug-ins
+    // With a loader named: the resident size just before that plug-in first ran, and the peak
+    // from then on. GIMP's start has a peak of its own, above what it holds once idle, which an
+    // idle start's peak would wrongly take off a load's; none (-1) where the plug-in never ran.
+    double loader_base_mib = -1, loader_peak_mib = -1;
+    double loader_growth_mib() const {
+        return loader_peak_mib < 0 ? -1 : loader_peak_mib - loader_base_mib;
+    }
 };
 
 inline const char* gimp_console() {
@@ -50,9 +57,12 @@ inline std::string gimp_string(const std::string& s) {
 }
 
 // The resident bytes of process `root` and all its descendants now (GIMP's plug-ins are
-// processes of their own), read from /proc.
-inline std::uint64_t tree_resident_bytes(pid_t root) {
+// processes of their own), read from /proc; `seen`, when given, tells whether a process whose
+// command is `command` is among them.
+inline std::uint64_t tree_resident_bytes(pid_t root, const std::string& command = {},
+                                         bool* seen = nullptr) {
     std::map<pid_t, std::pair<pid_t, std::uint64_t>> procs;  // pid: parent, resident pages
+    std::map<pid_t, bool> named;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
@@ -64,6 +74,9 @@ inline std::uint64_t tree_resident_bytes(pid_t root) {
         // resident page count.
         const auto close = line.rfind(')');
         if (close == std::string::npos) continue;
+        const auto open = line.find('(');
+        if (!command.empty() && open != std::string::npos && open < close)
+            named[pid_t(std::stol(name))] = line.compare(open + 1, close - open - 1, command) == 0;
         std::istringstream rest(line.substr(close + 1));
         std::string state;
         long parent = 0;
@@ -84,14 +97,20 @@ inline std::uint64_t tree_resident_bytes(pid_t root) {
         return false;
     };
     std::uint64_t pages = 0;
+    if (seen) *seen = false;
     for (const auto& [pid, info] : procs)
-        if (under(pid)) pages += info.second;
+        if (under(pid)) {
+            pages += info.second;
+            if (seen && named[pid]) *seen = true;
+        }
     return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
 }
 
 // Runs `script` (then a quit) in a fresh GIMP process; none without GIMP or when it fails.
-// The peak is that of GIMP and its plug-ins together, sampled every 10 ms.
-inline std::optional<GimpRun> run_gimp_batch(const std::string& script) {
+// The peak is that of GIMP and its plug-ins together, sampled every 10 ms; `loader` names the
+// plug-in process (as /proc names it, "file-psd") whose run the loader fields measure.
+inline std::optional<GimpRun> run_gimp_batch(const std::string& script,
+                                             const std::string& loader = {}) {
     const char* gimp = gimp_console();
     if (!gimp) return std::nullopt;
     static const std::string home = [] {
@@ -124,32 +143,49 @@ inline std::optional<GimpRun> run_gimp_batch(const std::string& script) {
         ::_exit(127);
     }
     int status = 0;
-    std::uint64_t peak = 0;
+    std::uint64_t peak = 0, before_loader = 0, loader_peak = 0;
+    bool loader_ran = false;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0) return std::nullopt;
-        peak = std::max(peak, tree_resident_bytes(pid));
+        bool seen = false;
+        const std::uint64_t now = tree_resident_bytes(pid, loader, &seen);
+        peak = std::max(peak, now);
+        loader_ran = loader_ran || seen;
+        if (loader_ran)
+            loader_peak = std::max(loader_peak, now);
+        else
+            before_loader = now;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     GimpRun run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     run.peak_mib = double(peak) / double(1 << 20);
+    if (loader_ran) {
+        run.loader_base_mib = double(before_loader) / double(1 << 20);
+        run.loader_peak_mib = double(loader_peak) / double(1 << 20);
+    }
     return run;
 }
 
-// The fastest of `runs` runs (the time) and the largest peak.
-inline std::optional<GimpRun> best_gimp_batch(const std::string& script, int runs) {
+// The fastest of `runs` runs (the time) and the largest peak (and loader growth).
+inline std::optional<GimpRun> best_gimp_batch(const std::string& script, int runs,
+                                              const std::string& loader = {}) {
     std::optional<GimpRun> best;
     for (int i = 0; i < runs; ++i) {
-        const auto r = run_gimp_batch(script);
+        const auto r = run_gimp_batch(script, loader);
         if (!r) return std::nullopt;
         if (!best) {
             best = r;
         } else {
             best->seconds = std::min(best->seconds, r->seconds);
             best->peak_mib = std::max(best->peak_mib, r->peak_mib);
+            if (r->loader_growth_mib() > best->loader_growth_mib()) {
+                best->loader_base_mib = r->loader_base_mib;
+                best->loader_peak_mib = r->loader_peak_mib;
+            }
         }
     }
     return best;

@@ -1,6 +1,6 @@
 // Layer planes into tiles: every plane of every layer is planned first (limits, openings, the row
 // where each band starts), then the bands of all layers are decoded side by side on the worker
-// pool, in waves that bound the band buffers in flight.
+// pool, each worker holding one band's rows at a time.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -141,28 +141,89 @@ ReadStatus plan_channel_job(const PsdFile& file, ChannelJob& job) {
     return common::ok();
 }
 
-// Band samples handed from one band to the next while the layers are decoded: fresh pages for
+// A band's decoded rows as the file stores them (each plane's bytes within the target's columns,
+// row after row), and the float samples of one tile of it at a time: a float copy of the whole
+// band would hold four times the bytes of an 8-bit band on every worker at once.
+struct BandScratch {
+    std::vector<std::uint8_t> rows;
+    raster::FloatBuffer tile;
+};
+
+// Band scratch handed from one band to the next while the layers are decoded: fresh pages for
 // every band cost more than decoding it, and the kernel hands them out one thread at a time.
 // They go when the decoding ends.
 class SpareBands {
   public:
-    std::vector<float> take() {
+    BandScratch take() {
         std::lock_guard g(lock_);
         if (spare_.empty()) return {};
-        std::vector<float> v = std::move(spare_.back());
+        BandScratch v = std::move(spare_.back());
         spare_.pop_back();
-        v.clear();
         return v;
     }
-    void give(std::vector<float>&& v) {
+    void give(BandScratch&& v) {
         std::lock_guard g(lock_);
         spare_.push_back(std::move(v));
+    }
+    // The float samples of one tile, for pieces of a band made side by side.
+    raster::FloatBuffer take_tile() {
+        std::lock_guard g(lock_);
+        if (tiles_.empty()) return {};
+        raster::FloatBuffer v = std::move(tiles_.back());
+        tiles_.pop_back();
+        return v;
+    }
+    void give_tile(raster::FloatBuffer&& v) {
+        std::lock_guard g(lock_);
+        tiles_.push_back(std::move(v));
     }
 
   private:
     std::mutex lock_;
-    std::vector<std::vector<float>> spare_;
+    std::vector<BandScratch> spare_;
+    std::vector<raster::FloatBuffer> tiles_;
 };
+
+// Where a plane's kept bytes sit in a band's rows: the target's columns the plane covers.
+struct KeptColumns {
+    std::int64_t x0 = 0, x1 = 0;  // x1 <= x0: none
+    std::size_t offset = 0;       // into each band row
+};
+
+// Lays the band's rows [0, bh) for the tile columns [cx0, cx1) into `out` (cx1 - cx0 pixels of
+// nch samples each), the request's default where a plane has nothing.
+void band_to_floats(const ChannelJob& job, const std::vector<KeptColumns>& kept,
+                    const std::uint8_t* rows, std::size_t row_stride, std::int64_t y,
+                    std::size_t bh, std::int64_t cx0, std::int64_t cx1, unsigned bps, float* out) {
+    const unsigned nch = job.target->samples_per_pixel();
+    const std::size_t cw = std::size_t(cx1 - cx0);
+    for (std::size_t r = 0; r < bh; ++r) {
+        const std::int64_t yy = y + std::int64_t(r);
+        const std::uint8_t* row = rows + r * row_stride;
+        float* o = out + r * cw * nch;
+        for (std::size_t i = 0; i < job.planes.size(); ++i) {
+            const ChannelJob::Plane& P = job.planes[i];
+            const float def = job.requests[i].default_value;
+            const bool have = P.present && yy >= P.src.y0 && yy < P.src.y1;
+            const std::int64_t k0 = have ? std::max(kept[i].x0, cx0) : cx1;
+            const std::int64_t k1 = have ? std::min(kept[i].x1, cx1) : cx1;
+            if (k0 >= k1) {
+                for (std::size_t x = 0; x < cw; ++x) o[x * nch + i] = def;
+                continue;
+            }
+            const std::uint8_t* s = row + kept[i].offset + std::size_t(k0 - kept[i].x0) * bps;
+            std::size_t x = 0;
+            for (; x < std::size_t(k0 - cx0); ++x) o[x * nch + i] = def;
+            const std::size_t end = std::size_t(k1 - cx0);
+            if (bps == 1) {
+                for (; x < end; ++x, ++s) o[x * nch + i] = s[0] * (1.0f / 255.0f);
+            } else {
+                for (; x < end; ++x, s += bps) o[x * nch + i] = sample_to_float(s, bps);
+            }
+            for (; x < cw; ++x) o[x * nch + i] = def;
+        }
+    }
+}
 
 // Decodes bands [first, last) of a planned job and makes each band's tiles for its image, into
 // `made`. The first band of a plane starts at its top row, so rows above the target are decoded
@@ -171,11 +232,12 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
                                 std::size_t last, MadeTiles& made, SpareBands& spare) {
     const raster::Rect& rect = job.rect;
     const unsigned bps = std::max(1, file.header.depth / 8);
-    const std::uint64_t w = rect.width();
     const unsigned nch = job.target->samples_per_pixel();
     const std::size_t n = job.planes.size();
     std::vector<std::optional<PsdChannelDecoder>> decs(n);
     std::vector<std::int64_t> next_row(n);
+    std::vector<KeptColumns> kept(n);
+    std::size_t row_stride = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const ChannelJob::Plane& P = job.planes[i];
         if (!P.present) continue;
@@ -188,85 +250,77 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
             decs[i]->seek(std::uint64_t(row), P.band_pos[first]);
             next_row[i] = P.src.y0 + row;
         }
+        kept[i].x0 = std::max<std::int64_t>(P.src.x0, rect.x0);
+        kept[i].x1 = std::min<std::int64_t>(P.src.x1, rect.x1);
+        kept[i].offset = row_stride;
+        if (kept[i].x1 > kept[i].x0) row_stride += std::size_t(kept[i].x1 - kept[i].x0) * bps;
     }
     std::vector<std::uint8_t> row;
+    BandScratch scratch = spare.take();
     for (std::size_t b = first; b < last; ++b) {
         const std::int64_t y = job.band_tops[b];
         const std::size_t bh = std::size_t(job.band_tops[b + 1] - y);
         // A wide band grows a row at a time, so damaged data that ends early costs only the
-        // rows it really held; an ordinary one is reserved at once.
-        raster::FloatBuffer buf;
-        buf.width = w;
-        buf.height = bh;
-        buf.channels = nch;
-        buf.data = spare.take();
-        if (w * bh * nch * sizeof(float) <= (std::uint64_t(64) << 20))
-            buf.data.reserve(w * bh * nch);
+        // rows it really held; an ordinary one is sized at once.
+        const bool at_once = std::uint64_t(row_stride) * bh <= (std::uint64_t(16) << 20);
+        if (at_once && scratch.rows.size() < row_stride * bh) scratch.rows.resize(row_stride * bh);
         for (std::size_t r = 0; r < bh; ++r) {
             const std::int64_t yy = y + std::int64_t(r);
-            buf.data.resize((r + 1) * w * nch);
-            float* out = buf.data.data() + r * w * nch;
+            if (!at_once) scratch.rows.resize((r + 1) * row_stride);
+            std::uint8_t* out = scratch.rows.data() + r * row_stride;
             for (std::size_t i = 0; i < n; ++i) {
                 const ChannelJob::Plane& P = job.planes[i];
-                const float def = job.requests[i].default_value;
-                bool have = false;
-                if (decs[i] && yy >= P.src.y0 && yy < P.src.y1) {
-                    row.resize(decs[i]->row_bytes());
-                    while (next_row[i] <= yy) {
-                        LUMARA_TRY(decs[i]->decode_row(row));
-                        ++next_row[i];
-                    }
-                    have = true;
+                if (!decs[i] || yy < P.src.y0 || yy >= P.src.y1) continue;
+                row.resize(decs[i]->row_bytes());
+                while (next_row[i] <= yy) {
+                    LUMARA_TRY(decs[i]->decode_row(row));
+                    ++next_row[i];
                 }
-                if (have && P.src.x0 == rect.x0 && P.src.x1 == rect.x1) {
-                    // The common case: the plane covers the row exactly.
-                    const std::uint8_t* s = row.data();
-                    if (bps == 1) {
-                        for (std::uint64_t x = 0; x < w; ++x)
-                            out[x * nch + i] = s[x] * (1.0f / 255.0f);
-                    } else {
-                        for (std::uint64_t x = 0; x < w; ++x)
-                            out[x * nch + i] = sample_to_float(s + x * bps, bps);
-                    }
-                    continue;
-                }
-                for (std::uint64_t x = 0; x < w; ++x) {
-                    std::int64_t xx = rect.x0 + std::int64_t(x);
-                    float v = def;
-                    if (have && xx >= P.src.x0 && xx < P.src.x1)
-                        v = sample_to_float(row.data() + std::size_t(xx - P.src.x0) * bps, bps);
-                    out[x * nch + i] = v;
-                }
+                if (kept[i].x1 > kept[i].x0)
+                    std::memcpy(out + kept[i].offset,
+                                row.data() + std::size_t(kept[i].x0 - P.src.x0) * bps,
+                                std::size_t(kept[i].x1 - kept[i].x0) * bps);
             }
         }
-        // Bands follow the tile grid, so no two bands make the same tile, and the image does
-        // not change while bands are decoded: tiles are only stored once a wave is done.
-        // Opaque layers are common in layered files (photos stacked): their tiles keep colour
-        // alone, a quarter less for RGB.
-        MadeTiles band = job.target->make_tiles(rect.x0, std::int32_t(y), buf, true);
-        spare.give(std::move(buf.data));
-        buf = {};
-        for (auto& t : band) made.push_back(std::move(t));
+        // Bands follow the tile grid, and so does each piece of a band made into a tile: no two
+        // pieces make the same tile, and the image does not change while bands are decoded, as
+        // tiles are only stored once all are made. Opaque layers are common in layered files
+        // (photos stacked): their tiles keep colour alone, a quarter less for RGB.
+        const auto make_piece = [&](raster::FloatBuffer& t, std::int64_t cx0, std::int64_t cx1) {
+            t.width = std::size_t(cx1 - cx0);
+            t.height = bh;
+            t.channels = nch;
+            // Every sample is written below: a buffer kept from an earlier piece is not cleared.
+            if (t.data.size() < t.width * bh * nch) t.data.resize(t.width * bh * nch);
+            band_to_floats(job, kept, scratch.rows.data(), row_stride, y, bh, cx0, cx1, bps,
+                           t.data.data());
+            return job.target->make_tiles(std::int32_t(cx0), std::int32_t(y), t, true);
+        };
+        std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
+        for (std::int64_t cx0 = rect.x0; cx0 < rect.x1;) {
+            const std::int64_t cx1 = std::min<std::int64_t>(
+                rect.x1, (cx0 >= 0 ? cx0 / 256 : (cx0 - 255) / 256) * 256 + 256);
+            pieces.emplace_back(cx0, cx1);
+            cx0 = cx1;
+        }
+        if (last - first > 1 && pieces.size() > 1) {
+            // A plane that cannot start at a band's row is decoded by one task from its top: the
+            // pieces of its bands are made side by side, each in float samples of its own.
+            std::vector<MadeTiles> each(pieces.size());
+            common::parallel_for(pieces.size(), [&](std::size_t k) {
+                raster::FloatBuffer t = spare.take_tile();
+                each[k] = make_piece(t, pieces[k].first, pieces[k].second);
+                spare.give_tile(std::move(t));
+            });
+            for (auto& e : each)
+                for (auto& p : e) made.push_back(std::move(p));
+        } else {
+            for (const auto& [cx0, cx1] : pieces)
+                for (auto& p : make_piece(scratch.tile, cx0, cx1)) made.push_back(std::move(p));
+        }
     }
+    spare.give(std::move(scratch));
     return common::ok();
-}
-
-// Bytes of float samples one band of the job holds while it is decoded.
-std::uint64_t band_bytes(const ChannelJob& job, std::size_t b) {
-    return std::uint64_t(job.rect.width()) *
-           std::uint64_t(job.band_tops[b + 1] - job.band_tops[b]) *
-           job.target->samples_per_pixel() * sizeof(float);
-}
-
-// Band buffers in flight at once, at least: enough for every worker to hold an ordinary band.
-constexpr std::uint64_t bands_in_flight = std::uint64_t(64) << 20;
-
-// Band bytes one wave may hold: two bands per worker, so that no worker waits long at a wave's
-// end for want of a band, but never more than a quarter of the layers' samples at 8 bits (their
-// float bands are four times that), so that decoding stays a small part of the memory.
-std::uint64_t wave_bytes(std::uint64_t all_band_bytes, std::uint64_t largest_band) {
-    const std::uint64_t wanted = 2 * std::uint64_t(common::worker_count()) * largest_band;
-    return std::max(bands_in_flight, std::min(wanted, all_band_bytes / 16));
 }
 
 // Plans every job in order, then decodes the bands of all of them side by side on the worker
@@ -286,7 +340,6 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
     struct Task {
         ChannelJob* job;
         std::size_t first, last;
-        std::uint64_t bytes;
     };
     std::vector<Task> tasks;
     for (std::size_t j = 0; j < planned; ++j) {
@@ -294,52 +347,38 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
         if (!job.any) continue;
         const std::size_t bands = job.band_tops.size() - 1;
         if (job.seekable) {
-            for (std::size_t b = 0; b < bands; ++b)
-                tasks.push_back({&job, b, b + 1, band_bytes(job, b)});
+            for (std::size_t b = 0; b < bands; ++b) tasks.push_back({&job, b, b + 1});
         } else {
-            tasks.push_back({&job, 0, bands, band_bytes(job, 0)});
+            tasks.push_back({&job, 0, bands});
         }
     }
-    std::uint64_t all_bytes = 0, largest = 0;
-    for (const Task& t : tasks) {
-        all_bytes += t.bytes;
-        largest = std::max(largest, t.bytes);
-    }
-    const std::uint64_t in_flight = wave_bytes(all_bytes, largest);
     std::vector<std::optional<ReadError>> failed(tasks.size());
     std::vector<MadeTiles> made(tasks.size());
     std::atomic<std::size_t> first_failure{tasks.size()};
     SpareBands spare;
-    // Waves of tasks whose bands fit in flight together; a wave waits for its slowest band.
-    for (std::size_t begin = 0; begin < tasks.size();) {
-        std::size_t end = begin;
-        std::uint64_t held = 0;
-        while (end < tasks.size() && (end == begin || held + tasks[end].bytes <= in_flight))
-            held += tasks[end++].bytes;
-        if (first_failure.load() < begin) break;
-        common::parallel_for(end - begin, [&](std::size_t k) {
-            const std::size_t t = begin + k;
-            // Bands after a failure are not worth decoding: their answer is not the one given.
-            if (first_failure.load() < t) return;
-            auto st = decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last,
-                                           made[t], spare);
-            if (st.ok()) return;
-            failed[t] = std::move(st).error();
-            std::size_t seen = first_failure.load();
-            while (t < seen && !first_failure.compare_exchange_weak(seen, t)) {
-            }
-        });
-        // The wave's tiles go into their images here, in task order; a nothing where a tile
-        // equals the default keeps it unstored.
-        std::shared_ptr<raster::TilePool> pool;
-        for (std::size_t t = begin; t < end; ++t) {
-            for (auto& [key, tile] : made[t]) tasks[t].job->target->set_tile(key, std::move(tile));
-            if (!made[t].empty()) pool = tasks[t].job->target->pool();
-            MadeTiles().swap(made[t]);
+    // A worker holds one band's rows and one tile's floats at a time, whatever the number of
+    // bands, so all of them go to the pool at once: no worker waits for the slowest band of a
+    // batch. The tiles made are the document's own; they wait in `made` only to be stored.
+    common::parallel_for(tasks.size(), [&](std::size_t t) {
+        // Bands after a failure are not worth decoding: their answer is not the one given.
+        if (first_failure.load() < t) return;
+        auto st = decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last, made[t],
+                                       spare);
+        if (st.ok()) return;
+        failed[t] = std::move(st).error();
+        std::size_t seen = first_failure.load();
+        while (t < seen && !first_failure.compare_exchange_weak(seen, t)) {
         }
-        if (pool) pool->evict_tiles_to_scratch();
-        begin = end;
+    });
+    // The tiles go into their images here, in task order; a nothing where a tile equals the
+    // default keeps it unstored.
+    std::shared_ptr<raster::TilePool> pool;
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        for (auto& [key, tile] : made[t]) tasks[t].job->target->set_tile(key, std::move(tile));
+        if (!made[t].empty()) pool = tasks[t].job->target->pool();
+        MadeTiles().swap(made[t]);
     }
+    if (pool) pool->evict_tiles_to_scratch();
     if (first_failure.load() < tasks.size()) return common::err(std::move(*failed[first_failure]));
     if (plan_error) return common::err(std::move(*plan_error));
     return common::ok();

@@ -312,3 +312,61 @@ TEST(PsdParallelImport, WideLayersOfManyBandsOpenOnEveryWorkerCount) {
             EXPECT_EQ(tight_pool->lost_tiles(), 0u);
         }
 }
+
+TEST(PsdParallelImport, AWindowOffTheLayerHoldsItsSamplesAndTheDefaultsAround) {
+    // A window reaching past the layer on every side, off the tile grid, with a plane the
+    // record does not have: inside the layer the stored samples, elsewhere each request's
+    // default, on every depth and worker count.
+    struct Window {
+        std::size_t layer;
+        raster::Rect rect;
+    };
+    const Window windows[] = {
+        {1, {-300, -400, 390, 460}},  // reaches past all four sides of a layer above the canvas
+        {2, {100, 300, 360, 700}},    // inside, off the grid
+        {3, {-20, 0, 540, 30}},       // a one-pixel-wide layer in a wide window
+        {6, {512, 768, 768, 1024}},   // exactly one tile, the layer in its corner
+    };
+    // Defaults every depth holds exactly; the stored samples are never 0 nor 1.
+    const std::vector<psd::ChannelRequest> requests = {{0, 1.0f}, {9, 1.0f}, {2, 0.0f}, {-1, 1.0f}};
+    const int channel_of[4] = {0, -1, 2, 3};  // the file's channel each request reads
+    for (std::uint16_t depth : {8, 16, 32}) {
+        const File f = layered(depth, false, 1);
+        const Bytes bytes = build(f);
+        auto file = psd::read_psd_header(bytes, raster::DecodeLimits::opening());
+        ASSERT_TRUE(file.ok()) << file.error().message;
+        const unsigned bps = depth / 8;
+        const raster::SampleDepth sd = depth == 8    ? raster::SampleDepth::u8
+                                       : depth == 16 ? raster::SampleDepth::u16
+                                                     : raster::SampleDepth::f32;
+        for (const Window& w : windows)
+            for (std::size_t workers : {1, 6}) {
+                SCOPED_TRACE(std::to_string(depth) + " bits, layer " + std::to_string(w.layer) +
+                             ", " + std::to_string(workers) + " workers");
+                raster::TiledImage img =
+                    raster::TiledImage::new_layer_image(pool(), raster::ColourMode::rgb, sd);
+                common::set_worker_count(workers);
+                auto st = psd::read_layer_channels(*file, w.layer, requests, w.rect, img);
+                common::set_worker_count(0);
+                ASSERT_TRUE(st.ok()) << st.error().message;
+                const Record& r = f.layers[w.layer];
+                const raster::FloatBuffer got = img.read_rect(w.rect);
+                for (std::uint32_t y = 0; y < w.rect.height(); ++y)
+                    for (std::uint32_t x = 0; x < w.rect.width(); ++x) {
+                        const std::int64_t X = w.rect.x0 + std::int64_t(x);
+                        const std::int64_t Y = w.rect.y0 + std::int64_t(y);
+                        const bool inside =
+                            X >= r.left && X < r.right && Y >= r.top && Y < r.bottom;
+                        for (int c = 0; c < 4; ++c) {
+                            const float want = inside && channel_of[c] >= 0
+                                                   ? expected(int(w.layer), channel_of[c],
+                                                              std::uint32_t(X - r.left),
+                                                              std::uint32_t(Y - r.top), bps)
+                                                   : requests[std::size_t(c)].default_value;
+                            ASSERT_EQ(got.pixel(x, y)[c], want)
+                                << "at " << X << "," << Y << " channel " << c;
+                        }
+                    }
+            }
+    }
+}
