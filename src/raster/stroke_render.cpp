@@ -81,7 +81,11 @@ struct PaintLanes {
     const __m256 d =
         _mm256_add_ps(_mm256_mul_ps(L.paint, S), _mm256_mul_ps(_mm256_mul_ps(v, da), rest));
     E = _mm256_add_ps(as, _mm256_mul_ps(da, rest));
-    __m256 res = _mm256_and_ps(_mm256_div_ps(d, E), _mm256_cmp_ps(E, L.zero, _CMP_GT_OQ));
+    // Over opaque pixels E comes out exactly 1, and d / 1 is d: the division, the slowest step
+    // by far, is left out when both pixels have it so.
+    __m256 res = _mm256_movemask_ps(_mm256_cmp_ps(E, L.one, _CMP_NEQ_UQ)) == 0
+                     ? d
+                     : _mm256_and_ps(_mm256_div_ps(d, E), _mm256_cmp_ps(E, L.zero, _CMP_GT_OQ));
     res = _mm256_or_ps(_mm256_andnot_ps(L.alpha_lane, res), _mm256_and_ps(L.alpha_lane, E));
     __m256 t = _mm256_add_ps(_mm256_mul_ps(res, L.k255), L.half);
     t = _mm256_min_ps(_mm256_max_ps(t, L.zero), L.k255);

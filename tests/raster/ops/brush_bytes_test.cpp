@@ -132,11 +132,15 @@ TEST(StrokeRender, BytesOfAnRgbaLayerEqualTheFloatRoad) {
     // road with the very same coverage (the mask times 1), drawn only at the release so that
     // no tile of it is kept from an earlier draw. Every tile must come out the same, and the
     // same tiles stored.
+    // Over opaque pixels the byte road leaves out its division; an opaque picture (a photo)
+    // with holes punched in some pixels mixes both kinds in one group of pixels.
+    enum class Picture { noise, opaque, opaque_with_holes };
     struct Case {
         const char* name;
         bool erase;
         std::vector<float> colour;
         float size, hardness, flow, opacity, spacing;
+        Picture picture = Picture::noise;
     };
     const std::vector<Case> cases = {
         {"soft paint", false, {0.9f, 0.2f, 0.1f}, 300, 0.5f, 0.8f, 1, 0.12f},
@@ -145,11 +149,47 @@ TEST(StrokeRender, BytesOfAnRgbaLayerEqualTheFloatRoad) {
         {"colour out of range", false, {1.7f, -0.4f, 0.5f}, 200, 0.6f, 0.7f, 0.9f, 0.2f},
         {"soft erase", true, {}, 260, 0.3f, 0.6f, 0.8f, 0.15f},
         {"erase to nothing", true, {}, 400, 1, 1, 1, 0.15f},
+        {"soft paint on a photo",
+         false,
+         {0.9f, 0.2f, 0.1f},
+         300,
+         0.5f,
+         0.8f,
+         1,
+         0.12f,
+         Picture::opaque},
+        {"faint paint on a photo",
+         false,
+         {0.3f, 0.3f, 0.9f},
+         240,
+         0.1f,
+         0.05f,
+         0.3f,
+         0.2f,
+         Picture::opaque},
+        {"out of range on a photo with holes",
+         false,
+         {1.7f, -0.4f, 0.5f},
+         200,
+         0.6f,
+         0.7f,
+         0.9f,
+         0.2f,
+         Picture::opaque_with_holes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto p = pool();
-        const TiledImage picture = noise_layer(p, 700, 520);
+        TiledImage picture = noise_layer(p, 700, 520);
+        if (c.picture != Picture::noise)
+            picture.write_buffer(0, 0, [&] {
+                FloatBuffer b = picture.read_rect({0, 0, 700, 520});
+                for (std::size_t i = 3; i < b.data.size(); i += 4)
+                    b.data[i] = c.picture == Picture::opaque_with_holes && (i / 4) % 7 == 0
+                                    ? float((i / 4) % 255) / 255.0f
+                                    : 1.0f;
+                return b;
+            }());
         TiledImage bytes = picture, floats = picture;
         BrushStroke a;
         a.snapshot = picture;
@@ -275,9 +315,11 @@ TEST(StrokeRender, APaintedTileKnowsWhetherItIsOpaqueAndTheViewShowsIt) {
         composited.layers.push_back(Layer::make(
             2, "empty",
             PixelContent{TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8)}));
-        for (std::uint32_t level = 0; level < 2; ++level)
-            for (std::int32_t row = 0; row < 3 >> level; ++row)
-                for (std::int32_t col = 0; col < 3 >> level; ++col) {
+        // Every tile of the first three levels: the third one is shrunk from the painted
+        // tiles' halves where it can be.
+        for (std::uint32_t level = 0; level < 3; ++level)
+            for (std::int32_t row = 0; row <= 767 >> (8 + level); ++row)
+                for (std::int32_t col = 0; col <= 767 >> (8 + level); ++col) {
                     ViewCache a(ViewCache::tab_budget), b(ViewCache::tab_budget);
                     EXPECT_EQ(*render_view_tile(a, d, 1, level, col, row, {}),
                               *render_view_tile(b, composited, 1, level, col, row, {}))
