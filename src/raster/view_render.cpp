@@ -63,6 +63,33 @@ std::optional<ColourTransform> display_transform(ViewCache& cache,
 
 namespace {
 
+// A tile on the picture's right or bottom edge of opaque_layer_tile's kind: the layer's bytes
+// inside the picture, zeros outside it (the composite clears what lies outside). None when a
+// pixel inside is not opaque. The tile is a copy, for the layer may hold pixels outside the
+// picture (a dab over the edge paints them) and the view must not show them.
+std::optional<ViewTile> opaque_edge_tile(const Document& doc, const TiledImage& img,
+                                         std::int32_t col, std::int32_t row) {
+    const TileRef t = img.tile({col, row});
+    if (!t || t->lost()) return std::nullopt;
+    const std::shared_ptr<const SampleBuffer> samples = t->load();
+    if (!samples || samples->size() != view_tile_bytes || t->lost()) return std::nullopt;
+    const std::size_t w =
+        std::size_t(std::min<std::int64_t>(256, std::int64_t(doc.width) - std::int64_t(col) * 256));
+    const std::size_t h = std::size_t(
+        std::min<std::int64_t>(256, std::int64_t(doc.height) - std::int64_t(row) * 256));
+    const std::uint8_t* p = samples->u8().data();
+    const bool opaque = t->opaque8() == Tile::Opaque8::yes || [&] {
+        for (std::size_t y = 0; y < h; ++y)
+            for (std::size_t x = 0; x < w; ++x)
+                if (p[(y * 256 + x) * 4 + 3] != 255) return false;
+        return true;
+    }();
+    if (!opaque) return std::nullopt;
+    auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
+    for (std::size_t y = 0; y < h; ++y) std::memcpy(out->data() + y * 1024, p + y * 1024, w * 4);
+    return out;
+}
+
 // The tile of a picture that is one opaque 8-bit RGB layer shown as it is: the layer's samples
 // are the view tile's bytes, for those are the bytes the composite gives an opaque pixel. None
 // where any of that does not hold (a pixel not opaque, a part tile, a mask, another layer...),
@@ -78,9 +105,12 @@ std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col,
     if (!img || img->depth() != SampleDepth::u8 || img->mode() != ColourMode::rgb ||
         img->extra_channels() != 1)
         return std::nullopt;
+    if (col < 0 || row < 0 || std::int64_t(col) * 256 >= std::int64_t(doc.width) ||
+        std::int64_t(row) * 256 >= std::int64_t(doc.height))
+        return std::nullopt;
     if (std::int64_t(col + 1) * 256 > std::int64_t(doc.width) ||
         std::int64_t(row + 1) * 256 > std::int64_t(doc.height))
-        return std::nullopt;
+        return opaque_edge_tile(doc, *img, col, row);
     const TileRef t = img->tile({col, row});
     if (!t || (t->part() && !t->part()->whole_opaque()) || t->lost()) return std::nullopt;
     const std::shared_ptr<const SampleBuffer> samples = t->load();

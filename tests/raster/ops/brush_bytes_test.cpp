@@ -2,6 +2,7 @@
 // 8-bit RGBA layer takes on its bytes against the same strokes worked in floats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -90,6 +91,60 @@ TEST(BrushMask, EveryShapeRaisesExactlyItsCoverage) {
             }
         EXPECT_EQ(wrong, 0u);
         EXPECT_GT(covered, 0u);
+    }
+}
+
+TEST(BrushMask, RowsAtTheOpacityRiseAgainOnlyUnderAHigherOne) {
+    // Dabs whose opacity follows the pen: hard dabs wider than a tile bring whole tile rows to
+    // the opacity, which later dabs of that opacity or less must leave alone and a stronger
+    // one must raise again; a soft edge keeps rising. Against the rule applied pixel by pixel
+    // with each dab's own opacity.
+    struct Case {
+        const char* name;
+        float hardness, flow;
+        std::vector<float> pressures;
+    };
+    const std::vector<Case> cases = {
+        {"hard, same opacity, then stronger", 1, 1, {0.5f, 0.5f, 0.5f, 1.0f}},
+        {"hard, weaker, then stronger", 1, 1, {0.6f, 0.3f, 0.6f, 0.9f, 0.2f}},
+        {"soft at part flow", 0.3f, 0.7f, {0.8f, 0.8f, 0.8f, 0.8f, 0.4f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrushStroke s;
+        s.mode = BrushPaint{{1, 1, 1}};
+        s.size = 700, s.hardness = c.hardness, s.flow = c.flow, s.opacity = 1;
+        s.opacity_curve = PressureCurve{{0, 0}, {1, 1}};
+        std::vector<float> want;
+        const Rect r{-20, -20, 900, 900};
+        want.assign(std::size_t(r.width()) * r.height(), 0.0f);
+        for (std::size_t i = 0; i < c.pressures.size(); ++i) {
+            const double x = 420.25 + 9.5 * double(i), y = 430.75 - 7.0 * double(i);
+            const float p = c.pressures[i];
+            paint_brush_dab(s, {x, y, p});
+            const float F = c.flow, V = eval_pressure_curve(*s.opacity_curve, p);
+            for (std::int32_t py = r.y0; py < r.y1; ++py)
+                for (std::int32_t px = r.x0; px < r.x1; ++px) {
+                    const float k = brush_dab_coverage(s, x, y, s.size, px, py) * F;
+                    float& M = want[std::size_t(py - r.y0) * r.width() + std::size_t(px - r.x0)];
+                    if (k > 0 && V > M) M += k * (V - M);
+                }
+        }
+        const float top = *std::max_element(c.pressures.begin(), c.pressures.end());
+        std::size_t wrong = 0, full = 0;
+        for (std::int32_t y = r.y0; y < r.y1; ++y)
+            for (std::int32_t x = r.x0; x < r.x1; ++x) {
+                const float w = want[std::size_t(y - r.y0) * r.width() + std::size_t(x - r.x0)];
+                full += w == top;
+                if (s.mask_at(x, y) != w && wrong++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << s.mask_at(x, y)
+                                  << " != " << w;
+            }
+        EXPECT_EQ(wrong, 0u);
+        // At full flow, whole tile rows reach the strongest opacity.
+        if (c.flow == 1) {
+            EXPECT_GT(full, 65536u);
+        }
     }
 }
 
