@@ -9,6 +9,7 @@
 #include "common/pool.h"
 #include "raster/blend.h"
 #include "raster/kernels.h"
+#include "raster/stroke_view_copies.h"
 #include "raster/tile_sampler.h"
 #include "raster/view_render.h"
 
@@ -250,12 +251,12 @@ bool dab_tile_bytes(const TiledImage& target, const BrushStroke& s, const ByteDa
         return true;
     }
     const bool opaque = all_opaque(out, count);
-    // An opaque tile is shown from its own bytes, and its shrunk copy is worked out here, while
-    // they are at hand, for the view's next level.
+    // An opaque tile is shown from its own bytes, and its shrunk copies are worked out here,
+    // while they are at hand, for the view's next two levels.
     Tile::Half8 half;
     if (opaque) {
-        auto h = std::make_shared<std::vector<std::uint8_t>>(count / 4);
-        shrink_view_quarter(out, h->data(), tile_size / 2);
+        auto h = std::make_shared<std::vector<std::uint8_t>>(stroke_copies_bytes);
+        shrink_for_stroke(out, h->data());
         half = std::move(h);
     }
     made = Tile::make(target.pool(), std::move(sb));

@@ -9,6 +9,7 @@
 
 #include "common/pool.h"
 #include "raster/composite.h"
+#include "raster/stroke_view_copies.h"
 
 namespace raster {
 
@@ -158,7 +159,8 @@ Tile::Half8 opaque_layer_half(const Document& doc, std::int32_t col, std::int32_
     const TileRef t = img->tile({col, row});
     if (!t || t->part() || t->lost() || t->opaque8() != Tile::Opaque8::yes) return nullptr;
     Tile::Half8 half = t->half8();
-    if (!half || half->size() != view_tile_bytes / 4) return nullptr;
+    if (!half || (half->size() != stroke_half_bytes && half->size() != stroke_copies_bytes))
+        return nullptr;
     return half;
 }
 
@@ -294,6 +296,11 @@ void shrink_view_quarter(const std::uint8_t* s, std::uint8_t* out, std::size_t o
     shrink_box(s, 256, 256, out, out_stride);
 }
 
+void shrink_for_stroke(const std::uint8_t* tile, std::uint8_t* out) {
+    shrink_box(tile, 256, 256, out, 128);
+    shrink_box(out, 128, 128, out + stroke_half_bytes, 64);
+}
+
 namespace {
 
 // The tile one level up from its four quarters; with `keep`, the quarters whose bit is set in
@@ -316,9 +323,17 @@ ViewTile downsample(const ViewTile q[4], const ViewTile& keep = nullptr, std::ui
             continue;
         }
         if (quads && quads[quarter][0]) {
-            for (std::size_t k = 0; k < 4; ++k)
-                shrink_box(quads[quarter][k]->data(), 128, 128,
-                           d + ((k >> 1) * 64 * 256 + (k & 1) * 64) * 4, 256);
+            for (std::size_t k = 0; k < 4; ++k) {
+                const std::vector<std::uint8_t>& h = *quads[quarter][k];
+                std::uint8_t* at = d + ((k >> 1) * 64 * 256 + (k & 1) * 64) * 4;
+                if (h.size() == stroke_copies_bytes) {
+                    const std::uint8_t* q = h.data() + stroke_half_bytes;
+                    for (std::size_t y = 0; y < 64; ++y)
+                        std::memcpy(at + y * 256 * 4, q + y * 64 * 4, 64 * 4);
+                } else {
+                    shrink_box(h.data(), 128, 128, at, 256);
+                }
+            }
             continue;
         }
         shrink_view_quarter(q[quarter]->data(), d, 256);
