@@ -310,8 +310,11 @@ void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
     std::vector<const std::vector<std::uint32_t>*> lists;
     for (const auto& [key, list] : by_tile) keys.push_back(key), lists.push_back(&list);
     std::vector<std::vector<float>*> held(keys.size(), nullptr);
-    for (std::size_t i = 0; i < keys.size(); ++i)
+    std::vector<std::array<float, tile_size>*> floors(keys.size(), nullptr);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         if (auto it = s.mask_tiles.find(keys[i]); it != s.mask_tiles.end()) held[i] = &it->second;
+        floors[i] = &s.mask_row_floors.try_emplace(keys[i]).first->second;
+    }
     std::vector<std::vector<float>> fresh(keys.size());
     std::vector<Rect> changed(keys.size());
     common::parallel_for(keys.size(), [&](std::size_t i) {
@@ -332,9 +335,16 @@ void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
                 if (x0 >= x1) continue;
                 if (tile) {
                     // A row already at the opacity everywhere stays as it is, whatever the
-                    // coverage.
+                    // coverage; a whole row found so need not be looked at again by the dabs
+                    // of that opacity or below (big dabs of a stroke go over such rows again
+                    // and again).
+                    float& floor = (*floors[i])[std::size_t(py & 255)];
+                    if (floor >= V) continue;
                     const float* m = tile->data() + std::size_t(py & 255) * tile_size;
-                    if (!any_below(m + (x0 & 255), std::size_t(x1 - x0), V)) continue;
+                    if (!any_below(m + (x0 & 255), std::size_t(x1 - x0), V)) {
+                        if (x1 - x0 == tile_size) floor = std::max(floor, V);
+                        continue;
+                    }
                 }
                 std::int32_t f0, f1;
                 full_span(d, dab.x, dab.y, py, f0, f1);

@@ -1,6 +1,7 @@
 #pragma once
 // Brush strokes: pointer samples become evenly spaced dabs that raise a per-stroke coverage
 // mask (or, when smudging, move colour in a working copy). Main thread only.
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
@@ -58,6 +59,10 @@ struct BrushStroke {
     std::optional<TiledImage> working_copy;
     std::optional<TiledImage> selection;
     std::map<TileKey, std::vector<float>> mask_tiles;  // 65,536 values each
+    // Per mask tile and row, a value every mask value of the row is known to have reached
+    // (0 until then): a dab whose opacity is no more than that leaves the row as it is, for
+    // the mask only rises. Kept by the dabs.
+    std::map<TileKey, std::array<float, tile_size>> mask_row_floors;
     // Per mask tile, the tile a render of this stroke last made there when it holds, whole,
     // what the snapshot and the mask give, and the rect where the mask changed since. A render
     // that finds that very tile in its target and no change under its rect has nothing to do

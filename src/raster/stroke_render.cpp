@@ -9,6 +9,7 @@
 #include "common/pool.h"
 #include "raster/blend.h"
 #include "raster/kernels.h"
+#include "raster/stroke_view_copies.h"
 #include "raster/tile_sampler.h"
 #include "raster/view_render.h"
 
@@ -66,81 +67,82 @@ inline bool paint_pixel(std::uint8_t* q, float S, __m128 paint_v) {
     return !(_mm_cvtss_f32(E) <= default_tolerance);
 }
 
-// paint_pixel for two pixels, one in each half: the same operations lane by lane.
-struct PaintLanes {
-    __m256 zero, one, half, k255, inv255, alpha_lane, paint;
-};
+// Byte `shift` / 8 of each 32-bit lane as a float, over 255.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 byte_channel(__m256i px, int shift) {
+    const __m256i low_byte = _mm256_set1_epi32(0xFF);
+    return _mm256_mul_ps(
+        _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(px, shift), low_byte)),
+        _mm256_set1_ps(1.0f / 255.0f));
+}
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i paint_two_avx2(const PaintLanes& L,
-                                                                          __m128i bytes, __m256 S,
-                                                                          __m256& E) {
-    const __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), L.inv255);
-    const __m256 da = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256 as = _mm256_mul_ps(S, L.one);
-    const __m256 rest = _mm256_sub_ps(L.one, as);
-    const __m256 d =
-        _mm256_add_ps(_mm256_mul_ps(L.paint, S), _mm256_mul_ps(_mm256_mul_ps(v, da), rest));
-    E = _mm256_add_ps(as, _mm256_mul_ps(da, rest));
-    __m256 res = _mm256_and_ps(_mm256_div_ps(d, E), _mm256_cmp_ps(E, L.zero, _CMP_GT_OQ));
-    res = _mm256_or_ps(_mm256_andnot_ps(L.alpha_lane, res), _mm256_and_ps(L.alpha_lane, E));
-    __m256 t = _mm256_add_ps(_mm256_mul_ps(res, L.k255), L.half);
-    t = _mm256_min_ps(_mm256_max_ps(t, L.zero), L.k255);
+// v * 255 + 0.5 kept within 0..255 and truncated, as float_to_u8 does it.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i lane_byte(__m256 v) {
+    const __m256 k255 = _mm256_set1_ps(255.0f);
+    __m256 t = _mm256_add_ps(_mm256_mul_ps(v, k255), _mm256_set1_ps(0.5f));
+    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), k255);
     return _mm256_cvttps_epi32(t);
 }
 
-// The pixels [x0, x1) of a row of paint, four at a time: those whose mask is not above 0 keep
-// their bytes. True when any worked pixel keeps the tile.
+// The pixels [x0, x1) of a row of paint, eight at a time with a channel in each register: every
+// lane does paint_pixel's float operations in its order, so each pixel comes out as that road
+// makes it; those whose mask is not above 0 keep their bytes. True when any worked pixel keeps
+// the tile.
 [[gnu::target("avx2")]] bool paint_row_avx2(const float* m, std::uint8_t* o, int x0, int x1,
                                             __m128 paint_v) {
-    PaintLanes L;
-    L.zero = _mm256_setzero_ps(), L.one = _mm256_set1_ps(1.0f), L.half = _mm256_set1_ps(0.5f);
-    L.k255 = _mm256_set1_ps(255.0f), L.inv255 = _mm256_set1_ps(1.0f / 255.0f);
-    L.alpha_lane = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
-    L.paint = _mm256_set_m128(paint_v, paint_v);
-    const __m256 tolerance = _mm256_set1_ps(default_tolerance);
-    const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-    const __m256i second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    alignas(16) float colour[4];
+    _mm_store_ps(colour, paint_v);
+    const __m256 pr = _mm256_set1_ps(colour[0]), pg = _mm256_set1_ps(colour[1]),
+                 pb = _mm256_set1_ps(colour[2]);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f),
+                 tolerance = _mm256_set1_ps(default_tolerance);
     // Under full coverage the old pixel drops out of the float road's operations altogether
     // (times 1 - 1, an exact 0, for bytes are finite): every such pixel becomes the same four
     // bytes, worked out once here by that very road.
     std::uint8_t full[4] = {};
-    bool full_kept = paint_pixel(full, 1.0f, paint_v), any_full = false;
+    const bool full_kept = paint_pixel(full, 1.0f, paint_v);
+    bool any_full = false;
     std::int32_t full_word;
     std::memcpy(&full_word, full, 4);
-    const __m128i full4 = _mm_set1_epi32(full_word);
-    const __m128 one4 = _mm_set1_ps(1.0f);
-    __m256 kept = L.zero;
+    const __m256i full8 = _mm256_set1_epi32(full_word);
+    __m256 kept = zero;
     int x = x0;
-    for (; x + 4 <= x1; x += 4) {
-        const __m128 s4 = _mm_loadu_ps(m + x);
+    for (; x + 8 <= x1; x += 8) {
+        const __m256 S = _mm256_loadu_ps(m + x);
         std::uint8_t* q = o + std::size_t(x) * 4;
-        if (_mm_movemask_ps(_mm_cmpeq_ps(s4, one4)) == 15) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), full4);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(S, one, _CMP_EQ_OQ)) == 0xFF) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), full8);
             any_full = true;
             continue;
         }
-        const __m128 worked = _mm_cmpgt_ps(s4, _mm_setzero_ps());
-        if (_mm_movemask_ps(worked) == 0) continue;
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m256 s8 = _mm256_castps128_ps256(s4);
-        const __m256 Sa = _mm256_permutevar8x32_ps(s8, first);
-        const __m256 Sb = _mm256_permutevar8x32_ps(s8, second);
-        __m256 Ea, Eb;
-        const __m256i a = paint_two_avx2(L, before, Sa, Ea);
-        const __m256i b = paint_two_avx2(L, _mm_srli_si128(before, 8), Sb, Eb);
-        const __m128i wa =
-            _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
-        const __m128i wb =
-            _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
-        const __m128i after = _mm_packus_epi16(wa, wb);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q),
-                         _mm_blendv_epi8(before, after, _mm_castps_si128(worked)));
-        // The float road's test, !(E <= tolerance), on the worked pixels' alpha lanes.
-        const __m256 ka = _mm256_and_ps(_mm256_cmp_ps(Ea, tolerance, _CMP_NLE_UQ),
-                                        _mm256_cmp_ps(Sa, L.zero, _CMP_GT_OQ));
-        const __m256 kb = _mm256_and_ps(_mm256_cmp_ps(Eb, tolerance, _CMP_NLE_UQ),
-                                        _mm256_cmp_ps(Sb, L.zero, _CMP_GT_OQ));
-        kept = _mm256_or_ps(kept, _mm256_and_ps(L.alpha_lane, _mm256_or_ps(ka, kb)));
+        const __m256 worked = _mm256_cmp_ps(S, zero, _CMP_GT_OQ);
+        if (_mm256_movemask_ps(worked) == 0) continue;
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        const __m256 r = byte_channel(before, 0), g = byte_channel(before, 8),
+                     b = byte_channel(before, 16), da = byte_channel(before, 24);
+        // The paint's alpha is 1: as the general composite has it, S times that alpha.
+        const __m256 as = _mm256_mul_ps(S, one);
+        const __m256 rest = _mm256_sub_ps(one, as);
+        __m256 dr = _mm256_add_ps(_mm256_mul_ps(pr, S), _mm256_mul_ps(_mm256_mul_ps(r, da), rest));
+        __m256 dg = _mm256_add_ps(_mm256_mul_ps(pg, S), _mm256_mul_ps(_mm256_mul_ps(g, da), rest));
+        __m256 db = _mm256_add_ps(_mm256_mul_ps(pb, S), _mm256_mul_ps(_mm256_mul_ps(b, da), rest));
+        const __m256 E = _mm256_add_ps(as, _mm256_mul_ps(da, rest));
+        // Over opaque pixels E comes out exactly 1, and d / 1 is d: the division, the slowest
+        // step by far, is left out when all eight have it so.
+        if (_mm256_movemask_ps(_mm256_cmp_ps(E, one, _CMP_NEQ_UQ)) != 0) {
+            const __m256 positive = _mm256_cmp_ps(E, zero, _CMP_GT_OQ);
+            dr = _mm256_and_ps(_mm256_div_ps(dr, E), positive);
+            dg = _mm256_and_ps(_mm256_div_ps(dg, E), positive);
+            db = _mm256_and_ps(_mm256_div_ps(db, E), positive);
+        }
+        const __m256i after =
+            _mm256_or_si256(_mm256_or_si256(lane_byte(dr), _mm256_slli_epi32(lane_byte(dg), 8)),
+                            _mm256_or_si256(_mm256_slli_epi32(lane_byte(db), 16),
+                                            _mm256_slli_epi32(lane_byte(E), 24)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q),
+                            _mm256_castps_si256(_mm256_blendv_ps(
+                                _mm256_castsi256_ps(before), _mm256_castsi256_ps(after), worked)));
+        // The float road's test, !(E <= tolerance), on the worked pixels.
+        kept = _mm256_or_ps(kept, _mm256_and_ps(_mm256_cmp_ps(E, tolerance, _CMP_NLE_UQ), worked));
     }
     bool any = _mm256_movemask_ps(kept) != 0 || (any_full && full_kept);
     for (; x < x1; ++x)
@@ -249,12 +251,12 @@ bool dab_tile_bytes(const TiledImage& target, const BrushStroke& s, const ByteDa
         return true;
     }
     const bool opaque = all_opaque(out, count);
-    // An opaque tile is shown from its own bytes, and its shrunk copy is worked out here, while
-    // they are at hand, for the view's next level.
+    // An opaque tile is shown from its own bytes, and its shrunk copies are worked out here,
+    // while they are at hand, for the view's next two levels.
     Tile::Half8 half;
     if (opaque) {
-        auto h = std::make_shared<std::vector<std::uint8_t>>(count / 4);
-        shrink_view_quarter(out, h->data(), tile_size / 2);
+        auto h = std::make_shared<std::vector<std::uint8_t>>(stroke_copies_bytes);
+        shrink_for_stroke(out, h->data());
         half = std::move(h);
     }
     made = Tile::make(target.pool(), std::move(sb));

@@ -9,6 +9,7 @@
 
 #include "common/pool.h"
 #include "raster/composite.h"
+#include "raster/stroke_view_copies.h"
 
 namespace raster {
 
@@ -63,6 +64,33 @@ std::optional<ColourTransform> display_transform(ViewCache& cache,
 
 namespace {
 
+// A tile on the picture's right or bottom edge of opaque_layer_tile's kind: the layer's bytes
+// inside the picture, zeros outside it (the composite clears what lies outside). None when a
+// pixel inside is not opaque. The tile is a copy, for the layer may hold pixels outside the
+// picture (a dab over the edge paints them) and the view must not show them.
+std::optional<ViewTile> opaque_edge_tile(const Document& doc, const TiledImage& img,
+                                         std::int32_t col, std::int32_t row) {
+    const TileRef t = img.tile({col, row});
+    if (!t || t->lost()) return std::nullopt;
+    const std::shared_ptr<const SampleBuffer> samples = t->load();
+    if (!samples || samples->size() != view_tile_bytes || t->lost()) return std::nullopt;
+    const std::size_t w =
+        std::size_t(std::min<std::int64_t>(256, std::int64_t(doc.width) - std::int64_t(col) * 256));
+    const std::size_t h = std::size_t(
+        std::min<std::int64_t>(256, std::int64_t(doc.height) - std::int64_t(row) * 256));
+    const std::uint8_t* p = samples->u8().data();
+    const bool opaque = t->opaque8() == Tile::Opaque8::yes || [&] {
+        for (std::size_t y = 0; y < h; ++y)
+            for (std::size_t x = 0; x < w; ++x)
+                if (p[(y * 256 + x) * 4 + 3] != 255) return false;
+        return true;
+    }();
+    if (!opaque) return std::nullopt;
+    auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
+    for (std::size_t y = 0; y < h; ++y) std::memcpy(out->data() + y * 1024, p + y * 1024, w * 4);
+    return out;
+}
+
 // The tile of a picture that is one opaque 8-bit RGB layer shown as it is: the layer's samples
 // are the view tile's bytes, for those are the bytes the composite gives an opaque pixel. None
 // where any of that does not hold (a pixel not opaque, a part tile, a mask, another layer...),
@@ -78,9 +106,12 @@ std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col,
     if (!img || img->depth() != SampleDepth::u8 || img->mode() != ColourMode::rgb ||
         img->extra_channels() != 1)
         return std::nullopt;
+    if (col < 0 || row < 0 || std::int64_t(col) * 256 >= std::int64_t(doc.width) ||
+        std::int64_t(row) * 256 >= std::int64_t(doc.height))
+        return std::nullopt;
     if (std::int64_t(col + 1) * 256 > std::int64_t(doc.width) ||
         std::int64_t(row + 1) * 256 > std::int64_t(doc.height))
-        return std::nullopt;
+        return opaque_edge_tile(doc, *img, col, row);
     const TileRef t = img->tile({col, row});
     if (!t || (t->part() && !t->part()->whole_opaque()) || t->lost()) return std::nullopt;
     const std::shared_ptr<const SampleBuffer> samples = t->load();
@@ -128,7 +159,8 @@ Tile::Half8 opaque_layer_half(const Document& doc, std::int32_t col, std::int32_
     const TileRef t = img->tile({col, row});
     if (!t || t->part() || t->lost() || t->opaque8() != Tile::Opaque8::yes) return nullptr;
     Tile::Half8 half = t->half8();
-    if (!half || half->size() != view_tile_bytes / 4) return nullptr;
+    if (!half || (half->size() != stroke_half_bytes && half->size() != stroke_copies_bytes))
+        return nullptr;
     return half;
 }
 
@@ -230,7 +262,12 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
 
 }  // namespace
 
-void shrink_view_quarter(const std::uint8_t* s, std::uint8_t* out, std::size_t out_stride) {
+namespace {
+
+// The levels' 2 x 2 box over a square of `side` x `side` RGBA pixels, rows `stride` pixels
+// apart, into side / 2 x side / 2 pixels at `out`, rows `out_stride` pixels apart.
+void shrink_box(const std::uint8_t* s, std::size_t side, std::size_t stride, std::uint8_t* out,
+                std::size_t out_stride) {
     const __m128i z = _mm_setzero_si128(), two = _mm_set1_epi16(2);
     // The four bytes of each channel summed in 16 bits (at most 1022), two output pixels
     // from a pair of 16-byte rows.
@@ -243,23 +280,36 @@ void shrink_view_quarter(const std::uint8_t* s, std::uint8_t* out, std::size_t o
                                                _mm_add_epi16(hi, _mm_srli_si128(hi, 8)));
         return _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
     };
-    for (std::size_t y = 0; y < 128; ++y) {
-        const std::uint8_t* a = s + (2 * y) * 256 * 4;
-        const std::uint8_t* b = a + 256 * 4;
+    for (std::size_t y = 0; y < side / 2; ++y) {
+        const std::uint8_t* a = s + (2 * y) * stride * 4;
+        const std::uint8_t* b = a + stride * 4;
         std::uint8_t* d = out + y * out_stride * 4;
-        for (std::size_t x = 0; x < 128; x += 4, a += 32, b += 32, d += 16)
+        for (std::size_t x = 0; x < side / 2; x += 4, a += 32, b += 32, d += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
                              _mm_packus_epi16(two_pixels(a, b), two_pixels(a + 16, b + 16)));
     }
+}
+
+}  // namespace
+
+void shrink_view_quarter(const std::uint8_t* s, std::uint8_t* out, std::size_t out_stride) {
+    shrink_box(s, 256, 256, out, out_stride);
+}
+
+void shrink_for_stroke(const std::uint8_t* tile, std::uint8_t* out) {
+    shrink_box(tile, 256, 256, out, 128);
+    shrink_box(out, 128, 128, out + stroke_half_bytes, 64);
 }
 
 namespace {
 
 // The tile one level up from its four quarters; with `keep`, the quarters whose bit is set in
 // `keep_mask` are copied from it instead (a 2 x 2 box filter reads no pixel across a quarter).
-// A quarter with a half already shrunk is copied from that.
+// A quarter with a half already shrunk is copied from that; one with `quads` is shrunk from the
+// four halves of the tiles two levels down that its tile one level down would be made of.
+using HalfQuad = std::array<Tile::Half8, 4>;
 ViewTile downsample(const ViewTile q[4], const ViewTile& keep = nullptr, std::uint8_t keep_mask = 0,
-                    const Tile::Half8* halves = nullptr) {
+                    const Tile::Half8* halves = nullptr, const HalfQuad* quads = nullptr) {
     auto out = keep ? std::make_shared<std::vector<std::uint8_t>>(*keep)
                     : std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
     for (int quarter = 0; quarter < 4; ++quarter) {
@@ -270,6 +320,20 @@ ViewTile downsample(const ViewTile q[4], const ViewTile& keep = nullptr, std::ui
             const std::uint8_t* h = halves[quarter]->data();
             for (std::size_t y = 0; y < 128; ++y)
                 std::memcpy(d + y * 256 * 4, h + y * 128 * 4, 128 * 4);
+            continue;
+        }
+        if (quads && quads[quarter][0]) {
+            for (std::size_t k = 0; k < 4; ++k) {
+                const std::vector<std::uint8_t>& h = *quads[quarter][k];
+                std::uint8_t* at = d + ((k >> 1) * 64 * 256 + (k & 1) * 64) * 4;
+                if (h.size() == stroke_copies_bytes) {
+                    const std::uint8_t* q = h.data() + stroke_half_bytes;
+                    for (std::size_t y = 0; y < 64; ++y)
+                        std::memcpy(at + y * 256 * 4, q + y * 64 * 4, 64 * 4);
+                } else {
+                    shrink_box(h.data(), 128, 128, at, 256);
+                }
+            }
             continue;
         }
         shrink_view_quarter(q[quarter]->data(), d, 256);
@@ -322,13 +386,38 @@ ViewTile LevelTileFetch::make(ViewCache& cache, const Document& doc, std::uint64
                 halves[i] = opaque_layer_half(doc, 2 * col + std::int32_t(i & 1),
                                               2 * row + std::int32_t(i >> 1), options);
             }
+        // On the third level, a quarter whose tile below is not at hand and would be made of
+        // four such halves alone is shrunk from them straight away: the tile below would be
+        // those halves side by side, so its shrink is theirs, and making it first would
+        // allocate and copy a tile for each of them on every event of a big dab.
+        HalfQuad quads[4];
+        if (level == 2)
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::size_t i = redraw[j];
+                const ViewTileKey below{1, 2 * col + std::int32_t(i & 1),
+                                        2 * row + std::int32_t(i >> 1)};
+                if (level_tile_outside(doc, below)) continue;
+                if (auto hit = cache.lookup(below)) {
+                    q[i] = *hit;
+                    continue;
+                }
+                HalfQuad h;
+                bool all = true;
+                for (std::size_t k = 0; k < 4 && all; ++k) {
+                    h[k] = opaque_layer_half(doc, 2 * below.col + std::int32_t(k & 1),
+                                             2 * below.row + std::int32_t(k >> 1), options);
+                    all = bool(h[k]);
+                }
+                if (all) quads[i] = std::move(h);
+            }
         common::parallel_for(n, [&](std::size_t j) {
             const std::size_t i = redraw[j];
-            if (halves[i]) return;
+            if (halves[i] || q[i] || quads[i][0]) return;
             q[i] = make(cache, doc, stamp, level - 1, 2 * col + std::int32_t(i & 1),
                         2 * row + std::int32_t(i >> 1), options, keep_from);
         });
-        tile = clean ? downsample(q, old->tile, clean, halves) : downsample(q, nullptr, 0, halves);
+        tile = clean ? downsample(q, old->tile, clean, halves, quads)
+                     : downsample(q, nullptr, 0, halves, quads);
     }
     if (level >= keep_from)
         cache.store(key, tile, stamp);

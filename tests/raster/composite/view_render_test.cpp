@@ -466,6 +466,77 @@ TEST(ViewRendering, AnOpaqueLayerShowsTheBytesTheCompositeGives) {
     }
 }
 
+TEST(ViewRendering, AnOpaqueLayerOverThePictureEdgeShowsWhatTheCompositeGives) {
+    // The tiles on the right and bottom edges of a one-layer picture come from the layer's own
+    // bytes too: inside the picture as they are, outside it nothing, even where the layer holds
+    // pixels beyond the picture (a dab over the edge paints them). Against the same picture with
+    // an empty layer over it, which takes the composite, on every level and in frames.
+    struct Case {
+        const char* name;
+        std::uint32_t w, h;
+        bool beyond;         // the layer holds pixels outside the picture, some not opaque
+        bool faint_inside;   // one pixel inside an edge tile not quite opaque
+        bool without_alpha;  // opened from RGB samples: edge tiles store part of their square
+    };
+    const Case cases[] = {
+        {"layer within the picture", 600, 520, false, false, false},
+        {"layer beyond the picture", 600, 520, true, false, false},
+        {"a faint pixel on the edge", 600, 520, true, true, false},
+        {"opened without alpha", 700, 300, false, false, true},
+        {"one column and one row in the last tiles", 513, 257, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d = make_doc(c.w, c.h, ColourMode::rgb, SampleDepth::u8);
+        const std::uint32_t lw = c.beyond ? c.w + 200 : c.w, lh = c.beyond ? c.h + 150 : c.h;
+        std::uint32_t v = 11;
+        const auto noise = [&] {
+            v = v * 1664525u + 1013904223u;
+            return v >> 24;
+        };
+        TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+        if (c.without_alpha) {
+            FlatPicture p;
+            p.width = lw, p.height = lh, p.mode = ColourMode::rgb, p.extra_channels = 0;
+            p.samples = SampleBuffer(SampleDepth::u8, std::size_t(lw) * lh * 3);
+            for (auto& b : p.samples.u8()) b = std::uint8_t(noise());
+            img = TiledImage::from_samples(d.pool, std::move(p),
+                                           PlaneLayout{1, ColourMode::rgb, SampleDepth::u8});
+        } else {
+            FloatBuffer b = FloatBuffer::filled(lw, lh, 4, 1.0f);
+            for (std::size_t i = 0; i < b.data.size(); ++i) {
+                const std::size_t px = i / 4 % lw, py = i / 4 / lw;
+                if (i % 4 != 3)
+                    b.data[i] = float(noise()) / 255.0f;
+                else if (px >= c.w || py >= c.h)
+                    b.data[i] = float(noise() % 4 == 0 ? noise() : 255) / 255.0f;
+            }
+            if (c.faint_inside) b.data[(std::size_t(c.h - 3) * lw + 20) * 4 + 3] = 254.0f / 255;
+            img.write_buffer(0, 0, b);
+        }
+        d.layers = {Layer::make(1, "photo", PixelContent{img})};
+        Document composited = d;
+        composited.layers.push_back(Layer::make(
+            2, "empty", PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
+        ViewRenderOptions o;
+        for (std::uint32_t level = 0; level < 3; ++level)
+            for (std::int32_t row = 0; row <= std::int32_t((c.h - 1) >> (8 + level)); ++row)
+                for (std::int32_t col = 0; col <= std::int32_t((c.w - 1) >> (8 + level)); ++col) {
+                    ViewCache a(ViewCache::tab_budget), k(ViewCache::tab_budget);
+                    EXPECT_EQ(*render_view_tile(a, d, 1, level, col, row, o),
+                              *render_view_tile(k, composited, 1, level, col, row, o))
+                        << "level " << level << " tile " << col << "," << row;
+                }
+        for (const double s : {1.0, 0.37, 0.2}) {
+            ViewCache a(ViewCache::tab_budget), k(ViewCache::tab_budget);
+            const ViewTransform t{s, 0, 0, s, 3, 2};
+            EXPECT_EQ(render_view_mipmapped(a, d, 1, t, 400, 300, checker_options()),
+                      render_view_mipmapped(k, composited, 1, t, 400, 300, checker_options()))
+                << "scale " << s;
+        }
+    }
+}
+
 // After a change a level tile is made from the quarters the change touched, drawn again, and the
 // others as the tile showed them: the result must be the tile a fresh cache draws, for changes
 // inside one quarter, across quarter and tile seams, and one after another.

@@ -2,6 +2,7 @@
 // 8-bit RGBA layer takes on its bytes against the same strokes worked in floats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -93,6 +94,60 @@ TEST(BrushMask, EveryShapeRaisesExactlyItsCoverage) {
     }
 }
 
+TEST(BrushMask, RowsAtTheOpacityRiseAgainOnlyUnderAHigherOne) {
+    // Dabs whose opacity follows the pen: hard dabs wider than a tile bring whole tile rows to
+    // the opacity, which later dabs of that opacity or less must leave alone and a stronger
+    // one must raise again; a soft edge keeps rising. Against the rule applied pixel by pixel
+    // with each dab's own opacity.
+    struct Case {
+        const char* name;
+        float hardness, flow;
+        std::vector<float> pressures;
+    };
+    const std::vector<Case> cases = {
+        {"hard, same opacity, then stronger", 1, 1, {0.5f, 0.5f, 0.5f, 1.0f}},
+        {"hard, weaker, then stronger", 1, 1, {0.6f, 0.3f, 0.6f, 0.9f, 0.2f}},
+        {"soft at part flow", 0.3f, 0.7f, {0.8f, 0.8f, 0.8f, 0.8f, 0.4f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrushStroke s;
+        s.mode = BrushPaint{{1, 1, 1}};
+        s.size = 700, s.hardness = c.hardness, s.flow = c.flow, s.opacity = 1;
+        s.opacity_curve = PressureCurve{{0, 0}, {1, 1}};
+        std::vector<float> want;
+        const Rect r{-20, -20, 900, 900};
+        want.assign(std::size_t(r.width()) * r.height(), 0.0f);
+        for (std::size_t i = 0; i < c.pressures.size(); ++i) {
+            const double x = 420.25 + 9.5 * double(i), y = 430.75 - 7.0 * double(i);
+            const float p = c.pressures[i];
+            paint_brush_dab(s, {x, y, p});
+            const float F = c.flow, V = eval_pressure_curve(*s.opacity_curve, p);
+            for (std::int32_t py = r.y0; py < r.y1; ++py)
+                for (std::int32_t px = r.x0; px < r.x1; ++px) {
+                    const float k = brush_dab_coverage(s, x, y, s.size, px, py) * F;
+                    float& M = want[std::size_t(py - r.y0) * r.width() + std::size_t(px - r.x0)];
+                    if (k > 0 && V > M) M += k * (V - M);
+                }
+        }
+        const float top = *std::max_element(c.pressures.begin(), c.pressures.end());
+        std::size_t wrong = 0, full = 0;
+        for (std::int32_t y = r.y0; y < r.y1; ++y)
+            for (std::int32_t x = r.x0; x < r.x1; ++x) {
+                const float w = want[std::size_t(y - r.y0) * r.width() + std::size_t(x - r.x0)];
+                full += w == top;
+                if (s.mask_at(x, y) != w && wrong++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << s.mask_at(x, y)
+                                  << " != " << w;
+            }
+        EXPECT_EQ(wrong, 0u);
+        // At full flow, whole tile rows reach the strongest opacity.
+        if (c.flow == 1) {
+            EXPECT_GT(full, 65536u);
+        }
+    }
+}
+
 TEST(BrushMask, ADabAtNoPlaceLeavesNoMark) {
     for (const double v : {std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity(), -1e300}) {
@@ -132,11 +187,15 @@ TEST(StrokeRender, BytesOfAnRgbaLayerEqualTheFloatRoad) {
     // road with the very same coverage (the mask times 1), drawn only at the release so that
     // no tile of it is kept from an earlier draw. Every tile must come out the same, and the
     // same tiles stored.
+    // Over opaque pixels the byte road leaves out its division; an opaque picture (a photo)
+    // with holes punched in some pixels mixes both kinds in one group of pixels.
+    enum class Picture { noise, opaque, opaque_with_holes };
     struct Case {
         const char* name;
         bool erase;
         std::vector<float> colour;
         float size, hardness, flow, opacity, spacing;
+        Picture picture = Picture::noise;
     };
     const std::vector<Case> cases = {
         {"soft paint", false, {0.9f, 0.2f, 0.1f}, 300, 0.5f, 0.8f, 1, 0.12f},
@@ -145,11 +204,47 @@ TEST(StrokeRender, BytesOfAnRgbaLayerEqualTheFloatRoad) {
         {"colour out of range", false, {1.7f, -0.4f, 0.5f}, 200, 0.6f, 0.7f, 0.9f, 0.2f},
         {"soft erase", true, {}, 260, 0.3f, 0.6f, 0.8f, 0.15f},
         {"erase to nothing", true, {}, 400, 1, 1, 1, 0.15f},
+        {"soft paint on a photo",
+         false,
+         {0.9f, 0.2f, 0.1f},
+         300,
+         0.5f,
+         0.8f,
+         1,
+         0.12f,
+         Picture::opaque},
+        {"faint paint on a photo",
+         false,
+         {0.3f, 0.3f, 0.9f},
+         240,
+         0.1f,
+         0.05f,
+         0.3f,
+         0.2f,
+         Picture::opaque},
+        {"out of range on a photo with holes",
+         false,
+         {1.7f, -0.4f, 0.5f},
+         200,
+         0.6f,
+         0.7f,
+         0.9f,
+         0.2f,
+         Picture::opaque_with_holes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto p = pool();
-        const TiledImage picture = noise_layer(p, 700, 520);
+        TiledImage picture = noise_layer(p, 700, 520);
+        if (c.picture != Picture::noise)
+            picture.write_buffer(0, 0, [&] {
+                FloatBuffer b = picture.read_rect({0, 0, 700, 520});
+                for (std::size_t i = 3; i < b.data.size(); i += 4)
+                    b.data[i] = c.picture == Picture::opaque_with_holes && (i / 4) % 7 == 0
+                                    ? float((i / 4) % 255) / 255.0f
+                                    : 1.0f;
+                return b;
+            }());
         TiledImage bytes = picture, floats = picture;
         BrushStroke a;
         a.snapshot = picture;
@@ -275,9 +370,11 @@ TEST(StrokeRender, APaintedTileKnowsWhetherItIsOpaqueAndTheViewShowsIt) {
         composited.layers.push_back(Layer::make(
             2, "empty",
             PixelContent{TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8)}));
-        for (std::uint32_t level = 0; level < 2; ++level)
-            for (std::int32_t row = 0; row < 3 >> level; ++row)
-                for (std::int32_t col = 0; col < 3 >> level; ++col) {
+        // Every tile of the first three levels: the third one is shrunk from the painted
+        // tiles' halves where it can be.
+        for (std::uint32_t level = 0; level < 3; ++level)
+            for (std::int32_t row = 0; row <= 767 >> (8 + level); ++row)
+                for (std::int32_t col = 0; col <= 767 >> (8 + level); ++col) {
                     ViewCache a(ViewCache::tab_budget), b(ViewCache::tab_budget);
                     EXPECT_EQ(*render_view_tile(a, d, 1, level, col, row, {}),
                               *render_view_tile(b, composited, 1, level, col, row, {}))
