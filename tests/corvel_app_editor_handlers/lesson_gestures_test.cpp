@@ -1,8 +1,9 @@
-// The guide steps the canvas gestures report to a running Learn guide: each finished gesture
-// marks its own step and no other.
+// The guide steps the canvas gestures and the commands report to a running Learn guide: each
+// finished gesture or command marks its own step and no other.
 #include <set>
 
 #include "canvas_rig.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "shell/learn/lesson_events.h"
 
 namespace corvel_app::editor::test {
@@ -10,7 +11,7 @@ namespace {
 
 shell::RunningGuide every_step() {
     shell::RunningGuide g{{}, "all", "All", {}};
-    for (const char* s : {"select", "spots", "shape", "arrange", "mask", "smooth", "text"})
+    for (const char* s : {"select", "spots", "shape", "arrange", "mask", "smooth", "text", "tone"})
         g.steps.push_back({s, s});
     return g;
 }
@@ -54,6 +55,22 @@ TEST(LessonGestures, EachGestureMarksItsStep) {
         ASSERT_TRUE(g);
         EXPECT_EQ(g->done, c.done) << c.what;
     }
+    shell::learn::lesson_progress().set_active_guide(std::nullopt);
+}
+
+// The steps of commands and sheets reach the guide through the editor's hook, which a new
+// editor sets to the guide itself: an automatic correction is the "tone" step.
+TEST(LessonGestures, ACommandMarksItsStepInARealEditor) {
+    shell::learn::lesson_progress().set_active_guide(every_step());
+    CanvasRig r;
+    raster::Document d = ops_test::document(40, 40);
+    r.layer = ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 40, 40}, {0.2f, 0.4f, 0.6f, 1}));
+    r.add(std::move(d), r.layer);
+    auto_adjust(*r.editor, 0);  // Auto Tone
+    const shell::RunningGuide* g = shell::learn::lesson_progress().running();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->done, std::set<std::string>{"tone"});
     shell::learn::lesson_progress().set_active_guide(std::nullopt);
 }
 

@@ -12,6 +12,7 @@
 #include "l10n/start_task_texts.h"
 #include "raster/transform.h"
 #include "records/layer_extra.h"
+#include "shell/learn/lesson_events.h"
 #include "shell/recent_files.h"
 
 namespace corvel_app::editor {
@@ -64,6 +65,11 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
             if (auto self = weak.lock()) on_preferences_changed(*self);
         });
     // 4. The pen is the window's (the view installs its hook); the editor starts without one.
+    // The steps the commands and sheets finish go to the running Learn guide, as the canvas
+    // gestures' do; a test may listen in its place.
+    e->hooks_.guide_step_done = [](std::string_view step) {
+        shell::learn::report_lesson_event(step);
+    };
     // 5. The recorded actions: any failure to find, read or parse the file gives none.
     e->data_folder = std::move(start.data_folder);
     e->files_part_.recent_files = std::move(start.recent_files);
