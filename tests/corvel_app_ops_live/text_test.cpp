@@ -10,6 +10,7 @@
 #include "corvel_app/ops_live/colour.h"
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/render.h"
+#include "corvel_app/ops_live/text_coverage_fill.h"
 #include "fixtures.h"
 #include "raster/coverage.h"
 
@@ -425,6 +426,35 @@ TEST(TextRender, EachChangeOfASpecDrawsWhatAFirstRenderDraws) {
         EXPECT_TRUE(same_samples(warm, cold, all));
         EXPECT_FALSE(same_samples(warm, first, all));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextRender, ASmallerTextInBuffersALargerLeftKeepsNoneOfItsInk) {
+    // Tiles of a text are made in buffers an earlier text's tiles gave back; a small text drawn
+    // where a large one was must show only its own ink, exactly as in buffers never used.
+    const auto doc = make_doc(900, 600);
+    TextSpec small = text("Size 18, then 140 and back", 30.5, 40.25, 18);
+    small.width = 400;
+    TextSpec large = small;
+    large.size = 140;
+    large.text = "MMWW MMWW MMWW";
+    large.width = 860;
+    corvel_app::ops::clear_text_glyph_cache();
+    EXPECT_EQ(corvel_app::ops::text_tile_buffer_bytes(), 0u);
+    const auto fresh = render_text_layer_pixels(doc, small);
+    {
+        const auto ink = render_text_layer_pixels(doc, large);
+        ASSERT_GT(ink.content_bounds().y1, 300);  // it inks the small one's tiles and more
+    }
+    const std::uint64_t given_back = corvel_app::ops::text_tile_buffer_bytes();
+    ASSERT_GT(given_back, 0u);  // the large one's
+    const auto again = render_text_layer_pixels(doc, small);
+    EXPECT_LT(corvel_app::ops::text_tile_buffer_bytes(), given_back);  // made in them
+    EXPECT_EQ(again.content_bounds(), fresh.content_bounds());
+    EXPECT_TRUE(same_samples(again, fresh, {0, 0, 900, 600}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "common/pool.h"
 #include "raster/fill_render.h"
 #include "raster/sample_buffer.h"
+#include "raster/tile_buffer_store.h"
 
 namespace corvel_app::ops {
 
@@ -58,7 +59,7 @@ std::optional<std::uint8_t> steady_u8(float c) {
 
 // One row of a transparent 8-bit tile with three colour samples and an alpha, written from its
 // summed coverage: a pixel under coverage o >= 2^-100 gets the steady colour bytes `rgb` (in its
-// low three bytes) and the alpha float_to_u8(o), a pixel under none stays as it is (zero).
+// low three bytes) and the alpha float_to_u8(o), a pixel under none gets zeros.
 // Returns false when a coverage in (0, 2^-100) needs the sample-by-sample quotient (the row
 // may then be half written). `most` rises to the row's largest coverage.
 bool write_steady_rgba_row(const float* o, std::size_t width, std::uint32_t rgb, std::uint8_t* out,
@@ -91,9 +92,12 @@ bool write_steady_rgba_row(const float* o, std::size_t width, std::uint32_t rgb,
     for (; x < width; ++x) {
         const float v = o[x];
         top = std::max(top, v);
-        if (!(v > 0)) continue;
-        if (!(v >= 0x1p-100f)) return false;
         std::uint8_t* px = out + 4 * x;
+        if (!(v > 0)) {
+            std::memset(px, 0, 4);  // the buffer may hold an earlier tile's samples
+            continue;
+        }
+        if (!(v >= 0x1p-100f)) return false;
         px[0] = std::uint8_t(rgb), px[1] = std::uint8_t(rgb >> 8), px[2] = std::uint8_t(rgb >> 16);
         px[3] = raster::float_to_u8(v);
     }
@@ -101,7 +105,20 @@ bool write_steady_rgba_row(const float* o, std::size_t width, std::uint32_t rgb,
     return true;
 }
 
+raster::TileBufferStore& text_tile_buffers() {
+    static const auto store = raster::TileBufferStore::create(text_tile_buffer_limit);
+    return *store;
+}
+
 }  // namespace
+
+std::uint64_t text_tile_buffer_bytes() {
+    return text_tile_buffers().bytes();
+}
+
+void clear_text_tile_buffers() {
+    text_tile_buffers().clear();
+}
 
 // The colour laid over a layer image through the summed coverage of `pieces` (as
 // fill_rect_with_colour blends it), tile by tile side by side: each tile adds up the pieces
@@ -187,24 +204,41 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
         const bool fresh_u8 = image.depth() == raster::SampleDepth::u8 && alpha &&
                               image.default_value() == 0 && !image.tile(key);
         if (fresh_u8 && steady_rgba) {
-            // The bytes and the largest coverage in one pass over the plane.
-            raster::SampleBuffer sb(raster::SampleDepth::u8, image.tile_sample_count());
+            // The bytes and the largest coverage in one pass over the plane, into a buffer an
+            // earlier text tile gave back when there is one: every byte is written.
+            raster::TileBufferStore& store = text_tile_buffers();
+            bool reused = false;
+            raster::SampleBuffer sb =
+                store.take(raster::SampleDepth::u8, image.tile_sample_count(), reused);
             std::uint8_t* bytes = sb.u8().data();
+            constexpr std::size_t row_bytes = std::size_t(raster::tile_size) * 4;
+            const std::size_t left = std::size_t(part.x0 - tr.x0) * 4, width = pw * 4;
+            if (reused) {
+                std::memset(bytes, 0, std::size_t(part.y0 - tr.y0) * row_bytes);
+                const std::size_t end = std::size_t(part.y1 - tr.y0) * row_bytes;
+                std::memset(bytes + end, 0, sb.byte_size() - end);
+            }
             float most = 0;
             bool steady_rows = true;
-            for (std::int32_t y = part.y0; y < part.y1 && steady_rows; ++y)
-                steady_rows = write_steady_rgba_row(
-                    plane.data() + std::size_t(y - part.y0) * pw, pw, steady_word,
-                    bytes + (std::size_t(y - tr.y0) * raster::tile_size +
-                             std::size_t(part.x0 - tr.x0)) *
-                                4,
-                    most);
-            if (steady_rows) {
-                if (!(most > 0)) return;
+            for (std::int32_t y = part.y0; y < part.y1 && steady_rows; ++y) {
+                std::uint8_t* row = bytes + std::size_t(y - tr.y0) * row_bytes;
+                if (reused) {
+                    std::memset(row, 0, left);
+                    std::memset(row + left + width, 0, row_bytes - left - width);
+                }
+                steady_rows = write_steady_rgba_row(plane.data() + std::size_t(y - part.y0) * pw,
+                                                    pw, steady_word, row + left, most);
+            }
+            if (steady_rows && most > raster::default_tolerance) {
                 keep[k] = 1;
-                // Over a transparent pixel the blend gives S = o and colour (c o) / o.
-                if (!(most > raster::default_tolerance)) return;  // as make_tile: the default
-                made[k] = raster::Tile::make(image.pool(), std::move(sb));
+                made[k] = store.make_tile(image.pool(), std::move(sb));
+                return;
+            }
+            store.put_back(std::move(sb));
+            if (steady_rows) {
+                // Over a transparent pixel the blend gives S = o and colour (c o) / o: at most
+                // the tolerance, the tile is the default, as make_tile would find.
+                keep[k] = most > 0;
                 return;
             }
         }

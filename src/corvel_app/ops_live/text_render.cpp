@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -427,11 +428,19 @@ std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
 }
 
 // A text laid out, its glyphs mapped and grouped: all a render needs from the text engine.
+struct GlyphMask;
+using MaskMemo = std::vector<std::weak_ptr<const GlyphMask>>;
+
 struct LaidText {
     GlyphOutlines outlines;
     std::vector<GlyphCluster> clusters;
     std::optional<BoundsF> box;  // the union of the glyphs' boxes: it holds the whole path
     std::size_t bytes = 0;
+    // The kept mask of each single-glyph cluster as the last render of this layout found it:
+    // the next render takes those still kept without asking the shared cache, whose lookups
+    // (a hash of five doubles, a shared lock, a walk through a big table) cost more than
+    // laying the masks down. Weak: the cache alone decides what stays.
+    mutable std::atomic<std::shared_ptr<const MaskMemo>> masks;
 };
 
 std::shared_ptr<const LaidText> lay_out(const records::TextSpec& spec) {
@@ -447,7 +456,8 @@ std::shared_ptr<const LaidText> lay_out(const records::TextSpec& spec) {
     const std::size_t glyphs = laid->outlines.placed.size();
     laid->bytes = glyphs * (sizeof(GlyphOutlines::Placed) + sizeof(GlyphOutlines::Source) +
                             sizeof(BoundsF) + sizeof(std::size_t)) +
-                  laid->clusters.size() * sizeof(GlyphCluster) + 256;
+                  laid->clusters.size() * (sizeof(GlyphCluster) + sizeof(MaskMemo::value_type)) +
+                  256;
     return laid;
 }
 
@@ -704,15 +714,26 @@ void fill_text_coverage(TiledImage& image, const LaidText& laid, const Rect& rec
         areas[k] = pixels_of(clusters[k].box, rect);
         if (!areas[k].empty()) left.push_back(k);
     }
+    const std::shared_ptr<const MaskMemo> memo = laid.masks.load();
+    std::atomic<bool> asked{false};
     common::parallel_for(left.size(), [&](std::size_t i) {
         const std::size_t k = left[i];
-        if (clusters[k].glyphs.size() == 1 && (masks[k] = glyph_mask(o, clusters[k].glyphs[0])))
-            return;
+        if (clusters[k].glyphs.size() == 1) {
+            if (memo && (masks[k] = (*memo)[k].lock())) return;
+            asked.store(true, std::memory_order_relaxed);
+            if ((masks[k] = glyph_mask(o, clusters[k].glyphs[0]))) return;
+        }
         thread_local std::vector<PathElement> path;
         path.clear();
         for (std::size_t g : clusters[k].glyphs) append_glyph_path(o, g, path);
         parts[k] = raster::path_coverage(path, areas[k]);
     });
+    if (!memo || asked.load()) {
+        auto fresh = std::make_shared<MaskMemo>(clusters.size());
+        for (std::size_t k = 0; k < clusters.size(); ++k)
+            if (masks[k]) (*fresh)[k] = masks[k];
+        laid.masks.store(std::move(fresh));
+    }
     std::vector<CoveragePiece> pieces;
     pieces.reserve(clusters.size());
     for (std::size_t k = 0; k < clusters.size(); ++k) {
@@ -748,6 +769,7 @@ void clear_text_glyph_cache() {
     GlyphMaskCache::instance().clear();
     UnitOutlineCache::instance().clear();
     LayoutCache::instance().clear();
+    clear_text_tile_buffers();
 }
 
 TiledImage render_text_layer_pixels(const raster::Document& doc, const records::TextSpec& spec) {
