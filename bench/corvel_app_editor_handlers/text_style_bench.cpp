@@ -4,10 +4,14 @@
 // than the render itself. Also the render at sizes never seen before, and the fill of the whole
 // outline path in one go that the glyph-by-glyph fill replaced, and a render at a new size
 // on one worker. The drag is measured twice: back and forth over sizes seen before, and
-// through sizes never rendered, as a real drag of the slider goes.
+// through sizes never rendered, as a real drag of the slider goes; the drags and the render
+// alone report their slowest event in a hundred beside the mean.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "common/pool.h"
 #include "corvel_app/editor/editor.h"
@@ -22,6 +26,27 @@
 namespace {
 
 using namespace corvel_app;
+
+// Each event's own wall time, for the slowest one in a hundred: a drag stutters on its worst
+// events, which a mean hides.
+class EventTimes {
+  public:
+    void start() { t0_ = std::chrono::steady_clock::now(); }
+    void stop() {
+        times_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_)
+                .count());
+    }
+    void report(benchmark::State& state) {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        state.counters["p99_ms"] = times_[std::min(times_.size() - 1, times_.size() * 99 / 100)];
+    }
+
+  private:
+    std::chrono::steady_clock::time_point t0_;
+    std::vector<double> times_;
+};
 
 std::shared_ptr<raster::TilePool> pool() {
     static auto p = raster::TilePool::create(std::uint64_t(4) << 30);
@@ -54,11 +79,15 @@ void BM_RerenderTextLayerAlone(benchmark::State& state) {
     raster::Document doc = picture(id);
     records::TextSpec spec = spec_of_2000_chars();
     int k = 0;
+    EventTimes times;
     for (auto _ : state) {
+        times.start();
         spec.size = float(24 + (k++ % 8));
         auto done = ops::rerender_text_layer(doc, id, spec);
         benchmark::DoNotOptimize(done);
+        times.stop();
     }
+    times.report(state);
     state.SetLabel("baseline");
 }
 BENCHMARK(BM_RerenderTextLayerAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -142,7 +171,13 @@ void BM_TextSizeDragPerEvent(benchmark::State& state) {
     std::uint32_t id = 0;
     auto editor = editor_on_text_layer(id);
     int k = 0;
-    for (auto _ : state) corvel_app::editor::handlers::set_text_size(*editor, id, 24 + (k++ % 8));
+    EventTimes times;
+    for (auto _ : state) {
+        times.start();
+        corvel_app::editor::handlers::set_text_size(*editor, id, 24 + (k++ % 8));
+        times.stop();
+    }
+    times.report(state);
     state.counters["steps"] = double(editor->current_tab()->steps.size());
     state.SetLabel("revisiting sizes");
 }
@@ -154,8 +189,13 @@ void BM_TextSizeDragNewSizesPerEvent(benchmark::State& state) {
     std::uint32_t id = 0;
     auto editor = editor_on_text_layer(id);
     int k = 0;
-    for (auto _ : state)
+    EventTimes times;
+    for (auto _ : state) {
+        times.start();
         corvel_app::editor::handlers::set_text_size(*editor, id, 30.0 + 0.01 * k++);
+        times.stop();
+    }
+    times.report(state);
     state.counters["steps"] = double(editor->current_tab()->steps.size());
     state.SetLabel("new sizes");
 }

@@ -96,6 +96,7 @@ class Tile {
 
   private:
     friend class TilePool;
+    friend class TileBufferStore;  // makes tiles of buffers it takes back
     struct Private {};
 
   public:

@@ -10,6 +10,7 @@
 #include "corvel_app/ops_live/colour.h"
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/render.h"
+#include "corvel_app/ops_live/text_coverage_fill.h"
 #include "fixtures.h"
 #include "raster/coverage.h"
 
@@ -375,6 +376,85 @@ TEST(TextRender, SeveralRendersAtOnceAgreeWithOne) {
         const Rect r{0, 0, 600, 300};
         EXPECT_EQ(steps_apart(*shared[i], alone[i % specs.size()], r).first, 0) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextRender, EachChangeOfASpecDrawsWhatAFirstRenderDraws) {
+    // A text laid out moments ago is drawn again without laying it out; every field but the
+    // colour changes the layout, so a render after any one change must give the pixels a render
+    // with nothing kept gives, and going back must give the first pixels again.
+    const auto doc = make_doc(640, 260);
+    TextSpec base = text("Drag the size:\nAVA To, fjord.", 12.5, 20.25, 26);
+    base.color = {0.8f, 0.1f, 0.3f};
+    struct Row {
+        const char* field;
+        void (*change)(TextSpec&);
+    } rows[] = {
+        {"text", [](TextSpec& t) { t.text += " More"; }},
+        {"font", [](TextSpec& t) { t.font = "DejaVu Serif"; }},
+        {"size", [](TextSpec& t) { t.size = 24; }},
+        {"bold", [](TextSpec& t) { t.bold = true; }},
+        {"italic", [](TextSpec& t) { t.italic = true; }},
+        {"align", [](TextSpec& t) { t.align = TextAlign::center; }},
+        {"x", [](TextSpec& t) { t.x += 0.5; }},
+        {"y", [](TextSpec& t) { t.y += 7; }},
+        {"tracking", [](TextSpec& t) { t.tracking = 40; }},
+        {"leading", [](TextSpec& t) { t.leading = 2.1f; }},
+        {"width", [](TextSpec& t) { t.width = 150; }},
+        {"narrower width", [](TextSpec& t) { t.width = 90; }},
+        {"colour",
+         [](TextSpec& t) {
+             t.color = {0.1f, 0.7f, 0.2f};
+         }},
+    };
+    const Rect all{0, 0, 640, 260};
+    corvel_app::ops::clear_text_glyph_cache();
+    const auto first = render_text_layer_pixels(doc, base);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.field);
+        TextSpec changed = base;
+        if (std::string_view(r.field) == "narrower width") changed.width = 150;
+        (void)render_text_layer_pixels(doc, changed);  // kept before the change below
+        r.change(changed);
+        const auto warm = render_text_layer_pixels(doc, changed);
+        EXPECT_TRUE(same_samples(render_text_layer_pixels(doc, base), first, all));
+        corvel_app::ops::clear_text_glyph_cache();
+        const auto cold = render_text_layer_pixels(doc, changed);
+        EXPECT_TRUE(same_samples(warm, cold, all));
+        EXPECT_FALSE(same_samples(warm, first, all));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextRender, ASmallerTextInBuffersALargerLeftKeepsNoneOfItsInk) {
+    // Tiles of a text are made in buffers an earlier text's tiles gave back; a small text drawn
+    // where a large one was must show only its own ink, exactly as in buffers never used.
+    const auto doc = make_doc(900, 600);
+    TextSpec small = text("Size 18, then 140 and back", 30.5, 40.25, 18);
+    small.width = 400;
+    TextSpec large = small;
+    large.size = 140;
+    large.text = "MMWW MMWW MMWW";
+    large.width = 860;
+    corvel_app::ops::clear_text_glyph_cache();
+    EXPECT_EQ(corvel_app::ops::text_tile_buffer_bytes(), 0u);
+    const auto fresh = render_text_layer_pixels(doc, small);
+    {
+        const auto ink = render_text_layer_pixels(doc, large);
+        ASSERT_GT(ink.content_bounds().y1, 300);  // it inks the small one's tiles and more
+    }
+    const std::uint64_t given_back = corvel_app::ops::text_tile_buffer_bytes();
+    ASSERT_GT(given_back, 0u);  // the large one's
+    const auto again = render_text_layer_pixels(doc, small);
+    EXPECT_LT(corvel_app::ops::text_tile_buffer_bytes(), given_back);  // made in them
+    EXPECT_EQ(again.content_bounds(), fresh.content_bounds());
+    EXPECT_TRUE(same_samples(again, fresh, {0, 0, 900, 600}));
 }
 
 }  // namespace

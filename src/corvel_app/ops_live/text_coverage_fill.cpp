@@ -6,9 +6,14 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/pool.h"
 #include "raster/fill_render.h"
 #include "raster/sample_buffer.h"
+#include "raster/tile_buffer_store.h"
 
 namespace corvel_app::ops {
 
@@ -52,7 +57,68 @@ std::optional<std::uint8_t> steady_u8(float c) {
     return v;
 }
 
+// One row of a transparent 8-bit tile with three colour samples and an alpha, written from its
+// summed coverage: a pixel under coverage o >= 2^-100 gets the steady colour bytes `rgb` (in its
+// low three bytes) and the alpha float_to_u8(o), a pixel under none gets zeros.
+// Returns false when a coverage in (0, 2^-100) needs the sample-by-sample quotient (the row
+// may then be half written). `most` rises to the row's largest coverage.
+bool write_steady_rgba_row(const float* o, std::size_t width, std::uint32_t rgb, std::uint8_t* out,
+                           float& most) {
+    std::size_t x = 0;
+    float top = most;
+#if defined(__SSE2__)
+    // The same arithmetic as float_to_u8, four pixels at a time: max against zero sends a
+    // not-a-number to zero as its test does, and the truncation is its int().
+    const __m128 tiny = _mm_set1_ps(0x1p-100f), zero = _mm_setzero_ps();
+    const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128i colour = _mm_set1_epi32(int(rgb));
+    __m128 top4 = _mm_set1_ps(top), odd = zero;
+    for (; x + 4 <= width; x += 4) {
+        const __m128 v = _mm_loadu_ps(o + x);
+        top4 = _mm_max_ps(v, top4);  // a not-a-number coverage leaves it as it is
+        const __m128 steady = _mm_cmpge_ps(v, tiny);
+        odd = _mm_or_ps(odd, _mm_andnot_ps(steady, _mm_cmpgt_ps(v, zero)));
+        __m128 t = _mm_add_ps(_mm_mul_ps(v, k255), half);
+        t = _mm_min_ps(_mm_max_ps(t, zero), k255);
+        const __m128i a = _mm_slli_epi32(_mm_cvttps_epi32(t), 24);
+        const __m128i px = _mm_and_si128(_mm_or_si128(a, colour), _mm_castps_si128(steady));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), px);
+    }
+    if (_mm_movemask_ps(odd)) return false;
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, top4);
+    for (float l : lanes) top = std::max(top, l);
+#endif
+    for (; x < width; ++x) {
+        const float v = o[x];
+        top = std::max(top, v);
+        std::uint8_t* px = out + 4 * x;
+        if (!(v > 0)) {
+            std::memset(px, 0, 4);  // the buffer may hold an earlier tile's samples
+            continue;
+        }
+        if (!(v >= 0x1p-100f)) return false;
+        px[0] = std::uint8_t(rgb), px[1] = std::uint8_t(rgb >> 8), px[2] = std::uint8_t(rgb >> 16);
+        px[3] = raster::float_to_u8(v);
+    }
+    most = top;
+    return true;
+}
+
+raster::TileBufferStore& text_tile_buffers() {
+    static const auto store = raster::TileBufferStore::create(text_tile_buffer_limit);
+    return *store;
+}
+
 }  // namespace
+
+std::uint64_t text_tile_buffer_bytes() {
+    return text_tile_buffers().bytes();
+}
+
+void clear_text_tile_buffers() {
+    text_tile_buffers().clear();
+}
 
 // The colour laid over a layer image through the summed coverage of `pieces` (as
 // fill_rect_with_colour blends it), tile by tile side by side: each tile adds up the pieces
@@ -73,6 +139,13 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
         all_steady = all_steady && steady[c];
         steady_bytes[c] = steady[c].value_or(0);
     }
+
+    // Three colour samples and an alpha with steady bytes: the common case, written four
+    // pixels at a time.
+    const bool steady_rgba = all_steady && n == 3 && spp == 4 && alpha;
+    const std::uint32_t steady_word = std::uint32_t(steady_bytes[0]) |
+                                      std::uint32_t(steady_bytes[1]) << 8 |
+                                      std::uint32_t(steady_bytes[2]) << 16;
 
     // The grid of tiles over the rect and, for each, the pieces reaching it in piece order.
     const auto tile_of = [](std::int32_t v) { return std::int32_t(std::floor(v / 256.0)); };
@@ -128,12 +201,52 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
         thread_local std::vector<float> plane;
         plane.assign(pw * part.height(), 0.0f);
         add_pieces(plane, part, pieces, reach[used[k]]);
+        const bool fresh_u8 = image.depth() == raster::SampleDepth::u8 && alpha &&
+                              image.default_value() == 0 && !image.tile(key);
+        if (fresh_u8 && steady_rgba) {
+            // The bytes and the largest coverage in one pass over the plane, into a buffer an
+            // earlier text tile gave back when there is one: every byte is written.
+            raster::TileBufferStore& store = text_tile_buffers();
+            bool reused = false;
+            raster::SampleBuffer sb =
+                store.take(raster::SampleDepth::u8, image.tile_sample_count(), reused);
+            std::uint8_t* bytes = sb.u8().data();
+            constexpr std::size_t row_bytes = std::size_t(raster::tile_size) * 4;
+            const std::size_t left = std::size_t(part.x0 - tr.x0) * 4, width = pw * 4;
+            if (reused) {
+                std::memset(bytes, 0, std::size_t(part.y0 - tr.y0) * row_bytes);
+                const std::size_t end = std::size_t(part.y1 - tr.y0) * row_bytes;
+                std::memset(bytes + end, 0, sb.byte_size() - end);
+            }
+            float most = 0;
+            bool steady_rows = true;
+            for (std::int32_t y = part.y0; y < part.y1 && steady_rows; ++y) {
+                std::uint8_t* row = bytes + std::size_t(y - tr.y0) * row_bytes;
+                if (reused) {
+                    std::memset(row, 0, left);
+                    std::memset(row + left + width, 0, row_bytes - left - width);
+                }
+                steady_rows = write_steady_rgba_row(plane.data() + std::size_t(y - part.y0) * pw,
+                                                    pw, steady_word, row + left, most);
+            }
+            if (steady_rows && most > raster::default_tolerance) {
+                keep[k] = 1;
+                made[k] = store.make_tile(image.pool(), std::move(sb));
+                return;
+            }
+            store.put_back(std::move(sb));
+            if (steady_rows) {
+                // Over a transparent pixel the blend gives S = o and colour (c o) / o: at most
+                // the tolerance, the tile is the default, as make_tile would find.
+                keep[k] = most > 0;
+                return;
+            }
+        }
         float most = 0;
         for (float o : plane) most = std::max(most, o);
         if (!(most > 0)) return;
         keep[k] = 1;
-        if (image.depth() == raster::SampleDepth::u8 && alpha && image.default_value() == 0 &&
-            !image.tile(key)) {
+        if (fresh_u8) {
             // Over a transparent pixel the blend below gives S = o and colour (c o) / o.
             if (!(most > raster::default_tolerance)) return;  // as make_tile: the default
             raster::SampleBuffer sb(raster::SampleDepth::u8, image.tile_sample_count());

@@ -23,4 +23,10 @@ struct CoveragePiece {
 void fill_covered_tiles(raster::TiledImage& image, const raster::Rect& rect,
                         std::span<const float> colour, std::span<const CoveragePiece> pieces);
 
+// Transparent 8-bit tiles of text are made in buffers earlier text tiles gave back, within
+// this many bytes of buffers no tile holds: their sum now, and letting all of them go.
+inline constexpr std::uint64_t text_tile_buffer_limit = std::uint64_t(24) << 20;
+std::uint64_t text_tile_buffer_bytes();
+void clear_text_tile_buffers();
+
 }  // namespace corvel_app::ops

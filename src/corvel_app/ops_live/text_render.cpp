@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -379,26 +380,6 @@ std::vector<PathElement> text_outline_path(const records::TextSpec& spec) {
 
 namespace {
 
-struct TextPlacement {
-    GlyphOutlines outlines;
-    Rect rect;
-};
-
-TextPlacement place_text(const raster::Document& doc, const records::TextSpec& spec) {
-    TextPlacement p{glyph_outlines(spec), {}};
-    BoundsF b{spec.x, spec.y, spec.x + 0.6 * spec.size, spec.y + spec.size};
-    // The glyphs' boxes hold their outlines, so their union holds the whole path.
-    std::optional<BoundsF> all;
-    for (const BoundsF& g : p.outlines.boxes) {
-        if (!all) all = g;
-        all->x0 = std::min(all->x0, g.x0), all->y0 = std::min(all->y0, g.y0);
-        all->x1 = std::max(all->x1, g.x1), all->y1 = std::max(all->y1, g.y1);
-    }
-    if (all) b = *all;
-    p.rect = live_pixel_rect(doc, b.x0, b.y0, b.x1, b.y1, 2);
-    return p;
-}
-
 // Glyphs whose outline boxes overlap, filled together. Glyphs apart from each other cover
 // disjoint areas, so the coverage of the whole text is the sum of their coverages; only where
 // outlines may overlap (a kerned pair, a mark on its base) does the nonzero rule need them in
@@ -444,6 +425,135 @@ std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
         c.box.x1 = std::max(c.box.x1, boxes[i].x1), c.box.y1 = std::max(c.box.y1, boxes[i].y1);
     }
     return clusters;
+}
+
+// A text laid out, its glyphs mapped and grouped: all a render needs from the text engine.
+struct GlyphMask;
+using MaskMemo = std::vector<std::weak_ptr<const GlyphMask>>;
+
+struct LaidText {
+    GlyphOutlines outlines;
+    std::vector<GlyphCluster> clusters;
+    std::optional<BoundsF> box;  // the union of the glyphs' boxes: it holds the whole path
+    std::size_t bytes = 0;
+    // The kept mask of each single-glyph cluster as the last render of this layout found it:
+    // the next render takes those still kept without asking the shared cache, whose lookups
+    // (a hash of five doubles, a shared lock, a walk through a big table) cost more than
+    // laying the masks down. Weak: the cache alone decides what stays.
+    mutable std::atomic<std::shared_ptr<const MaskMemo>> masks;
+};
+
+std::shared_ptr<const LaidText> lay_out(const records::TextSpec& spec) {
+    auto laid = std::make_shared<LaidText>();
+    laid->outlines = glyph_outlines(spec);
+    laid->clusters = glyph_clusters(laid->outlines);
+    for (const BoundsF& g : laid->outlines.boxes) {
+        std::optional<BoundsF>& all = laid->box;
+        if (!all) all = g;
+        all->x0 = std::min(all->x0, g.x0), all->y0 = std::min(all->y0, g.y0);
+        all->x1 = std::max(all->x1, g.x1), all->y1 = std::max(all->y1, g.y1);
+    }
+    const std::size_t glyphs = laid->outlines.placed.size();
+    laid->bytes = glyphs * (sizeof(GlyphOutlines::Placed) + sizeof(GlyphOutlines::Source) +
+                            sizeof(BoundsF) + sizeof(std::size_t)) +
+                  laid->clusters.size() * (sizeof(GlyphCluster) + sizeof(MaskMemo::value_type)) +
+                  256;
+    return laid;
+}
+
+// What a layout depends on in a spec: all of it but the colour.
+struct LayoutKey {
+    std::string text, font;
+    float size = 0, tracking = 0, leading = 0;
+    bool bold = false, italic = false;
+    records::TextAlign align = records::TextAlign::left;
+    double x = 0, y = 0;
+    std::optional<double> width;
+    bool operator==(const LayoutKey&) const = default;
+};
+
+LayoutKey layout_key(const records::TextSpec& s) {
+    return {s.text,   s.font,  s.size, s.tracking, s.leading, s.bold,
+            s.italic, s.align, s.x,    s.y,        s.width};
+}
+
+// Texts laid out moments ago, the latest first: a size dragged back and forth, a colour
+// changed or a layer drawn again lays out nothing anew. Laying out a long text is most of a
+// render's work on the calling thread, which no worker can take over. A few entries, bounded
+// in bytes too; shared by renders on any thread.
+class LayoutCache {
+  public:
+    static LayoutCache& instance() {
+        static LayoutCache cache;
+        return cache;
+    }
+    std::shared_ptr<const LaidText> get(const records::TextSpec& spec) {
+        LayoutKey key = layout_key(spec);
+        {
+            std::lock_guard lock(mutex_);
+            for (std::size_t i = 0; i < entries_.size(); ++i) {
+                if (!(entries_[i].key == key)) continue;
+                if (!faces_alive(*entries_[i].laid)) break;
+                std::rotate(entries_.begin(), entries_.begin() + std::ptrdiff_t(i),
+                            entries_.begin() + std::ptrdiff_t(i) + 1);
+                return entries_.front().laid;
+            }
+        }
+        auto laid = lay_out(spec);
+        const std::size_t bytes = laid->bytes + key.text.size() + key.font.size();
+        if (bytes > byte_limit / 4) return laid;  // a text this long would crowd out the rest
+        std::vector<Entry> dropped;               // let go of after the lock
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [&](const Entry& e) {
+            if (!(e.key == key)) return false;
+            dropped.push_back(e);
+            return true;
+        });
+        entries_.insert(entries_.begin(), Entry{std::move(key), laid, bytes});
+        std::size_t sum = 0, keep = 0;
+        for (; keep < entries_.size() && keep < max_entries; ++keep) {
+            if (sum + entries_[keep].bytes > byte_limit) break;
+            sum += entries_[keep].bytes;
+        }
+        for (std::size_t i = keep; i < entries_.size(); ++i) dropped.push_back(entries_[i]);
+        entries_.resize(keep);
+        return laid;
+    }
+    void clear() {
+        std::vector<Entry> dropped;
+        std::lock_guard lock(mutex_);
+        dropped.swap(entries_);
+    }
+    static constexpr std::size_t max_entries = 16;
+    static constexpr std::size_t byte_limit = std::size_t(16) << 20;
+
+  private:
+    struct Entry {
+        LayoutKey key;
+        std::shared_ptr<const LaidText> laid;
+        std::size_t bytes = 0;
+    };
+    // A face let go of (its font unloaded) may come back at another address: lay out again.
+    static bool faces_alive(const LaidText& laid) {
+        for (const auto& unit : laid.outlines.held)
+            if (unit->face.expired()) return false;
+        return true;
+    }
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+struct TextPlacement {
+    std::shared_ptr<const LaidText> laid;
+    Rect rect;
+};
+
+TextPlacement place_text(const raster::Document& doc, const records::TextSpec& spec) {
+    TextPlacement p{LayoutCache::instance().get(spec), {}};
+    BoundsF b{spec.x, spec.y, spec.x + 0.6 * spec.size, spec.y + spec.size};
+    if (p.laid->box) b = *p.laid->box;
+    p.rect = live_pixel_rect(doc, b.x0, b.y0, b.x1, b.y1, 2);
+    return p;
 }
 
 // The pixels a box touches, within `clip`.
@@ -590,9 +700,10 @@ std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t 
 // The text's coverage over `rect`, laid into the image: every cluster filled over its own
 // pixels only (the edges of other glyphs never enter its scanlines), side by side on the
 // workers, then added up per tile in cluster order.
-void fill_text_coverage(TiledImage& image, const GlyphOutlines& o, const Rect& rect,
+void fill_text_coverage(TiledImage& image, const LaidText& laid, const Rect& rect,
                         std::span<const float> colour) {
-    const std::vector<GlyphCluster> clusters = glyph_clusters(o);
+    const GlyphOutlines& o = laid.outlines;
+    const std::vector<GlyphCluster>& clusters = laid.clusters;
     std::vector<Rect> areas(clusters.size());
     std::vector<raster::FloatBuffer> parts(clusters.size());
     std::vector<std::shared_ptr<const GlyphMask>> masks(clusters.size());
@@ -603,15 +714,26 @@ void fill_text_coverage(TiledImage& image, const GlyphOutlines& o, const Rect& r
         areas[k] = pixels_of(clusters[k].box, rect);
         if (!areas[k].empty()) left.push_back(k);
     }
+    const std::shared_ptr<const MaskMemo> memo = laid.masks.load();
+    std::atomic<bool> asked{false};
     common::parallel_for(left.size(), [&](std::size_t i) {
         const std::size_t k = left[i];
-        if (clusters[k].glyphs.size() == 1 && (masks[k] = glyph_mask(o, clusters[k].glyphs[0])))
-            return;
+        if (clusters[k].glyphs.size() == 1) {
+            if (memo && (masks[k] = (*memo)[k].lock())) return;
+            asked.store(true, std::memory_order_relaxed);
+            if ((masks[k] = glyph_mask(o, clusters[k].glyphs[0]))) return;
+        }
         thread_local std::vector<PathElement> path;
         path.clear();
         for (std::size_t g : clusters[k].glyphs) append_glyph_path(o, g, path);
         parts[k] = raster::path_coverage(path, areas[k]);
     });
+    if (!memo || asked.load()) {
+        auto fresh = std::make_shared<MaskMemo>(clusters.size());
+        for (std::size_t k = 0; k < clusters.size(); ++k)
+            if (masks[k]) (*fresh)[k] = masks[k];
+        laid.masks.store(std::move(fresh));
+    }
     std::vector<CoveragePiece> pieces;
     pieces.reserve(clusters.size());
     for (std::size_t k = 0; k < clusters.size(); ++k) {
@@ -630,10 +752,10 @@ void fill_text_coverage(TiledImage& image, const GlyphOutlines& o, const Rect& r
 TiledImage fill_text(const raster::Document& doc, const records::TextSpec& spec,
                      const TextPlacement& p) {
     TiledImage image = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-    if (p.rect.empty() || p.outlines.placed.empty()) return image;
+    if (p.rect.empty() || p.laid->outlines.placed.empty()) return image;
     std::vector<float> colour = live_mode_colour(doc, spec.color);
     colour.push_back(1.0f);
-    fill_text_coverage(image, p.outlines, p.rect, colour);
+    fill_text_coverage(image, *p.laid, p.rect, colour);
     return image;
 }
 
@@ -646,6 +768,8 @@ std::size_t text_glyph_cache_bytes() {
 void clear_text_glyph_cache() {
     GlyphMaskCache::instance().clear();
     UnitOutlineCache::instance().clear();
+    LayoutCache::instance().clear();
+    clear_text_tile_buffers();
 }
 
 TiledImage render_text_layer_pixels(const raster::Document& doc, const records::TextSpec& spec) {
