@@ -3,10 +3,10 @@
 # bar's mix-mode popover, a tool's tooltip and the Edit menu open as opaque cards with their
 # corners cut, never inside a black rectangle where a translucent shadow would have been. Each
 # shot (test-artifacts/floating-*.png) is searched around the card for near-black pixels, which
-# the light theme draws nowhere. The popover's round corners are drawn smoothly over the window
-# under them: the pixels the curve passes through mix the screen before it opened and the card's
-# edge, and none is black or lighter than both (no light rim in dark). LUMARA_DARK=1 takes the
-# same walk in dark, where the search looks for pure black only.
+# the light theme draws nowhere. The popover's and the tooltip's round corners are drawn
+# smoothly over the window under them: the pixels the curve passes through mix the screen
+# without the card and the card's edge, and none is black or lighter than both (no light rim in
+# dark). LUMARA_DARK=1 takes the same walk in dark, where the search looks for pure black only.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -102,4 +102,11 @@ xdotool key --clearmodifiers Escape
 sleep 0.5
 
 floating_tip_and_menus "$artifacts/floating-tooltip.png" "$artifacts/floating-menu.png" 800
+# The tip's corners against the same screen once the tip and the menus have gone.
+read -r tx ty tw th < <(grep -F "] tooltip " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+xdotool mousemove --sync 640 790
+sleep 0.8
+import -window root "$artifacts/floating-tooltip-after.png"
+smooth_corners "$artifacts/floating-tooltip.png" "$artifacts/floating-tooltip-after.png" "$tx" "$ty" "$tw" "$th" 8 ||
+  fail "the tooltip's corners are cut on whole pixels or show a rim"
 echo "PASS floating_cards"

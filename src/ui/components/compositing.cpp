@@ -143,6 +143,19 @@ void CornerBackdrop::paint(QPainter& p, const QPoint& card_at) const {
     for (const Corner& c : corners_) p.drawPixmap(card_at + c.offset, c.pixels);
 }
 
+void paint_opaque_card(QPainter& p, const QRect& card, int radius, const QColor& edge,
+                       const QColor& fill) {
+    QPainterPath outer;
+    outer.addRoundedRect(QRectF(card), radius, radius);
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(outer.subtracted(inner), edge);
+    p.fillPath(inner, fill);
+    p.restore();
+}
+
 bool prepare_floating_window(QWidget* w) {
     // Decided while the native window is not made yet: it keeps the format it was made with.
     if (w->testAttribute(Qt::WA_WState_Created))

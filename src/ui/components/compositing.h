@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QColor;
 class QPainter;
 class QRect;
 class QRegion;
@@ -52,6 +53,11 @@ class CornerBackdrop {
     };
     std::vector<Corner> corners_;
 };
+
+// An opaque card with a 1 px edge: both filled as areas, whose curves the painter smooths
+// closely (a stroked hairline's curve comes out fainter than the area it covers).
+void paint_opaque_card(QPainter& p, const QRect& card, int radius, const QColor& edge,
+                       const QColor& fill);
 
 // Makes `w` (a top-level whose native window is not made yet) translucent when the desktop
 // composites, opaque otherwise; returns whether it is translucent. Once made, a window keeps

@@ -187,9 +187,8 @@ void Popover::paintEvent(QPaintEvent*) {
         // what lies under them.
         p.fillRect(rect(), to_qcolor(pal[pal::raised_surface]));
         backdrop_.paint(p, card_rect().topLeft());
-        p.setPen(QPen(to_qcolor(pal[pal::strong_border]), 1));
-        p.setBrush(to_qcolor(pal[pal::raised_surface]));
-        p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        paint_opaque_card(p, card_rect(), radius, to_qcolor(pal[pal::strong_border]),
+                          to_qcolor(pal[pal::raised_surface]));
         return;
     }
     // The floating shadow: soft layers growing outwards, a little lower than the card.
