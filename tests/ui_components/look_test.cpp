@@ -132,10 +132,11 @@ TEST(Compositing, ACoveringShapeKeepsEveryPixelTheCurveTouches) {
     EXPECT_TRUE(rounded_region_covering(QRect(), 8).isEmpty());
 }
 
-// Without a compositor the card's curve is drawn over what lies under it: the pixels the curve
-// passes through mix the window's colour and the card's edge, as a compositor would blend them,
-// rather than being all window or all card. What the screen shows is rebuilt from the window,
-// the card's shape and the card's own pixels.
+// Without a compositor a floating card's curve is drawn over what lies under it: the pixels the
+// curve passes through mix the window's colour and the card's edge, as a compositor would blend
+// them, rather than being all window or all card. What the screen shows is rebuilt from the
+// window's colour, the card's shape and the card's own pixels; the popover, a tooltip and a
+// menu each open over a green window.
 TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
     themed();
     set_window_compositing_for_tests(false);
@@ -150,6 +151,17 @@ TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* trigger = new QWidget(&window);
     trigger->setGeometry(200, 100, 24, 24);
+    trigger->show();
+    const QColor edge = entry(ui::pal::strong_border);
+    const QColor surface = entry(ui::pal::raised_surface);
+    struct Card {
+        const char* what;
+        QPointer<QWidget> window;
+        QRect card;
+        int radius;
+    };
+    std::vector<Card> cards;
+
     auto* pop = new Popover(QStringLiteral("look-popover"), trigger);
     auto* content = new QWidget;
     content->setFixedSize(160, 90);
@@ -157,12 +169,26 @@ TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
     pop->request_open();
     QApplication::processEvents();
     ASSERT_TRUE(pop->is_open());
-    const QImage shot = pop->grab().toImage();
-    const QRegion shape = pop->mask();
-    const QRect card = pop->card_rect();
-    const QColor edge = entry(ui::pal::strong_border);
-    const QColor surface = entry(ui::pal::raised_surface);
-    auto screen = [&](QPoint p) { return shape.contains(p) ? shot.pixelColor(p) : under; };
+    cards.push_back({"popover", pop, pop->card_rect(), Popover::radius});
+
+    set_tip(trigger, [] {
+        return ui::Tip{"Move", std::string("Drags the layer."), std::nullopt, std::nullopt};
+    });
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), trigger->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(trigger, &help);
+    QApplication::processEvents();
+    auto* tip = static_cast<TipView*>(shown_tip());
+    ASSERT_TRUE(tip);
+    cards.push_back({"tooltip", tip, tip->card_rect(), TipView::radius});
+
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Undo"));
+    menu.addAction(QStringLiteral("Redo"));
+    menu.popup(window.mapToGlobal(QPoint(300, 150)));
+    QApplication::processEvents();
+    ASSERT_TRUE(menu.isVisible());
+    cards.push_back({"menu", &menu, menu.rect(), menu_radius});
+
     auto between = [](const QColor& c, const QColor& a, const QColor& b) {
         auto in = [](int v, int x, int y) {
             return v >= std::min(x, y) - 3 && v <= std::max(x, y) + 3;
@@ -170,27 +196,38 @@ TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
         return in(c.red(), a.red(), b.red()) && in(c.green(), a.green(), b.green()) &&
                in(c.blue(), a.blue(), b.blue());
     };
-    int mixed = 0, edge_pixels = 0;
-    for (int y = card.top(); y <= card.bottom(); ++y)
-        for (int x = card.left(); x <= card.right(); ++x) {
-            const QPointF centre(x + 0.5, y + 0.5);
-            const QColor c = screen(QPoint(x, y));
-            ASSERT_EQ(c.alpha(), 255);
-            if (inside_rounded(card, Popover::radius, centre, -1.0)) {
-                // Wholly off the card: the window, no black and no light rim.
-                EXPECT_EQ(c, under) << x << "," << y;
-            } else if (!inside_rounded(card, Popover::radius, centre, 0.0) &&
-                       !inside_rounded(card, Popover::radius, centre, -0.45)) {
-                // Its centre just outside the curve: part window, part the card's edge.
-                ++edge_pixels;
-                EXPECT_TRUE(between(c, under, edge))
-                    << x << "," << y << " " << c.name().toStdString();
-                mixed += c != under && c != edge && c != surface;
+    for (const Card& k : cards) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(k.window);
+        const QImage shot = k.window->grab().toImage();
+        const QRegion shape = k.window->mask();
+        ASSERT_FALSE(shape.isEmpty());
+        auto screen = [&](QPoint p) { return shape.contains(p) ? shot.pixelColor(p) : under; };
+        int mixed = 0, edge_pixels = 0;
+        for (int y = k.card.top(); y <= k.card.bottom(); ++y)
+            for (int x = k.card.left(); x <= k.card.right(); ++x) {
+                const QPointF centre(x + 0.5, y + 0.5);
+                const QColor c = screen(QPoint(x, y));
+                ASSERT_EQ(c.alpha(), 255);
+                if (inside_rounded(k.card, k.radius, centre, -1.0)) {
+                    // Wholly off the card: the window, no black and no light rim.
+                    EXPECT_EQ(c, under) << x << "," << y;
+                } else if (!inside_rounded(k.card, k.radius, centre, 0.0) &&
+                           !inside_rounded(k.card, k.radius, centre, -0.45)) {
+                    // Its centre just outside the curve: part window, part the card's edge.
+                    ++edge_pixels;
+                    EXPECT_TRUE(between(c, under, edge))
+                        << x << "," << y << " " << c.name().toStdString();
+                    mixed += c != under && c != edge && c != surface;
+                }
             }
-        }
-    EXPECT_GE(edge_pixels, 8);
-    EXPECT_GE(mixed, edge_pixels * 3 / 4) << "the curve is cut on whole pixels";
+        EXPECT_GE(edge_pixels, 8);
+        EXPECT_GE(mixed, edge_pixels * 3 / 4) << "the curve is cut on whole pixels";
+    }
+    menu.close();
+    if (tip) tip->close();
     pop->close();
+    clear_tip(trigger);
     set_window_compositing_for_tests(std::nullopt);
 }
 
