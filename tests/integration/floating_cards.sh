@@ -3,8 +3,8 @@
 # bar's mix-mode popover, a tool's tooltip and the Edit menu open as opaque cards with their
 # corners cut, never inside a black rectangle where a translucent shadow would have been. Each
 # shot (test-artifacts/floating-*.png) is searched around the card for near-black pixels, which
-# the light theme draws nowhere. The popover's and the tooltip's round corners are drawn
-# smoothly over the window under them: the pixels the curve passes through mix the screen
+# the light theme draws nowhere. The popover's, the tooltip's and the submenu's round corners are
+# drawn smoothly over the window under them: the pixels the curve passes through mix the screen
 # without the card and the card's edge, and none is black or lighter than both (no light rim in
 # dark). LUMARA_DARK=1 takes the same walk in dark, where the search looks for pure black only.
 set -euo pipefail
@@ -109,4 +109,8 @@ sleep 0.8
 import -window root "$artifacts/floating-tooltip-after.png"
 smooth_corners "$artifacts/floating-tooltip.png" "$artifacts/floating-tooltip-after.png" "$tx" "$ty" "$tw" "$th" 8 ||
   fail "the tooltip's corners are cut on whole pixels or show a rim"
+# The submenu's, which stand over the window (the Edit menu's right ones lie under it).
+read -r mx my mw mh < <(grep -F "] menu opaque " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+smooth_corners "$artifacts/floating-menu.png" "$artifacts/floating-tooltip-after.png" "$mx" "$my" "$mw" "$mh" 8 ||
+  fail "the submenu's corners are cut on whole pixels or show a rim"
 echo "PASS floating_cards"

@@ -149,9 +149,13 @@ TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
     window.setAutoFillBackground(true);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Apart, so no card lies over another.
     auto* trigger = new QWidget(&window);
-    trigger->setGeometry(200, 100, 24, 24);
+    trigger->setGeometry(380, 20, 24, 24);
     trigger->show();
+    auto* tipped = new QWidget(&window);
+    tipped->setGeometry(20, 150, 24, 24);
+    tipped->show();
     const QColor edge = entry(ui::pal::strong_border);
     const QColor surface = entry(ui::pal::raised_surface);
     struct Card {
@@ -171,11 +175,11 @@ TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
     ASSERT_TRUE(pop->is_open());
     cards.push_back({"popover", pop, pop->card_rect(), Popover::radius});
 
-    set_tip(trigger, [] {
+    set_tip(tipped, [] {
         return ui::Tip{"Move", std::string("Drags the layer."), std::nullopt, std::nullopt};
     });
-    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), trigger->mapToGlobal(QPoint(4, 4)));
-    QCoreApplication::sendEvent(trigger, &help);
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), tipped->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(tipped, &help);
     QApplication::processEvents();
     auto* tip = static_cast<TipView*>(shown_tip());
     ASSERT_TRUE(tip);
@@ -184,7 +188,7 @@ TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
     QMenu menu(&window);
     menu.addAction(QStringLiteral("Undo"));
     menu.addAction(QStringLiteral("Redo"));
-    menu.popup(window.mapToGlobal(QPoint(300, 150)));
+    menu.popup(window.mapToGlobal(QPoint(350, 250)));
     QApplication::processEvents();
     ASSERT_TRUE(menu.isVisible());
     cards.push_back({"menu", &menu, menu.rect(), menu_radius});
@@ -227,7 +231,7 @@ TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
     menu.close();
     if (tip) tip->close();
     pop->close();
-    clear_tip(trigger);
+    clear_tip(tipped);
     set_window_compositing_for_tests(std::nullopt);
 }
 

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -118,7 +119,7 @@ QRegion rounded_region_covering(const QRect& r, int radius) {
     return out;
 }
 
-void CornerBackdrop::take(const QWidget* below, const QRect& card, int radius) {
+void CornerBackdrop::take(const QWidget* below, const QRect& card, int radius, bool card_shown) {
     corners_.clear();
     if (!below || card.isEmpty() || radius <= 0) return;
     const int k = std::min({radius, card.width() / 2, card.height() / 2});
@@ -127,6 +128,16 @@ void CornerBackdrop::take(const QWidget* below, const QRect& card, int radius) {
                          QPoint(card.right() - k + 1, card.bottom() - k + 1)};
     for (const QPoint& corner : at) {
         const QRect square(corner, QSize(k, k));
+        if (!card_shown)
+            if (QScreen* screen = QGuiApplication::screenAt(square.center())) {
+                const QRect on = screen->geometry();
+                const QPixmap pixels =
+                    screen->grabWindow(0, square.x() - on.x(), square.y() - on.y(), k, k);
+                if (!pixels.isNull() && pixels.deviceIndependentSize().toSize() == square.size()) {
+                    corners_.push_back({corner - card.topLeft(), pixels});
+                    continue;
+                }
+            }
         for (const QWidget* w = below->window(); w;
              w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
             const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());

@@ -37,10 +37,13 @@ QRegion rounded_region_covering(const QRect& r, int radius);
 // what they cover, as on a desktop that composites.
 class CornerBackdrop {
   public:
-    // `card` in screen coordinates, `below` a widget in the window the card opens over: the
-    // square of each corner comes from the first of that window and the windows it stands
-    // over that holds it whole; a corner none holds stays unpainted.
-    void take(const QWidget* below, const QRect& card, int radius);
+    // `card` in screen coordinates, `below` a widget in the window the card opens over. Before
+    // the card shows, each corner's square is read from the screen, which holds what the user
+    // sees there (a picture drawn from its tiles, another window); where the platform gives
+    // no screen pixels, or once the card shows (`card_shown`: the screen then holds the card),
+    // it is drawn from the first of that window and the windows it stands over that holds it
+    // whole. A corner none holds stays unpainted.
+    void take(const QWidget* below, const QRect& card, int radius, bool card_shown = false);
     void clear() { corners_.clear(); }
     // Paints the squares, the card's top-left corner at `card_at` in the painter's coordinates.
     void paint(QPainter& p, const QPoint& card_at) const;

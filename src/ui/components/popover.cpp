@@ -167,7 +167,7 @@ void Popover::take_backdrop() {
     }
     // The window's own place: a hidden one's mapToGlobal is not yet where it will show.
     const QRect card(geometry().topLeft() + card_rect().topLeft(), card_rect().size());
-    backdrop_.take(trigger_ ? trigger_.data() : parentWidget(), card, radius);
+    backdrop_.take(trigger_ ? trigger_.data() : parentWidget(), card, radius, isVisible());
 }
 
 void Popover::resizeEvent(QResizeEvent* e) {

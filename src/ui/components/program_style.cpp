@@ -288,17 +288,19 @@ bool ProgramStyle::eventFilter(QObject* o, QEvent* e) {
             } else {
                 menu->setMask(rounded_region_covering(menu->rect(), menu_radius));
                 // Before the window maps: what lies under its corners, from the window it
-                // opens over (a submenu's from its parent menu where that holds it). Taking
-                // them renders that window, which sends this menu its pending events again.
+                // opens over (a submenu's from its parent menu where that holds it), and again
+                // when it changes size while shown. Taking them renders that window, which
+                // sends this menu its pending events again.
                 static bool taking = false;
-                if (e->type() == QEvent::Show && !taking) {
+                if ((e->type() == QEvent::Show || menu->isVisible()) && !taking) {
                     taking = true;
                     MenuBackdrop* b = menu_backdrop(menu);
                     if (!b) b = new MenuBackdrop(menu);
                     const QWidget* below =
                         menu->parentWidget() ? menu->parentWidget() : QApplication::activeWindow();
                     if (below && below->window() == menu) below = nullptr;
-                    b->corners.take(below, menu->geometry(), menu_radius);
+                    b->corners.take(below, menu->geometry(), menu_radius,
+                                    e->type() != QEvent::Show);
                     taking = false;
                 }
             }
