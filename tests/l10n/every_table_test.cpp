@@ -54,8 +54,8 @@
 #include "l10n/start_task_texts.h"
 #include "l10n/text_panel_texts.h"
 #include "l10n/tool_texts.h"
-#include "l10n/tour_texts.h"
 #include "l10n/toolkit_texts.h"
+#include "l10n/tour_texts.h"
 #include "l10n/ui_texts.h"
 #include "l10n/welcome_texts.h"
 
