@@ -3,8 +3,10 @@
 # bar's mix-mode popover, a tool's tooltip and the Edit menu open as opaque cards with their
 # corners cut, never inside a black rectangle where a translucent shadow would have been. Each
 # shot (test-artifacts/floating-*.png) is searched around the card for near-black pixels, which
-# the light theme draws nowhere. LUMARA_DARK=1 takes the same walk in dark, where the search
-# looks for pure black only.
+# the light theme draws nowhere. The popover's, the tooltip's and the submenu's round corners are
+# drawn smoothly over the window under them: the pixels the curve passes through mix the screen
+# without the card and the card's edge, and none is black or lighter than both (no light rim in
+# dark). LUMARA_DARK=1 takes the same walk in dark, where the search looks for pure black only.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -35,18 +37,80 @@ xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "
 sleep 1
 read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
 
+# smooth_corners SHOT BASE X Y W H RADIUS: the card at X,Y (W x H, screen pixels) in SHOT has
+# round corners blended with BASE, the same screen before it opened: every pixel whose centre
+# lies just outside a corner's curve (by under half a pixel) lies between BASE there and the
+# card's edge colour (read in the middle of its top edge), and most are neither; pixels wholly
+# outside the curve are BASE.
+smooth_corners() {
+  convert "$1" "$work/corner-shot.ppm"
+  convert "$2" "$work/corner-base.ppm"
+  python3 - "$work/corner-shot.ppm" "$work/corner-base.ppm" "${@:3}" <<'EOF'
+import math, sys
+from ppm import read_ppm
+sw, sh, shot = read_ppm(sys.argv[1])
+_, _, base = read_ppm(sys.argv[2])
+x0, y0, w, h, r = map(int, sys.argv[3:8])
+px = lambda img, x, y: tuple(img[(y * sw + x) * 3:(y * sw + x) * 3 + 3])
+edge = px(shot, x0 + w // 2, y0)
+edge_pixels = mixed = 0
+bad = []
+for cx, cy, xs, ys in ((x0 + r, y0 + r, range(x0, x0 + r), range(y0, y0 + r)),
+                       (x0 + w - r, y0 + r, range(x0 + w - r, x0 + w), range(y0, y0 + r)),
+                       (x0 + r, y0 + h - r, range(x0, x0 + r), range(y0 + h - r, y0 + h)),
+                       (x0 + w - r, y0 + h - r, range(x0 + w - r, x0 + w),
+                        range(y0 + h - r, y0 + h))):
+    for y in ys:
+        for x in xs:
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+            c, b = px(shot, x, y), px(base, x, y)
+            if d >= r + 1:
+                if max(abs(p - q) for p, q in zip(c, b)) > 3:
+                    bad.append("%d,%d %s off the card, was %s" % (x, y, c, b))
+            elif r < d < r + 0.45:
+                edge_pixels += 1
+                if any(v < min(p, q) - 4 or v > max(p, q) + 4 for v, p, q in zip(c, b, edge)):
+                    bad.append("%d,%d %s not between %s and the edge %s" % (x, y, c, b, edge))
+                if max(abs(p - q) for p, q in zip(c, b)) >= 2 and c != edge:
+                    mixed += 1
+print("  corner pixels on the curve: %d, mixed: %d, edge %s" % (edge_pixels, mixed, edge))
+for line in bad[:8]:
+    print("  " + line)
+sys.exit(1 if bad or edge_pixels < 8 or mixed * 4 < edge_pixels * 3 else 0)
+EOF
+}
+
 echo "- the options bar's mix-mode popover"
 wait_for "$log" "] control brush-blend " 20
 read -r x y < <(centre_of brush-blend)
-xdotool mousemove --sync "$x" "$y" click 1
+xdotool mousemove --sync "$x" "$y"
+sleep 0.3
+import -window root "$work/before-popover.png"
+opened=$(grep -cF "] popover " "$log" || true)
+xdotool click 1
 sleep 1
+[ "$(grep -cF "] popover " "$log" || true)" -gt "$opened" ] || fail "the popover did not open"
 import -window root "$artifacts/floating-popover.png"
 # The whole window right of the rail, whose main colour chip is black.
 n=$(black_in "$artifacts/floating-popover.png" 80 0 1200 800)
 echo "  black pixels around the card: $n"
 [ "$n" -eq 0 ] || fail "the popover stands in a black frame ($n black pixels)"
+read -r cx cy cw ch < <(grep -F "] popover " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+smooth_corners "$artifacts/floating-popover.png" "$work/before-popover.png" "$cx" "$cy" "$cw" "$ch" 10 ||
+  fail "the popover's corners are cut on whole pixels or show a rim"
 xdotool key --clearmodifiers Escape
 sleep 0.5
 
 floating_tip_and_menus "$artifacts/floating-tooltip.png" "$artifacts/floating-menu.png" 800
+# The tip's corners against the same screen once the tip and the menus have gone.
+read -r tx ty tw th < <(grep -F "] tooltip " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+xdotool mousemove --sync 640 790
+sleep 0.8
+import -window root "$artifacts/floating-tooltip-after.png"
+smooth_corners "$artifacts/floating-tooltip.png" "$artifacts/floating-tooltip-after.png" "$tx" "$ty" "$tw" "$th" 8 ||
+  fail "the tooltip's corners are cut on whole pixels or show a rim"
+# The submenu's, which stand over the window (the Edit menu's right ones lie under it).
+read -r mx my mw mh < <(grep -F "] menu opaque " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+smooth_corners "$artifacts/floating-menu.png" "$artifacts/floating-tooltip-after.png" "$mx" "$my" "$mw" "$mh" 8 ||
+  fail "the submenu's corners are cut on whole pixels or show a rim"
 echo "PASS floating_cards"

@@ -54,6 +54,7 @@
 #include "l10n/start_task_texts.h"
 #include "l10n/text_panel_texts.h"
 #include "l10n/tool_texts.h"
+#include "l10n/toolkit_texts.h"
 #include "l10n/tour_texts.h"
 #include "l10n/ui_texts.h"
 #include "l10n/welcome_texts.h"
@@ -187,6 +188,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("shell", l10n::shell_table);
     check_table("start_task", l10n::start_task_table);
     check_table("tool", l10n::tool_table);
+    check_table("toolkit", l10n::toolkit_table);
     check_table("tour", l10n::tour_table);
     check_table("ui", l10n::ui_table);
     check_table("text_panel", l10n::text_panel_table);

@@ -64,6 +64,12 @@ TEST(LayoutReport, TellsFittedTextsFromCutOnes) {
     ui::components::note_text_fit(painted, QStringLiteral("title"), QStringLiteral("Title"), 140,
                                   90);
     ui::components::note_text_fit(painted, QStringLiteral("size"), QStringLiteral("46 MB"), 40, 90);
+    // A chooser that shortens its value with "…" when it must: fitted only when it had to.
+    ui::components::note_text_fit(painted, QStringLiteral("mode"), QStringLiteral("Normal"), 40, 90,
+                                  false, true);
+    ui::components::note_text_fit(painted, QStringLiteral("long-mode"),
+                                  QStringLiteral("Blend group into layers below"), 180, 90, false,
+                                  true);
 
     const QList<TextFit> fits = ui::components::layout_report();
     struct Row {
@@ -81,6 +87,11 @@ TEST(LayoutReport, TellsFittedTextsFromCutOnes) {
         EXPECT_EQ(f->window, QStringLiteral("root"));
     }
     EXPECT_TRUE(find(fits, QStringLiteral("fit"))->fitted);
+    EXPECT_FALSE(find(fits, QStringLiteral("painted"), QStringLiteral("mode"))->fitted)
+        << "a whole text is not shortened";
+    EXPECT_FALSE(find(fits, QStringLiteral("painted"), QStringLiteral("mode"))->cut());
+    EXPECT_TRUE(find(fits, QStringLiteral("painted"), QStringLiteral("long-mode"))->fitted);
+    EXPECT_FALSE(find(fits, QStringLiteral("painted"), QStringLiteral("long-mode"))->cut());
     EXPECT_TRUE(find(fits, QStringLiteral("wrapped"))->wrapped);
     // The clipped label's room is what its parent lets show.
     EXPECT_LE(find(fits, QStringLiteral("clipped"))->given, 80.5);

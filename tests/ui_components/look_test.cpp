@@ -102,6 +102,139 @@ TEST(Compositing, ARoundedShapeCutsTheCornersAndKeepsTheRest) {
     EXPECT_TRUE(rounded_region(QRect(), 8).isEmpty());
 }
 
+// The shape an opaque card with a painted backdrop is cut to: every pixel its curve touches is
+// kept, so the curve can be drawn smoothly inside; only pixels wholly outside it are cut.
+TEST(Compositing, ACoveringShapeKeepsEveryPixelTheCurveTouches) {
+    const QRect cases[] = {{0, 0, 200, 120}, {12, 12, 300, 80}, {5, 7, 40, 40}, {0, 0, 24, 24}};
+    const int radii[] = {10, 8, 12, 12};
+    for (int i = 0; i < 4; ++i) {
+        const QRect r = cases[i];
+        const int radius = radii[i];
+        const QRegion shape = rounded_region_covering(r, radius);
+        for (int y = r.top() - 2; y <= r.bottom() + 2; ++y)
+            for (int x = r.left() - 2; x <= r.right() + 2; ++x) {
+                // A 6 x 6 grid over the pixel, its edges included.
+                bool touched = false, far_outside = true;
+                for (int sy = 0; sy <= 5; ++sy)
+                    for (int sx = 0; sx <= 5; ++sx) {
+                        const QPointF q(x + sx / 5.0, y + sy / 5.0);
+                        touched = touched || inside_rounded(r, radius, q, 0.02);
+                        far_outside = far_outside && inside_rounded(r, radius, q, -0.3);
+                    }
+                if (touched) {
+                    EXPECT_TRUE(shape.contains(QPoint(x, y))) << x << "," << y;
+                }
+                if (far_outside) {
+                    EXPECT_FALSE(shape.contains(QPoint(x, y))) << x << "," << y;
+                }
+            }
+    }
+    EXPECT_TRUE(rounded_region_covering(QRect(), 8).isEmpty());
+}
+
+// Without a compositor a floating card's curve is drawn over what lies under it: the pixels the
+// curve passes through mix the window's colour and the card's edge, as a compositor would blend
+// them, rather than being all window or all card. What the screen shows is rebuilt from the
+// window's colour, the card's shape and the card's own pixels; the popover, a tooltip and a
+// menu each open over a green window.
+TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
+    themed();
+    set_window_compositing_for_tests(false);
+    QWidget window;
+    window.setGeometry(40, 40, 600, 400);
+    QPalette green = window.palette();
+    const QColor under(0, 160, 60);
+    green.setColor(QPalette::Window, under);
+    window.setPalette(green);
+    window.setAutoFillBackground(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Apart, so no card lies over another.
+    auto* trigger = new QWidget(&window);
+    trigger->setGeometry(380, 20, 24, 24);
+    trigger->show();
+    auto* tipped = new QWidget(&window);
+    tipped->setGeometry(20, 150, 24, 24);
+    tipped->show();
+    const QColor edge = entry(ui::pal::strong_border);
+    const QColor surface = entry(ui::pal::raised_surface);
+    struct Card {
+        const char* what;
+        QPointer<QWidget> window;
+        QRect card;
+        int radius;
+    };
+    std::vector<Card> cards;
+
+    auto* pop = new Popover(QStringLiteral("look-popover"), trigger);
+    auto* content = new QWidget;
+    content->setFixedSize(160, 90);
+    pop->set_content(content);
+    pop->request_open();
+    QApplication::processEvents();
+    ASSERT_TRUE(pop->is_open());
+    cards.push_back({"popover", pop, pop->card_rect(), Popover::radius});
+
+    set_tip(tipped, [] {
+        return ui::Tip{"Move", std::string("Drags the layer."), std::nullopt, std::nullopt};
+    });
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), tipped->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(tipped, &help);
+    QApplication::processEvents();
+    auto* tip = static_cast<TipView*>(shown_tip());
+    ASSERT_TRUE(tip);
+    cards.push_back({"tooltip", tip, tip->card_rect(), TipView::radius});
+
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Undo"));
+    menu.addAction(QStringLiteral("Redo"));
+    menu.popup(window.mapToGlobal(QPoint(350, 250)));
+    QApplication::processEvents();
+    ASSERT_TRUE(menu.isVisible());
+    cards.push_back({"menu", &menu, menu.rect(), menu_radius});
+
+    auto between = [](const QColor& c, const QColor& a, const QColor& b) {
+        auto in = [](int v, int x, int y) {
+            return v >= std::min(x, y) - 3 && v <= std::max(x, y) + 3;
+        };
+        return in(c.red(), a.red(), b.red()) && in(c.green(), a.green(), b.green()) &&
+               in(c.blue(), a.blue(), b.blue());
+    };
+    for (const Card& k : cards) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(k.window);
+        const QImage shot = k.window->grab().toImage();
+        const QRegion shape = k.window->mask();
+        ASSERT_FALSE(shape.isEmpty());
+        auto screen = [&](QPoint p) { return shape.contains(p) ? shot.pixelColor(p) : under; };
+        int mixed = 0, edge_pixels = 0;
+        for (int y = k.card.top(); y <= k.card.bottom(); ++y)
+            for (int x = k.card.left(); x <= k.card.right(); ++x) {
+                const QPointF centre(x + 0.5, y + 0.5);
+                const QColor c = screen(QPoint(x, y));
+                ASSERT_EQ(c.alpha(), 255);
+                if (inside_rounded(k.card, k.radius, centre, -1.0)) {
+                    // Wholly off the card: the window, no black and no light rim.
+                    EXPECT_EQ(c, under) << x << "," << y;
+                } else if (!inside_rounded(k.card, k.radius, centre, 0.0) &&
+                           !inside_rounded(k.card, k.radius, centre, -0.45)) {
+                    // Its centre just outside the curve: part window, part the card's edge.
+                    ++edge_pixels;
+                    EXPECT_TRUE(between(c, under, edge))
+                        << x << "," << y << " " << c.name().toStdString();
+                    mixed += c != under && c != edge && c != surface;
+                }
+            }
+        EXPECT_GE(edge_pixels, 8);
+        EXPECT_GE(mixed, edge_pixels * 3 / 4) << "the curve is cut on whole pixels";
+    }
+    menu.close();
+    if (tip) tip->close();
+    pop->close();
+    clear_tip(tipped);
+    set_window_compositing_for_tests(std::nullopt);
+}
+
 TEST(FloatingCards, WithoutACompositorEveryPopoverIsOpaqueAndCutToItsCard) {
     themed();
     for (bool compositing : {false, true}) {

@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
@@ -164,6 +165,73 @@ TEST(ToastLayer, ShowsReplacesAndExpiresOnTheFakeClock) {
               QStringLiteral("Dismiss"));
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(layer->isVisible());
+}
+
+// A window that shows its views in turn (the editor's workspace and start screen): a toast
+// shows only while the view it was raised in does, follows a switch made in the same turn as
+// it was raised, and goes on ending on its clock while out of sight.
+TEST(ToastLayer, ShowsOnlyOverTheViewItWasRaisedIn) {
+    app();
+    FakeClock clock;
+    set_toast_scheduler([&clock](std::chrono::milliseconds d, std::function<void()> f) {
+        clock.tasks.emplace(clock.now + d, std::move(f));
+    });
+    QWidget window;
+    window.resize(1000, 700);
+    auto* views = new QStackedWidget(&window);
+    views->setGeometry(window.rect());
+    auto* workspace = new QWidget(views);
+    auto* start = new QWidget(views);
+    views->addWidget(workspace);
+    views->addWidget(start);
+    set_toast_scope(workspace);
+    set_toast_scope(start);
+    auto* layer = new ToastLayer(&window);
+    window.show();
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    auto text = [layer] { return layer->findChild<QLabel*>(QStringLiteral("toast-text"))->text(); };
+
+    views->setCurrentWidget(workspace);
+    show_toast(Toast{"Quick mask on.", std::nullopt, true});
+    settle();
+    EXPECT_TRUE(layer->isVisible());
+    views->setCurrentWidget(start);
+    settle();
+    EXPECT_FALSE(layer->isVisible()) << "the workspace's toast over the start screen";
+    views->setCurrentWidget(workspace);
+    settle();
+    EXPECT_TRUE(layer->isVisible()) << "a sticky toast is back with its view";
+    EXPECT_EQ(text(), QStringLiteral("Quick mask on."));
+
+    // Raised on the start screen (a picture that cannot be opened): shown there, not over the
+    // workspace.
+    views->setCurrentWidget(start);
+    show_toast(Toast{"Cannot open this file.", std::nullopt, false});
+    settle();
+    EXPECT_TRUE(layer->isVisible());
+    views->setCurrentWidget(workspace);
+    settle();
+    EXPECT_FALSE(layer->isVisible());
+    // Its time runs out of sight; back on the start screen nothing shows.
+    clock.advance(8s);
+    views->setCurrentWidget(start);
+    settle();
+    EXPECT_FALSE(layer->isVisible());
+
+    // Raised as the start screen gives way to an opened picture: it belongs to the picture.
+    show_toast(Toast{"Some of this picture could not be read.", std::nullopt, true});
+    views->setCurrentWidget(workspace);
+    settle();
+    EXPECT_TRUE(layer->isVisible());
+    views->setCurrentWidget(start);
+    settle();
+    EXPECT_FALSE(layer->isVisible());
+    dismiss_toast();
+    views->setCurrentWidget(workspace);
+    settle();
+    EXPECT_FALSE(layer->isVisible()) << "a dismissed toast stays gone";
 }
 
 TEST(KbdView, TintAndPalette) {

@@ -3,10 +3,14 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -94,6 +98,73 @@ QRegion rounded_region(const QRect& r, int radius) {
     QPainterPath path;
     path.addRoundedRect(QRectF(r), radius, radius);
     return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+}
+
+QRegion rounded_region_covering(const QRect& r, int radius) {
+    if (r.isEmpty()) return {};
+    QRegion out(r);
+    const int k = std::clamp(radius, 0, std::min(r.width(), r.height()) / 2);
+    if (k == 0) return out;
+    // The top-left corner's pixels wholly outside the circle, mirrored into the other three.
+    for (int y = 0; y < k; ++y)
+        for (int x = 0; x < k; ++x) {
+            // The pixel's point nearest the circle's centre (k, k) is its lower right one.
+            const double dx = k - (x + 1.0), dy = k - (y + 1.0);
+            if (std::hypot(dx, dy) <= k) continue;
+            out -= QRect(r.left() + x, r.top() + y, 1, 1);
+            out -= QRect(r.right() - x, r.top() + y, 1, 1);
+            out -= QRect(r.left() + x, r.bottom() - y, 1, 1);
+            out -= QRect(r.right() - x, r.bottom() - y, 1, 1);
+        }
+    return out;
+}
+
+void CornerBackdrop::take(const QWidget* below, const QRect& card, int radius, bool card_shown) {
+    corners_.clear();
+    if (!below || card.isEmpty() || radius <= 0) return;
+    const int k = std::min({radius, card.width() / 2, card.height() / 2});
+    const QPoint at[] = {card.topLeft(), QPoint(card.right() - k + 1, card.top()),
+                         QPoint(card.left(), card.bottom() - k + 1),
+                         QPoint(card.right() - k + 1, card.bottom() - k + 1)};
+    for (const QPoint& corner : at) {
+        const QRect square(corner, QSize(k, k));
+        if (!card_shown)
+            if (QScreen* screen = QGuiApplication::screenAt(square.center())) {
+                const QRect on = screen->geometry();
+                const QPixmap pixels =
+                    screen->grabWindow(0, square.x() - on.x(), square.y() - on.y(), k, k);
+                if (!pixels.isNull() && pixels.deviceIndependentSize().toSize() == square.size()) {
+                    corners_.push_back({corner - card.topLeft(), pixels});
+                    continue;
+                }
+            }
+        for (const QWidget* w = below->window(); w;
+             w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+            const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
+            if (!w->isVisible() || !area.contains(square)) continue;
+            const QPixmap pixels = const_cast<QWidget*>(w)->grab(
+                QRect(w->mapFromGlobal(square.topLeft()), square.size()));
+            if (!pixels.isNull()) corners_.push_back({corner - card.topLeft(), pixels});
+            break;
+        }
+    }
+}
+
+void CornerBackdrop::paint(QPainter& p, const QPoint& card_at) const {
+    for (const Corner& c : corners_) p.drawPixmap(card_at + c.offset, c.pixels);
+}
+
+void paint_opaque_card(QPainter& p, const QRect& card, int radius, const QColor& edge,
+                       const QColor& fill) {
+    QPainterPath outer;
+    outer.addRoundedRect(QRectF(card), radius, radius);
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(outer.subtracted(inner), edge);
+    p.fillPath(inner, fill);
+    p.restore();
 }
 
 bool prepare_floating_window(QWidget* w) {

@@ -79,8 +79,8 @@ class ButtonDresser final : public QObject {
   public:
     explicit ButtonDresser(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
-        // The toolkit's own words stay English without its translation catalogues: the
-        // dialog's labels and answers come from the program's tables, in the mode it opens in.
+        // The dialog's labels and answers are the program's own words, whichever catalogue
+        // the toolkit's other texts come from, in the mode it opens in.
         if (e->type() == QEvent::Show)
             if (auto* d = qobject_cast<QFileDialog*>(watched)) {
                 const auto& t = l10n::ui();

@@ -112,7 +112,9 @@ void add(QList<TextFit>& out, const QWidget* w, const QString& slot, const QStri
     f.given = hidden > 0.5 ? std::min(given, needed - hidden) : given;
     f.box = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     f.wrapped = wrapped;
-    f.fitted = fitted;
+    // A view that shortens its text when it must (a chooser's value) claims it always; a text
+    // that fits its room was not shortened.
+    f.fitted = fitted && f.needed > f.given + 0.5;
     out.append(f);
 }
 

@@ -135,6 +135,7 @@ void Popover::show_under_trigger() {
         move(at.x - shadow_room, at.y - shadow_room);
     }
     shape_window();
+    take_backdrop();
     show();
     if (content_) content_->setFocus(Qt::PopupFocusReason);
     // Scripts that drive the real window check from this line that the card stands whole in
@@ -151,16 +152,29 @@ QRect Popover::card_rect() const {
 }
 
 void Popover::shape_window() {
-    // An opaque window is cut to the card: the shadow's room would show as a dark frame.
+    // An opaque window is cut to the card: the shadow's room would show as a dark frame. The
+    // pixels its curve passes through stay, painted with what lies under them.
     if (translucent_)
         clearMask();
     else
-        setMask(rounded_region(card_rect(), radius));
+        setMask(rounded_region_covering(card_rect(), radius));
+}
+
+void Popover::take_backdrop() {
+    if (translucent_) {
+        backdrop_.clear();
+        return;
+    }
+    // The window's own place: a hidden one's mapToGlobal is not yet where it will show.
+    const QRect card(geometry().topLeft() + card_rect().topLeft(), card_rect().size());
+    backdrop_.take(trigger_ ? trigger_.data() : parentWidget(), card, radius, isVisible());
 }
 
 void Popover::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     shape_window();
+    // Content that grew or shrank while open moves the lower corners.
+    if (isVisible()) take_backdrop();
 }
 
 void Popover::paintEvent(QPaintEvent*) {
@@ -169,11 +183,12 @@ void Popover::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(card_rect());
     if (!translucent_) {
-        // No compositor blends a shadow: the card alone, filled to its cut edge.
+        // No compositor blends a shadow or the curve: the card alone, its corners drawn over
+        // what lies under them.
         p.fillRect(rect(), to_qcolor(pal[pal::raised_surface]));
-        p.setPen(QPen(to_qcolor(pal[pal::strong_border]), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        backdrop_.paint(p, card_rect().topLeft());
+        paint_opaque_card(p, card_rect(), radius, to_qcolor(pal[pal::strong_border]),
+                          to_qcolor(pal[pal::raised_surface]));
         return;
     }
     // The floating shadow: soft layers growing outwards, a little lower than the card.

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/components/compositing.h"
+
 class QScrollArea;
 #include <functional>
 #include <optional>
@@ -53,7 +55,10 @@ class Popover : public QWidget {
     // Sizes the content's view: its natural size, cut to `room` px of height at most.
     void fit_content(int room);
     void shape_window();
+    // Without a compositor: what lies under the card's corners, taken where the card stands.
+    void take_backdrop();
     bool translucent_ = false;
+    CornerBackdrop backdrop_;
     QPointer<QWidget> trigger_;
     QWidget* content_ = nullptr;
     QScrollArea* scroller_ = nullptr;

@@ -94,17 +94,30 @@ bool submenu_has_active_row(const QWidget* w) {
     return sub && sub->isVisible() && sub->activeAction();
 }
 
-void draw_menu_card(QPainter* p, const QRect& whole, bool translucent) {
+// What lies under an opaque menu's corners, kept by the menu while it shows.
+class MenuBackdrop final : public QObject {
+  public:
+    static constexpr const char* name = "lumara-menu-backdrop";
+    explicit MenuBackdrop(QObject* menu) : QObject(menu) { setObjectName(QLatin1String(name)); }
+    CornerBackdrop corners;
+};
+
+MenuBackdrop* menu_backdrop(const QWidget* menu) {
+    return menu ? menu->findChild<MenuBackdrop*>(QLatin1String(MenuBackdrop::name),
+                                                 Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+void draw_menu_card(QPainter* p, const QRect& whole, bool translucent, const QWidget* menu) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const UiPalette& pal = current_ui_palette();
     if (!translucent) {
-        // The window is cut to the card's shape: fill it and draw a firm edge.
+        // The window is cut to the card's shape: fill it, paint what lies under its corners and
+        // the card with a firm edge over them.
         p->fillRect(whole, c(pal::raised_surface));
-        p->setPen(QPen(c(pal::strong_border), 1));
-        p->setBrush(Qt::NoBrush);
-        p->drawRoundedRect(QRectF(whole).adjusted(0.5, 0.5, -0.5, -0.5), menu_radius - 0.5,
-                           menu_radius - 0.5);
+        if (const MenuBackdrop* b = menu_backdrop(menu)) b->corners.paint(*p, whole.topLeft());
+        paint_opaque_card(*p, whole, menu_radius, c(pal::strong_border), c(pal::raised_surface));
         p->restore();
         return;
     }
@@ -270,10 +283,27 @@ bool ProgramStyle::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
         if (auto* menu = qobject_cast<QMenu*>(o)) {
             // Opaque menus are cut to their card; translucent ones draw their own corners.
-            if (menu->testAttribute(Qt::WA_TranslucentBackground))
+            if (menu->testAttribute(Qt::WA_TranslucentBackground)) {
                 menu->clearMask();
-            else
-                menu->setMask(rounded_region(menu->rect(), menu_radius));
+            } else {
+                menu->setMask(rounded_region_covering(menu->rect(), menu_radius));
+                // Before the window maps: what lies under its corners, from the window it
+                // opens over (a submenu's from its parent menu where that holds it), and again
+                // when it changes size while shown. Taking them renders that window, which
+                // sends this menu its pending events again.
+                static bool taking = false;
+                if ((e->type() == QEvent::Show || menu->isVisible()) && !taking) {
+                    taking = true;
+                    MenuBackdrop* b = menu_backdrop(menu);
+                    if (!b) b = new MenuBackdrop(menu);
+                    const QWidget* below =
+                        menu->parentWidget() ? menu->parentWidget() : QApplication::activeWindow();
+                    if (below && below->window() == menu) below = nullptr;
+                    b->corners.take(below, menu->geometry(), menu_radius,
+                                    e->type() != QEvent::Show);
+                    taking = false;
+                }
+            }
             // Scripts that photograph the real window find the card (screen coordinates, the
             // shadow's room left out) and how it is drawn from this line.
             if (e->type() == QEvent::Show) {
@@ -360,7 +390,7 @@ QSize ProgramStyle::sizeFromContents(ContentsType t, const QStyleOption* opt, co
 void ProgramStyle::drawPrimitive(PrimitiveElement e, const QStyleOption* opt, QPainter* p,
                                  const QWidget* w) const {
     if (e == PE_PanelMenu && qobject_cast<const QMenu*>(w)) {
-        draw_menu_card(p, opt->rect, translucent_menu(w));
+        draw_menu_card(p, opt->rect, translucent_menu(w), w);
         return;
     }
     if (e == PE_FrameMenu && qobject_cast<const QMenu*>(w)) return;  // part of the card

@@ -38,6 +38,21 @@ std::unique_ptr<ToastState>& state_slot() {
     return s;
 }
 bool g_reduced_motion = false;
+
+const char* const scope_property = "lumara-toast-scope";
+
+// A view that toasts belong to coming into sight or leaving it shows or hides their toast.
+class ScopeWatcher final : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) refresh_layers();
+        return QObject::eventFilter(watched, e);
+    }
+};
+ScopeWatcher& scope_watcher() {
+    static ScopeWatcher* w = new ScopeWatcher;  // watches views for the application's life
+    return *w;
+}
 }  // namespace
 
 ToastState& toasts() {
@@ -69,6 +84,11 @@ void show_toast_in(QWidget* widget, Toast t) {
     if (application) return show_toast(std::move(t));
     if (!own) own = new ToastLayer(window, true);
     own->state().show(std::move(t));
+}
+void set_toast_scope(QWidget* view) {
+    if (!view) return;
+    view->setProperty(scope_property, true);
+    view->installEventFilter(&scope_watcher());
 }
 void set_reduced_motion(bool on) {
     g_reduced_motion = on;
@@ -194,8 +214,29 @@ void ToastLayer::refresh() {
         hide();
         return;
     }
-    const UiPalette& pal = current_ui_palette();
     const bool is_new = state().last_id() != shown_id_;
+    if (is_new) {
+        scope_ = showing_scope();
+        scoped_ = bool(scope_);
+        // Raised in the same turn as a switch of views (an opened picture replacing the start
+        // screen), the toast belongs to the view the switch shows.
+        const std::uint64_t id = state().last_id();
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                if (shown_id_ != id) return;
+                scope_ = showing_scope();
+                scoped_ = bool(scope_);
+                refresh();
+            },
+            Qt::QueuedConnection);
+    }
+    if (!is_new && scoped_ && !(scope_ && scope_->isVisible())) {
+        // Kept for its view: it shows again when the view does, unless it ended meanwhile.
+        hide();
+        return;
+    }
+    const UiPalette& pal = current_ui_palette();
     shown_id_ = state().last_id();
     sticky_ = cur->sticky;
     row_->setContentsMargins(sticky_ ? 12 : 14, 8, 8, 8);
@@ -226,6 +267,14 @@ void ToastLayer::refresh() {
     }
     place();
     update();
+}
+
+QWidget* ToastLayer::showing_scope() const {
+    QWidget* w = window();
+    if (!w) return nullptr;
+    for (QWidget* v : w->findChildren<QWidget*>())
+        if (v->property(scope_property).toBool() && v->isVisible()) return v;
+    return nullptr;
 }
 
 void ToastLayer::place() {

@@ -26,6 +26,11 @@ void dismiss_toast();
 // editor's) or there is none; otherwise a toast of that window's own (a settings window), so
 // the user reads it where they acted.
 void show_toast_in(QWidget* widget, Toast t);
+// Marks `view` as one of the views a window shows in turn (the editor's workspace, its start
+// screen): a toast belongs to the view that was showing when it was raised and is shown only
+// while that view is, so one raised over the picture does not stay over the start screen. A
+// window without such views shows every toast.
+void set_toast_scope(QWidget* view);
 // Whether entrance animations run shortened and without movement.
 void set_reduced_motion(bool on);
 bool reduced_motion();
@@ -59,7 +64,12 @@ class ToastLayer : public QWidget {
 
   private:
     void place();
+    // The view of the window showing now that toasts belong to, if the window has such views.
+    QWidget* showing_scope() const;
     std::unique_ptr<ToastState> own_;
+    // The view the current toast belongs to; none when the window has no such views.
+    QPointer<QWidget> scope_;
+    bool scoped_ = false;
     std::uint64_t shown_id_ = 0;
     bool sticky_ = false;
     QWidget* card_ = nullptr;

@@ -119,11 +119,12 @@ void TipView::paintEvent(QPaintEvent*) {
     const QRectF card = QRectF(card_rect());
     // The hairline of the card: white in the dark mode, black in the light one.
     if (!testAttribute(Qt::WA_TranslucentBackground) && isWindow()) {
-        // Opaque: the window is cut to the card, and a firmer edge stands in for the blend.
+        // Opaque: the window is cut to the card, and a firmer edge stands in for the blend; the
+        // corners are drawn over what lies under them.
         p.fillRect(rect(), to_qcolor(pal[pal::raised_surface]));
-        p.setPen(QPen(to_qcolor(pal[pal::strong_border]), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+        backdrop_.paint(p, card_rect().topLeft());
+        paint_opaque_card(p, card_rect(), radius, to_qcolor(pal[pal::strong_border]),
+                          to_qcolor(pal[pal::raised_surface]));
         return;
     }
     if (room_ > 0) {
@@ -146,9 +147,15 @@ void TipView::paintEvent(QPaintEvent*) {
 void TipView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (isWindow() && !testAttribute(Qt::WA_TranslucentBackground))
-        setMask(rounded_region(card_rect(), 8));
+        setMask(rounded_region_covering(card_rect(), radius));
     else
         clearMask();
+}
+
+void TipView::take_backdrop(const QWidget* below) {
+    // The window's own place: a hidden one's mapToGlobal is not yet where it will show.
+    backdrop_.take(below, QRect(geometry().topLeft() + card_rect().topLeft(), card_rect().size()),
+                   radius);
 }
 
 namespace {
@@ -177,6 +184,7 @@ class TipFilter : public QObject {
             // The card, not its shadow, stands just below the control.
             const QPoint below = w->mapToGlobal(QPoint(0, w->height() + 6));
             popup->move(below - popup->card_rect().topLeft());
+            if (!popup->testAttribute(Qt::WA_TranslucentBackground)) popup->take_backdrop(w);
             popup->show();
             tip_window() = popup;
             // Scripts that photograph the real window find the card (screen coordinates, its

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "ui/components/compositing.h"
 #include "ui/core/palette.h"
 #include "ui/core/tip.h"
 
@@ -38,6 +39,10 @@ class TipView : public QWidget {
     // desktop) or none (an opaque window cut to the card).
     void cast_shadow(bool on);
     static constexpr int shadow_room = 8;
+    static constexpr int radius = 8;
+    // Opaque (no compositor): takes what lies under the card's corners in the windows of
+    // `below`, where the tip now stands, so its round corners blend with them.
+    void take_backdrop(const QWidget* below);
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -47,6 +52,7 @@ class TipView : public QWidget {
     Tip tip_;
     int width_ = 0;
     int room_ = 0;
+    CornerBackdrop backdrop_;
 };
 
 // Shows `tip` (built afresh each time, so texts follow the language) as the tooltip of `w`

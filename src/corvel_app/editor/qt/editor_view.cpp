@@ -29,6 +29,7 @@
 #include "shell/qt/hosts.h"
 #include "shell/qt/pen_input.h"
 #include "ui/components/appearance.h"
+#include "ui/components/toast_view.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -61,6 +62,9 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     start_slot_->setObjectName(QStringLiteral("start-screen"));
     // The window's frame (title bar, workspace, status bar) places the two slots.
     frame_ = new chrome::qt::EditorFrame(editor_, canvas_slot_, start_slot_, this);
+    // The window shows the picture or the start screen: each keeps the toasts raised over it.
+    ui::components::set_toast_scope(canvas_slot_);
+    ui::components::set_toast_scope(start_slot_);
     // The zoom chip reads the zoom the canvas shows now.
     frame_->set_zoom_source([area = QPointer<CanvasArea>(static_cast<CanvasArea*>(canvas_slot_))] {
         return area ? area->canvas().view.transform.zoom : 1.0;
