@@ -105,6 +105,60 @@ bool write_steady_rgba_row(const float* o, std::size_t width, std::uint32_t rgb,
     return true;
 }
 
+// The grid of tiles over a rect and, for each, the pieces reaching it in piece order; `used`
+// lists the tiles some piece reaches.
+struct PiecesByTile {
+    std::int32_t c0 = 0, r0 = 0;
+    std::size_t cols = 0;
+    std::vector<std::vector<std::uint32_t>> reach;
+    std::vector<std::size_t> used;
+};
+
+PiecesByTile pieces_by_tile(const Rect& rect, std::span<const CoveragePiece> pieces) {
+    const auto tile_of = [](std::int32_t v) { return std::int32_t(std::floor(v / 256.0)); };
+    PiecesByTile g;
+    g.c0 = tile_of(rect.x0), g.r0 = tile_of(rect.y0);
+    const std::int32_t c1 = tile_of(rect.x1 - 1) + 1, r1 = tile_of(rect.y1 - 1) + 1;
+    g.cols = std::size_t(c1 - g.c0);
+    const std::size_t rows = std::size_t(r1 - g.r0);
+    g.reach.resize(g.cols * rows);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const CoveragePiece& p = pieces[i];
+        const std::int64_t px1 = p.x0 + std::int64_t(p.coverage->width),
+                           py1 = p.y0 + std::int64_t(p.coverage->height);
+        const std::int64_t x0 = std::max<std::int64_t>(p.x0, rect.x0),
+                           y0 = std::max<std::int64_t>(p.y0, rect.y0);
+        const std::int64_t x1 = std::min<std::int64_t>(px1, rect.x1),
+                           y1 = std::min<std::int64_t>(py1, rect.y1);
+        if (!(x0 < x1 && y0 < y1)) continue;
+        for (std::int32_t tr = tile_of(std::int32_t(y0)); tr <= tile_of(std::int32_t(y1 - 1)); ++tr)
+            for (std::int32_t tc = tile_of(std::int32_t(x0)); tc <= tile_of(std::int32_t(x1 - 1));
+                 ++tc)
+                g.reach[std::size_t(tr - g.r0) * g.cols + std::size_t(tc - g.c0)].push_back(
+                    std::uint32_t(i));
+    }
+    for (std::size_t t = 0; t < g.reach.size(); ++t)
+        if (!g.reach[t].empty()) g.used.push_back(t);
+    return g;
+}
+
+// The part of `whole` (a tile's share of the rect) that the pieces `reaching` it cover.
+Rect reached_part(const Rect& whole, std::span<const CoveragePiece> pieces,
+                  const std::vector<std::uint32_t>& reaching) {
+    std::int64_t x0 = whole.x1, y0 = whole.y1, x1 = whole.x0, y1 = whole.y0;
+    for (std::uint32_t i : reaching) {
+        const CoveragePiece& p = pieces[i];
+        x0 = std::min(x0, p.x0), y0 = std::min(y0, p.y0);
+        x1 = std::max(x1, p.x0 + std::int64_t(p.coverage->width));
+        y1 = std::max(y1, p.y0 + std::int64_t(p.coverage->height));
+    }
+    const auto in = [](std::int64_t v, std::int32_t lo, std::int32_t hi) {
+        return std::int32_t(std::clamp<std::int64_t>(v, lo, hi));
+    };
+    return Rect{in(x0, whole.x0, whole.x1), in(y0, whole.y0, whole.y1), in(x1, whole.x0, whole.x1),
+                in(y1, whole.y0, whole.y1)};
+}
+
 raster::TileBufferStore& text_tile_buffers() {
     static const auto store = raster::TileBufferStore::create(text_tile_buffer_limit);
     return *store;
@@ -147,30 +201,11 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
                                       std::uint32_t(steady_bytes[1]) << 8 |
                                       std::uint32_t(steady_bytes[2]) << 16;
 
-    // The grid of tiles over the rect and, for each, the pieces reaching it in piece order.
-    const auto tile_of = [](std::int32_t v) { return std::int32_t(std::floor(v / 256.0)); };
-    const std::int32_t c0 = tile_of(rect.x0), r0 = tile_of(rect.y0);
-    const std::int32_t c1 = tile_of(rect.x1 - 1) + 1, r1 = tile_of(rect.y1 - 1) + 1;
-    const std::size_t cols = std::size_t(c1 - c0), rows = std::size_t(r1 - r0);
-    std::vector<std::vector<std::uint32_t>> reach(cols * rows);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const CoveragePiece& p = pieces[i];
-        const std::int64_t px1 = p.x0 + std::int64_t(p.coverage->width),
-                           py1 = p.y0 + std::int64_t(p.coverage->height);
-        const std::int64_t x0 = std::max<std::int64_t>(p.x0, rect.x0),
-                           y0 = std::max<std::int64_t>(p.y0, rect.y0);
-        const std::int64_t x1 = std::min<std::int64_t>(px1, rect.x1),
-                           y1 = std::min<std::int64_t>(py1, rect.y1);
-        if (!(x0 < x1 && y0 < y1)) continue;
-        for (std::int32_t tr = tile_of(std::int32_t(y0)); tr <= tile_of(std::int32_t(y1 - 1)); ++tr)
-            for (std::int32_t tc = tile_of(std::int32_t(x0)); tc <= tile_of(std::int32_t(x1 - 1));
-                 ++tc)
-                reach[std::size_t(tr - r0) * cols + std::size_t(tc - c0)].push_back(
-                    std::uint32_t(i));
-    }
-    std::vector<std::size_t> used;
-    for (std::size_t t = 0; t < reach.size(); ++t)
-        if (!reach[t].empty()) used.push_back(t);
+    const PiecesByTile grid = pieces_by_tile(rect, pieces);
+    const std::int32_t c0 = grid.c0, r0 = grid.r0;
+    const std::size_t cols = grid.cols;
+    const std::vector<std::vector<std::uint32_t>>& reach = grid.reach;
+    const std::vector<std::size_t>& used = grid.used;
 
     std::vector<raster::TileRef> made(used.size());
     std::vector<char> keep(used.size(), 0);
@@ -180,23 +215,8 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
         const Rect tr = key.rect();
         // Summed over the pixels the tile's pieces reach, not the whole tile: the rest stays
         // as it is either way.
-        Rect part{0, 0, 0, 0};
-        {
-            const Rect whole = tr.intersect(rect);
-            std::int64_t x0 = whole.x1, y0 = whole.y1, x1 = whole.x0, y1 = whole.y0;
-            for (std::uint32_t i : reach[used[k]]) {
-                const CoveragePiece& p = pieces[i];
-                x0 = std::min(x0, p.x0), y0 = std::min(y0, p.y0);
-                x1 = std::max(x1, p.x0 + std::int64_t(p.coverage->width));
-                y1 = std::max(y1, p.y0 + std::int64_t(p.coverage->height));
-            }
-            const auto in = [](std::int64_t v, std::int32_t lo, std::int32_t hi) {
-                return std::int32_t(std::clamp<std::int64_t>(v, lo, hi));
-            };
-            part = Rect{in(x0, whole.x0, whole.x1), in(y0, whole.y0, whole.y1),
-                        in(x1, whole.x0, whole.x1), in(y1, whole.y0, whole.y1)};
-            if (part.empty()) return;
-        }
+        const Rect part = reached_part(tr.intersect(rect), pieces, reach[used[k]]);
+        if (part.empty()) return;
         const std::size_t pw = part.width();
         thread_local std::vector<float> plane;
         plane.assign(pw * part.height(), 0.0f);
