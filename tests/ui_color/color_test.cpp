@@ -96,6 +96,40 @@ TEST(ColorPickerView, HueStripRightEndGivesNearlyAFullTurn) {
     EXPECT_NEAR(h->value(), 0.999 * 360, 1e-3);
 }
 
+// A knob at an end of its range shows whole: black puts the field's knob in its bottom-left
+// corner and red the hue strip's at its left end, and each keeps its full white ring inside its
+// surface instead of being cut by the surface's edge.
+TEST(ColorPickerView, AKnobAtTheEndOfItsRangeShowsWhole) {
+    Recent recent;
+    PickerWindow w;
+    w.model = Rgb{0, 0, 0};
+    w.control->set_color(w.model);
+    w.open();
+    ASSERT_TRUE(w.control->popover()->isVisible());
+    const auto white_near = [](QWidget* surface, QRect corner) {
+        const QImage shot = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal dpr = shot.devicePixelRatio();
+        int white = 0;
+        for (int y = 0; y < int(corner.height() * dpr); ++y)
+            for (int x = 0; x < int(corner.width() * dpr); ++x) {
+                const QColor c =
+                    shot.pixelColor(int(corner.x() * dpr) + x, int(corner.y() * dpr) + y);
+                // The ring is drawn pure white; no colour of the field or the strip near its
+                // ends, nor the window behind, is that light.
+                if (c.red() > 250 && c.green() > 250 && c.blue() > 250) ++white;
+            }
+        return white / (dpr * dpr);
+    };
+    // The white ring (radius 6, two pixels wide) has about 35 pixels of full white whole; a knob
+    // cut by the corner showed a quarter of it, one cut by the strip's end half.
+    QWidget* field = w.in_picker("color-field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_GT(white_near(field, QRect(0, field->height() - 18, 18, 18)), 28) << "the field's knob";
+    QWidget* hue = w.in_picker("color-hue");
+    ASSERT_NE(hue, nullptr);
+    EXPECT_GT(white_near(hue, QRect(0, 0, 18, hue->height())), 28) << "the hue strip's knob";
+}
+
 // A drag repaints only where the knob was and where it goes: what the window shows after a
 // drag across the field must equal a full repaint of the field.
 TEST(ColorPickerView, FieldAfterADragMatchesAFullRepaint) {

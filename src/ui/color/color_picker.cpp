@@ -63,8 +63,21 @@ const QImage& field_knob(qreal dpr) {
     return knob;
 }
 
-Bounds bounds_of(const QWidget* w) {
-    return {0, 0, double(w->width()), double(w->height())};
+// The knob's reach beyond its centre (its shadow included): the field and the hue strip keep
+// this much room round their colours, so a knob at an end of its range shows whole.
+constexpr int knob_room = 8;
+
+// Where a surface's colours lie inside it: its rect less the knob's room across (and down, for
+// the field). Presses map onto this, so the ends of the range sit where the colours end.
+QRectF colours_of(const QWidget* w, bool down_too) {
+    const qreal dy = down_too ? knob_room : 0;
+    return QRectF(knob_room, dy, std::max(1, w->width() - 2 * knob_room),
+                  std::max<qreal>(1, w->height() - 2 * dy));
+}
+
+Bounds bounds_of(const QWidget* w, bool down_too) {
+    const QRectF r = colours_of(w, down_too);
+    return {r.x(), r.y(), r.width(), r.height()};
 }
 
 }  // namespace
@@ -75,16 +88,21 @@ class DragSurface : public QWidget {
   public:
     DragSurface(ColorPicker* owner, DragTarget target)
         : QWidget(owner), owner_(owner), target_(target) {}
+    // The colours' place inside the surface: the field keeps the knob's room on all sides, the
+    // strip across only (its knob is as tall as the strip).
+    QRectF colours() const { return colours_of(this, target_ == DragTarget::Field); }
 
   protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
-        owner_->model_.begin_drag(target_, e->position().x(), e->position().y(), bounds_of(this));
+        owner_->model_.begin_drag(target_, e->position().x(), e->position().y(),
+                                  bounds_of(this, target_ == DragTarget::Field));
         owner_->changed_by_pointer();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (!(e->buttons() & Qt::LeftButton)) return;
-        owner_->model_.drag_to(e->position().x(), e->position().y(), bounds_of(this));
+        owner_->model_.drag_to(e->position().x(), e->position().y(),
+                               bounds_of(this, target_ == DragTarget::Field));
         owner_->changed_by_pointer();
     }
     void mouseReleaseEvent(QMouseEvent*) override { owner_->model_.end_drag(); }
@@ -100,7 +118,7 @@ class PickerField : public DragSurface {
   public:
     explicit PickerField(ColorPicker* owner) : DragSurface(owner, DragTarget::Field) {
         setObjectName(QStringLiteral("color-field"));
-        setFixedHeight(148);
+        setFixedHeight(148 + 2 * knob_room);
         setCursor(Qt::CrossCursor);
     }
 
@@ -126,32 +144,37 @@ class PickerField : public DragSurface {
             cache_.fill(Qt::transparent);
             QPainter g(&cache_);
             g.setRenderHint(QPainter::Antialiasing);
+            const QRectF area = colours();
             QPainterPath clip;
-            clip.addRoundedRect(QRectF(rect()), 6, 6);
+            clip.addRoundedRect(area, 6, 6);
             g.setClipPath(clip);
-            g.fillRect(rect(), pure_hue(c.hue));
-            QLinearGradient white(0, 0, width(), 0);
+            g.fillRect(area, pure_hue(c.hue));
+            QLinearGradient white(area.left(), 0, area.right(), 0);
             white.setColorAt(0, QColor(255, 255, 255, 255));
             white.setColorAt(1, QColor(255, 255, 255, 0));
-            g.fillRect(rect(), white);
-            QLinearGradient black(0, 0, 0, height());
+            g.fillRect(area, white);
+            QLinearGradient black(0, area.top(), 0, area.bottom());
             black.setColorAt(0, QColor(0, 0, 0, 0));
             black.setColorAt(1, QColor(0, 0, 0, 255));
-            g.fillRect(rect(), black);
+            g.fillRect(area, black);
             cache_hue_ = c.hue;
         }
         QPainter p(this);
         const QRect r = e->rect();
         p.drawImage(QRectF(r), cache_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
-        const QPointF knob(c.saturation * width(), (1 - c.brightness) * height());
-        p.drawImage(knob - QPointF(8, 8), field_knob(dpr));
+        p.drawImage(knob_centre(c) - QPointF(8, 8), field_knob(dpr));
         drawn_knob_ = knob_box(c);
     }
 
   private:
     // The knob's 16-px image around its centre, with a pixel to spare for rounding.
+    QPointF knob_centre(const Hsb& c) const {
+        const QRectF area = colours();
+        return {area.left() + c.saturation * area.width(),
+                area.top() + (1 - c.brightness) * area.height()};
+    }
     QRect knob_box(const Hsb& c) const {
-        const QPointF centre(c.saturation * width(), (1 - c.brightness) * height());
+        const QPointF centre = knob_centre(c);
         return QRect(int(std::floor(centre.x())) - 9, int(std::floor(centre.y())) - 9, 19, 19);
     }
 
@@ -173,15 +196,18 @@ class HueStrip : public DragSurface {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = colours();
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 7, 7);
+        clip.addRoundedRect(area, 7, 7);
         p.setClipPath(clip);
-        const qreal w = qreal(width()) / 48;
+        const qreal w = area.width() / 48;
         for (int i = 0; i < 48; ++i)
-            p.fillRect(QRectF(i * w, 0, w + 0.5, height()), pure_hue(float(i) / 47));
+            p.fillRect(QRectF(area.left() + i * w, 0, w + 0.5, height()), pure_hue(float(i) / 47));
         p.setClipping(false);
         const float h = owner_->model_.hsb().hue;
-        paint_knob(p, QPointF(std::clamp(h, 0.0f, 1.0f) * width(), height() / 2.0), pure_hue(h));
+        paint_knob(p,
+                   QPointF(area.left() + std::clamp(h, 0.0f, 1.0f) * area.width(), height() / 2.0),
+                   pure_hue(h));
     }
 };
 
@@ -254,6 +280,8 @@ class HexEnterFilter : public QObject {
 
 ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("color-picker"));
+    // The field and the hue strip reach the knob's room beyond the rows on either side, so the
+    // colours line up with the rows and a knob at an end shows whole.
     setFixedWidth(236);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -264,6 +292,7 @@ ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent) {
     col->addWidget(hue_);
 
     auto* preview = new QHBoxLayout;
+    preview->setContentsMargins(knob_room, 0, knob_room, 0);
     preview->setSpacing(8);
     swatch_ = new PreviewSwatch(model_, this);
     preview->addWidget(swatch_);
@@ -284,6 +313,7 @@ ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent) {
     hex_->installEventFilter(new HexEnterFilter(this));
 
     auto* values = new QVBoxLayout;
+    values->setContentsMargins(knob_room, 0, knob_room, 0);
     values->setSpacing(4);
     auto make_row = [&](const char* id, double max, const QString& unit,
                         std::function<void(double)> set) {
@@ -314,7 +344,7 @@ ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent) {
 
     recent_box_ = new QWidget(this);
     auto* recent_col = new QVBoxLayout(recent_box_);
-    recent_col->setContentsMargins(0, 0, 0, 0);
+    recent_col->setContentsMargins(knob_room, 0, knob_room, 0);
     recent_col->setSpacing(6);
     recent_label_ = new QLabel(recent_box_);
     recent_label_->setFont(ui_font(type_styles::small));
@@ -326,6 +356,7 @@ ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent) {
     col->addWidget(recent_box_);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(knob_room, 0, knob_room, 0);
     buttons->setSpacing(8 - 2 * components::ring_room);
     buttons->addStretch(1);
     cancel_ =
