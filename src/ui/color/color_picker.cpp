@@ -118,7 +118,7 @@ class PickerField : public DragSurface {
   public:
     explicit PickerField(ColorPicker* owner) : DragSurface(owner, DragTarget::Field) {
         setObjectName(QStringLiteral("color-field"));
-        setFixedHeight(148 + 2 * knob_room);
+        setFixedHeight(148);
         setCursor(Qt::CrossCursor);
     }
 
