@@ -181,6 +181,79 @@ TiledImage noise_layer(const std::shared_ptr<TilePool>& p, int w, int h) {
 
 }  // namespace
 
+TEST(BrushMask, ValuesAtOrJustBelowTheOpacityAreLeftOnlyWhenTheyCannotRise) {
+    // A mask already at, above, just below and well below the opacity in alternating groups
+    // of pixels; dabs of that opacity, a weaker and a stronger one go over it. Each pixel must
+    // take the rule applied one at a time, and the layer drawn after every dab must be what
+    // drawing the whole stroke at once from its final mask gives.
+    struct Case {
+        const char* name;
+        float hardness, flow;
+        std::vector<float> pressures;
+    };
+    const std::vector<Case> cases = {
+        {"soft, at the opacity, then weaker, then stronger", 0.3f, 0.6f, {0.7f, 0.7f, 0.4f, 0.9f}},
+        {"hard at full flow", 1, 1, {0.7f, 0.7f, 1.0f}},
+        {"faint soft edge", 0.0f, 0.05f, {0.7f, 0.2f, 0.7f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = pool();
+        const TiledImage picture = noise_layer(p, 900, 900);
+        BrushStroke s;
+        s.snapshot = picture;
+        s.mode = BrushPaint{{0.2f, 0.9f, 0.4f}};
+        s.size = 600, s.hardness = c.hardness, s.flow = c.flow, s.opacity = 1;
+        s.opacity_curve = PressureCurve{{0, 0}, {1, 1}};
+        const float V = eval_pressure_curve(*s.opacity_curve, c.pressures[0]);
+        // Tile (1, 1), under the first dab's soft edge: runs of eight at V, one step below it,
+        // above it and well below, shifted a pixel each row so that runs also straddle the groups.
+        std::vector<float>& tile = s.mask_tiles[{1, 1}];
+        tile.assign(tile_pixels, 0.0f);
+        for (std::size_t y = 0; y < tile_size; ++y)
+            for (std::size_t x = 0; x < tile_size; ++x) {
+                const float kinds[] = {V, std::nextafter(V, 0.0f), std::min(1.0f, V + 0.1f), V / 2};
+                tile[y * tile_size + x] = kinds[((x + y) / 8) % 4];
+            }
+        const Rect r{0, 0, 900, 900};
+        std::vector<float> want(std::size_t(r.width()) * r.height(), 0.0f);
+        for (std::int32_t y = 256; y < 512; ++y)
+            for (std::int32_t x = 256; x < 512; ++x)
+                want[std::size_t(y) * r.width() + std::size_t(x)] = s.mask_at(x, y);
+        TiledImage target = picture;
+        for (std::size_t i = 0; i < c.pressures.size(); ++i) {
+            const double x = 634.5 - 23.25 * double(i), y = 384.25 + 11.5 * double(i);
+            const float pressure = c.pressures[i];
+            paint_brush_dab(s, {x, y, pressure});
+            const Rect pending = s.pending_rect;
+            s.pending_rect = {};
+            ASSERT_TRUE(render_brush_dabs(target, s, pending).ok());
+            const float F = c.flow, Vi = eval_pressure_curve(*s.opacity_curve, pressure);
+            for (std::int32_t py = r.y0; py < r.y1; ++py)
+                for (std::int32_t px = r.x0; px < r.x1; ++px) {
+                    const float k = brush_dab_coverage(s, x, y, s.size, px, py) * F;
+                    float& M = want[std::size_t(py) * r.width() + std::size_t(px)];
+                    if (k > 0 && Vi > M) M += k * (Vi - M);
+                }
+        }
+        std::size_t wrong = 0;
+        for (std::int32_t y = r.y0; y < r.y1; ++y)
+            for (std::int32_t x = r.x0; x < r.x1; ++x) {
+                const float w = want[std::size_t(y) * r.width() + std::size_t(x)];
+                if (s.mask_at(x, y) != w && wrong++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << s.mask_at(x, y)
+                                  << " != " << w;
+            }
+        EXPECT_EQ(wrong, 0u);
+        BrushStroke whole = s;
+        whole.rendered_tiles.clear();
+        TiledImage at_once = picture;
+        ASSERT_TRUE(render_brush_dabs(at_once, whole, whole.stroke_rect).ok());
+        EXPECT_TRUE(same_over(target, at_once, r));
+        EXPECT_EQ(target.tile_coords(), at_once.tile_coords());
+    }
+}
+
 TEST(StrokeRender, BytesOfAnRgbaLayerEqualTheFloatRoad) {
     // The same stroke twice: once as the editor paints it (the byte road, drawn after every
     // pointer move), once within a selection that selects everything, which takes the float
