@@ -111,23 +111,32 @@ void full_span(const DabShape& d, double cx, double cy, std::int32_t py, std::in
     x0 = std::int32_t(first), x1 = std::int32_t(last) + 1;
 }
 
-// coverage() for the pixels [x, x + n) of row py, eight at a time in two independent groups of
-// four, so that the divisions and square roots of one group overlap the other's: the same
-// double operations lane by lane (AVX rounds each as the scalar instructions do), so the same
-// floats. A round dab's division by its roundness of 1 changes nothing and is left out.
+// The dab's shape as the lanes below work it out: any ellipse; a round dab, whose division by
+// its roundness of 1 changes nothing and is left out; a round dab at angle 0, whose turned
+// offsets are the offsets themselves (times 1, plus or minus 0), so that the square of the row's
+// offset is the same for every pixel of the row. Only a centre that is not finite tells these
+// apart from the general road, as 0 against not a number, and neither raises the mask.
+enum class LaneShape { ellipse, round, upright };
+
 struct DabLanes {
-    __m256d cs, sn, q, r, soft, half, zero, one, three, two, cx, steps, sn_dy, cs_dy;
+    __m256d cs, sn, q, r, soft, half, zero, one, three, two, cx, steps, sn_dy, cs_dy, dy2;
 };
 
-template <bool Round>
+template <LaneShape Shape>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128 four_coverages(const DabLanes& L,
                                                                          double x0) {
     const __m256d dx =
         _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(x0), L.steps), L.half), L.cx);
-    const __m256d u = _mm256_add_pd(_mm256_mul_pd(L.cs, dx), L.sn_dy);
-    __m256d w = _mm256_sub_pd(L.cs_dy, _mm256_mul_pd(L.sn, dx));
-    if (!Round) w = _mm256_div_pd(w, L.q);
-    const __m256d dist = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(w, w)));
+    __m256d dist2;
+    if constexpr (Shape == LaneShape::upright) {
+        dist2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), L.dy2);
+    } else {
+        const __m256d u = _mm256_add_pd(_mm256_mul_pd(L.cs, dx), L.sn_dy);
+        __m256d w = _mm256_sub_pd(L.cs_dy, _mm256_mul_pd(L.sn, dx));
+        if constexpr (Shape == LaneShape::ellipse) w = _mm256_div_pd(w, L.q);
+        dist2 = _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(w, w));
+    }
+    const __m256d dist = _mm256_sqrt_pd(dist2);
     __m256d t = _mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(L.r, dist), L.soft), L.half);
     // Operands in this order keep a NaN as std::clamp does (min and max return the second).
     t = _mm256_max_pd(L.zero, _mm256_min_pd(L.one, t));
@@ -138,11 +147,10 @@ template <bool Round>
 // coverage() for the pixels [x, x + n) of row py, eight at a time in two independent groups of
 // four, so that the divisions and square roots of one group overlap the other's: the same
 // double operations lane by lane (AVX rounds each as the scalar instructions do), so the same
-// floats. A round dab's division by its roundness of 1 changes nothing and is left out.
-// With the mask values under the row (`mask`, one per pixel), a group of eight none of which
-// is below the dab's opacity V gets 0 instead: the mask only rises where V is above it, so
+// floats. With the mask values under the row (`mask`, one per pixel), a group of eight none of
+// which is below the dab's opacity V gets 0 instead: the mask only rises where V is above it, so
 // the coverage there could change nothing.
-template <bool Round>
+template <LaneShape Shape>
 [[gnu::target("avx2")]] void coverage_row_avx2(const DabShape& d, double cx, double cy,
                                                std::int32_t x, std::int32_t py, std::size_t n,
                                                float* out, const float* mask, float V) {
@@ -154,6 +162,7 @@ template <bool Round>
     L.two = _mm256_set1_pd(2.0), L.cx = _mm256_set1_pd(cx), L.steps = _mm256_setr_pd(0, 1, 2, 3);
     L.sn_dy = _mm256_mul_pd(L.sn, _mm256_set1_pd(dy));
     L.cs_dy = _mm256_mul_pd(L.cs, _mm256_set1_pd(dy));
+    L.dy2 = _mm256_set1_pd(dy * dy);
     const __m256 v = _mm256_set1_ps(V);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -163,12 +172,12 @@ template <bool Round>
             continue;
         }
         const double x0 = double(x) + double(i);
-        const __m128 a = four_coverages<Round>(L, x0), b = four_coverages<Round>(L, x0 + 4);
+        const __m128 a = four_coverages<Shape>(L, x0), b = four_coverages<Shape>(L, x0 + 4);
         _mm_storeu_ps(out + i, a);
         _mm_storeu_ps(out + i + 4, b);
     }
     for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps(out + i, four_coverages<Round>(L, double(x) + double(i)));
+        _mm_storeu_ps(out + i, four_coverages<Shape>(L, double(x) + double(i)));
     for (; i < n; ++i) out[i] = coverage(d, double(x) + double(i) + 0.5 - cx, dy);
 }
 
@@ -176,10 +185,12 @@ void coverage_row(const DabShape& d, double cx, double cy, std::int32_t x, std::
                   std::size_t n, float* out, const float* mask = nullptr, float V = 0) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        if (d.q == 1.0)
-            coverage_row_avx2<true>(d, cx, cy, x, py, n, out, mask, V);
+        if (d.q == 1.0 && d.cs == 1.0 && d.sn == 0.0)
+            coverage_row_avx2<LaneShape::upright>(d, cx, cy, x, py, n, out, mask, V);
+        else if (d.q == 1.0)
+            coverage_row_avx2<LaneShape::round>(d, cx, cy, x, py, n, out, mask, V);
         else
-            coverage_row_avx2<false>(d, cx, cy, x, py, n, out, mask, V);
+            coverage_row_avx2<LaneShape::ellipse>(d, cx, cy, x, py, n, out, mask, V);
         return;
     }
     const double dy = py + 0.5 - cy;
