@@ -503,3 +503,27 @@ TEST(TextRender, ASizeDraggedThroughNewSizesDrawsWhatAFirstRenderDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextRender, AGlyphRepeatedAlongALineIsFilledAFewTimes) {
+    // Glyph origins lie on a quarter-pixel grid, so a glyph has at most sixteen masks at one
+    // size however often it stands in a text: four hundred of them keep little more than one
+    // glyph's sixteen masks.
+    using corvel_app::ops::text_glyph_cache_bytes;
+    const auto doc = make_doc(900, 400);
+    TextSpec one = text("i", 10.3, 10.7, 29.37f);
+    corvel_app::ops::clear_text_glyph_cache();
+    ASSERT_FALSE(render_text_layer_pixels(doc, one).content_bounds().empty());
+    const std::size_t single = text_glyph_cache_bytes();
+    ASSERT_GT(single, 0u);
+    TextSpec many = one;
+    many.text.clear();
+    for (int w = 0; w < 100; ++w) many.text += "iiii ";
+    many.width = 880;
+    corvel_app::ops::clear_text_glyph_cache();
+    ASSERT_GT(render_text_layer_pixels(doc, many).content_bounds().height(), 100);
+    EXPECT_LE(text_glyph_cache_bytes(), 16 * single * 3 / 2);
+}
+
+}  // namespace

@@ -259,6 +259,14 @@ struct GlyphOutlines {
     std::vector<BoundsF> boxes;
 };
 
+// Glyph origins lie on a grid of a quarter pixel each way: a glyph at one size then has at
+// most sixteen masks, so a render at a size never drawn fills each glyph a few times instead
+// of once for every place it stands in. An origin moves by an eighth of a pixel at most.
+constexpr double origin_steps = 4;
+double on_origin_grid(double v) {
+    return std::round(v * origin_steps) / origin_steps;
+}
+
 // Appends glyph `g` of `o` mapped into picture pixels to `out`.
 void append_glyph_path(const GlyphOutlines& o, std::size_t g, std::vector<PathElement>& out) {
     const std::size_t at = out.size();
@@ -349,8 +357,8 @@ GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
                 // x' = gx + s h u + s t v, y' = gy - s v: font units (y up) to picture pixels,
                 // leaning right for a positive slant as the engine's own outlines do.
                 OutlineMap m;
-                m.a = s * h, m.c = s * t, m.e = g.x;
-                m.b = 0, m.d = -s, m.f = g.y;
+                m.a = s * h, m.c = s * t, m.e = on_origin_grid(g.x);
+                m.b = 0, m.d = -s, m.f = on_origin_grid(g.y);
                 out.placed.push_back({&unit->path, m});
                 out.sources.push_back(
                     {run.font->face, run.font->face.get(), g.glyph_id, m.a, m.c, m.d, m.e, m.f});
