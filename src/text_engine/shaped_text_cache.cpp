@@ -9,24 +9,17 @@ namespace text_engine {
 
 namespace {
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 29);
-}
-
 struct ShapeKeyHash {
     std::size_t operator()(const ShapeKey& k) const {
-        std::uint64_t h = mix(process_hash_seed(), std::uint64_t(std::uintptr_t(k.face)));
-        for (std::int16_t c : k.coords) h = mix(h, std::uint16_t(c));
-        for (unsigned char c : k.text) h = (h ^ c) * 1099511628211ull;
-        h = mix(h, (std::uint64_t(k.start) << 32) | k.end);
-        h = mix(h, k.script);
-        for (unsigned char c : k.language) h = (h ^ c) * 1099511628211ull;
-        for (std::uint32_t f : k.features) h = mix(h, f);
-        h = mix(h, k.ptem_bits);
-        return std::size_t(mix(h, (k.right_to_left ? 1u : 0u) | (k.upper_case ? 2u : 0u)));
+        std::uint64_t h = hash_mix(process_hash_seed(), std::uint64_t(std::uintptr_t(k.face)));
+        for (std::int16_t c : k.coords) h = hash_mix(h, std::uint16_t(c));
+        h = hash_mix_bytes(h, k.text);
+        h = hash_mix(h, (std::uint64_t(k.start) << 32) | k.end);
+        h = hash_mix(h, k.script);
+        h = hash_mix_bytes(h, k.language);
+        for (std::uint32_t f : k.features) h = hash_mix(h, f);
+        h = hash_mix(h, k.ptem_bits);
+        return std::size_t(hash_mix(h, (k.right_to_left ? 1u : 0u) | (k.upper_case ? 2u : 0u)));
     }
 };
 
