@@ -40,8 +40,8 @@ struct GlyphMask {
 };
 
 // Split into shards by key, each with its own lock and its own share of the bytes: a render
-// at a new size makes a mask for nearly every glyph on every worker at once, and one lock
-// taken for each of them made the workers queue behind each other.
+// at a new size makes its masks on every worker at once, and one lock taken for each of them
+// made the workers queue behind each other.
 class GlyphMaskCache {
   public:
     static GlyphMaskCache& instance() {
