@@ -120,9 +120,8 @@ void add_saved_path(Editor& editor, l10n::Text label, Make make) {
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
     std::optional<records::SavedPath> made = make(*extra);
-    if (!made) return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
-    if (extra->paths.size() >= max_saved_paths)
-        return refuse_edit(editor, ops::EditRefusal::too_large);
+    if (!made) return refuse(editor, ops::EditRefusal::nothing_to_change);
+    if (extra->paths.size() >= max_saved_paths) return refuse(editor, ops::EditRefusal::too_large);
     const std::size_t index = extra->paths.size();
     extra->paths.push_back(std::move(*made));
     if (!commit_extra(editor, std::move(doc), *extra, label)) return;
@@ -146,9 +145,8 @@ void save_work_path(Editor& editor) {
     raster::Document doc = tab->document().shallow_clone();
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
-    if (!extra->work_path) return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
-    if (extra->paths.size() >= max_saved_paths)
-        return refuse_edit(editor, ops::EditRefusal::too_large);
+    if (!extra->work_path) return refuse(editor, ops::EditRefusal::nothing_to_change);
+    if (extra->paths.size() >= max_saved_paths) return refuse(editor, ops::EditRefusal::too_large);
     const std::size_t index = extra->paths.size();
     extra->paths.push_back({next_path_name(extra->paths), *extra->work_path});
     extra->work_path.reset();
