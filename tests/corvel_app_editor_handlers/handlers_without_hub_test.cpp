@@ -1,5 +1,6 @@
-// The History tab's rows, its recorded actions, the history brush's source, the navigator and
-// renaming a saved selection driven through stand-ins for the narrow parts of the hub they take,
+// The History tab's rows, its recorded actions, the history brush's source, the navigator, a
+// new or saved path and renaming or deleting a saved selection driven through stand-ins for the
+// narrow parts of the hub they take,
 // with no editor at all: what each changes, drops and announces, and that without a tab, with
 // an empty list or an index past it, or while a gesture runs, nothing changes and nothing is
 // announced.
@@ -11,10 +12,13 @@
 #include "corvel_app/editor/handlers/channel_handlers.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/handlers/navigator_handlers.h"
+#include "corvel_app/editor/handlers/path_handlers.h"
 #include "corvel_app/ops/refusal.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/actions_texts.h"
+#include "l10n/draw_tool_texts.h"
 #include "l10n/inspector_texts.h"
+#include "records/doc_extra.h"
 #include "records/saved_channels.h"
 #include "support/editor_fakes.h"
 
@@ -309,6 +313,99 @@ TEST(SavedSelectionRenameWithoutHub, OneStepOrOneRefusal) {
     const auto kept = records::read_saved_channels(fake.tab->document().kept_resources);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].name, std::string(200, 'n'));
+}
+
+TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
+    const std::string nothing(ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
+    const std::string large(ops::edit_refusal_text(ops::EditRefusal::too_large));
+    using Act = void (*)(DocumentEditing&, std::optional<std::size_t>&, CanvasToolsState&);
+    struct Case {
+        const char* what;
+        std::size_t saved;  // "Path 1", "Path 3", then numbered on
+        bool work_path;
+        Act act;
+        std::string label;  // empty: refused with `refusal`
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"new takes the smallest free name", 2, false, &handlers::new_path,
+         std::string(l10n::draw_tools().step_new_path), ""},
+        {"save moves the work path", 2, true, &handlers::save_work_path,
+         std::string(l10n::draw_tools().step_save_path), ""},
+        {"save without a work path", 2, false, &handlers::save_work_path, "", nothing},
+        {"new past 500 paths", 500, false, &handlers::new_path, "", large},
+        {"save past 500 paths", 500, true, &handlers::save_work_path, "", large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        records::DocExtra extra;
+        for (std::size_t i = 0; i < c.saved; ++i)
+            extra.paths.push_back({i == 1 ? "Path 3" : "Path " + std::to_string(i + 1), ""});
+        if (c.work_path) extra.work_path = "M0,0 L4,4";
+        raster::Document d = picture();
+        ASSERT_TRUE(records::store_doc_extra(d, extra));
+        FakeDocumentEditing fake;
+        fake.tab.emplace(std::move(d), "Opened");
+        std::optional<std::size_t> chosen = 0;
+        CanvasToolsState tools;
+        tools.selected_anchors.resize(1);
+        c.act(fake, chosen, tools);
+        const records::DocExtra after = records::doc_extra(fake.tab->document());
+        if (c.label.empty()) {
+            EXPECT_TRUE(fake.commits.empty());
+            ASSERT_EQ(fake.notices.size(), 1u);
+            EXPECT_EQ(fake.notices[0].text, c.refusal);
+            EXPECT_EQ(chosen, 0u);
+            EXPECT_EQ(tools.selected_anchors.size(), 1u);
+            EXPECT_EQ(after.paths.size(), c.saved);
+            continue;
+        }
+        ASSERT_EQ(fake.commits.size(), 1u);
+        EXPECT_EQ(fake.commits[0].label, c.label);
+        EXPECT_EQ(chosen, c.saved) << "the new path is the choice";
+        EXPECT_TRUE(tools.selected_anchors.empty());
+        EXPECT_EQ(fake.announced, std::vector<Change>{Change::everything()});
+        ASSERT_EQ(after.paths.size(), c.saved + 1);
+        EXPECT_EQ(after.paths.back().name, "Path 2");
+        EXPECT_EQ(after.paths.back().svg, c.work_path ? "M0,0 L4,4" : "");
+        EXPECT_FALSE(after.work_path.has_value());
+    }
+    FakeDocumentEditing none;  // no tab: nothing at all
+    std::optional<std::size_t> chosen;
+    CanvasToolsState tools;
+    handlers::new_path(none, chosen, tools);
+    handlers::save_work_path(none, chosen, tools);
+    EXPECT_TRUE(none.commits.empty() && none.notices.empty() && none.announced.empty());
+    EXPECT_FALSE(chosen.has_value());
+}
+
+TEST(SavedSelectionDeleteWithoutHub, TheChoiceGoesWithTheStepAndStaysOnARefusal) {
+    raster::Document d = picture();
+    ASSERT_TRUE(records::write_saved_channels(
+                    d, {records::make_saved_channel("A", 8, 8, std::vector<std::uint8_t>(64, 255)),
+                        records::make_saved_channel("B", 8, 8, std::vector<std::uint8_t>(64, 9))})
+                    .ok());
+    FakeDocumentEditing fake;
+    fake.tab.emplace(std::move(d), "Opened");
+    std::optional<std::size_t> chosen;
+    handlers::delete_saved_selection(fake, chosen);  // nothing chosen
+    EXPECT_TRUE(fake.commits.empty() && fake.notices.empty() && fake.announced.empty());
+    chosen = 2;
+    handlers::delete_saved_selection(fake, chosen);
+    EXPECT_TRUE(fake.commits.empty());
+    ASSERT_EQ(fake.notices.size(), 1u);
+    EXPECT_TRUE(fake.notices[0].sticky);
+    EXPECT_EQ(chosen, 2u) << "a refused delete keeps the choice";
+    fake.announced.clear();
+    chosen = 0;
+    handlers::delete_saved_selection(fake, chosen);
+    ASSERT_EQ(fake.commits.size(), 1u);
+    EXPECT_EQ(fake.commits[0].label, std::string(l10n::inspector().delete_saved_selection_step));
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_EQ(fake.announced, std::vector<Change>{Change::everything()});
+    const auto kept = records::read_saved_channels(fake.tab->document().kept_resources);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].name, "B");
 }
 
 }  // namespace

@@ -124,16 +124,16 @@ void rename_saved_selection(DocumentEditing& editor, std::string_view row_id,
         });
 }
 
-void delete_saved_selection(Editor& editor, std::optional<std::size_t> index) {
-    if (!index) return;
-    if (!edit_saved_channels(editor, *index,
+void delete_saved_selection(DocumentEditing& editor, std::optional<std::size_t>& chosen) {
+    if (!chosen) return;
+    if (!edit_saved_channels(editor, *chosen,
                              std::string(l10n::inspector().delete_saved_selection_step),
                              [&](std::vector<records::SavedChannel>& channels) {
-                                 channels.erase(channels.begin() + std::ptrdiff_t(*index));
+                                 channels.erase(channels.begin() + std::ptrdiff_t(*chosen));
                              }))
         return;
-    if (Editor::Tab* tab = editor.current_tab()) tab->selected_saved_channel.reset();
-    editor.refresh_window();
+    chosen.reset();
+    editor.announce(Change::everything());
 }
 
 }  // namespace corvel_app::editor::handlers
