@@ -4,9 +4,8 @@
 // UI thread only; no Qt.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-
 #include <optional>
+#include <string_view>
 
 #include "corvel_app/editor/actions_editing.h"
 #include "corvel_app/editor/editor.h"
