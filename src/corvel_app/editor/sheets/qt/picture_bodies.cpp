@@ -513,6 +513,7 @@ class FontBody final : public SheetBody {
         col->addWidget(search_);
         auto* scroll = new QScrollArea(this);
         scroll->setObjectName(QStringLiteral("font-list"));
+        scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes on to the rows it brings into view
         scroll->setFixedHeight(320);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -521,7 +522,7 @@ class FontBody final : public SheetBody {
         list_ = panels::qt::column_layout(
             inner, {0, 0, ui::components::overlay_scrollbar_width + 4, 0}, 0);
         list_->addStretch(1);
-        scroll->setWidget(inner);
+        ui::components::set_see_through_content(scroll, inner);
         inner_ = inner;
         col->addWidget(scroll);
         search_->setFocus();
@@ -608,7 +609,7 @@ class ShortcutBody final : public SheetBody {
             }
             grid->addWidget(cell, int(i / 2), int(i % 2));
         }
-        scroll->setWidget(inner);
+        ui::components::set_see_through_content(scroll, inner);
         col->addWidget(scroll);
         auto* done = new ui::components::Button(QStringLiteral("shortcuts-done"),
                                                 ui::components::ButtonVariant::Primary,
