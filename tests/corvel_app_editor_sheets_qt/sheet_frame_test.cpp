@@ -99,6 +99,25 @@ QStringList scrollers_stopping_tab(QWidget* d) {
     return out;
 }
 
+// The scrollers in `d` that are Tab stops (of text alone, which the arrow keys scroll) but show
+// no ring when the keys give them the focus.
+QStringList scrollers_without_ring(QWidget* d) {
+    QStringList out;
+    for (QScrollArea* area : d->findChildren<QScrollArea*>()) {
+        if (!(area->focusPolicy() & Qt::TabFocus) || !area->isVisible()) continue;
+        d->activateWindow();
+        area->clearFocus();
+        QTest::keyClick(d, Qt::Key_Shift);  // the last input is a key
+        QApplication::processEvents();
+        const QImage plain = area->grab().toImage();
+        area->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (area->grab().toImage() == plain) out << area->objectName();
+        area->clearFocus();
+    }
+    return out;
+}
+
 TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
     ui::components::set_window_compositing_for_tests(false);
     for (const Opener& o : every_sheet) {
@@ -148,6 +167,8 @@ TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
             EXPECT_EQ(pixel(r.window.get(), QPoint(150, 120)), over_chrome) << o.name;
         const QStringList stops = scrollers_stopping_tab(d);
         EXPECT_TRUE(stops.isEmpty()) << o.name << ": " << stops.join(", ").toStdString();
+        const QStringList ringless = scrollers_without_ring(d);
+        EXPECT_TRUE(ringless.isEmpty()) << o.name << ": " << ringless.join(", ").toStdString();
         // The button row: Cancel quiet, the confirm filled in the accent.
         auto* ok = d->findChild<QPushButton*>(QStringLiteral("sheet-ok"));
         auto* cancel = d->findChild<QPushButton*>(QStringLiteral("sheet-cancel"));
@@ -193,12 +214,13 @@ TEST(SheetFrame, TheCardShowsThroughTheSheetsScrollers) {
         for (QScrollArea* area : d->findChildren<QScrollArea*>()) {
             QWidget* content = area->widget();
             if (!content || !area->isVisible()) continue;
-            // A point of the content that none of its children covers, in view.
+            // A point of the content that none of its children covers, in view, clear of a
+            // focus ring inside the scroller's edge.
             std::optional<QPoint> bare;
             const QRect seen(content->mapFrom(area->viewport(), QPoint(0, 0)),
                              area->viewport()->size());
-            for (int y = seen.top() + 1; y < seen.bottom() && !bare; y += 3)
-                for (int x = seen.left() + 1; x < seen.right() - 12 && !bare; x += 3)
+            for (int y = seen.top() + 8; y < seen.bottom() - 8 && !bare; y += 3)
+                for (int x = seen.left() + 8; x < seen.right() - 12 && !bare; x += 3)
                     if (!content->childAt(x, y)) bare = QPoint(x, y);
             if (!bare) continue;
             ++scrollers;

@@ -1,7 +1,7 @@
 // The approval view by its element ids: which buttons it offers, how long its preview is,
 // that Enter does nothing and every dismissal denies, its German title, the call's arguments
 // under the summary, names and texts too long for their place cut with "…", and the sheet frame
-// it stands in.
+// it stands in, with the preview's ring.
 #include "shell/ai/qt/approval_view.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +147,14 @@ TEST(ApprovalView, StandsInTheSheetFrameOverTheDimmedWindow) {
             EXPECT_FALSE(shape.contains(QPoint(0, 0))) << "square corner";
             EXPECT_FALSE(shape.contains(QPoint(d->width() - 1, d->height() - 1)));
         }
+        // The preview is a Tab stop the arrow keys scroll: it shows its ring.
+        auto* preview = d->findChild<QScrollArea*>("ai-approval-preview");
+        ASSERT_TRUE(preview);
+        QTest::keyClick(d, Qt::Key_Shift);  // the last input is a key
+        const QImage plain = preview->grab().toImage();
+        preview->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_NE(preview->grab().toImage(), plain) << "no ring on the preview";
         QTest::keyClick(d, Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_FALSE(scrim && scrim->isVisible()) << "the scrim goes with the question";

@@ -1,5 +1,6 @@
 #include "ui/components/focus_ring.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QPainterPath>
@@ -76,6 +77,51 @@ void paint_focus_ring(QPainter& p, const QRectF& box, qreal radius) {
     // The outer 4 px first; the 2 px band of panel colour then sits on top of its inner half.
     paint_spread(p, box, radius, 4, to_qcolor(pal[pal::focus_ring]));
     paint_spread(p, box, radius, 2, to_qcolor(pal[pal::panel_background]));
+}
+
+namespace {
+
+// Over the whole scroller, above its viewport and bars, letting the pointer through; it paints
+// the ring while the scroller shows its focus.
+class ScrollRing final : public QWidget {
+  public:
+    explicit ScrollRing(QAbstractScrollArea* area) : QWidget(area), area_(area) {
+        setObjectName(QStringLiteral("scroll-ring"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        area->installEventFilter(this);
+        setGeometry(area->rect());
+        raise();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == area_) {
+            if (e->type() == QEvent::Resize) {
+                setGeometry(area_->rect());
+                raise();
+            } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+                update();
+            }
+        }
+        return QWidget::eventFilter(watched, e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (!focus_visible(area_)) return;
+        QPainter p(this);
+        // The ring's 4 px stand inside the edge, which has no room round it.
+        paint_focus_ring(p, QRectF(rect()).adjusted(4, 4, -4, -4), 6);
+    }
+
+  private:
+    QAbstractScrollArea* area_;
+};
+
+}  // namespace
+
+void show_focus_ring(QAbstractScrollArea* area) {
+    new ScrollRing(area);
 }
 
 bool has_modifier(Qt::KeyboardModifiers m) {

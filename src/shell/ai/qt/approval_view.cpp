@@ -13,6 +13,7 @@
 #include "l10n/ai_approval_texts.h"
 #include "shell/ai/text_fit.h"
 #include "ui/components/button.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/theme.h"
 #include "ui/components/tooltip.h"
 #include "ui/core/text_format.h"
@@ -172,6 +173,7 @@ QHBoxLayout* preview_block(const ApprovalContent& content, double indented, cons
     scroll->setWidgetResizable(true);
     scroll->setMaximumHeight(180);
     scroll->setFrameShape(QFrame::NoFrame);
+    ui::components::show_focus_ring(scroll);  // a Tab stop the arrow keys scroll
     QColor tint = ui::theme_color("foreground");
     tint.setAlphaF(tint.alphaF() * 0.05f);
     scroll->setStyleSheet(

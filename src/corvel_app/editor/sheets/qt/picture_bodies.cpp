@@ -37,6 +37,7 @@
 #include "ui/color/custom_color.h"
 #include "ui/components/button.h"
 #include "ui/components/fit_label.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/program_style.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
@@ -610,6 +611,8 @@ class ShortcutBody final : public SheetBody {
             grid->addWidget(cell, int(i / 2), int(i % 2));
         }
         ui::components::set_see_through_content(scroll, inner);
+        // The list is a Tab stop of its own, which the arrow keys scroll.
+        ui::components::show_focus_ring(scroll);
         col->addWidget(scroll);
         auto* done = new ui::components::Button(QStringLiteral("shortcuts-done"),
                                                 ui::components::ButtonVariant::Primary,
