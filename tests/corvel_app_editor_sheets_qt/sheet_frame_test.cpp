@@ -109,10 +109,12 @@ QStringList scrollers_without_ring(QWidget* d) {
         area->clearFocus();
         QTest::keyClick(d, Qt::Key_Shift);  // the last input is a key
         QApplication::processEvents();
-        const QImage plain = area->grab().toImage();
+        // The scroller and the room round it, where its ring stands.
+        const QRect round(area->mapTo(d, QPoint(0, 0)), area->size());
+        const QImage plain = d->grab(round.adjusted(-6, -6, 6, 6)).toImage();
         area->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        if (area->grab().toImage() == plain) out << area->objectName();
+        if (d->grab(round.adjusted(-6, -6, 6, 6)).toImage() == plain) out << area->objectName();
         area->clearFocus();
     }
     return out;

@@ -151,10 +151,12 @@ TEST(ApprovalView, StandsInTheSheetFrameOverTheDimmedWindow) {
         auto* preview = d->findChild<QScrollArea*>("ai-approval-preview");
         ASSERT_TRUE(preview);
         QTest::keyClick(d, Qt::Key_Shift);  // the last input is a key
-        const QImage plain = preview->grab().toImage();
+        const QRect round =
+            QRect(preview->mapTo(d, QPoint(0, 0)), preview->size()).adjusted(-6, -6, 6, 6);
+        const QImage plain = d->grab(round).toImage();
         preview->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        EXPECT_NE(preview->grab().toImage(), plain) << "no ring on the preview";
+        EXPECT_NE(d->grab(round).toImage(), plain) << "no ring round the preview";
         QTest::keyClick(d, Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_FALSE(scrim && scrim->isVisible()) << "the scrim goes with the question";

@@ -34,7 +34,7 @@ inline constexpr const char* checklist[] = {"step-<n>", "close", "<id>-done"};
 // SheetCard and SheetScrim.
 inline constexpr const char* sheet_frame[] = {"sheet-frame", "sheet-scrim"};
 
-// The ring a scroller of text shows over itself (show_focus_ring).
+// The ring a scroller of text shows round itself, in its parent (show_focus_ring).
 inline constexpr const char* scroll_ring[] = {"scroll-ring"};
 
 // The program's style, as the style sheets name it.

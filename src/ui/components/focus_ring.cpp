@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPainterPath>
+#include <QPointer>
 
 #include "ui/components/theme.h"
 
@@ -39,7 +40,12 @@ class InputKindFilter : public QObject {
 
   private:
     static void repaint_focus() {
-        if (QWidget* w = QApplication::focusWidget()) w->update();
+        QWidget* w = QApplication::focusWidget();
+        if (!w) return;
+        w->update();
+        // A ring drawn round the control in its parent (a scroller's) comes or goes too.
+        if (QWidget* parent = w->parentWidget())
+            parent->update(w->geometry().adjusted(-6, -6, 6, 6));
     }
 };
 }  // namespace
@@ -81,41 +87,57 @@ void paint_focus_ring(QPainter& p, const QRectF& box, qreal radius) {
 
 namespace {
 
-// Over the whole scroller, above its viewport and bars, letting the pointer through; it paints
-// the ring while the scroller shows its focus.
+// Round the scroller, in its parent's room beside it (the ring inside its edge would cover
+// the text), letting the pointer through; it paints the ring while the scroller shows its focus.
 class ScrollRing final : public QWidget {
   public:
-    explicit ScrollRing(QAbstractScrollArea* area) : QWidget(area), area_(area) {
+    static constexpr int room = 6;  // the ring's 2 px and 4 px
+    explicit ScrollRing(QAbstractScrollArea* area) : QWidget(area->parentWidget()), area_(area) {
         setObjectName(QStringLiteral("scroll-ring"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
         area->installEventFilter(this);
-        setGeometry(area->rect());
-        raise();
+        connect(area, &QObject::destroyed, this, &QObject::deleteLater);
+        follow();
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == area_) {
-            if (e->type() == QEvent::Resize) {
-                setGeometry(area_->rect());
-                raise();
-            } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-                update();
+        if (area_ && watched == area_) switch (e->type()) {
+                case QEvent::ParentChange:
+                    // A scroller made before its place is laid out gets its parent later.
+                    setParent(area_->parentWidget());
+                    follow();
+                    break;
+                case QEvent::Move:
+                case QEvent::Resize:
+                case QEvent::Show:
+                case QEvent::Hide:
+                case QEvent::FocusIn:
+                case QEvent::FocusOut:
+                    follow();
+                    break;
+                default:
+                    break;
             }
-        }
         return QWidget::eventFilter(watched, e);
     }
     void paintEvent(QPaintEvent*) override {
-        if (!focus_visible(area_)) return;
+        if (!area_ || !focus_visible(area_)) return;
         QPainter p(this);
-        // The ring's 4 px stand inside the edge, which has no room round it.
-        paint_focus_ring(p, QRectF(rect()).adjusted(4, 4, -4, -4), 6);
+        paint_focus_ring(p, QRectF(rect()).adjusted(room, room, -room, -room), 6);
     }
 
   private:
-    QAbstractScrollArea* area_;
+    void follow() {
+        if (!parentWidget() || !area_) return;
+        setGeometry(area_->geometry().adjusted(-room, -room, room, room));
+        setVisible(area_->isVisible());
+        raise();
+        update();
+    }
+    QPointer<QWidget> area_;  // a QWidget: it is asked while it is being destroyed
 };
 
 }  // namespace
