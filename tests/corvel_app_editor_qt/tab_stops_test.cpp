@@ -38,7 +38,7 @@ QImage shot(QWidget* window, const QWidget* w) {
 
 struct Walk {
     int stops = 0;
-    QStringList without_ring, without_space, in_title_bar;
+    QStringList without_ring, without_space, in_title_bar, outside;
     bool reached_end = false;
 };
 
@@ -56,6 +56,10 @@ Walk walk_tab_stops(QWidget* window, const QWidget* end = nullptr) {
         QWidget* f = QApplication::focusWidget();
         if (!f || f == before) break;
         if (!seen.insert(f).second) break;  // round the whole chain
+        if (!window->isAncestorOf(f)) {
+            out.outside << describe(f);
+            break;
+        }
         if (f == end) {
             out.reached_end = true;
             break;
@@ -113,6 +117,8 @@ TEST(StartScreenTabStops, EveryStopShowsItsFocusAndButtonsAnswerSpace) {
         QApplication::processEvents();
     }
     const Walk w = walk_tab_stops(window);
+    EXPECT_TRUE(w.outside.isEmpty())
+        << "Tab left the window for " << w.outside.join(", ").toStdString();
     EXPECT_GT(w.stops, 10);
     EXPECT_TRUE(w.without_ring.isEmpty()) << w.without_ring.join(", ").toStdString();
     EXPECT_TRUE(w.without_space.isEmpty()) << w.without_space.join(", ").toStdString();

@@ -43,9 +43,10 @@ class InputKindFilter : public QObject {
         QWidget* w = QApplication::focusWidget();
         if (!w) return;
         w->update();
-        // A ring drawn round the control in its parent (a scroller's) comes or goes too.
-        if (QWidget* parent = w->parentWidget())
-            parent->update(w->geometry().adjusted(-6, -6, 6, 6));
+        // A ring drawn round the control by an ancestor (a scroller's) comes or goes too.
+        QWidget* top = w->window();
+        if (top != w)
+            top->update(QRect(w->mapTo(top, QPoint(0, 0)), w->size()).adjusted(-6, -6, 6, 6));
     }
 };
 }  // namespace
@@ -87,8 +88,8 @@ void paint_focus_ring(QPainter& p, const QRectF& box, qreal radius) {
 
 namespace {
 
-// Round the scroller, in its parent's room beside it (the ring inside its edge would cover
-// the text), letting the pointer through; it paints the ring while the scroller shows its focus.
+// Round the scroller, in the room beside it (the ring inside its edge would cover the text),
+// letting the pointer through; it paints the ring while the scroller shows its focus.
 class ScrollRing final : public QWidget {
   public:
     static constexpr int room = 6;  // the ring's 2 px and 4 px
@@ -105,11 +106,8 @@ class ScrollRing final : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (area_ && watched == area_) switch (e->type()) {
+                // A scroller made before its place is laid out gets its parent later.
                 case QEvent::ParentChange:
-                    // A scroller made before its place is laid out gets its parent later.
-                    setParent(area_->parentWidget());
-                    follow();
-                    break;
                 case QEvent::Move:
                 case QEvent::Resize:
                 case QEvent::Show:
@@ -130,10 +128,26 @@ class ScrollRing final : public QWidget {
     }
 
   private:
+    // The nearest ancestor below the window with room for the ring round the scroller (its own
+    // parent often ends at its edge), else its parent.
+    QWidget* host() const {
+        for (QWidget* w = area_->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+            const QRect box(area_->mapTo(w, QPoint(0, 0)), area_->size());
+            if (w->rect().contains(box.adjusted(-room, -room, room, room))) return w;
+        }
+        return area_->parentWidget();
+    }
     void follow() {
-        if (!parentWidget() || !area_) return;
-        setGeometry(area_->geometry().adjusted(-room, -room, room, room));
-        setVisible(area_->isVisible());
+        if (!area_ || !area_->parentWidget()) return;
+        if (!area_->isVisible()) {
+            hide();
+            return;
+        }
+        QWidget* h = host();
+        if (h != parentWidget()) setParent(h);
+        setGeometry(
+            QRect(area_->mapTo(h, QPoint(0, 0)), area_->size()).adjusted(-room, -room, room, room));
+        show();
         raise();
         update();
     }
