@@ -1,6 +1,7 @@
-// Every stop of the Tab key on the start screen and its welcome, walked with the real key: each
-// shows that it has the keyboard (its pixels change when it takes the focus), and each button
-// among them answers Space.
+// Every stop of the Tab key on the start screen and its welcome, and in the editor round its
+// picture, walked with the real key: each shows that it has the keyboard (its pixels change when
+// it takes the focus), each button among them answers Space, the title bar's icon buttons are
+// none of them, and on the canvas Tab shows and hides the panels instead.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,8 +12,11 @@
 #include <QTest>
 #include <set>
 
+#include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app_ops/fixtures.h"
 #include "editor_window.h"
 #include "ui/components/focus_ring.h"
+#include "ui/widgets/icon_button.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -34,12 +38,14 @@ QImage shot(QWidget* window, const QWidget* w) {
 
 struct Walk {
     int stops = 0;
-    QStringList without_ring, without_space;
+    QStringList without_ring, without_space, in_title_bar, outside;
+    bool reached_end = false;
 };
 
-// Tabs through the focus chain from where the keyboard is until it comes round, then presses
-// Space on each button met, its own work cut off so that nothing opens or leaves the screen.
-Walk walk_tab_stops(QWidget* window) {
+// Tabs through the focus chain from where the keyboard is until it comes round or reaches `end`
+// (which takes Tab for itself), then presses Space on each button met, its own work cut off so
+// that nothing opens or leaves the screen.
+Walk walk_tab_stops(QWidget* window, const QWidget* end = nullptr) {
     Walk out;
     std::set<QWidget*> seen;
     std::vector<QPointer<QAbstractButton>> buttons;
@@ -50,7 +56,19 @@ Walk walk_tab_stops(QWidget* window) {
         QWidget* f = QApplication::focusWidget();
         if (!f || f == before) break;
         if (!seen.insert(f).second) break;  // round the whole chain
+        if (!window->isAncestorOf(f)) {
+            out.outside << describe(f);
+            break;
+        }
+        if (f == end) {
+            out.reached_end = true;
+            break;
+        }
         ++out.stops;
+        if (dynamic_cast<ui::widgets::IconButton*>(f))
+            for (QWidget* up = f; up; up = up->parentWidget())
+                if (up->objectName() == QStringLiteral("title-bar"))
+                    out.in_title_bar << describe(f);
         if (auto* b = qobject_cast<QAbstractButton*>(f)) buttons.emplace_back(b);
         if (qobject_cast<QLineEdit*>(f)) continue;  // its caret shows the focus
         const QImage focused = shot(window, f);
@@ -99,7 +117,57 @@ TEST(StartScreenTabStops, EveryStopShowsItsFocusAndButtonsAnswerSpace) {
         QApplication::processEvents();
     }
     const Walk w = walk_tab_stops(window);
+    EXPECT_TRUE(w.outside.isEmpty())
+        << "Tab left the window for " << w.outside.join(", ").toStdString();
     EXPECT_GT(w.stops, 10);
+    EXPECT_TRUE(w.without_ring.isEmpty()) << w.without_ring.join(", ").toStdString();
+    EXPECT_TRUE(w.without_space.isEmpty()) << w.without_space.join(", ").toStdString();
+    delete window.data();
+}
+
+// In the editor the Tab key walks the panels' controls, each showing its ring, past the title
+// bar's icon buttons (the pointer's, like a window's caption buttons) to the canvas; there it
+// hides and shows the panels and keeps the keys.
+TEST(EditorTabStops, ThePanelsStopsShowTheirFocusAndTheCanvasTogglesThePanels) {
+    auto host = std::make_shared<EditorHost>(std::nullopt);
+    QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1280, 720));
+    ASSERT_TRUE(window);
+    ui::components::track_input_kind();
+    raster::Document d = ops_test::document(32, 32);
+    ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 32, 32}, {0.2f, 0.8f, 0.4f, 1}),
+        "Background");
+    host->editor()->add_document_tab(std::move(d), std::string("a.png"), std::nullopt);
+    auto* view = window->findChild<EditorView*>(QStringLiteral("editor"));
+    ASSERT_TRUE(view);
+    view->refresh();
+    QApplication::processEvents();
+    QWidget* canvas = window->findChild<QWidget*>(QStringLiteral("canvas"));
+    QWidget* inspector = window->findChild<QWidget*>(QStringLiteral("inspector"));
+    ASSERT_TRUE(canvas && inspector && inspector->isVisible());
+
+    canvas->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(inspector->isVisible()) << "Tab on the canvas hides the panels";
+    EXPECT_EQ(QApplication::focusWidget(), canvas);
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(inspector->isVisible()) << "and shows them again";
+
+    // From the control after the canvas round to the canvas.
+    QWidget* first = canvas->nextInFocusChain();
+    while (first != canvas &&
+           !(first->isVisible() && first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)))
+        first = first->nextInFocusChain();
+    ASSERT_NE(first, canvas) << "no Tab stop but the canvas";
+    first->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const Walk w = walk_tab_stops(window, canvas);
+    EXPECT_GT(w.stops, 5);
+    EXPECT_TRUE(w.reached_end) << "the Tab key never came back to the canvas";
+    EXPECT_TRUE(inspector->isVisible()) << "Tab off the canvas toggled the panels";
+    EXPECT_TRUE(w.in_title_bar.isEmpty()) << w.in_title_bar.join(", ").toStdString();
     EXPECT_TRUE(w.without_ring.isEmpty()) << w.without_ring.join(", ").toStdString();
     EXPECT_TRUE(w.without_space.isEmpty()) << w.without_space.join(", ").toStdString();
     delete window.data();

@@ -1,13 +1,16 @@
 // Every sheet stands in the one sheet frame: the card "sheet-frame" holding its title, body and
 // buttons, the scrim "sheet-scrim" over the window while it shows (leaving the canvas clear for
 // the sheets that preview there), the program's buttons, and, where no compositor blends
-// windows (offscreen, like a bare X server), a window cut to the card's round corners.
+// windows (offscreen, like a bare X server), a window cut to the card's round corners; Tab goes
+// through a scroller to its controls.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <optional>
 
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
@@ -81,6 +84,42 @@ QColor pixel(QWidget* w, QPoint at) {
     return w->grab().toImage().pixelColor(at);
 }
 
+// The scrollers in `d` that Tab stops on although they hold controls of their own: a stop that
+// shows no ring, where Tab should go on to the first control (the scroller follows the focus).
+QStringList scrollers_stopping_tab(QWidget* d) {
+    QStringList out;
+    for (QScrollArea* area : d->findChildren<QScrollArea*>()) {
+        if (!(area->focusPolicy() & Qt::TabFocus) || !area->widget()) continue;
+        for (QWidget* inside : area->widget()->findChildren<QWidget*>())
+            if (inside->focusPolicy() & Qt::TabFocus) {
+                out << area->objectName();
+                break;
+            }
+    }
+    return out;
+}
+
+// The scrollers in `d` that are Tab stops (of text alone, which the arrow keys scroll) but show
+// no ring when the keys give them the focus.
+QStringList scrollers_without_ring(QWidget* d) {
+    QStringList out;
+    for (QScrollArea* area : d->findChildren<QScrollArea*>()) {
+        if (!(area->focusPolicy() & Qt::TabFocus) || !area->isVisible()) continue;
+        d->activateWindow();
+        area->clearFocus();
+        QTest::keyClick(d, Qt::Key_Shift);  // the last input is a key
+        QApplication::processEvents();
+        // The scroller and the room round it, where its ring stands.
+        const QRect round(area->mapTo(d, QPoint(0, 0)), area->size());
+        const QImage plain = d->grab(round.adjusted(-6, -6, 6, 6)).toImage();
+        area->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (d->grab(round.adjusted(-6, -6, 6, 6)).toImage() == plain) out << area->objectName();
+        area->clearFocus();
+    }
+    return out;
+}
+
 TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
     ui::components::set_window_compositing_for_tests(false);
     for (const Opener& o : every_sheet) {
@@ -128,6 +167,10 @@ TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
             EXPECT_EQ(pixel(r.window.get(), QPoint(150, 120)), bare) << o.name;
         else
             EXPECT_EQ(pixel(r.window.get(), QPoint(150, 120)), over_chrome) << o.name;
+        const QStringList stops = scrollers_stopping_tab(d);
+        EXPECT_TRUE(stops.isEmpty()) << o.name << ": " << stops.join(", ").toStdString();
+        const QStringList ringless = scrollers_without_ring(d);
+        EXPECT_TRUE(ringless.isEmpty()) << o.name << ": " << ringless.join(", ").toStdString();
         // The button row: Cancel quiet, the confirm filled in the accent.
         auto* ok = d->findChild<QPushButton*>(QStringLiteral("sheet-ok"));
         auto* cancel = d->findChild<QPushButton*>(QStringLiteral("sheet-cancel"));
@@ -152,6 +195,46 @@ TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
         QApplication::processEvents();
         EXPECT_FALSE(scrim->isVisible()) << o.name << ": the scrim goes with the sheet";
     }
+    ui::components::set_window_compositing_for_tests(std::nullopt);
+}
+
+// A sheet's scroller (the shortcuts, the fonts, the layer style's effects) stands on the card:
+// where its rows draw nothing, the card shows, in the dark appearance as in the light.
+TEST(SheetFrame, TheCardShowsThroughTheSheetsScrollers) {
+    ui::components::set_window_compositing_for_tests(false);
+    int scrollers = 0;
+    for (const Opener& o : every_sheet) {
+        FrameRig r;
+        ui::apply_theme(true);
+        o.open(*r.editor);
+        QApplication::processEvents();
+        SheetDialog* d = r.dialog();
+        ASSERT_TRUE(d) << o.name;
+        const QImage shot = d->grab().toImage();
+        const QColor card =
+            shot.pixelColor(d->frame()->mapTo(d, QPoint(6, d->frame()->height() / 2)));
+        for (QScrollArea* area : d->findChildren<QScrollArea*>()) {
+            QWidget* content = area->widget();
+            if (!content || !area->isVisible()) continue;
+            // A point of the content that none of its children covers, in view, clear of a
+            // focus ring inside the scroller's edge.
+            std::optional<QPoint> bare;
+            const QRect seen(content->mapFrom(area->viewport(), QPoint(0, 0)),
+                             area->viewport()->size());
+            for (int y = seen.top() + 8; y < seen.bottom() - 8 && !bare; y += 3)
+                for (int x = seen.left() + 8; x < seen.right() - 12 && !bare; x += 3)
+                    if (!content->childAt(x, y)) bare = QPoint(x, y);
+            if (!bare) continue;
+            ++scrollers;
+            EXPECT_EQ(shot.pixelColor(content->mapTo(d, *bare)), card)
+                << o.name << ": " << area->objectName().toStdString() << " at " << bare->x() << ","
+                << bare->y();
+        }
+        sheets::close_sheet(*r.editor);
+        QApplication::processEvents();
+    }
+    EXPECT_GE(scrollers, 3);
+    ui::apply_theme(false);
     ui::components::set_window_compositing_for_tests(std::nullopt);
 }
 

@@ -142,8 +142,8 @@ echo "- Layer ▸ Layer style…; the shadow's colour chip, #2040E0 typed into t
 menu 4 8
 wait_for "$log" "[DEBUG editor::sheets] open 2 Layer style" 10
 sleep 1
-# The first Tab reaches the "Drop shadow" switch, the second its colour chip; Space opens it.
-key Tab
+# The sheet opens with the keys on the "Drop shadow" switch (its scroller is no stop of its
+# own); Tab reaches the switch's colour chip, Space opens it.
 key Tab
 key space
 sleep 1

@@ -1,10 +1,12 @@
 // The approval view by its element ids: which buttons it offers, how long its preview is,
 // that Enter does nothing and every dismissal denies, its German title, the call's arguments
-// under the summary, and names and texts too long for their place cut with "…".
+// under the summary, names and texts too long for their place cut with "…", and the sheet frame
+// it stands in, with the preview's ring.
 #include "shell/ai/qt/approval_view.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -12,6 +14,8 @@
 #include "l10n/l10n.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/button.h"
+#include "ui/components/compositing.h"
+#include "ui/components/sheet_frame.h"
 #include "ui/components/tooltip.h"
 
 namespace {
@@ -105,6 +109,60 @@ TEST(ApprovalView, EnterIsInertEscapeAndClosingDeny) {
     // No visible main window: nothing to ask in.
     w.main.hide();
     EXPECT_FALSE(w.open(content(1)));
+}
+
+// The question stands in the sheets' frame: its card holds every control, the scrim dims the
+// window behind it while it shows, and it is centred there; without a compositor its window is
+// the card cut to the round corners, with one it floats with the shadow's room round the card.
+TEST(ApprovalView, StandsInTheSheetFrameOverTheDimmedWindow) {
+    l10n::set_ui_language(0);
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "composited" : "opaque");
+        ui::components::set_window_compositing_for_tests(composited);
+        Window w;
+        ASSERT_TRUE(w.open(content(3)));
+        QApplication::processEvents();
+        QWidget* d = w.dialog();
+        ASSERT_TRUE(d && d->isVisible());
+        auto* frame = d->findChild<QWidget*>(QStringLiteral("sheet-frame"));
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(ui::components::is_sheet_card(frame));
+        for (const char* id : {"ai-allow-once", "ai-allow-session", "ai-deny"}) {
+            QWidget* b = d->findChild<QWidget*>(QLatin1String(id));
+            ASSERT_TRUE(b) << id;
+            EXPECT_TRUE(frame->isAncestorOf(b)) << id;
+        }
+        QPointer<QWidget> scrim = w.main.findChild<QWidget*>(QStringLiteral("sheet-scrim"));
+        ASSERT_TRUE(scrim);
+        EXPECT_TRUE(scrim->isVisible());
+        EXPECT_EQ(scrim->geometry(), w.main.rect());
+        EXPECT_LE((d->geometry().center() - w.main.geometry().center()).manhattanLength(), 2);
+        const int room = composited ? ui::components::sheet_shadow_room : 0;
+        EXPECT_EQ(d->testAttribute(Qt::WA_TranslucentBackground), composited);
+        EXPECT_EQ(frame->geometry(), d->rect().adjusted(room, room, -room, -room));
+        EXPECT_EQ(frame->width(), shell::ai::qt::approval_width);
+        if (!composited) {
+            const QRegion shape = d->mask();
+            EXPECT_TRUE(shape.contains(d->rect().center()));
+            EXPECT_FALSE(shape.contains(QPoint(0, 0))) << "square corner";
+            EXPECT_FALSE(shape.contains(QPoint(d->width() - 1, d->height() - 1)));
+        }
+        // The preview is a Tab stop the arrow keys scroll: it shows its ring.
+        auto* preview = d->findChild<QScrollArea*>("ai-approval-preview");
+        ASSERT_TRUE(preview);
+        QTest::keyClick(d, Qt::Key_Shift);  // the last input is a key
+        const QRect round =
+            QRect(preview->mapTo(d, QPoint(0, 0)), preview->size()).adjusted(-6, -6, 6, 6);
+        const QImage plain = d->grab(round).toImage();
+        preview->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_NE(d->grab(round).toImage(), plain) << "no ring round the preview";
+        QTest::keyClick(d, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(scrim && scrim->isVisible()) << "the scrim goes with the question";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ui::components::set_window_compositing_for_tests(std::nullopt);
 }
 
 TEST(ApprovalView, TitleFollowsTheLanguage) {

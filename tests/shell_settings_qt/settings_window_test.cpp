@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -697,6 +698,30 @@ TEST(SettingsWindow, DrawsItsOwnEdgeOverItsContentInEitherAppearance) {
         f.settle();
     }
     ui::apply_theme(false);
+}
+
+// Tab goes from the side list into the page's controls: the page's scroller, which brings each
+// into view, is no stop of its own (it would show no ring).
+TEST(SettingsWindow, TabReachesThePagesControlsWithoutStoppingOnItsScroller) {
+    Fixture f;
+    QWidget* w = f.open();
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    f.go("General");
+    QStringList scrollers;
+    int in_page = 0;
+    QWidget* body = f.find("settings-body");
+    ASSERT_TRUE(body);
+    for (int i = 0; i < 60; ++i) {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(before ? before : w, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == before) break;
+        if (qobject_cast<QScrollArea*>(now)) scrollers << now->objectName();
+        if (body->isAncestorOf(now)) ++in_page;
+    }
+    EXPECT_TRUE(scrollers.isEmpty()) << scrollers.join(", ").toStdString();
+    EXPECT_GT(in_page, 0) << "Tab never reached the page";
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ namespace {
 
 using common::qt::qs;
 
+// A screen with room for the windows of the sizes people use (1280×720, 1600×1000).
+const QSize test_screen(1920, 1200);
+
 struct Recent {
     RecentColorSlots held{};
     Recent() {
@@ -51,7 +54,7 @@ struct Recent {
 };
 
 struct PickerWindow {
-    QApplication& app = test_app();
+    QApplication& app = test_app(test_screen);
     QWidget root;
     CustomColor* control;
     std::vector<Rgb> applied;
@@ -159,7 +162,10 @@ TEST(ColorPickerView, FieldAfterADragMatchesAFullRepaint) {
             ->grabWindow(window->winId(), at.x(), at.y(), field->width(), field->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
-    const QImage full = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The full repaint over the card the field stands on, which shows round its colours.
+    QImage full(field->size(), QImage::Format_RGB32);
+    full.fill(ui::to_qcolor(ui::current_ui_palette()[ui::pal::raised_surface]));
+    field->render(&full, QPoint(), QRegion(), QWidget::DrawChildren);
     ASSERT_EQ(shown.size(), full.size());
     // The rounded corners show what lies behind the field, which a grab of the field alone
     // does not draw: compare inside them.
@@ -234,7 +240,7 @@ TEST(ColorPickerView, RecentSwatchLoadsWithoutReporting) {
 
 TEST(CustomColorView, TwoControlsKeepSeparatePickers) {
     Recent recent;
-    test_app();
+    test_app(test_screen);
     QWidget root;
     auto* col = new QVBoxLayout(&root);
     auto* a = new CustomColor("fill", &root);
@@ -261,7 +267,7 @@ TEST(CustomColorView, TwoControlsKeepSeparatePickers) {
 
 TEST(CustomColorView, BlankShowsTheCustomLookButSeedsThePicker) {
     Recent recent;
-    test_app();
+    test_app(test_screen);
     CustomColor c("sheet-custom");
     c.set_color({10, 0, 255});
     c.set_blank(true);
@@ -273,7 +279,7 @@ TEST(CustomColorView, BlankShowsTheCustomLookButSeedsThePicker) {
 }
 
 TEST(SwatchGridView, TabAndEscapeLeaveAGridWithoutSelection) {
-    test_app();
+    test_app(test_screen);
     QWidget root;
     auto* col = new QVBoxLayout(&root);
     auto* grid = new SwatchGrid("colour-swatches", 8, &root);
@@ -310,7 +316,7 @@ TEST(SwatchGridView, TabAndEscapeLeaveAGridWithoutSelection) {
 // Every component reads its texts at refresh; a language change re-texts them all.
 TEST(LanguageSwitch, EveryComponentFollows) {
     Recent recent;
-    test_app();
+    test_app(test_screen);
     QWidget root;
     auto* col = new QVBoxLayout(&root);
     auto* button = new Button("ok", ButtonVariant::Primary, ButtonSize::Small, &root);
@@ -361,7 +367,7 @@ TEST(LanguageSwitch, EveryComponentFollows) {
 // one), the 2 px ring in the theme's foreground only while the popover is open, and no tooltip
 // then; the swatch fill does not follow the theme.
 TEST(ColorTrigger, LabelRingAndTooltipFollowTheOpenState) {
-    test_app();
+    test_app(test_screen);
     struct Case {
         std::optional<Rgb> color;
         const char* label;
@@ -411,14 +417,11 @@ TEST(ColorTrigger, LabelRingAndTooltipFollowTheOpenState) {
 // of the sizes people use.
 TEST(CustomColorView, ThePickerOpensBesideItsTriggerInsideTheWindow) {
     Recent recent;
-    test_app();
-    // Windows as large as the screen and smaller ones, all on it.
+    test_app(test_screen);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     struct Size {
         int w, h;
-    } sizes[] = {{screen.width() - 80, screen.height() - 60},
-                 {screen.width() - 240, screen.height() - 80},
-                 {600, 500}};
+    } sizes[] = {{1280, 720}, {1600, 1000}, {600, 500}};
     struct Spot {
         const char* name;
         Qt::Alignment at;

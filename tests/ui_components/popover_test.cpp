@@ -11,6 +11,7 @@
 #include "support/widgets_test_app.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
+#include "ui/components/theme.h"
 
 namespace {
 
@@ -146,6 +147,34 @@ TEST(PopoverView, ClosingGivesTheKeysBackToWhatHeldThem) {
         EXPECT_EQ(QApplication::focusWidget(), field);
         delete pop;
     }
+}
+
+// The card shows through its content where the content draws nothing: in either appearance
+// no box of the window's colour stands inside the card.
+TEST(PopoverView, TheCardShowsThroughItsContent) {
+    test_app();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ui::apply_theme(dark);
+        QWidget window;
+        window.setGeometry(20, 20, 500, 400);
+        auto* trigger = new QWidget(&window);
+        trigger->setGeometry(10, 10, 24, 24);
+        window.show();
+        auto* pop = new Popover(QStringLiteral("test-popover"), trigger);
+        auto* content = new QWidget;
+        content->setFixedSize(160, 120);
+        pop->set_content(content);
+        pop->request_open();
+        QApplication::processEvents();
+        ASSERT_TRUE(pop->is_open());
+        const QImage shot = pop->grab().toImage();
+        const QColor card = ui::to_qcolor(ui::current_ui_palette()[ui::pal::raised_surface]);
+        EXPECT_EQ(shot.pixelColor(content->mapTo(pop, QPoint(80, 60))), card);
+        pop->close();
+        delete pop;
+    }
+    ui::apply_theme(false);
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ inline constexpr const char* checklist[] = {"step-<n>", "close", "<id>-done"};
 // SheetCard and SheetScrim.
 inline constexpr const char* sheet_frame[] = {"sheet-frame", "sheet-scrim"};
 
+// The ring a scroller of text shows round itself, in its parent (show_focus_ring).
+inline constexpr const char* scroll_ring[] = {"scroll-ring"};
+
 // The program's style, as the style sheets name it.
 inline constexpr const char* program_style[] = {"lumara-style"};
 // ToastView: the layer over the window, the card, its sign, text, action and close button.

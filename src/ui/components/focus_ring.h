@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QWidget>
 
+class QAbstractScrollArea;
+
 namespace ui::components {
 
 // Installs the filter once (later calls do nothing); needs a QApplication.
@@ -21,6 +23,10 @@ bool focus_visible(const QWidget* w);
 void paint_focus_ring(QPainter& p, const QRectF& box, qreal radius);
 // A spread-only shadow (no offset, no blur) of `spread` px around `box`.
 void paint_spread(QPainter& p, const QRectF& box, qreal radius, qreal spread, const QColor& c);
+
+// Shows `area`'s ring round it, in the room beside it, while it has the focus after a key: for a
+// scroller that is a Tab stop of its own, holding only text that the arrow keys scroll.
+void show_focus_ring(QAbstractScrollArea* area);
 
 // Whether a key event carries Ctrl, Alt, Shift or Super (the keypad flag is no modifier).
 bool has_modifier(Qt::KeyboardModifiers m);

@@ -38,7 +38,6 @@ Popover::Popover(const QString& id, QWidget* trigger)
     scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroller_->setFocusPolicy(Qt::NoFocus);
     scroller_->setAutoFillBackground(false);
-    scroller_->viewport()->setAutoFillBackground(false);
     use_overlay_scrollbars(scroller_);
     l->addWidget(scroller_);
 }
@@ -46,8 +45,7 @@ Popover::Popover(const QString& id, QWidget* trigger)
 void Popover::set_content(QWidget* content) {
     delete scroller_->takeWidget();
     content_ = content;
-    content->setAutoFillBackground(false);
-    scroller_->setWidget(content);
+    set_see_through_content(scroller_, content);
 }
 
 void Popover::fit_content(int room) {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -603,6 +604,13 @@ void use_overlay_scrollbars(QAbstractScrollArea* area) {
     }
     QEvent relayout(QEvent::StyleChange);
     QApplication::sendEvent(area, &relayout);
+}
+
+void set_see_through_content(QScrollArea* area, QWidget* content) {
+    area->setWidget(content);
+    // After setWidget, which turns the content's filling on.
+    content->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
 }
 
 }  // namespace ui::components

@@ -10,6 +10,7 @@
 
 class QAbstractScrollArea;
 class QPushButton;
+class QScrollArea;
 
 namespace ui::components {
 
@@ -57,5 +58,9 @@ std::optional<ButtonVariant> button_variant(const QWidget* b);
 // Thin scrollbars that float over `area`'s content instead of taking room beside it.
 void use_overlay_scrollbars(QAbstractScrollArea* area);
 inline constexpr int overlay_scrollbar_width = 10;
+
+// Puts `content` in `area` over the surface the area stands on (a card, a popover): neither the
+// content nor the viewport paints the window's colour, which the toolkit gives them.
+void set_see_through_content(QScrollArea* area, QWidget* content);
 
 }  // namespace ui::components

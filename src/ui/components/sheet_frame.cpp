@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
+#include "ui/components/compositing.h"
 #include "ui/components/theme.h"
 
 namespace ui::components {
@@ -78,6 +80,59 @@ bool SheetScrim::eventFilter(QObject* watched, QEvent* e) {
         raise();
     }
     return QWidget::eventFilter(watched, e);
+}
+
+SheetWindow::SheetWindow(QWidget* window, std::function<QRect()> keep_clear)
+    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint), keep_clear_(std::move(keep_clear)) {
+    setWindowModality(Qt::WindowModal);
+    translucent_ = prepare_floating_window(this);
+    auto* outer = new QVBoxLayout(this);
+    const int room = shadow_room();
+    outer->setContentsMargins(room, room, room, room);
+    outer->setSpacing(0);
+    frame_ = new SheetCard(this);
+    frame_->set_painted_below(translucent_);
+    outer->addWidget(frame_);
+}
+
+SheetWindow::~SheetWindow() {
+    delete scrim_.data();
+}
+
+void SheetWindow::centre() {
+    QWidget* w = parentWidget();
+    if (!w) return;
+    const QRect frame = w->geometry();
+    move(frame.center().x() - width() / 2, frame.center().y() - height() / 2);
+}
+
+void SheetWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    centre();
+    if (QWidget* w = parentWidget(); w && !scrim_) scrim_ = new SheetScrim(w, keep_clear_);
+    if (scrim_) scrim_->show();
+}
+
+void SheetWindow::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
+    if (scrim_) scrim_->hide();
+}
+
+void SheetWindow::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (translucent_)
+        clearMask();
+    else
+        setMask(rounded_region(rect(), sheet_radius));
+}
+
+void SheetWindow::paintEvent(QPaintEvent*) {
+    if (!translucent_) return;  // the card paints itself
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paint_sheet_card(p, QRectF(frame_->geometry()), true);
 }
 
 }  // namespace ui::components

@@ -3,6 +3,7 @@
 // round corners, the program's shadow where the desktop composites (a firm edge where it does
 // not) and the program's buttons in its row. Editor sheets, the welcome and any later sheet
 // use these, so they all look alike.
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -57,6 +58,33 @@ class SheetScrim : public QWidget {
 
   private:
     std::function<QRect()> keep_clear_;
+};
+
+// A sheet's window over `window`: modal to it, centred on it each time it shows, with its
+// scrim behind it while it shows and its card (`frame()`) for the content. Where the desktop
+// composites, the window is translucent and leaves `shadow_room()` around the card for its
+// shadow; elsewhere the window is the card, cut to its round corners. Lay the content out in
+// `frame()` and give the window a width of the card's and twice the room.
+class SheetWindow : public QDialog {
+  public:
+    explicit SheetWindow(QWidget* window, std::function<QRect()> keep_clear = {});
+    ~SheetWindow() override;
+    SheetCard* frame() const { return frame_; }
+    int shadow_room() const { return translucent_ ? sheet_shadow_room : 0; }
+    // Places the window over the middle of the window it belongs to.
+    void centre();
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    std::function<QRect()> keep_clear_;
+    SheetCard* frame_ = nullptr;
+    QPointer<SheetScrim> scrim_;
+    bool translucent_ = false;
 };
 
 }  // namespace ui::components

@@ -4,8 +4,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include "l10n/ai_approval_texts.h"
 #include "shell/ai/text_fit.h"
 #include "ui/components/button.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/theme.h"
 #include "ui/components/tooltip.h"
 #include "ui/core/text_format.h"
@@ -174,6 +173,7 @@ QHBoxLayout* preview_block(const ApprovalContent& content, double indented, cons
     scroll->setWidgetResizable(true);
     scroll->setMaximumHeight(180);
     scroll->setFrameShape(QFrame::NoFrame);
+    ui::components::show_focus_ring(scroll);  // a Tab stop the arrow keys scroll
     QColor tint = ui::theme_color("foreground");
     tint.setAlphaF(tint.alphaF() * 0.05f);
     scroll->setStyleSheet(
@@ -190,21 +190,20 @@ QHBoxLayout* preview_block(const ApprovalContent& content, double indented, cons
 
 ApprovalDialog::ApprovalDialog(ApprovalContent content,
                                std::function<void(ApprovalDecision)> decide, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), decide_(std::move(decide)) {
+    : ui::components::SheetWindow(parent), decide_(std::move(decide)) {
     setObjectName("ai-approval");
-    setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     const auto& t = l10n::ai_approval_texts();
     const QColor border = ui::theme_color("border");
     int width = approval_width;
     if (parent) width = std::min(width, std::max(240, parent->width() - 32));
-    setFixedWidth(width);
+    setFixedWidth(width + 2 * shadow_room());
     // What the texts may take: the dialog less its margins, and less the indent of the blocks
     // under the header.
     const double inner = width - 40;
     const double indented = inner - approval_indent;
 
-    auto* root = new QVBoxLayout(this);
+    auto* root = new QVBoxLayout(frame());
     root->setContentsMargins(20, 20, 20, 16);
     root->setSpacing(14);
 
@@ -269,22 +268,6 @@ void ApprovalDialog::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-void ApprovalDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ui::theme_color("border"), 1));
-    p.setBrush(ui::theme_color("background"));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
-
-void ApprovalDialog::resizeEvent(QResizeEvent* e) {
-    // A mask rather than a see-through window: without a compositor the corners would be black.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
-    QDialog::resizeEvent(e);
-}
-
 void ApprovalDialog::done(int r) {
     // Any closing that is not one of the buttons is a "Don’t Allow".
     if (!answered_) {
@@ -308,8 +291,6 @@ bool QtApprovalPort::open(ApprovalContent content, std::function<void(ApprovalDe
     close();
     dialog_ = new ApprovalDialog(std::move(content), std::move(decide), window);
     dialog_->adjustSize();
-    const QPoint centre = window->mapToGlobal(window->rect().center());
-    dialog_->move(centre - QPoint(dialog_->width() / 2, dialog_->height() / 2));
     dialog_->open();
     dialog_->setFocus();
     return true;

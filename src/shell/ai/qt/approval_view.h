@@ -5,11 +5,12 @@
 // never allows a change; Escape and every other dismissal answer "Don’t Allow". The call's
 // arguments stand under the summary ("ai-approval-arg-<name>" with "label" and "value"); a name
 // or text too long for its place is cut with "…" at a word or character, whole in its tip.
-#include <QDialog>
+// It stands in the sheet frame, as the sheets do.
 #include <QPointer>
 #include <functional>
 
 #include "shell/ai/call_flow.h"
+#include "ui/components/sheet_frame.h"
 
 namespace shell::ai::qt {
 
@@ -17,7 +18,7 @@ inline constexpr int approval_width = 480;
 inline constexpr std::size_t approval_preview_shown = 12;
 inline constexpr int approval_indent = 48;  // the blocks under the header
 
-class ApprovalDialog : public QDialog {
+class ApprovalDialog : public ui::components::SheetWindow {
   public:
     ApprovalDialog(ApprovalContent content, std::function<void(ApprovalDecision)> decide,
                    QWidget* parent);
@@ -26,8 +27,6 @@ class ApprovalDialog : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void done(int r) override;
 
   private:

@@ -26,6 +26,7 @@
 #include "ui/components/activation_key.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/core/text_format.h"
@@ -97,6 +98,8 @@ LearnView::LearnView(LearnPanel& panel, bool hosted, QWidget* parent)
         scroll_->setWidgetResizable(true);
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A guide's text is a Tab stop the arrow keys scroll.
+        ui::components::show_focus_ring(scroll_);
         outer_->addWidget(scroll_, 1);
         connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
                 [this](int v) { panel_.scroll_y = v; });

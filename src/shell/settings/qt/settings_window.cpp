@@ -164,6 +164,7 @@ class SettingsWindow : public QWidget {
         row->addWidget(nav_);
         body_ = new QScrollArea;
         body_->setObjectName("settings-body");
+        body_->setFocusPolicy(Qt::NoFocus);  // Tab goes on to the controls it brings into view
         body_->setWidgetResizable(true);
         body_->setFrameShape(QFrame::NoFrame);
         row->addWidget(body_, 1);

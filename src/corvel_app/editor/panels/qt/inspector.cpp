@@ -23,6 +23,7 @@
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/inspector_texts.h"
+#include "ui/components/program_style.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/components/tooltip.h"
@@ -138,9 +139,7 @@ QScrollArea* scroller(QWidget* content, QWidget* parent) {
     s->setFrameShape(QFrame::NoFrame);
     s->setWidgetResizable(true);
     s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    s->setWidget(content);
-    s->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    ui::components::set_see_through_content(s, content);
     return s;
 }
 

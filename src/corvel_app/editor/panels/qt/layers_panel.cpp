@@ -177,6 +177,9 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     // The list in a scroller.
     auto* scroll = new QScrollArea(body_);
     scroll->setObjectName(QStringLiteral("layers-scroll"));
+    // Tab goes on to the list and the controls, which the scroller brings into view; a stop of
+    // its own would show no ring.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

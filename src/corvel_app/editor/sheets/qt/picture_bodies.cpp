@@ -37,6 +37,7 @@
 #include "ui/color/custom_color.h"
 #include "ui/components/button.h"
 #include "ui/components/fit_label.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/program_style.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
@@ -513,6 +514,7 @@ class FontBody final : public SheetBody {
         col->addWidget(search_);
         auto* scroll = new QScrollArea(this);
         scroll->setObjectName(QStringLiteral("font-list"));
+        scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes on to the rows it brings into view
         scroll->setFixedHeight(320);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -521,7 +523,7 @@ class FontBody final : public SheetBody {
         list_ = panels::qt::column_layout(
             inner, {0, 0, ui::components::overlay_scrollbar_width + 4, 0}, 0);
         list_->addStretch(1);
-        scroll->setWidget(inner);
+        ui::components::set_see_through_content(scroll, inner);
         inner_ = inner;
         col->addWidget(scroll);
         search_->setFocus();
@@ -608,7 +610,9 @@ class ShortcutBody final : public SheetBody {
             }
             grid->addWidget(cell, int(i / 2), int(i % 2));
         }
-        scroll->setWidget(inner);
+        ui::components::set_see_through_content(scroll, inner);
+        // The list is a Tab stop of its own, which the arrow keys scroll.
+        ui::components::show_focus_ring(scroll);
         col->addWidget(scroll);
         auto* done = new ui::components::Button(QStringLiteral("shortcuts-done"),
                                                 ui::components::ButtonVariant::Primary,

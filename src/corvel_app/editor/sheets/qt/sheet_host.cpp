@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <map>
@@ -19,7 +18,6 @@
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "l10n/base_texts.h"
 #include "shell/qt/commands.h"
-#include "ui/components/compositing.h"
 #include "ui/components/program_style.h"
 #include "ui/components/sheet_frame.h"
 #include "ui/components/theme.h"
@@ -140,26 +138,29 @@ bool previews_on_canvas(SheetKind k) {
     }
 }
 
+// What a sheet that shows its work on the canvas leaves undimmed: the canvas.
+std::function<QRect()> canvas_kept_clear(SheetKind kind, QWidget* window) {
+    if (!previews_on_canvas(kind)) return {};
+    QPointer<QWidget> w = window;
+    return [w]() -> QRect {
+        QWidget* canvas = w ? w->findChild<QWidget*>(QStringLiteral("canvas")) : nullptr;
+        if (!canvas || !canvas->isVisible()) return {};
+        return QRect(canvas->mapTo(w, QPoint(0, 0)), canvas->size());
+    };
+}
+
 }  // namespace
 
 SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet,
                          QWidget* window)
-    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint),
+    : ui::components::SheetWindow(window, canvas_kept_clear(sheet->kind(), window)),
       editor_(editor),
       sheet_(std::move(sheet)) {
     setObjectName(QStringLiteral("sheet"));
-    setWindowModality(Qt::WindowModal);
-    // The card floats with its shadow where the desktop blends windows; elsewhere the window
-    // is the card, cut to its round corners.
-    translucent_ = ui::components::prepare_floating_window(this);
-    const int room = translucent_ ? ui::components::sheet_shadow_room : 0;
-    setFixedWidth(int(sheet_width(sheet_->kind())) + 2 * room);
-    auto* outer = panels::qt::column_layout(this, room, 0);
-    frame_ = new ui::components::SheetCard(this);
-    frame_->set_painted_below(translucent_);
-    outer->addWidget(frame_);
-    auto* col = panels::qt::column_layout(frame_, padding, spacing);
-    title_ = new QLabel(frame_);
+    setFixedWidth(int(sheet_width(sheet_->kind())) + 2 * shadow_room());
+    QWidget* card = frame();
+    auto* col = panels::qt::column_layout(card, padding, spacing);
+    title_ = new QLabel(card);
     title_->setObjectName(QStringLiteral("sheet-title"));
     QFont tf = title_->font();
     tf.setPixelSize(18);
@@ -168,7 +169,7 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
     col->addWidget(title_);
     auto it = bodies().find(sheet_->kind());
     if (it != bodies().end()) {
-        body_ = it->second(*sheet_, frame_);
+        body_ = it->second(*sheet_, card);
         if (body_) col->addWidget(body_);
     }
     const std::string confirm = sheet_->confirm_text();
@@ -178,11 +179,11 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
         row->addStretch(1);
         auto* cancel = new QPushButton(
             QString::fromUtf8(l10n::base().cancel.data(), qsizetype(l10n::base().cancel.size())),
-            frame_);
+            card);
         cancel->setObjectName(QStringLiteral("sheet-cancel"));
         cancel->setAutoDefault(false);
         ui::components::set_button_variant(cancel, ui::components::ButtonVariant::Ghost);
-        auto* ok = new QPushButton(QString::fromStdString(confirm), frame_);
+        auto* ok = new QPushButton(QString::fromStdString(confirm), card);
         ok->setObjectName(QStringLiteral("sheet-ok"));
         ok->setDefault(true);
         ui::components::set_button_variant(ok, ui::components::ButtonVariant::Primary);
@@ -201,64 +202,12 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
     refresh();
 }
 
-SheetDialog::~SheetDialog() {
-    delete scrim_.data();
-}
-
 void SheetDialog::refresh() {
     title_->setText(QString::fromStdString(sheet_->title()));
     // A sheet without a title (the command search) starts with its body, not a blank line.
     title_->setVisible(!title_->text().isEmpty());
     if (body_) body_->refresh();
     adjustSize();
-}
-
-void SheetDialog::centre() {
-    QWidget* w = parentWidget();
-    if (!w) return;
-    const QRect frame = w->geometry();
-    move(frame.center().x() - width() / 2, frame.center().y() - height() / 2);
-}
-
-void SheetDialog::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    centre();
-    if (QWidget* w = parentWidget(); w && !scrim_) {
-        std::function<QRect()> clear;
-        if (previews_on_canvas(sheet_->kind())) {
-            QPointer<QWidget> window = w;
-            clear = [window]() -> QRect {
-                QWidget* canvas =
-                    window ? window->findChild<QWidget*>(QStringLiteral("canvas")) : nullptr;
-                if (!canvas || !canvas->isVisible()) return {};
-                return QRect(canvas->mapTo(window, QPoint(0, 0)), canvas->size());
-            };
-        }
-        scrim_ = new ui::components::SheetScrim(w, std::move(clear));
-    }
-    if (scrim_) scrim_->show();
-}
-
-void SheetDialog::hideEvent(QHideEvent* e) {
-    QDialog::hideEvent(e);
-    if (scrim_) scrim_->hide();
-}
-
-void SheetDialog::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
-    if (translucent_)
-        clearMask();
-    else
-        setMask(ui::components::rounded_region(rect(), ui::components::sheet_radius));
-}
-
-void SheetDialog::paintEvent(QPaintEvent*) {
-    if (!translucent_) return;  // the card paints itself
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    ui::components::paint_sheet_card(p, QRectF(frame_->geometry()), true);
 }
 
 void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {

@@ -11,14 +11,10 @@
 #include <memory>
 
 #include "corvel_app/editor/sheets/sheet.h"
+#include "ui/components/sheet_frame.h"
 
 class QLabel;
 class QVBoxLayout;
-
-namespace ui::components {
-class SheetCard;
-class SheetScrim;
-}  // namespace ui::components
 
 namespace corvel_app::editor::sheets::qt {
 
@@ -43,34 +39,19 @@ void add_body(SheetKind kind) {
     });
 }
 
-class SheetDialog final : public QDialog {
+class SheetDialog final : public ui::components::SheetWindow {
   public:
     SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet, QWidget* window);
-    ~SheetDialog() override;
     const std::shared_ptr<Sheet>& sheet() const { return sheet_; }
-    // The card ("sheet-frame") holding the title, the body and the button row.
-    ui::components::SheetCard* frame() const { return frame_; }
     SheetBody* body() const { return body_; }
     // Shows the sheet's state again (its title, its body).
     void refresh();
-    // Places the dialog over the middle of the editor window.
-    void centre();
-
-  protected:
-    void paintEvent(QPaintEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
   private:
     std::weak_ptr<Editor> editor_;
     std::shared_ptr<Sheet> sheet_;
     QLabel* title_ = nullptr;
     SheetBody* body_ = nullptr;
-    ui::components::SheetCard* frame_ = nullptr;
-    // The window's scrim while the sheet shows; it goes with the sheet.
-    QPointer<ui::components::SheetScrim> scrim_;
-    bool translucent_ = false;
 };
 
 // Shows the editor's sheet in a dialog over `view`'s window while the editor holds one, and

@@ -187,6 +187,7 @@ class StyleBody final : public SheetBody {
         outer->setContentsMargins(0, 0, 0, 0);
         scroll_ = new QScrollArea(this);
         scroll_->setObjectName(QStringLiteral("style-body"));
+        scroll_->setFocusPolicy(Qt::NoFocus);  // Tab goes on to the controls it brings into view
         scroll_->setWidgetResizable(true);
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -235,7 +236,7 @@ class StyleBody final : public SheetBody {
         style_note(note_);
         col->addWidget(note_);
         col->addStretch(1);
-        scroll_->setWidget(inside);
+        ui::components::set_see_through_content(scroll_, inside);
         outer->addWidget(scroll_);
         refresh();
     }
