@@ -48,6 +48,9 @@ TEST(FilterCatalogue, MenuGroupsInOrderWithTheirNames) {
     EXPECT_EQ(cf::filter_display_name(0), "Weichzeichnen");
     EXPECT_EQ(cf::filter_setting_specs(0)[0].label_text(), "Radius");
     EXPECT_EQ(cf::filter_setting_specs(5)[0].label_text(), "Unschärfe");
+    // One German word for a distance, in the filters and the layer style alike.
+    EXPECT_EQ(cf::filter_setting_specs(2)[0].label_text(), "Distanz");
+    EXPECT_EQ(cf::filter_setting_specs(2)[1].label_text(), "Winkel");
     l10n::set_ui_language(0);
 }
 
