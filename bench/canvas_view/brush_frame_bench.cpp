@@ -12,7 +12,9 @@
 // view_ms, the mean time of an event's three parts (the dab on the stroke's mask, the layer's
 // pixels, the view tiles with the frame); memcpy_us, the mean copy of
 // the covered screen pixels (the floor any way of showing the dab pays); screen_px, the mean
-// screen pixels a dab covers.
+// screen pixels a dab covers. cpu_p50_ms, cpu_p99_ms and cpu_mask_ms, cpu_paint_ms, cpu_view_ms:
+// the processor time of the whole process over an event (all its threads), which the load of
+// other processes on the machine does not stretch as it does the event's wall time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 #include <mutex>
 #include <vector>
 
+#include <time.h>
+
 #include "canvas/pool/render_pool.h"
 #include "raster/brush.h"
 #include "raster/stroke_render.h"
@@ -33,6 +37,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor seconds of every thread of this process so far.
+double process_cpu_s() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 constexpr std::uint32_t view_w = 1200, view_h = 800, canvas_tile = 256;
 
 raster::Document photo_document(std::uint32_t w, std::uint32_t h) {
@@ -114,7 +125,8 @@ void BM_BrushFrame(benchmark::State& state, std::uint32_t w, std::uint32_t h, fl
     const View v = view_at(doc, zoom);
     const raster::ViewRenderOptions options;
     Frame frame;
-    std::vector<double> times;
+    std::vector<double> times, cpu_times;
+    double cpu_mask_s = 0, cpu_paint_s = 0, cpu_view_s = 0;
     double copy_s = 0, screen_px = 0, mask_s = 0, paint_s = 0, view_s = 0;
     std::vector<std::uint8_t> screen_a(std::size_t(view_w) * view_h * 4, 1), screen_b(screen_a);
     for (auto _ : state) {
@@ -141,12 +153,15 @@ void BM_BrushFrame(benchmark::State& state, std::uint32_t w, std::uint32_t h, fl
         state.ResumeTiming();
         for (int event = 0; event < 200; ++event) {
             const auto t0 = Clock::now();
+            const double u0 = process_cpu_s();
             raster::brush_stroke_advance(s, {x, y, 1});
             const auto t1 = Clock::now();
+            const double u1 = process_cpu_s();
             const raster::Rect r = s.pending_rect;
             s.pending_rect = {};
             (void)raster::render_brush_dabs(*target, s, r);
             const auto t2 = Clock::now();
+            const double u2 = process_cpu_s();
             ++stamp;
             cache.invalidate_rect(r, stamp);
             const raster::Document shown = working.shallow_clone();
@@ -171,7 +186,12 @@ void BM_BrushFrame(benchmark::State& state, std::uint32_t w, std::uint32_t h, fl
                                              .data());
             });
             const auto t3 = Clock::now();
+            const double u3 = process_cpu_s();
             times.push_back(std::chrono::duration<double>(t3 - t0).count());
+            cpu_times.push_back(u3 - u0);
+            cpu_mask_s += u1 - u0;
+            cpu_paint_s += u2 - u1;
+            cpu_view_s += u3 - u2;
             mask_s += std::chrono::duration<double>(t1 - t0).count();
             paint_s += std::chrono::duration<double>(t2 - t1).count();
             view_s += std::chrono::duration<double>(t3 - t2).count();
@@ -197,13 +217,14 @@ void BM_BrushFrame(benchmark::State& state, std::uint32_t w, std::uint32_t h, fl
         }
     }
     std::sort(times.begin(), times.end());
-    const auto pct = [&](double q) {
-        return times.empty()
-                   ? 0.0
-                   : times[std::min(times.size() - 1, std::size_t(q * times.size()))] * 1e3;
+    std::sort(cpu_times.begin(), cpu_times.end());
+    const auto pct = [](const std::vector<double>& v, double q) {
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, std::size_t(q * v.size()))] * 1e3;
     };
-    state.counters["p50_ms"] = pct(0.5);
-    state.counters["p99_ms"] = pct(0.99);
+    state.counters["p50_ms"] = pct(times, 0.5);
+    state.counters["p99_ms"] = pct(times, 0.99);
+    state.counters["cpu_p50_ms"] = pct(cpu_times, 0.5);
+    state.counters["cpu_p99_ms"] = pct(cpu_times, 0.99);
     state.counters["max_ms"] = times.empty() ? 0.0 : times.back() * 1e3;
     state.counters["memcpy_us"] = times.empty() ? 0.0 : copy_s / double(times.size()) * 1e6;
     // Where the time goes, as means per event: the dab on the mask, the layer's pixels, the
@@ -212,6 +233,9 @@ void BM_BrushFrame(benchmark::State& state, std::uint32_t w, std::uint32_t h, fl
     state.counters["mask_ms"] = mask_s / events * 1e3;
     state.counters["paint_ms"] = paint_s / events * 1e3;
     state.counters["view_ms"] = view_s / events * 1e3;
+    state.counters["cpu_mask_ms"] = cpu_mask_s / events * 1e3;
+    state.counters["cpu_paint_ms"] = cpu_paint_s / events * 1e3;
+    state.counters["cpu_view_ms"] = cpu_view_s / events * 1e3;
     state.counters["screen_px"] = times.empty() ? 0.0 : screen_px / double(times.size());
 }
 

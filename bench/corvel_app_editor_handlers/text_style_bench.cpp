@@ -92,7 +92,8 @@ void BM_RerenderTextLayerAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_RerenderTextLayerAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Sizes the layer never had: no kept glyph mask fits, every glyph is filled anew.
+// Sizes the layer never had: no kept glyph mask fits, each glyph is filled once for each
+// place on the quarter-pixel grid it stands in, and the runs shaped at the size before serve.
 void BM_RerenderTextLayerNewSizes(benchmark::State& state) {
     std::uint32_t id = 0;
     raster::Document doc = picture(id);
@@ -184,7 +185,7 @@ void BM_TextSizeDragPerEvent(benchmark::State& state) {
 BENCHMARK(BM_TextSizeDragPerEvent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A drag of the Size slider as a user makes it: nearly every event reaches a size the layer
-// never had, so no kept glyph mask fits and every glyph of the new size is filled anew.
+// never had, so no kept glyph mask fits and the masks of the new size are made anew.
 void BM_TextSizeDragNewSizesPerEvent(benchmark::State& state) {
     std::uint32_t id = 0;
     auto editor = editor_on_text_layer(id);

@@ -1,7 +1,8 @@
 // Layout of a 10,000-character mixed-script paragraph at 300 px: the first run on a new font
-// context (empty caches) and a run with warm caches, beside HarfBuzz alone shaping the same
-// text with one font (the bare library on the same input). Also the making of a font context,
-// beside fontconfig alone loading its configuration and listing the same fonts.
+// context (empty caches), a run with warm caches and one at a size never laid out, beside
+// HarfBuzz alone shaping the same text with one font (the bare library on the same input). Also the
+// making of a font context, beside fontconfig alone loading its configuration and listing the same
+// fonts.
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
 #include <hb.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "text_engine/layout.h"
+#include "text_engine/shaped_text_cache.h"
 #include "text_engine/unicode.h"
 
 using namespace text_engine;
@@ -90,18 +92,25 @@ void BM_BareHarfBuzzShape(benchmark::State& state) {
     report(state, g_baseline_ms);
 }
 
+// One layout of `p`, in milliseconds.
+double timed_layout(const Paragraph& p, FontContext& ctx) {
+    const auto t0 = std::chrono::steady_clock::now();
+    TextLayout t = layout_text({p}, frame(), ctx, {}, {});
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(t.lines.size());
+    return ms;
+}
+
 void BM_LayoutFirstRun(benchmark::State& state) {
     const Paragraph p = paragraph();
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto ctx = open_system_fonts();
+        clear_shaped_text_cache();
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        TextLayout t = layout_text({p}, frame(), *ctx, {}, {});
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                     .count();
-        benchmark::DoNotOptimize(t.lines.size());
+        total += timed_layout(p, *ctx);
         state.PauseTiming();
         ctx.reset();
         state.ResumeTiming();
@@ -112,14 +121,29 @@ void BM_LayoutFirstRun(benchmark::State& state) {
 void BM_LayoutCachedRun(benchmark::State& state) {
     const Paragraph p = paragraph();
     FontContextLease ctx;
-    benchmark::DoNotOptimize(layout_text({p}, frame(), *ctx, {}, {}).lines.size());
+    (void)timed_layout(p, *ctx);
     double total = 0;
+    for (auto _ : state) total += timed_layout(p, *ctx);
+    report(state, total / double(state.iterations()));
+}
+
+// A layout at a size never laid out, as a dragged size field asks for one: the runs shaped at
+// the size before serve it, or (shared = 0) everything is shaped again.
+void BM_LayoutNewSize(benchmark::State& state) {
+    const bool shared = state.range(0) != 0;
+    Paragraph p = paragraph();
+    FontContextLease ctx;
+    (void)timed_layout(p, *ctx);
+    double total = 0;
+    int k = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        TextLayout t = layout_text({p}, frame(), *ctx, {}, {});
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                     .count();
-        benchmark::DoNotOptimize(t.lines.size());
+        p.spans[0].style.size = 12.0f + 0.01f * float(++k);
+        if (!shared) {
+            state.PauseTiming();
+            clear_shaped_text_cache();
+            state.ResumeTiming();
+        }
+        total += timed_layout(p, *ctx);
     }
     report(state, total / double(state.iterations()));
 }
@@ -176,3 +200,4 @@ BENCHMARK(BM_OpenSystemFonts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareHarfBuzzShape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutFirstRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LayoutCachedRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutNewSize)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0);

@@ -111,23 +111,32 @@ void full_span(const DabShape& d, double cx, double cy, std::int32_t py, std::in
     x0 = std::int32_t(first), x1 = std::int32_t(last) + 1;
 }
 
-// coverage() for the pixels [x, x + n) of row py, eight at a time in two independent groups of
-// four, so that the divisions and square roots of one group overlap the other's: the same
-// double operations lane by lane (AVX rounds each as the scalar instructions do), so the same
-// floats. A round dab's division by its roundness of 1 changes nothing and is left out.
+// The dab's shape as the lanes below work it out: any ellipse; a round dab, whose division by
+// its roundness of 1 changes nothing and is left out; a round dab at angle 0, whose turned
+// offsets are the offsets themselves (times 1, plus or minus 0), so that the square of the row's
+// offset is the same for every pixel of the row. Only a centre that is not finite tells these
+// apart from the general road, as 0 against not a number, and neither raises the mask.
+enum class LaneShape { ellipse, round, upright };
+
 struct DabLanes {
-    __m256d cs, sn, q, r, soft, half, zero, one, three, two, cx, steps, sn_dy, cs_dy;
+    __m256d cs, sn, q, r, soft, half, zero, one, three, two, cx, steps, sn_dy, cs_dy, dy2;
 };
 
-template <bool Round>
+template <LaneShape Shape>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128 four_coverages(const DabLanes& L,
                                                                          double x0) {
     const __m256d dx =
         _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(x0), L.steps), L.half), L.cx);
-    const __m256d u = _mm256_add_pd(_mm256_mul_pd(L.cs, dx), L.sn_dy);
-    __m256d w = _mm256_sub_pd(L.cs_dy, _mm256_mul_pd(L.sn, dx));
-    if (!Round) w = _mm256_div_pd(w, L.q);
-    const __m256d dist = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(w, w)));
+    __m256d dist2;
+    if constexpr (Shape == LaneShape::upright) {
+        dist2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), L.dy2);
+    } else {
+        const __m256d u = _mm256_add_pd(_mm256_mul_pd(L.cs, dx), L.sn_dy);
+        __m256d w = _mm256_sub_pd(L.cs_dy, _mm256_mul_pd(L.sn, dx));
+        if constexpr (Shape == LaneShape::ellipse) w = _mm256_div_pd(w, L.q);
+        dist2 = _mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(w, w));
+    }
+    const __m256d dist = _mm256_sqrt_pd(dist2);
     __m256d t = _mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(L.r, dist), L.soft), L.half);
     // Operands in this order keep a NaN as std::clamp does (min and max return the second).
     t = _mm256_max_pd(L.zero, _mm256_min_pd(L.one, t));
@@ -138,11 +147,13 @@ template <bool Round>
 // coverage() for the pixels [x, x + n) of row py, eight at a time in two independent groups of
 // four, so that the divisions and square roots of one group overlap the other's: the same
 // double operations lane by lane (AVX rounds each as the scalar instructions do), so the same
-// floats. A round dab's division by its roundness of 1 changes nothing and is left out.
-template <bool Round>
+// floats. With the mask values under the row (`mask`, one per pixel), a group of eight none of
+// which is below the dab's opacity V gets 0 instead: the mask only rises where V is above it, so
+// the coverage there could change nothing.
+template <LaneShape Shape>
 [[gnu::target("avx2")]] void coverage_row_avx2(const DabShape& d, double cx, double cy,
                                                std::int32_t x, std::int32_t py, std::size_t n,
-                                               float* out) {
+                                               float* out, const float* mask, float V) {
     const double dy = py + 0.5 - cy;
     DabLanes L;
     L.cs = _mm256_set1_pd(d.cs), L.sn = _mm256_set1_pd(d.sn), L.q = _mm256_set1_pd(d.q);
@@ -151,26 +162,35 @@ template <bool Round>
     L.two = _mm256_set1_pd(2.0), L.cx = _mm256_set1_pd(cx), L.steps = _mm256_setr_pd(0, 1, 2, 3);
     L.sn_dy = _mm256_mul_pd(L.sn, _mm256_set1_pd(dy));
     L.cs_dy = _mm256_mul_pd(L.cs, _mm256_set1_pd(dy));
+    L.dy2 = _mm256_set1_pd(dy * dy);
+    const __m256 v = _mm256_set1_ps(V);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
+        if (mask &&
+            _mm256_movemask_ps(_mm256_cmp_ps(v, _mm256_loadu_ps(mask + i), _CMP_GT_OQ)) == 0) {
+            _mm256_storeu_ps(out + i, _mm256_setzero_ps());
+            continue;
+        }
         const double x0 = double(x) + double(i);
-        const __m128 a = four_coverages<Round>(L, x0), b = four_coverages<Round>(L, x0 + 4);
+        const __m128 a = four_coverages<Shape>(L, x0), b = four_coverages<Shape>(L, x0 + 4);
         _mm_storeu_ps(out + i, a);
         _mm_storeu_ps(out + i + 4, b);
     }
     for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps(out + i, four_coverages<Round>(L, double(x) + double(i)));
+        _mm_storeu_ps(out + i, four_coverages<Shape>(L, double(x) + double(i)));
     for (; i < n; ++i) out[i] = coverage(d, double(x) + double(i) + 0.5 - cx, dy);
 }
 
 void coverage_row(const DabShape& d, double cx, double cy, std::int32_t x, std::int32_t py,
-                  std::size_t n, float* out) {
+                  std::size_t n, float* out, const float* mask = nullptr, float V = 0) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        if (d.q == 1.0)
-            coverage_row_avx2<true>(d, cx, cy, x, py, n, out);
+        if (d.q == 1.0 && d.cs == 1.0 && d.sn == 0.0)
+            coverage_row_avx2<LaneShape::upright>(d, cx, cy, x, py, n, out, mask, V);
+        else if (d.q == 1.0)
+            coverage_row_avx2<LaneShape::round>(d, cx, cy, x, py, n, out, mask, V);
         else
-            coverage_row_avx2<false>(d, cx, cy, x, py, n, out);
+            coverage_row_avx2<LaneShape::ellipse>(d, cx, cy, x, py, n, out, mask, V);
         return;
     }
     const double dy = py + 0.5 - cy;
@@ -218,9 +238,19 @@ float brush_dab_coverage(const BrushStroke& s, double x, double y, float size, s
 
 namespace {
 
+// One mask value under coverage times flow k; true when it changed.
+inline bool raise_one(float& M, float k, float V) {
+    if (!(k > 0 && V > M)) return false;
+    const float next = M + k * (V - M);
+    const bool changed = next != M;
+    M = next;
+    return changed;
+}
+
 // M takes M + k (V - M) where the coverage times the flow, k, is above 0 and V above M: the
 // scalar rule, eight pixels at a time with the same float operations (no fused multiply-add),
-// so the same values. True when any pixel rose.
+// so the same values. True when any value changed (a rise too small for a float's step leaves
+// it as it was).
 [[gnu::target("avx2")]] bool raise_row_avx2(float* M, const float* cov, std::size_t n, float F,
                                             float V) {
     const __m256 f = _mm256_set1_ps(F), v = _mm256_set1_ps(V), zero = _mm256_setzero_ps();
@@ -233,13 +263,10 @@ namespace {
             _mm256_and_ps(_mm256_cmp_ps(k, zero, _CMP_GT_OQ), _mm256_cmp_ps(v, m, _CMP_GT_OQ));
         const __m256 next = _mm256_add_ps(m, _mm256_mul_ps(k, _mm256_sub_ps(v, m)));
         _mm256_storeu_ps(M + i, _mm256_blendv_ps(m, next, rise));
-        any = _mm256_or_ps(any, rise);
+        any = _mm256_or_ps(any, _mm256_and_ps(rise, _mm256_cmp_ps(next, m, _CMP_NEQ_UQ)));
     }
     bool raised = _mm256_movemask_ps(any) != 0;
-    for (; i < n; ++i) {
-        const float k = cov[i] * F;
-        if (k > 0 && V > M[i]) M[i] += k * (V - M[i]), raised = true;
-    }
+    for (; i < n; ++i) raised |= raise_one(M[i], cov[i] * F, V);
     return raised;
 }
 
@@ -247,10 +274,7 @@ bool raise_row(float* M, const float* cov, std::size_t n, float F, float V) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) return raise_row_avx2(M, cov, n, F, V);
     bool raised = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float k = cov[i] * F;
-        if (k > 0 && V > M[i]) M[i] += k * (V - M[i]), raised = true;
-    }
+    for (std::size_t i = 0; i < n; ++i) raised |= raise_one(M[i], cov[i] * F, V);
     return raised;
 }
 
@@ -282,12 +306,40 @@ bool any_below(const float* M, std::size_t n, float V) {
     return false;
 }
 
+// A row's covered columns [x0, x1) and, within them, those at full coverage [f0, f1).
+struct RowSpan {
+    std::int32_t x0, x1, f0, f1;
+};
+
 struct PlacedDab {
     BrushSample at;
     DabShape d;
     Rect rect;
     float F, V;
+    std::vector<RowSpan> rows;  // one per row of `rect`
 };
+
+// Every dab's row spans, worked out once for all the tiles a row crosses, in bands of rows on
+// the workers.
+void find_row_spans(std::vector<PlacedDab>& dabs) {
+    constexpr std::int32_t band = 64;
+    std::vector<std::pair<std::size_t, std::int32_t>> jobs;
+    for (std::size_t j = 0; j < dabs.size(); ++j) {
+        dabs[j].rows.resize(dabs[j].rect.height());
+        for (std::int32_t y = 0; y < std::int32_t(dabs[j].rect.height()); y += band)
+            jobs.push_back({j, y});
+    }
+    common::parallel_for(jobs.size(), [&](std::size_t k) {
+        PlacedDab& p = dabs[jobs[k].first];
+        const std::int32_t end = std::min(jobs[k].second + band, std::int32_t(p.rows.size()));
+        for (std::int32_t y = jobs[k].second; y < end; ++y) {
+            RowSpan& r = p.rows[std::size_t(y)];
+            const std::int32_t py = p.rect.y0 + y;
+            covered_span(p.d, p.at.x, p.at.y, py, r.x0, r.x1);
+            full_span(p.d, p.at.x, p.at.y, py, r.f0, r.f1);
+        }
+    });
+}
 
 // Raises the mask under a run of dabs, tile by tile on the workers: each tile's mask is its
 // own and takes the dabs one after another in their order, so every pixel sees the same
@@ -302,10 +354,11 @@ void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
         const float F = std::clamp(s.flow, 0.0f, 1.0f) * curve_factor(s.flow_curve, dab.pressure);
         const float V =
             std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, dab.pressure);
-        dabs.push_back({dab, shape_of(s, size), brush_dab_rect(s, dab.x, dab.y, size), F, V});
+        dabs.push_back({dab, shape_of(s, size), brush_dab_rect(s, dab.x, dab.y, size), F, V, {}});
         for (const TileKey key : TiledImage::tiles_in_rect(dabs.back().rect))
             by_tile[key].push_back(std::uint32_t(dabs.size() - 1));
     }
+    find_row_spans(dabs);
     std::vector<TileKey> keys;
     std::vector<const std::vector<std::uint32_t>*> lists;
     for (const auto& [key, list] : by_tile) keys.push_back(key), lists.push_back(&list);
@@ -327,11 +380,9 @@ void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
             const BrushSample& dab = p.at;
             const float F = p.F, V = p.V;
             const Rect part = key.rect().intersect(p.rect);
-            bool raised = false;
             for (std::int32_t py = part.y0; py < part.y1; ++py) {
-                std::int32_t x0, x1;
-                covered_span(d, dab.x, dab.y, py, x0, x1);
-                x0 = std::max(x0, part.x0), x1 = std::min(x1, part.x1);
+                const RowSpan& span = p.rows[std::size_t(py - p.rect.y0)];
+                const std::int32_t x0 = std::max(span.x0, part.x0), x1 = std::min(span.x1, part.x1);
                 if (x0 >= x1) continue;
                 if (tile) {
                     // A row already at the opacity everywhere stays as it is, whatever the
@@ -346,12 +397,16 @@ void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
                         continue;
                     }
                 }
-                std::int32_t f0, f1;
-                full_span(d, dab.x, dab.y, py, f0, f1);
-                f0 = std::clamp(f0, x0, x1), f1 = std::clamp(f1, f0, x1);
-                coverage_row(d, dab.x, dab.y, x0, py, std::size_t(f0 - x0), row);
+                const std::int32_t f0 = std::clamp(span.f0, x0, x1),
+                                   f1 = std::clamp(span.f1, f0, x1);
+                // The soft edge is worked out only where the mask is still below the opacity.
+                const float* under =
+                    tile ? tile->data() + std::size_t(py & 255) * tile_size : nullptr;
+                coverage_row(d, dab.x, dab.y, x0, py, std::size_t(f0 - x0), row,
+                             under ? under + (x0 & 255) : nullptr, V);
                 std::fill(row + (f0 - x0), row + (f1 - x0), 1.0f);
-                coverage_row(d, dab.x, dab.y, f1, py, std::size_t(x1 - f1), row + (f1 - x0));
+                coverage_row(d, dab.x, dab.y, f1, py, std::size_t(x1 - f1), row + (f1 - x0),
+                             under ? under + (f1 & 255) : nullptr, V);
                 const std::size_t n = std::size_t(x1 - x0);
                 if (!tile) {
                     // The tile gets its mask once the dab covers one of its pixels.
@@ -361,11 +416,12 @@ void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
                     tile = held[i] ? held[i] : &fresh[i];
                     tile->assign(tile_pixels, 0.0f);
                 }
-                raised |= raise_row(
-                    tile->data() + std::size_t(py & 255) * tile_size + std::size_t(x0 & 255), row,
-                    n, F, V);
+                // The rect of the values that changed, which the renders draw again.
+                if (raise_row(
+                        tile->data() + std::size_t(py & 255) * tile_size + std::size_t(x0 & 255),
+                        row, n, F, V))
+                    changed[i] = changed[i].united({x0, py, x1, py + 1});
             }
-            if (raised) changed[i] = changed[i].united(part);
         }
     });
     for (std::size_t i = 0; i < keys.size(); ++i) {

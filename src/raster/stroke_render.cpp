@@ -265,23 +265,27 @@ bool dab_tile_bytes(const TiledImage& target, const BrushStroke& s, const ByteDa
     return true;
 }
 
-// The tiles under `rect` the render must draw, with what the target holds there now. A tile
-// this stroke made whole, still in the target, with no mask change under the rect since is
-// left out: drawing it again would give it back as it is. A heal's correction is not what a
-// plain render made, so a corrected render redraws everything and keeps nothing.
+// The tiles under `rect` the render must draw, with what the target holds there now and the
+// part of each to draw. A tile this stroke made whole, still in the target, holds what the
+// snapshot and mask give everywhere but where the mask changed since: only that part under
+// the rect is drawn again, and with no change there the tile is left out. A heal's correction
+// is not what a plain render made, so a corrected render redraws everything and keeps nothing.
 void tiles_to_render(const TiledImage& target, const BrushStroke& s, const Rect& rect,
                      const HealCorrection* corr, std::vector<TileKey>& keys,
-                     std::vector<TileRef>& before) {
+                     std::vector<TileRef>& before, std::vector<Rect>& parts) {
     for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
         if (!s.mask_tiles.count(key)) continue;
         TileRef now = target.tile(key);
+        Rect part = key.rect().intersect(rect);
         if (!corr)
             if (auto it = s.rendered_tiles.find(key); it != s.rendered_tiles.end())
-                if (it->second.tile && now == it->second.tile &&
-                    it->second.changed.intersect(key.rect().intersect(rect)).empty())
-                    continue;
+                if (it->second.tile && now == it->second.tile) {
+                    part = it->second.changed.intersect(part);
+                    if (part.empty()) continue;
+                }
         keys.push_back(key);
         before.push_back(std::move(now));
+        parts.push_back(part);
     }
 }
 
@@ -351,7 +355,8 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
     const ByteDab byte_dab{erase ? nullptr : paint_src};
     std::vector<TileKey> keys;
     std::vector<TileRef> before;
-    tiles_to_render(target, s, rect, corr, keys, before);
+    std::vector<Rect> parts;
+    tiles_to_render(target, s, rect, corr, keys, before, parts);
     // The tiles side by side on the workers, each read from the snapshot and made into a tile
     // of the target's; the target takes them afterwards on this thread, in order.
     std::vector<TileRef> made(keys.size());
@@ -365,7 +370,7 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
             const TileKey key = keys[t];
             const std::vector<float>& mask = s.mask_tiles.find(key)->second;
             const Rect tr = key.rect();
-            const Rect part = tr.intersect(rect);
+            const Rect& part = parts[t];
             if (bytes && dab_tile_bytes(target, s, byte_dab, key, part, mask, made[t])) continue;
             const int px0 = part.x0 - tr.x0, px1 = part.x1 - tr.x0;
             const int py0 = part.y0 - tr.y0, py1 = part.y1 - tr.y0;

@@ -18,8 +18,10 @@ struct HealCorrection {
 // Recomputes the pixels of `rect` in every tile that holds stroke data, from the snapshot and the
 // stroke's mask; the rest of those tiles is kept as the target holds it, which is the snapshot
 // with the stroke's earlier dabs (a mask value only changes inside the rect of the dab that
-// changed it). A clone or heal source with fewer colour channels than the target is refused
-// (source_channels) and nothing changes.
+// changed it). In a tile this stroke drew whole that the target still holds, only the part of
+// `rect` where mask values changed since is drawn, for the rest already is what it would be. A
+// clone or heal source with fewer colour channels than the target is refused (source_channels) and
+// nothing changes.
 common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushStroke& stroke,
                                                 const Rect& rect,
                                                 const HealCorrection* correction = nullptr);

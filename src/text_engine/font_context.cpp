@@ -27,38 +27,36 @@ std::uint64_t process_hash_seed() {
     return seed;
 }
 
-namespace {
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+std::uint64_t hash_mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ull;
     return h ^ (h >> 29);
 }
-std::uint64_t mix_bytes(std::uint64_t h, std::string_view s) {
+std::uint64_t hash_mix_bytes(std::uint64_t h, std::string_view s) {
     for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return mix(h, s.size());
+    return hash_mix(h, s.size());
 }
-}  // namespace
 
 std::size_t FontKeyHash::operator()(const FontKey& k) const {
-    std::uint64_t h = mix_bytes(process_hash_seed(), k.family);
-    h = mix(h, k.weight);
-    h = mix(h, k.style);
-    return std::size_t(mix(h, k.stretch));
+    std::uint64_t h = hash_mix_bytes(process_hash_seed(), k.family);
+    h = hash_mix(h, k.weight);
+    h = hash_mix(h, k.style);
+    return std::size_t(hash_mix(h, k.stretch));
 }
 std::size_t FallbackKeyHash::operator()(const FallbackKey& k) const {
     std::uint64_t h = process_hash_seed();
-    h = k.locale ? mix_bytes(mix(h, 1), *k.locale) : mix(h, 0);
-    h = mix(h, k.ch);
-    h = mix(h, k.weight);
-    h = mix(h, k.emoji);
-    return std::size_t(mix(h, k.style));
+    h = k.locale ? hash_mix_bytes(hash_mix(h, 1), *k.locale) : hash_mix(h, 0);
+    h = hash_mix(h, k.ch);
+    h = hash_mix(h, k.weight);
+    h = hash_mix(h, k.emoji);
+    return std::size_t(hash_mix(h, k.style));
 }
 std::size_t InstanceKeyHash::operator()(const InstanceKey& k) const {
-    std::uint64_t h = mix(process_hash_seed(), k.source_id);
-    h = mix(h, k.face_index);
-    h = mix(h, k.embolden);
-    return std::size_t(mix(h, k.skew_weight));
+    std::uint64_t h = hash_mix(process_hash_seed(), k.source_id);
+    h = hash_mix(h, k.face_index);
+    h = hash_mix(h, k.embolden);
+    return std::size_t(hash_mix(h, k.skew_weight));
 }
 
 // ---- collection ----

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,8 +22,10 @@ struct FontKey {
     bool operator==(const FontKey&) const = default;
 };
 
-// Hashes seeded once per process.
+// Hashes seeded once per process, and their steps (for the keys of the engine's caches).
 std::uint64_t process_hash_seed();
+std::uint64_t hash_mix(std::uint64_t h, std::uint64_t v);
+std::uint64_t hash_mix_bytes(std::uint64_t h, std::string_view s);
 struct FontKeyHash {
     std::size_t operator()(const FontKey& k) const;
 };

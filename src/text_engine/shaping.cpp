@@ -1,5 +1,6 @@
 #include "text_engine/shaping.h"
 
+#include <hb-aat.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "common/utf8.h"
+#include "text_engine/shaped_text_cache.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -29,81 +31,154 @@ bool four_letters(std::uint32_t tag) {
 
 }  // namespace
 
-std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, std::uint64_t end,
-                                    const FontInstance& font, const ShapeParams& params,
-                                    std::uint8_t level, float size) {
-    std::vector<ShapedGlyph> out;
-    if (start >= end || end > text.size() || !font.hb_font) return out;
-    hb_buffer_t* buf = hb_buffer_create();
-    std::vector<std::uint32_t> map;  // byte of the shaped text -> offset relative to start
+namespace {
+
+// Bytes of context kept round a stretch: the shaper reads five characters either side, at most
+// four bytes each.
+constexpr std::uint64_t kContextBytes = 32;
+
+std::string upper_cased(std::string_view text, std::uint64_t start, std::uint64_t end,
+                        const ShapeParams& params, std::vector<std::uint32_t>& map) {
+    const bool turkic =
+        params.locale && params.locale->size() >= 2 &&
+        ((std::tolower((*params.locale)[0]) == 't' && std::tolower((*params.locale)[1]) == 'r') ||
+         (std::tolower((*params.locale)[0]) == 'a' && std::tolower((*params.locale)[1]) == 'z'));
     std::string upper;
-    if (params.upper_case) {
-        const bool turkic = params.locale && params.locale->size() >= 2 &&
-                            ((std::tolower((*params.locale)[0]) == 't' &&
-                              std::tolower((*params.locale)[1]) == 'r') ||
-                             (std::tolower((*params.locale)[0]) == 'a' &&
-                              std::tolower((*params.locale)[1]) == 'z'));
-        for (std::size_t i = start; i < end;) {
-            std::size_t len;
-            const char32_t c = decode_utf8(text, i, &len);
-            std::string u;
-            if (turkic && c == U'i')
-                common::append_utf8(u, 0x130);
-            else
-                u = full_upper(c);
-            upper += u;
-            map.insert(map.end(), u.size(), std::uint32_t(i - start));
-            i += len;
-        }
-        hb_buffer_add_utf8(buf, upper.data(), int(upper.size()), 0, int(upper.size()));
-    } else {
-        hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(start), int(end - start));
+    for (std::size_t i = start; i < end;) {
+        std::size_t len;
+        const char32_t c = decode_utf8(text, i, &len);
+        std::string u;
+        if (turkic && c == U'i')
+            common::append_utf8(u, 0x130);
+        else
+            u = full_upper(c);
+        upper += u;
+        map.insert(map.end(), u.size(), std::uint32_t(i - start));
+        i += len;
     }
-    hb_buffer_set_direction(buf, (level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    const std::uint32_t script =
-        four_letters(params.script) ? params.script : make_tag('Z', 'z', 'z', 'z');
-    hb_buffer_set_script(buf, hb_script_from_iso15924_tag(script));
+    return upper;
+}
+
+// Everything the shaper's output depends on. Only a face with a tracking table reads the
+// size; otherwise the glyphs in font units are the same at every size.
+ShapeKey shape_key(std::string_view text, std::uint64_t start, std::uint64_t end,
+                   const FontInstance& font, const ShapeParams& params, std::uint8_t level,
+                   float size, std::string upper, bool whole_text) {
+    ShapeKey key;
+    key.face = font.face.get();
+    key.coords = font.coords;
+    key.upper_case = params.upper_case != 0;
+    if (key.upper_case) {
+        key.end = std::uint32_t(upper.size());
+        key.text = std::move(upper);
+    } else {
+        const std::uint64_t pre = whole_text ? 0 : start - std::min(start, kContextBytes);
+        const std::uint64_t post =
+            whole_text ? text.size()
+                       : end + std::min<std::uint64_t>(text.size() - end, kContextBytes);
+        key.text = std::string(text.substr(pre, post - pre));
+        key.start = std::uint32_t(start - pre);
+        key.end = std::uint32_t(end - pre);
+    }
+    key.script = four_letters(params.script) ? params.script : make_tag('Z', 'z', 'z', 'z');
     if (params.locale) {
-        std::string lang = *params.locale;
-        for (char& c : lang) {
+        key.language = *params.locale;
+        for (char& c : key.language) {
             if (c == '_')
                 c = '-';
             else
                 c = char(std::tolower(static_cast<unsigned char>(c)));
         }
-        if (!lang.empty())
-            hb_buffer_set_language(buf, hb_language_from_string(lang.c_str(), int(lang.size())));
     }
-    std::vector<hb_feature_t> feats;
-    feats.reserve(params.features.size());
     for (const FeatureSetting& f : params.features)
-        feats.push_back(hb_feature_t{hb_tag_t(f.tag), f.value, f.start, f.end});
+        key.features.insert(key.features.end(), {f.tag, f.value, f.start, f.end});
+    const float ptem = std::isfinite(size) && size > 0 ? size : 0.0f;
+    if (ptem > 0 && hb_aat_layout_has_tracking(hb_font_get_face(font.hb_font)))
+        key.ptem_bits = std::bit_cast<std::uint32_t>(ptem);
+    key.right_to_left = (level & 1) != 0;
+    return key;
+}
+
+// A feature limited to a range names clusters, which are offsets into the whole text: such a
+// stretch is shaped in the whole text and not kept.
+bool position_free(const ShapeParams& params) {
+    for (const FeatureSetting& f : params.features)
+        if (f.start != 0 || f.end != 0xFFFFFFFF) return false;
+    return true;
+}
+
+// The shaper's glyphs for the key's stretch, clusters counted from its start.
+std::vector<UnscaledGlyph> shape_unscaled(const ShapeKey& key, const FontInstance& font,
+                                          float ptem) {
+    hb_buffer_t* buf = hb_buffer_create();
+    hb_buffer_add_utf8(buf, key.text.data(), int(key.text.size()), key.start,
+                       int(key.end - key.start));
+    hb_buffer_set_direction(buf, key.right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buf, hb_script_from_iso15924_tag(key.script));
+    if (!key.language.empty())
+        hb_buffer_set_language(
+            buf, hb_language_from_string(key.language.c_str(), int(key.language.size())));
+    std::vector<hb_feature_t> feats;
+    for (std::size_t i = 0; i + 3 < key.features.size(); i += 4)
+        feats.push_back(hb_feature_t{hb_tag_t(key.features[i]), key.features[i + 1],
+                                     key.features[i + 2], key.features[i + 3]});
     hb_font_t* sized = hb_font_create_sub_font(font.hb_font);
-    if (std::isfinite(size) && size > 0) hb_font_set_ptem(sized, size);
+    if (ptem > 0) hb_font_set_ptem(sized, ptem);
     hb_shape(sized, buf, feats.data(), unsigned(feats.size()));
     hb_font_destroy(sized);
-
     unsigned n = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
-    out.reserve(n);
+    std::vector<UnscaledGlyph> out(n);
+    for (unsigned i = 0; i < n; ++i)
+        out[i] = {info[i].codepoint,
+                  info[i].cluster - key.start,
+                  std::uint32_t(hb_glyph_info_get_glyph_flags(&info[i])),
+                  pos[i].x_advance,
+                  pos[i].x_offset,
+                  pos[i].y_offset};
+    hb_buffer_destroy(buf);
+    return out;
+}
+
+}  // namespace
+
+std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, std::uint64_t end,
+                                    const FontInstance& font, const ShapeParams& params,
+                                    std::uint8_t level, float size) {
+    std::vector<ShapedGlyph> out;
+    if (start >= end || end > text.size() || !font.hb_font) return out;
+    std::vector<std::uint32_t> map;  // byte of the upper-cased text -> offset relative to start
+    std::string upper;
+    if (params.upper_case) upper = upper_cased(text, start, end, params, map);
+    const float ptem = std::isfinite(size) && size > 0 ? size : 0.0f;
+    const bool shareable = font.face && position_free(params);
+    ShapeKey key =
+        shape_key(text, start, end, font, params, level, size, std::move(upper), !shareable);
+    UnscaledGlyphs shaped = shareable ? find_shaped_text(key) : nullptr;
+    if (!shaped) {
+        shaped =
+            std::make_shared<const std::vector<UnscaledGlyph>>(shape_unscaled(key, font, ptem));
+        if (shareable) keep_shaped_text(std::move(key), font.face, shaped);
+    }
+
+    out.reserve(shaped->size());
     const float sx = params.scale * params.horizontal_scale;
     hb_codepoint_t space = 0;
     hb_font_get_nominal_glyph(font.hb_font, 0x20, &space);
-    for (unsigned i = 0; i < n; ++i) {
+    for (const UnscaledGlyph& u : *shaped) {
         ShapedGlyph g;
         if (params.upper_case) {
-            const std::uint32_t c = info[i].cluster;
+            const std::uint32_t c = u.cluster;
             g.cluster = start + (c < map.size() ? map[c] : (map.empty() ? 0 : map.back()));
         } else {
-            g.cluster = info[i].cluster;
+            g.cluster = std::uint32_t(u.cluster + std::uint32_t(start));
         }
-        g.glyph_id = info[i].codepoint;
-        g.x_advance = float(pos[i].x_advance) * sx;
-        g.x_offset = float(pos[i].x_offset) * sx;
-        g.y_offset = -float(pos[i].y_offset) * params.scale;
-        g.unsafe_to_break =
-            (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) ? 1 : 0;
+        g.glyph_id = u.glyph_id;
+        g.x_advance = float(u.x_advance) * sx;
+        g.x_offset = float(u.x_offset) * sx;
+        g.y_offset = -float(u.y_offset) * params.scale;
+        g.unsafe_to_break = (u.flags & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) ? 1 : 0;
         if (g.cluster < text.size()) {
             const char32_t c = decode_utf8(text, g.cluster);
             if (is_break_char(c)) g.x_advance = 0;
@@ -114,7 +189,6 @@ std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, 
         }
         out.push_back(g);
     }
-    hb_buffer_destroy(buf);
     if (params.tracking != 0) {
         for (std::size_t i = 0; i < out.size(); ++i) {
             const bool last = i + 1 == out.size() || out[i + 1].cluster != out[i].cluster;

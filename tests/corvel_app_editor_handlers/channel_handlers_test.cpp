@@ -198,7 +198,8 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
     Rig r;
     Editor::Tab& tab = r.picture(raster::ColourMode::rgb, {square("A"), square("B")});
     const std::size_t steps = tab.steps.size();
-    handlers::delete_saved_selection(*r.editor, 5);
+    std::optional<std::size_t> stale = 5;
+    handlers::delete_saved_selection(*r.editor, stale);
     EXPECT_EQ(r.toasts.last(), "There is nothing to change here.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
     handlers::rename_saved_selection(*r.editor, "a9", "X");

@@ -55,6 +55,7 @@ struct Rig {
                                     {tab.active_layer, tab.selection}, std::nullopt);
         return *editor->current_tab();
     }
+    std::optional<std::size_t>& renaming() { return handlers::state(*editor).action_rename; }
     void record_auto_tone(int times = 1) {
         for (int i = 0; i < times; ++i) auto_adjust(*editor, 0);
     }
@@ -110,7 +111,7 @@ TEST(HistoryRows, ClicksWaitForAGestureAndTheLastRowRedoesEverything) {
 TEST(HistoryRows, TheHistoryBrushPaintsBackToTheCurrentStep) {
     Rig r;
     Editor::Tab& tab = r.picture(1);
-    handlers::set_history_brush_source(*r.editor);
+    handlers::set_history_brush_source(&tab, &r.toasts, r.editor->changes());
     EXPECT_EQ(r.toasts.last(), "The history brush now paints back to this step.");
     EXPECT_EQ(tab.history_source.layers.size(), tab.document().layers.size());
 }
@@ -134,7 +135,7 @@ TEST(RecordedActions, StopNamesFromTheCountAndSavesTheFile) {
     EXPECT_EQ(r.editor->actions_part().actions[1].name, "Action 2");
     EXPECT_EQ(r.toasts.last(), "Saved “Action 2”.");
     // Names come from the count, not from the names in use.
-    handlers::delete_action(*r.editor, 0);
+    handlers::delete_action(*r.editor, r.renaming(), 0);
     handlers::start_recording(*r.editor);
     r.record_auto_tone();
     handlers::stop_recording(*r.editor);
@@ -177,13 +178,13 @@ TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
     };
     for (const auto& c : cases) {
         r.editor->actions_part().actions[0].name = "Old";
-        handlers::begin_rename_recorded_action(*r.editor, 0);
+        handlers::begin_rename_recorded_action(*r.editor, r.renaming(), 0);
         ASSERT_EQ(handlers::state(*r.editor).action_rename, 0u);
-        handlers::rename_recorded_action(*r.editor, 0, c.typed);
+        handlers::rename_recorded_action(*r.editor, r.renaming(), 0, c.typed);
         EXPECT_EQ(r.editor->actions_part().actions[0].name, c.name) << c.typed;
         EXPECT_FALSE(handlers::state(*r.editor).action_rename.has_value());
     }
-    handlers::begin_rename_recorded_action(*r.editor, 3);  // no such action
+    handlers::begin_rename_recorded_action(*r.editor, r.renaming(), 3);  // no such action
     EXPECT_FALSE(handlers::state(*r.editor).action_rename.has_value());
 }
 
@@ -192,14 +193,14 @@ TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
     r.editor->actions_part().actions.push_back(
         {"A", {actions::step::Flatten{}, actions::step::Grayscale{}}});
     r.editor->actions_part().actions.push_back({"B", {actions::step::Flatten{}}});
-    handlers::delete_action_step(*r.editor, 0, 5);
-    handlers::delete_action_step(*r.editor, 4, 0);
+    handlers::delete_action_step(*r.editor, r.renaming(), 0, 5);
+    handlers::delete_action_step(*r.editor, r.renaming(), 4, 0);
     EXPECT_EQ(r.editor->actions_part().actions.size(), 2u);
-    handlers::delete_action_step(*r.editor, 0, 0);
+    handlers::delete_action_step(*r.editor, r.renaming(), 0, 0);
     ASSERT_EQ(r.editor->actions_part().actions[0].steps.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<actions::step::Grayscale>(
         r.editor->actions_part().actions[0].steps[0]));
-    handlers::delete_action_step(*r.editor, 1, 0);
+    handlers::delete_action_step(*r.editor, r.renaming(), 1, 0);
     ASSERT_EQ(r.editor->actions_part().actions.size(), 1u);
     EXPECT_EQ(r.editor->actions_part().actions[0].name, "A");
 }
@@ -257,10 +258,12 @@ TEST(RecordedActions, PlayWithoutAPictureOrAnActionDoesNothing) {
 
 TEST(RecordedActions, BatchFormatTakesOnlyOfferedFormats) {
     Rig r;
-    handlers::set_batch_format(*r.editor, 3);
+    handlers::set_batch_format(handlers::state(*r.editor), r.editor->files_part(),
+                               r.editor->changes(), 3);
     EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
     EXPECT_EQ(r.editor->files_part().folder_run_format, picture_io::ExportFormat::tiff);
-    handlers::set_batch_format(*r.editor, 6);  // GIF is never offered
+    handlers::set_batch_format(handlers::state(*r.editor), r.editor->files_part(),
+                               r.editor->changes(), 6);  // GIF is never offered
     EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
 }
 

@@ -35,6 +35,13 @@ struct Rig : test_support::EditorRig {
     }
     records::DocExtra extra() { return records::doc_extra(editor->current_tab()->document()); }
     std::size_t steps() { return editor->current_tab()->steps.size(); }
+    // The Paths section's New and Save buttons on the shown tab.
+    void add_path() {
+        new_path(*editor, editor->current_tab()->selected_path, editor->canvas_tools_part());
+    }
+    void save_path() {
+        save_work_path(*editor, editor->current_tab()->selected_path, editor->canvas_tools_part());
+    }
 };
 
 records::DocExtra named(std::initializer_list<const char*> names) {
@@ -63,20 +70,20 @@ TEST(PathRows, RowIds) {
 TEST(PathRows, NewSaveRenameSelect) {
     Rig r;
     Editor::Tab& tab = r.picture(100, 100, named({"Path 1", "Path 3"}));
-    new_path(*r.editor);
+    r.add_path();
     ASSERT_EQ(r.extra().paths.size(), 3u);
     EXPECT_EQ(r.extra().paths[2].name, "Path 2");
     EXPECT_EQ(tab.selected_path, 2u);
     EXPECT_EQ(tab.steps.back().label, "New path");
 
     // Saving without a work path refuses; with one, it moves into a new saved path.
-    save_work_path(*r.editor);
+    r.save_path();
     EXPECT_EQ(r.toasts.shown.back().text, "There is nothing to change here.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
     tab.selected_path.reset();
     ASSERT_TRUE(
         commit_path_edit(*r.editor, "x", {{Kind::move, {}}, {Kind::line, {raster::PointF{4, 4}}}}));
-    save_work_path(*r.editor);
+    r.save_path();
     EXPECT_FALSE(r.extra().work_path);
     ASSERT_EQ(r.extra().paths.size(), 4u);
     EXPECT_EQ(r.extra().paths[3].name, "Path 4");
@@ -106,7 +113,7 @@ TEST(PathRows, FiveHundredPathsAndForeignRecords) {
     for (int i = 0; i < 500; ++i) full.paths.push_back({"Path " + std::to_string(i + 1), ""});
     Rig r;
     r.picture(10, 10, full);
-    new_path(*r.editor);
+    r.add_path();
     EXPECT_EQ(r.steps(), 1u);
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.");
 
@@ -117,7 +124,7 @@ TEST(PathRows, FiveHundredPathsAndForeignRecords) {
     d.kept_resources.push_back(
         {records::kDocExtraResource, std::make_shared<const std::vector<std::uint8_t>>(3, 0xFF)});
     f.editor->commit_document("seed", std::move(d), {}, std::nullopt);
-    new_path(*f.editor);
+    f.add_path();
     EXPECT_EQ(f.steps(), 2u);
     EXPECT_EQ(f.toasts.shown.back().text, "There is nothing to change here.");
 }
@@ -269,7 +276,7 @@ TEST(PathFromSelection, PathsSurviveAPsdSaveAndReopen) {
     Editor::Tab& tab = r.picture(64, 48);
     tab.selection = ops_test::selection_with({10, 10, 30, 40}, 1.0f);
     path_from_selection(*r.editor);
-    new_path(*r.editor);
+    r.add_path();
     ASSERT_TRUE(commit_path_edit(
         *r.editor, "x",
         {{Kind::move, {raster::PointF{1.5, 2.25}}},

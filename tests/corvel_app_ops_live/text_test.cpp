@@ -458,3 +458,72 @@ TEST(TextRender, ASmallerTextInBuffersALargerLeftKeepsNoneOfItsInk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextRender, ASizeDraggedThroughNewSizesDrawsWhatAFirstRenderDraws) {
+    // A render at a size never drawn finds the text's runs shaped at the size before and the
+    // masks its glyphs share with each other; it must give, to the byte, what a render with
+    // nothing kept gives. Kerned Latin, joined Arabic, marks over their bases, odd and
+    // fractional sizes, and box widths the lines wrap again in.
+    struct Row {
+        const char* text;
+        const char* font;
+        std::optional<double> width;
+        bool italic;
+    } rows[] = {
+        {"AVA To. Wave Yo, fjord office affluent", "DejaVu Sans", 420, false},
+        {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84"
+         "\xD9\x85 \xD9\x87\xD8\xB0\xD8\xA7 \xD9\x86\xD8\xB5",
+         "Noto Naskh Arabic", 260, false},
+        {"e\xCC\x81 a\xCC\x8A n\xCC\x83 slanted", "DejaVu Serif", std::nullopt, true},
+    };
+    const auto doc = make_doc(640, 360);
+    const Rect all{0, 0, 640, 360};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        TextSpec t = text(r.text, 14.37, 9.81, 26);
+        t.font = r.font;
+        t.width = r.width;
+        t.italic = r.italic;
+        t.color = {0.3f, 0.5f, 0.8f};
+        corvel_app::ops::clear_text_glyph_cache();
+        (void)render_text_layer_pixels(doc, t);
+        for (float size : {26.37f, 19.0f, 33.5f, 11.25f, 47.0f}) {
+            SCOPED_TRACE(size);
+            t.size = size;
+            const auto warm = render_text_layer_pixels(doc, t);
+            ASSERT_FALSE(warm.content_bounds().empty());
+            corvel_app::ops::clear_text_glyph_cache();
+            EXPECT_TRUE(same_samples(warm, render_text_layer_pixels(doc, t), all));
+            t.size = 26;
+            (void)render_text_layer_pixels(doc, t);  // the next size starts from this one
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextRender, AGlyphRepeatedAlongALineIsFilledAFewTimes) {
+    // Glyph origins lie on a quarter-pixel grid, so a glyph has at most sixteen masks at one
+    // size however often it stands in a text: four hundred of them keep little more than one
+    // glyph's sixteen masks.
+    using corvel_app::ops::text_glyph_cache_bytes;
+    const auto doc = make_doc(900, 400);
+    TextSpec one = text("i", 10.3, 10.7, 29.37f);
+    corvel_app::ops::clear_text_glyph_cache();
+    ASSERT_FALSE(render_text_layer_pixels(doc, one).content_bounds().empty());
+    const std::size_t single = text_glyph_cache_bytes();
+    ASSERT_GT(single, 0u);
+    TextSpec many = one;
+    many.text.clear();
+    for (int w = 0; w < 100; ++w) many.text += "iiii ";
+    many.width = 880;
+    corvel_app::ops::clear_text_glyph_cache();
+    ASSERT_GT(render_text_layer_pixels(doc, many).content_bounds().height(), 100);
+    EXPECT_LE(text_glyph_cache_bytes(), 16 * single * 3 / 2);
+}
+
+}  // namespace

@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "corvel_app/editor/actions_editing.h"
+#include "corvel_app/editor/canvas_viewing.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
+#include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/preferences_editing.h"
 
@@ -139,6 +142,61 @@ struct FakeDocumentEditing : corvel_app::editor::DocumentEditing {
     }
     void guide_step_done(std::string_view step) override { guide_steps.emplace_back(step); }
     corvel_app::editor::Instant now() const override { return t; }
+};
+
+// ---- the hub's history, recorded actions and canvas view without a hub ----
+
+// The shown tab's history without a hub: one optional tab, a gesture the test switches on, and
+// every dropping of the tools' previews and every announcement counted in order.
+struct FakeHistoryBrowsing : corvel_app::editor::HistoryBrowsing {
+    std::optional<corvel_app::editor::DocumentTab> tab;
+    bool gesture = false;
+    int previews_dropped = 0;
+    std::vector<corvel_app::editor::Change> announced;
+    corvel_app::editor::Instant t{};
+
+    corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
+    bool gesture_running() const override { return gesture; }
+    void drop_tool_previews() override { ++previews_dropped; }
+    void announce(const corvel_app::editor::Change& change) override {
+        announced.push_back(change);
+    }
+    corvel_app::editor::Instant now() const override { return t; }
+};
+
+// The recorded actions without a hub: the part itself (no store: nothing is written; the test
+// may give it one in a folder of its own), and every toast and announcement kept in order.
+struct FakeActionsEditing : corvel_app::editor::ActionsEditing {
+    corvel_app::editor::ActionsPart part;
+    std::vector<corvel_app::editor::ToastRequest> notices;
+    std::vector<corvel_app::editor::Change> announced;
+
+    corvel_app::editor::ActionsPart& actions_part() override { return part; }
+    void notice(corvel_app::editor::ToastRequest toast) override {
+        notices.push_back(std::move(toast));
+    }
+    void announce(const corvel_app::editor::Change& change) override {
+        announced.push_back(change);
+    }
+    std::string last_notice() const {
+        return notices.empty() ? std::string() : notices.back().text;
+    }
+};
+
+// The canvas view without a hub: an optional tab, the test's tile canvas (none: no canvas area)
+// and panels' view state, and every announcement kept.
+struct FakeCanvasViewing : corvel_app::editor::CanvasViewing {
+    std::optional<corvel_app::editor::DocumentTab> tab;
+    canvas::view::TileCanvas* canvas = nullptr;
+    corvel_app::editor::panels::PanelsView panels;
+    std::vector<corvel_app::editor::Change> announced;
+
+    corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
+    canvas::view::TileCanvas* tile_canvas() override { return canvas; }
+    corvel_app::editor::panels::PanelsView& panels_view() override { return panels; }
+    void announce(const corvel_app::editor::Change& change) override {
+        announced.push_back(change);
+    }
 };
 
 // The hub's preferences road without a hub: `stored` stands for the window's record, which every

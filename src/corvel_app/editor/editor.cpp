@@ -26,6 +26,18 @@ Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     return nullptr;
 }
 
+bool Editor::gesture_running() const {
+    return canvas_tools_part_.gesture_active || canvas_tools_part_.gesture;
+}
+
+void Editor::drop_tool_previews() {
+    clear_tool_previews(*this);
+}
+
+canvas::view::TileCanvas* Editor::tile_canvas() {
+    return canvas_show_->canvas;
+}
+
 void Editor::keep_view_of_active_tab() {
     // A tab never fitted was never drawn (opened behind another, or recovered): the canvas's
     // view is not its view, and keeping it would stop the first fit when the tab is shown.

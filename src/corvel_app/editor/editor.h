@@ -14,14 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "corvel_app/editor/actions_editing.h"
 #include "corvel_app/editor/actions_part.h"
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/canvas_viewing.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/history.h"
+#include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/journal_book.h"
 #include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/notices.h"
@@ -54,6 +57,9 @@ struct LayerOpQueue;
 
 class Editor : public std::enable_shared_from_this<Editor>,
                public DocumentEditing,
+               public ActionsEditing,
+               public HistoryBrowsing,
+               public CanvasViewing,
                public PreferencesEditing {
   public:
     struct Tab : DocumentTab {
@@ -134,7 +140,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // is read or written.
     std::optional<std::filesystem::path> data_folder;
     // The recorded actions and the recording under way (editor/actions_part.h).
-    ActionsPart& actions_part() { return actions_part_; }
+    ActionsPart& actions_part() override { return actions_part_; }
     const ActionsPart& actions_part() const { return actions_part_; }
     void add_to_recording(actions::Step step) override;
 
@@ -148,8 +154,11 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // corners, the pen path and the preview selection (editor/canvas_tools.h).
     CanvasToolsState& canvas_tools_part() { return canvas_tools_part_; }
     const CanvasToolsState& canvas_tools_part() const { return canvas_tools_part_; }
+    bool gesture_running() const override;
+    // The tools' previews go (editor/canvas_tools.h: clear_tool_previews).
+    void drop_tool_previews() override;
     // The side panels' view state (editor/panels/view/panels_view.h).
-    panels::PanelsView& panels_view() { return panels_view_; }
+    panels::PanelsView& panels_view() override { return panels_view_; }
     const panels::PanelsView& panels_view() const { return panels_view_; }
     // What the program around plugs in after creation: the pen's pressure, the clipboard's
     // encoder, the guide's step report, the preferences' change (editor/editor_parts.h).
@@ -175,6 +184,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // for it. The canvas area hands in its port and its tile canvas while it lives.
     CanvasShowState& canvas_show() { return *canvas_show_; }
     const CanvasShowState& canvas_show() const { return *canvas_show_; }
+    canvas::view::TileCanvas* tile_canvas() override;
     void set_canvas_port(CanvasPort* port) { services_.canvas = port; }
     CanvasPort* canvas_port() const { return services_.canvas; }
     // Every change of what the editor shows is announced here once, after it was made (a

@@ -31,8 +31,8 @@ void fill_with_coverage(raster::TiledImage& image, const raster::Rect& rect,
 
 namespace corvel_app::ops {
 // Text renders keep the coverage of single glyphs, shared by every thread, within this many
-// bytes: their sum now, and letting all of them go (and the glyph outlines, the layouts of
-// recent texts and the tile buffers kept with them).
+// bytes: their sum now, and letting all of them go (and the glyph outlines, the shaped runs
+// and layouts of recent texts and the tile buffers kept with them).
 inline constexpr std::size_t text_glyph_cache_limit = std::size_t(64) << 20;
 std::size_t text_glyph_cache_bytes();
 void clear_text_glyph_cache();

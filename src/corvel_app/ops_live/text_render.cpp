@@ -18,6 +18,7 @@
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/render.h"
 #include "corvel_app/ops_live/text_coverage_fill.h"
+#include "corvel_app/ops_live/text_glyph_masks.h"
 #include "raster/coverage.h"
 #include "raster/fill_render.h"
 #include "raster/sample_buffer.h"
@@ -25,6 +26,7 @@
 #include "raster/tiled_image.h"
 #include "text_engine/font_context.h"
 #include "text_engine/layout.h"
+#include "text_engine/shaped_text_cache.h"
 
 namespace corvel_app::ops {
 
@@ -257,6 +259,14 @@ struct GlyphOutlines {
     std::vector<BoundsF> boxes;
 };
 
+// Glyph origins lie on a grid of a quarter pixel each way: a glyph at one size then has at
+// most sixteen masks, so a render at a size never drawn fills each glyph a few times instead
+// of once for every place it stands in. An origin moves by an eighth of a pixel at most.
+constexpr double origin_steps = 4;
+double on_origin_grid(double v) {
+    return std::round(v * origin_steps) / origin_steps;
+}
+
 // Appends glyph `g` of `o` mapped into picture pixels to `out`.
 void append_glyph_path(const GlyphOutlines& o, std::size_t g, std::vector<PathElement>& out) {
     const std::size_t at = out.size();
@@ -347,8 +357,8 @@ GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
                 // x' = gx + s h u + s t v, y' = gy - s v: font units (y up) to picture pixels,
                 // leaning right for a positive slant as the engine's own outlines do.
                 OutlineMap m;
-                m.a = s * h, m.c = s * t, m.e = g.x;
-                m.b = 0, m.d = -s, m.f = g.y;
+                m.a = s * h, m.c = s * t, m.e = on_origin_grid(g.x);
+                m.b = 0, m.d = -s, m.f = on_origin_grid(g.y);
                 out.placed.push_back({&unit->path, m});
                 out.sources.push_back(
                     {run.font->face, run.font->face.get(), g.glyph_id, m.a, m.c, m.d, m.e, m.f});
@@ -428,7 +438,6 @@ std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
 }
 
 // A text laid out, its glyphs mapped and grouped: all a render needs from the text engine.
-struct GlyphMask;
 using MaskMemo = std::vector<std::weak_ptr<const GlyphMask>>;
 
 struct LaidText {
@@ -565,123 +574,26 @@ Rect pixels_of(const BoundsF& b, const Rect& clip) {
                 at(std::ceil(b.x1), clip.x0, clip.x1), at(std::ceil(b.y1), clip.y0, clip.y1)};
 }
 
-// Coverage of single glyphs, kept across renders: a text drawn again at a size it had moments
-// ago (a size dragged back and forth, a colour or an alignment changed) fills no glyph anew.
-// A mask is the glyph's coverage with its outline moved by whole pixels to the origin, so it
-// stands for every place of the glyph with the same fraction of a pixel; it matches a fill in
-// place up to the rounding of that move. Bounded in bytes; shared by renders on any thread.
-struct GlyphKey {
-    const text_engine::FontData* face;
-    std::uint32_t glyph;
-    double a, c, d, fx, fy;
-    bool operator==(const GlyphKey&) const = default;
-};
-struct GlyphKeyHash {
-    std::size_t operator()(const GlyphKey& k) const {
-        std::size_t h =
-            std::hash<const void*>()(k.face) ^ (std::size_t(k.glyph) * 0x9e3779b97f4a7c15u);
-        for (double v : {k.a, k.c, k.d, k.fx, k.fy})
-            h = (h ^ std::hash<double>()(v)) * 0x100000001b3u;
-        return h;
-    }
-};
-struct GlyphMask {
-    std::weak_ptr<text_engine::FontData> face;  // expired: the key's face is gone
-    std::int32_t x0 = 0, y0 = 0;                // the mask's top left from the glyph's whole pixel
-    raster::FloatBuffer coverage;
-};
-
-// Split into shards by key, each with its own lock and its own share of the bytes: a render
-// at a new size makes a mask for nearly every glyph on every worker at once, and one lock
-// taken for each of them made the workers queue behind each other.
-class GlyphMaskCache {
-  public:
-    static GlyphMaskCache& instance() {
-        static GlyphMaskCache cache;
-        return cache;
-    }
-    std::shared_ptr<const GlyphMask> find(const GlyphKey& key) {
-        Shard& sh = shard_of(key);
-        std::shared_lock lock(sh.mutex);
-        const auto it = sh.masks.find(key);
-        if (it == sh.masks.end() || it->second->face.expired()) return nullptr;
-        return it->second;
-    }
-    void keep(const GlyphKey& key, std::shared_ptr<const GlyphMask> mask) {
-        const std::size_t bytes = bytes_of(*mask);
-        Shard& sh = shard_of(key);
-        Masks dropped;  // let go of after the lock: finds on other workers need not wait
-        std::unique_lock lock(sh.mutex);
-        // Full: start the shard again rather than track ages; a drag refills what it uses in
-        // one render.
-        if (sh.bytes + bytes > shard_limit) {
-            dropped.swap(sh.masks);
-            sh.masks.reserve(dropped.size());
-            sh.bytes = 0;
-        }
-        auto [it, added] = sh.masks.try_emplace(key, mask);
-        if (!added) {
-            sh.bytes -= bytes_of(*it->second);
-            it->second = std::move(mask);
-        }
-        sh.bytes += bytes;
-    }
-    std::size_t bytes() {
-        std::size_t sum = 0;
-        for (Shard& sh : shards_) {
-            std::shared_lock lock(sh.mutex);
-            sum += sh.bytes;
-        }
-        return sum;
-    }
-    void clear() {
-        for (Shard& sh : shards_) {
-            Masks dropped;
-            std::unique_lock lock(sh.mutex);
-            dropped.swap(sh.masks);
-            sh.bytes = 0;
-        }
-    }
-
-    static constexpr std::size_t limit = text_glyph_cache_limit;
-    static constexpr std::size_t shard_count = 32;
-    static constexpr std::size_t shard_limit = limit / shard_count;
-    // Larger glyphs are filled in place: few of them fit a line, and their masks would crowd
-    // out the rest.
-    static constexpr std::size_t largest_mask = 256 * 256;
-    static_assert(largest_mask * sizeof(float) + 128 <= shard_limit);
-
-  private:
-    using Masks = std::unordered_map<GlyphKey, std::shared_ptr<const GlyphMask>, GlyphKeyHash>;
-    struct Shard {
-        std::shared_mutex mutex;
-        Masks masks;
-        std::size_t bytes = 0;
-    };
-    static std::size_t bytes_of(const GlyphMask& m) {
-        return m.coverage.data.size() * sizeof(float) + 128;
-    }
-    Shard& shard_of(const GlyphKey& key) {
-        // The top bits of a second mix: the maps use the low bits of the hash for buckets.
-        const std::uint64_t h = std::uint64_t(GlyphKeyHash()(key)) * 0x9e3779b97f4a7c15u;
-        return shards_[std::size_t(h >> 59) % shard_count];
-    }
-    std::array<Shard, shard_count> shards_;
-};
-
-// The mask of glyph `g`, made when missing; none when it would be too large to keep.
-std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g) {
+// The key of glyph `g`'s mask: its glyph, its scale and its origin's fraction of a pixel.
+std::optional<GlyphKey> mask_key(const GlyphOutlines& o, std::size_t g) {
     const GlyphOutlines::Source& src = o.sources[g];
     const double ix = std::floor(src.x), iy = std::floor(src.y);
-    if (!(std::abs(ix) < 1e9 && std::abs(iy) < 1e9)) return nullptr;
-    const GlyphKey key{src.face_id, src.glyph, src.a, src.c, src.d, src.x - ix, src.y - iy};
+    if (!(std::abs(ix) < 1e9 && std::abs(iy) < 1e9)) return std::nullopt;
+    return GlyphKey{src.face_id, src.glyph, src.a, src.c, src.d, src.x - ix, src.y - iy};
+}
+
+// The mask of `key`, made from glyph `g` (which has that key) when missing; none when it would
+// be too large to keep. The outline is placed at the key's fraction alone, so the mask is the
+// same whichever of the glyphs with that key made it.
+std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g,
+                                            const GlyphKey& key) {
     auto& cache = GlyphMaskCache::instance();
     if (auto hit = cache.find(key)) return hit;
     thread_local std::vector<PathElement> local;
-    local.clear();
-    append_glyph_path(o, g, local);
-    for (PathElement& e : local)
-        for (raster::PointF& pt : e.pts) pt.x -= ix, pt.y -= iy;
+    GlyphOutlines::Placed at = o.placed[g];
+    at.map.e = key.fx, at.map.f = key.fy;
+    local.resize(at.unit->size());
+    map_outline(*at.unit, at.map, local.data());
     const auto b = path_bounds(local);
     if (!b || !(std::abs(b->x0) < 1e5 && std::abs(b->x1) < 1e5 && std::abs(b->y0) < 1e5 &&
                 std::abs(b->y1) < 1e5))
@@ -690,11 +602,42 @@ std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t 
                     std::int32_t(std::ceil(b->x1)), std::int32_t(std::ceil(b->y1))};
     if (std::size_t(area.width()) * area.height() > GlyphMaskCache::largest_mask) return nullptr;
     auto mask = std::make_shared<GlyphMask>();
-    mask->face = src.face;
+    mask->face = o.sources[g].face;
     mask->x0 = area.x0, mask->y0 = area.y0;
     mask->coverage = raster::path_coverage(local, area);
     cache.keep(key, mask);
     return mask;
+}
+
+// What a render has still to make: each mask once, however many glyphs share its key, and the
+// clusters filled in place.
+struct FillWork {
+    std::vector<std::pair<GlyphKey, std::size_t>> masks;  // key, a glyph with it
+    std::vector<std::size_t> mask_of;                     // per cluster, npos: none wanted
+    std::vector<std::size_t> in_place;                    // clusters
+    bool asked = false;                                   // the memo lacked a mask
+};
+
+FillWork fill_work(const LaidText& laid, const std::vector<std::size_t>& left, const MaskMemo* memo,
+                   std::vector<std::shared_ptr<const GlyphMask>>& masks) {
+    FillWork work;
+    work.mask_of.assign(laid.clusters.size(), std::size_t(-1));
+    std::unordered_map<GlyphKey, std::size_t, GlyphKeyHash> seen;
+    for (std::size_t k : left) {
+        const GlyphCluster& cl = laid.clusters[k];
+        if (cl.glyphs.size() == 1) {
+            if (memo && (masks[k] = (*memo)[k].lock())) continue;
+            work.asked = true;
+            if (const auto key = mask_key(laid.outlines, cl.glyphs[0])) {
+                const auto [it, added] = seen.try_emplace(*key, work.masks.size());
+                if (added) work.masks.emplace_back(*key, cl.glyphs[0]);
+                work.mask_of[k] = it->second;
+                continue;
+            }
+        }
+        work.in_place.push_back(k);
+    }
+    return work;
 }
 
 // The text's coverage over `rect`, laid into the image: every cluster filled over its own
@@ -707,28 +650,35 @@ void fill_text_coverage(TiledImage& image, const LaidText& laid, const Rect& rec
     std::vector<Rect> areas(clusters.size());
     std::vector<raster::FloatBuffer> parts(clusters.size());
     std::vector<std::shared_ptr<const GlyphMask>> masks(clusters.size());
-    // Kept masks are looked up on the workers too, side by side (the cache's readers share
-    // its lock), so a render at sizes seen before is no slower for it.
     std::vector<std::size_t> left;
     for (std::size_t k = 0; k < clusters.size(); ++k) {
         areas[k] = pixels_of(clusters[k].box, rect);
         if (!areas[k].empty()) left.push_back(k);
     }
     const std::shared_ptr<const MaskMemo> memo = laid.masks.load();
-    std::atomic<bool> asked{false};
-    common::parallel_for(left.size(), [&](std::size_t i) {
-        const std::size_t k = left[i];
-        if (clusters[k].glyphs.size() == 1) {
-            if (memo && (masks[k] = (*memo)[k].lock())) return;
-            asked.store(true, std::memory_order_relaxed);
-            if ((masks[k] = glyph_mask(o, clusters[k].glyphs[0]))) return;
-        }
+    FillWork work = fill_work(laid, left, memo.get(), masks);
+    const auto fill_in_place = [&](std::size_t k) {
         thread_local std::vector<PathElement> path;
         path.clear();
         for (std::size_t g : clusters[k].glyphs) append_glyph_path(o, g, path);
         parts[k] = raster::path_coverage(path, areas[k]);
+    };
+    // Kept masks are looked up on the workers, side by side (the cache's readers share its
+    // lock), beside the masks made anew and the clusters filled in place.
+    std::vector<std::shared_ptr<const GlyphMask>> made(work.masks.size());
+    common::parallel_for(work.masks.size() + work.in_place.size(), [&](std::size_t i) {
+        if (i < work.masks.size())
+            made[i] = glyph_mask(o, work.masks[i].second, work.masks[i].first);
+        else
+            fill_in_place(work.in_place[i - work.masks.size()]);
     });
-    if (!memo || asked.load()) {
+    // A glyph too large for a mask is filled in place after all.
+    std::vector<std::size_t> late;
+    for (std::size_t k : left)
+        if (work.mask_of[k] != std::size_t(-1) && !(masks[k] = made[work.mask_of[k]]))
+            late.push_back(k);
+    common::parallel_for(late.size(), [&](std::size_t i) { fill_in_place(late[i]); });
+    if (!memo || work.asked) {
         auto fresh = std::make_shared<MaskMemo>(clusters.size());
         for (std::size_t k = 0; k < clusters.size(); ++k)
             if (masks[k]) (*fresh)[k] = masks[k];
@@ -769,6 +719,7 @@ void clear_text_glyph_cache() {
     GlyphMaskCache::instance().clear();
     UnitOutlineCache::instance().clear();
     LayoutCache::instance().clear();
+    text_engine::clear_shaped_text_cache();
     clear_text_tile_buffers();
 }
 

@@ -19,21 +19,44 @@ struct Dab {
     double x, y;
 };
 
-// The mask a row of dabs leaves, one pixel at a time from the public coverage: each dab raises
-// a pixel by its coverage times the flow towards the opacity.
+// One dab at (x, y) over the mask values `m` of `r`, a pixel at a time from the public
+// coverage: each pixel rises by its coverage times the flow F towards the opacity V.
+void raise_by_rule(std::vector<float>& m, const Rect& r, const BrushStroke& shape, double x,
+                   double y, float F, float V) {
+    for (std::int32_t py = r.y0; py < r.y1; ++py)
+        for (std::int32_t px = r.x0; px < r.x1; ++px) {
+            const float k = brush_dab_coverage(shape, x, y, shape.size, px, py) * F;
+            float& M = m[std::size_t(py - r.y0) * r.width() + std::size_t(px - r.x0)];
+            if (k > 0 && V > M) M += k * (V - M);
+        }
+}
+
+// The mask a row of dabs leaves, by the rule.
 std::vector<float> brute_mask(const BrushStroke& shape, const std::vector<Dab>& dabs,
                               const Rect& r) {
     std::vector<float> m(std::size_t(r.width()) * r.height(), 0.0f);
     const float F = std::clamp(shape.flow, 0.0f, 1.0f), V = std::clamp(shape.opacity, 0.0f, 1.0f);
-    for (const Dab& d : dabs)
-        for (std::int32_t y = r.y0; y < r.y1; ++y)
-            for (std::int32_t x = r.x0; x < r.x1; ++x) {
-                const float k = brush_dab_coverage(shape, d.x, d.y, shape.size, x, y) * F;
-                if (!(k > 0)) continue;
-                float& M = m[std::size_t(y - r.y0) * r.width() + std::size_t(x - r.x0)];
-                if (V > M) M += k * (V - M);
-            }
+    for (const Dab& d : dabs) raise_by_rule(m, r, shape, d.x, d.y, F, V);
     return m;
+}
+
+// Dabs of one shape whose opacity follows the pen's pressure.
+struct PenCase {
+    const char* name;
+    float hardness, flow;
+    std::vector<float> pressures;
+};
+
+// The pixels of `r` where the stroke's mask is not `want`; the first few are reported.
+std::size_t mask_mismatches(const BrushStroke& s, const std::vector<float>& want, const Rect& r) {
+    std::size_t wrong = 0;
+    for (std::int32_t y = r.y0; y < r.y1; ++y)
+        for (std::int32_t x = r.x0; x < r.x1; ++x) {
+            const float w = want[std::size_t(y - r.y0) * r.width() + std::size_t(x - r.x0)];
+            if (s.mask_at(x, y) != w && wrong++ < 5)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << s.mask_at(x, y) << " != " << w;
+        }
+    return wrong;
 }
 
 }  // namespace
@@ -80,17 +103,8 @@ TEST(BrushMask, EveryShapeRaisesExactlyItsCoverage) {
         // A band around the dabs' rects too: nothing may land outside them.
         const Rect r{all.x0 - 3, all.y0 - 3, all.x1 + 3, all.y1 + 3};
         const std::vector<float> want = brute_mask(s, c.dabs, r);
-        std::size_t wrong = 0, covered = 0;
-        for (std::int32_t y = r.y0; y < r.y1; ++y)
-            for (std::int32_t x = r.x0; x < r.x1; ++x) {
-                const float w = want[std::size_t(y - r.y0) * r.width() + std::size_t(x - r.x0)];
-                covered += w > 0;
-                if (s.mask_at(x, y) != w && wrong++ < 5)
-                    ADD_FAILURE() << "at " << x << "," << y << ": " << s.mask_at(x, y)
-                                  << " != " << w;
-            }
-        EXPECT_EQ(wrong, 0u);
-        EXPECT_GT(covered, 0u);
+        EXPECT_EQ(mask_mismatches(s, want, r), 0u);
+        EXPECT_TRUE(std::any_of(want.begin(), want.end(), [](float w) { return w > 0; }));
     }
 }
 
@@ -99,17 +113,12 @@ TEST(BrushMask, RowsAtTheOpacityRiseAgainOnlyUnderAHigherOne) {
     // the opacity, which later dabs of that opacity or less must leave alone and a stronger
     // one must raise again; a soft edge keeps rising. Against the rule applied pixel by pixel
     // with each dab's own opacity.
-    struct Case {
-        const char* name;
-        float hardness, flow;
-        std::vector<float> pressures;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<PenCase> cases = {
         {"hard, same opacity, then stronger", 1, 1, {0.5f, 0.5f, 0.5f, 1.0f}},
         {"hard, weaker, then stronger", 1, 1, {0.6f, 0.3f, 0.6f, 0.9f, 0.2f}},
         {"soft at part flow", 0.3f, 0.7f, {0.8f, 0.8f, 0.8f, 0.8f, 0.4f, 1.0f, 1.0f}},
     };
-    for (const Case& c : cases) {
+    for (const PenCase& c : cases) {
         SCOPED_TRACE(c.name);
         BrushStroke s;
         s.mode = BrushPaint{{1, 1, 1}};
@@ -122,25 +131,11 @@ TEST(BrushMask, RowsAtTheOpacityRiseAgainOnlyUnderAHigherOne) {
             const double x = 420.25 + 9.5 * double(i), y = 430.75 - 7.0 * double(i);
             const float p = c.pressures[i];
             paint_brush_dab(s, {x, y, p});
-            const float F = c.flow, V = eval_pressure_curve(*s.opacity_curve, p);
-            for (std::int32_t py = r.y0; py < r.y1; ++py)
-                for (std::int32_t px = r.x0; px < r.x1; ++px) {
-                    const float k = brush_dab_coverage(s, x, y, s.size, px, py) * F;
-                    float& M = want[std::size_t(py - r.y0) * r.width() + std::size_t(px - r.x0)];
-                    if (k > 0 && V > M) M += k * (V - M);
-                }
+            raise_by_rule(want, r, s, x, y, c.flow, eval_pressure_curve(*s.opacity_curve, p));
         }
         const float top = *std::max_element(c.pressures.begin(), c.pressures.end());
-        std::size_t wrong = 0, full = 0;
-        for (std::int32_t y = r.y0; y < r.y1; ++y)
-            for (std::int32_t x = r.x0; x < r.x1; ++x) {
-                const float w = want[std::size_t(y - r.y0) * r.width() + std::size_t(x - r.x0)];
-                full += w == top;
-                if (s.mask_at(x, y) != w && wrong++ < 5)
-                    ADD_FAILURE() << "at " << x << "," << y << ": " << s.mask_at(x, y)
-                                  << " != " << w;
-            }
-        EXPECT_EQ(wrong, 0u);
+        const std::size_t full = std::size_t(std::count(want.begin(), want.end(), top));
+        EXPECT_EQ(mask_mismatches(s, want, r), 0u);
         // At full flow, whole tile rows reach the strongest opacity.
         if (c.flow == 1) {
             EXPECT_GT(full, 65536u);
@@ -180,6 +175,61 @@ TiledImage noise_layer(const std::shared_ptr<TilePool>& p, int w, int h) {
 }
 
 }  // namespace
+
+TEST(BrushMask, ValuesAtOrJustBelowTheOpacityAreLeftOnlyWhenTheyCannotRise) {
+    // A mask already at, above, just below and well below the opacity in alternating groups
+    // of pixels; dabs of that opacity, a weaker and a stronger one go over it. Each pixel must
+    // take the rule applied one at a time, and the layer drawn after every dab must be what
+    // drawing the whole stroke at once from its final mask gives.
+    const std::vector<PenCase> cases = {
+        {"soft, at the opacity, then weaker, then stronger", 0.3f, 0.6f, {0.7f, 0.7f, 0.4f, 0.9f}},
+        {"hard at full flow", 1, 1, {0.7f, 0.7f, 1.0f}},
+        {"faint soft edge", 0.0f, 0.05f, {0.7f, 0.2f, 0.7f}},
+    };
+    for (const PenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = pool();
+        const TiledImage picture = noise_layer(p, 900, 900);
+        BrushStroke s;
+        s.snapshot = picture;
+        s.mode = BrushPaint{{0.2f, 0.9f, 0.4f}};
+        s.size = 600, s.hardness = c.hardness, s.flow = c.flow, s.opacity = 1;
+        s.opacity_curve = PressureCurve{{0, 0}, {1, 1}};
+        const float V = eval_pressure_curve(*s.opacity_curve, c.pressures[0]);
+        // Tile (1, 1), under the first dab's soft edge: runs of eight at V, one step below it,
+        // above it and well below, shifted a pixel each row so that runs also straddle the groups.
+        std::vector<float>& tile = s.mask_tiles[{1, 1}];
+        tile.assign(tile_pixels, 0.0f);
+        for (std::size_t y = 0; y < tile_size; ++y)
+            for (std::size_t x = 0; x < tile_size; ++x) {
+                const float kinds[] = {V, std::nextafter(V, 0.0f), std::min(1.0f, V + 0.1f), V / 2};
+                tile[y * tile_size + x] = kinds[((x + y) / 8) % 4];
+            }
+        const Rect r{0, 0, 900, 900};
+        std::vector<float> want(std::size_t(r.width()) * r.height(), 0.0f);
+        for (std::int32_t y = 256; y < 512; ++y)
+            for (std::int32_t x = 256; x < 512; ++x)
+                want[std::size_t(y) * r.width() + std::size_t(x)] = s.mask_at(x, y);
+        TiledImage target = picture;
+        for (std::size_t i = 0; i < c.pressures.size(); ++i) {
+            const double x = 634.5 - 23.25 * double(i), y = 384.25 + 11.5 * double(i);
+            const float pressure = c.pressures[i];
+            paint_brush_dab(s, {x, y, pressure});
+            const Rect pending = s.pending_rect;
+            s.pending_rect = {};
+            ASSERT_TRUE(render_brush_dabs(target, s, pending).ok());
+            raise_by_rule(want, r, s, x, y, c.flow,
+                          eval_pressure_curve(*s.opacity_curve, pressure));
+        }
+        EXPECT_EQ(mask_mismatches(s, want, r), 0u);
+        BrushStroke whole = s;
+        whole.rendered_tiles.clear();
+        TiledImage at_once = picture;
+        ASSERT_TRUE(render_brush_dabs(at_once, whole, whole.stroke_rect).ok());
+        EXPECT_TRUE(same_over(target, at_once, r));
+        EXPECT_EQ(target.tile_coords(), at_once.tile_coords());
+    }
+}
 
 TEST(StrokeRender, BytesOfAnRgbaLayerEqualTheFloatRoad) {
     // The same stroke twice: once as the editor paints it (the byte road, drawn after every

@@ -14,7 +14,6 @@
 #include "corvel_app/editor/panels/channel_rows.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
-#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/refusal.h"
@@ -25,16 +24,17 @@
 namespace corvel_app::editor::handlers {
 namespace {
 
-void refuse(Editor& e, std::string_view text) {
-    show_toast(e, ToastRequest{std::string(text), true, {}, {}});
-    e.refresh_window();
+// A sticky toast says why nothing changed.
+void refuse(DocumentEditing& e, std::string_view text) {
+    e.notice(ToastRequest{std::string(text), true, {}, {}});
+    e.announce(Change::everything());
 }
 
 // Edits the saved selections of a copy of the shown picture and commits it as one step; an
 // index past the list says so and changes nothing.
 template <class Edit>
-bool edit_saved_channels(Editor& e, std::size_t index, std::string label, Edit edit) {
-    Editor::Tab* tab = e.current_tab();
+bool edit_saved_channels(DocumentEditing& e, std::size_t index, std::string label, Edit edit) {
+    DocumentTab* tab = e.current_tab();
     if (!tab) return false;
     raster::Document doc = tab->document().shallow_clone();
     std::vector<records::SavedChannel> channels = records::read_saved_channels(doc.kept_resources);
@@ -47,7 +47,8 @@ bool edit_saved_channels(Editor& e, std::size_t index, std::string label, Edit e
         refuse(e, ops::edit_refusal_text(ops::EditRefusal::too_large));
         return false;
     }
-    tasks::commit_layer_change(e, *tab, std::move(label), std::move(doc), IntRect{0, 0, 1, 1});
+    e.commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
+                      IntRect{0, 0, 1, 1});
     return true;
 }
 
@@ -108,7 +109,8 @@ void load_saved_selection(Editor& editor, bool saved, std::size_t index, std::ui
     });
 }
 
-void rename_saved_selection(Editor& editor, std::string_view row_id, std::string_view name) {
+void rename_saved_selection(DocumentEditing& editor, std::string_view row_id,
+                            std::string_view name) {
     const panels::ChannelRow row = panels::parse_channel_row(row_id);
     if (row.kind != panels::ChannelRow::Kind::saved) return;
     if (row.index >= tasks::max_saved_selections) {
@@ -122,16 +124,16 @@ void rename_saved_selection(Editor& editor, std::string_view row_id, std::string
         });
 }
 
-void delete_saved_selection(Editor& editor, std::optional<std::size_t> index) {
-    if (!index) return;
-    if (!edit_saved_channels(editor, *index,
+void delete_saved_selection(DocumentEditing& editor, std::optional<std::size_t>& chosen) {
+    if (!chosen) return;
+    if (!edit_saved_channels(editor, *chosen,
                              std::string(l10n::inspector().delete_saved_selection_step),
                              [&](std::vector<records::SavedChannel>& channels) {
-                                 channels.erase(channels.begin() + std::ptrdiff_t(*index));
+                                 channels.erase(channels.begin() + std::ptrdiff_t(*chosen));
                              }))
         return;
-    if (Editor::Tab* tab = editor.current_tab()) tab->selected_saved_channel.reset();
-    editor.refresh_window();
+    chosen.reset();
+    editor.announce(Change::everything());
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor.h"
 
 namespace corvel_app::editor::handlers {
@@ -27,8 +28,10 @@ void save_selection(Editor& editor);
 // intersect); dropped when another tab is shown by then.
 void load_saved_selection(Editor& editor, bool saved, std::size_t index, std::uint8_t combine);
 // The saved selection of Channels row `row_id` takes the first 200 characters of `name`.
-void rename_saved_selection(Editor& editor, std::string_view row_id, std::string_view name);
-// Removes the chosen saved selection as one step and clears the choice.
-void delete_saved_selection(Editor& editor, std::optional<std::size_t> index);
+void rename_saved_selection(DocumentEditing& editor, std::string_view row_id,
+                            std::string_view name);
+// Removes saved selection `chosen` (the shown tab's choice in the Channels list) as one step
+// and clears the choice; an index past the list is refused and kept.
+void delete_saved_selection(DocumentEditing& editor, std::optional<std::size_t>& chosen);
 
 }  // namespace corvel_app::editor::handlers

@@ -23,8 +23,8 @@
 namespace corvel_app::editor::handlers {
 namespace {
 
-void toast(Editor& e, std::string text, bool sticky) {
-    show_toast(e, ToastRequest{std::move(text), sticky, {}, {}});
+void toast(ActionsEditing& e, std::string text, bool sticky) {
+    e.notice(ToastRequest{std::move(text), sticky, {}, {}});
 }
 
 // A play's result: a refusal shows as a sticky toast on any tab; everything else commits as
@@ -104,21 +104,17 @@ std::string_view trim_spaces(std::string_view s) {
 
 }  // namespace
 
-void go_to_history_row(Editor& editor, std::size_t index) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab || editor.canvas_tools_part().gesture_active || editor.canvas_tools_part().gesture ||
-        index >= tab->steps.size())
-        return;
-    if (tab->go_to_step(index, editor.now())) clear_tool_previews(editor);
-    editor.refresh_window();
+void go_to_history_row(HistoryBrowsing& history, std::size_t index) {
+    DocumentTab* tab = history.current_tab();
+    if (!tab || history.gesture_running() || index >= tab->steps.size()) return;
+    if (tab->go_to_step(index, history.now())) history.drop_tool_previews();
+    history.announce(Change::everything());
 }
 
-void delete_history_steps(Editor& editor, std::size_t index) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab || editor.canvas_tools_part().gesture_active || editor.canvas_tools_part().gesture ||
-        index == 0 || index >= tab->steps.size())
-        return;
-    if (tab->current_step >= index && !tab->go_to_step(index - 1, editor.now())) return;
+void delete_history_steps(HistoryBrowsing& history, std::size_t index) {
+    DocumentTab* tab = history.current_tab();
+    if (!tab || history.gesture_running() || index == 0 || index >= tab->steps.size()) return;
+    if (tab->current_step >= index && !tab->go_to_step(index - 1, history.now())) return;
     const std::size_t keep = tab->current_step + 1;
     if (keep < tab->steps.size()) {
         std::vector<HistoryStep> dropped(std::make_move_iterator(tab->steps.begin() + keep),
@@ -130,25 +126,24 @@ void delete_history_steps(Editor& editor, std::size_t index) {
     if (tab->saved_step && *tab->saved_step >= tab->steps.size()) tab->saved_step.reset();
     tab->coalesce_key = 0;
     tab->coalesce_time.reset();
-    tab->note_change(std::nullopt, editor.now());
-    clear_tool_previews(editor);
-    editor.refresh_window();
+    tab->note_change(std::nullopt, history.now());
+    history.drop_tool_previews();
+    history.announce(Change::everything());
 }
 
-void set_history_brush_source(Editor& editor) {
-    if (Editor::Tab* tab = editor.current_tab())
-        tab->history_source = tab->document().shallow_clone();
-    toast(editor, std::string(l10n::inspector().history_brush_set), false);
-    editor.refresh_window();
+void set_history_brush_source(Editor::Tab* tab, ToastPort* toasts, ChangeSignal& changes) {
+    if (tab) tab->history_source = tab->document().shallow_clone();
+    if (toasts) toasts->show({std::string(l10n::inspector().history_brush_set), false, {}, {}});
+    changes.announce(Change::everything());
 }
 
-void start_recording(Editor& editor) {
+void start_recording(ActionsEditing& editor) {
     editor.actions_part().recording.emplace();
     toast(editor, std::string(l10n::inspector().recording_started), false);
-    editor.refresh_window();
+    editor.announce(Change::everything());
 }
 
-void stop_recording(Editor& editor) {
+void stop_recording(ActionsEditing& editor) {
     std::vector<actions::Step> steps = editor.actions_part().recording
                                            ? std::move(*editor.actions_part().recording)
                                            : std::vector<actions::Step>{};
@@ -164,10 +159,10 @@ void stop_recording(Editor& editor) {
             toast(editor, l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}),
                   false);
     }
-    editor.refresh_window();
+    editor.announce(Change::everything());
 }
 
-bool save_recorded_actions(Editor& editor) {
+bool save_recorded_actions(ActionsEditing& editor) {
     if (!editor.actions_part().store) return true;
     const common::Status<> saved = editor.actions_part().store->save(editor.actions_part().actions);
     if (!saved) {
@@ -233,45 +228,47 @@ void play_action(Editor& editor, std::size_t index) {
         ->jobs.launch(tab->id, label, op, fit);
 }
 
-void delete_action(Editor& editor, std::size_t index) {
-    if (index >= editor.actions_part().actions.size()) return;
-    editor.actions_part().actions.erase(editor.actions_part().actions.begin() +
-                                        std::ptrdiff_t(index));
-    if (state(editor).action_rename && *state(editor).action_rename >= index)
-        state(editor).action_rename.reset();
+void delete_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
+                   std::size_t index) {
+    auto& actions = editor.actions_part().actions;
+    if (index >= actions.size()) return;
+    actions.erase(actions.begin() + std::ptrdiff_t(index));
+    if (renaming && *renaming >= index) renaming.reset();
     save_recorded_actions(editor);
-    editor.refresh_window();
+    editor.announce(Change::everything());
 }
 
-void delete_action_step(Editor& editor, std::size_t action, std::size_t step) {
+void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& renaming,
+                        std::size_t action, std::size_t step) {
     auto& actions = editor.actions_part().actions;
     if (action >= actions.size() || step >= actions[action].steps.size()) return;
     auto& steps = actions[action].steps;
     steps.erase(steps.begin() + std::ptrdiff_t(step));
     if (steps.empty()) {
         actions.erase(actions.begin() + std::ptrdiff_t(action));
-        if (state(editor).action_rename && *state(editor).action_rename >= action)
-            state(editor).action_rename.reset();
+        if (renaming && *renaming >= action) renaming.reset();
     }
     save_recorded_actions(editor);
-    editor.refresh_window();
+    editor.announce(Change::everything());
 }
 
-void begin_rename_recorded_action(Editor& editor, std::size_t index) {
+void begin_rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
+                                  std::size_t index) {
     if (index >= editor.actions_part().actions.size()) return;
-    state(editor).action_rename = index;
-    editor.refresh_window();
+    renaming = index;
+    editor.announce(Change::everything());
 }
 
-void rename_recorded_action(Editor& editor, std::size_t index, std::string_view text) {
-    state(editor).action_rename.reset();
+void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
+                            std::size_t index, std::string_view text) {
+    renaming.reset();
+    auto& list = editor.actions_part().actions;
     const std::string name = actions::cut_to_chars(trim_spaces(text), actions::max_name_chars);
-    if (!name.empty() && index < editor.actions_part().actions.size() &&
-        editor.actions_part().actions[index].name != name) {
-        editor.actions_part().actions[index].name = name;
+    if (!name.empty() && index < list.size() && list[index].name != name) {
+        list[index].name = name;
         save_recorded_actions(editor);
     }
-    editor.refresh_window();
+    editor.announce(Change::everything());
 }
 
 void run_action_on_folder(Editor& editor, std::size_t index) {
@@ -279,11 +276,12 @@ void run_action_on_folder(Editor& editor, std::size_t index) {
     run_steps_on_folder(editor, actions::clone_steps(editor.actions_part().actions[index].steps));
 }
 
-void set_batch_format(Editor& editor, std::uint8_t format) {
+void set_batch_format(HandlersState& state, FilesPart& files, ChangeSignal& changes,
+                      std::uint8_t format) {
     if (format > 5) return;
-    state(editor).batch_format = format;
-    editor.files_part().folder_run_format = picture_io::ExportFormat(format);
-    editor.refresh_window();
+    state.batch_format = format;
+    files.folder_run_format = picture_io::ExportFormat(format);
+    changes.announce(Change::everything());
 }
 
 }  // namespace corvel_app::editor::handlers

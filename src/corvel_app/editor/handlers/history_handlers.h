@@ -4,37 +4,48 @@
 // UI thread only; no Qt.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "corvel_app/editor/actions_editing.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
+#include "corvel_app/editor/history_browsing.h"
 
 namespace corvel_app::editor::handlers {
 
 // Moves the shown tab to history step `index` (not while a canvas gesture runs).
-void go_to_history_row(Editor& editor, std::size_t index);
+void go_to_history_row(HistoryBrowsing& history, std::size_t index);
 // Goes back to step `index` - 1 when needed and drops every step after the current one;
 // step 0 is never dropped. A saved-file marker past the new end is forgotten.
-void delete_history_steps(Editor& editor, std::size_t index);
-// The history brush paints back to the shown tab's current state from now on.
-void set_history_brush_source(Editor& editor);
-void start_recording(Editor& editor);
+void delete_history_steps(HistoryBrowsing& history, std::size_t index);
+// The history brush paints back to `tab`'s current state from now on (the shown tab; none: only
+// the toast shows).
+void set_history_brush_source(Editor::Tab* tab, ToastPort* toasts, ChangeSignal& changes);
+void start_recording(ActionsEditing& editor);
 // Keeps the steps recorded as "Action {n}" (n: the count of actions plus one) and saves.
-void stop_recording(Editor& editor);
+void stop_recording(ActionsEditing& editor);
 // Applies the action's steps to a snapshot of the shown tab in the background, committed
 // as the one step "Play {name}" (the selection goes; undo brings it back). A refused step
 // commits nothing and shows its refusal.
 void play_action(Editor& editor, std::size_t index);
-void delete_action(Editor& editor, std::size_t index);
+// `renaming` is the action whose name the History tab edits (the handlers' state): a rename of
+// the action deleted or of one after it ends.
+void delete_action(ActionsEditing& editor, std::optional<std::size_t>& renaming, std::size_t index);
 // Removes the step; an action left without steps goes too.
-void delete_action_step(Editor& editor, std::size_t action, std::size_t step);
-void begin_rename_recorded_action(Editor& editor, std::size_t index);
+void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& renaming,
+                        std::size_t action, std::size_t step);
+void begin_rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
+                                  std::size_t index);
 // Ends the rename: the text trimmed and cut to 100 characters becomes the name unless it is
 // empty.
-void rename_recorded_action(Editor& editor, std::size_t index, std::string_view text);
+void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
+                            std::size_t index, std::string_view text);
 void run_action_on_folder(Editor& editor, std::size_t index);
-// The format folder runs write (0 PNG … 5 HEIC).
-void set_batch_format(Editor& editor, std::uint8_t format);
+// The format folder runs write (0 PNG … 5 HEIC), kept in the handlers' state and the files part.
+void set_batch_format(HandlersState& state, FilesPart& files, ChangeSignal& changes,
+                      std::uint8_t format);
 // Writes "actions.json"; a failure shows the sticky reason and answers false.
-bool save_recorded_actions(Editor& editor);
+bool save_recorded_actions(ActionsEditing& editor);
 
 }  // namespace corvel_app::editor::handlers

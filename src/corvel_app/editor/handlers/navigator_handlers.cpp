@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
-#include "corvel_app/editor/refresh.h"
-
 namespace corvel_app::editor::handlers {
 
 namespace {
@@ -18,27 +14,28 @@ namespace {
 constexpr double navigator_edge = 18;
 }  // namespace
 
-void navigator_press(Editor& editor, double x, double y) {
-    state(editor).navigator_drag = true;
-    centre_view_on_navigator_point(editor, x, y);
+void navigator_press(CanvasViewing& view, bool& dragging, double x, double y) {
+    dragging = true;
+    centre_view_on_navigator_point(view, x, y);
 }
 
-void navigator_move(Editor& editor, double x, double y, bool left_held) {
-    if (state(editor).navigator_drag && left_held)
-        centre_view_on_navigator_point(editor, x, y);
+void navigator_move(CanvasViewing& view, bool& dragging, double x, double y, bool left_held) {
+    if (dragging && left_held)
+        centre_view_on_navigator_point(view, x, y);
     else
-        state(editor).navigator_drag = false;
+        dragging = false;
 }
 
-void navigator_release(Editor& editor) {
-    state(editor).navigator_drag = false;
+void navigator_release(bool& dragging) {
+    dragging = false;
 }
 
-void centre_view_on_navigator_point(Editor& editor, double x, double y) {
-    const Editor::Tab* tab = editor.current_tab();
-    canvas::view::TileCanvas* canvas = editor.canvas_show().canvas;
-    if (!tab || !canvas || !*canvas->bounds || !editor.panels_view().navigator_picture_size) return;
-    const auto [w, h] = *editor.panels_view().navigator_picture_size;
+void centre_view_on_navigator_point(CanvasViewing& view, double x, double y) {
+    const DocumentTab* tab = view.current_tab();
+    canvas::view::TileCanvas* canvas = view.tile_canvas();
+    const auto& picture = view.panels_view().navigator_picture_size;
+    if (!tab || !canvas || !*canvas->bounds || !picture) return;
+    const auto [w, h] = *picture;
     if (!(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
     const canvas::view::CanvasBounds& b = **canvas->bounds;
     const double left = double(b.x) + b.width - navigator_edge - w;
@@ -47,7 +44,7 @@ void centre_view_on_navigator_point(Editor& editor, double x, double y) {
     const double fy = std::clamp((y - top) / h, 0.0, 1.0);
     const raster::Document& doc = tab->document();
     canvas->center_on_picture_point(fx * doc.width, fy * doc.height);
-    editor.refresh_window();
+    view.announce(Change::everything());
 }
 
 }  // namespace corvel_app::editor::handlers

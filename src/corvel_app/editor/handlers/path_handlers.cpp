@@ -111,51 +111,47 @@ void rename_path(DocumentEditing& editor, std::string_view row_id, std::string_v
 namespace {
 
 // Adds a saved path made by `make` from the picture's extra data (none: refused as nothing to
-// change) as step `label`, and selects it; at most `max_saved_paths` are kept.
+// change) as step `label`, and makes it the tab's choice (`chosen`) with no anchor selected; at
+// most `max_saved_paths` are kept.
 template <class Make>
-void add_saved_path(Editor& editor, l10n::Text label, Make make) {
-    Editor::Tab* tab = editor.current_tab();
+void add_saved_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
+                    CanvasToolsState& tools, l10n::Text label, Make make) {
+    DocumentTab* tab = editor.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
     std::optional<records::SavedPath> made = make(*extra);
-    if (!made) return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
-    if (extra->paths.size() >= max_saved_paths)
-        return refuse_edit(editor, ops::EditRefusal::too_large);
+    if (!made) return refuse(editor, ops::EditRefusal::nothing_to_change);
+    if (extra->paths.size() >= max_saved_paths) return refuse(editor, ops::EditRefusal::too_large);
     const std::size_t index = extra->paths.size();
     extra->paths.push_back(std::move(*made));
     if (!commit_extra(editor, std::move(doc), *extra, label)) return;
-    editor.current_tab()->selected_path = index;
-    editor.canvas_tools_part().selected_anchors.clear();
-    editor.refresh_window();
+    chosen = index;
+    tools.selected_anchors.clear();
+    editor.announce(Change::everything());
 }
 
 }  // namespace
 
-void new_path(Editor& editor) {
-    add_saved_path(editor, l10n::draw_tools().step_new_path,
+void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
+              CanvasToolsState& tools) {
+    add_saved_path(editor, chosen, tools, l10n::draw_tools().step_new_path,
                    [](records::DocExtra& extra) -> std::optional<records::SavedPath> {
                        return records::SavedPath{next_path_name(extra.paths), ""};
                    });
 }
 
-void save_work_path(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab) return;
-    raster::Document doc = tab->document().shallow_clone();
-    auto extra = extra_or_refuse(editor, doc);
-    if (!extra) return;
-    if (!extra->work_path) return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
-    if (extra->paths.size() >= max_saved_paths)
-        return refuse_edit(editor, ops::EditRefusal::too_large);
-    const std::size_t index = extra->paths.size();
-    extra->paths.push_back({next_path_name(extra->paths), *extra->work_path});
-    extra->work_path.reset();
-    if (!commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_save_path)) return;
-    editor.current_tab()->selected_path = index;
-    editor.canvas_tools_part().selected_anchors.clear();
-    editor.refresh_window();
+void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
+                    CanvasToolsState& tools) {
+    add_saved_path(
+        editor, chosen, tools, l10n::draw_tools().step_save_path,
+        [](records::DocExtra& extra) -> std::optional<records::SavedPath> {
+            if (!extra.work_path) return std::nullopt;
+            records::SavedPath saved{next_path_name(extra.paths), std::move(*extra.work_path)};
+            extra.work_path.reset();
+            return saved;
+        });
 }
 
 void draw_a_path(Editor& editor) {
@@ -425,9 +421,11 @@ bool run_path_control(Editor& editor, std::string_view id) {
     } else if (id == "path-clear" || id == "path-delete") {
         delete_path(editor);
     } else if (id == "path-new") {
-        new_path(editor);
+        if (Editor::Tab* tab = editor.current_tab())
+            new_path(editor, tab->selected_path, editor.canvas_tools_part());
     } else if (id == "path-save") {
-        save_work_path(editor);
+        if (Editor::Tab* tab = editor.current_tab())
+            save_work_path(editor, tab->selected_path, editor.canvas_tools_part());
     } else if (id == "paths-from-selection") {
         path_from_selection(editor);
     } else {

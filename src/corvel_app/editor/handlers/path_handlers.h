@@ -25,8 +25,12 @@ std::optional<std::uint64_t> saved_path_index_of_row(std::string_view row_id);
 void select_path_row(Editor::Tab* tab, CanvasToolsState& tools, ChangeSignal& changes,
                      std::string_view row_id);
 void rename_path(DocumentEditing& editor, std::string_view row_id, std::string_view name);
-void new_path(Editor& editor);
-void save_work_path(Editor& editor);
+// A new empty saved path ("New path"), or the work path moved into one ("Save path"; none:
+// refused), as one step; it becomes the tab's choice (`chosen`, the shown tab's) and no anchor
+// stays selected.
+void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen, CanvasToolsState& tools);
+void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
+                    CanvasToolsState& tools);
 // The Pen becomes the tool; what the crop and point selection had in progress goes.
 void draw_a_path(Editor& editor);
 // The current path as a soft-edged selection, combined by the options bar's mode ("Select").

@@ -21,6 +21,7 @@
 #include "corvel_app/editor/commands/canvas_input.h"
 #include "corvel_app/editor/commands/file_drop.h"
 #include "corvel_app/editor/handlers/canvas_pointer.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/navigator_handlers.h"
 #include "corvel_app/editor/refresh.h"
 #include "l10n/canvas_texts.h"
@@ -131,17 +132,20 @@ class NavigatorView final : public QWidget {
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         const QPointF at = window_point(e->position());
-        handlers::navigator_press(area_->editor(), at.x(), at.y());
+        Editor& editor = area_->editor();
+        handlers::navigator_press(editor, handlers::state(editor).navigator_drag, at.x(), at.y());
         moved();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPointF at = window_point(e->position());
-        handlers::navigator_move(area_->editor(), at.x(), at.y(),
+        Editor& editor = area_->editor();
+        handlers::navigator_move(editor, handlers::state(editor).navigator_drag, at.x(), at.y(),
                                  bool(e->buttons() & Qt::LeftButton));
         moved();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) handlers::navigator_release(area_->editor());
+        if (e->button() == Qt::LeftButton)
+            handlers::navigator_release(handlers::state(area_->editor()).navigator_drag);
     }
 
   private:
@@ -518,7 +522,7 @@ void CanvasArea::keep_navigator() {
 CanvasArea::~CanvasArea() {
     change_token_.reset();
     editor_->panels_view().navigator_picture_size.reset();
-    handlers::navigator_release(*editor_);
+    handlers::navigator_release(handlers::state(*editor_).navigator_drag);
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
     if (editor_->canvas_show().canvas == &canvas()) editor_->canvas_show().canvas = nullptr;
 }

@@ -179,7 +179,10 @@ void HistoryPage::rebuild_rows(const Editor& editor) {
                                                       QStringLiteral("icons/paintbrush.svg"), row);
             brush->set_tooltip_text([] { return qs(l10n::inspector().history_brush_tip); });
             brush->set_on_click([this] {
-                later(this, editor_, [](Editor& e) { handlers::set_history_brush_source(e); });
+                later(this, editor_, [](Editor& e) {
+                    handlers::set_history_brush_source(e.current_tab(), e.services().toasts,
+                                                       e.changes());
+                });
             });
             row->add_button(brush);
             if (i != 0) {
@@ -256,7 +259,8 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
                 QStringLiteral("action-rename"), qs(a.name),
                 [this, i](QString text) {
                     later(this, editor_, [i, text = text.toStdString()](Editor& e) {
-                        handlers::rename_recorded_action(e, i, text);
+                        handlers::rename_recorded_action(e, handlers::state(e).action_rename, i,
+                                                         text);
                     });
                 },
                 {}, card);
@@ -266,8 +270,10 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
             cl->addWidget(new ActionName(
                 i, qs(a.name),
                 [this, i] {
-                    later(this, editor_,
-                          [i](Editor& e) { handlers::begin_rename_recorded_action(e, i); });
+                    later(this, editor_, [i](Editor& e) {
+                        handlers::begin_rename_recorded_action(e, handlers::state(e).action_rename,
+                                                               i);
+                    });
                 },
                 card));
         }
@@ -285,7 +291,9 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
                 QStringLiteral("icons/x.svg"), step);
             x->set_tooltip_text([] { return qs(l10n::inspector().delete_step); });
             x->set_on_click([this, i, j] {
-                later(this, editor_, [i, j](Editor& e) { handlers::delete_action_step(e, i, j); });
+                later(this, editor_, [i, j](Editor& e) {
+                    handlers::delete_action_step(e, handlers::state(e).action_rename, i, j);
+                });
             });
             sl->addWidget(x);
             cl->addWidget(step);
@@ -306,8 +314,11 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
         auto* del = small_button(
             QStringLiteral("action-delete-%1").arg(i), V::Ghost,
             [] { return qs(l10n::inspector().delete_action); }, buttons);
-        del->set_on_click(
-            [this, i] { later(this, editor_, [i](Editor& e) { handlers::delete_action(e, i); }); });
+        del->set_on_click([this, i] {
+            later(this, editor_, [i](Editor& e) {
+                handlers::delete_action(e, handlers::state(e).action_rename, i);
+            });
+        });
         for (auto* b : {play, batch, del}) bl->addWidget(b);
         cl->addWidget(buttons);
         actions_column_->addWidget(card);
@@ -333,8 +344,9 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     formats->set_compact(true);
     formats->set_on_change([this, offered](std::size_t k) {
         if (k < offered.size())
-            later(this, editor_,
-                  [f = offered[k].format](Editor& e) { handlers::set_batch_format(e, f); });
+            later(this, editor_, [f = offered[k].format](Editor& e) {
+                handlers::set_batch_format(handlers::state(e), e.files_part(), e.changes(), f);
+            });
     });
     fl->addWidget(new Bleed(formats, ui::components::ring_room, format_row));
     actions_column_->addWidget(format_row);

@@ -1,0 +1,25 @@
+#pragma once
+// What moving the canvas's view needs of the hub: the tab shown, the canvas area's tile canvas,
+// the panels' view state (where the navigator's picture is) and the change signal. The editor
+// implements it; the navigator's handlers take this instead of the whole editor, so a test drives
+// them with a canvas and no editor at all. UI thread only.
+#include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/change_signal.h"
+#include "corvel_app/editor/history.h"
+#include "corvel_app/editor/panels/view/panels_view.h"
+
+namespace corvel_app::editor {
+
+class CanvasViewing {
+  public:
+    // The tab shown; none: the start screen shows.
+    virtual DocumentTab* current_tab() = 0;
+    // The canvas area's tile canvas while it lives; none before and after.
+    virtual canvas::view::TileCanvas* tile_canvas() = 0;
+    virtual panels::PanelsView& panels_view() = 0;
+    virtual void announce(const Change& change) = 0;
+
+    virtual ~CanvasViewing() = default;
+};
+
+}  // namespace corvel_app::editor
