@@ -5,6 +5,7 @@
 
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"

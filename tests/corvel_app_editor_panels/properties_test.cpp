@@ -253,7 +253,7 @@ TEST(FillPattern, ANewTileInTheWorkingColoursKeepsTheScaleAndRefusesOtherKinds) 
     const auto layer = [&](std::uint32_t id) { return *find_layer_by_id(tab.document(), id); };
 
     editor->tool_state().set_main_colour({1, 0, 0});
-    handlers::set_fill_pattern(*editor, 2, 0);
+    handlers::set_fill_pattern(*editor, editor->tool_state(), 2, 0);
     EXPECT_EQ(tab.steps.back().label, "Change fill");
     const auto& made =
         std::get<raster::PatternFill>(*std::get<raster::FillContent>(layer(2).kind).fill);
@@ -263,13 +263,13 @@ TEST(FillPattern, ANewTileInTheWorkingColoursKeepsTheScaleAndRefusesOtherKinds) 
 
     // The same button again after a new main colour repaints the pattern.
     editor->tool_state().set_main_colour({0, 0, 1});
-    handlers::set_fill_pattern(*editor, 2, 0);
+    handlers::set_fill_pattern(*editor, editor->tool_state(), 2, 0);
     EXPECT_NE(first_pixel(layer(2)), red);
 
     const std::size_t steps = tab.steps.size();
-    handlers::set_fill_pattern(*editor, 1, 1);
+    handlers::set_fill_pattern(*editor, editor->tool_state(), 1, 1);
     EXPECT_TRUE(std::holds_alternative<raster::PixelContent>(layer(1).kind));
-    handlers::set_fill_pattern(*editor, 77, 1);
+    handlers::set_fill_pattern(*editor, editor->tool_state(), 77, 1);
     EXPECT_EQ(tab.steps.size(), steps);
     EXPECT_EQ(toasts.texts,
               (std::vector<std::string>{"Choose a layer first.", "Choose a layer first."}));

@@ -117,7 +117,7 @@ TEST(InspectorView, AStoredWidthOutsideTheLimitsShowsClamped) {
     r.view->refresh();
     EXPECT_EQ(r.view->width(), 260);
     r.editor->preferences.panel_width = 900;
-    handlers::panel_resize_start(*r.editor, 0);
+    handlers::panel_resize_start(r.editor->panels_view(), *r.editor, 0);
     EXPECT_EQ(r.editor->panels_view().panel_resize->start_width,
               560);  // a drag starts from the shown width
 }

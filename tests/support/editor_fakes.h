@@ -1,7 +1,8 @@
 #pragma once
 // The editor's ports as the tests stand them in: a canvas with no screen (or one that counts its
 // refreshes and drops), toasts and prompts kept for the test to read and answer, a clock the test
-// sets, and the hub's document editing as a record of what a handler committed and announced.
+// sets, the hub's document editing as a record of what a handler committed and announced, and
+// the preferences' road as a record the test reads.
 #include <any>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/ports.h"
+#include "corvel_app/editor/preferences_editing.h"
 
 namespace test_support {
 
@@ -77,19 +80,26 @@ struct FakeClock : corvel_app::editor::ClockPort {
 };
 
 // The hub's document editing without a hub: one optional tab, whose history takes the commits as
-// the editor's would, and every commit, merged commit, announcement and toast kept in order for
-// the test to read. The clock stands at `t` until the test moves it.
+// the editor's would, and every commit, merged commit, announcement, toast, canvas refresh,
+// recorded step and guide step kept in order for the test to read. The clock stands at `t` until
+// the test moves it.
 struct FakeDocumentEditing : corvel_app::editor::DocumentEditing {
     struct Commit {
         std::string label;
         std::optional<std::uint64_t> key;  // set for a merged commit
         std::optional<corvel_app::editor::IntRect> changed;
         corvel_app::editor::LayerAndSelection after;
+        bool layer_control = false;  // merged through commit_layer_control
     };
     std::optional<corvel_app::editor::DocumentTab> tab;
     std::vector<Commit> commits;
     std::vector<corvel_app::editor::Change> announced;
     std::vector<corvel_app::editor::ToastRequest> notices;
+    std::vector<std::optional<corvel_app::editor::IntRect>> canvas_refreshes;
+    int previews_dropped = 0;
+    // None: no recording runs, and the steps go nowhere.
+    std::optional<std::vector<corvel_app::actions::Step>> recording;
+    std::vector<std::string> guide_steps;
     corvel_app::editor::Instant t{};
 
     corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
@@ -111,12 +121,26 @@ struct FakeDocumentEditing : corvel_app::editor::DocumentEditing {
         commits.push_back({label, key, std::nullopt, {tab->active_layer, tab->selection}});
         tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, t);
     }
+    void commit_layer_control(std::uint64_t key, std::string label,
+                              raster::Document document) override {
+        if (!tab) return;
+        commits.push_back({label, key, std::nullopt, {tab->active_layer, tab->selection}, true});
+        tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, t);
+    }
+    void drop_preview() override { ++previews_dropped; }
+    void refresh_canvas(std::optional<corvel_app::editor::IntRect> changed) override {
+        canvas_refreshes.push_back(changed);
+    }
     void announce(const corvel_app::editor::Change& change) override {
         announced.push_back(change);
     }
     void notice(corvel_app::editor::ToastRequest toast) override {
         notices.push_back(std::move(toast));
     }
+    void add_to_recording(corvel_app::actions::Step step) override {
+        if (recording) recording->push_back(std::move(step));
+    }
+    void guide_step_done(std::string_view step) override { guide_steps.emplace_back(step); }
     corvel_app::editor::Instant now() const override { return t; }
 };
 
@@ -170,6 +194,23 @@ struct FakeCanvasViewing : corvel_app::editor::CanvasViewing {
     corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
     canvas::view::TileCanvas* tile_canvas() override { return canvas; }
     corvel_app::editor::panels::PanelsView& panels_view() override { return panels; }
+    void announce(const corvel_app::editor::Change& change) override {
+        announced.push_back(change);
+    }
+};
+
+// The hub's preferences road without a hub: `stored` stands for the window's record, which every
+// change reads afresh, and `writes` counts the changes; every announcement is kept in order.
+struct FakePreferencesEditing : corvel_app::editor::PreferencesEditing {
+    shell::Preferences stored;
+    int writes = 0;
+    std::vector<corvel_app::editor::Change> announced;
+
+    const shell::Preferences& current_preferences() const override { return stored; }
+    void change_preferences(const std::function<void(shell::Preferences&)>& change) override {
+        change(stored);
+        ++writes;
+    }
     void announce(const corvel_app::editor::Change& change) override {
         announced.push_back(change);
     }

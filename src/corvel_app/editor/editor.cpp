@@ -114,6 +114,33 @@ void Editor::undo_redo(bool undo, Instant now) {
     clear_tool_previews(*this);
 }
 
+void Editor::commit_layer_control(std::uint64_t key, std::string label, raster::Document document) {
+    if (!services_.canvas) return commit_coalesced(key, std::move(label), std::move(document));
+    Tab* tab = current_tab();
+    if (!tab) return;
+    tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
+    preview_part_.document.reset();
+    // The canvas area's refresh hands itself the picture; the change of everything below covers
+    // the picture's own announcement.
+    services_.canvas->refresh(std::nullopt);
+    redraw();
+}
+
+void Editor::add_to_recording(actions::Step step) {
+    if (actions_part_.recording) actions_part_.recording->push_back(std::move(step));
+}
+
+void Editor::guide_step_done(std::string_view step) {
+    if (hooks_.guide_step_done) hooks_.guide_step_done(step);
+}
+
+void Editor::change_preferences(const std::function<void(shell::Preferences&)>& change) {
+    if (hooks_.change_preferences)
+        hooks_.change_preferences(change);
+    else
+        change(preferences);
+}
+
 void Editor::close_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
     if (!tabs[index].has_unsaved_changes()) {

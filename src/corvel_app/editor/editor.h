@@ -31,6 +31,7 @@
 #include "corvel_app/editor/panels/view/panels_view.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
+#include "corvel_app/editor/preferences_editing.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
@@ -58,7 +59,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public DocumentEditing,
                public ActionsEditing,
                public HistoryBrowsing,
-               public CanvasViewing {
+               public CanvasViewing,
+               public PreferencesEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -131,12 +133,16 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::shared_ptr<raster::TilePool> tile_pool;
     // The preferences the services hold, as read at the start and after every change.
     shell::Preferences preferences;
+    const shell::Preferences& current_preferences() const override { return preferences; }
+    // Through `hooks().change_preferences`, else on `preferences` (editor/preferences_editing.h).
+    void change_preferences(const std::function<void(shell::Preferences&)>& change) override;
     // The data folder ("actions.json", "recent.json") the editor was started with; none: nothing
     // is read or written.
     std::optional<std::filesystem::path> data_folder;
     // The recorded actions and the recording under way (editor/actions_part.h).
     ActionsPart& actions_part() override { return actions_part_; }
     const ActionsPart& actions_part() const { return actions_part_; }
+    void add_to_recording(actions::Step step) override;
 
     // The active tool, the clone source and the working colours (editor/tools/tool_state.h).
     tools::ToolState& tool_state() { return tool_state_; }
@@ -158,6 +164,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // encoder, the guide's step report, the preferences' change (editor/editor_parts.h).
     EditorHooks& hooks() { return hooks_; }
     const EditorHooks& hooks() const { return hooks_; }
+    void guide_step_done(std::string_view step) override;
 
     Instant now() const override;
     // The plain commit of an edit on the shown tab: `document` is a changed clone of its
@@ -168,6 +175,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                          std::optional<IntRect> changed) override;
     // The same merged with the repeats of `key` (editor/document_editing.h).
     void commit_coalesced(std::uint64_t key, std::string label, raster::Document document) override;
+    void commit_layer_control(std::uint64_t key, std::string label,
+                              raster::Document document) override;
     void notice(ToastRequest toast) override { show_toast(*this, std::move(toast)); }
     const EditorServices& services() const { return services_; }
 
@@ -190,12 +199,13 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // The live preview a sheet shows in place of the tab's document (editor/preview_part.h).
     PreviewPart& preview_part() { return preview_part_; }
     const PreviewPart& preview_part() const { return preview_part_; }
+    void drop_preview() override { preview_part_.document.reset(); }
     // The document the canvas shows: the preview, else the quick mask overlay, else the active
     // tab's current step; none without a tab.
     const raster::Document* shown_document() const;
     // Hands the canvas a new picture and announces it; `changed` none: the whole picture may
     // have changed.
-    void refresh_canvas(std::optional<IntRect> changed);
+    void refresh_canvas(std::optional<IntRect> changed) override;
     // The same with `also` announced in the same change (a preview that starts or stops).
     void refresh_canvas(std::optional<IntRect> changed, ChangeKinds also);
     // Hands the canvas a new picture without announcing it: the canvas port's refresh, and the

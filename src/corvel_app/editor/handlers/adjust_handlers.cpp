@@ -5,7 +5,6 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/panels/step_labels.h"
-#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/local_adjust.h"
 #include "corvel_app/ops/tile_ops.h"
@@ -21,11 +20,6 @@ using Outcome = ops::EditResult<tasks::StepOutcome>;
 
 // Slider and curve changes of one layer merge into one step.
 constexpr std::uint32_t adjustment_control = 40000;
-
-void refuse(DocumentEditing& editor, std::string_view text) {
-    editor.notice(ToastRequest{std::string(text), true, {}, {}});
-    editor.announce(Change::everything());
-}
 
 // The layer's adjustment when it is an adjustment layer; a stale id that now names a pixel
 // layer must never be turned into one.
@@ -44,16 +38,16 @@ void set_content(raster::Layer& layer, const records::Adjustment& a) {
 
 // Commits `a` as the content of the adjustment layer `layer_id` of the shown tab, merged with
 // the layer's other slider and curve changes of the last 0.6 s.
-void commit_adjustment(Editor& editor, std::uint32_t layer_id, const records::Adjustment& a) {
-    Editor::Tab* tab = editor.current_tab();
+void commit_adjustment(DocumentEditing& editor, std::uint32_t layer_id,
+                       const records::Adjustment& a) {
+    DocumentTab* tab = editor.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     raster::Layer* layer = doc.layer_by_id_mut(layer_id);
-    if (!adjustment_of(layer)) return refuse(editor, l10n::edit().choose_layer_first);
+    if (!adjustment_of(layer)) return sticky_refusal(editor, l10n::edit().choose_layer_first);
     set_content(*layer, a);
-    tasks::commit_coalesced_layer_change(editor, *tab, coalescing_key(adjustment_control, layer_id),
-                                         std::string(l10n::adjust_rows().adjust_step),
-                                         std::move(doc));
+    editor.commit_layer_control(coalescing_key(adjustment_control, layer_id),
+                                std::string(l10n::adjust_rows().adjust_step), std::move(doc));
 }
 
 ops::Local to_ops(const actions::Local& l) {
@@ -100,11 +94,11 @@ Outcome adjust_pixels(raster::Document& doc, const tasks::StepContext& context,
 
 }  // namespace
 
-void set_adjustment_layer_setting(Editor& editor, std::uint32_t layer_id,
+void set_adjustment_layer_setting(DocumentEditing& editor, std::uint32_t layer_id,
                                   const AnyAdjustment& value) {
     if (!editor.current_tab()) return;
     const auto* a = std::get_if<records::Adjustment>(&value);
-    if (!a) return refuse(editor, l10n::edit().nothing_to_change);
+    if (!a) return sticky_refusal(editor, l10n::edit().nothing_to_change);
     commit_adjustment(editor, layer_id, *a);
 }
 
@@ -113,10 +107,10 @@ void reset_adjustment_layer(DocumentEditing& editor, std::uint32_t layer_id,
     DocumentTab* tab = editor.current_tab();
     if (!tab) return;
     const auto* a = std::get_if<records::Adjustment>(&value);
-    if (!a) return refuse(editor, l10n::edit().nothing_to_change);
+    if (!a) return sticky_refusal(editor, l10n::edit().nothing_to_change);
     raster::Document doc = tab->document().shallow_clone();
     raster::Layer* layer = doc.layer_by_id_mut(layer_id);
-    if (!adjustment_of(layer)) return refuse(editor, l10n::edit().choose_layer_first);
+    if (!adjustment_of(layer)) return sticky_refusal(editor, l10n::edit().choose_layer_first);
     set_content(*layer, *a);
     // A step of its own: neither the drag before it nor the one after it merges into it.
     editor.commit_document(std::string(l10n::adjust_rows().adjust_step), std::move(doc),
@@ -124,13 +118,13 @@ void reset_adjustment_layer(DocumentEditing& editor, std::uint32_t layer_id,
     tab->coalesce_time.reset();
 }
 
-void set_layer_curve(Editor& editor, std::uint32_t layer_id,
+void set_layer_curve(DocumentEditing& editor, std::uint32_t layer_id,
                      std::vector<records::CurvePoint> points) {
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = editor.current_tab();
     if (!tab) return;
     const records::Adjustment* a = adjustment_of(find_layer_by_id(tab->document(), layer_id));
     const auto* curves = a ? std::get_if<records::adjust::Curves>(a) : nullptr;
-    if (!curves) return refuse(editor, l10n::edit().choose_layer_first);
+    if (!curves) return sticky_refusal(editor, l10n::edit().choose_layer_first);
     records::adjust::Curves changed = *curves;
     if (changed.curves.empty())
         changed.curves.push_back(std::move(points));
@@ -139,13 +133,13 @@ void set_layer_curve(Editor& editor, std::uint32_t layer_id,
     commit_adjustment(editor, layer_id, records::Adjustment(std::move(changed)));
 }
 
-void adjustment_slider_moved(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& shown,
-                             unsigned index, float value) {
+void adjustment_slider_moved(DocumentEditing& editor, std::uint32_t layer_id,
+                             const AnyAdjustment& shown, unsigned index, float value) {
     set_adjustment_layer_setting(editor, layer_id,
                                  panels::set_adjustment_setting(shown, index, value));
 }
 
-void layer_curve_edited(Editor& editor, std::uint32_t layer_id,
+void layer_curve_edited(DocumentEditing& editor, std::uint32_t layer_id,
                         std::vector<records::CurvePoint> points) {
     set_layer_curve(editor, layer_id, panels::normalize_curve_points(std::move(points)));
 }
@@ -167,17 +161,16 @@ tasks::StepOperation adjustment_step_operation(const AnyAdjustment& value, bool 
         });
 }
 
-void apply_adjustment_sheet(Editor& editor, const AnyAdjustment& value, bool as_layer,
+void apply_adjustment_sheet(DocumentEditing& editor, const AnyAdjustment& value, bool as_layer,
                             tasks::StepJobs& jobs, tasks::StepJobHost& host,
                             std::optional<tasks::StepResult> stored_preview,
                             std::uint64_t preview_change_count) {
     const std::string label = adjustment_step_label(value);
-    if (editor.actions_part().recording)
-        editor.actions_part().recording->push_back(actions::step::Adjust{value, as_layer});
+    editor.add_to_recording(actions::step::Adjust{value, as_layer});
     const tasks::StepOperation op = adjustment_step_operation(value, as_layer);
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = editor.current_tab();
     if (as_layer && std::holds_alternative<records::Adjustment>(value)) {
-        editor.preview_part().document.reset();
+        editor.drop_preview();
         if (!tab) return;
         tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
         host.finish_step_job(label,
@@ -191,14 +184,12 @@ void apply_adjustment_sheet(Editor& editor, const AnyAdjustment& value, bool as_
         host.finish_step_job(label, std::move(*stored_preview), preview_change_count, tab->id) !=
             tasks::FinishAnswer::stale)
         return;
-    editor.preview_part().document.reset();
+    editor.drop_preview();
     editor.refresh_canvas(std::nullopt);
-    show_toast(editor, ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step,
-                                                            {{"step", label}}),
-                                    false,
-                                    {},
-                                    {}});
-    editor.refresh_window();
+    const std::string applying =
+        l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}});
+    editor.notice(ToastRequest{applying, false, {}, {}});
+    editor.announce(Change::everything());
     jobs.launch(tab->id, label, op);
 }
 

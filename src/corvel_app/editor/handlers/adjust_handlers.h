@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "corvel_app/editor/document_editing.h"
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 
@@ -21,22 +20,22 @@ using panels::AnyAdjustment;
 // "Adjust" merged with that layer's slider and curve changes of the last 0.6 s. Refuses a
 // direct correction ("There is nothing to change here.") and an id that names no
 // adjustment layer ("Choose a layer first.").
-void set_adjustment_layer_setting(Editor& editor, std::uint32_t layer_id,
+void set_adjustment_layer_setting(DocumentEditing& editor, std::uint32_t layer_id,
                                   const AnyAdjustment& value);
 // The same as a step of its own, which the next slider change does not merge into.
 void reset_adjustment_layer(DocumentEditing& editor, std::uint32_t layer_id,
                             const AnyAdjustment& value);
 // Cleaned points replace the first curve of the Curves layer `layer_id`, merged like a
 // slider change; any other layer is refused ("Choose a layer first.").
-void set_layer_curve(Editor& editor, std::uint32_t layer_id,
+void set_layer_curve(DocumentEditing& editor, std::uint32_t layer_id,
                      std::vector<records::CurvePoint> points);
 
 // The panel's slider of setting `index` moved to `value` on the adjustment the panel showed for
 // `layer_id` when it was built. Drags on one layer within 0.6 s share one step.
-void adjustment_slider_moved(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& shown,
-                             unsigned index, float value);
+void adjustment_slider_moved(DocumentEditing& editor, std::uint32_t layer_id,
+                             const AnyAdjustment& shown, unsigned index, float value);
 // The panel's curve editor handed in its points: cleaned, then committed like a slider.
-void layer_curve_edited(Editor& editor, std::uint32_t layer_id,
+void layer_curve_edited(DocumentEditing& editor, std::uint32_t layer_id,
                         std::vector<records::CurvePoint> points);
 
 // The label the adjustment sheet's step carries: the adjustment's menu name, or the name of
@@ -51,7 +50,7 @@ tasks::StepOperation adjustment_step_operation(const AnyAdjustment& value, bool 
 // Apply of the adjustment sheet. An adjustment layer is made at once; pixel changes use the
 // sheet's waiting preview result when it is still current, and otherwise run as a step job
 // on `jobs` with "Applying {step}…" showing.
-void apply_adjustment_sheet(Editor& editor, const AnyAdjustment& value, bool as_layer,
+void apply_adjustment_sheet(DocumentEditing& editor, const AnyAdjustment& value, bool as_layer,
                             tasks::StepJobs& jobs, tasks::StepJobHost& host,
                             std::optional<tasks::StepResult> stored_preview,
                             std::uint64_t preview_change_count);

@@ -14,22 +14,18 @@ void select_inspector_tab(panels::PanelsView& view, ChangeSignal& changes, unsig
     changes.announce(Change::everything());
 }
 
-void panel_resize_start(Editor& editor, float x) {
-    editor.panels_view().panel_resize =
-        panels::PanelResize{x, panels::clamp_panel_width(editor.preferences.panel_width)};
-    editor.refresh_window();
+void panel_resize_start(panels::PanelsView& view, PreferencesEditing& preferences, float x) {
+    view.panel_resize = panels::PanelResize{
+        x, panels::clamp_panel_width(preferences.current_preferences().panel_width)};
+    preferences.announce(Change::everything());
 }
 
-void panel_resize_move(Editor& editor, float x) {
-    const std::optional<panels::PanelResize>& resize = editor.panels_view().panel_resize;
+void panel_resize_move(panels::PanelsView& view, PreferencesEditing& preferences, float x) {
+    const std::optional<panels::PanelResize>& resize = view.panel_resize;
     if (!resize) return;
     const float width = panels::dragged_panel_width(resize->start_x, resize->start_width, x);
-    if (editor.hooks().change_preferences)
-        editor.hooks().change_preferences(
-            [width](shell::Preferences& p) { p.panel_width = width; });
-    else
-        editor.preferences.panel_width = width;
-    editor.refresh_window();
+    preferences.change_preferences([width](shell::Preferences& p) { p.panel_width = width; });
+    preferences.announce(Change::everything());
 }
 
 void panel_resize_end(panels::PanelsView& view, ChangeSignal& changes) {
@@ -43,14 +39,13 @@ void toggle_learn_panel(panels::PanelsView& view, ChangeSignal& changes) {
     changes.announce(Change::everything());
 }
 
-void add_adjustment_layer(Editor& editor, std::uint8_t choice) {
-    Editor::Tab* tab = editor.current_tab();
+void add_adjustment_layer(DocumentEditing& editor, std::uint8_t choice) {
+    DocumentTab* tab = editor.current_tab();
     if (!tab) return;
     if (choice >= adjustment_choice_count) choice = 0;
     const records::Adjustment a = adjustment_default_for_kind(choice);
     const std::string label(adjustment_display_name(choice));
-    if (editor.actions_part().recording)
-        editor.actions_part().recording->push_back(actions::step::Adjust{a, true});
+    editor.add_to_recording(actions::step::Adjust{a, true});
     raster::Document changed = tab->document().shallow_clone();
     const std::uint32_t id =
         ops::insert_layer(changed, tab->active_layer, actions::make_adjustment_layer(a, label));

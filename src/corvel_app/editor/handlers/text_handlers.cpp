@@ -21,10 +21,6 @@ constexpr std::size_t max_text_chars = 20000;
 constexpr double min_box_width = 8;
 constexpr double max_box_width = 1'000'000;
 
-void guide_step(Editor& editor, std::string_view step) {
-    if (editor.hooks().guide_step_done) editor.hooks().guide_step_done(step);
-}
-
 std::string style_label() {
     return std::string(l10n::text_panel().text_style_step);
 }
@@ -36,18 +32,18 @@ float narrow(double v) {
 
 }  // namespace
 
-void edit_layer_text(Editor& editor, std::uint32_t layer_id, std::string text) {
+void edit_layer_text(DocumentEditing& editor, std::uint32_t layer_id, std::string text) {
     if (editor.current_tab()) {
         records::truncate_chars(text, max_text_chars);
         tasks::restyle_text_layer(
             editor, layer_id, [&](records::TextSpec& s) { s.text = text; }, control::text,
             std::string(l10n::text_panel().edit_text_step));
     }
-    guide_step(editor, "text");
+    editor.guide_step_done("text");
 }
 
-void set_text_colour(Editor& editor, std::uint32_t layer_id, std::uint8_t r, std::uint8_t g,
-                     std::uint8_t b) {
+void set_text_colour(DocumentEditing& editor, std::uint32_t layer_id, std::uint8_t r,
+                     std::uint8_t g, std::uint8_t b) {
     if (editor.current_tab())
         tasks::restyle_text_layer(
             editor, layer_id,
@@ -55,32 +51,32 @@ void set_text_colour(Editor& editor, std::uint32_t layer_id, std::uint8_t r, std
                 s.color = {r / 255.0f, g / 255.0f, b / 255.0f};
             },
             std::nullopt, style_label());
-    guide_step(editor, "style");
+    editor.guide_step_done("style");
 }
 
-void set_text_size(Editor& editor, std::uint32_t layer_id, double value) {
+void set_text_size(DocumentEditing& editor, std::uint32_t layer_id, double value) {
     if (editor.current_tab())
         tasks::restyle_text_layer(
             editor, layer_id, [&](records::TextSpec& s) { s.size = narrow(value); }, control::size,
             style_label());
-    guide_step(editor, "style");
+    editor.guide_step_done("style");
 }
 
-void set_text_tracking(Editor& editor, std::uint32_t layer_id, double value) {
+void set_text_tracking(DocumentEditing& editor, std::uint32_t layer_id, double value) {
     if (!editor.current_tab()) return;
     tasks::restyle_text_layer(
         editor, layer_id, [&](records::TextSpec& s) { s.tracking = narrow(value); },
         control::tracking, style_label());
 }
 
-void set_text_leading(Editor& editor, std::uint32_t layer_id, double value) {
+void set_text_leading(DocumentEditing& editor, std::uint32_t layer_id, double value) {
     if (!editor.current_tab()) return;
     tasks::restyle_text_layer(
         editor, layer_id, [&](records::TextSpec& s) { s.leading = narrow(value); },
         control::leading, style_label());
 }
 
-void set_text_box_width(Editor& editor, std::uint32_t layer_id, double value) {
+void set_text_box_width(DocumentEditing& editor, std::uint32_t layer_id, double value) {
     if (!editor.current_tab()) return;
     tasks::restyle_text_layer(
         editor, layer_id,

@@ -9,19 +9,21 @@
 #include <cstdint>
 #include <string>
 
+#include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor.h"
 
 namespace corvel_app::editor::handlers {
 
-void edit_layer_text(Editor& editor, std::uint32_t layer_id, std::string text);
-void set_text_colour(Editor& editor, std::uint32_t layer_id, std::uint8_t r, std::uint8_t g,
-                     std::uint8_t b);
-void set_text_size(Editor& editor, std::uint32_t layer_id, double value);
-void set_text_tracking(Editor& editor, std::uint32_t layer_id, double value);
-void set_text_leading(Editor& editor, std::uint32_t layer_id, double value);
-void set_text_box_width(Editor& editor, std::uint32_t layer_id, double value);
+void edit_layer_text(DocumentEditing& editor, std::uint32_t layer_id, std::string text);
+void set_text_colour(DocumentEditing& editor, std::uint32_t layer_id, std::uint8_t r,
+                     std::uint8_t g, std::uint8_t b);
+void set_text_size(DocumentEditing& editor, std::uint32_t layer_id, double value);
+void set_text_tracking(DocumentEditing& editor, std::uint32_t layer_id, double value);
+void set_text_leading(DocumentEditing& editor, std::uint32_t layer_id, double value);
+void set_text_box_width(DocumentEditing& editor, std::uint32_t layer_id, double value);
 // A shape layer's colour chip: its fill (slot 0) or outline (any other slot) becomes the
-// 8-bit colour, queued for the next pass over the pending layer changes ("Change shape").
+// 8-bit colour, queued for the next pass over the pending layer changes ("Change shape"). The
+// queue is the hub's, drained by `tasks::apply_layer_ops` after the next frame.
 void set_shape_colour(Editor& editor, std::uint32_t layer_id, std::uint64_t slot, std::uint8_t r,
                       std::uint8_t g, std::uint8_t b);
 

@@ -43,18 +43,6 @@ void commit_layer_change(Editor& editor, Editor::Tab& tab, std::string label,
     editor.announce(ChangeKind::picture | ChangeKind::window, changed);
 }
 
-void commit_coalesced_layer_change(Editor& editor, Editor::Tab& tab, std::uint64_t key,
-                                   std::string label, raster::Document document) {
-    tab.commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt,
-                              editor.now());
-    editor.preview_part().document.reset();
-    if (CanvasPort* port = editor.canvas_port())
-        port->refresh(std::nullopt);
-    else
-        editor.refresh_canvas(std::nullopt);
-    editor.refresh_window();
-}
-
 void apply_layer_ops(Editor& editor) {
     LayerOpQueue& state = layer_op_queue(editor);
     std::vector<LayerOp> queue = std::move(state.pending);

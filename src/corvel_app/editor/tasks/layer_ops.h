@@ -31,10 +31,5 @@ void apply_layer_ops(Editor& editor);
 // Commits an edited copy of the tab's current step with the tab's layer and selection kept.
 void commit_layer_change(Editor& editor, Editor::Tab& tab, std::string label,
                          raster::Document document, std::optional<IntRect> changed);
-// Commits an edited copy as step `label`, merged with the earlier changes of the same `key`
-// (a control of one layer) made within 0.6 s; the canvas is redrawn through its port when it
-// has one, which also repaints the canvas widget.
-void commit_coalesced_layer_change(Editor& editor, Editor::Tab& tab, std::uint64_t key,
-                                   std::string label, raster::Document document);
 
 }  // namespace corvel_app::editor::tasks

@@ -1,6 +1,6 @@
 #include "corvel_app/editor/tasks/text_style_update.h"
 
-#include "corvel_app/editor/tasks/layer_ops.h"
+#include "corvel_app/ops/refusal.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/text_panel_texts.h"
 
@@ -16,25 +16,25 @@ std::optional<records::TextSpec> text_spec_of(const raster::Layer* layer) {
 
 }  // namespace
 
-bool restyle_text_layer(Editor& editor, std::uint32_t layer_id,
+bool restyle_text_layer(DocumentEditing& editor, std::uint32_t layer_id,
                         const std::function<void(records::TextSpec&)>& change,
                         std::optional<std::uint32_t> control, std::string label) {
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = editor.current_tab();
     if (!tab) return false;
     raster::Document doc = tab->document().shallow_clone();
     std::optional<records::TextSpec> spec = text_spec_of(doc.layer_by_id_mut(layer_id));
     if (!spec) {
-        show_refusal(editor, ops::EditRefusal::choose_layer_first);
+        sticky_refusal(editor, ops::edit_refusal_text(ops::EditRefusal::choose_layer_first));
         return false;
     }
     change(*spec);
     if (auto done = ops::rerender_text_layer(doc, layer_id, std::move(*spec)); !done.ok()) {
-        show_refusal(editor, done.error());
+        sticky_refusal(editor, ops::edit_refusal_text(done.error()));
         return false;
     }
     if (control) {
-        commit_coalesced_layer_change(editor, *tab, coalescing_key(*control, layer_id),
-                                      std::move(label), std::move(doc));
+        editor.commit_layer_control(coalescing_key(*control, layer_id), std::move(label),
+                                    std::move(doc));
     } else {
         editor.commit_document(std::move(label), std::move(doc),
                                {tab->active_layer, tab->selection}, std::nullopt);

@@ -30,7 +30,7 @@ inline constexpr std::uint32_t box_width = 35000;
 // is gone or holds no text spec is refused ("Choose a layer first."), as is the re-render's own
 // refusal (a locked layer); the picture is then left as it was. False when refused or without
 // a tab.
-bool restyle_text_layer(Editor& editor, std::uint32_t layer_id,
+bool restyle_text_layer(DocumentEditing& editor, std::uint32_t layer_id,
                         const std::function<void(records::TextSpec&)>& change,
                         std::optional<std::uint32_t> control, std::string label);
 

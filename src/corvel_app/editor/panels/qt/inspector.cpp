@@ -116,12 +116,12 @@ class PanelEdge : public QWidget {
         if (ev->button() != Qt::LeftButton) return;
         ev->accept();
         if (auto e = editor_.lock())
-            handlers::panel_resize_start(*e, float(ev->scenePosition().x()));
+            handlers::panel_resize_start(e->panels_view(), *e, float(ev->scenePosition().x()));
         update();
     }
     void mouseMoveEvent(QMouseEvent* ev) override {
         if (auto e = editor_.lock())
-            handlers::panel_resize_move(*e, float(ev->scenePosition().x()));
+            handlers::panel_resize_move(e->panels_view(), *e, float(ev->scenePosition().x()));
     }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (auto e = editor_.lock()) handlers::panel_resize_end(e->panels_view(), e->changes());

@@ -376,7 +376,7 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
             const auto label = patterns[k].second;
             auto* b = button(patterns[k].first, label, [this, k] {
                 if (auto e = editor_.lock())
-                    handlers::set_fill_pattern(*e, layer_, std::uint8_t(k));
+                    handlers::set_fill_pattern(*e, e->tool_state(), layer_, std::uint8_t(k));
             });
             b->set_tip([label] {
                 return ui::Tip{

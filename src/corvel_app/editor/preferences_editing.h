@@ -1,0 +1,25 @@
+#pragma once
+// What a view's own change of the preferences needs of the hub (a folded section, the
+// inspector's width): the preferences as the editor last read them, the road that changes them,
+// and the change signal. The editor implements it; a handler that only changes the preferences
+// takes this instead of the whole editor. UI thread only.
+#include <functional>
+
+#include "corvel_app/editor/change_signal.h"
+#include "shell/preferences.h"
+
+namespace corvel_app::editor {
+
+class PreferencesEditing {
+  public:
+    virtual const shell::Preferences& current_preferences() const = 0;
+    // Runs `change` where the preferences are kept: through the window's road when it has one
+    // (which reads the stored preferences afresh, so two changes in a row both land, stores them
+    // and brings them back to the editor), else on the editor's own copy alone.
+    virtual void change_preferences(const std::function<void(shell::Preferences&)>& change) = 0;
+    virtual void announce(const Change& change) = 0;
+
+    virtual ~PreferencesEditing() = default;
+};
+
+}  // namespace corvel_app::editor
