@@ -16,8 +16,9 @@
 // (gimp_adds_MiB) beside what our open document and its first frame hold (ours_adds_MiB).
 //
 // The default sizes run in seconds. LUMARA_BENCH_LARGE=1 adds 100-megapixel pictures of every
-// kind, the 16000 x 16000 PNG of two flat colours and 400-megapixel PNG and TIFF pictures (about
-// 4 GB of memory at their peak).
+// kind, the 16000 x 16000 PNG of two flat colours, 400-megapixel PNG and TIFF pictures of two
+// flat colours and photo-like PNG, JPEG and TIFF ones (about 5 GB of memory at their peak), and
+// the largest photo-like WebP (16000 x 16000).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -133,13 +134,21 @@ raster::FlatPicture picture(const Input& in) {
     return p;
 }
 
+using FileKey = std::tuple<int, int, std::uint32_t, std::uint32_t, bool, bool>;
+
+FileKey key(const Input& in) {
+    return {int(in.kind), int(in.content), in.w, in.h, in.alpha, in.sixteen};
+}
+
+std::map<FileKey, std::vector<std::uint8_t>>& files() {
+    static std::map<FileKey, std::vector<std::uint8_t>> made;
+    return made;
+}
+
 // The file of an input, made once per run. WebP is written lossy: its lossless encoder would
 // take minutes over a photo-like 100-megapixel picture.
 const std::vector<std::uint8_t>& file(const Input& in) {
-    static std::map<std::tuple<int, int, std::uint32_t, std::uint32_t, bool, bool>,
-                    std::vector<std::uint8_t>>
-        files;
-    auto& f = files[{int(in.kind), int(in.content), in.w, in.h, in.alpha, in.sixteen}];
+    auto& f = files()[key(in)];
     if (!f.empty()) return f;
     const raster::FlatPicture p = picture(in);
     if (in.kind == PictureKind::webp) {
@@ -318,6 +327,14 @@ void BM_Open(benchmark::State& state, Input in) {
         state.SkipWithError("the file could not be made");
         return;
     }
+    // A big picture's file is used by this benchmark alone: it goes with it, so that the files
+    // of a large run do not add up.
+    struct Drop {
+        const Input& in;
+        ~Drop() {
+            if (std::uint64_t(in.w) * in.h >= 50'000'000) files().erase(key(in));
+        }
+    } const drop{in};
     const double decoded = double(in.w) * in.h * (3 + in.alpha) * (in.sixteen ? 2 : 1);
     double bare = 0, open = 0, decode = 0, frame = 0, peak = 0, held = 0, pool_bytes = 0, shown = 0,
            shown_trimmed = 0;
@@ -485,7 +502,9 @@ const bool registered = [] {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     for (const auto& [name, kind] : {std::pair<const char*, PictureKind>{"png", PictureKind::png},
-                                     {"tiff", PictureKind::tiff}})
+                                     {"tiff", PictureKind::tiff},
+                                     {"jpeg", PictureKind::jpeg},
+                                     {"webp", PictureKind::webp}})
         benchmark::RegisterBenchmark(
             (std::string("open_by_height/") + name + "_photo_rgb8/4000x1000").c_str(),
             BM_OpenByHeight, Input{kind, Content::photo, 4000, 1000, false, false})
@@ -500,6 +519,16 @@ const bool registered = [] {
             {PictureKind::png, Content::flat, 20000, 20000, true, false}, 1);
         add("open/tiff_flat_rgb8/20000x20000",
             {PictureKind::tiff, Content::flat, 20000, 20000, false, false}, 1);
+        // 400 megapixels of the photo-like picture; WebP's sides end at 16383, so its largest
+        // is 16000 x 16000 (256 megapixels).
+        for (const auto& [name, kind] :
+             {std::pair<const char*, PictureKind>{"png_photo_rgb8", PictureKind::png},
+              {"jpeg_photo", PictureKind::jpeg},
+              {"tiff_photo_rgb8", PictureKind::tiff}})
+            add(std::string("open/") + name + "/20000x20000",
+                {kind, Content::photo, 20000, 20000, false, false}, 1);
+        add("open/webp_photo/16000x16000",
+            {PictureKind::webp, Content::photo, 16000, 16000, false, false}, 1);
     }
     return true;
 }();
