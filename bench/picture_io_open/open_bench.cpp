@@ -35,6 +35,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -417,6 +418,9 @@ void BM_TilesByHeight(benchmark::State& state, std::uint32_t w, std::uint32_t h)
         for (int k = 0; k < 2; ++k) {
             raster::FlatPicture p = k == 0 ? small : tall;
             auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+            // The tiles of the round before are given back first: the shorter picture's would
+            // otherwise land in memory the allocator kept, the taller one's mostly in new pages.
+            malloc_trim(0);
             const auto t0 = Clock::now();
             auto img = raster::TiledImage::from_samples(pool, std::move(p), layout);
             (k == 0 ? t_small : t_tall) += since(t0);
@@ -454,6 +458,7 @@ void BM_OpenByHeight(benchmark::State& state, Input in) {
                 (k == 0 ? b_small : b_tall) += since(t0);
             }
             auto pool = raster::TilePool::create(raster::TilePool::budget_from_memory_gb(3));
+            malloc_trim(0);
             const auto t0 = Clock::now();
             auto doc = picture_io::open::decode_picture_bytes(bytes, extension(in.kind), pool);
             (k == 0 ? t_small : t_tall) += since(t0);
@@ -498,20 +503,31 @@ const bool registered = [] {
     // The photo of the memory goal: 6000 x 4000, 96 MB as RGBA.
     add("open/jpeg_photo/6000x4000", {PictureKind::jpeg, Content::photo, 6000, 4000, false, false},
         2);
-    benchmark::RegisterBenchmark("tiles_by_height/4000x1000", BM_TilesByHeight, 4000, 1000)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    for (const auto& [name, kind] : {std::pair<const char*, PictureKind>{"png", PictureKind::png},
-                                     {"tiff", PictureKind::tiff},
-                                     {"jpeg", PictureKind::jpeg},
-                                     {"webp", PictureKind::webp}})
-        benchmark::RegisterBenchmark(
-            (std::string("open_by_height/") + name + "_photo_rgb8/4000x1000").c_str(),
-            BM_OpenByHeight, Input{kind, Content::photo, 4000, 1000, false, false})
+    const char* large_env = std::getenv("LUMARA_BENCH_LARGE");
+    const bool large = large_env && std::string(large_env) == "1";
+    // By height at 4000 x 1000, and in a large run at 10000 x 2500 too: there even the shorter
+    // picture is several times the processor's last cache, as every picture of the goal is, so
+    // the ratio is the cost's own and not the cache's. The taller files are the 100-megapixel
+    // pictures' own, used again by their opens below.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> by_height = {{4000, 1000}};
+    if (large) by_height.emplace_back(10000, 2500);
+    for (const auto& [w, h] : by_height) {
+        const std::string size = "/" + std::to_string(w) + "x" + std::to_string(h);
+        benchmark::RegisterBenchmark(("tiles_by_height" + size).c_str(), BM_TilesByHeight, w, h)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(2);
-    const char* large = std::getenv("LUMARA_BENCH_LARGE");
-    if (large && std::string(large) == "1") {
+            ->Iterations(5);
+        for (const auto& [name, kind] :
+             {std::pair<const char*, PictureKind>{"png", PictureKind::png},
+              {"tiff", PictureKind::tiff},
+              {"jpeg", PictureKind::jpeg},
+              {"webp", PictureKind::webp}})
+            benchmark::RegisterBenchmark(
+                (std::string("open_by_height/") + name + "_photo_rgb8" + size).c_str(),
+                BM_OpenByHeight, Input{kind, Content::photo, w, h, false, false})
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(2);
+    }
+    if (large) {
         add_all(10000, 1);
         add("open/png_flat_rgb8/16000x16000",
             {PictureKind::png, Content::flat, 16000, 16000, false, false}, 1);
