@@ -535,16 +535,17 @@ const bool registered = [] {
             {PictureKind::png, Content::flat, 20000, 20000, true, false}, 1);
         add("open/tiff_flat_rgb8/20000x20000",
             {PictureKind::tiff, Content::flat, 20000, 20000, false, false}, 1);
-        // 400 megapixels of the photo-like picture; WebP's sides end at 16383, so its largest
-        // is 16000 x 16000 (256 megapixels).
+        // 400 megapixels of the photo-like picture. WebP has none: its sides end at 16383, and
+        // a lossy picture's first partition (the modes of every 16 x 16 block) must stay within
+        // 512 KiB, which this picture at quality 90 outgrows past about 12000 x 12000.
         for (const auto& [name, kind] :
              {std::pair<const char*, PictureKind>{"png_photo_rgb8", PictureKind::png},
               {"jpeg_photo", PictureKind::jpeg},
               {"tiff_photo_rgb8", PictureKind::tiff}})
             add(std::string("open/") + name + "/20000x20000",
                 {kind, Content::photo, 20000, 20000, false, false}, 1);
-        add("open/webp_photo/16000x16000",
-            {PictureKind::webp, Content::photo, 16000, 16000, false, false}, 1);
+        add("open/webp_photo/12000x12000",
+            {PictureKind::webp, Content::photo, 12000, 12000, false, false}, 1);
     }
     return true;
 }();
