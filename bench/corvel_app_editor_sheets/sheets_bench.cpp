@@ -401,11 +401,13 @@ BENCHMARK(BM_FirstLookParts24)->Unit(benchmark::kMillisecond)->Iterations(5)->Us
 
 // Where a first look pays: on pictures around first_look_most_pixels (a square of side
 // state.range(0)), the full blur of σ 10 (full_ms) beside the first look at 25 % (quick_ms: the
-// reduction to level 2, the blur there, the result spread back). The full blur's cost follows
-// the pixels (full_ms per mpix is BM_BareBlurSigma10's per 24): where it stays within what the
-// preview's pause leaves of the 100 ms frame goal (budget_ms), the full preview alone is on
-// screen in time and a first look before it would only delay it (goal: at the threshold, in a
-// release build on a quiet machine).
+// reduction to level 2, the blur there, the result spread back). The first result comes without
+// a first look after the preview's pause and the full blur (first_without_ms), with one after
+// the first look alone, which starts at once (first_with_ms), and the full result then waits
+// for the first look (full_after_first_look_ms). Where first_without_ms stays within the 100 ms
+// frame goal, the full preview alone is on screen in time and a first look before it would only
+// delay it: first_look_most_pixels is the largest such picture (in a release build on a quiet
+// machine).
 void BM_FirstLookOrFullBySize(benchmark::State& state) {
     const auto side = std::uint32_t(state.range(0));
     const raster::Document src = bench_support::noisy_document(side, side);
@@ -433,14 +435,21 @@ void BM_FirstLookOrFullBySize(benchmark::State& state) {
         ops::filters::first_look_filter({0, {sigma}}, side, side, quarter) ? 1 : 0;
     state.counters["full_ms"] = full / n;
     state.counters["quick_ms"] = quick / n;
-    state.counters["budget_ms"] =
-        100 - double(std::chrono::milliseconds(editor::tasks::SheetPreview::pause).count());
+    const double pause_ms =
+        double(std::chrono::milliseconds(editor::tasks::SheetPreview::pause).count());
+    state.counters["budget_ms"] = 100 - pause_ms;
+    state.counters["first_without_ms"] = pause_ms + full / n;
+    state.counters["first_with_ms"] = quick / n;
+    state.counters["full_after_first_look_ms"] = std::max(pause_ms, quick / n) + full / n;
 }
 BENCHMARK(BM_FirstLookOrFullBySize)
     ->Arg(724)
     ->Arg(1024)
     ->Arg(1448)
+    ->Arg(1774)
     ->Arg(2048)
+    ->Arg(2508)
+    ->Arg(2896)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();

@@ -16,8 +16,9 @@
 // (gimp_adds_MiB) beside what our open document and its first frame hold (ours_adds_MiB).
 //
 // The default sizes run in seconds. LUMARA_BENCH_LARGE=1 adds 100-megapixel pictures of every
-// kind, the 16000 x 16000 PNG of two flat colours and 400-megapixel PNG and TIFF pictures (about
-// 4 GB of memory at their peak).
+// kind, the 16000 x 16000 PNG of two flat colours, 400-megapixel PNG and TIFF pictures of two
+// flat colours and photo-like PNG, JPEG and TIFF ones (about 5 GB of memory at their peak), and
+// the largest photo-like WebP (16000 x 16000).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -34,6 +35,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -133,13 +135,21 @@ raster::FlatPicture picture(const Input& in) {
     return p;
 }
 
+using FileKey = std::tuple<int, int, std::uint32_t, std::uint32_t, bool, bool>;
+
+FileKey key(const Input& in) {
+    return {int(in.kind), int(in.content), in.w, in.h, in.alpha, in.sixteen};
+}
+
+std::map<FileKey, std::vector<std::uint8_t>>& files() {
+    static std::map<FileKey, std::vector<std::uint8_t>> made;
+    return made;
+}
+
 // The file of an input, made once per run. WebP is written lossy: its lossless encoder would
 // take minutes over a photo-like 100-megapixel picture.
 const std::vector<std::uint8_t>& file(const Input& in) {
-    static std::map<std::tuple<int, int, std::uint32_t, std::uint32_t, bool, bool>,
-                    std::vector<std::uint8_t>>
-        files;
-    auto& f = files[{int(in.kind), int(in.content), in.w, in.h, in.alpha, in.sixteen}];
+    auto& f = files()[key(in)];
     if (!f.empty()) return f;
     const raster::FlatPicture p = picture(in);
     if (in.kind == PictureKind::webp) {
@@ -318,6 +328,14 @@ void BM_Open(benchmark::State& state, Input in) {
         state.SkipWithError("the file could not be made");
         return;
     }
+    // A big picture's file is used by this benchmark alone: it goes with it, so that the files
+    // of a large run do not add up.
+    struct Drop {
+        const Input& in;
+        ~Drop() {
+            if (std::uint64_t(in.w) * in.h >= 50'000'000) files().erase(key(in));
+        }
+    } const drop{in};
     const double decoded = double(in.w) * in.h * (3 + in.alpha) * (in.sixteen ? 2 : 1);
     double bare = 0, open = 0, decode = 0, frame = 0, peak = 0, held = 0, pool_bytes = 0, shown = 0,
            shown_trimmed = 0;
@@ -400,6 +418,9 @@ void BM_TilesByHeight(benchmark::State& state, std::uint32_t w, std::uint32_t h)
         for (int k = 0; k < 2; ++k) {
             raster::FlatPicture p = k == 0 ? small : tall;
             auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+            // The tiles of the round before are given back first: the shorter picture's would
+            // otherwise land in memory the allocator kept, the taller one's mostly in new pages.
+            malloc_trim(0);
             const auto t0 = Clock::now();
             auto img = raster::TiledImage::from_samples(pool, std::move(p), layout);
             (k == 0 ? t_small : t_tall) += since(t0);
@@ -437,6 +458,7 @@ void BM_OpenByHeight(benchmark::State& state, Input in) {
                 (k == 0 ? b_small : b_tall) += since(t0);
             }
             auto pool = raster::TilePool::create(raster::TilePool::budget_from_memory_gb(3));
+            malloc_trim(0);
             const auto t0 = Clock::now();
             auto doc = picture_io::open::decode_picture_bytes(bytes, extension(in.kind), pool);
             (k == 0 ? t_small : t_tall) += since(t0);
@@ -481,18 +503,31 @@ const bool registered = [] {
     // The photo of the memory goal: 6000 x 4000, 96 MB as RGBA.
     add("open/jpeg_photo/6000x4000", {PictureKind::jpeg, Content::photo, 6000, 4000, false, false},
         2);
-    benchmark::RegisterBenchmark("tiles_by_height/4000x1000", BM_TilesByHeight, 4000, 1000)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    for (const auto& [name, kind] : {std::pair<const char*, PictureKind>{"png", PictureKind::png},
-                                     {"tiff", PictureKind::tiff}})
-        benchmark::RegisterBenchmark(
-            (std::string("open_by_height/") + name + "_photo_rgb8/4000x1000").c_str(),
-            BM_OpenByHeight, Input{kind, Content::photo, 4000, 1000, false, false})
+    const char* large_env = std::getenv("LUMARA_BENCH_LARGE");
+    const bool large = large_env && std::string(large_env) == "1";
+    // By height at 4000 x 1000, and in a large run at 10000 x 2500 too: there even the shorter
+    // picture is several times the processor's last cache, as every picture of the goal is, so
+    // the ratio is the cost's own and not the cache's. The taller files are the 100-megapixel
+    // pictures' own, used again by their opens below.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> by_height = {{4000, 1000}};
+    if (large) by_height.emplace_back(10000, 2500);
+    for (const auto& [w, h] : by_height) {
+        const std::string size = "/" + std::to_string(w) + "x" + std::to_string(h);
+        benchmark::RegisterBenchmark(("tiles_by_height" + size).c_str(), BM_TilesByHeight, w, h)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(2);
-    const char* large = std::getenv("LUMARA_BENCH_LARGE");
-    if (large && std::string(large) == "1") {
+            ->Iterations(5);
+        for (const auto& [name, kind] :
+             {std::pair<const char*, PictureKind>{"png", PictureKind::png},
+              {"tiff", PictureKind::tiff},
+              {"jpeg", PictureKind::jpeg},
+              {"webp", PictureKind::webp}})
+            benchmark::RegisterBenchmark(
+                (std::string("open_by_height/") + name + "_photo_rgb8" + size).c_str(),
+                BM_OpenByHeight, Input{kind, Content::photo, w, h, false, false})
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(2);
+    }
+    if (large) {
         add_all(10000, 1);
         add("open/png_flat_rgb8/16000x16000",
             {PictureKind::png, Content::flat, 16000, 16000, false, false}, 1);
@@ -500,6 +535,17 @@ const bool registered = [] {
             {PictureKind::png, Content::flat, 20000, 20000, true, false}, 1);
         add("open/tiff_flat_rgb8/20000x20000",
             {PictureKind::tiff, Content::flat, 20000, 20000, false, false}, 1);
+        // 400 megapixels of the photo-like picture. WebP has none: its sides end at 16383, and
+        // a lossy picture's first partition (the modes of every 16 x 16 block) must stay within
+        // 512 KiB, which this picture at quality 90 outgrows past about 12000 x 12000.
+        for (const auto& [name, kind] :
+             {std::pair<const char*, PictureKind>{"png_photo_rgb8", PictureKind::png},
+              {"jpeg_photo", PictureKind::jpeg},
+              {"tiff_photo_rgb8", PictureKind::tiff}})
+            add(std::string("open/") + name + "/20000x20000",
+                {kind, Content::photo, 20000, 20000, false, false}, 1);
+        add("open/webp_photo/12000x12000",
+            {PictureKind::webp, Content::photo, 12000, 12000, false, false}, 1);
     }
     return true;
 }();

@@ -179,8 +179,9 @@ void jpeg_warning(j_common_ptr c, int level) {
 
 struct JpegState {
     Bytes bytes;
-    raster::PictureRowSink* rows = nullptr;  // told of each band of 256 rows decoded
-    FlatPicture picture;
+    // Where the rows of a picture without a turn go band by band, when the caller has a place.
+    raster::PictureRowSink* sink = nullptr;
+    detail::PictureRows rows;
     PictureMetadata metadata;
     ImageWriteError failure;
     bool failed_ourselves = false;
@@ -206,6 +207,23 @@ Block iptc_from_app13(const std::uint8_t* p, std::size_t n) {
         at = pos + len + (len & 1);
     }
     return std::nullopt;
+}
+
+// The empty row store, fed band by band to the sink unless the picture turns; no sample memory
+// is taken yet. Kept out of jpeg_run so that no value with a destructor lives across libjpeg's
+// longjmp.
+bool jpeg_prepare(JpegState& s, std::uint32_t w, std::uint32_t h, Layout layout,
+                  const DecodeLimits& limits) {
+    auto rows = detail::PictureRows::start(w, h, layout, limits);
+    if (!rows.ok()) {
+        s.failure = std::move(rows).error();
+        s.failed_ourselves = true;
+        return false;
+    }
+    s.rows = std::move(rows).value();
+    // A turned picture is rebuilt after the decode: its rows are not final before that.
+    if (s.sink && !detail::turns(s.metadata)) s.rows.feed(s.sink);
+    return true;
 }
 
 bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
@@ -257,27 +275,24 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
         s.metadata.icc = block_of(icc, icc_n);
         std::free(icc);
     }
-    auto pic = detail::new_picture(c.image_width, c.image_height, layout, limits);
-    if (!pic.ok()) {
-        s.failure = std::move(pic).error();
-        s.failed_ourselves = true;
+    if (!jpeg_prepare(s, c.image_width, c.image_height, layout, limits)) {
         jpeg_destroy_decompress(&c);
         return false;
     }
-    s.picture = std::move(pic).value();
     jpeg_start_decompress(&c);
-    const std::size_t stride = std::size_t(c.output_width) * (grey ? 1 : 3);
-    auto* base = const_cast<std::uint8_t*>(s.picture.samples.raw_bytes());
     if (cmyk) s.cmyk_row.resize(std::size_t(c.output_width) * 4);
     // Adobe writes CMYK inverted; a plain CMYK file holds ink amounts.
     const bool inverted = c.saw_Adobe_marker;
-    // A turned picture is rebuilt after the decode: its rows are not final before that.
-    if (s.metadata.exif) {
-        const auto turn = exif_orientation(*s.metadata.exif);
-        if (turn && *turn >= 2 && *turn <= 8) s.rows = nullptr;
-    }
+    const auto no_memory = [&] {
+        s.failure = detail::out_of_memory();
+        s.failed_ourselves = true;
+        jpeg_destroy_decompress(&c);
+        return false;
+    };
     while (c.output_scanline < c.output_height) {
-        std::uint8_t* row = base + std::size_t(c.output_scanline) * stride;
+        const JDIMENSION y = c.output_scanline;
+        std::uint8_t* row = s.rows.row(y);
+        if (!row) return no_memory();
         JSAMPROW target = cmyk ? s.cmyk_row.data() : row;
         if (jpeg_read_scanlines(&c, &target, 1) != 1) break;
         if (cmyk)
@@ -289,8 +304,7 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
                     row[x * 3 + i] = std::uint8_t((v * kk + 127) / 255);
                 }
             }
-        if (s.rows && (c.output_scanline % 256 == 0 || c.output_scanline == c.output_height))
-            s.rows->rows_ready(s.picture, c.output_scanline);
+        if (!s.rows.done_through(y + 1)) return no_memory();
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
@@ -298,25 +312,17 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
 }
 
 DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* rows) {
+    detail::StopRowsAtEnd stop_rows(rows);
     JpegState s;
     s.bytes = bytes;
-    s.rows = rows;
-    // The row sink reads the picture: it stops before the picture moves or goes, also when
-    // something throws on the way.
-    struct StopRows {
-        raster::PictureRowSink* rows;
-        ~StopRows() {
-            if (rows) rows->stop(false);
-        }
-    } stop_rows{rows};
-    const bool decoded = jpeg_run(s, limits);
-    if (rows) rows->stop(decoded);
-    stop_rows.rows = nullptr;
-    if (!decoded) {
+    s.sink = rows;
+    if (!jpeg_run(s, limits)) {
         if (s.failed_ourselves) return common::err(std::move(s.failure));
         return common::err(damaged(s.error));
     }
-    return finish(std::move(s.picture), std::move(s.metadata), limits);
+    FlatPicture picture = LUMARA_TRY(std::move(s.rows).commit());
+    stop_rows.decoded(true);
+    return finish(std::move(picture), std::move(s.metadata), limits);
 }
 
 // ---- WebP ----

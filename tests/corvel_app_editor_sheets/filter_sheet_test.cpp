@@ -102,7 +102,7 @@ TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
 }
 
 // A picture just larger than the ones whose full preview is as quick as a first look.
-constexpr std::int32_t big = 1088;
+constexpr std::int32_t big = 2112;
 static_assert(std::uint64_t(big) * big > ops::filters::first_look_most_pixels);
 
 // A canvas showing the picture at 25 % (or `zoom`): the view samples mip level 2, or the
@@ -270,7 +270,7 @@ TEST(FilterSheet, AFirstLookStartsOnlyOnABigPictureShownReduced) {
         {"big at 12.5 %", big, 0.125, true},
         {"big at 75 %: the view samples the picture itself", big, 0.75, false},
         {"big at 100 %", big, 1.0, false},
-        {"1024 x 1024 at 25 %", 1024, 0.25, false},
+        {"2048 x 2048 at 25 %", 2048, 0.25, false},
         {"512 x 512 at 12.5 %", 512, 0.125, false},
     };
     for (const Case& c : cases) {

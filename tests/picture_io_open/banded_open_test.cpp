@@ -1,4 +1,4 @@
-// PNG and TIFF pictures become tiles band by band while they decode. Whatever the file holds,
+// PNG, TIFF and JPEG pictures become tiles band by band while they decode. Whatever the file holds,
 // the document equals the one made of the whole decoded picture, sample for sample; a file that
 // cannot be read gives the same error either way.
 #include <unistd.h>
@@ -106,7 +106,7 @@ std::vector<std::uint8_t> with_exif(const std::vector<std::uint8_t>& png, std::u
 bool expect_both_roads_alike(const std::vector<std::uint8_t>& bytes, PictureKind kind,
                              const raster::DecodeLimits& limits) {
     auto pool = raster::TilePool::create(raster::TilePool::unlimited);
-    const char* ext = kind == PictureKind::png ? "png" : "tif";
+    const char* ext = kind == PictureKind::png ? "png" : kind == PictureKind::jpeg ? "jpg" : "tif";
     auto opened = picture_io::open::decode_picture_bytes(bytes, ext, pool, limits);
     auto decoded = picture_io::decode_flat_picture(bytes, kind, limits);
     EXPECT_EQ(opened.ok(), decoded.ok());
@@ -264,6 +264,44 @@ TEST(BandedOpen, TiffOfEveryLayoutOpensToTheWholePictureRoadsDocument) {
     expect_every_case_alike(cases, PictureKind::tiff, "a.tif");
 }
 
+TEST(BandedOpen, JpegOfEveryLayoutOpensToTheWholePictureRoadsDocument) {
+    LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v convert >/dev/null 2>&1") != 0,
+                               "ImageMagick");
+    l10n::set_ui_language(0);
+    const std::string p = photo_args() + " -quality 90";
+    const LayoutCase cases[] = {
+        {"colour, bands and a short last one", p, true},
+        {"colour, chroma at full size", p + " -sampling-factor 1x1", true},
+        {"progressive", p + " -interlace JPEG", true},
+        {"grey", "-size 300x700 gradient: -colorspace Gray -quality 90", true},
+        {"CMYK", "-seed 4 -size 300x700 plasma: -colorspace CMYK -quality 90", true},
+        {"exactly two rows of tiles", "-seed 8 -size 256x512 plasma: -quality 90", true},
+        {"one row", "-seed 9 -size 3000x1 plasma: -quality 90", true},
+    };
+    expect_every_case_alike(cases, PictureKind::jpeg, "a.jpg");
+    // An Exif segment ahead of the scans: a turn keeps the whole picture, no turn changes
+    // nothing.
+    const auto jpg = generated(p, "e.jpg");
+    ASSERT_GT(jpg.size(), 2u);
+    for (const std::uint16_t orientation : {6, 1}) {
+        SCOPED_TRACE(orientation);
+        const std::vector<std::uint8_t> exif = exif_with_orientation(orientation);
+        std::vector<std::uint8_t> file = {0xFF, 0xD8, 0xFF, 0xE1};
+        const std::size_t length = 2 + 6 + exif.size();
+        file.push_back(std::uint8_t(length >> 8));
+        file.push_back(std::uint8_t(length));
+        file.insert(file.end(), {'E', 'x', 'i', 'f', 0, 0});
+        file.insert(file.end(), exif.begin(), exif.end());
+        file.insert(file.end(), jpg.begin() + 2, jpg.end());
+        EXPECT_EQ(expect_both_roads_alike(file, PictureKind::jpeg, raster::DecodeLimits::opening()),
+                  orientation == 1);
+        auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+        auto doc = picture_io::open::decode_picture_bytes(file, "jpg", pool);
+        ASSERT_TRUE(doc.ok());
+        EXPECT_EQ(doc->width, orientation == 6 ? 1300u : 700u);
+    }
+}
+
 // A file cut short, early or after some bands were tiled, gives the whole-picture road's error.
 TEST(BandedOpen, ACutFileGivesTheSameError) {
     LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v convert >/dev/null 2>&1") != 0,
@@ -272,6 +310,7 @@ TEST(BandedOpen, ACutFileGivesTheSameError) {
     const std::pair<const char*, PictureKind> files[] = {
         {"a.png", PictureKind::png},
         {"a.tif", PictureKind::tiff},
+        {"a.jpg", PictureKind::jpeg},
     };
     for (const auto& [name, kind] : files) {
         const auto whole = generated(photo_args() + " -compress lzw", name);

@@ -40,10 +40,11 @@ struct LevelFilter {
 // (clamp_filter_values).
 std::optional<LevelFilter> filter_at_level(const AnyFilter& filter, unsigned level);
 
-// Pictures of at most this many pixels (1024 x 1024) get no first look: the full preview of a
-// blur of σ 10 on one is on screen within 100 ms of the change, the pause included, and a first
-// look in front of it would only delay it (the sheets benchmark measures both by size).
-inline constexpr std::uint64_t first_look_most_pixels = std::uint64_t(1) << 20;
+// Pictures of at most this many pixels (2048 x 2048) get no first look: the full preview of a
+// blur of σ 10 on one is on screen within 100 ms of the change, the pause included (85 ms in a
+// release build on 7 cores, the blur about 6 ms a megapixel), so a first look in front of it
+// would only be a coarse frame replaced at once. The sheets benchmark measures both by size.
+inline constexpr std::uint64_t first_look_most_pixels = std::uint64_t(1) << 22;
 
 // The first look of `filter` on a picture of width x height the canvas shows at mip level
 // `shown_level`, where one pays: the picture shown reduced (level 1 or deeper) and larger than
