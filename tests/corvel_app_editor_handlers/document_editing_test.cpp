@@ -22,6 +22,7 @@
 #include "l10n/layers_panel_texts.h"
 #include "l10n/ui_texts.h"
 #include "records/doc_extra.h"
+#include "refused_edit.h"
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
@@ -119,14 +120,7 @@ TEST(LayerHandlersOnDocumentEditing, EachControlCommitsOneStepOrOneRefusal) {
         const std::uint64_t edits = fake.tab->edit_count;
         c.act(fake);
         if (c.label.empty()) {
-            EXPECT_TRUE(fake.commits.empty());
-            EXPECT_EQ(fake.tab->steps.size(), 1u);
-            ASSERT_EQ(fake.notices.size(), 1u);
-            EXPECT_EQ(fake.notices[0].text, c.refusal);
-            EXPECT_TRUE(fake.notices[0].sticky);
-            // The refusal reaches every view, so the panel shows the unchanged layer again.
-            ASSERT_EQ(fake.announced.size(), 1u);
-            EXPECT_EQ(fake.announced[0], Change::everything());
+            test_support::expect_refused(fake, c.refusal);
             continue;
         }
         EXPECT_TRUE(fake.notices.empty());

@@ -26,6 +26,7 @@
 #include "l10n/edit_texts.h"
 #include "l10n/layers_panel_texts.h"
 #include "l10n/text_panel_texts.h"
+#include "refused_edit.h"
 #include "support/editor_fakes.h"
 #include "support/manual_executor.h"
 
@@ -261,13 +262,7 @@ TEST(LayerControlsOnDocumentEditing, EachMergesUnderItsKeyStandsAloneOrIsRefused
         EXPECT_EQ(fake.guide_steps, c.guide);
         EXPECT_TRUE(c.holds(fake));
         if (c.label.empty()) {
-            EXPECT_TRUE(fake.commits.empty());
-            EXPECT_EQ(fake.tab->steps.size(), 1u);
-            ASSERT_EQ(fake.notices.size(), 1u);
-            EXPECT_EQ(fake.notices[0].text, c.refusal);
-            EXPECT_TRUE(fake.notices[0].sticky);
-            // The refusal reaches every view, so the panel shows the unchanged layer again.
-            EXPECT_EQ(fake.announced, std::vector<Change>{Change::everything()});
+            test_support::expect_refused(fake, c.refusal);
         } else {
             EXPECT_TRUE(fake.notices.empty());
             ASSERT_EQ(fake.commits.size(), 1u);
