@@ -57,10 +57,7 @@ xdotool key --clearmodifiers Return
 sleep 0.5
 
 echo "- Quick Export writes the picture"
-before=$(windows)
-xdotool key --clearmodifiers ctrl+alt+shift+w
-answer_file_dialog "$before" "no export dialog" "$files/out.png"
-wait_for "$log" "[INFO corvel_app::editor] exported $files/out.png" 30
+quick_export "$files/out.png"
 
 size=$(identify -format "%w %h" "$files/out.png")
 echo "  exported size: $size"
@@ -71,13 +68,9 @@ clear=$(convert "$files/out.png" -crop 200x1+100+40 +repage -colorspace gray -fo
 [ "$(echo "$clear > 0.9" | bc)" = 1 ] || fail "paint away from the stroke (darkest $clear)"
 echo "  black along the stroke, white above it"
 
-# Quick Export to PATH: the picture as it is now.
+# The picture as it is now, and a moment for the dialog to give the keys back.
 export_to() {
-  local before
-  before=$(windows)
-  xdotool key --clearmodifiers ctrl+alt+shift+w
-  answer_file_dialog "$before" "no export dialog for $1" "$1"
-  wait_for "$log" "[INFO corvel_app::editor] exported $1" 30
+  quick_export "$1"
   sleep 0.5
 }
 
