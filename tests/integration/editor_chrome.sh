@@ -2,8 +2,10 @@
 # The editor window's own frame under Xvfb: `lumara a.png b.png` opens a frameless window whose
 # title strip is the dark theme's #2a2a2d (screenshot in test-artifacts/editor-chrome.png), a
 # drag of the strip's free space moves the window, the application menu opens from its button
-# and works by keys (File ▸ Close changes the title when a document is open), and ctrl-q ends
-# the program with status 0.
+# and works by keys (File ▸ Close changes the title when a document is open). With the picture
+# left edited by a new layer, ctrl-q asks whether to save it: a click on Cancel and Escape each
+# keep the program running, and Tab to "Don't Save" with Return ends it with status 0
+# (test-artifacts/editor-chrome-quit-question.png); without a document ctrl-q ends it at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -85,10 +87,49 @@ else
   sleep 0.3
 fi
 
-import -window root "$artifacts/editor-chrome-before-quit.png"
-echo "- ctrl-q ends the program with status 0"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-xdotool key --clearmodifiers ctrl+q
+alive() { kill -0 "$editor" 2>/dev/null; }
+prompts() { grep -cF "[DEBUG ui::components] prompt editor-prompt " "$log" || true; }
+# ctrl-q, then waits for the unsaved-changes question to be placed; its place is left in
+# $qx $qy $qw $qh (screen coordinates).
+ask_quit() {
+  local n deadline=$(( $(date +%s) + 10 ))
+  n=$(prompts)
+  xdotool key --clearmodifiers ctrl+q
+  until [ "$(prompts)" -gt "$n" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "ctrl-q asked nothing about the edited picture"
+    sleep 0.1
+  done
+  sleep 0.8
+  read -r qx qy qw qh < <(grep -F "[DEBUG ui::components] prompt editor-prompt " "$log" | tail -1 |
+    awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+}
+if [ "$title_before" != "Orvane Lumara" ]; then
+  echo "- an edited picture: ctrl-q asks; Cancel by mouse and Escape keep the program running"
+  # ctrl-shift-n (a new layer) edits the picture.
+  xdotool key --clearmodifiers ctrl+shift+n
+  sleep 0.8
+  ask_quit
+  import -window root "$artifacts/editor-chrome-quit-question.png"
+  # Cancel is the last of the question's three buttons, at its right end.
+  xdotool mousemove --sync $((qx + qw - 59)) $((qy + qh - 30)) click 1
+  sleep 1.5
+  alive || fail "Cancel on the question ended the program"
+  ask_quit
+  xdotool key --clearmodifiers Escape
+  sleep 1.5
+  alive || fail "Escape on the question ended the program"
+  echo "  the program runs on after Cancel and after Escape"
+  echo "- ctrl-q, Tab to Don't Save and Return end the program with status 0"
+  ask_quit
+  xdotool key --clearmodifiers Tab
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+else
+  import -window root "$artifacts/editor-chrome-before-quit.png"
+  echo "- ctrl-q ends the program with status 0"
+  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+  xdotool key --clearmodifiers ctrl+q
+fi
 rc=0
 for _ in $(seq 1 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$editor" 2>/dev/null; then fail "the editor is still running 10 s after ctrl-q"; fi

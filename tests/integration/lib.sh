@@ -117,6 +117,16 @@ answer_file_dialog() {
   xdotool key --clearmodifiers Return
 }
 
+# quick_export PATH: ctrl-alt-shift-w, PATH typed into the export dialog, and the wait for the
+# program's word that it wrote the picture there.
+quick_export() {
+  local before
+  before=$(windows)
+  xdotool key --clearmodifiers ctrl+alt+shift+w
+  answer_file_dialog "$before" "no export dialog for $1" "$1"
+  wait_for "$log" "[INFO corvel_app::editor] exported $1" 30
+}
+
 # rect_of ID: the place "x y w h" (window coordinates) the title bar's trace last gave the
 # element ID in $log; empty when it gave none.
 rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }

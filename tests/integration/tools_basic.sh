@@ -2,8 +2,10 @@
 # The canvas tools in the real program under Xvfb: `lumara white.png` opens a white picture; B
 # and an xdotool drag paint a black stroke; C shows the crop frame, a drag of its bottom-right
 # corner shrinks it and Enter crops; Quick Export writes a PNG to a typed path. ImageMagick then
-# finds black along the stroke and a picture smaller by the drag. Screenshot in
-# test-artifacts/tools-basic.png.
+# finds black along the stroke and a picture smaller by the drag. Then ctrl-z brings the whole
+# picture back, stroke and all, and ctrl-shift-z the same crop, each pressed after an export's
+# dialog; ctrl-t, a drag of the box's corner and Escape leave the picture as it was.
+# Screenshots in test-artifacts/tools-basic*.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -55,10 +57,7 @@ xdotool key --clearmodifiers Return
 sleep 0.5
 
 echo "- Quick Export writes the picture"
-before=$(windows)
-xdotool key --clearmodifiers ctrl+alt+shift+w
-answer_file_dialog "$before" "no export dialog" "$files/out.png"
-wait_for "$log" "[INFO corvel_app::editor] exported $files/out.png" 30
+quick_export "$files/out.png"
 
 size=$(identify -format "%w %h" "$files/out.png")
 echo "  exported size: $size"
@@ -68,3 +67,48 @@ stroke=$(convert "$files/out.png" -crop 200x1+100+150 +repage -colorspace gray -
 clear=$(convert "$files/out.png" -crop 200x1+100+40 +repage -colorspace gray -format "%[fx:minima]" info:)
 [ "$(echo "$clear > 0.9" | bc)" = 1 ] || fail "paint away from the stroke (darkest $clear)"
 echo "  black along the stroke, white above it"
+
+# The picture as it is now, and a moment for the dialog to give the keys back.
+export_to() {
+  quick_export "$1"
+  sleep 0.5
+}
+
+echo "- ctrl-z after the export undoes the crop; ctrl-shift-z crops again"
+xdotool key --clearmodifiers ctrl+z
+sleep 1
+export_to "$files/undone.png"
+size=$(identify -format "%w %h" "$files/undone.png")
+echo "  after ctrl-z: $size"
+[ "$size" = "400 300" ] || fail "ctrl-z after the export left the picture at $size, not 400 300"
+convert "$files/undone.png" -crop 300x250+0+0 +repage "$work/undone-part.png"
+diff=$(compare -metric AE "$work/undone-part.png" "$files/out.png" null: 2>&1 || true)
+[ "$diff" = 0 ] || fail "the undone picture's kept part differs from the crop in $diff pixels"
+xdotool key --clearmodifiers ctrl+shift+z
+sleep 1
+export_to "$files/redone.png"
+size=$(identify -format "%w %h" "$files/redone.png")
+echo "  after ctrl-shift-z: $size"
+[ "$size" = "300 250" ] || fail "ctrl-shift-z gave $size, not the crop's 300 250"
+diff=$(compare -metric AE "$files/redone.png" "$files/out.png" null: 2>&1 || true)
+[ "$diff" = 0 ] || fail "the redone crop differs from the first in $diff pixels"
+
+echo "- ctrl-t, a drag of the box's corner, Escape: the layer is as before"
+import -window root "$work/cropped.png"
+read -r pw ph px py <<<"$(canvas_box "$work/cropped.png")"
+px=$((px + 80)) py=$((py + 90))
+xdotool key --clearmodifiers ctrl+t
+sleep 0.8
+xdotool mousemove $((px + pw - 1)) $((py + ph - 1)) mousedown 1
+for s in $(seq 10 10 120); do xdotool mousemove $((px + pw - 1 - s)) $((py + ph - 1 - s)); sleep 0.02; done
+xdotool mouseup 1
+sleep 0.5
+import -window root "$artifacts/tools-basic-transform.png"
+xdotool key --clearmodifiers Escape
+sleep 0.8
+import -window root "$artifacts/tools-basic-transform-cancelled.png"
+export_to "$files/cancelled.png"
+diff=$(compare -metric AE "$files/cancelled.png" "$files/out.png" null: 2>&1 || true)
+[ "$diff" = 0 ] || fail "the cancelled transform changed $diff pixels"
+echo "  undo, redo and a cancelled transform each leave the picture as expected"
+echo "  screenshots: $artifacts/tools-basic-transform{,-cancelled}.png"

@@ -35,14 +35,6 @@ black_box() {
 }
 read -r ww wh <<<"$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
 
-export_to() {
-  local before
-  before=$(windows)
-  xdotool key --clearmodifiers ctrl+alt+shift+w
-  answer_file_dialog "$before" "no export dialog" "$1"
-  wait_for "$log" "[INFO corvel_app::editor] exported $1" 30
-}
-
 echo "- G twice chooses Fill; a click fills the white picture with black"
 xdotool key --clearmodifiers g
 sleep 0.3
@@ -55,7 +47,7 @@ shot "$artifacts/tools-paint-$size-$look-fill.png"
 read -r px py pw ph <<<"$(black_box "$artifacts/tools-paint-$size-$look-fill.png")"
 [ "${pw:-0}" -gt 100 ] || fail "no filled picture on the canvas (box $px $py $pw $ph)"
 echo "  filled picture on screen at $px,$py size ${pw}x$ph"
-export_to "$files/filled.png"
+quick_export "$files/filled.png"
 mean=$(convert "$files/filled.png" -colorspace gray -format '%[fx:maxima]' info:)
 python3 -c "import sys; sys.exit(0 if float('$mean') < 0.01 else 1)" ||
   fail "the filled picture is not all black (brightest $mean)"
@@ -69,7 +61,7 @@ for i in $(seq 1 10); do xdotool mousemove $((px + 1 + (pw - 3) * i / 10)) $((py
 xdotool mouseup 1
 sleep 2
 shot "$artifacts/tools-paint-$size-$look-gradient.png"
-export_to "$files/gradient.png"
+quick_export "$files/gradient.png"
 cols=$(for x in 2 100 200 300 397; do
   convert "$files/gradient.png" -colorspace gray -crop 1x1+$x+150 -format '%[fx:mean] ' info:
 done)
