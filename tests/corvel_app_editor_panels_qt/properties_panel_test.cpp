@@ -11,8 +11,10 @@
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
+#include "corvel_app_editor_panels_qt/language_switch.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
+#include "l10n/properties_texts.h"
 #include "records/layer_extra.h"
 #include "shell/qt/main_window.h"
 #include "support/editor_fakes.h"
@@ -295,6 +297,33 @@ TEST(PropertiesView, APatternButtonRepaintsThePatternAsOneStep) {
     const auto& p =
         std::get<raster::PatternFill>(*std::get<raster::FillContent>(r.active().kind).fill);
     EXPECT_GT(p.width, 0u);
+}
+
+// A language switch re-texts the mask section's note and check rows built before it.
+TEST(PropertiesView, TheMaskSectionFollowsALanguageSwitch) {
+    using T = l10n::PropertiesTexts;
+    struct Case {
+        const char* what;
+        std::function<std::uint32_t(raster::Document&)> layer;
+        std::vector<std::pair<const char*, l10n::Text T::*>> labels;
+    };
+    const Case cases[] = {
+        {"without a mask",
+         [](raster::Document&) { return 1u; },
+         {{"no-mask-note", &T::no_mask_note}}},
+        {"with a mask", with_mask, {{"mask-edit", &T::paint_mask}, {"mask-on", &T::mask_on}}},
+    };
+    for (const Case& c : cases) {
+        Rig r(c.layer);
+        switch_ui_language(l10n::Language::de);
+        for (const auto& [id, text] : c.labels) {
+            QWidget* w = r.find(QLatin1String(id));
+            ASSERT_NE(w, nullptr) << c.what << ": " << id;
+            EXPECT_EQ(shown_text(w).toStdString(), l10n::properties().*text)
+                << c.what << ": " << id;
+        }
+        switch_ui_language(l10n::Language::en);
+    }
 }
 
 }  // namespace

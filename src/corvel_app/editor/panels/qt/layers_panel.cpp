@@ -4,6 +4,7 @@
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/properties_panel.h"
 #include "corvel_app/editor/panels/qt/sliders.h"
+#include "corvel_app/editor/panels/qt/text_label.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 
 #include <QFontMetricsF>
@@ -208,7 +209,9 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     picture_size_ = new QLabel(picture_->body());
     picture_size_->setObjectName(QStringLiteral("picture-size"));
     picture_size_->setFont(ui::ui_font(ui::type_styles::body));
-    auto* none = new QLabel(qs(l10n::layers_panel().no_layer_selected), picture_->body());
+    auto* none =
+        new TextLabel([] { return qs(l10n::layers_panel().no_layer_selected); }, picture_->body());
+    none->setObjectName(QStringLiteral("no-layer-selected"));
     none->setWordWrap(true);
     none->setFont(ui::ui_font(ui::type_styles::small));
     ui::components::set_text_role(none, ui::pal::secondary_text);
@@ -307,7 +310,7 @@ void LayersPanel::build_controls(QWidget* parent) {
     auto* cl = column_layout(controls_, {12, 10, 12, 10}, 8);
     auto* mode_row = new QWidget(controls_);
     auto* ml = row_layout(mode_row, 0, 8);
-    auto* mode_label = new QLabel(qs(l10n::layers_panel().mix_mode), mode_row);
+    auto* mode_label = new TextLabel([] { return qs(l10n::layers_panel().mix_mode); }, mode_row);
     mode_label->setObjectName(QStringLiteral("mix-mode-label"));
     // At least as wide as the column the other rows keep, wider where a language needs it
     // ("Mode de mélange"): the menu button gives way.
@@ -358,7 +361,7 @@ void LayersPanel::build_controls(QWidget* parent) {
     using Text = std::string_view l10n::LayersPanelTexts::*;
     const auto check = [&](const char* id, Text label, Text hint, LayerOp op) {
         auto* c = new CheckRow(QLatin1String(id), checks_);
-        c->label = qs(l10n::layers_panel().*label);
+        c->set_label([label] { return qs(l10n::layers_panel().*label); });
         ui::components::set_tip(c, [label, hint] {
             const auto& texts = l10n::layers_panel();
             return ui::Tip{std::string(texts.*label), std::string(texts.*hint), {}, {}};

@@ -12,6 +12,7 @@
 
 #include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/sliders.h"
+#include "corvel_app/editor/panels/qt/text_label.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "l10n/text_panel_texts.h"
@@ -57,7 +58,7 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
 
     auto* row = new QWidget(section_);
     auto* rl = row_layout(row, 0, 8);
-    auto* label = new QLabel(qs(l10n::text_panel().colour), row);
+    auto* label = new TextLabel([] { return qs(l10n::text_panel().colour); }, row);
     label->setFont(ui::ui_font(ui::type_styles::small));
     rl->addWidget(label);
     colour_ = new ui::color::CustomColor(QStringLiteral("text-colour"), row);
