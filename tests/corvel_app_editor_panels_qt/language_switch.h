@@ -17,10 +17,14 @@ inline void switch_ui_language(l10n::Language language) {
     shell::qt::redraw_all_windows();
 }
 
-// The label's text or the check row's label; empty for any other widget.
+// The label's text, the check row's label or the text of a control's own "label" (a
+// slider's); empty for any other widget.
 inline QString shown_text(const QWidget* w) {
     if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text();
     if (const auto* check = dynamic_cast<const CheckRow*>(w)) return check->label();
+    if (const auto* own =
+            w->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly))
+        return own->text();
     return {};
 }
 

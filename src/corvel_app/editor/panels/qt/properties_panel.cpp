@@ -284,20 +284,23 @@ void PropertiesPanel::build_adjustment(ui::components::Section* s, const raster:
             h->setContentsMargins(0, 4, 0, 0);
             s->add_child(h);
         }
+        // Read from the shown adjustment each time, so a language switch re-texts the row.
+        const auto row_label = [this, i] {
+            const std::vector<AdjustmentSetting> now = adjustment_settings(adjustment_);
+            return i < now.size() ? qs(now[i].label) : QString();
+        };
         if (rows[i].toggle) {
             auto* c = new CheckRow(QStringLiteral("adj-toggle"), body);
-            c->set_label([label = qs(rows[i].label)] { return label; });
+            c->set_label(row_label);
             c->on_click = [this, i] {
                 queue(layer_op::ToggleAdjustmentSetting{layer_, i, adjustment_, false});
             };
             s->add_child(c);
             adjust_rows_.push_back(c);
         } else {
-            const QString label = qs(rows[i].label);
-            auto* sl = new_slider(
-                body, QStringLiteral("adj-") + QString::number(i), [label] { return label; },
-                qs(rows[i].unit), rows[i].minimum, rows[i].maximum, rows[i].default_value, 1,
-                unsigned(rows[i].decimals));
+            auto* sl = new_slider(body, QStringLiteral("adj-") + QString::number(i), row_label,
+                                  qs(rows[i].unit), rows[i].minimum, rows[i].maximum,
+                                  rows[i].default_value, 1, unsigned(rows[i].decimals));
             sl->set_on_change([this, i](double v) {
                 if (auto e = editor_.lock())
                     handlers::adjustment_slider_moved(*e, layer_, adjustment_, unsigned(i),
