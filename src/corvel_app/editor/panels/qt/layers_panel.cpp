@@ -230,20 +230,24 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
 void LayersPanel::build_toolbar(QWidget* parent) {
     auto* bar = new Block(parent);
     auto* tl = row_layout(bar, {8, 6, 8, 6}, 2);
-    const auto button = [&](const char* id, const char* icon, std::string_view tip,
+    // The tip's text is looked up when it shows, in the language of that moment.
+    const auto button = [&](const char* id, const char* icon, std::string_view (*tip)(),
                             std::string_view command) {
         auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), bar);
-        b->set_tip([tip] { return ui::Tip{std::string(tip), {}, {}, {}}; });
+        b->set_tip([tip] { return ui::Tip{std::string(tip()), {}, {}, {}}; });
         b->set_action(shell::keymap::Command{std::string(command), std::nullopt});
         tl->addWidget(b);
         return b;
     };
     namespace names = commands::names;
-    button("new-layer", "icons/plus.svg", l10n::menu().new_layer, names::NewLayer);
-    button("new-group", "icons/folder-plus.svg", l10n::layers_panel().new_group,
-           names::GroupLayers);
-    button("add-mask", "icons/scan-face.svg", l10n::layers_panel().add_mask,
-           names::AddMaskFromSelection);
+    button(
+        "new-layer", "icons/plus.svg", [] { return l10n::menu().new_layer; }, names::NewLayer);
+    button(
+        "new-group", "icons/folder-plus.svg", [] { return l10n::layers_panel().new_group; },
+        names::GroupLayers);
+    button(
+        "add-mask", "icons/scan-face.svg", [] { return l10n::layers_panel().add_mask; },
+        names::AddMaskFromSelection);
     auto* special = new ui::widgets::IconButton(QStringLiteral("add-special"),
                                                 QStringLiteral("icons/circle-plus.svg"), bar);
     special->set_tip([] {
@@ -260,9 +264,12 @@ void LayersPanel::build_toolbar(QWidget* parent) {
     });
     tl->addWidget(special);
     tl->addStretch(1);
-    button("duplicate-layer", "icons/copy.svg", l10n::menu().duplicate_layer,
-           names::DuplicateLayer);
-    button("delete-layer", "icons/trash.svg", l10n::menu().delete_layer, names::DeleteLayer);
+    button(
+        "duplicate-layer", "icons/copy.svg", [] { return l10n::menu().duplicate_layer; },
+        names::DuplicateLayer);
+    button(
+        "delete-layer", "icons/trash.svg", [] { return l10n::menu().delete_layer; },
+        names::DeleteLayer);
     parent->layout()->addWidget(bar);
 }
 
