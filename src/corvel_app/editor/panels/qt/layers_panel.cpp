@@ -231,23 +231,28 @@ void LayersPanel::build_toolbar(QWidget* parent) {
     auto* bar = new Block(parent);
     auto* tl = row_layout(bar, {8, 6, 8, 6}, 2);
     // The tip's text is looked up when it shows, in the language of that moment.
-    const auto button = [&](const char* id, const char* icon, std::string_view (*tip)(),
-                            std::string_view command) {
-        auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), bar);
-        b->set_tip([tip] { return ui::Tip{std::string(tip()), {}, {}, {}}; });
-        b->set_action(shell::keymap::Command{std::string(command), std::nullopt});
-        tl->addWidget(b);
-        return b;
+    struct ToolbarButton {
+        const char* id;
+        const char* icon;
+        std::string_view (*tip)();
+        std::string_view command;
+    };
+    const auto buttons = [&](std::initializer_list<ToolbarButton> row) {
+        for (const ToolbarButton& c : row) {
+            auto* b = new ui::widgets::IconButton(QLatin1String(c.id), QLatin1String(c.icon), bar);
+            b->set_tip([tip = c.tip] { return ui::Tip{std::string(tip()), {}, {}, {}}; });
+            b->set_action(shell::keymap::Command{std::string(c.command), std::nullopt});
+            tl->addWidget(b);
+        }
     };
     namespace names = commands::names;
-    button(
-        "new-layer", "icons/plus.svg", [] { return l10n::menu().new_layer; }, names::NewLayer);
-    button(
-        "new-group", "icons/folder-plus.svg", [] { return l10n::layers_panel().new_group; },
-        names::GroupLayers);
-    button(
-        "add-mask", "icons/scan-face.svg", [] { return l10n::layers_panel().add_mask; },
-        names::AddMaskFromSelection);
+    buttons({
+        {"new-layer", "icons/plus.svg", [] { return l10n::menu().new_layer; }, names::NewLayer},
+        {"new-group", "icons/folder-plus.svg", [] { return l10n::layers_panel().new_group; },
+         names::GroupLayers},
+        {"add-mask", "icons/scan-face.svg", [] { return l10n::layers_panel().add_mask; },
+         names::AddMaskFromSelection},
+    });
     auto* special = new ui::widgets::IconButton(QStringLiteral("add-special"),
                                                 QStringLiteral("icons/circle-plus.svg"), bar);
     special->set_tip([] {
@@ -264,12 +269,12 @@ void LayersPanel::build_toolbar(QWidget* parent) {
     });
     tl->addWidget(special);
     tl->addStretch(1);
-    button(
-        "duplicate-layer", "icons/copy.svg", [] { return l10n::menu().duplicate_layer; },
-        names::DuplicateLayer);
-    button(
-        "delete-layer", "icons/trash.svg", [] { return l10n::menu().delete_layer; },
-        names::DeleteLayer);
+    buttons({
+        {"duplicate-layer", "icons/copy.svg", [] { return l10n::menu().duplicate_layer; },
+         names::DuplicateLayer},
+        {"delete-layer", "icons/trash.svg", [] { return l10n::menu().delete_layer; },
+         names::DeleteLayer},
+    });
     parent->layout()->addWidget(bar);
 }
 
