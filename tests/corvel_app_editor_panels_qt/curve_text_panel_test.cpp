@@ -13,8 +13,10 @@
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "corvel_app/editor/panels/text_properties.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
+#include "corvel_app_editor_panels_qt/language_switch.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
 #include "support/widgets_test_app.h"
@@ -189,6 +191,18 @@ TEST(TextPanelView, SimpleShowsSizeAloneAndTheSizeFieldRestyles) {
     auto* box_width = r.find<ui::components::Slider>(QStringLiteral("text-box"));
     EXPECT_EQ(box_width->value(), 0) << "no box";
     EXPECT_EQ(box_width->max(), 200) << "the picture's width";
+}
+
+// A language switch re-texts the sliders' labels built before it.
+TEST(TextPanelView, TheSlidersFollowALanguageSwitch) {
+    Rig r(true);
+    switch_ui_language(l10n::Language::de);
+    for (const TextSliderRow& row : text_slider_rows({}, nullptr)) {
+        QWidget* w = r.find(QString::fromUtf8(row.id.data(), qsizetype(row.id.size())));
+        ASSERT_NE(w, nullptr) << row.id;
+        EXPECT_EQ(shown_text(w).toStdString(), row.label) << row.id;
+    }
+    switch_ui_language(l10n::Language::en);
 }
 
 TEST(TextPanelView, TheToolsOptionsRestyleTheActiveTextLayerAndALockedOneIsRefused) {

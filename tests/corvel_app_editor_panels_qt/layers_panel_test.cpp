@@ -18,8 +18,11 @@
 #include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
+#include "corvel_app_editor_panels_qt/language_switch.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
+#include "l10n/layers_panel_texts.h"
+#include "l10n/menu_texts.h"
 #include "raster/blend_mode.h"
 #include "records/layer_extra.h"
 #include "support/editor_fakes.h"
@@ -445,6 +448,46 @@ TEST(LayersPanelView, PictureSectionFoldsInBit0AndNoPictureShowsNothing) {
     r.editor->panels_view().layers_view = 1;
     r.panel->refresh();
     EXPECT_TRUE(r.find(QStringLiteral("layers-view"))->isVisible());
+}
+
+// A language switch re-texts the controls and the toolbar's tips built before it, the no-layer
+// note included.
+TEST(LayersPanelView, TheControlsFollowALanguageSwitch) {
+    using T = l10n::LayersPanelTexts;
+    const std::pair<const char*, l10n::Text T::*> labels[] = {
+        {"mix-mode-label", &T::mix_mode},
+        {"clip", &T::clip},
+        {"lock-pixels", &T::lock_pixels},
+        {"lock-position", &T::lock_position},
+        {"no-layer-selected", &T::no_layer_selected},
+    };
+    Rig r(true);
+    switch_ui_language(l10n::Language::de);
+    r.tab().active_layer.reset();
+    r.panel->refresh();
+    for (const auto& [id, text] : labels) {
+        QWidget* w = r.find(QLatin1String(id));
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_EQ(shown_text(w).toStdString(), l10n::layers_panel().*text) << id;
+    }
+    const std::pair<const char*, l10n::Text (*)()> tips[] = {
+        {"new-layer", [] { return l10n::menu().new_layer; }},
+        {"new-group", [] { return l10n::layers_panel().new_group; }},
+        {"add-mask", [] { return l10n::layers_panel().add_mask; }},
+        {"duplicate-layer", [] { return l10n::menu().duplicate_layer; }},
+        {"delete-layer", [] { return l10n::menu().delete_layer; }},
+    };
+    for (const auto& [id, text] : tips) {
+        QWidget* b = r.find(QLatin1String(id));
+        ASSERT_NE(b, nullptr) << id;
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), b->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(b, &help);
+        auto* view = dynamic_cast<ui::components::TipView*>(ui::components::shown_tip());
+        ASSERT_NE(view, nullptr) << id;
+        EXPECT_EQ(view->tip().title, text()) << id;
+        view->close();
+    }
+    switch_ui_language(l10n::Language::en);
 }
 
 }  // namespace

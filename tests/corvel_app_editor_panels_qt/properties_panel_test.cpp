@@ -7,12 +7,17 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "corvel_app/actions/replay.h"
+#include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
+#include "corvel_app_editor_panels_qt/language_switch.h"
 #include "corvel_app_ops/fixtures.h"
+#include "l10n/adjust_row_texts.h"
 #include "l10n/l10n.h"
+#include "l10n/properties_texts.h"
 #include "records/layer_extra.h"
 #include "shell/qt/main_window.h"
 #include "support/editor_fakes.h"
@@ -297,5 +302,40 @@ TEST(PropertiesView, APatternButtonRepaintsThePatternAsOneStep) {
     EXPECT_GT(p.width, 0u);
 }
 
+// A language switch re-texts the notes, sliders and check rows built before it.
+TEST(PropertiesView, TheSectionsFollowALanguageSwitch) {
+    using Text = l10n::Text (*)();
+    struct Case {
+        const char* what;
+        std::function<std::uint32_t(raster::Document&)> layer;
+        std::vector<std::pair<const char*, Text>> labels;
+    };
+    const Case cases[] = {
+        {"without a mask",
+         [](raster::Document&) { return 1u; },
+         {{"no-mask-note", [] { return l10n::properties().no_mask_note; }}}},
+        {"with a mask",
+         with_mask,
+         {{"mask-edit", [] { return l10n::properties().paint_mask; }},
+          {"mask-on", [] { return l10n::properties().mask_on; }}}},
+        {"colour balance",
+         [](raster::Document& d) {
+             return ops::insert_layer(
+                 d, std::nullopt,
+                 actions::make_adjustment_layer(adjustment_default_for_kind(6), "Balance"));
+         },
+         {{"adj-0", [] { return l10n::adjust_rows().cyan_to_red; }},
+          {"adj-toggle", [] { return l10n::adjust_rows().keep_brightness; }}}},
+    };
+    for (const Case& c : cases) {
+        Rig r(c.layer);
+        switch_ui_language(l10n::Language::de);
+        for (const auto& [id, text] : c.labels) {
+            QWidget* w = r.find(QLatin1String(id));
+            EXPECT_EQ(w ? shown_text(w).toStdString() : "(none)", text()) << c.what << ": " << id;
+        }
+        switch_ui_language(l10n::Language::en);
+    }
+}
 }  // namespace
 }  // namespace corvel_app::editor::panels::qt

@@ -2,7 +2,8 @@
 # The settings window from the outside under Xvfb (screenshots in test-artifacts/): ctrl-,
 # opens it; on the AI Connect page the session switch writes the secret file (0600, 64 hex
 # digits) and turning it off removes it; "Dark" turns both windows dark; ctrl-w closes the
-# settings window and leaves the main window open.
+# settings window and leaves the main window open. With a picture open, Deutsch in the
+# language menu re-texts the Layers panel's controls at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -106,4 +107,48 @@ kill -0 "$pid" 2>/dev/null && fail "ctrl-q did not quit"
 rc=0
 wait "$pid" || rc=$?
 [ "$rc" = 0 ] || fail "ended with status $rc after ctrl-q"
+
+echo "- Deutsch re-texts the Layers panel at once"
+convert -size 400x300 gradient:red-blue "$work/picture.png"
+data=$work/data-picture folder=$work/data-picture/com.orvane.corvel
+mkdir -p "$folder"
+printf '{"appearance": "light", "language": "en", "welcomed": true}' >"$folder/preferences.json"
+HOME=$(mktemp -d "$work/home-XXXXXX") XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$run QT_QPA_PLATFORM=xcb \
+  SCRIVEL_LOG=Debug "$bin" "$work/picture.png" >"$work/err-picture" 2>&1 &
+pid=$!
+pids+=("$pid")
+wait_for "$folder/logs/app.log" "[DEBUG shell::run] main window open" 60
+sleep 2
+main=$(xdotool search --onlyvisible --name 'Orvane Lumara' | head -1)
+xdotool windowfocus --sync "$main"
+sleep 0.3
+# ocr_panel FILE: the words tesseract reads in the right-hand panel's upper part.
+ocr_panel() {
+  convert "$1" -crop 300x340+1220+180 +repage -resize 200% "$work/panel.png"
+  tesseract "$work/panel.png" - -l eng 2>/dev/null | tr '\n' ' '
+}
+shot=$artifacts/settings-language-en.png
+import -window root "$shot"
+words=$(ocr_panel "$shot")
+[[ $words == *"Mix mode"* ]] || fail "the Layers panel does not read Mix mode at first: $words"
+xdotool key --clearmodifiers ctrl+comma
+until_ok xdotool search --onlyvisible --name '^Settings$' >/dev/null || fail "ctrl-, opened no window"
+settings=$(xdotool search --onlyvisible --name '^Settings$' | head -1)
+sleep 1
+# The language's menu button on the General page, then its third entry (after "Same as system"
+# and English).
+click 700 135
+xdotool key --clearmodifiers Down Down Down Return
+sleep 1
+until_ok grep -q '"language": "de"' "$folder/preferences.json" || fail "Deutsch was not stored"
+xdotool key --clearmodifiers ctrl+w
+sleep 1
+shot=$artifacts/settings-language-de.png
+import -window root "$shot"
+words=$(ocr_panel "$shot")
+[[ $words == *Mischmodus* ]] || fail "the Layers panel stayed English after Deutsch: $words"
+[[ $words == *"keine Maske"* ]] || fail "the no-mask note stayed English after Deutsch: $words"
+echo "  $shot"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
 echo "ok"

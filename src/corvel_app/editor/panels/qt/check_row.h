@@ -1,7 +1,9 @@
 #pragma once
 // The panels' check row: a 26 px row with a box that shows a tick while on, then the label; a
 // click, Space or Enter calls the row's action. The layers panel's Advanced controls, the mask
-// rows and the adjustments' switches share it.
+// rows and the adjustments' switches share it. The label is read where it is drawn, so a
+// language switch re-texts the row.
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,6 +11,7 @@
 #include <QWidget>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "ui/components/assets.h"
 #include "ui/components/text_measure.h"
@@ -28,14 +31,20 @@ class CheckRow : public QWidget {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
-    QString label;
+    void set_label(std::function<QString()> text) {
+        label_ = std::move(text);
+        updateGeometry();
+        update();
+    }
+    QString label() const { return label_ ? label_() : QString(); }
     bool on = false;
     std::function<void()> on_click;
     QSize sizeHint() const override {
-        return {int(std::ceil(
-                    QFontMetricsF(ui::ui_font(ui::type_styles::small)).horizontalAdvance(label))) +
-                    10 + 14 + 6 + 10,
-                26};
+        return {
+            int(std::ceil(
+                QFontMetricsF(ui::ui_font(ui::type_styles::small)).horizontalAdvance(label()))) +
+                10 + 14 + 6 + 10,
+            26};
     }
 
   protected:
@@ -55,7 +64,7 @@ class CheckRow : public QWidget {
         p.setPen(check_role(ui::pal::primary_text));
         const QRect r = rect().adjusted(30, 0, -10, 0);
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(label, Qt::ElideRight, r.width()));
+                   p.fontMetrics().elidedText(label(), Qt::ElideRight, r.width()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click)
@@ -66,6 +75,13 @@ class CheckRow : public QWidget {
             return on_click();
         QWidget::keyPressEvent(e);
     }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::LanguageChange) updateGeometry();
+        QWidget::changeEvent(e);
+    }
+
+  private:
+    std::function<QString()> label_;
 };
 
 }  // namespace corvel_app::editor::panels::qt

@@ -33,11 +33,11 @@ inline constexpr const char* history_page[] = {
     "action-<n>",      "batch-format-row"};
 // LayersPanel: the blend and opacity row, the buttons, the list and its rows, the Picture section.
 inline constexpr const char* layers_panel[] = {
-    "layers-view",  "blend-trigger",  "blend-menu",    "blend-<n>",      "layer-opacity",
-    "layer-fill",   "clip",           "lock-pixels",   "lock-position",  "new-layer",
-    "new-group",    "add-mask",       "add-special",   "add-layer-menu", "duplicate-layer",
-    "delete-layer", "layers",         "layers-<id>",   "document",       "layers-scroll",
-    "picture-size", "layer-controls", "mix-mode-label"};
+    "layers-view",  "blend-trigger",  "blend-menu",     "blend-<n>",        "layer-opacity",
+    "layer-fill",   "clip",           "lock-pixels",    "lock-position",    "new-layer",
+    "new-group",    "add-mask",       "add-special",    "add-layer-menu",   "duplicate-layer",
+    "delete-layer", "layers",         "layers-<id>",    "document",         "layers-scroll",
+    "picture-size", "layer-controls", "mix-mode-label", "no-layer-selected"};
 // CurveEditor under the layers list.
 inline constexpr const char* curve_editor[] = {"layer-curve"};
 // TextPanel.
@@ -55,6 +55,7 @@ inline constexpr const char* properties_panel[] = {
     "pattern-stripes",   "pattern-dots",     "pattern-grid",
     "pattern-scale",     "rasterize",        "mask-reveal",
     "mask-hide",         "mask-edit",        "mask-on",
-    "mask-select",       "mask-apply",       "mask-delete"};
+    "mask-select",       "mask-apply",       "mask-delete",
+    "no-mask-note"};
 
 }  // namespace corvel_app::editor::panels::qt::ids

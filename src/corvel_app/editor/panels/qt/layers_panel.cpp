@@ -4,6 +4,7 @@
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/properties_panel.h"
 #include "corvel_app/editor/panels/qt/sliders.h"
+#include "corvel_app/editor/panels/qt/text_label.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 
 #include <QFontMetricsF>
@@ -208,7 +209,9 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     picture_size_ = new QLabel(picture_->body());
     picture_size_->setObjectName(QStringLiteral("picture-size"));
     picture_size_->setFont(ui::ui_font(ui::type_styles::body));
-    auto* none = new QLabel(qs(l10n::layers_panel().no_layer_selected), picture_->body());
+    auto* none =
+        new TextLabel([] { return qs(l10n::layers_panel().no_layer_selected); }, picture_->body());
+    none->setObjectName(QStringLiteral("no-layer-selected"));
     none->setWordWrap(true);
     none->setFont(ui::ui_font(ui::type_styles::small));
     ui::components::set_text_role(none, ui::pal::secondary_text);
@@ -227,20 +230,29 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
 void LayersPanel::build_toolbar(QWidget* parent) {
     auto* bar = new Block(parent);
     auto* tl = row_layout(bar, {8, 6, 8, 6}, 2);
-    const auto button = [&](const char* id, const char* icon, std::string_view tip,
-                            std::string_view command) {
-        auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), bar);
-        b->set_tip([tip] { return ui::Tip{std::string(tip), {}, {}, {}}; });
-        b->set_action(shell::keymap::Command{std::string(command), std::nullopt});
-        tl->addWidget(b);
-        return b;
+    // The tip's text is looked up when it shows, in the language of that moment.
+    struct ToolbarButton {
+        const char* id;
+        const char* icon;
+        std::string_view (*tip)();
+        std::string_view command;
+    };
+    const auto buttons = [&](std::initializer_list<ToolbarButton> row) {
+        for (const ToolbarButton& c : row) {
+            auto* b = new ui::widgets::IconButton(QLatin1String(c.id), QLatin1String(c.icon), bar);
+            b->set_tip([tip = c.tip] { return ui::Tip{std::string(tip()), {}, {}, {}}; });
+            b->set_action(shell::keymap::Command{std::string(c.command), std::nullopt});
+            tl->addWidget(b);
+        }
     };
     namespace names = commands::names;
-    button("new-layer", "icons/plus.svg", l10n::menu().new_layer, names::NewLayer);
-    button("new-group", "icons/folder-plus.svg", l10n::layers_panel().new_group,
-           names::GroupLayers);
-    button("add-mask", "icons/scan-face.svg", l10n::layers_panel().add_mask,
-           names::AddMaskFromSelection);
+    buttons({
+        {"new-layer", "icons/plus.svg", [] { return l10n::menu().new_layer; }, names::NewLayer},
+        {"new-group", "icons/folder-plus.svg", [] { return l10n::layers_panel().new_group; },
+         names::GroupLayers},
+        {"add-mask", "icons/scan-face.svg", [] { return l10n::layers_panel().add_mask; },
+         names::AddMaskFromSelection},
+    });
     auto* special = new ui::widgets::IconButton(QStringLiteral("add-special"),
                                                 QStringLiteral("icons/circle-plus.svg"), bar);
     special->set_tip([] {
@@ -257,9 +269,12 @@ void LayersPanel::build_toolbar(QWidget* parent) {
     });
     tl->addWidget(special);
     tl->addStretch(1);
-    button("duplicate-layer", "icons/copy.svg", l10n::menu().duplicate_layer,
-           names::DuplicateLayer);
-    button("delete-layer", "icons/trash.svg", l10n::menu().delete_layer, names::DeleteLayer);
+    buttons({
+        {"duplicate-layer", "icons/copy.svg", [] { return l10n::menu().duplicate_layer; },
+         names::DuplicateLayer},
+        {"delete-layer", "icons/trash.svg", [] { return l10n::menu().delete_layer; },
+         names::DeleteLayer},
+    });
     parent->layout()->addWidget(bar);
 }
 
@@ -307,7 +322,7 @@ void LayersPanel::build_controls(QWidget* parent) {
     auto* cl = column_layout(controls_, {12, 10, 12, 10}, 8);
     auto* mode_row = new QWidget(controls_);
     auto* ml = row_layout(mode_row, 0, 8);
-    auto* mode_label = new QLabel(qs(l10n::layers_panel().mix_mode), mode_row);
+    auto* mode_label = new TextLabel([] { return qs(l10n::layers_panel().mix_mode); }, mode_row);
     mode_label->setObjectName(QStringLiteral("mix-mode-label"));
     // At least as wide as the column the other rows keep, wider where a language needs it
     // ("Mode de mélange"): the menu button gives way.
@@ -358,7 +373,7 @@ void LayersPanel::build_controls(QWidget* parent) {
     using Text = std::string_view l10n::LayersPanelTexts::*;
     const auto check = [&](const char* id, Text label, Text hint, LayerOp op) {
         auto* c = new CheckRow(QLatin1String(id), checks_);
-        c->label = qs(l10n::layers_panel().*label);
+        c->set_label([label] { return qs(l10n::layers_panel().*label); });
         ui::components::set_tip(c, [label, hint] {
             const auto& texts = l10n::layers_panel();
             return ui::Tip{std::string(texts.*label), std::string(texts.*hint), {}, {}};

@@ -17,6 +17,7 @@
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/sliders.h"
+#include "corvel_app/editor/panels/qt/text_label.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "corvel_app/editor/tasks/layer_ops.h"
 #include "l10n/properties_texts.h"
@@ -47,8 +48,9 @@ void dispatch(std::string_view command) {
 }
 
 // A note in the small text style, wrapped, in the secondary text colour.
-QLabel* note(QWidget* parent, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
+QLabel* note(
+    QWidget* parent, std::function<QString()> text = [] { return QString(); }) {
+    auto* l = new TextLabel(std::move(text), parent);
     l->setWordWrap(true);
     l->setFont(ui::ui_font(ui::type_styles::small));
     ui::components::set_text_role(l, ui::pal::secondary_text);
@@ -229,7 +231,7 @@ void PropertiesPanel::build_shape(ui::components::Section* s) {
                                 const char* colour_id, std::uint64_t slot, CheckRow*& check,
                                 ui::color::CustomColor*& colour) {
         check = new CheckRow(QLatin1String(check_id), nullptr);
-        check->label = qs(label());
+        check->set_label([label] { return qs(label()); });
         check->on_click = [this, slot] {
             queue(layer_op::SetShapeColour{layer_, slot, std::nullopt});
         };
@@ -269,29 +271,36 @@ void PropertiesPanel::build_adjustment(ui::components::Section* s, const raster:
     const AdjustmentChoice name = adjustment_name_index(a);
     const std::vector<AdjustmentSetting> rows = adjustment_settings(a);
     QWidget* body = s->body();
-    const auto& t = l10n::properties();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         // Colour balance names its three ranges above their rows.
         if (name == 6 && i % 3 == 0 && i < 9) {
-            auto* h = new QLabel(qs(i == 0 ? t.midtones : i == 3 ? t.shadows : t.highlights), body);
+            auto* h = new TextLabel(
+                [i] {
+                    const auto& texts = l10n::properties();
+                    return qs(i == 0 ? texts.midtones : i == 3 ? texts.shadows : texts.highlights);
+                },
+                body);
             h->setFont(ui::ui_font(ui::type_styles::small_heading));
             h->setContentsMargins(0, 4, 0, 0);
             s->add_child(h);
         }
+        // Read from the shown adjustment each time, so a language switch re-texts the row.
+        const auto row_label = [this, i] {
+            const std::vector<AdjustmentSetting> now = adjustment_settings(adjustment_);
+            return i < now.size() ? qs(now[i].label) : QString();
+        };
         if (rows[i].toggle) {
             auto* c = new CheckRow(QStringLiteral("adj-toggle"), body);
-            c->label = qs(rows[i].label);
+            c->set_label(row_label);
             c->on_click = [this, i] {
                 queue(layer_op::ToggleAdjustmentSetting{layer_, i, adjustment_, false});
             };
             s->add_child(c);
             adjust_rows_.push_back(c);
         } else {
-            const QString label = qs(rows[i].label);
-            auto* sl = new_slider(
-                body, QStringLiteral("adj-") + QString::number(i), [label] { return label; },
-                qs(rows[i].unit), rows[i].minimum, rows[i].maximum, rows[i].default_value, 1,
-                unsigned(rows[i].decimals));
+            auto* sl = new_slider(body, QStringLiteral("adj-") + QString::number(i), row_label,
+                                  qs(rows[i].unit), rows[i].minimum, rows[i].maximum,
+                                  rows[i].default_value, 1, unsigned(rows[i].decimals));
             sl->set_on_change([this, i](double v) {
                 if (auto e = editor_.lock())
                     handlers::adjustment_slider_moved(*e, layer_, adjustment_, unsigned(i),
@@ -336,7 +345,7 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         s->add_child(row(body, 8, {fill_colour_}));
     } else if (kind == FillKind::gradient) {
         const auto stop = [&](std::string_view (*label)(), const char* id, bool last) {
-            auto* l = new QLabel(qs(label()));
+            auto* l = new TextLabel([label] { return qs(label()); }, nullptr);
             l->setFixedWidth(72);
             l->setFont(ui::ui_font(ui::type_styles::small));
             auto* c = colour(id, [this, last](Editor& e, ui::Rgb v) {
@@ -397,7 +406,7 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
 
 void PropertiesPanel::build_text_fixed(ui::components::Section* s) {
     QWidget* body = s->body();
-    s->add_child(note(body, qs(l10n::properties().text_fixed_note)));
+    s->add_child(note(body, [] { return qs(l10n::properties().text_fixed_note); }));
     s->add_child(button_row(body, {button("rasterize", &text<&P::turn_into_pixels>,
                                           [] { dispatch(commands::names::Rasterize); })}));
 }
@@ -406,7 +415,9 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
     QWidget* body = s->body();
     namespace names = commands::names;
     if (!has_mask) {
-        s->add_child(note(body, qs(l10n::properties().no_mask_note)));
+        QLabel* no_mask = note(body, [] { return qs(l10n::properties().no_mask_note); });
+        no_mask->setObjectName(QStringLiteral("no-mask-note"));
+        s->add_child(no_mask);
         s->add_child(button_row(
             body,
             {button("mask-reveal", &text<&P::show_all>, [] { dispatch(names::AddMask); }),
@@ -416,7 +427,7 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
     mask_note_ = note(body);
     s->add_child(mask_note_);
     mask_edit_ = new CheckRow(QStringLiteral("mask-edit"), body);
-    mask_edit_->label = qs(l10n::properties().paint_mask);
+    mask_edit_->set_label([] { return qs(l10n::properties().paint_mask); });
     ui::components::set_tip(mask_edit_, [] {
         return ui::Tip{std::string(l10n::properties().paint_mask),
                        std::string(l10n::properties().paint_mask_hint),
@@ -426,7 +437,7 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
     mask_edit_->on_click = [this] { queue(layer_op::ToggleMaskEditing{}); };
     s->add_child(mask_edit_);
     mask_on_ = new CheckRow(QStringLiteral("mask-on"), body);
-    mask_on_->label = qs(l10n::properties().mask_on);
+    mask_on_->set_label([] { return qs(l10n::properties().mask_on); });
     mask_on_->on_click = [this] { queue(layer_op::ToggleMask{}); };
     s->add_child(mask_on_);
     s->add_child(button_row(

@@ -12,6 +12,7 @@
 
 #include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/sliders.h"
+#include "corvel_app/editor/panels/qt/text_label.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "l10n/text_panel_texts.h"
@@ -57,7 +58,7 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
 
     auto* row = new QWidget(section_);
     auto* rl = row_layout(row, 0, 8);
-    auto* label = new QLabel(qs(l10n::text_panel().colour), row);
+    auto* label = new TextLabel([] { return qs(l10n::text_panel().colour); }, row);
     label->setFont(ui::ui_font(ui::type_styles::small));
     rl->addWidget(label);
     colour_ = new ui::color::CustomColor(QStringLiteral("text-colour"), row);
@@ -69,14 +70,21 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
     rl->addStretch(1);
     section_->add_child(row);
 
-    for (const TextSliderRow& r : text_slider_rows({}, nullptr)) {
-        const QString name = qs(r.label);
+    const std::vector<TextSliderRow> rows = text_slider_rows({}, nullptr);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TextSliderRow& r = rows[i];
+        // The row's texts are looked up each time, in the language of the moment.
+        const auto now = [i] {
+            const std::vector<TextSliderRow> fresh = text_slider_rows({}, nullptr);
+            return i < fresh.size() ? fresh[i] : TextSliderRow{};
+        };
         auto* sl = new_slider(
-            section_, qs(r.id), [name] { return name; }, qs(r.unit), r.minimum, r.maximum, r.reset,
-            r.step, unsigned(r.decimals));
+            section_, qs(r.id), [now] { return qs(now().label); }, qs(r.unit), r.minimum, r.maximum,
+            r.reset, r.step, unsigned(r.decimals));
         if (!r.hint.empty())
-            sl->set_tip([title = std::string(r.label), text = std::string(r.hint)] {
-                return ui::Tip{title, text, {}, {}};
+            sl->set_tip([now] {
+                const TextSliderRow row = now();
+                return ui::Tip{std::string(row.label), std::string(row.hint), {}, {}};
             });
         const TextField field = r.field;
         sl->set_on_change([this, field](double v) {
