@@ -256,5 +256,31 @@ TEST(EditorKeys, CtrlSReachesSaveAfterEveryCardClosesAndAfterAPanelEdit) {
     }
 }
 
+// A click on a panel row that takes no text leaves the editor's keys working: undo, redo and
+// the tool letters act at once, wherever the click left the focus.
+TEST(EditorKeys, UndoRedoAndToolLettersWorkAfterAClickOnALayerRow) {
+    Window w;
+    select_tool(w.editor(), Tool::move);
+    auto& tab = w.editor().tabs.back();
+    tab.push_step("Brush", tab.document().shallow_clone(), {}, {});
+    w.view()->refresh();
+    QApplication::processEvents();
+    ASSERT_EQ(tab.current_step, 1u);
+    QWidget* list = w.find("layers");
+    ASSERT_TRUE(list);
+    QWidget* row = nullptr;
+    for (QWidget* c : list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->objectName().startsWith(QStringLiteral("layers-")) && c->isVisible()) row = c;
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    QApplication::processEvents();
+    w.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tab.current_step, 0u) << "ctrl-z undoes";
+    w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tab.current_step, 1u) << "ctrl-shift-z redoes";
+    w.key(Qt::Key_B);
+    EXPECT_EQ(w.editor().tool_state().tool(), Tool::brush) << "the tool letters work";
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::qt

@@ -59,8 +59,7 @@ click inspector-tabs-2
 wait_for "$log" "] control action-record " 20
 click action-record
 wait_for "$log" "] control action-stop " 20
-# Choosing a tool gives the canvas the keyboard, where the correction's key is bound.
-click rail-move
+# The canvas's keys work right after a click in the panel.
 xdotool key --clearmodifiers ctrl+shift+l
 wait_for "$log" "] control history-1 " 20
 stops=$(count_of action-stop)

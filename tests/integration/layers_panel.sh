@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The layers panel in the real program under Xvfb: a three-layer PSD written by ag-psd is opened;
-# the pointer renames the middle layer, hides the top one, drags the bottom row to the top and
-# the opacity field is set to 40; ctrl-s saves in place and ag-psd reads back the order, the
-# names, the hidden flag and the opacity. Then a PSD with a solid colour fill layer is opened; the
-# pointer chooses the fill layer, opens its colour from the properties under the list, types a new
-# colour into the picker and applies it; ctrl-s saves and ag-psd reads back the fill's colour.
-# Last, a PSD whose photo layer has a drop shadow layer (marked as this program marks the layers
-# its layer style makes) is opened; the paper is chosen, the photo row's effects badge is clicked
-# and the layer style sheet opens for the photo; its Apply adds a second shadow of the photo,
-# which ag-psd reads back after ctrl-s.
+# the top layer is hidden by its eye and, after a click on its row, ctrl-z and ctrl-shift-z undo
+# and redo that on screen (a panel row keeps no hold on the editor's keys). The pointer renames
+# the middle layer, hides the top one, drags the bottom row to the top and the opacity field is
+# set to 40; ctrl-s saves in place and ag-psd reads back the order, the names, the hidden flag
+# and the opacity. Then a PSD with a solid colour fill layer is opened; the pointer chooses the
+# fill layer, opens its colour from the properties under the list, types a new colour into the
+# picker and applies it; ctrl-s saves and ag-psd reads back the fill's colour. Last, a PSD whose
+# photo layer has a drop shadow layer (marked as this program marks the layers its layer style
+# makes) is opened; the paper is chosen, the photo row's effects badge is clicked and the layer
+# style sheet opens for the photo; its Apply adds a second shadow of the photo, which ag-psd
+# reads back after ctrl-s.
 # Screenshots: test-artifacts/layers-panel.png, test-artifacts/layers-properties.png,
 # test-artifacts/layers-effects.png.
 set -euo pipefail
@@ -60,6 +62,39 @@ name_x=1000 eye_x=1142
 # beside it on the left, kept whole inside the window. Its hex field and Apply button.
 hex_x=810 hex_y=534 apply_x=874 apply_y=770
 row() { echo $(( 302 + 41 * $1 )); }
+
+# colour_at X Y: "red", "green" or "blue", whichever leads on screen at X,Y.
+colour_at() {
+  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- |
+    sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk '{ print ($1 > $2 && $1 > $3) ? "red" : ($2 > $3 ? "green" : "blue") }'
+}
+# A point of the picture, which fills the canvas left of the inspector.
+pic_x=450 pic_y=420
+expect_colour() {
+  local got
+  got=$(colour_at "$pic_x" "$pic_y")
+  [ "$got" = "$1" ] || fail "$2: the picture shows $got, not $1"
+}
+
+echo "- the top layer hidden by its eye, a click on its row, then ctrl-z and ctrl-shift-z"
+expect_colour blue "at the start"
+xdotool mousemove "$name_x" "$(row 0)"
+sleep 0.3
+xdotool mousemove "$eye_x" "$(row 0)" click 1
+sleep 0.5
+expect_colour green "with the top layer hidden"
+xdotool mousemove "$name_x" "$(row 0)" click 1
+sleep 0.4
+xdotool key --clearmodifiers ctrl+z
+sleep 0.5
+expect_colour blue "ctrl-z after a click on the row"
+xdotool key --clearmodifiers ctrl+shift+z
+sleep 0.5
+expect_colour green "ctrl-shift-z after it"
+xdotool key --clearmodifiers ctrl+z
+sleep 0.5
+expect_colour blue "ctrl-z again"
 
 echo "- double-click the middle row, type Sky, Enter"
 xdotool mousemove "$name_x" "$(row 1)" click --repeat 2 --delay 80 1

@@ -219,6 +219,34 @@ void CommandDispatcher::install() {
     installed_ = true;
 }
 
+// A key press that the focused control and every widget above it let by (a row or a button of
+// a panel that keeps the focus after a click) is the focus home's: the editor's keys, undo or a
+// tool letter, keep working wherever the pointer left the focus. A text field keeps every key.
+bool CommandDispatcher::pass_on_to_home(QWidget* w, QWidget* focus, QEvent* e) {
+    if (passing_on_ || e->type() != QEvent::KeyPress || !w->isWindow() || focus->window() != w ||
+        is_text_input(focus))
+        return false;
+    QWidget* home = focus_home(w);
+    if (!home || home == focus || home->isAncestorOf(focus)) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    const auto k = keystroke_from_event(*ke);
+    if (!k) return false;
+    if (auto c = keymap_.resolve(*k, key_contexts_of(home))) {
+        dispatch(*c, home);
+        return true;
+    }
+    // The home's own keys: it takes the focus with the key, so the key's release and the keys
+    // after it go there too.
+    QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                   ke->count());
+    passing_on_ = true;
+    QCoreApplication::sendEvent(home, &copy);
+    passing_on_ = false;
+    if (!copy.isAccepted()) return false;
+    home->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool CommandDispatcher::eventFilter(QObject* watched, QEvent* e) {
     // ShortcutOverride comes first for every key press; taking it here keeps a text field from
     // acting on a key that is bound in one of its contexts.
@@ -232,7 +260,7 @@ bool CommandDispatcher::eventFilter(QObject* watched, QEvent* e) {
     QWidget* target = w;
     bool rerouted = false;
     if (QWidget* focus = QApplication::focusWidget(); focus) {
-        if (w != focus) return false;
+        if (w != focus) return pass_on_to_home(w, focus, e);
     } else if (w->isWindow() && !w->focusWidget()) {
         if (QWidget* home = focus_home(w)) {
             target = home;

@@ -70,6 +70,7 @@ class CommandDispatcher : public QObject {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    bool pass_on_to_home(QWidget* w, QWidget* focus, QEvent* e);
     keymap::Keymap keymap_;
     std::map<std::string, CommandHandler, std::less<>> app_handlers_;
     struct WidgetHandler {
@@ -79,6 +80,7 @@ class CommandDispatcher : public QObject {
     };
     std::vector<WidgetHandler> widget_handlers_;
     bool installed_ = false;
+    bool passing_on_ = false;  // a key handed to the focus home is on its way there
 };
 
 }  // namespace shell::qt
