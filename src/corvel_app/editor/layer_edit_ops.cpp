@@ -109,15 +109,13 @@ void auto_adjust(Editor& editor, AutoCorrection correction) {
     const raster::Document& doc = tab->document();
     const std::vector<records::Adjustment> list =
         ops::compute_auto_adjustment(doc, ops::AutoCorrection(correction));
-    if (editor.actions_part().recording)
-        editor.actions_part().recording->push_back(
-            actions::step::Auto{actions::AutoHow(correction)});
+    editor.add_to_recording(actions::step::Auto{actions::AutoHow(correction)});
     raster::Document changed = doc.shallow_clone();
     std::optional<std::uint32_t> above = tab->active_layer;
     for (const records::Adjustment& a : list)
         above = ops::insert_layer(changed, above, actions::make_adjustment_layer(a, label));
     editor.commit_document(label, std::move(changed), {above, tab->selection}, std::nullopt);
-    if (editor.hooks().guide_step_done) editor.hooks().guide_step_done("tone");
+    editor.guide_step_done("tone");
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     show_toast(editor, ToastRequest{label, false, std::string(l10n::ui().undo), [weak] {
                                         if (auto e = weak.lock()) e->undo_redo(true, e->now());
@@ -126,8 +124,7 @@ void auto_adjust(Editor& editor, AutoCorrection correction) {
 
 void turn_picture(Editor& editor, std::uint8_t kind) {
     if (kind > 4) return;
-    if (editor.actions_part().recording)
-        editor.actions_part().recording->push_back(actions::step::Turn{actions::TurnHow(kind)});
+    editor.add_to_recording(actions::step::Turn{actions::TurnHow(kind)});
     if (Tab* tab = editor.current_tab()) {
         raster::Document turned = tab->document().shallow_clone();
         // Guides and paths turn with the pixels; only the text and shape descriptions go.

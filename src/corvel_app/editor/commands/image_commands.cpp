@@ -94,8 +94,7 @@ void add_image_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
         change_colours(e, ColourMode::rgb, std::nullopt);
     });
     t.emplace_back(names::ModeGray, [](Editor& e, const Command&) {
-        if (e.actions_part().recording)
-            e.actions_part().recording->push_back(actions::step::Grayscale{});
+        e.add_to_recording(actions::step::Grayscale{});
         change_colours(e, ColourMode::gray, std::nullopt);
     });
     t.emplace_back(names::Depth8, [](Editor& e, const Command&) {

@@ -194,7 +194,7 @@ void merge_visible(Editor& e) {
 }
 
 void flatten(Editor& e) {
-    if (e.actions_part().recording) e.actions_part().recording->push_back(actions::step::Flatten{});
+    e.add_to_recording(actions::step::Flatten{});
     Editor::Tab* tab = e.current_tab();
     if (!tab) return;
     const std::string label(l10n::command_texts().flatten);

@@ -62,8 +62,7 @@ void repeat_filter(Editor& e) {
     const raster::Document& doc = tab->document();
     ops::filters::FilterColours colours = tasks::filter_colours(e, doc);
     const bool edit_mask = tab->mask_editing;
-    if (e.actions_part().recording)
-        e.actions_part().recording->push_back(actions::step::Filter{*last_filter});
+    e.add_to_recording(actions::step::Filter{*last_filter});
     const std::string label(ops::filters::filter_display_name(filter.kind));
     e.preview_part().document.reset();
     e.refresh_canvas(std::nullopt);
@@ -76,8 +75,7 @@ void repeat_filter(Editor& e) {
     const bool noise = filter.kind == 10;
     std::weak_ptr<Editor> weak = e.weak_from_this();
     command_step_jobs(e).launch(tab->id, label, std::move(op), [weak, noise] {
-        if (auto editor = weak.lock(); editor && noise && editor->hooks().guide_step_done)
-            editor->hooks().guide_step_done("noise");
+        if (auto editor = weak.lock(); editor && noise) editor->guide_step_done("noise");
     });
 }
 

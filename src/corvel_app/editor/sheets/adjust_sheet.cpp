@@ -114,8 +114,7 @@ void AdjustSheet::confirm(Editor& editor) {
                                      *host, std::move(stored), change_count);
     // The guide's "tone" step is done once an adjustment went in.
     Editor::Tab* after = editor.tab_by_id(tab_id);
-    if (after && after->edit_count != steps_before && editor.hooks().guide_step_done)
-        editor.hooks().guide_step_done("tone");
+    if (after && after->edit_count != steps_before) editor.guide_step_done("tone");
 }
 
 }  // namespace corvel_app::editor::sheets

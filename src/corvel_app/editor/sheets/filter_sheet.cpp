@@ -117,8 +117,7 @@ void FilterSheet::confirm(Editor& editor) {
     std::optional<TakenPreview> taken = preview_.take_current();
     std::optional<actions::AnyFilter>& last_filter = commands::commands_state(editor).last_filter;
     last_filter = actions::AnyFilter{kind_, values_};
-    if (editor.actions_part().recording)
-        editor.actions_part().recording->push_back(actions::step::Filter{*last_filter});
+    editor.add_to_recording(actions::step::Filter{*last_filter});
     Editor::Tab* tab = editor.current_tab();
     tasks::StepJobs* jobs = sheet_step_jobs(editor);
     tasks::StepJobHost* host = sheet_step_host(editor);
@@ -128,8 +127,7 @@ void FilterSheet::confirm(Editor& editor) {
     if (taken && taken->tab_id == tab->id) {
         const tasks::FinishAnswer a =
             host->finish_step_job(label, std::move(taken->result), taken->change_count, tab->id);
-        if (a == tasks::FinishAnswer::committed && noise && editor.hooks().guide_step_done)
-            editor.hooks().guide_step_done("noise");
+        if (a == tasks::FinishAnswer::committed && noise) editor.guide_step_done("noise");
         if (a != tasks::FinishAnswer::stale) return;
     }
     // Still working, or computed on a state the tab has left: the filter runs again on the
@@ -141,8 +139,7 @@ void FilterSheet::confirm(Editor& editor) {
                                                            {{"step", label}})));
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     jobs->launch(tab->id, label, std::move(op), [weak, noise] {
-        if (auto e = weak.lock(); e && noise && e->hooks().guide_step_done)
-            e->hooks().guide_step_done("noise");
+        if (auto e = weak.lock(); e && noise) e->guide_step_done("noise");
     });
 }
 

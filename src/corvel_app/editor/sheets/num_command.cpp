@@ -145,9 +145,8 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
                     return without_selection();
                 });
             return launch(std::move(op), [w, h, method](Editor& e) {
-                if (e.actions_part().recording)
-                    e.actions_part().recording->push_back(actions::step::ImageSize{w, h, method});
-                if (e.hooks().guide_step_done) e.hooks().guide_step_done("size");
+                e.add_to_recording(actions::step::ImageSize{w, h, method});
+                e.guide_step_done("size");
             });
         }
         case NumCommand::canvas_size: {
@@ -187,8 +186,7 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
                     return without_selection();
                 });
             return launch(std::move(op), [degrees](Editor& e) {
-                if (e.actions_part().recording)
-                    e.actions_part().recording->push_back(actions::step::Rotate{degrees});
+                e.add_to_recording(actions::step::Rotate{degrees});
             });
         }
         case NumCommand::feather_selection:

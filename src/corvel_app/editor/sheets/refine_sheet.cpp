@@ -83,7 +83,7 @@ void RefineSheet::confirm(Editor& editor) {
     }
     if (!editor.current_tab()) return release_preview_selection(editor);
     apply_refined_selection(editor, std::move(refined.value()));
-    if (editor.hooks().guide_step_done) editor.hooks().guide_step_done("refine");
+    editor.guide_step_done("refine");
 }
 
 }  // namespace corvel_app::editor::sheets

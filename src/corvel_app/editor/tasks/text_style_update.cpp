@@ -64,7 +64,7 @@ void apply_text_style_update(Editor& editor) {
             s.align = align;
         },
         text_control::tool_style, std::string(l10n::text_panel().text_style_step));
-    if (editor.hooks().guide_step_done) editor.hooks().guide_step_done("style");
+    editor.guide_step_done("style");
 }
 
 bool take_text_style_request(Editor& editor) {
