@@ -139,6 +139,27 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
     EXPECT_EQ(box->text(), typed);
 }
 
+TEST(ToolBars, ADigitOnTheCanvasShowsTheNewOpacityInTheBarAtOnce) {
+    // The key alone, no pointer over the window: the bar follows the editor's change by itself.
+    Window w(false);
+    w.tool(Tool::brush);
+    auto* field = w.find<widgets::qt::NumFieldView>("opacity-field");
+    ASSERT_TRUE(field);
+    QWidget* canvas = w.find("canvas");
+    ASSERT_TRUE(canvas);
+    canvas->setFocus();
+    struct Case {
+        Qt::Key key;
+        const char* shown;
+    };
+    for (const Case& c : {Case{Qt::Key_7, "70"}, Case{Qt::Key_0, "100"}, Case{Qt::Key_3, "30"}}) {
+        QTest::keyClick(canvas, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << c.shown;
+    }
+    EXPECT_FLOAT_EQ(w.editor().tool_settings().brush_opacity, 0.3f);
+}
+
 TEST(ToolBars, AToolSwitchKeepsTheControlsBothToolsShareAndBindsTheRestAnew) {
     // Brush to eraser: the size, hardness and opacity fields stay the same widgets; the mix
     // mode goes. Eraser to red eye: "size" has another range there, so it is built anew and
