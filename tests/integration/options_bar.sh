@@ -4,6 +4,7 @@
 # drag on the canvas paints black at half strength; the quick export to a typed path reads mid
 # grey (128 +- 2) on the stroke in ImageMagick. Screenshots of the bar in the advanced and the
 # simple mode and of the More panel of a narrowed window go to test-artifacts/options-bar-*.png.
+# At 600 px the simple Brush bar has every control in the More panel and no hint beside it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -95,5 +96,30 @@ start simple '{"advanced": false}'
 grep -F "] control opacity " "$log" >/dev/null || fail "the simple bar has no Opacity"
 ! grep -qF "] control flow " "$log" || fail "the simple bar shows Flow"
 shot_bar simple
+
+echo "- at 600 px every Brush control steps back and the hint has gone with them"
+xdotool windowsize --sync "$win" 600 600 2>/dev/null || xdotool windowsize "$win" 600 600
+xdotool mousemove 599 599
+sleep 1.5
+grep -F "] control opacity " "$log" | tail -1 | grep -q hidden ||
+  fail "Opacity still stands in the 600 px bar"
+read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
+  paste -sd' ')
+read -r mx _ mw _ < <(grep -F "] control context-controls-more-button " "$log" | tail -1 |
+  awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+read -r bx by bw bh < <(grep -F "] control context " "$log" | tail -1 |
+  awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+[ -n "${mx:-}" ] && [ -n "${bx:-}" ] || fail "no trace line places the More button or the bar"
+shot=$artifacts/options-bar-600.png
+import -window root -crop 600x100+0+0 "$shot"
+echo "  screenshot: $shot"
+# Beside the More button, to the bar's right end: where the hint would stand, only the bar's
+# background (the hint is grey text; 170 takes its anti-aliased edges too).
+x0=$((gx + mx + mw + 12)) w=$((bx + bw - 12 - mx - mw - 12))
+[ "$w" -gt 40 ] || fail "no room beside the More button to look at ($w px)"
+limit=170
+ink=$(black_in "$shot" "$x0" $((gy + by + 4)) "$w" $((bh - 9)))
+echo "  beside the More button: $ink pixels of text"
+[ "$ink" -eq 0 ] || fail "the hint shows beside the More button ($ink pixels of text)"
 stop
 echo "PASS"

@@ -104,6 +104,11 @@ void OverflowRow::set_occlude(bool on) {
     group_->setAttribute(Qt::WA_NoMousePropagation, on);
 }
 
+void OverflowRow::set_trailing_yields(bool on) {
+    trailing_yields_ = on;
+    relayout();
+}
+
 void OverflowRow::set_trailing(QWidget* w) {
     delete trailing_;
     trailing_ = w;
@@ -206,7 +211,8 @@ void OverflowRow::relayout() {
     if (more) more_->move(shown.empty() ? 0 : x, (h - more_->height()) / 2);
     if (trailing_) {
         const int tx = x0 + total + (total > 0 ? gap_ : 0);
-        trailing_->setGeometry(tx, 0, std::max(0, width() - tx), h);
+        const bool yields = trailing_yields_ && more;
+        trailing_->setGeometry(tx, 0, yields ? 0 : std::max(0, width() - tx), h);
     }
     in_layout_ = false;
 }
