@@ -2,12 +2,14 @@
 // driven as a user would, written through to the editor.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/chrome/qt/options_bar_view.h"
 #include "corvel_app/editor/commands/vocabulary.h"
@@ -240,6 +242,41 @@ TEST(ToolBars, ControlsInTheMorePanelWriteAsInTheBar) {
     QApplication::processEvents();
     EXPECT_FLOAT_EQ(w.editor().tool_settings().brush_smoothing, 0.4f);
     row->close_more();
+}
+
+TEST(ToolBars, AButtonInTheMorePanelActsAndClosesIt) {
+    // Crop from the More panel of a narrow bar: the picture is cut, the panel goes and the keys
+    // are the canvas's again, so Undo and the tool letters work at once.
+    Window w(false);
+    w.tool(Tool::crop);
+    select_tool(w.editor(), Tool::crop);
+    w.editor().canvas_tools_part().crop_box = CropBox{0, 0, 16, 16, 0};
+    w.view()->refresh();
+    OptionsBarView* bar = w.bar();
+    auto* row = w.find<ui::components::OverflowRow>("context-controls");
+    ASSERT_TRUE(row);
+    bar->setFixedWidth(220);
+    QApplication::processEvents();
+    ASSERT_TRUE(row->hidden().back()) << "Crop is the last control and steps back first";
+    row->open_more();
+    ASSERT_TRUE(row->popover() && row->popover()->is_open());
+    auto* crop = row->popover()->findChild<QAbstractButton*>(QStringLiteral("crop-apply"));
+    ASSERT_TRUE(crop);
+    QTest::mouseClick(crop, Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    EXPECT_EQ(w.editor().current_tab()->document().width, 16u) << "the picture was not cut";
+    EXPECT_FALSE(row->popover()->is_open()) << "the More panel stays open and keeps the keys";
+    // The window system gives the window its keys back once the popup has gone (offscreen, the
+    // test does it), and delivers them to the window, which hands them to its focus.
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.data()));
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w.editor().current_tab()->document().width, 32u) << "ctrl+z undid nothing";
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_C);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.editor().canvas_tools_part().crop_box) << "C brought no frame";
+    EXPECT_EQ(*w.editor().canvas_tools_part().crop_box, (CropBox{0, 0, 32, 32, 0}));
 }
 
 TEST(ToolBars, ALanguageSwitchReTextsBarAndRail) {
