@@ -314,6 +314,56 @@ TEST(MoveGestures, ShiftKeepsTheLargerAxisAndSnappingPullsTheBox) {
     EXPECT_EQ(s.pixel(0, 12), (std::vector<float>{1, 0, 0, 1}));
 }
 
+// A layer or a selection dragged near a guide lands on it, by the edge or the centre line
+// nearest to one, on each axis by itself.
+TEST(MoveGestures, AMovedLayerLandsOnTheGuideItNears) {
+    struct Case {
+        const char* name;
+        std::pair<double, double> to;
+        bool selected;
+        IntRect lands;
+        bool grouped = false;
+    } cases[] = {
+        {"left edge to the vertical guide", {163, 50}, false, {120, 10, 130, 20}},
+        {"right edge to the vertical guide", {147, 50}, false, {110, 10, 120, 20}},
+        {"top edge to the horizontal guide", {50, 108}, false, {10, 70, 20, 80}},
+        {"centre line across, bottom edge down", {153, 102}, false, {115, 60, 125, 70}},
+        {"selected pixels with their selection", {163, 108}, true, {120, 70, 130, 80}},
+        {"a group by what it holds", {163, 108}, false, {120, 70, 130, 80}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasRig r;
+        raster::Document d = ops_test::document(300, 200);
+        r.layer = ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb, {10, 10, 20, 20}, {1, 0, 0, 1}));
+        std::uint32_t moved = r.layer;
+        if (c.grouped) {
+            raster::LayerList inner;
+            inner.push_back(std::move(d.layers.back()));
+            d.layers.pop_back();
+            moved = d.next_layer_id++;
+            d.layers.push_back(
+                raster::Layer::make(moved, "G", raster::GroupContent{std::move(inner), true}));
+        }
+        r.add(std::move(d), moved);
+        r.editor->preferences.snap = true;
+        add_guide(*r.editor, true, 120);
+        add_guide(*r.editor, false, 70);
+        if (c.selected) r.tab().selection = ops_test::selection_with({10, 10, 20, 20}, 1);
+        r.editor->tool_state().set_tool(Tool::move);
+        r.press(50, 50);
+        r.move(c.to.first, c.to.second);
+        r.release();
+        ASSERT_EQ(r.last_label(), "Move");
+        const raster::Layer* l = raster::find_layer_by_id(r.tab().document(), r.layer);
+        EXPECT_EQ(l->content_image()->content_bounds(), c.lands);
+        if (c.selected) {
+            EXPECT_EQ(r.tab().selection->content_bounds(), c.lands);
+        }
+    }
+}
+
 TEST(MoveGestures, WithASelectionOnlyTheSelectedPixelsMoveAndTheSelectionFollows) {
     CanvasRig r;
     red_square(r);

@@ -225,7 +225,10 @@ namespace {
 
 struct PatternToasts : ToastPort {
     std::vector<std::string> texts;
-    void show(ToastRequest t) override { texts.push_back(t.text); }
+    std::uint64_t show(ToastRequest t) override {
+        texts.push_back(t.text);
+        return texts.size();
+    }
 };
 
 // The first pixel of the pattern's tile, as RGB samples.

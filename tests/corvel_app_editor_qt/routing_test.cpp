@@ -26,7 +26,7 @@ using shell::keymap::Command;
 
 struct CountingToasts : ToastPort {
     int shown = 0;
-    void show(ToastRequest) override { ++shown; }
+    std::uint64_t show(ToastRequest) override { return std::uint64_t(++shown); }
 };
 using test_support::CountingCanvas;
 struct NoPrompt : PromptPort {

@@ -94,6 +94,40 @@ TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     EXPECT_TRUE(r.editor->actions_part().recording->empty()) << "not before it applied";
 }
 
+// "Applying {step}…" says that work is under way: it goes when the work is done, whether it
+// changed the picture or found nothing to change; a newer toast is never taken away.
+TEST(NumCommand, TheApplyingNoticeEndsWithTheWork) {
+    struct Case {
+        const char* name;
+        NumCommandArgs args;
+        bool select = false;
+    } cases[] = {
+        {"picture size", {{16, 4}, 2, NumCommand::image_size, 1, 1}},
+        {"canvas size", {{12, 12}, 0, NumCommand::canvas_size, 1, 1}},
+        {"turn", {{15}, 1, NumCommand::rotate_arbitrary, 1, 1}},
+        {"outline", {{2}, 0, NumCommand::stroke, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRig r;
+        Editor::Tab& tab = r.picture();
+        if (c.select) tab.selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
+        sheets::apply_num_command(*r.editor, c.args);
+        EXPECT_EQ(r.toasts.on_screen().rfind("Applying ", 0), 0u) << r.toasts.on_screen();
+        r.settle();
+        EXPECT_EQ(tab.steps.size(), 2u);
+        EXPECT_EQ(r.toasts.on_screen(), "") << "gone once the step is made";
+    }
+    // A toast shown while the job runs is the newer one and stays.
+    SheetRig r;
+    Editor::Tab& tab = r.picture();
+    sheets::apply_num_command(*r.editor, {{16, 4}, 2, NumCommand::image_size, 1, 1});
+    show_toast(*r.editor, timed_toast("Exported p.png."));
+    r.settle();
+    EXPECT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(r.toasts.on_screen(), "Exported p.png.");
+}
+
 TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     SheetRig r;
     Editor::Tab& tab = r.picture();

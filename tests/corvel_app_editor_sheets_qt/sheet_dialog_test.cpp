@@ -19,6 +19,7 @@
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/refine_sheet.h"
 #include "corvel_app/editor/sheets/style_sheet.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "shell/keymap/command.h"
@@ -407,6 +408,53 @@ TEST(SheetDialog, ARadiusTypedIntoTheBlurSheetIsTakenOrHeldToTheRange) {
     QTest::keyClick(radius->track(), Qt::Key_Right);
     EXPECT_FLOAT_EQ(sheet->value(0), 0.1f);
     EXPECT_EQ(radius->display_text().toStdString(), "0.1 px");
+}
+
+// A number typed into "Shrink or grow" stays on the slider whether Return or Tab ends it, the
+// outline follows it, and Apply grows the selection by it.
+TEST(SheetDialog, AShrinkOrGrowTypedIntoRefineEdgeStaysAndApplies) {
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        const char* typed;
+        const char* shown;
+        IntRect applied;
+    } rows[] = {{"Return grows", Qt::Key_Return, "3", "3 px", {3, 3, 13, 13}},
+                {"Tab grows", Qt::Key_Tab, "3", "3 px", {3, 3, 13, 13}},
+                {"Return shrinks", Qt::Key_Return, "-2", "-2 px", {8, 8, 8, 8}},
+                {"Return past the range", Qt::Key_Return, "80", "50 px", {0, 0, 16, 16}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtRig r;
+        r.picture(16).selection = ops_test::selection_with({6, 6, 10, 10}, 1.0f);
+        sheets::open_refine_sheet(*r.editor);
+        auto* sheet = r.open_sheet<RefineSheet>();
+        ASSERT_TRUE(sheet);
+        r.dialog()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(r.dialog()));
+        auto* shift = r.find<ui::components::Slider>("refine-3");
+        ASSERT_TRUE(shift);
+        QTest::mouseClick(shift->field(), Qt::LeftButton);
+        QLineEdit* box = shift->field()->input();
+        ASSERT_TRUE(box) << "the value field opens";
+        box->selectAll();
+        QTest::keyClicks(box, row.typed);
+        QTest::keyClick(box, row.key);
+        QApplication::processEvents();
+        EXPECT_FALSE(shift->field()->is_open());
+        EXPECT_EQ(shift->display_text().toStdString(), row.shown) << "the slider keeps it";
+        r.settle();
+        EXPECT_EQ(shift->display_text().toStdString(), row.shown) << "and after the outline";
+        r.click("sheet-ok");
+        r.settle();
+        const auto& applied = r.editor->current_tab()->selection;
+        if (row.applied.empty()) {
+            EXPECT_TRUE(!applied || applied->content_bounds().empty());
+        } else {
+            ASSERT_TRUE(applied);
+            EXPECT_EQ(applied->content_bounds(), row.applied);
+        }
+    }
 }
 
 TEST(SheetDialog, LevelsMidtonesTakeATyped13AndResetToOne) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "common/pool.h"
 #include "corvel_app/ops_live/fill_surroundings.h"
 #include "fixtures.h"
+#include "picture_io/decode.h"
 
 namespace {
 
@@ -142,6 +146,118 @@ TEST(FillFromSurroundings, SmallestLevelIsTheMeanSmoothed) {
         EXPECT_LE(v, 0.8f);
     }
     EXPECT_LT(r[1], r[22]);
+}
+
+// A photo as it opens: one 8-bit RGB layer with alpha.
+std::optional<raster::Document> photo_doc(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto decoded = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::jpeg,
+                                                   raster::DecodeLimits::opening());
+    if (!decoded.ok()) return std::nullopt;
+    const raster::FlatPicture& pic = decoded.value().picture;
+    const unsigned n = pic.samples_per_pixel();
+    auto d = make_doc(pic.width, pic.height);
+    live_test::add_painted_layer(d, [&](std::uint32_t x, std::uint32_t y) {
+        const std::size_t i = (std::size_t(y) * pic.width + x) * n;
+        return std::array<float, 4>{pic.samples.get_f32(i), pic.samples.get_f32(i + 1),
+                                    pic.samples.get_f32(i + 2), 1};
+    });
+    return d;
+}
+
+// The mean of channel c over r, and the grain there: the spread of each pixel from the mean of
+// its left and right neighbours, in 8-bit steps.
+struct Look {
+    std::array<double, 3> mean{};
+    double grain = 0;
+};
+Look look_at(const raster::TiledImage& img, Rect r) {
+    const raster::FloatBuffer b = img.read_rect({r.x0 - 1, r.y0, r.x1 + 1, r.y1});
+    const std::size_t w = std::size_t(r.width()) + 2, P = 4;
+    Look l;
+    double sq = 0;
+    std::size_t n = 0;
+    for (std::size_t y = 0; y < std::size_t(r.height()); ++y)
+        for (std::size_t x = 1; x + 1 < w; ++x) {
+            const float* p = &b.data[(y * w + x) * P];
+            for (unsigned c = 0; c < 3; ++c) {
+                l.mean[c] += p[c] * 255.0;
+                const double d = p[c] - 0.5 * (p[c - P] + p[c + P]);
+                sq += d * d * 255.0 * 255.0;
+            }
+            ++n;
+        }
+    for (double& m : l.mean) m /= double(n);
+    l.grain = std::sqrt(sq / double(3 * n));
+    return l;
+}
+
+// A photo-like picture of our own: an evening sky from deep to pale blue with fine grain, a
+// pale column standing in it, and a dark lattice tower beside it, whose hard edges are no grain.
+raster::Document tower_doc() {
+    auto d = make_doc(320, 240);
+    std::uint32_t state = 12345;
+    auto grain = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (float(state >> 8) / float(1u << 24) - 0.5f) * 0.03f;
+    };
+    live_test::add_painted_layer(d, [&](std::uint32_t x, std::uint32_t y) {
+        const float t = float(y) / 240.0f, g = grain();
+        std::array<float, 4> c{0.15f + 0.25f * t + g, 0.22f + 0.25f * t + g, 0.45f + 0.2f * t + g,
+                               1};
+        if (x >= 150 && x < 170 && y >= 40) c = {0.92f, 0.92f, 0.9f, 1};
+        const bool leg = (x >= 186 && x < 189) || (x >= 206 && x < 209);
+        const bool rung = x >= 186 && x < 209 && (y % 16) < 2;
+        if (y >= 30 && (leg || rung)) c = {0.05f, 0.05f, 0.06f, 1};
+        return c;
+    });
+    return d;
+}
+
+// The column of a photo (grown by 5 pixels) filled from the sky around it: it takes the sky's
+// colour and no more grain than the sky has, though towers and lights stand in its surroundings.
+TEST(FillFromSurroundings, AColumnGoesIntoTheSkyAroundIt) {
+    struct Picture {
+        const char* name;
+        std::function<std::optional<raster::Document>()> open;
+        Rect grown, column, left, right;
+    } pictures[] = {
+        // Debian's python3-skimage ships this night launch; the rocket from nose to pad.
+        {"rocket.jpg",
+         [] { return photo_doc("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg"); },
+         {300, 120, 342, 410},
+         {306, 140, 336, 320},
+         {270, 140, 298, 320},
+         {344, 140, 372, 320}},
+        {"a tower beside a column",
+         [] { return std::optional(tower_doc()); },
+         {145, 35, 175, 240},
+         {150, 60, 170, 200},
+         {120, 60, 143, 200},
+         {177, 60, 185, 200}},
+    };
+    for (const Picture& pic : pictures) {
+        SCOPED_TRACE(pic.name);
+        auto d = pic.open();
+        if (!d) {
+            std::printf("no %s to fill (Debian's python3-skimage)\n", pic.name);
+            continue;
+        }
+        const std::uint32_t id = d->layers[0].id;
+        const TiledImage cov = box_coverage(*d, pic.grown);
+        ASSERT_TRUE(fill_from_surroundings(*d, id, &cov).ok());
+        const TiledImage& img = *d->layers[0].content_image();
+        const Look column = look_at(img, pic.column), left = look_at(img, pic.left),
+                   right = look_at(img, pic.right);
+        for (unsigned c = 0; c < 3; ++c)
+            EXPECT_NEAR(column.mean[c], 0.5 * (left.mean[c] + right.mean[c]), 3.0)
+                << "channel " << c;
+        const double sky_grain = 0.5 * (left.grain + right.grain);
+        EXPECT_LE(column.grain, sky_grain * 1.25) << "no speckles";
+        EXPECT_GE(column.grain, sky_grain * 0.4) << "not flat either";
+    }
 }
 
 TEST(FillFromSurroundings, JobRunsOffTheCallersThreadAndCancels) {

@@ -16,9 +16,11 @@
 #include "qt_app.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/main_window.h"
+#include "shell/qt/preferences_value.h"
 #include "shell/qt/start.h"
 #include "ui/components/appearance.h"
 #include "ui/components/theme.h"
+#include "ui/components/toast_view.h"
 #include "ui/logo/about_box.h"
 
 using namespace shell::qt;
@@ -111,11 +113,15 @@ struct Started {
     MainWindow* window = nullptr;
 };
 
+// The shell of the running test; none between tests.
+std::unique_ptr<Started>& started() {
+    static std::unique_ptr<Started> s;
+    return s;
+}
+
 Started& start(std::uint8_t appearance, std::optional<QDBusConnection> bus = std::nullopt) {
-    static Started* s = nullptr;
-    if (s) return *s;
-    test_support::qt_app();
-    s = new Started;
+    started() = std::make_unique<Started>();
+    Started* s = started().get();
     StartOptions o;
     o.display_name = "Orvane Lumara";
     o.logo_svg =
@@ -124,15 +130,60 @@ Started& start(std::uint8_t appearance, std::optional<QDBusConnection> bus = std
     Prefs p;
     p.appearance = appearance;
     p.language = 0;
-    o.preferences = std::make_shared<RecordValue<Prefs>>(p, [](const Prefs&) { ++s->saves; });
+    o.preferences = std::make_shared<RecordValue<Prefs>>(p, [s](const Prefs&) { ++s->saves; });
     o.paths = {"a.png"};
     o.host = s->host;
     o.desktop_bus = bus ? bus : QDBusConnection(QStringLiteral("none"));
-    o.open_settings = [] { ++s->settings_opened; };
+    o.open_settings = [s] { ++s->settings_opened; };
     s->window = start_shell(std::move(o));
     if (!QTest::qWaitForWindowExposed(s->window)) ADD_FAILURE() << "window not exposed";
     return *s;
 }
+
+// What a start of the shell changes in the process, as it stood before the test: each test
+// starts its own shell and puts all of it back, so the tests pass in any order.
+class ShellWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test_support::qt_app();
+        language_ = l10n::current_index();
+        mode_ = ui::Appearance::instance().mode();
+        advanced_ = ui::Appearance::instance().advanced().value();
+        keymap_ = CommandDispatcher::instance().keymap();
+    }
+    void TearDown() override {
+        if (Started* s = started().get(); s && s->window) {
+            // Closing the main window quits the program; here it only goes.
+            QObject::disconnect(s->window, &QObject::destroyed, qApp, nullptr);
+            delete s->window;
+        }
+        started().reset();
+        set_main_window(nullptr);
+        register_shell_host(nullptr);
+        register_preferences(nullptr);
+        set_preference_effects({});
+        refresh_reduced_motion();
+        ui::components::set_reduced_motion(false);
+        // The desktop's answer goes with its connection: no desktop means light.
+        auto& appearance = ui::Appearance::instance();
+        auto* none = new ui::DesktopSettings(QDBusConnection(QStringLiteral("none")), qApp);
+        appearance.attach_desktop(none);
+        appearance.attach_desktop(nullptr);
+        for (auto* d : qApp->findChildren<ui::DesktopSettings*>(Qt::FindDirectChildrenOnly))
+            delete d;
+        appearance.set_appearance_mode(mode_);
+        appearance.advanced().set(advanced_);
+        l10n::set_ui_language(std::uint8_t(language_));
+        CommandDispatcher::instance().keymap() = keymap_;
+        QApplication::processEvents();
+    }
+
+  private:
+    int language_ = 0;
+    ui::AppearanceMode mode_{};
+    bool advanced_ = false;
+    shell::keymap::Keymap keymap_;
+};
 
 QColor window_color() {
     return QApplication::palette().color(QPalette::Window);
@@ -140,7 +191,7 @@ QColor window_color() {
 
 }  // namespace
 
-TEST(ShellWindow, OpensTitledWithTheDarkPalette) {
+TEST_F(ShellWindow, OpensTitledWithTheDarkPalette) {
     auto& s = start(2);
     EXPECT_EQ(s.window->windowTitle(), QStringLiteral("Orvane Lumara"));
     EXPECT_EQ(s.window->objectName(), QStringLiteral("main-window"));
@@ -157,10 +208,14 @@ TEST(ShellWindow, OpensTitledWithTheDarkPalette) {
     EXPECT_EQ(s.host->opened[0], std::vector<std::string>{"a.png"});
 }
 
-TEST(ShellWindow, SystemAppearanceFollowsThePortalAtOnce) {
+TEST_F(ShellWindow, SystemAppearanceFollowsThePortalAtOnce) {
     FakePortal portal;
     ASSERT_TRUE(portal.start()) << "dbus-daemon did not start";
     auto client = QDBusConnection::connectToBus(portal.address, QStringLiteral("client"));
+    // A named connection outlives the test unless its name is let go.
+    struct LetGo {
+        ~LetGo() { QDBusConnection::disconnectFromBus(QStringLiteral("client")); }
+    } let_go;
     auto& s = start(0, client);
     (void)s;
     EXPECT_TRUE(ui::Appearance::instance().dark());
@@ -180,13 +235,13 @@ TEST(ShellWindow, SystemAppearanceFollowsThePortalAtOnce) {
     EXPECT_FALSE(ui::Appearance::instance().dark());
 }
 
-TEST(ShellWindow, NoPortalMeansLight) {
+TEST_F(ShellWindow, NoPortalMeansLight) {
     start(0);
     EXPECT_FALSE(ui::Appearance::instance().dark());
     EXPECT_EQ(window_color(), QColor(QStringLiteral("#ffffff")));
 }
 
-TEST(ShellWindow, GlobalKeysReachTheHostAndTheActiveWindow) {
+TEST_F(ShellWindow, GlobalKeysReachTheHostAndTheActiveWindow) {
     auto& s = start(1);
     QTest::keyClick(s.window->root(), Qt::Key_Q, Qt::ControlModifier);
     QTRY_COMPARE(s.host->quits, 1);  // after the key event, through the shell host
@@ -209,7 +264,7 @@ TEST(ShellWindow, GlobalKeysReachTheHostAndTheActiveWindow) {
     QTRY_COMPARE(s.host->quits, 2);  // ctrl-q from any window reaches the same quit
 }
 
-TEST(ShellWindow, TextFieldsKeepTheirEditingKeys) {
+TEST_F(ShellWindow, TextFieldsKeepTheirEditingKeys) {
     auto& s = start(1);
     std::vector<std::string> fired;
     auto& d = CommandDispatcher::instance();
@@ -243,9 +298,11 @@ TEST(ShellWindow, TextFieldsKeepTheirEditingKeys) {
     QTest::keyClick(canvas, Qt::Key_X);
     EXPECT_EQ(fired,
               (std::vector<std::string>{"corvel::Undo", "corvel::Delete", "corvel::SwapColors"}));
+    for (const char* c : {"corvel::Undo", "corvel::Delete", "corvel::Save", "corvel::SwapColors"})
+        d.on_application(c, {});
 }
 
-TEST(ShellWindow, SecondLaunchDeliversToTheDocumentHost) {
+TEST_F(ShellWindow, SecondLaunchDeliversToTheDocumentHost) {
     auto& s = start(1);
     deliver_open_request({"/tmp/x.png", "/tmp/y.psd"});
     ASSERT_EQ(s.host->opened.size(), 2u);
@@ -254,7 +311,7 @@ TEST(ShellWindow, SecondLaunchDeliversToTheDocumentHost) {
     EXPECT_EQ(s.host->opened.size(), 2u);
 }
 
-TEST(ShellWindow, LanguageChangeSwitchesTheAboutBoxAtOnce) {
+TEST_F(ShellWindow, LanguageChangeSwitchesTheAboutBoxAtOnce) {
     auto& s = start(1);
     CommandDispatcher::instance().dispatch(
         shell::keymap::command(shell::keymap::shell_commands::About), s.window->root());
@@ -280,7 +337,7 @@ TEST(ShellWindow, LanguageChangeSwitchesTheAboutBoxAtOnce) {
     l10n::set_ui_language(0);
 }
 
-TEST(ShellWindow, FollowingTheSystemLanguageAgainDetectsItAtOnce) {
+TEST_F(ShellWindow, FollowingTheSystemLanguageAgainDetectsItAtOnce) {
     start(1);
     update_preferences<Prefs>([](Prefs& p) { p.language = 1; });
     EXPECT_EQ(l10n::current_index(), 1);
@@ -295,7 +352,7 @@ TEST(ShellWindow, FollowingTheSystemLanguageAgainDetectsItAtOnce) {
     l10n::set_ui_language(0);
 }
 
-TEST(ShellWindow, PreferenceChangesApplyOnceAndSaveOnce) {
+TEST_F(ShellWindow, PreferenceChangesApplyOnceAndSaveOnce) {
     auto& s = start(1);
     const int saves = s.saves;
     update_preferences<Prefs>([](Prefs&) {});  // equal: nothing saved

@@ -3,6 +3,7 @@
 // refreshes and drops), toasts and prompts kept for the test to read and answer, a clock the test
 // sets, the hub's document editing as a record of what a handler committed and announced, and
 // the preferences' road as a record the test reads.
+#include <algorithm>
 #include <any>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,18 @@ struct CountingCanvas : NullCanvas {
 // Every toast shown, in order.
 struct FakeToasts : corvel_app::editor::ToastPort {
     std::vector<corvel_app::editor::ToastRequest> shown;
-    void show(corvel_app::editor::ToastRequest t) override { shown.push_back(std::move(t)); }
+    std::vector<std::uint64_t> closed;  // the ids taken away
+    std::uint64_t show(corvel_app::editor::ToastRequest t) override {
+        shown.push_back(std::move(t));
+        return shown.size();
+    }
+    void close(std::uint64_t id) override { closed.push_back(id); }
+    // The text on screen: the newest toast unless it was taken away; empty when none is.
+    std::string on_screen() const {
+        if (shown.empty() || std::find(closed.begin(), closed.end(), shown.size()) != closed.end())
+            return {};
+        return shown.back().text;
+    }
     // The newest toast's text; empty when none was shown.
     std::string last() const { return shown.empty() ? std::string() : shown.back().text; }
     std::vector<std::string> texts() const {

@@ -93,6 +93,20 @@ TEST(Toasts, ClosedByTheUserTheTimerRedrawsNothing) {
     EXPECT_EQ(s.show(timed("x")), 2u);
 }
 
+TEST(Toasts, ClosingByIdTakesOnlyTheToastStillShown) {
+    FakeClock clock;
+    ToastState s(clock.scheduler(), [] {});
+    const std::uint64_t working = s.show(timed("Applying Picture size…"));
+    const std::uint64_t exported = s.show(timed("Exported p.png."));
+    s.close(working);  // the work ended after a newer toast came
+    ASSERT_TRUE(s.current());
+    EXPECT_EQ(s.current()->text, "Exported p.png.");
+    s.close(exported);
+    EXPECT_FALSE(s.current());
+    s.close(exported);  // nothing left: nothing happens
+    EXPECT_FALSE(s.current());
+}
+
 TEST(Toasts, ActionClosesBeforeItsCallbackRuns) {
     FakeClock clock;
     ToastState s(clock.scheduler(), nullptr);

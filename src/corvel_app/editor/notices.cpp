@@ -8,6 +8,14 @@ void show_toast(const Editor& editor, ToastRequest toast) {
     if (editor.services().toasts) editor.services().toasts->show(std::move(toast));
 }
 
+std::function<void()> show_progress_toast(const Editor& editor, std::string text) {
+    ToastPort* port = editor.services().toasts;
+    if (!port) return {};
+    const std::uint64_t id = port->show(timed_toast(std::move(text)));
+    // The port outlives the editor it serves.
+    return [port, id] { port->close(id); };
+}
+
 void show_status_message(Editor& editor, std::string text) {
     StatusPart& s = editor.status_part();
     s.status_message = std::move(text);

@@ -3,6 +3,7 @@
 // status bar's short reports, which last a few seconds on the editor's clock, so a test's
 // clock decides when one is gone. UI thread only.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct StatusPart {
 };
 
 void show_toast(const Editor& editor, ToastRequest toast);
+// A notice of work in progress ("Applying {step}…"), shown now; the returned call takes it away
+// when the work ends, unless another toast has taken its place.
+std::function<void()> show_progress_toast(const Editor& editor, std::string text);
 void show_status_message(Editor& editor, std::string text);
 // The message while its time runs, else none (an expired one is dropped).
 std::optional<std::string> current_status_message(Editor& editor);

@@ -75,7 +75,10 @@ inline ToastRequest timed_toast(std::string text,
 class ToastPort {
   public:
     virtual ~ToastPort() = default;
-    virtual void show(ToastRequest toast) = 0;
+    // Returns an id for close (0 when the port keeps none).
+    virtual std::uint64_t show(ToastRequest toast) = 0;
+    // Takes the toast `id` away while it is still the one on screen; a newer toast stays.
+    virtual void close(std::uint64_t id) { (void)id; }
 };
 
 // ---- preferences ----

@@ -133,19 +133,25 @@ EditResult<Rect> fill_from_surroundings(raster::Document& doc, std::uint32_t lay
         work.data = inpaint_pyramid(before.data, holes, cw, ch, P, 0, cancel);
         if (work.data.empty()) return common::err(EditRefusal::nothing_to_change);
 
-        double sum = 0;
-        std::size_t count = 0;
+        // The grain of the surroundings, from how far each known pixel stands from the mean of
+        // its left and right neighbours. The median spread, not the root mean square: edges
+        // around the area (a gantry, a horizon, lights) are few pixels with large steps, and
+        // counted squared they would pass for grain and speckle the fill.
+        std::vector<double> spread;
         for (std::size_t y = 1; y + 1 < ch; ++y)
             for (std::size_t x = 1; x + 1 < cw; ++x) {
                 const std::size_t i = y * cw + x;
                 if (holes[i]) continue;
                 const double d = double(work.data[i * P]) - 0.5 * (double(work.data[(i - 1) * P]) +
                                                                    double(work.data[(i + 1) * P]));
-                sum += d * d;
-                ++count;
+                spread.push_back(std::abs(d));
             }
-        if (count >= 16) {
-            const float sigma = float(std::min(std::sqrt(sum / double(count)) * 0.8, 0.08));
+        if (spread.size() >= 16) {
+            const auto mid = spread.begin() + std::ptrdiff_t(spread.size() / 2);
+            std::nth_element(spread.begin(), mid, spread.end());
+            // 1.4826 × the median absolute value is the standard deviation of normal grain.
+            const double rms = 1.4826 * *mid;
+            const float sigma = float(std::min(rms * 0.8, 0.08));
             const std::size_t grained = plane.extra_channels() > 0 ? P - 1 : P;
             std::uint32_t state = 2654435769u;
             for (std::size_t i = 0; i < N; ++i) {

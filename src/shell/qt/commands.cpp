@@ -186,6 +186,11 @@ CommandDispatcher& CommandDispatcher::instance() {
 }
 
 void CommandDispatcher::on_application(std::string_view command, CommandHandler h) {
+    if (!h) {
+        if (auto it = app_handlers_.find(command); it != app_handlers_.end())
+            app_handlers_.erase(it);
+        return;
+    }
     app_handlers_[std::string(command)] = std::move(h);
 }
 

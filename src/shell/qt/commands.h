@@ -55,6 +55,7 @@ class CommandDispatcher : public QObject {
     static CommandDispatcher& instance();
 
     keymap::Keymap& keymap() { return keymap_; }
+    // An empty handler takes the command's handler away.
     void on_application(std::string_view command, CommandHandler h);
     // A handler on `w` receives the command when `w` is on the focus path; it goes with `w`.
     void on_widget(QWidget* w, std::string_view command, CommandHandler h);

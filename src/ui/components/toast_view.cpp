@@ -65,11 +65,14 @@ void set_toast_scheduler(ToastState::Scheduler sch) {
     state_slot() = std::make_unique<ToastState>(std::move(sch), refresh_layers);
     refresh_layers();
 }
-void show_toast(Toast t) {
-    toasts().show(std::move(t));
+std::uint64_t show_toast(Toast t) {
+    return toasts().show(std::move(t));
 }
 void dismiss_toast() {
     toasts().dismiss();
+}
+void close_toast(std::uint64_t id) {
+    toasts().close(id);
 }
 void show_toast_in(QWidget* widget, Toast t) {
     QWidget* window = widget ? widget->window() : nullptr;
@@ -82,7 +85,10 @@ void show_toast_in(QWidget* widget, Toast t) {
         else
             own = l;
     }
-    if (application) return show_toast(std::move(t));
+    if (application) {
+        show_toast(std::move(t));
+        return;
+    }
     if (!own) own = new ToastLayer(window, true);
     own->state().show(std::move(t));
 }

@@ -20,8 +20,11 @@ namespace ui::components {
 ToastState& toasts();
 // Replaces the scheduler of the application's state (tests drive a fake clock).
 void set_toast_scheduler(ToastState::Scheduler s);
-void show_toast(Toast t);
+// Returns the toast's id for close_toast.
+std::uint64_t show_toast(Toast t);
 void dismiss_toast();
+// Closes the toast `id` while it is still the one shown.
+void close_toast(std::uint64_t id);
 // Shows `t` in the window of `widget`: the application's toast when that window shows it (the
 // editor's) or there is none; otherwise a toast of that window's own (a settings window), so
 // the user reads it where they acted.

@@ -28,6 +28,10 @@ void ToastState::dismiss() {
     if (redraw_) redraw_();
 }
 
+void ToastState::close(std::uint64_t id) {
+    if (id == last_id_) dismiss();
+}
+
 void ToastState::activate_action() {
     if (!current_ || !current_->action) return;
     auto cb = current_->action->callback;

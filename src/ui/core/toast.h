@@ -44,6 +44,8 @@ class ToastState {
     std::uint64_t show(Toast t);
     // Closes the current toast; nothing (no redraw) when none is shown.
     void dismiss();
+    // Closes the toast `id` (from show) while it is still the one shown; a newer one stays.
+    void close(std::uint64_t id);
     // The action button: closes first, so a callback that shows a toast keeps it on screen.
     void activate_action();
 

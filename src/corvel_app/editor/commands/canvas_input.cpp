@@ -55,15 +55,24 @@ void start_gesture(Editor& e, PointerGesture g) {
     e.canvas_tools_part().gesture_active = true;
 }
 
-// The box a Move drag snaps: the selection's, else the active layer's pixels.
-// The box the move snaps by; only looked for while snapping is on, and from the outer tiles in,
-// since a press on a large layer must not read all its pixels.
+// The pixels a move of `l` carries: its own, and for a group those of every layer inside it.
+IntRect moved_pixels_box(const raster::Layer& l) {
+    IntRect box;
+    if (const raster::TiledImage* img = l.content_image())
+        box = box.united(ops::content_bounds_by_edges(*img));
+    if (const raster::LayerList* children = l.children())
+        for (const raster::Layer& child : *children) box = box.united(moved_pixels_box(child));
+    return box;
+}
+
+// The box a Move drag snaps: the selection's, else the pixels the layer moves. Only looked for
+// while snapping is on, and from the outer tiles in, since a press on a large layer must not
+// read all its pixels.
 IntRect move_box(const Editor& e, const Editor::Tab& tab, std::uint32_t layer) {
     if (!e.preferences.snap) return {};
     if (tab.selection) return ops::content_bounds_by_edges(*tab.selection);
     if (const raster::Layer* l = raster::find_layer_by_id(tab.document(), layer))
-        if (const raster::TiledImage* img = l->content_image())
-            return ops::content_bounds_by_edges(*img);
+        return moved_pixels_box(*l);
     return {};
 }
 

@@ -98,15 +98,13 @@ void save_selection(Editor& e, SaveSelectionNotice notice) {
             saved();
         return;
     }
+    std::function<void()> applied;
     if (notice == SaveSelectionNotice::applying) {
-        show_toast(e, ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step,
-                                                           {{"step", label}}),
-                                   false,
-                                   {},
-                                   {}});
+        applied = show_progress_toast(
+            e, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
         e.refresh_window();
     }
-    command_step_jobs(e).launch(tab->id, label, std::move(op), saved);
+    command_step_jobs(e).launch(tab->id, label, std::move(op), saved, std::move(applied));
 }
 
 void change_selection(Editor& e, SelectionChangeKind kind, double amount) {

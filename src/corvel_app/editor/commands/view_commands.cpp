@@ -66,17 +66,17 @@ void repeat_filter(Editor& e) {
     const std::string label(ops::filters::filter_display_name(filter.kind));
     e.preview_part().document.reset();
     e.refresh_canvas(std::nullopt);
-    show_toast(
-        e, ToastRequest{l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}),
-                        false,
-                        {},
-                        {}});
+    auto applied = show_progress_toast(
+        e, l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}));
     auto op = tasks::filter_step_operation(filter, std::move(colours), edit_mask);
     const bool noise = filter.kind == ops::filters::kind_of(ops::filters::Filter::reduce_noise);
     std::weak_ptr<Editor> weak = e.weak_from_this();
-    command_step_jobs(e).launch(tab->id, label, std::move(op), [weak, noise] {
-        if (auto editor = weak.lock(); editor && noise) editor->guide_step_done("noise");
-    });
+    command_step_jobs(e).launch(
+        tab->id, label, std::move(op),
+        [weak, noise] {
+            if (auto editor = weak.lock(); editor && noise) editor->guide_step_done("noise");
+        },
+        std::move(applied));
 }
 
 void start_liquify(Editor& e) {

@@ -14,7 +14,7 @@
 #include "ui/components/toast_view.h"
 
 namespace corvel_app::editor::qt {
-void QtToasts::show(ToastRequest t) {
+std::uint64_t QtToasts::show(ToastRequest t) {
     ui::Toast toast;
     toast.text = std::move(t.text);
     toast.sticky = t.sticky;
@@ -23,7 +23,11 @@ void QtToasts::show(ToastRequest t) {
         toast.action =
             ui::ToastAction{std::move(t.action_label),
                             std::make_shared<const std::function<void()>>(std::move(t.action))};
-    ui::components::show_toast(std::move(toast));
+    return ui::components::show_toast(std::move(toast));
+}
+
+void QtToasts::close(std::uint64_t id) {
+    ui::components::close_toast(id);
 }
 
 void QtClipboard::put_png(std::vector<std::uint8_t> bytes) {

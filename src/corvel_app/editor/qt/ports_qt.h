@@ -14,7 +14,8 @@ namespace corvel_app::editor::qt {
 
 class QtToasts final : public ToastPort {
   public:
-    void show(ToastRequest toast) override;
+    std::uint64_t show(ToastRequest toast) override;
+    void close(std::uint64_t id) override;
 };
 
 class QtClipboard final : public ClipboardPort {

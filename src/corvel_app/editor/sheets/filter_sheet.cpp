@@ -135,12 +135,15 @@ void FilterSheet::confirm(Editor& editor) {
     auto op = handlers::filter_step_operation(
         {kind_, values_}, handlers::filter_colours(editor, tab->document()), tab->mask_editing);
     clear_preview_override(editor);
-    show_toast(editor, timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step,
-                                                           {{"step", label}})));
+    auto applied = show_progress_toast(
+        editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
     std::weak_ptr<Editor> weak = editor.weak_from_this();
-    jobs->launch(tab->id, label, std::move(op), [weak, noise] {
-        if (auto e = weak.lock(); e && noise) e->guide_step_done("noise");
-    });
+    jobs->launch(
+        tab->id, label, std::move(op),
+        [weak, noise] {
+            if (auto e = weak.lock(); e && noise) e->guide_step_done("noise");
+        },
+        std::move(applied));
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -115,15 +115,18 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
                       bool fit = true) {
         tasks::StepJobs* jobs = sheet_step_jobs(editor);
         if (!jobs) return;
-        show_toast(editor, timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step,
-                                                               {{"step", label}})));
+        auto applied = show_progress_toast(
+            editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
         std::weak_ptr<Editor> weak = editor.weak_from_this();
-        jobs->launch(tab->id, label, std::move(op), [weak, committed, fit] {
-            if (auto e = weak.lock()) {
-                if (committed) committed(*e);
-                if (fit) e->fit_on_screen(std::nullopt);
-            }
-        });
+        jobs->launch(
+            tab->id, label, std::move(op),
+            [weak, committed, fit] {
+                if (auto e = weak.lock()) {
+                    if (committed) committed(*e);
+                    if (fit) e->fit_on_screen(std::nullopt);
+                }
+            },
+            std::move(applied));
     };
     // A size past the pixel limit is refused, and the view fits the picture as it is.
     const auto size_allowed = [&](std::uint32_t w, std::uint32_t h) {

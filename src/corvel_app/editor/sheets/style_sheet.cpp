@@ -198,9 +198,9 @@ void StyleSheet::confirm(Editor& editor) {
             tasks::FinishAnswer::stale)
         return;
     clear_preview_override(editor);
-    show_toast(editor, timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step,
-                                                           {{"step", label}})));
-    jobs->launch(tab->id, label, operation());
+    auto applied = show_progress_toast(
+        editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
+    jobs->launch(tab->id, label, operation(), {}, std::move(applied));
 }
 
 }  // namespace corvel_app::editor::sheets

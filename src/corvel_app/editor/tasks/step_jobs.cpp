@@ -51,6 +51,7 @@ struct StepJobs::Job {
     std::string label;
     StepOperation op;
     OnCommit on_commit;
+    OnEnd on_end;
     StepContext context;  // the tab's layer and selection when the job was launched
     int stale_in_a_row = 0;
 };
@@ -67,7 +68,7 @@ struct StepJobs::State : std::enable_shared_from_this<StepJobs::State> {
     void finished(std::uint32_t tab_id, StepResult result, std::uint64_t change_count);
     void settle(std::uint32_t tab_id, std::uint64_t change_count);
     void end_head(std::uint32_t tab_id);
-    void drop_line(std::uint32_t tab_id) { lines.erase(tab_id); }
+    void drop_line(std::uint32_t tab_id);
 };
 
 std::shared_ptr<StepJobHost> StepJobs::State::head_host(std::uint32_t tab_id) {
@@ -157,12 +158,23 @@ void StepJobs::State::settle(std::uint32_t tab_id, std::uint64_t change_count) {
 void StepJobs::State::end_head(std::uint32_t tab_id) {
     auto line = lines.find(tab_id);
     if (line == lines.end()) return;
-    if (!line->second.empty()) line->second.pop_front();
-    if (line->second.empty()) {
-        lines.erase(line);
-        return;
+    OnEnd ended;
+    if (!line->second.empty()) {
+        ended = std::move(line->second.front().on_end);
+        line->second.pop_front();
     }
-    start_head(tab_id);
+    if (line->second.empty()) lines.erase(line);
+    if (ended) ended();
+    if (lines.count(tab_id)) start_head(tab_id);
+}
+
+void StepJobs::State::drop_line(std::uint32_t tab_id) {
+    auto line = lines.find(tab_id);
+    if (line == lines.end()) return;
+    std::deque<Job> dropped = std::move(line->second);
+    lines.erase(line);
+    for (Job& job : dropped)
+        if (job.on_end) job.on_end();
 }
 
 StepJobs::StepJobs(std::weak_ptr<StepJobHost> host, StepExecutor& executor)
@@ -173,14 +185,16 @@ StepJobs::StepJobs(std::weak_ptr<StepJobHost> host, StepExecutor& executor)
 
 StepJobs::~StepJobs() = default;
 
-void StepJobs::launch(std::uint32_t tab_id, std::string label, StepOperation op,
-                      OnCommit on_commit) {
+void StepJobs::launch(std::uint32_t tab_id, std::string label, StepOperation op, OnCommit on_commit,
+                      OnEnd on_end) {
     auto h = state_->host.lock();
-    if (!h || !op) return;
-    auto snap = h->snapshot_tab(tab_id);
-    if (!snap) return;
+    auto snap = h && op ? h->snapshot_tab(tab_id) : std::nullopt;
+    if (!snap) {
+        if (on_end) on_end();
+        return;
+    }
     auto& line = state_->lines[tab_id];
-    line.push_back(Job{std::move(label), std::move(op), std::move(on_commit),
+    line.push_back(Job{std::move(label), std::move(op), std::move(on_commit), std::move(on_end),
                        StepContext{snap->active_layer, snap->selection}, 0});
     if (line.size() == 1) state_->start_head(tab_id);
 }

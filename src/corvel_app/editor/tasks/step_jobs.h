@@ -99,6 +99,9 @@ class StepJobs {
   public:
     // Run after a job committed (a guide step, a toast).
     using OnCommit = std::function<void()>;
+    // Run once when a job ends however it ended: committed, refused, unchanged or its tab gone
+    // (its notice of work in progress goes).
+    using OnEnd = std::function<void()>;
 
     // From the fourth stale result in a row a job waits for its tab to stay unchanged this long
     // before it runs again, so a user who keeps editing does not keep the cores busy.
@@ -110,7 +113,8 @@ class StepJobs {
 
     // Queues a job on the tab; it takes its snapshot when every job queued before it on that
     // tab has ended. The layer and selection of the tab at launch are the job's for every run.
-    void launch(std::uint32_t tab_id, std::string label, StepOperation op, OnCommit on_commit = {});
+    void launch(std::uint32_t tab_id, std::string label, StepOperation op, OnCommit on_commit = {},
+                OnEnd on_end = {});
 
     // Jobs queued or running on the tab (the running one included).
     std::size_t pending(std::uint32_t tab_id) const;

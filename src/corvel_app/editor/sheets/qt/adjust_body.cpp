@@ -179,12 +179,21 @@ class RefineBody final : public SheetBody {
                 return ui::Tip{label, tip, std::nullopt, std::nullopt};
             });
             s->set_on_change([this, i](double v) { sheet_.set_value(i, v); });
+            sliders_.push_back(s);
             col->addWidget(s);
         }
     }
 
+    void refresh() override {
+        // The slider keeps no value of its own: a typed or keyed one shows once the sheet has it.
+        for (unsigned i = 0; i < sliders_.size(); ++i)
+            if (sliders_[i]->value() != sheet_.values()[i])
+                sliders_[i]->set_value(sheet_.values()[i]);
+    }
+
   private:
     RefineSheet& sheet_;
+    std::vector<ui::components::Slider*> sliders_;
 };
 
 }  // namespace
