@@ -113,8 +113,10 @@ shell::RunningGuide lesson_guide(std::uint8_t lesson) {
          &T::task_fix_old_title,
          {{{"open", &H::step_open_photo},
            {"spots", &H::step_remove_scratches},
-           {"tone", &H::step_fix_tones},
+           // Grain before the tones: the one-click fix adds adjustment layers and selects them,
+           // which no filter can work on, and it would only strengthen the grain anyway.
            {"noise", &H::step_reduce_grain},
+           {"tone", &H::step_fix_tones},
            {"export", &H::step_export_copy}}}},
         {"collage",
          &T::task_collage_title,
