@@ -99,10 +99,12 @@ TEST(ChecklistCard, ARowWithARoadTakesClicksAndKeysAndTheCurrentOneSaysWhere) {
     EXPECT_EQ(road->text(), "Soften");
     EXPECT_FALSE(c.findChild<QLabel*>(QStringLiteral("guide-step-export-road")))
         << "a later step keeps its road to its tooltip";
-    // Items without keys take their numbers.
-    c.set_items({{"One", false}});
+    // Items without keys take their numbers; a road its label already names is not told twice.
+    c.set_items({{"Reduce grain", false, {}, "Reduce grain"}});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(c.findChild<QWidget*>(QStringLiteral("guide-step-1")));
+    ASSERT_TRUE(c.findChild<QWidget*>(QStringLiteral("guide-step-1")));
+    EXPECT_EQ(c.findChild<QWidget*>(QStringLiteral("guide-step-1"))->toolTip(), "Reduce grain");
+    EXPECT_FALSE(c.findChild<QLabel*>(QStringLiteral("guide-step-1-road")));
 }
 
 TEST(ChecklistCard, StandsInTheAreasCornerAndFollowsItsMovesAndResizes) {

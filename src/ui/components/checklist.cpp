@@ -209,8 +209,9 @@ void Checklist::rebuild() {
                     item.done ? pal(pal::secondary_text) : pal(pal::primary_text));
         label->setPalette(lp);
         text->addWidget(label);
-        // The current step says where it is done: the one way to a tool the rail does not show.
-        if (!item.road.empty() && current == i) {
+        // The current step says where it is done, unless its label says it already: the one
+        // way to a tool the rail does not show.
+        if (!item.road.empty() && current == i && item.road != item.label) {
             auto* road = new QHBoxLayout;
             road->setSpacing(4);
             const QColor fg = pal(pal::secondary_text);
