@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <functional>
@@ -19,7 +18,6 @@
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/qt/preferences.h"
 #include "editor_window.h"
-#include "shell/app_record.h"
 #include "shell/home/guides.h"
 #include "support/temp_folder.h"
 
@@ -43,24 +41,8 @@ void write_photo(const fs::path& path, QColor disc) {
     ASSERT_TRUE(img.save(QString::fromStdString(path.string())));
 }
 
-// The pictures opened here go to the recent files of a data folder of the test's own.
-struct DataFolder {
-    QTemporaryDir dir;
-    QByteArray saved = qgetenv("XDG_DATA_HOME");
-    DataFolder() {
-        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toUtf8());
-        shell::set_app(shell::lumara_app_record());
-    }
-    ~DataFolder() {
-        if (saved.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", saved);
-    }
-};
-
 struct Road {
-    DataFolder data;
+    DataFolder data;  // the pictures opened go to its recent files
     QPointer<shell::qt::MainWindow> window;
     std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
     test_support::TempFolder dir{"lumara-guide-roads"};
