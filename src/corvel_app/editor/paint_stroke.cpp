@@ -382,6 +382,15 @@ void refresh_stroke_area(Editor& e, BrushStroke& s) {
     show_working_document(e, s.working, pending);
 }
 
+namespace {
+// The step of a running guide the finished stroke of the active tool stands for, if any.
+void report_stroke_lesson(const Editor& e, bool masked) {
+    const tools::StrokeTraits& done = tools::traits(e.tool_state().tool()).stroke;
+    if (!done.lesson.empty() && (masked || !done.lesson_in_mask_only))
+        shell::learn::report_lesson_event(done.lesson);
+}
+}  // namespace
+
 void finish_stroke(Editor& e, BrushStroke s) {
     Editor::Tab* tab = e.current_tab();
     raster::TiledImage* target = stroke_target(s);
@@ -419,6 +428,7 @@ void finish_stroke(Editor& e, BrushStroke s) {
         }
         e.preview_part().document.reset();
         e.commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection}, *r);
+        report_stroke_lesson(e, false);
         return;
     }
     IntRect clamped = bounds.intersect(picture);
@@ -454,9 +464,7 @@ void finish_stroke(Editor& e, BrushStroke s) {
     const bool masked = tab->mask_editing;
     e.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
     if (notice) show_toast(e, {*notice, false, {}, {}});
-    const tools::StrokeTraits& done = tools::traits(e.tool_state().tool()).stroke;
-    if (!done.lesson.empty() && (masked || !done.lesson_in_mask_only))
-        shell::learn::report_lesson_event(done.lesson);
+    report_stroke_lesson(e, masked);
 }
 
 }  // namespace corvel_app::editor
