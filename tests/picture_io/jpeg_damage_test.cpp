@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "helpers.h"
 #include "picture_io/export.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -109,22 +115,102 @@ TEST(JpegDamage, BrokenScanDataIsRefusedAsDamaged) {
     }
 }
 
-// Bytes between the segments before the scan change no pixel and are passed over. Bytes left
-// between the scan data and the end marker are what a scan that ended early leaves too, so
-// they count as damage.
-TEST(JpegDamage, PaddingBeforeTheScanIsNotDamageAfterItIs) {
+// Bytes between the segments before the scan, and zero bytes between the last scan's data and
+// the end marker, change no pixel and are passed over: the file decodes to the pixels of the
+// file without them. A scan cut short stays damage, padded or not, and so do bytes left over
+// after the scan that are not zeros.
+TEST(JpegDamage, PaddingIsPassedOverOnlyWhereNoScanIsCut) {
     const Bytes whole = photo_bytes();
-    Bytes before = whole;
-    // Right after the start-of-image marker, before the first segment.
-    before.insert(before.begin() + 2, {0x00, 0x00, 0x00, 0x00});
-    bool decoded = false;
-    decode_kind(before, decoded);
-    EXPECT_TRUE(decoded);
+    const std::size_t scan = scan_start(whole);
+    ASSERT_GT(scan, 0u);
+    auto plain =
+        picture_io::decode_flat_picture(whole, PictureKind::jpeg, raster::DecodeLimits::opening());
+    ASSERT_TRUE(plain.ok());
+    const auto end_marker = [](Bytes b) { return b.insert(b.end(), {0xFF, 0xD9}), b; };
+    const Bytes cut_scan(whole.begin(),
+                         whole.begin() + std::ptrdiff_t(scan + (whole.size() - scan) / 2));
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool decodes;
+    } cases[] = {
+        {"4 zero bytes after the start marker",
+         [&] {
+             Bytes b = whole;
+             b.insert(b.begin() + 2, {0x00, 0x00, 0x00, 0x00});
+             return b;
+         }(),
+         true},
+        {"16 zero bytes before the end marker",
+         [&] {
+             Bytes b = whole;
+             b.insert(b.end() - 2, 16, 0x00);
+             return b;
+         }(),
+         true},
+        {"one zero byte before the end marker",
+         [&] {
+             Bytes b = whole;
+             b.insert(b.end() - 2, 1, 0x00);
+             return b;
+         }(),
+         true},
+        {"16 bytes that are not zeros before the end marker",
+         [&] {
+             Bytes b = whole;
+             b.insert(b.end() - 2, 16, 0x55);
+             return b;
+         }(),
+         false},
+        {"a scan cut in its middle, then 16 zero bytes and the end marker",
+         [&] {
+             Bytes b = cut_scan;
+             b.insert(b.end(), 16, 0x00);
+             return end_marker(b);
+         }(),
+         false},
+        {"a scan cut in its middle, then the end marker", end_marker(cut_scan), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = picture_io::decode_flat_picture(c.bytes, PictureKind::jpeg,
+                                                 raster::DecodeLimits::opening());
+        ASSERT_EQ(r.ok(), c.decodes) << (r.ok() ? "" : r.error().message());
+        if (!c.decodes) {
+            EXPECT_EQ(r.error().kind, ImageWriteError::Kind::damaged);
+            continue;
+        }
+        EXPECT_EQ(r->picture.width, plain->picture.width);
+        EXPECT_EQ(r->picture.height, plain->picture.height);
+        EXPECT_TRUE(r->picture.samples == plain->picture.samples);
+    }
+}
 
-    Bytes after = whole;
-    after.insert(after.end() - 2, {0x00, 0x00, 0x00, 0x00});
-    EXPECT_EQ(decode_kind(after, decoded), ImageWriteError::Kind::damaged);
-    EXPECT_FALSE(decoded);
+// A progressive file has many scans: padding after the last one is not damage either, and it
+// decodes to the pixels of the file without it.
+TEST(JpegDamage, PaddingAfterTheLastOfManyScansIsPassedOver) {
+    LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v convert >/dev/null 2>&1") != 0,
+                               "ImageMagick");
+    const std::string path = "/tmp/lumara-jpeg-padding-" + std::to_string(::getpid()) + ".jpg";
+    const std::string cmd =
+        "convert -seed 3 -size 96x64 plasma: -interlace JPEG -quality 90 " + path + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream f(path, std::ios::binary);
+    const Bytes progressive((std::istreambuf_iterator<char>(f)), {});
+    std::remove(path.c_str());
+    std::size_t scans = 0;
+    for (std::size_t i = 0; i + 1 < progressive.size(); ++i)
+        scans += progressive[i] == 0xFF && progressive[i + 1] == 0xDA;
+    ASSERT_GT(scans, 1u);
+    auto plain = picture_io::decode_flat_picture(progressive, PictureKind::jpeg,
+                                                 raster::DecodeLimits::opening());
+    ASSERT_TRUE(plain.ok());
+    Bytes padded = progressive;
+    padded.insert(padded.end() - 2, 16, 0x00);
+    auto r =
+        picture_io::decode_flat_picture(padded, PictureKind::jpeg, raster::DecodeLimits::opening());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_TRUE(r->picture.samples == plain->picture.samples);
 }
 
 }  // namespace
