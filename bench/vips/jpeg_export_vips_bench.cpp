@@ -30,14 +30,10 @@ struct Inputs {
         doc.pool = TilePool::create(TilePool::unlimited);
         doc.width = W;
         doc.height = H;
-        FlatPicture pic;
-        pic.width = W;
-        pic.height = H;
-        pic.extra_channels = 1;
-        pic.samples = SampleBuffer(SampleDepth::u8, rgba.size());
-        std::memcpy(pic.samples.u8().data(), rgba.data(), rgba.size());
-        doc.layers.push_back(Layer::make(
-            1, "photo", PixelContent{TiledImage::from_picture(doc.pool, pic, PlaneLayout{})}));
+        doc.layers.push_back(
+            Layer::make(1, "photo",
+                        PixelContent{TiledImage::from_picture(
+                            doc.pool, vips_side::rgba8_picture(rgba, W, H), PlaneLayout{})}));
         doc.next_layer_id = 2;
     }
 };

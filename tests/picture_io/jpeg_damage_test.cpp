@@ -126,50 +126,27 @@ TEST(JpegDamage, PaddingIsPassedOverOnlyWhereNoScanIsCut) {
     auto plain =
         picture_io::decode_flat_picture(whole, PictureKind::jpeg, raster::DecodeLimits::opening());
     ASSERT_TRUE(plain.ok());
-    const auto end_marker = [](Bytes b) { return b.insert(b.end(), {0xFF, 0xD9}), b; };
-    const Bytes cut_scan(whole.begin(),
-                         whole.begin() + std::ptrdiff_t(scan + (whole.size() - scan) / 2));
+    // `b` with `n` bytes of `value` put in `before_end` bytes before its end.
+    const auto padded = [](Bytes b, std::size_t before_end, std::size_t n, std::uint8_t value) {
+        b.insert(b.end() - std::ptrdiff_t(before_end), n, value);
+        return b;
+    };
+    Bytes cut_scan(whole.begin(), whole.begin() + std::ptrdiff_t(scan + (whole.size() - scan) / 2));
+    cut_scan.insert(cut_scan.end(), {0xFF, 0xD9});
+    Bytes after_start = whole;
+    after_start.insert(after_start.begin() + 2, {0x00, 0x00, 0x00, 0x00});
     struct Case {
         const char* what;
         Bytes bytes;
         bool decodes;
     } cases[] = {
-        {"4 zero bytes after the start marker",
-         [&] {
-             Bytes b = whole;
-             b.insert(b.begin() + 2, {0x00, 0x00, 0x00, 0x00});
-             return b;
-         }(),
-         true},
-        {"16 zero bytes before the end marker",
-         [&] {
-             Bytes b = whole;
-             b.insert(b.end() - 2, 16, 0x00);
-             return b;
-         }(),
-         true},
-        {"one zero byte before the end marker",
-         [&] {
-             Bytes b = whole;
-             b.insert(b.end() - 2, 1, 0x00);
-             return b;
-         }(),
-         true},
-        {"16 bytes that are not zeros before the end marker",
-         [&] {
-             Bytes b = whole;
-             b.insert(b.end() - 2, 16, 0x55);
-             return b;
-         }(),
-         false},
+        {"4 zero bytes after the start marker", after_start, true},
+        {"16 zero bytes before the end marker", padded(whole, 2, 16, 0x00), true},
+        {"one zero byte before the end marker", padded(whole, 2, 1, 0x00), true},
+        {"16 bytes that are not zeros before the end marker", padded(whole, 2, 16, 0x55), false},
         {"a scan cut in its middle, then 16 zero bytes and the end marker",
-         [&] {
-             Bytes b = cut_scan;
-             b.insert(b.end(), 16, 0x00);
-             return end_marker(b);
-         }(),
-         false},
-        {"a scan cut in its middle, then the end marker", end_marker(cut_scan), false},
+         padded(cut_scan, 2, 16, 0x00), false},
+        {"a scan cut in its middle, then the end marker", cut_scan, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
