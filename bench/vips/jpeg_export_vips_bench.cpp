@@ -3,7 +3,8 @@
 // encoding, bands made on the workers while the encoder writes), beside libvips' jpegsave of
 // the same pixels from memory at the same settings (quality 90, no chroma subsampling) and
 // beside the whole-picture road the export took before (merge all, convert all, then encode),
-// the fastest of five interleaved runs each, every core. Goal: ours at most 1.2 x vips.
+// the fastest of five interleaved runs each, every core, and how far resident memory rises
+// while each of our two roads first runs. Goal: ours at most 1.2 x vips.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -80,6 +81,11 @@ void BM_JpegExport24MP(benchmark::State& state) {
         vips_size = blob ? VIPS_AREA(blob)->length : 0;
         vips_area_unref(VIPS_AREA(blob));
     };
+    // How far resident memory rises while each of our roads first runs, in MiB: ours first, so
+    // that it finds none of the other's memory left to reuse.
+    state.counters["ours_extra_mib"] = vips_side::extra_mib(ours);
+    state.counters["whole_picture_extra_mib"] =
+        vips_side::extra_mib([&] { before_size = whole_picture_road(in.doc); });
     vips_side::Pair p, before;
     for (auto _ : state) {
         p = vips_side::interleaved(5, ours, vips_save);
