@@ -163,6 +163,35 @@ TEST(JpegDamage, PaddingIsPassedOverOnlyWhereNoScanIsCut) {
     }
 }
 
+// Another program's reader (Pillow) gives the padded file the pixels this decoder gives it.
+TEST(JpegDamage, PillowReadsThePaddedFileToTheSamePixels) {
+    LUMARA_SKIP_WITHOUT_ORACLE(
+        std::system("/usr/bin/python3 -c 'import PIL.Image' >/dev/null 2>&1") != 0, "Pillow");
+    Bytes padded = photo_bytes();
+    padded.insert(padded.end() - 2, 16, 0x00);
+    auto ours =
+        picture_io::decode_flat_picture(padded, PictureKind::jpeg, raster::DecodeLimits::opening());
+    ASSERT_TRUE(ours.ok()) << ours.error().message();
+    const std::string stem = "/tmp/lumara-jpeg-pillow-" + std::to_string(::getpid());
+    {
+        std::ofstream out(stem + ".jpg", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(padded.data()), std::streamsize(padded.size()));
+    }
+    const std::string cmd =
+        "/usr/bin/python3 -c 'import sys, PIL.Image; "
+        "open(sys.argv[2], \"wb\").write(PIL.Image.open(sys.argv[1])"
+        ".convert(\"RGB\").tobytes())' " +
+        stem + ".jpg " + stem + ".rgb 2>/dev/null";
+    const int ran = std::system(cmd.c_str());
+    std::ifstream in(stem + ".rgb", std::ios::binary);
+    const Bytes theirs((std::istreambuf_iterator<char>(in)), {});
+    std::remove((stem + ".jpg").c_str());
+    std::remove((stem + ".rgb").c_str());
+    ASSERT_EQ(ran, 0);
+    EXPECT_TRUE(Bytes(ours->picture.samples.u8().begin(), ours->picture.samples.u8().end()) ==
+                theirs);
+}
+
 // A progressive file has many scans: padding after the last one is not damage either, and it
 // decodes to the pixels of the file without it.
 TEST(JpegDamage, PaddingAfterTheLastOfManyScansIsPassedOver) {
