@@ -277,11 +277,13 @@ void report_export(Editor& editor, ExportOutcome outcome, const fs::path& path,
         return;
     }
     common::log_warn("corvel_app::editor",
-                     "not exported " + path.string() + ": " + outcome.error());
+                     "not exported " + path.string() + ": " + outcome.error().english);
     notice(editor, l10n::fill_placeholders(l10n::file_tasks().export_failed,
-                                           {{"reason", outcome.error()}}));
+                                           {{"reason", outcome.error().shown}}));
     editor.refresh_window();
-    if (reply) reply->answer({ExportAnswer::Kind::failed, "The export failed: " + outcome.error()});
+    if (reply)
+        reply->answer(
+            {ExportAnswer::Kind::failed, "The export failed: " + outcome.error().english});
 }
 
 void start_export(Editor& editor, raster::Document document, const fs::path& target,

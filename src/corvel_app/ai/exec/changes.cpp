@@ -370,7 +370,7 @@ AiToolResult prepare_export(Editor& ed, const ExportArgs& a) {
     if (auto e = check_range("scale", scale, 0.05, 4)) return *e;
     editor::ExportOptions options;
     options.scale = float(scale);
-    options.quality = std::clamp<std::uint8_t>(a.quality.value_or(85), 10, 100);
+    options.quality = export_quality_used(a.quality);
     options.format = *format;
     AiEdit edit = prepared_edit(
         ed,
