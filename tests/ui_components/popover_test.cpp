@@ -214,7 +214,8 @@ TEST(PopoverView, TheCardKeepsEightPixelsFromTheWindowsEdges) {
     }
 }
 
-// A tooltip of a control at the window's right or bottom edge opens whole on the screen, its
+// A tooltip of a control at the window's right or bottom edge opens whole on the screen, 8 px
+// inside the window's edges as a popover does, its
 // title wrapped rather than cut and every line of its text whole: the long French title of the
 // layers panel's clip row once ran 9 px past the window, over its own description.
 TEST(TooltipView, ATipAtTheEdgeStaysOnTheScreenWithEveryLineWhole) {
@@ -242,7 +243,9 @@ TEST(TooltipView, ATipAtTheEdgeStaysOnTheScreenWithEveryLineWhole) {
         ASSERT_TRUE(view);
         const QRect card(view->mapToGlobal(view->card_rect().topLeft()), view->card_rect().size());
         EXPECT_LE(card.width(), 300);
-        EXPECT_TRUE(screen.contains(card))
+        const QRect inside =
+            QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).adjusted(8, 8, -8, -8) & screen;
+        EXPECT_TRUE(inside.contains(card))
             << at.x() << "," << at.y() << ": " << card.x() << "," << card.y() << " " << card.width()
             << "x" << card.height();
         const QRect control_box(control->mapToGlobal(QPoint(0, 0)), control->size());

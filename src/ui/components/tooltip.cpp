@@ -190,11 +190,12 @@ class TipFilter : public QObject {
             popup->setAttribute(Qt::WA_DeleteOnClose);
             popup->adjustSize();
             // The card, not its shadow, stands just below the control, or above it where the
-            // screen ends, and always whole inside the window (a card wider than the window,
-            // inside the screen).
+            // screen ends, and always whole inside the window and 8 px from its edges, as the
+            // popovers do (a card wider than the window, inside the screen).
             const QRect control(w->mapToGlobal(QPoint(0, 0)), w->size());
             const QWidget* top = w->window();
-            const QRect window(top->mapToGlobal(QPoint(0, 0)), top->size());
+            const QRect window =
+                QRect(top->mapToGlobal(QPoint(0, 0)), top->size()).adjusted(8, 8, -8, -8);
             QScreen* screen = w->screen();
             const QRect area = screen ? screen->availableGeometry() : window;
             const PopoverPlacement at =
