@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
@@ -31,6 +33,8 @@
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/swatch_grid.h"
+#include "ui/components/tooltip.h"
+#include "ui/widgets/icon_button.h"
 
 namespace corvel_app::editor::sheets::qt {
 namespace {
@@ -54,7 +58,7 @@ struct QtRig : SheetRig {
         return d ? d->findChild<W*>(QString::fromLatin1(id)) : nullptr;
     }
     void click(const char* id) {
-        auto* b = find<QAbstractButton>(id);
+        auto* b = find<QWidget>(id);
         ASSERT_TRUE(b) << id;
         // A check box takes clicks on its box and label only, at its left.
         const QPoint at =
@@ -140,10 +144,14 @@ TEST(SheetDialog, TheAdjustmentSlidersAndChecksActOnTheSheet) {
     sheets::open_adjustment_sheet(*r.editor, 1);  // Levels
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
-    auto* as_layer = r.find<QCheckBox>("as-layer");
-    ASSERT_TRUE(as_layer && as_layer->isChecked());
+    // The program's check row, as in the panels, not the toolkit's stock check box.
+    EXPECT_FALSE(r.find<QCheckBox>("as-layer"));
+    auto* as_layer = r.find<panels::qt::CheckRow>("as-layer");
+    ASSERT_TRUE(as_layer && as_layer->on);
+    EXPECT_TRUE(ui::components::has_tip(as_layer));
     QTest::mouseClick(as_layer, Qt::LeftButton, {}, QPoint(6, as_layer->height() / 2));
     EXPECT_FALSE(sheet->as_layer());
+    EXPECT_FALSE(as_layer->on) << "the row shows the sheet's state";
     auto* darkest = r.find<ui::components::Slider>("adj-sheet-0");
     ASSERT_TRUE(darkest);
     darkest->propose(100);
@@ -164,7 +172,11 @@ TEST(SheetDialog, TheAdjustmentNotesFollowTheKind) {
     EXPECT_FALSE(r.find<QWidget>("adj-sheet-0"));
     sheets::open_adjustment_sheet(*r.editor, 5);  // Hue and saturation: a switch
     EXPECT_FALSE(r.find<QWidget>("adj-sheet-none"));
-    EXPECT_TRUE(r.find<QCheckBox>("adj-sheet-t3"));
+    auto* colourize = r.find<panels::qt::CheckRow>("adj-sheet-t3");
+    ASSERT_TRUE(colourize);
+    EXPECT_FALSE(colourize->on);
+    colourize->on_click();
+    EXPECT_TRUE(colourize->on);
 }
 
 TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
@@ -198,12 +210,28 @@ TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
     QTest::keyClicks(width, "20");
     QTest::keyClick(width, Qt::Key_Return);
     EXPECT_EQ(sheet->values(), (std::vector<double>{20, 20}));
-    auto* keep = r.find<QPushButton>("keep");
+    // The program's icon button, pressed in while the proportions are kept; its tip says which.
+    EXPECT_FALSE(r.find<QPushButton>("keep"));
+    auto* keep = r.find<ui::widgets::IconButton>("keep");
     ASSERT_TRUE(keep);
-    EXPECT_EQ(keep->toolTip(), "Proportions kept");
+    const auto tip_title = [keep] {
+        // The pointer leaves and comes back: a button keeps its tip away after a press.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(keep, &leave);
+        QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), keep->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(keep, &ask);
+        QWidget* tip = ui::components::shown_tip();
+        auto* title = tip ? tip->findChild<QLabel*>(QStringLiteral("tip-title")) : nullptr;
+        const QString text = title ? title->text() : QString();
+        delete tip;
+        return text;
+    };
+    EXPECT_TRUE(keep->selected());
+    EXPECT_EQ(tip_title(), "Proportions kept");
     r.click("keep");
     EXPECT_FALSE(sheet->linked());
-    EXPECT_EQ(keep->toolTip(), "Proportions free");
+    EXPECT_FALSE(keep->selected());
+    EXPECT_EQ(tip_title(), "Proportions free");
     sheets::open_num_sheet(*r.editor, 1);  // canvas size
     auto* canvas = r.open_sheet<NumSheet>();
     ASSERT_TRUE(canvas);

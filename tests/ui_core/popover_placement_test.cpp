@@ -109,5 +109,60 @@ TEST(PopoverPlacement, OpensWhereItFitsAndStaysInside) {
     }
 }
 
+// A card opened from a sheet leaves the sheet's buttons free: the colour picker once covered the
+// colour sheet's own Done.
+TEST(PopoverPlacement, KeepsClearOfTheButtonsWhereItCan) {
+    const PlacementRect screen{0, 0, 1280, 720};
+    const PlacementRect window{0, 0, 1280, 720};
+    using S = PopoverSide;
+    struct Clear {
+        std::string what;
+        PlacementRect trigger;
+        int w, h;
+        PlacementRect keep_clear;
+        PopoverPlacement want;
+    };
+    const std::vector<Clear> cases = {
+        {"nothing to keep clear: the usual place",
+         {500, 200, 40, 30},
+         280,
+         420,
+         {},
+         {500, 234, S::below}},
+        {"the usual place is clear already",
+         {500, 100, 40, 30},
+         280,
+         300,
+         {700, 500, 80, 32},
+         {500, 134, S::below}},
+        // The picker under its trigger in the middle of a sheet would cover Done at the sheet's
+        // foot, and so would it on the right: it opens on the left instead.
+        {"under and on the right cover Done: on the left",
+         {500, 200, 40, 30},
+         280,
+         420,
+         {740, 560, 80, 32},
+         {216, 200, S::left}},
+        {"under covers the button: over the trigger",
+         {500, 400, 40, 30},
+         280,
+         200,
+         {500, 440, 80, 32},
+         {500, 196, S::above}},
+        {"no place clear of it: the usual place",
+         {20, 20, 1240, 680},
+         600,
+         500,
+         {0, 0, 1280, 720},
+         place_popover({20, 20, 1240, 680}, 600, 500, window, screen, 4)},
+    };
+    for (const Clear& c : cases) {
+        const PopoverPlacement got =
+            place_popover(c.trigger, c.w, c.h, window, screen, 4, c.keep_clear);
+        EXPECT_EQ(got, c.want) << c.what << ": got " << got.x << "," << got.y << " side "
+                               << int(got.side);
+    }
+}
+
 }  // namespace
 }  // namespace ui

@@ -23,15 +23,6 @@ int new_row_columns(float w) {
     return w >= 760 ? 5 : w < 520 ? 2 : 4;
 }
 
-int new_row_columns_fitting(float w, float widest_text) {
-    constexpr float gap = 12, beside_tile = 70;
-    int columns = new_row_columns(w);
-    while (columns > 2 &&
-           (w - gap * float(columns - 1)) / float(columns) - beside_tile < widest_text)
-        --columns;
-    return columns;
-}
-
 int sample_columns(float w) {
     return w >= 760 ? 3 : 2;
 }

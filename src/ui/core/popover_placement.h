@@ -29,4 +29,12 @@ struct PopoverPlacement {
 PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int card_height,
                                const PlacementRect& window, const PlacementRect& screen, int gap);
 
+// The same, but clear of `keep_clear` (the buttons of the sheet the trigger stands in, say):
+// when the usual place would cover it, the first of under, over, right and left of the trigger
+// where the card fits whole and covers none of it; when there is no such place, the usual one.
+// An empty `keep_clear` changes nothing.
+PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int card_height,
+                               const PlacementRect& window, const PlacementRect& screen, int gap,
+                               const PlacementRect& keep_clear);
+
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "ui/components/assets.h"
+#include "ui/components/layout_report.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 
@@ -63,8 +64,12 @@ class CheckRow : public QWidget {
         p.setFont(ui::ui_font(ui::type_styles::small));
         p.setPen(check_role(ui::pal::primary_text));
         const QRect r = rect().adjusted(30, 0, -10, 0);
+        const QString text = label();
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(label(), Qt::ElideRight, r.width()));
+                   p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+        // The layout report sees a label cut short: a shorter word always fits the panel.
+        ui::components::note_text_fit(this, QString(), text,
+                                      p.fontMetrics().horizontalAdvance(text), r.width());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click)
