@@ -114,12 +114,16 @@ struct Stats {
         put("first", first);
         put("settled", settled);
         put("bare", bare);
+        char settled_text[96] = "";
+        if (!settled.empty())
+            std::snprintf(settled_text, sizeof settled_text,
+                          "; settled p50 %.1f p99 %.1f max %.1f ms", at(settled, 0.5),
+                          at(settled, 0.99), at(settled, 1));
         std::printf(
-            "%s: first change p50 %.1f p99 %.1f max %.1f ms; settled p50 %.1f p99 %.1f max %.1f "
-            "ms; bare update()+paint p50 %.1f p99 %.1f max %.1f ms (%zu events)\n",
-            road, at(first, 0.5), at(first, 0.99), at(first, 1), at(settled, 0.5),
-            at(settled, 0.99), at(settled, 1), at(bare, 0.5), at(bare, 0.99), at(bare, 1),
-            first.size());
+            "%s: first change p50 %.1f p99 %.1f max %.1f ms%s; bare update()+paint p50 %.1f p99 "
+            "%.1f max %.1f ms (%zu events)\n",
+            road, at(first, 0.5), at(first, 0.99), at(first, 1), settled_text, at(bare, 0.5),
+            at(bare, 0.99), at(bare, 1), first.size());
         std::fflush(stdout);
     }
 };

@@ -1,6 +1,7 @@
 // The view renderer: images at several zooms and a rotation against stored expected PNGs, the
 // checkerboard, levels, the render stamp and the cache budget.
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <atomic>
 #include <cmath>
@@ -10,7 +11,9 @@
 
 #include "common/pool.h"
 #include "doc_builder.h"
+#include "picture_io/colour/profile.h"
 #include "png_io.h"
+#include "raster/colour_mode.h"
 #include "raster/composite.h"
 #include "raster/view_render.h"
 
@@ -570,5 +573,111 @@ TEST(ViewRendering, AChangedLevelTileEqualsAFreshRender) {
                       *render_view_tile(fresh, d, stamp, level, col, row, o))
                 << "level " << level;
         }
+    }
+}
+
+namespace {
+
+// An RGB profile made with Little CMS: sRGB's white and tone curve with the given primaries;
+// with `table`, the curve as 1024 samples, as cameras write it; with `gamma22` a plain gamma
+// of 2.2 instead.
+SharedProfile rgb_profile(cmsCIExyYTRIPLE primaries, bool table, bool gamma22 = false) {
+    cmsCIExyY white{0.3127, 0.3290, 1.0};
+    cmsFloat64Number srgb_curve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsToneCurve* curve =
+        gamma22 ? cmsBuildGamma(nullptr, 2.2) : cmsBuildParametricToneCurve(nullptr, 4, srgb_curve);
+    if (table) {
+        std::vector<cmsUInt16Number> v(1024);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = cmsUInt16Number(
+                std::lround(65535.0 * cmsEvalToneCurveFloat(curve, float(i) / 1023.0f)));
+        cmsFreeToneCurve(curve);
+        curve = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(v.size()), v.data());
+    }
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number n = 0;
+    cmsSaveProfileToMem(h, nullptr, &n);
+    std::vector<std::uint8_t> bytes(n);
+    cmsSaveProfileToMem(h, bytes.data(), &n);
+    cmsCloseProfile(h);
+    auto parsed = picture_io::colour::parse_icc_profile(bytes);
+    EXPECT_TRUE(parsed.ok());
+    return parsed.ok() ? *parsed : nullptr;
+}
+
+constexpr cmsCIExyYTRIPLE srgb_primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+constexpr cmsCIExyYTRIPLE p3_primaries{
+    {0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+
+}  // namespace
+
+// A picture that carries an sRGB profile of its own shows on the sRGB screen byte for byte as the
+// same picture without one, at full size and at a mip level, and within a level of what the
+// colour transform gives; a profile of other primaries is still converted.
+TEST(ViewRendering, AnEmbeddedSrgbProfileShowsAsThePlainPicture) {
+    const Document plain = noise_document(600, 520, 11);  // edge tiles on both sides
+    std::vector<std::uint8_t> opaque_bytes;
+    Document opaque = make_doc(600, 520, ColourMode::rgb, SampleDepth::u8);
+    {
+        TiledImage img = TiledImage::new_layer_image(opaque.pool, opaque.mode, opaque.depth);
+        FloatBuffer b = FloatBuffer::filled(600, 520, 4, 1.0f);
+        std::uint32_t r = 5;
+        for (std::size_t i = 0; i < b.data.size(); ++i)
+            if (i % 4 != 3) {
+                r = r * 1664525u + 1013904223u;
+                b.data[i] = float(r >> 24) / 255.0f;
+            }
+        img.write_buffer(0, 0, b);
+        opaque.layers = {Layer::make(1, "photo", PixelContent{img})};
+    }
+    ViewRenderOptions o;
+    o.background = Bg::solid;
+    auto render = [&](const Document& d, double scale) {
+        ViewCache cache(ViewCache::tab_budget);
+        return render_view_mipmapped(cache, d, 1, ViewTransform::scaled(scale),
+                                     std::uint32_t(600 * scale), std::uint32_t(520 * scale), o);
+    };
+    for (const bool table : {false, true}) {
+        const SharedProfile srgb = rgb_profile(srgb_primaries, table);
+        ASSERT_TRUE(srgb);
+        ViewCache cache(ViewCache::tab_budget);
+        EXPECT_FALSE(display_transform(cache, srgb, ColourMode::rgb, o)) << table;
+        for (const Document* base : {&plain, static_cast<const Document*>(&opaque)})
+            for (const double scale : {1.0, 0.25}) {
+                Document tagged = base->shallow_clone();
+                tagged.profile = srgb;
+                EXPECT_EQ(render(tagged, scale), render(*base, scale))
+                    << "table " << table << ", scale " << scale;
+            }
+        // What the transform itself makes of the opaque picture's colours: at most a level off.
+        auto made = make_colour_transform(ColourMode::rgb, srgb, ColourMode::rgb,
+                                          picture_io::colour::srgb_profile(), true,
+                                          RenderingIntent::relative_colorimetric);
+        ASSERT_TRUE(made.ok());
+        const std::vector<std::uint8_t> shown = render(opaque, 1.0);
+        FloatBuffer px = composite_rect(opaque, {0, 0, 600, 520});
+        std::vector<float> in, out(std::size_t(600) * 520 * 3);
+        for (std::size_t i = 0; i < std::size_t(600) * 520; ++i)
+            for (int c = 0; c < 3; ++c) in.push_back(px.data[i * 4 + c]);
+        ASSERT_TRUE(convert_colour_mode(out, in, made.value()).ok());
+        int worst = 0;
+        for (std::size_t i = 0; i < std::size_t(600) * 520; ++i)
+            for (int c = 0; c < 3; ++c) {
+                const int want = int(std::clamp(out[i * 3 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                // The view's bytes are B, G, R, A.
+                worst = std::max(worst, std::abs(int(shown[i * 4 + (2 - c)]) - want));
+            }
+        EXPECT_LE(worst, 1) << table;
+    }
+    // Another gamut, or sRGB's primaries with another tone curve: converted.
+    for (const SharedProfile& other :
+         {rgb_profile(p3_primaries, false), rgb_profile(srgb_primaries, false, true)}) {
+        ViewCache cache(ViewCache::tab_budget);
+        EXPECT_TRUE(display_transform(cache, other, ColourMode::rgb, o));
+        Document tagged = opaque.shallow_clone();
+        tagged.profile = other;
+        EXPECT_NE(render(tagged, 1.0), render(opaque, 1.0));
     }
 }
