@@ -8,7 +8,8 @@
 //
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP; the layer's opacity
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
-// zigzag whose every pointer move lays about six dabs.
+// zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
+// shown before.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -284,6 +285,38 @@ void brush_moves(benchmark::State& state, float size, bool profile) {
     s.report(state, road);
 }
 
+// Back to a tab shown before, by a click on its tab: 13.7 MP photos, the other tab between.
+void tab_switch(benchmark::State& state, bool profile) {
+    Window w(photo(4536, 3024, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    w.editor().add_document_tab(photo(4536, 3024, profile), std::string("second"), std::nullopt);
+    w.settle();
+    QWidget* strip = find_anywhere("doc-tabs");
+    std::vector<QWidget*> tabs;
+    if (strip)
+        for (QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible() && c->findChild<QWidget*>(QStringLiteral("close")))
+                tabs.push_back(c);
+    std::sort(tabs.begin(), tabs.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    if (tabs.size() != 2) return state.SkipWithError("the two tabs are not shown");
+    Stats s;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        QWidget* tab = tabs[next];
+        next = 1 - next;
+        if (!w.measure([&] { QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(20, 15)); }, s))
+            return state.SkipWithError("a switch was never shown");
+    }
+    s.report(state, profile ? "back to a 13.7 MP tab with sRGB profile" : "back to a 13.7 MP tab");
+}
+
+void BM_TabSwitch(benchmark::State& s) {
+    tab_switch(s, false);
+}
+void BM_TabSwitchProfile(benchmark::State& s) {
+    tab_switch(s, true);
+}
+
 void BM_LevelsStep(benchmark::State& s) {
     levels_step(s, false);
 }
@@ -316,5 +349,7 @@ BENCHMARK(BM_Brush3041)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Brush3041Profile)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Brush325)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Brush325Profile)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_TabSwitchProfile)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 }  // namespace

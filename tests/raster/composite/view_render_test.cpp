@@ -1,7 +1,6 @@
 // The view renderer: images at several zooms and a rotation against stored expected PNGs, the
 // checkerboard, levels, the render stamp and the cache budget.
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <atomic>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "raster/colour_mode.h"
 #include "raster/composite.h"
 #include "raster/view_render.h"
+#include "support/rgb_profiles.h"
 
 using namespace raster;
 using namespace composite_test;
@@ -576,42 +576,9 @@ TEST(ViewRendering, AChangedLevelTileEqualsAFreshRender) {
     }
 }
 
-namespace {
-
-// An RGB profile made with Little CMS: sRGB's white and tone curve with the given primaries;
-// with `table`, the curve as 1024 samples, as cameras write it; with `gamma22` a plain gamma
-// of 2.2 instead.
-SharedProfile rgb_profile(cmsCIExyYTRIPLE primaries, bool table, bool gamma22 = false) {
-    cmsCIExyY white{0.3127, 0.3290, 1.0};
-    cmsFloat64Number srgb_curve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve =
-        gamma22 ? cmsBuildGamma(nullptr, 2.2) : cmsBuildParametricToneCurve(nullptr, 4, srgb_curve);
-    if (table) {
-        std::vector<cmsUInt16Number> v(1024);
-        for (std::size_t i = 0; i < v.size(); ++i)
-            v[i] = cmsUInt16Number(
-                std::lround(65535.0 * cmsEvalToneCurveFloat(curve, float(i) / 1023.0f)));
-        cmsFreeToneCurve(curve);
-        curve = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(v.size()), v.data());
-    }
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(h, nullptr, &n);
-    std::vector<std::uint8_t> bytes(n);
-    cmsSaveProfileToMem(h, bytes.data(), &n);
-    cmsCloseProfile(h);
-    auto parsed = picture_io::colour::parse_icc_profile(bytes);
-    EXPECT_TRUE(parsed.ok());
-    return parsed.ok() ? *parsed : nullptr;
-}
-
-constexpr cmsCIExyYTRIPLE srgb_primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
-constexpr cmsCIExyYTRIPLE p3_primaries{
-    {0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-
-}  // namespace
+using test_support::p3_primaries;
+using test_support::rgb_profile;
+using test_support::srgb_primaries;
 
 // A picture that carries an sRGB profile of its own shows on the sRGB screen byte for byte as the
 // same picture without one, at full size and at a mip level, and within a level of what the
