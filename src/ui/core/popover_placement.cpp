@@ -85,12 +85,13 @@ PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int
     for (const PopoverPlacement& t : tries)
         if (whole(t.x, t.y) && !covers(t.x, t.y)) return t;
     return usual;
+}
 
-    PlacementRect place_resized_sheet(const PlacementRect& sheet, int width, int height,
-                                      const PlacementRect& window) {
-        if (window.width <= 0 || window.height <= 0) return {sheet.x, sheet.y, width, height};
-        return {keep_inside(sheet.x, width, window.x, window.right()),
-                keep_inside(sheet.y, height, window.y, window.bottom()), width, height};
-    }
+PlacementRect place_resized_sheet(const PlacementRect& sheet, int width, int height,
+                                  const PlacementRect& window) {
+    if (window.width <= 0 || window.height <= 0) return {sheet.x, sheet.y, width, height};
+    return {keep_inside(sheet.x, width, window.x, window.right()),
+            keep_inside(sheet.y, height, window.y, window.bottom()), width, height};
+}
 
 }  // namespace ui
