@@ -355,8 +355,12 @@ void StartScreen::rebuild_nav() {
     if (!focused.isEmpty()) {
         auto again = std::find_if(made.begin(), made.end(),
                                   [&](QWidget* w) { return w->objectName() == focused; });
-        (again != made.end() ? *again : static_cast<QWidget*>(this))
-            ->setFocus(Qt::OtherFocusReason);
+        QWidget* target = again != made.end() ? *again : static_cast<QWidget*>(this);
+        // The layout shows a new item only on a later turn of the event loop, after the old
+        // items are deleted; a hidden widget keeps a focus given to it only until then, so
+        // the keys would go nowhere. Shown now, it takes them at once.
+        target->show();
+        target->setFocus(Qt::OtherFocusReason);
     }
 }
 
