@@ -56,4 +56,11 @@ PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int
     return p;
 }
 
+PlacementRect place_resized_sheet(const PlacementRect& sheet, int width, int height,
+                                  const PlacementRect& window) {
+    if (window.width <= 0 || window.height <= 0) return {sheet.x, sheet.y, width, height};
+    return {keep_inside(sheet.x, width, window.x, window.right()),
+            keep_inside(sheet.y, height, window.y, window.bottom()), width, height};
+}
+
 }  // namespace ui

@@ -29,4 +29,12 @@ struct PopoverPlacement {
 PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int card_height,
                                const PlacementRect& window, const PlacementRect& screen, int gap);
 
+// Where a sheet stands once its size changed, given where it stood (`sheet`, the old size) and
+// the window it belongs to: it grows in place, its top left corner kept while the new size
+// fits the window below and right of it, and moves up or left only as far as it must to stay
+// inside; a sheet larger than the window keeps its top and left edges on the window's. An
+// empty window keeps the corner where it was.
+PlacementRect place_resized_sheet(const PlacementRect& sheet, int width, int height,
+                                  const PlacementRect& window);
+
 }  // namespace ui

@@ -206,7 +206,7 @@ void SheetDialog::refresh() {
     // A sheet without a title (the command search) starts with its body, not a blank line.
     title_->setVisible(!title_->text().isEmpty());
     if (body_) body_->refresh();
-    adjustSize();
+    fit_to_content();
 }
 
 void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
