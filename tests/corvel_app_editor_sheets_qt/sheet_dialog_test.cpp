@@ -18,9 +18,11 @@
 #include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
+#include "corvel_app/editor/sheets/picture_sheets.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/style_sheet.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
+#include "l10n/l10n.h"
 #include "shell/keymap/command.h"
 #include "shell/qt/commands.h"
 #include "support/widgets_test_app.h"
@@ -131,6 +133,79 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
         EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection) << o.name;
         EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u) << o.name;
         EXPECT_EQ(r.window->focusWidget(), before) << o.name << ": the focus comes back";
+    }
+}
+
+// What a sheet reads: the words of its labels and buttons, sorted (a body built again comes
+// after the buttons among the dialog's children).
+QStringList sheet_words(const SheetDialog* d) {
+    QStringList out;
+    for (const QWidget* w : d->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (auto* l = qobject_cast<const QLabel*>(w))
+            out << l->text();
+        else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            out << b->text();
+    }
+    out.sort();
+    return out;
+}
+
+// The controls of the sheet's body that take the focus, in the order they were made.
+std::vector<QWidget*> body_stops(const SheetDialog* d) {
+    std::vector<QWidget*> out;
+    for (QWidget* w : d->body()->findChildren<QWidget*>())
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) out.push_back(w);
+    return out;
+}
+
+// A language chosen while a sheet is open (in the settings window over it) turns the whole
+// sheet, title, body and buttons, into that language at once, as if it had opened in it, and
+// the keys stay on the control that had them.
+TEST(SheetDialog, AnOpenSheetTakesANewLanguageAtOnceAndKeepsTheKeysWhereTheyWere) {
+    std::vector<Opener> all(std::begin(openers), std::end(openers));
+    all.push_back({"export", [](Editor& e) { sheets::open_export_sheet(e); }, 520});
+    all.push_back({"new picture", [](Editor& e) { sheets::open_new_sheet(e); }, 560});
+    for (const Opener& o : all) {
+        SCOPED_TRACE(o.name);
+        l10n::set_ui_language(0);
+        QStringList german;
+        {
+            QtRig r;
+            l10n::set_ui_language(1);
+            o.open(*r.editor);
+            r.settle();
+            ASSERT_TRUE(r.dialog());
+            german = sheet_words(r.dialog());
+            l10n::set_ui_language(0);
+        }
+        QtRig r;
+        o.open(*r.editor);
+        r.settle();
+        SheetDialog* d = r.dialog();
+        ASSERT_TRUE(d && d->body());
+        const QStringList english = sheet_words(d);
+        ASSERT_NE(english, german) << "the case shows no change";
+        const std::vector<QWidget*> stops = body_stops(d);
+        ASSERT_FALSE(stops.empty());
+        const std::size_t held = stops.size() > 1 ? 1 : 0;
+        stops[held]->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(d->focusWidget(), stops[held]);
+
+        l10n::set_ui_language(1);
+        for (QWidget* w : QApplication::allWidgets()) {
+            QEvent e(QEvent::LanguageChange);
+            QApplication::sendEvent(w, &e);
+        }
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        r.settle();
+        EXPECT_EQ(sheet_words(d).join(QLatin1Char('|')).toStdString(),
+                  german.join(QLatin1Char('|')).toStdString());
+        const std::vector<QWidget*> now = body_stops(d);
+        ASSERT_EQ(now.size(), stops.size());
+        EXPECT_EQ(d->focusWidget(), now[held]);
+        l10n::set_ui_language(0);
     }
 }
 
