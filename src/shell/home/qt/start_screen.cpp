@@ -355,11 +355,14 @@ void StartScreen::rebuild_nav() {
     if (!focused.isEmpty()) {
         auto again = std::find_if(made.begin(), made.end(),
                                   [&](QWidget* w) { return w->objectName() == focused; });
-        QWidget* target = again != made.end() ? *again : static_cast<QWidget*>(this);
-        // The layout shows a new item only on a later turn of the event loop, after the old
-        // items are deleted; a hidden widget keeps a focus given to it only until then, so
-        // the keys would go nowhere. Shown now, it takes them at once.
-        target->show();
+        QWidget* target = this;
+        if (again != made.end()) {
+            // The layout shows a new item only on a later turn of the event loop, after the
+            // old items are deleted; a hidden widget keeps a focus given to it only until
+            // then, so the keys would go nowhere. Shown now, it takes them at once.
+            target = *again;
+            target->show();
+        }
         target->setFocus(Qt::OtherFocusReason);
     }
 }
