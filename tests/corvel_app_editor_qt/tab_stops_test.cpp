@@ -129,14 +129,19 @@ TEST(StartScreenTabStops, EveryStopShowsItsFocusAndButtonsAnswerSpace) {
 // In the editor the Tab key walks the panels' controls, each showing its ring, past the title
 // bar's icon buttons (the pointer's, like a window's caption buttons) to the canvas; there it
 // hides and shows the panels and keeps the keys. Advanced mode adds the layer's check rows
-// (clip, lock pixels, lock position) and the brush its settings to the walk.
+// (clip, lock pixels, lock position) and the brush its settings to the walk; the History tab
+// its rows.
 TEST(EditorTabStops, ThePanelsStopsShowTheirFocusAndTheCanvasTogglesThePanels) {
     struct Case {
         Tool tool;
         bool advanced;
+        int inspector_tab;  // the inspector's tab shown: 0 Adjust, 1 Layers, 2 History
     };
-    for (const Case& c : {Case{Tool::move, false}, Case{Tool::brush, true}}) {
-        SCOPED_TRACE(c.advanced ? "advanced, brush" : "simple, move");
+    for (const Case& c :
+         {Case{Tool::move, false, 1}, Case{Tool::brush, true, 1}, Case{Tool::move, true, 2}}) {
+        SCOPED_TRACE(std::string(c.advanced ? "advanced, " : "simple, ") +
+                     (c.tool == Tool::brush ? "brush, " : "move, ") + "inspector tab " +
+                     std::to_string(c.inspector_tab));
         auto host = std::make_shared<EditorHost>(std::nullopt);
         QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1280, 720));
         ASSERT_TRUE(window);
@@ -155,7 +160,12 @@ TEST(EditorTabStops, ThePanelsStopsShowTheirFocusAndTheCanvasTogglesThePanels) {
         QWidget* canvas = window->findChild<QWidget*>(QStringLiteral("canvas"));
         QWidget* inspector = window->findChild<QWidget*>(QStringLiteral("inspector"));
         ASSERT_TRUE(canvas && inspector && inspector->isVisible());
-        if (c.advanced) {
+        if (QWidget* tab = window->findChild<QWidget*>(
+                QStringLiteral("inspector-tabs-%1").arg(c.inspector_tab))) {
+            QTest::mouseClick(tab, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        if (c.advanced && c.inspector_tab == 1) {
             QWidget* lock = window->findChild<QWidget*>(QStringLiteral("lock-pixels"));
             ASSERT_TRUE(lock && lock->isVisible()) << "advanced mode shows the layer's locks";
         }
