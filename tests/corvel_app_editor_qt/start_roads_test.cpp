@@ -17,7 +17,9 @@
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app_ops/fixtures.h"
 #include "editor_window.h"
+#include "l10n/l10n.h"
 #include "shell/home/guides.h"
+#include "shell/settings/qt/settings_window.h"
 #include "support/file_tasks_fakes.h"
 #include "ui/chrome/menu_strip.h"
 #include "ui/chrome/title_bar.h"
@@ -183,6 +185,35 @@ TEST(StartRoads, TheClickedNavigationItemKeepsTheKeysWhenTheOldItemsGoFirst) {
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("sky"));
         EXPECT_EQ(w.find<QLineEdit>("start-search")->text(), QStringLiteral("sky"));
     }
+}
+
+// The settings window opened from the start screen, a new language chosen there (which builds
+// the screen's parts again behind it) and closed: the screen has its keys again.
+TEST(StartRoads, AfterTheSettingsWindowAndANewLanguageTheScreenHasItsKeys) {
+    Window w;
+    QTest::mouseClick(w.find("nav-Samples"), Qt::LeftButton);
+    w.settle();
+    ASSERT_TRUE(QApplication::focusWidget());
+    shell::settings::qt::open_settings_window();
+    QPointer<QWidget> settings = shell::settings::qt::settings_window();
+    ASSERT_TRUE(settings);
+    QApplication::setActiveWindow(settings);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }));
+    l10n::set_ui_language(1);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QEvent e(QEvent::LanguageChange);
+        QApplication::sendEvent(widget, &e);
+    }
+    w.settle();
+    settings->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings; }));
+    w.settle();
+    QWidget* f = QApplication::focusWidget();
+    l10n::set_ui_language(0);
+    ASSERT_TRUE(f) << "the keys went nowhere";
+    EXPECT_TRUE(w.find("start-screen")->isAncestorOf(f) || f == w.find("start-screen"));
+    w.key(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.find("start-search"));
 }
 
 TEST(StartRoads, RecentFilesClearedElsewhereLeaveTheScreenAtOnce) {

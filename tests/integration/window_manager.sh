@@ -4,7 +4,8 @@
 # where the 1440 x 900 window stands in the middle. The pointer is parked before every
 # screenshot (in test-artifacts/wm-<mode>-*.png):
 # - the start screen: a click on Samples, Learn or Home, then ctrl-k and typing: the page reads
-#   "Nothing found" for the typed word (tesseract);
+#   "Nothing found" for the typed word (tesseract); after Settings, Deutsch and ctrl-w likewise
+#   "Nichts gefunden";
 # - Advanced mode, the brush's Size field clicked, then Tab fourteen times: each press changes
 #   the window's pixels, so every stop (the layer's lock rows among them) shows its ring;
 # - Export (ctrl-shift-e), JPEG chosen and a size typed, then Refine edge (ctrl-a, ctrl-alt-r):
@@ -47,6 +48,27 @@ changed() {
 }
 # control ID: the screen place "x y w h" the sheets' trace last gave ID.
 control() { grep -F "corvel_app::editor::sheets] control $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
+
+# choose_german: waits for the settings window, chooses Deutsch on its General page and closes
+# it with ctrl-w.
+choose_german() {
+  local settings="" _
+  for _ in $(seq 1 50); do
+    settings=$(xdotool search --onlyvisible --name '^Settings$' | head -1 || true)
+    [ -n "$settings" ] && break
+    sleep 0.1
+  done
+  [ -n "$settings" ] || fail "no settings window"
+  sleep 1
+  # The language's menu button, then its third entry (after "Same as system" and English).
+  xdotool mousemove --window "$settings" 700 135 click 1
+  sleep 0.6
+  xdotool key --clearmodifiers Down Down Down Return
+  sleep 1
+  xdotool key --clearmodifiers ctrl+w
+  park
+  sleep 1.5
+}
 
 start() {
   if [ -n "${lumara_pid:-}" ]; then
@@ -96,6 +118,17 @@ for mode in "${modes[@]}"; do
     xdotool key --clearmodifiers Escape
     sleep 0.5
   done
+  echo "- and after Settings, where Deutsch is chosen, and ctrl-w"
+  read -r x y < <(word_centre "$first" Settings) || fail "no \"Settings\" on the start screen"
+  xdotool mousemove "$x" "$y" click 1
+  choose_german
+  xdotool key --clearmodifiers ctrl+k
+  sleep 0.3
+  xdotool type --delay 40 "qzxv"
+  sleep 1
+  s=$(shot after-settings)
+  [[ $(words "$s") == *"Nichts gefunden"* ]] ||
+    fail "after the settings window the typing went nowhere ($s): $(words "$s")"
 
   echo "- every Tab stop from the brush's Size field shows its ring"
   start '{"welcomed": true, "language": "en", "advanced": true}' "$work/pic.png"
@@ -164,23 +197,7 @@ for mode in "${modes[@]}"; do
   xdotool key --clearmodifiers ctrl+l
   sleep 1.5
   xdotool key --clearmodifiers ctrl+comma
-  settings=""
-  for _ in $(seq 1 50); do
-    settings=$(xdotool search --onlyvisible --name '^Settings$' | head -1 || true)
-    [ -n "$settings" ] && break
-    sleep 0.1
-  done
-  [ -n "$settings" ] || fail "ctrl-, opened no settings window over the sheet"
-  sleep 1
-  # The language's menu button on the General page, then its third entry (after "Same as
-  # system" and English).
-  xdotool mousemove --window "$settings" 700 135 click 1
-  sleep 0.6
-  xdotool key --clearmodifiers Down Down Down Return
-  sleep 1
-  xdotool key --clearmodifiers ctrl+w
-  park
-  sleep 1.5
+  choose_german
   before=$(shot levels-german)
   [[ $(words "$before") == *Tonwerte* ]] || fail "the open sheet stayed English ($before): $(words "$before")"
   for _ in 1 2 3 4 5; do xdotool key --clearmodifiers shift+Right; sleep 0.1; done

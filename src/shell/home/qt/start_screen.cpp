@@ -269,8 +269,7 @@ void StartScreen::rebuild_nav() {
     // A click on an item gave it the keys; its new self takes them over, or the screen's own
     // keys (ctrl-k, ctrl-o) would go nowhere once the old item is gone.
     QString focused;
-    if (QWidget* f = QApplication::focusWidget(); f && nav_->isAncestorOf(f))
-        focused = f->objectName();
+    if (QWidget* f = keys_holder(); f && nav_->isAncestorOf(f)) focused = f->objectName();
     std::vector<QWidget*> made;
     while (QLayoutItem* item = nav_layout_->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();
@@ -367,6 +366,14 @@ void StartScreen::rebuild_nav() {
     }
 }
 
+QWidget* StartScreen::keys_holder() const {
+    QWidget* f = QApplication::focusWidget();
+    // While another window has the keys (the settings window), the one this window gives them
+    // to when it is active again.
+    if (!f || f->window() != window()) f = window()->focusWidget();
+    return f;
+}
+
 void StartScreen::set_tab(std::uint8_t tab) {
     {
         QSignalBlocker block(search_);
@@ -382,7 +389,7 @@ void StartScreen::rebuild_body() {
     refresh_open_documents();
     // The focused control is found again by its id after the rebuild.
     QString focused;
-    if (QWidget* f = QApplication::focusWidget(); f && body_ && body_->isAncestorOf(f)) {
+    if (QWidget* f = keys_holder(); f && body_ && body_->isAncestorOf(f)) {
         focused = f->objectName();
     }
     if (body_) {

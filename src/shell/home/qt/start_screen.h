@@ -84,6 +84,9 @@ class StartScreen : public QWidget {
     void finish_welcome(bool started);
     // Where the keys go when the screen takes them: the welcome while it stands.
     QWidget* key_target();
+    // The control of this window that has the keys, or gets them when the window is active
+    // again; a rebuild gives them to its new self.
+    QWidget* keys_holder() const;
     // A modal question of the window is open; its dialogs are watched from the first show.
     bool question_open() const;
     void watch_window();
