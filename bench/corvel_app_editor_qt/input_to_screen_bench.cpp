@@ -5,6 +5,8 @@
 // (LUMARA_INPUT_LATENCY) gives each event's time from its arrival to the end of the paint that
 // first shows its change (first) and to the first complete paint after it (settled); in the same
 // iteration, a bare update() and paint of the same canvas (bare). Each reports p50, p99 and max.
+// For a brush move, first is the first change along the stroke and settled the frame in which
+// the stroke has reached the pointer.
 //
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP; the layer's opacity
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
@@ -274,7 +276,7 @@ void brush_moves(benchmark::State& state, float size, bool profile) {
         const int span = std::max(1, a->width() / 2 / step);
         const int k = i % (2 * span), x = k < span ? k : 2 * span - k;
         const QPoint p(start.x() + x * step, start.y() + ((i / 2) % 2 ? step / 2 : 0));
-        if (!w.measure([&] { QTest::mouseMove(a, p); }, s, true))
+        if (!w.measure([&] { QTest::mouseMove(a, p); }, s))
             return state.SkipWithError("a move was never shown");
     }
     QTest::mouseRelease(a, Qt::LeftButton, {}, start);

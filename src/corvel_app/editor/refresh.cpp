@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <semaphore>
 
 namespace corvel_app::editor {
 
@@ -85,8 +86,24 @@ CanvasSource::CanvasSource(std::shared_ptr<const raster::Document> document,
       cache_(std::move(cache)),
       generation_(generation) {}
 
+namespace {
+
+// After a change of the whole picture every tile needs its share of the picture composited
+// again at full size. Rendered all at once, the tiles finish together, late; two at a time,
+// each spreading its level tiles over the whole worker arena, the tile nearest the middle of
+// the view shows within a fraction of that time, and the whole view no later.
+std::counting_semaphore<2> render_turns(2);
+
+}  // namespace
+
 std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     const canvas::view::TileRequest& request, const std::function<bool()>& cancelled) const {
+    if (cancelled && cancelled()) return std::nullopt;
+    render_turns.acquire();
+    struct Turn {
+        ~Turn() { render_turns.release(); }
+    } turn;
+    // A request cancelled while it waited for its turn is dropped.
     if (cancelled && cancelled()) return std::nullopt;
     const canvas::view::Affine& m = request.transform;
     const raster::ViewTransform vt{m.a, m.b, m.c, m.d, m.e, m.f};
