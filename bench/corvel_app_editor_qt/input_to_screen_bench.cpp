@@ -11,7 +11,7 @@
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP; the layer's opacity
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
 // zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
-// shown before.
+// shown before; Escape out of a Levels preview on 13.7 MP.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -312,6 +312,39 @@ void tab_switch(benchmark::State& state, bool profile) {
     s.report(state, profile ? "back to a 13.7 MP tab with sRGB profile" : "back to a 13.7 MP tab");
 }
 
+// Escape out of Levels after one step of its preview: 13.7 MP, the sheet opened again each time.
+void escape_preview(benchmark::State& state, bool profile) {
+    Window w(photo(4536, 3024, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    Stats s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : w.window.data(), Qt::Key_L, Qt::ControlModifier);
+        QWidget* darkest = nullptr;
+        for (int i = 0; i < 500 && !darkest; ++i) {
+            QTest::qWait(10);
+            darkest = find_anywhere("adj-sheet-0");
+        }
+        QWidget* track = darkest ? track_of(darkest) : nullptr;
+        if (!track) return state.SkipWithError("Levels did not open");
+        QTest::keyClick(track, Qt::Key_Right, Qt::ShiftModifier);
+        w.settle();
+        state.ResumeTiming();
+        if (!w.measure([&] { QTest::keyClick(track, Qt::Key_Escape); }, s))
+            return state.SkipWithError("leaving the preview was never shown");
+    }
+    s.report(state, profile ? "Escape out of a Levels preview, 13.7 MP with sRGB profile"
+                            : "Escape out of a Levels preview, 13.7 MP");
+}
+
+void BM_EscapePreview(benchmark::State& s) {
+    escape_preview(s, false);
+}
+void BM_EscapePreviewProfile(benchmark::State& s) {
+    escape_preview(s, true);
+}
+
 void BM_TabSwitch(benchmark::State& s) {
     tab_switch(s, false);
 }
@@ -352,6 +385,8 @@ BENCHMARK(BM_Brush3041Profile)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Brush325)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Brush325Profile)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_EscapePreview)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_EscapePreviewProfile)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_TabSwitchProfile)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 }  // namespace
