@@ -338,55 +338,23 @@ void escape_preview(benchmark::State& state, bool profile) {
                             : "Escape out of a Levels preview, 13.7 MP");
 }
 
-void BM_EscapePreview(benchmark::State& s) {
-    escape_preview(s, false);
-}
-void BM_EscapePreviewProfile(benchmark::State& s) {
-    escape_preview(s, true);
-}
-
-void BM_TabSwitch(benchmark::State& s) {
-    tab_switch(s, false);
-}
-void BM_TabSwitchProfile(benchmark::State& s) {
-    tab_switch(s, true);
-}
-
-void BM_LevelsStep(benchmark::State& s) {
-    levels_step(s, false);
-}
-void BM_LevelsStepProfile(benchmark::State& s) {
-    levels_step(s, true);
-}
-void BM_OpacityStep(benchmark::State& s) {
-    opacity_step(s, false);
-}
-void BM_OpacityStepProfile(benchmark::State& s) {
-    opacity_step(s, true);
-}
-void BM_Brush3041(benchmark::State& s) {
-    brush_moves(s, 3041, false);
-}
-void BM_Brush3041Profile(benchmark::State& s) {
-    brush_moves(s, 3041, true);
-}
-void BM_Brush325(benchmark::State& s) {
-    brush_moves(s, 325, false);
-}
-void BM_Brush325Profile(benchmark::State& s) {
-    brush_moves(s, 325, true);
-}
-BENCHMARK(BM_LevelsStep)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_LevelsStepProfile)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_OpacityStep)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_OpacityStepProfile)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_Brush3041)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_Brush3041Profile)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_Brush325)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_Brush325Profile)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_EscapePreview)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_EscapePreviewProfile)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_TabSwitchProfile)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(brush_moves, px3041, 3041.0f, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_srgb_profile, 3041.0f, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px325, 325.0f, false)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px325_srgb_profile, 325.0f, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(tab_switch, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(tab_switch, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(escape_preview, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(escape_preview, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
