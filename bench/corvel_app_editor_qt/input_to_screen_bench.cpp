@@ -215,9 +215,8 @@ struct Window {
     }
 };
 
-void levels_step(benchmark::State& state, bool profile) {
-    Window w(photo(6000, 4000, profile));
-    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+// ctrl+L opens Levels; the track of its "Darkest input", which takes the arrow keys, or null.
+QWidget* open_levels(Window& w) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : w.window.data(), Qt::Key_L, Qt::ControlModifier);
     QWidget* darkest = nullptr;
@@ -225,10 +224,14 @@ void levels_step(benchmark::State& state, bool profile) {
         QTest::qWait(10);
         darkest = find_anywhere("adj-sheet-0");
     }
-    if (!darkest) return state.SkipWithError("Levels did not open");
-    // The arrow keys move a slider's track.
-    QWidget* target = track_of(darkest);
-    if (!target) return state.SkipWithError("Darkest input has no track");
+    return darkest ? track_of(darkest) : nullptr;
+}
+
+void levels_step(benchmark::State& state, bool profile) {
+    Window w(photo(6000, 4000, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    QWidget* target = open_levels(w);
+    if (!target) return state.SkipWithError("Levels did not open");
     target->setFocus();
     w.settle();
     Stats s;
@@ -319,14 +322,7 @@ void escape_preview(benchmark::State& state, bool profile) {
     Stats s;
     for (auto _ : state) {
         state.PauseTiming();
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : w.window.data(), Qt::Key_L, Qt::ControlModifier);
-        QWidget* darkest = nullptr;
-        for (int i = 0; i < 500 && !darkest; ++i) {
-            QTest::qWait(10);
-            darkest = find_anywhere("adj-sheet-0");
-        }
-        QWidget* track = darkest ? track_of(darkest) : nullptr;
+        QWidget* track = open_levels(w);
         if (!track) return state.SkipWithError("Levels did not open");
         QTest::keyClick(track, Qt::Key_Right, Qt::ShiftModifier);
         w.settle();
