@@ -11,7 +11,8 @@
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP; the layer's opacity
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
 // zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
-// shown before; Escape out of a Levels preview on 13.7 MP.
+// shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
+// 24 MP.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -315,6 +316,29 @@ void tab_switch(benchmark::State& state, bool profile) {
     s.report(state, profile ? "back to a 13.7 MP tab with sRGB profile" : "back to a 13.7 MP tab");
 }
 
+// The Blur sheet's radius one step up (Right) on 24 MP: its preview waits for the slider to rest,
+// runs the blur on the whole picture in the background and shows it.
+void blur_step(benchmark::State& state, bool profile) {
+    Window w(photo(6000, 4000, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    sheets::open_filter_sheet(w.editor(), 0);
+    QWidget* radius = nullptr;
+    for (int i = 0; i < 500 && !radius; ++i) {
+        QTest::qWait(10);
+        radius = find_anywhere("filter-0");
+    }
+    QWidget* target = radius ? track_of(radius) : nullptr;
+    if (!target) return state.SkipWithError("the Blur sheet did not open");
+    w.settle();
+    Stats s;
+    for (auto _ : state)
+        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right); }, s))
+            return state.SkipWithError("a step was never shown");
+    s.report(state,
+             profile ? "Blur radius step, 24 MP with sRGB profile" : "Blur radius step, 24 MP");
+    QTest::keyClick(target, Qt::Key_Escape);
+}
+
 // Escape out of Levels after one step of its preview: 13.7 MP, the sheet opened again each time.
 void escape_preview(benchmark::State& state, bool profile) {
     Window w(photo(4536, 3024, profile));
@@ -348,6 +372,8 @@ BENCHMARK_CAPTURE(brush_moves, px325, 325.0f, false)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(brush_moves, px325_srgb_profile, 325.0f, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
+BENCHMARK_CAPTURE(blur_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(blur_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(tab_switch, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(tab_switch, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(escape_preview, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
