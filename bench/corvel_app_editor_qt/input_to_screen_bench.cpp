@@ -5,11 +5,14 @@
 // (LUMARA_INPUT_LATENCY) gives each event's time from its arrival to the end of the paint that
 // first shows its change (first) and to the first complete paint after it (settled); in the same
 // iteration, a bare update() and paint of the same canvas (bare). Each reports p50, p99 and max.
+// For a brush move, first is the first change along the stroke and settled the frame in which
+// the stroke has reached the pointer.
 //
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP; the layer's opacity
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
 // zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
-// shown before.
+// shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
+// 24 MP.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -213,9 +216,8 @@ struct Window {
     }
 };
 
-void levels_step(benchmark::State& state, bool profile) {
-    Window w(photo(6000, 4000, profile));
-    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+// ctrl+L opens Levels; the track of its "Darkest input", which takes the arrow keys, or null.
+QWidget* open_levels(Window& w) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : w.window.data(), Qt::Key_L, Qt::ControlModifier);
     QWidget* darkest = nullptr;
@@ -223,10 +225,14 @@ void levels_step(benchmark::State& state, bool profile) {
         QTest::qWait(10);
         darkest = find_anywhere("adj-sheet-0");
     }
-    if (!darkest) return state.SkipWithError("Levels did not open");
-    // The arrow keys move a slider's track.
-    QWidget* target = track_of(darkest);
-    if (!target) return state.SkipWithError("Darkest input has no track");
+    return darkest ? track_of(darkest) : nullptr;
+}
+
+void levels_step(benchmark::State& state, bool profile) {
+    Window w(photo(6000, 4000, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    QWidget* target = open_levels(w);
+    if (!target) return state.SkipWithError("Levels did not open");
     target->setFocus();
     w.settle();
     Stats s;
@@ -274,7 +280,7 @@ void brush_moves(benchmark::State& state, float size, bool profile) {
         const int span = std::max(1, a->width() / 2 / step);
         const int k = i % (2 * span), x = k < span ? k : 2 * span - k;
         const QPoint p(start.x() + x * step, start.y() + ((i / 2) % 2 ? step / 2 : 0));
-        if (!w.measure([&] { QTest::mouseMove(a, p); }, s, true))
+        if (!w.measure([&] { QTest::mouseMove(a, p); }, s))
             return state.SkipWithError("a move was never shown");
     }
     QTest::mouseRelease(a, Qt::LeftButton, {}, start);
@@ -310,46 +316,67 @@ void tab_switch(benchmark::State& state, bool profile) {
     s.report(state, profile ? "back to a 13.7 MP tab with sRGB profile" : "back to a 13.7 MP tab");
 }
 
-void BM_TabSwitch(benchmark::State& s) {
-    tab_switch(s, false);
-}
-void BM_TabSwitchProfile(benchmark::State& s) {
-    tab_switch(s, true);
+// The Blur sheet's radius one step up (Right) on 24 MP: its preview waits for the slider to rest,
+// runs the blur on the whole picture in the background and shows it.
+void blur_step(benchmark::State& state, bool profile) {
+    Window w(photo(6000, 4000, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    sheets::open_filter_sheet(w.editor(), 0);
+    QWidget* radius = nullptr;
+    for (int i = 0; i < 500 && !radius; ++i) {
+        QTest::qWait(10);
+        radius = find_anywhere("filter-0");
+    }
+    QWidget* target = radius ? track_of(radius) : nullptr;
+    if (!target) return state.SkipWithError("the Blur sheet did not open");
+    w.settle();
+    Stats s;
+    for (auto _ : state)
+        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right); }, s))
+            return state.SkipWithError("a step was never shown");
+    s.report(state,
+             profile ? "Blur radius step, 24 MP with sRGB profile" : "Blur radius step, 24 MP");
+    QTest::keyClick(target, Qt::Key_Escape);
 }
 
-void BM_LevelsStep(benchmark::State& s) {
-    levels_step(s, false);
+// Escape out of Levels after one step of its preview: 13.7 MP, the sheet opened again each time.
+void escape_preview(benchmark::State& state, bool profile) {
+    Window w(photo(4536, 3024, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    Stats s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QWidget* track = open_levels(w);
+        if (!track) return state.SkipWithError("Levels did not open");
+        QTest::keyClick(track, Qt::Key_Right, Qt::ShiftModifier);
+        w.settle();
+        state.ResumeTiming();
+        if (!w.measure([&] { QTest::keyClick(track, Qt::Key_Escape); }, s))
+            return state.SkipWithError("leaving the preview was never shown");
+    }
+    s.report(state, profile ? "Escape out of a Levels preview, 13.7 MP with sRGB profile"
+                            : "Escape out of a Levels preview, 13.7 MP");
 }
-void BM_LevelsStepProfile(benchmark::State& s) {
-    levels_step(s, true);
-}
-void BM_OpacityStep(benchmark::State& s) {
-    opacity_step(s, false);
-}
-void BM_OpacityStepProfile(benchmark::State& s) {
-    opacity_step(s, true);
-}
-void BM_Brush3041(benchmark::State& s) {
-    brush_moves(s, 3041, false);
-}
-void BM_Brush3041Profile(benchmark::State& s) {
-    brush_moves(s, 3041, true);
-}
-void BM_Brush325(benchmark::State& s) {
-    brush_moves(s, 325, false);
-}
-void BM_Brush325Profile(benchmark::State& s) {
-    brush_moves(s, 325, true);
-}
-BENCHMARK(BM_LevelsStep)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_LevelsStepProfile)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_OpacityStep)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_OpacityStepProfile)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_Brush3041)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_Brush3041Profile)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_Brush325)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_Brush325Profile)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(BM_TabSwitchProfile)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+BENCHMARK_CAPTURE(levels_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(brush_moves, px3041, 3041.0f, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_srgb_profile, 3041.0f, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px325, 325.0f, false)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px325_srgb_profile, 325.0f, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(blur_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(blur_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(tab_switch, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(tab_switch, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(escape_preview, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(escape_preview, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -261,13 +261,59 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), hidden);
 
-    // A preview draws its own picture into the tab's tiles; leaving it draws the tab again.
+    // A preview draws its own picture into tiles of its own; leaving it (Escape) refills from
+    // the tab's, which it left as they were.
+    (void)shown_pixel(*f.editor, 10, 10);
+    const std::uint64_t before_preview = rendered();
     f.editor->preview_part().document = white(600, 400);
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), (std::array<int, 4>{255, 255, 255, 255}));
     f.editor->preview_part().document.reset();
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), hidden) << "not the preview's tiles";
+    EXPECT_EQ(rendered(), before_preview) << "the tab's own tiles were kept";
+
+    // A preview applied: the step's changed rectangle is drawn again over the tab's tiles; a
+    // change the tab heard of while the preview was shown draws everything again.
+    for (const bool missed : {false, true}) {
+        f.editor->preview_part().document = white(600, 400);
+        f.editor->refresh_canvas(std::nullopt);
+        (void)shown_pixel(*f.editor, 10, 10);
+        Editor::Tab& t = f.editor->tabs[0];
+        if (missed) {
+            // Another change of the tab, shown as the preview's: the black layer hidden.
+            raster::Document d = t.document().shallow_clone();
+            d.layers[1].visible = false;
+            t.push_step("hide", std::move(d), {t.active_layer, t.selection},
+                        {t.active_layer, t.selection});
+            t.note_change(IntRect{0, 0, 600, 400}, {});
+            f.editor->refresh_canvas(IntRect{0, 0, 600, 400});
+        }
+        raster::Document d = t.document().shallow_clone();
+        raster::TiledImage dot = raster::TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+        raster::FloatBuffer px = raster::FloatBuffer::filled(8, 8, 4, 0.0f);
+        for (std::size_t i = 0; i < px.data.size(); i += 4) px.data[i] = px.data[i + 3] = 1;
+        dot.write_buffer(300, 200, px);
+        d.layers.push_back(
+            raster::Layer::make(d.next_layer_id++, "dot", raster::PixelContent{dot}));
+        t.push_step("dot", std::move(d), {t.active_layer, t.selection},
+                    {t.active_layer, t.selection});
+        t.note_change(IntRect{300, 200, 308, 208}, {});
+        f.editor->preview_part().document.reset();
+        f.editor->refresh_canvas(IntRect{300, 200, 308, 208});
+        const std::array<int, 4> want =
+            missed ? std::array<int, 4>{255, 255, 255, 255} : std::array<int, 4>{0, 0, 0, 255};
+        EXPECT_EQ(shown_pixel(*f.editor, 10, 10), want) << "missed " << missed;
+        // The dot, red: B, G, R, A.
+        const auto& src = *f.editor->canvas_show().last_source;
+        canvas::view::TileRequest r;
+        r.key = {0, 0, 1, 0};
+        r.transform = canvas::view::tile_matrix(r.key, 256);
+        const auto tile = src.render_tile(r, [] { return false; });
+        const std::size_t i = (std::size_t(200) * 256 + (300 - 256)) * 4;
+        EXPECT_EQ(tile->bytes[i + 2], 255) << "missed " << missed;
+        EXPECT_EQ(tile->bytes[i], 0) << "missed " << missed;
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ px=$((gx + 320)) py=$((gy + 270))
 before=$(pixel_at "$tagged_shot" $px $py)
 [ "$before" != "" ] || fail "no pixel read at $px,$py"
 
-echo "- ctrl-l opens Levels on the profiled photo; five shift-right presses, each answered"
+echo "- ctrl-l opens Levels on the profiled photo; five shift-right presses, answered on screen"
 key ctrl+l
 wait_for "$log" "[DEBUG editor::sheets] open 3 Levels" 20
 sleep 2

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <semaphore>
 
 namespace corvel_app::editor {
 
@@ -85,8 +86,24 @@ CanvasSource::CanvasSource(std::shared_ptr<const raster::Document> document,
       cache_(std::move(cache)),
       generation_(generation) {}
 
+namespace {
+
+// After a change of the whole picture every tile needs its share of the picture composited
+// again at full size. Rendered all at once, the tiles finish together, late; two at a time,
+// each spreading its level tiles over the whole worker arena, the tile nearest the middle of
+// the view shows within a fraction of that time, and the whole view no later.
+std::counting_semaphore<2> render_turns(2);
+
+}  // namespace
+
 std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     const canvas::view::TileRequest& request, const std::function<bool()>& cancelled) const {
+    if (cancelled && cancelled()) return std::nullopt;
+    render_turns.acquire();
+    struct Turn {
+        ~Turn() { render_turns.release(); }
+    } turn;
+    // A request cancelled while it waited for its turn is dropped.
     if (cancelled && cancelled()) return std::nullopt;
     const canvas::view::Affine& m = request.transform;
     const raster::ViewTransform vt{m.a, m.b, m.c, m.d, m.e, m.f};
@@ -148,35 +165,59 @@ void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> 
 
 namespace {
 
+// What a source shows of its tab: the tab's current step, a working copy (a stroke, a move), or
+// a sheet's preview.
+enum class Shown : std::uint8_t { own_step, working, preview };
+
 // Hands the canvas a source showing `document`, with the view tiles the change touched (every
-// tile when none) to be drawn again. `own_step`: the document is the tab's current step.
+// tile when none) to be drawn again. A preview draws into view tiles of its own, so that the
+// tab's stay as they were and leaving the preview refills from them.
 void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
                        std::shared_ptr<const raster::Document> document,
-                       std::optional<IntRect> changed, bool own_step) {
+                       std::optional<IntRect> changed, Shown what) {
     const raster::Document& doc = *document;
-    std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab.id];
+    const bool preview = what == Shown::preview;
+    std::shared_ptr<raster::ViewCache>& cache =
+        preview ? show.preview_caches[tab.id] : show.view_caches[tab.id];
     const bool fresh_cache = !cache;
-    if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
+    if (!cache)
+        cache = std::make_shared<raster::ViewCache>(preview ? raster::ViewCache::preview_budget
+                                                            : raster::ViewCache::tab_budget);
     const std::uint64_t g = ++show.render_generation;
     std::optional<IntRect> grown;
-    std::optional<CanvasShowState::ViewTilesBasis> basis;
-    if (own_step)
-        basis =
-            CanvasShowState::ViewTilesBasis{tab.change_count, tab.current_step, tab.steps.size(),
-                                            &tab.document(), tab.viewed_channel};
-    const auto drawn_from = show.view_tiles_basis.find(tab.id);
-    const bool unchanged = !fresh_cache && basis && drawn_from != show.view_tiles_basis.end() &&
-                           drawn_from->second == *basis;
-    if (changed) {
-        grown = grow_changed_rect(*changed, raster::adjustment_render_margin(doc.layers));
-        cache->invalidate_rect(*grown, g);
-    } else if (!unchanged) {
-        cache->invalidate_all(g);
+    if (changed) grown = grow_changed_rect(*changed, raster::adjustment_render_margin(doc.layers));
+    if (preview) {
+        if (grown)
+            cache->invalidate_rect(*grown, g);
+        else
+            cache->invalidate_all(g);
+        show.previewed.insert(tab.id);
+    } else {
+        std::optional<CanvasShowState::ViewTilesBasis> basis;
+        if (what == Shown::own_step)
+            basis = CanvasShowState::ViewTilesBasis{tab.change_count, tab.current_step,
+                                                    tab.steps.size(), &tab.document(),
+                                                    tab.viewed_channel};
+        const auto drawn_from = show.view_tiles_basis.find(tab.id);
+        const bool known = !fresh_cache && drawn_from != show.view_tiles_basis.end();
+        const bool unchanged = known && basis && drawn_from->second == *basis;
+        // While a preview was shown the tab's tiles heard of no change: a changed rectangle
+        // holds for them only when the tab moved on by that one change since they were drawn.
+        bool rect_holds = true;
+        if (show.previewed.erase(tab.id)) {
+            show.preview_caches.erase(tab.id);
+            rect_holds =
+                known && basis && drawn_from->second.change_count + 1 == basis->change_count;
+        }
+        if (grown && rect_holds)
+            cache->invalidate_rect(*grown, g);
+        else if (!unchanged)
+            cache->invalidate_all(g);
+        if (basis)
+            show.view_tiles_basis[tab.id] = *basis;
+        else
+            show.view_tiles_basis.erase(tab.id);
     }
-    if (basis)
-        show.view_tiles_basis[tab.id] = *basis;
-    else
-        show.view_tiles_basis.erase(tab.id);
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
     auto source = std::make_shared<const CanvasSource>(
         std::move(document), canvas_render_options(show.settings, tab.viewed_channel), cache, g);
@@ -205,7 +246,7 @@ void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document
     Editor::Tab* tab = editor.current_tab();
     if (!tab || !document) return;
     if (changed && changed->empty()) return;
-    set_canvas_source(editor.canvas_show(), *tab, std::move(document), changed, false);
+    set_canvas_source(editor.canvas_show(), *tab, std::move(document), changed, Shown::working);
     editor.changes().announce(ChangeKind::picture, changed);
 }
 
@@ -230,9 +271,11 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
         return;
     // A view-only refresh leaves the tab's journal state alone: "Kept safe" turns to "Edited"
     // only through note_change.
-    const bool own_step = !preview_part_.document && !show.quick_mask_overlay;
+    const Shown what = preview_part_.document    ? Shown::preview
+                       : show.quick_mask_overlay ? Shown::working
+                                                 : Shown::own_step;
     set_canvas_source(show, *tab, std::make_shared<const raster::Document>(doc.shallow_clone()),
-                      changed, own_step);
+                      changed, what);
 }
 
 void Editor::refresh_canvas(std::optional<IntRect> changed) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/editor.h"
@@ -75,6 +76,10 @@ struct CanvasShowState {
         friend bool operator==(const ViewTilesBasis&, const ViewTilesBasis&) = default;
     };
     std::map<std::uint32_t, ViewTilesBasis> view_tiles_basis;
+    // A sheet's preview draws into view tiles of its own (64 MiB), by tab id, while the tab's
+    // stay as they are; `previewed` names the tabs whose preview was shown last.
+    std::map<std::uint32_t, std::shared_ptr<raster::ViewCache>> preview_caches;
+    std::set<std::uint32_t> previewed;
     std::optional<QuickMaskOverlay> quick_mask_overlay;
     // The last picture handed to the canvas.
     std::shared_ptr<const CanvasSource> last_source;
