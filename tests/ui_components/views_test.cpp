@@ -11,6 +11,7 @@
 #include <map>
 
 #include "l10n/l10n.h"
+#include "support/fake_clock.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
@@ -29,20 +30,7 @@ QApplication& app() {
     return test_app();
 }
 
-// A fake clock for the application's toast state.
-struct FakeClock {
-    std::chrono::milliseconds now{0};
-    std::multimap<std::chrono::milliseconds, std::function<void()>> tasks;
-    void advance(std::chrono::milliseconds d) {
-        const auto end = now + d;
-        while (!tasks.empty() && tasks.begin()->first <= end) {
-            auto node = tasks.extract(tasks.begin());
-            now = node.key();
-            node.mapped()();
-        }
-        now = end;
-    }
-};
+using test_support::FakeClock;
 
 const char* const x_icon =
     "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' "
@@ -102,9 +90,7 @@ TEST(ToastLayer, ShowsReplacesAndExpiresOnTheFakeClock) {
         return std::nullopt;
     });
     FakeClock clock;
-    set_toast_scheduler([&clock](std::chrono::milliseconds d, std::function<void()> f) {
-        clock.tasks.emplace(clock.now + d, std::move(f));
-    });
+    set_toast_scheduler(clock.scheduler());
     QWidget window;
     window.resize(1000, 700);
     auto* layer = new ToastLayer(&window);
@@ -219,9 +205,7 @@ TEST(ToastLayer, OnlyATextWiderThanTheCardWraps) {
 TEST(ToastLayer, ShowsOnlyOverTheViewItWasRaisedIn) {
     app();
     FakeClock clock;
-    set_toast_scheduler([&clock](std::chrono::milliseconds d, std::function<void()> f) {
-        clock.tasks.emplace(clock.now + d, std::move(f));
-    });
+    set_toast_scheduler(clock.scheduler());
     QWidget window;
     window.resize(1000, 700);
     auto* views = new QStackedWidget(&window);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/luma.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/paint_stroke.h"
@@ -36,7 +37,7 @@ bool is_settings_layer(const raster::Layer& l) {
 float luminance(const std::vector<float>& c) {
     if (c.empty()) return 0;
     if (c.size() < 3) return c[0];
-    return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+    return common::rec709_luma(c[0], c[1], c[2]);
 }
 
 std::array<float, 3> triple(RgbColour c) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "common/qt/qstring.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/activation_key.h"
 #include "ui/components/assets.h"
@@ -253,8 +254,7 @@ void ToastLayer::refresh() {
         action_->setText(QString::fromStdString(cur->action->label));
         action_->setAccessibleName(action_->text());
     }
-    const QString dismiss =
-        QString::fromUtf8(l10n::ui().dismiss.data(), qsizetype(l10n::ui().dismiss.size()));
+    const QString dismiss = common::qt::qs(l10n::ui().dismiss);
     close_->setAccessibleName(dismiss);
     show();
     raise();

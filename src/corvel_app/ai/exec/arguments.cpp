@@ -4,6 +4,7 @@
 
 #include "corvel_app/ops/filters/catalogue.h"
 #include "l10n/ai_tool_texts.h"
+#include "l10n/l10n.h"
 #include "ui/core/text_format.h"
 
 namespace corvel_app::ai::exec {
@@ -76,8 +77,8 @@ void add_filter_settings(std::vector<AiEditArgument>& rows, const common::Json& 
             if (!unit.empty() && settings[i].is_number())
                 row.value += (unit == "\u00b0" ? "" : " ") + std::string(unit);
         } else {
-            row.label = ui::fill_placeholders(l10n::ai_tool_texts().arg_setting,
-                                              {{"number", std::to_string(i + 1)}});
+            row.label = l10n::fill_placeholders(l10n::ai_tool_texts().arg_setting,
+                                                {{"number", std::to_string(i + 1)}});
         }
         rows.push_back(std::move(row));
     }

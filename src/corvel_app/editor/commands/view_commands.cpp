@@ -72,7 +72,7 @@ void repeat_filter(Editor& e) {
                         {},
                         {}});
     auto op = tasks::filter_step_operation(filter, std::move(colours), edit_mask);
-    const bool noise = filter.kind == 10;
+    const bool noise = filter.kind == ops::filters::kind_of(ops::filters::Filter::reduce_noise);
     std::weak_ptr<Editor> weak = e.weak_from_this();
     command_step_jobs(e).launch(tab->id, label, std::move(op), [weak, noise] {
         if (auto editor = weak.lock(); editor && noise) editor->guide_step_done("noise");

@@ -1,4 +1,5 @@
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/sheets/qt/picture_bodies.h"
 
@@ -177,9 +178,7 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
         auto* row = new QHBoxLayout();
         row->setSpacing(button_gap);
         row->addStretch(1);
-        auto* cancel = new QPushButton(
-            QString::fromUtf8(l10n::base().cancel.data(), qsizetype(l10n::base().cancel.size())),
-            card);
+        auto* cancel = new QPushButton(common::qt::qs(l10n::base().cancel), card);
         cancel->setObjectName(QStringLiteral("sheet-cancel"));
         cancel->setAutoDefault(false);
         ui::components::set_button_variant(cancel, ui::components::ButtonVariant::Ghost);
