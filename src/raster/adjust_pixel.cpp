@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "raster/adjust.h"
+#include "records/adjust/settings.h"
 
 namespace raster {
 
@@ -129,9 +130,15 @@ Rgb shadows_highlights_with(const adj::ShadowsHighlights& a, const Rgb& p, float
 namespace detail {
 
 Rgb apply_formula(const adj::BrightnessContrast& a, Rgb p) {
-    float c = bring_into(a.contrast, -50, 100, 0) / 100;
+    using records::brightness_contrast_settings;
+    constexpr const records::AdjustmentSettingDecl& brightness =
+        records::declared_setting(brightness_contrast_settings, "brightness");
+    constexpr const records::AdjustmentSettingDecl& contrast =
+        records::declared_setting(brightness_contrast_settings, "contrast");
+    float c = records::bring_into(a.contrast, contrast) / 100;
     float k = c >= 0 ? 1 / (1 - 0.99f * c) : 1 + c;
-    float b = bring_into(a.brightness, -150, 150, 0) / 150;
+    // Full brightness is the top of its range.
+    float b = records::bring_into(a.brightness, brightness) / brightness.kept.hi;
     if (a.legacy) {
         for (float& v : p) v = clamp01(k * (v + b / 2 - 0.5f) + 0.5f);
     } else {

@@ -1,9 +1,12 @@
 #include "records/adjust/adjustment.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "common/json_kind.h"
+#include "records/adjust/settings.h"
 
 namespace records {
 namespace {
@@ -35,6 +38,11 @@ struct Lim {
     float lo = -FLT_MAX, hi = FLT_MAX, nan = 0;
 };
 constexpr Lim percent{-100, 100, 0};
+// What the record keeps a declared setting in.
+consteval Lim kept(std::span<const AdjustmentSettingDecl> list, std::string_view id) {
+    const AdjustmentSettingDecl& d = declared_setting(list, id);
+    return {d.kept.lo, d.kept.hi, d.kept_nan};
+}
 
 // ---- the fields of every record, in declaration (and key) order ----
 
@@ -42,7 +50,7 @@ template <class F>
 void fields(LevelsChannel& c, F&& f) {
     f("in_black", c.in_black);
     f("in_white", c.in_white);
-    f("gamma", c.gamma, Lim{0.01f, 10, 1});
+    f("gamma", c.gamma, kept(levels_settings, "gamma"));
     f("out_black", c.out_black);
     f("out_white", c.out_white);
 }
@@ -68,15 +76,15 @@ void fields(adjust::Curves& a, F&& f) {
 }
 template <class F>
 void fields(adjust::BrightnessContrast& a, F&& f) {
-    f("brightness", a.brightness, Lim{-150, 150, 0});
-    f("contrast", a.contrast, Lim{-50, 100, 0});
+    f("brightness", a.brightness, kept(brightness_contrast_settings, "brightness"));
+    f("contrast", a.contrast, kept(brightness_contrast_settings, "contrast"));
     f("legacy", a.legacy);
 }
 template <class F>
 void fields(adjust::HueSaturation& a, F&& f) {
     f("hue", a.hue);
-    f("saturation", a.saturation, percent);
-    f("lightness", a.lightness, percent);
+    f("saturation", a.saturation, kept(hue_saturation_settings, "saturation"));
+    f("lightness", a.lightness, kept(hue_saturation_settings, "lightness"));
     f("colorize", a.colorize);
     f("ranges", a.ranges);
 }
@@ -537,6 +545,46 @@ Json levels_channel_to_json(const LevelsChannel& c) {
     JsonBuilder b;
     write_record(b, c);
     return b.take();
+}
+
+namespace {
+// The member of `rec` stored under `id`, when it is of type M.
+template <class M, class T>
+const M* field_named(const T& rec, std::string_view id) {
+    const M* found = nullptr;
+    fields(const_cast<T&>(rec), [&](std::string_view key, auto& member, Lim = {}) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, M>)
+            if (!found && key == id) found = &member;
+    });
+    return found;
+}
+}  // namespace
+
+const float* setting_field(const LevelsChannel& c, std::string_view id) {
+    return field_named<float>(c, id);
+}
+const float* setting_field(const adjust::BrightnessContrast& a, std::string_view id) {
+    return field_named<float>(a, id);
+}
+const float* setting_field(const adjust::HueSaturation& a, std::string_view id) {
+    return field_named<float>(a, id);
+}
+const bool* switch_field(const LevelsChannel& c, std::string_view id) {
+    return field_named<bool>(c, id);
+}
+const bool* switch_field(const adjust::BrightnessContrast& a, std::string_view id) {
+    return field_named<bool>(a, id);
+}
+const bool* switch_field(const adjust::HueSaturation& a, std::string_view id) {
+    return field_named<bool>(a, id);
+}
+
+double as_typed(float bound) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, bound);
+    double out = bound;
+    std::from_chars(text, written.ptr, out);  // independent of the locale, unlike strtod
+    return out;
 }
 
 }  // namespace records

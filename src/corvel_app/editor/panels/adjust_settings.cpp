@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <type_traits>
 
 #include "common/hue.h"
 #include "corvel_app/editor/adjustments.h"
 #include "l10n/adjust_row_texts.h"
+#include "records/adjust/settings.h"
 
 namespace corvel_app::editor::panels {
 namespace {
@@ -44,6 +46,52 @@ AdjustmentSetting toggle(std::string_view label, bool value) {
     return {label, no_unit, 0, 0, 1, 0, shown(value), true};
 }
 
+using Decls = std::span<const records::AdjustmentSettingDecl>;
+
+std::string_view unit_text(records::SettingUnit unit) {
+    switch (unit) {
+        case records::SettingUnit::percent:
+            return percent;
+        case records::SettingUnit::degrees:
+            return degrees;
+        case records::SettingUnit::none:
+            break;
+    }
+    return no_unit;
+}
+
+// The rows of a kind whose declared settings are its rows, read from the record by name.
+template <class R>
+Rows declared_rows(const R& record, Decls decls) {
+    const auto& t = l10n::adjust_rows();
+    Rows rows;
+    rows.reserve(decls.size());
+    for (const records::AdjustmentSettingDecl& d : decls) {
+        if (d.toggle) {
+            rows.push_back(toggle(t.*d.label, *records::switch_field(record, d.id)));
+            continue;
+        }
+        rows.push_back(row(t.*d.label, unit_text(d.unit), d.decimals, d.shown.lo, d.shown.hi,
+                           d.default_value, *records::setting_field(record, d.id) * d.scale));
+    }
+    return rows;
+}
+
+// The declared setting a row index stands for; an index past the last row is the last row.
+const records::AdjustmentSettingDecl& declared_at(Decls decls, unsigned index) {
+    return decls[std::min<std::size_t>(index, decls.size() - 1)];
+}
+
+// A shown value brought into the declared control range and stored.
+template <class R>
+void set_declared(R& record, const records::AdjustmentSettingDecl& d, float x) {
+    if (d.toggle)
+        *records::switch_field(record, d.id) = on(x);
+    else
+        *records::setting_field(record, d.id) =
+            clamp_to(x / d.scale, d.shown.lo / d.scale, d.shown.hi / d.scale);
+}
+
 Rows start() {
     Rows rows;
     rows.reserve(10);
@@ -51,15 +99,8 @@ Rows start() {
 }
 
 Rows levels_rows(const adj::Levels& l) {
-    const auto& t = l10n::adjust_rows();
     const records::LevelsChannel c = l.channels.empty() ? records::LevelsChannel{} : l.channels[0];
-    Rows rows = start();
-    rows.push_back(row(t.darkest_input, no_unit, 0, 0, 253, 0, c.in_black * 255));
-    rows.push_back(row(t.midtones, no_unit, 2, 0.1f, 9.99f, 1, c.gamma));
-    rows.push_back(row(t.brightest_input, no_unit, 0, 2, 255, 255, c.in_white * 255));
-    rows.push_back(row(t.darkest_output, no_unit, 0, 0, 255, 0, c.out_black * 255));
-    rows.push_back(row(t.brightest_output, no_unit, 0, 0, 255, 255, c.out_white * 255));
-    return rows;
+    return declared_rows(c, records::levels_settings);
 }
 
 Rows colour_balance_rows(const adj::ColorBalance& b) {
@@ -129,13 +170,9 @@ Rows rows_of(const records::Adjustment& a) {
             if constexpr (std::is_same_v<K, adj::Levels>) {
                 return levels_rows(k);
             } else if constexpr (std::is_same_v<K, adj::BrightnessContrast>) {
-                rows.push_back(row(t.brightness, no_unit, 0, -150, 150, 0, k.brightness));
-                rows.push_back(row(t.contrast, no_unit, 0, -50, 100, 0, k.contrast));
+                return declared_rows(k, records::brightness_contrast_settings);
             } else if constexpr (std::is_same_v<K, adj::HueSaturation>) {
-                rows.push_back(row(t.hue, degrees, 0, -180, 180, 0, k.hue));
-                rows.push_back(row(t.saturation, no_unit, 0, -100, 100, 0, k.saturation));
-                rows.push_back(row(t.lightness, no_unit, 0, -100, 100, 0, k.lightness));
-                rows.push_back(toggle(t.tint_one_colour, k.colorize));
+                return declared_rows(k, records::hue_saturation_settings);
             } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
                 rows.push_back(row(t.vibrance, no_unit, 0, -100, 100, 0, k.vibrance));
                 rows.push_back(row(t.saturation, no_unit, 0, -100, 100, 0, k.saturation));
@@ -212,24 +249,16 @@ void set_shadows_highlights(S& s, unsigned index, float x) {
 void set_levels(adj::Levels& l, unsigned index, float x) {
     if (l.channels.empty()) l.channels.push_back(records::LevelsChannel{0, 1, 1, 0, 1});
     records::LevelsChannel& c = l.channels[0];
+    const records::AdjustmentSettingDecl& d = declared_at(records::levels_settings, index);
+    // The two input bounds stay this far apart, whatever their declared ranges allow.
     constexpr float gap = 2.0f / 255.0f;
-    switch (index) {
-        case 0:
-            c.in_black = clamp_low_wins(x / 255, 0, c.in_white - gap);
-            break;
-        case 1:
-            c.gamma = clamp_to(x, 0.1f, 9.99f);
-            break;
-        case 2:
-            // The top of the range wins here, for the same reason as above.
-            c.in_white = std::min(std::max(x / 255, c.in_black + gap), 1.0f);
-            break;
-        case 3:
-            c.out_black = clamp_to(x / 255, 0, 1);
-            break;
-        default:
-            c.out_white = clamp_to(x / 255, 0, 1);
-            break;
+    if (d.id == "in_black") {
+        c.in_black = clamp_low_wins(x / d.scale, d.shown.lo / d.scale, c.in_white - gap);
+    } else if (d.id == "in_white") {
+        // The top of the range wins here, for the same reason as above.
+        c.in_white = std::min(std::max(x / d.scale, c.in_black + gap), d.shown.hi / d.scale);
+    } else {
+        set_declared(c, d, x);
     }
 }
 
@@ -247,19 +276,9 @@ void set_on(records::Adjustment& a, unsigned index, float x) {
             if constexpr (std::is_same_v<K, adj::Levels>) {
                 set_levels(k, index, x);
             } else if constexpr (std::is_same_v<K, adj::BrightnessContrast>) {
-                if (index == 0)
-                    k.brightness = clamp_to(x, -150, 150);
-                else
-                    k.contrast = clamp_to(x, -50, 100);
+                set_declared(k, declared_at(records::brightness_contrast_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::HueSaturation>) {
-                if (index == 0)
-                    k.hue = clamp_to(x, -180, 180);
-                else if (index == 1)
-                    k.saturation = clamp_to(x, -100, 100);
-                else if (index == 2)
-                    k.lightness = clamp_to(x, -100, 100);
-                else
-                    k.colorize = on(x);
+                set_declared(k, declared_at(records::hue_saturation_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
                 (index == 0 ? k.vibrance : k.saturation) = clamp_to(x, -100, 100);
             } else if constexpr (std::is_same_v<K, adj::ColorBalance>) {
