@@ -120,8 +120,12 @@ Rgb hsl_to_rgb(float h_deg, float s, float l) {
 }
 
 Rgb shadows_highlights_with(const adj::ShadowsHighlights& a, const Rgb& p, float L) {
-    float lift = (1 - L) * (1 - L) * bring_into(a.shadows, 0, 100, 0) / 100 * 0.6f;
-    float cut = L * L * bring_into(a.highlights, 0, 100, 0) / 100 * 0.6f;
+    constexpr auto& declared = records::shadows_highlights_settings;
+    float lift = (1 - L) * (1 - L) *
+                 bring_into(a.shadows, records::declared_setting(declared, "shadows")) / 100 * 0.6f;
+    float cut = L * L *
+                bring_into(a.highlights, records::declared_setting(declared, "highlights")) / 100 *
+                0.6f;
     Rgb out;
     for (int i = 0; i < 3; ++i) out[i] = clamp01(p[i] + (1 - p[i]) * lift - p[i] * cut);
     return out;
@@ -135,10 +139,10 @@ Rgb apply_formula(const adj::BrightnessContrast& a, Rgb p) {
         records::declared_setting(brightness_contrast_settings, "brightness");
     constexpr const records::AdjustmentSettingDecl& contrast =
         records::declared_setting(brightness_contrast_settings, "contrast");
-    float c = records::bring_into(a.contrast, contrast) / 100;
+    float c = bring_into(a.contrast, contrast) / 100;
     float k = c >= 0 ? 1 / (1 - 0.99f * c) : 1 + c;
     // Full brightness is the top of its range.
-    float b = records::bring_into(a.brightness, brightness) / brightness.kept.hi;
+    float b = bring_into(a.brightness, brightness) / brightness.kept.hi;
     if (a.legacy) {
         for (float& v : p) v = clamp01(k * (v + b / 2 - 0.5f) + 0.5f);
     } else {
@@ -150,7 +154,10 @@ Rgb apply_formula(const adj::BrightnessContrast& a, Rgb p) {
 
 HueSaturationPlan::HueSaturationPlan(const adj::HueSaturation& settings)
     : a(&settings),
-      saturation(bring_into(settings.saturation, -100, 100, 0) / 100),
+      saturation(
+          bring_into(settings.saturation,
+                     records::declared_setting(records::hue_saturation_settings, "saturation")) /
+          100),
       lightness(lightness_factor(settings.lightness)) {
     if (settings.colorize) {
         colour = hsl_to_rgb(settings.hue, bring_into(settings.saturation, 0, 100, 0) / 100, 0.5f);
@@ -194,8 +201,9 @@ Rgb apply_formula(const adj::HueSaturation& a, Rgb p) {
 }
 
 Rgb apply_formula(const adj::Vibrance& a, Rgb p) {
-    float v = bring_into(a.vibrance, -100, 100, 0) / 100,
-          s = bring_into(a.saturation, -100, 100, 0) / 100;
+    constexpr auto& declared = records::vibrance_settings;
+    float v = bring_into(a.vibrance, records::declared_setting(declared, "vibrance")) / 100,
+          s = bring_into(a.saturation, records::declared_setting(declared, "saturation")) / 100;
     float mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
     float f = std::max(0.0f, (1 + v * (1 - (mx - mn))) * (1 + s));
     float l = lum(p);
@@ -239,7 +247,9 @@ Rgb apply_formula(const adj::BlackWhite& a, Rgb p) {
 }
 
 Rgb apply_formula(const adj::Exposure& a, Rgb p) {
-    float e = bring_into(a.exposure, -20, 20, 0), g = bring_into(a.gamma, 0.01f, 9.99f, 1);
+    constexpr auto& declared = records::exposure_settings;
+    float e = bring_into(a.exposure, records::declared_setting(declared, "exposure")),
+          g = bring_into(a.gamma, records::declared_setting(declared, "gamma"));
     float gain = std::exp2(e);
     for (float& c : p) {
         float v = srgb_decode(std::max(c, 0.0f)) * gain + a.offset;
@@ -250,7 +260,8 @@ Rgb apply_formula(const adj::Exposure& a, Rgb p) {
 }
 
 Rgb apply_formula(const adj::Threshold& a, Rgb p) {
-    float v = bring_into(a.level, 0, 1, 0.5f) <= lum(p) ? 1.0f : 0.0f;
+    constexpr auto& level = records::declared_setting(records::threshold_settings, "level");
+    float v = bring_into(a.level, level) <= lum(p) ? 1.0f : 0.0f;
     return {v, v, v};
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/utf8.h"
 #include "corvel_app/ops/filters/catalogue.h"
+#include "records/adjust/settings.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -306,6 +307,9 @@ Result<Json> as_adjustment_object(const Json& v, bool& had_null) {
 float storable(float v, float lo, float hi, float nan) {
     return std::isfinite(v) ? v : records::bring_into(v, lo, hi, nan);
 }
+float storable(float v, const records::AdjustmentSettingDecl& d) {
+    return std::isfinite(v) ? v : records::bring_into(v, d);
+}
 
 Local storable(Local l) {
     std::visit(
@@ -314,14 +318,20 @@ Local storable(Local l) {
             if constexpr (std::is_same_v<K, local::SelectiveColor>) {
                 for (float& c : k.cmyk) c = storable(c, -100, 100, 0);
             } else if constexpr (std::is_same_v<K, local::ShadowsHighlights>) {
-                k.shadows = storable(k.shadows, 0, 100, 0);
-                k.highlights = storable(k.highlights, 0, 100, 0);
+                constexpr auto& declared = records::shadows_highlights_settings;
+                k.shadows = storable(k.shadows, records::declared_setting(declared, "shadows"));
+                k.highlights =
+                    storable(k.highlights, records::declared_setting(declared, "highlights"));
             } else {
-                k.hue = storable(k.hue, -FLT_MAX, FLT_MAX, 0);
-                k.tolerance = storable(k.tolerance, -FLT_MAX, FLT_MAX, 0);
-                k.shift = storable(k.shift, -FLT_MAX, FLT_MAX, 0);
-                k.saturation = storable(k.saturation, -100, 100, 0);
-                k.brightness = storable(k.brightness, -100, 100, 0);
+                constexpr auto& declared = records::replace_colour_settings;
+                k.hue = storable(k.hue, records::declared_setting(declared, "hue"));
+                k.tolerance =
+                    storable(k.tolerance, records::declared_setting(declared, "tolerance"));
+                k.shift = storable(k.shift, records::declared_setting(declared, "shift"));
+                k.saturation =
+                    storable(k.saturation, records::declared_setting(declared, "saturation"));
+                k.brightness =
+                    storable(k.brightness, records::declared_setting(declared, "brightness"));
             }
         },
         l);

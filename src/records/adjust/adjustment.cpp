@@ -90,8 +90,8 @@ void fields(adjust::HueSaturation& a, F&& f) {
 }
 template <class F>
 void fields(adjust::Vibrance& a, F&& f) {
-    f("vibrance", a.vibrance, percent);
-    f("saturation", a.saturation, percent);
+    f("vibrance", a.vibrance, kept(vibrance_settings, "vibrance"));
+    f("saturation", a.saturation, kept(vibrance_settings, "saturation"));
 }
 template <class F>
 void fields(adjust::ColorBalance& a, F&& f) {
@@ -107,15 +107,15 @@ void fields(adjust::BlackWhite& a, F&& f) {
 }
 template <class F>
 void fields(adjust::Exposure& a, F&& f) {
-    f("exposure", a.exposure, Lim{-20, 20, 0});
+    f("exposure", a.exposure, kept(exposure_settings, "exposure"));
     f("offset", a.offset);
-    f("gamma", a.gamma, Lim{0.01f, 9.99f, 1});
+    f("gamma", a.gamma, kept(exposure_settings, "gamma"));
 }
 template <class F>
 void fields(adjust::Invert&, F&&) {}
 template <class F>
 void fields(adjust::Threshold& a, F&& f) {
-    f("level", a.level, Lim{0, 1, 0.5f});
+    f("level", a.level, kept(threshold_settings, "level"));
 }
 template <class F>
 void fields(adjust::Posterize& a, F&& f) {
@@ -147,13 +147,13 @@ void fields(adjust::ReplaceColor& a, F&& f) {
     f("hue", a.hue);
     f("tolerance", a.tolerance);
     f("shift", a.shift);
-    f("saturation", a.saturation, percent);
-    f("brightness", a.brightness, percent);
+    f("saturation", a.saturation, kept(replace_colour_settings, "saturation"));
+    f("brightness", a.brightness, kept(replace_colour_settings, "brightness"));
 }
 template <class F>
 void fields(adjust::ShadowsHighlights& a, F&& f) {
-    f("shadows", a.shadows, Lim{0, 100, 0});
-    f("highlights", a.highlights, Lim{0, 100, 0});
+    f("shadows", a.shadows, kept(shadows_highlights_settings, "shadows"));
+    f("highlights", a.highlights, kept(shadows_highlights_settings, "highlights"));
 }
 
 template <class T>
@@ -560,24 +560,30 @@ const M* field_named(const T& rec, std::string_view id) {
 }
 }  // namespace
 
-const float* setting_field(const LevelsChannel& c, std::string_view id) {
-    return field_named<float>(c, id);
+template <class R>
+const float* setting_value(const R& record, std::string_view id) {
+    return field_named<float>(record, id);
 }
-const float* setting_field(const adjust::BrightnessContrast& a, std::string_view id) {
-    return field_named<float>(a, id);
+template <class R>
+const bool* switch_value(const R& record, std::string_view id) {
+    return field_named<bool>(record, id);
 }
-const float* setting_field(const adjust::HueSaturation& a, std::string_view id) {
-    return field_named<float>(a, id);
-}
-const bool* switch_field(const LevelsChannel& c, std::string_view id) {
-    return field_named<bool>(c, id);
-}
-const bool* switch_field(const adjust::BrightnessContrast& a, std::string_view id) {
-    return field_named<bool>(a, id);
-}
-const bool* switch_field(const adjust::HueSaturation& a, std::string_view id) {
-    return field_named<bool>(a, id);
-}
+
+#define LUMARA_SETTING_FIELDS(R)                                        \
+    template const float* setting_value<R>(const R&, std::string_view); \
+    template const bool* switch_value<R>(const R&, std::string_view);
+LUMARA_SETTING_FIELDS(LevelsChannel)
+LUMARA_SETTING_FIELDS(adjust::BrightnessContrast)
+LUMARA_SETTING_FIELDS(adjust::HueSaturation)
+LUMARA_SETTING_FIELDS(adjust::Vibrance)
+LUMARA_SETTING_FIELDS(adjust::ColorBalance)
+LUMARA_SETTING_FIELDS(adjust::Exposure)
+LUMARA_SETTING_FIELDS(adjust::Threshold)
+LUMARA_SETTING_FIELDS(adjust::PhotoFilter)
+LUMARA_SETTING_FIELDS(adjust::ChannelMixer)
+LUMARA_SETTING_FIELDS(adjust::ReplaceColor)
+LUMARA_SETTING_FIELDS(adjust::ShadowsHighlights)
+#undef LUMARA_SETTING_FIELDS
 
 double as_typed(float bound) {
     char text[32];

@@ -35,6 +35,7 @@ struct AdjustmentSettingDecl {
     SettingRange kept;        // stored units: the record and the engine bring the value into it
     float kept_nan = 0;       // what a stored NaN reads as
     bool toggle = false;      // an on/off switch, shown as 0 or 1
+    bool wraps = false;       // a hue: a set value goes round the circle rather than stopping
 
     // The smallest change the control offers: 1, 0.01 or 0.001.
     constexpr float step() const { return decimals == 0 ? 1 : decimals == 2 ? 0.01f : 0.001f; }
@@ -45,7 +46,7 @@ namespace setting_decl {
 constexpr AdjustmentSettingDecl plain(std::string_view id, l10n::Text l10n::AdjustRowTexts::*label,
                                       SettingRange range, float neutral, unsigned decimals = 0,
                                       SettingUnit unit = SettingUnit::none) {
-    return {id, label, unit, decimals, range, neutral, 1, range, neutral, false};
+    return {id, label, unit, decimals, range, neutral, 1, range, neutral, false, false};
 }
 // A number the record keeps in a range of its own.
 constexpr AdjustmentSettingDecl kept_apart(AdjustmentSettingDecl d, SettingRange kept, float nan) {
@@ -56,11 +57,27 @@ constexpr AdjustmentSettingDecl kept_apart(AdjustmentSettingDecl d, SettingRange
 // A stored fraction shown times `scale`; the record keeps any value.
 constexpr AdjustmentSettingDecl scaled(std::string_view id, l10n::Text l10n::AdjustRowTexts::*label,
                                        SettingRange range, float neutral, float scale) {
-    return {id, label, SettingUnit::none, 0, range, neutral, scale, SettingRange{}, 0, false};
+    return {id,    label, SettingUnit::none, 0, range, neutral, scale, SettingRange{}, 0,
+            false, false};
 }
 constexpr AdjustmentSettingDecl on_off(std::string_view id,
                                        l10n::Text l10n::AdjustRowTexts::*label) {
-    return {id, label, SettingUnit::none, 0, {0, 1}, 0, 1, SettingRange{}, 0, true};
+    return {id, label, SettingUnit::none, 0, {0, 1}, 0, 1, SettingRange{}, 0, true, false};
+}
+// An angle in degrees; the record keeps any value.
+constexpr AdjustmentSettingDecl angle(std::string_view id, l10n::Text l10n::AdjustRowTexts::*label,
+                                      SettingRange range, float neutral) {
+    return {id,
+            label,
+            SettingUnit::degrees,
+            0,
+            range,
+            neutral,
+            1,
+            SettingRange{},
+            0,
+            false,
+            range.lo == 0 && range.hi == 360};
 }
 }  // namespace setting_decl
 
@@ -90,6 +107,47 @@ inline constexpr AdjustmentSettingDecl hue_saturation_settings[] = {
     setting_decl::on_off("colorize", &l10n::AdjustRowTexts::tint_one_colour),
 };
 
+inline constexpr AdjustmentSettingDecl vibrance_settings[] = {
+    setting_decl::plain("vibrance", &l10n::AdjustRowTexts::vibrance, {-100, 100}, 0),
+    setting_decl::plain("saturation", &l10n::AdjustRowTexts::saturation, {-100, 100}, 0),
+};
+
+// A stored file may hold an exposure or gamma beyond what the controls reach.
+inline constexpr AdjustmentSettingDecl exposure_settings[] = {
+    setting_decl::kept_apart(
+        setting_decl::plain("exposure", &l10n::AdjustRowTexts::exposure, {-5, 5}, 0, 2), {-20, 20},
+        0),
+    setting_decl::kept_apart(
+        setting_decl::plain("offset", &l10n::AdjustRowTexts::offset, {-0.5f, 0.5f}, 0, 3),
+        SettingRange{}, 0),
+    setting_decl::kept_apart(
+        setting_decl::plain("gamma", &l10n::AdjustRowTexts::gamma, {0.1f, 3}, 1, 2), {0.01f, 9.99f},
+        1),
+};
+
+inline constexpr AdjustmentSettingDecl threshold_settings[] = {
+    setting_decl::kept_apart(
+        setting_decl::scaled("level", &l10n::AdjustRowTexts::level, {1, 255}, 128, 255), {0, 1},
+        0.5f),
+};
+
+inline constexpr AdjustmentSettingDecl replace_colour_settings[] = {
+    setting_decl::angle("hue", &l10n::AdjustRowTexts::colour_to_replace, {0, 360}, 0),
+    setting_decl::angle("tolerance", &l10n::AdjustRowTexts::how_close, {5, 180}, 30),
+    setting_decl::angle("shift", &l10n::AdjustRowTexts::shift_hue, {-180, 180}, 0),
+    setting_decl::plain("saturation", &l10n::AdjustRowTexts::saturation, {-100, 100}, 0),
+    setting_decl::plain("brightness", &l10n::AdjustRowTexts::brightness, {-100, 100}, 0),
+};
+
+// A NaN in a stored file reads as none of the effect, not as the new layer's start.
+inline constexpr AdjustmentSettingDecl shadows_highlights_settings[] = {
+    setting_decl::kept_apart(setting_decl::plain("shadows", &l10n::AdjustRowTexts::shadows,
+                                                 {0, 100}, 35, 0, SettingUnit::percent),
+                             {0, 100}, 0),
+    setting_decl::plain("highlights", &l10n::AdjustRowTexts::highlights, {0, 100}, 0, 0,
+                        SettingUnit::percent),
+};
+
 // The declared setting of that name, found while compiling: a name not declared does not compile.
 consteval const AdjustmentSettingDecl& declared_setting(std::span<const AdjustmentSettingDecl> list,
                                                         std::string_view id) {
@@ -107,41 +165,19 @@ inline float bring_into(float v, const AdjustmentSettingDecl& d) {
 double as_typed(float bound);
 
 // The stored fields a declaration names, found through the record's own key list; null for a
-// name the record has no such field under.
-const float* setting_field(const LevelsChannel& c, std::string_view id);
-const float* setting_field(const adjust::BrightnessContrast& a, std::string_view id);
-const float* setting_field(const adjust::HueSaturation& a, std::string_view id);
-const bool* switch_field(const LevelsChannel& c, std::string_view id);
-const bool* switch_field(const adjust::BrightnessContrast& a, std::string_view id);
-const bool* switch_field(const adjust::HueSaturation& a, std::string_view id);
+// name the record has no such field under. For the first levels channel and every kind.
+template <class R>
+const float* setting_value(const R& record, std::string_view id);
+template <class R>
+const bool* switch_value(const R& record, std::string_view id);
 
-namespace detail {
 template <class R>
-float* float_field(R& r, std::string_view id) {
-    return const_cast<float*>(setting_field(std::as_const(r), id));
+float* setting_field(R& record, std::string_view id) {
+    return const_cast<float*>(setting_value(std::as_const(record), id));
 }
 template <class R>
-bool* bool_field(R& r, std::string_view id) {
-    return const_cast<bool*>(switch_field(std::as_const(r), id));
-}
-}  // namespace detail
-inline float* setting_field(LevelsChannel& c, std::string_view id) {
-    return detail::float_field(c, id);
-}
-inline float* setting_field(adjust::BrightnessContrast& a, std::string_view id) {
-    return detail::float_field(a, id);
-}
-inline float* setting_field(adjust::HueSaturation& a, std::string_view id) {
-    return detail::float_field(a, id);
-}
-inline bool* switch_field(LevelsChannel& c, std::string_view id) {
-    return detail::bool_field(c, id);
-}
-inline bool* switch_field(adjust::BrightnessContrast& a, std::string_view id) {
-    return detail::bool_field(a, id);
-}
-inline bool* switch_field(adjust::HueSaturation& a, std::string_view id) {
-    return detail::bool_field(a, id);
+bool* switch_field(R& record, std::string_view id) {
+    return const_cast<bool*>(switch_value(std::as_const(record), id));
 }
 
 }  // namespace records

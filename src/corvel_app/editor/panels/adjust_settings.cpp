@@ -68,11 +68,11 @@ Rows declared_rows(const R& record, Decls decls) {
     rows.reserve(decls.size());
     for (const records::AdjustmentSettingDecl& d : decls) {
         if (d.toggle) {
-            rows.push_back(toggle(t.*d.label, *records::switch_field(record, d.id)));
+            rows.push_back(toggle(t.*d.label, *records::switch_value(record, d.id)));
             continue;
         }
         rows.push_back(row(t.*d.label, unit_text(d.unit), d.decimals, d.shown.lo, d.shown.hi,
-                           d.default_value, *records::setting_field(record, d.id) * d.scale));
+                           d.default_value, *records::setting_value(record, d.id) * d.scale));
     }
     return rows;
 }
@@ -87,9 +87,19 @@ template <class R>
 void set_declared(R& record, const records::AdjustmentSettingDecl& d, float x) {
     if (d.toggle)
         *records::switch_field(record, d.id) = on(x);
+    else if (d.wraps)
+        *records::setting_field(record, d.id) = common::wrap_degrees(x);
     else
         *records::setting_field(record, d.id) =
             clamp_to(x / d.scale, d.shown.lo / d.scale, d.shown.hi / d.scale);
+}
+
+// The direct corrections hold the fields of the adjustment kinds of the same name.
+adj::ReplaceColor as_record(const actions::local::ReplaceColor& l) {
+    return {l.hue, l.tolerance, l.shift, l.saturation, l.brightness};
+}
+adj::ShadowsHighlights as_record(const actions::local::ShadowsHighlights& l) {
+    return {l.shadows, l.highlights};
 }
 
 Rows start() {
@@ -153,12 +163,8 @@ Rows channel_mixer_rows(const adj::ChannelMixer& m) {
     return rows;
 }
 
-Rows shadows_highlights_rows(float shadows, float highlights) {
-    const auto& t = l10n::adjust_rows();
-    Rows rows = start();
-    rows.push_back(row(t.shadows, percent, 0, 0, 100, 35, shadows));
-    rows.push_back(row(t.highlights, percent, 0, 0, 100, 0, highlights));
-    return rows;
+Rows shadows_highlights_rows(const adj::ShadowsHighlights& s) {
+    return declared_rows(s, records::shadows_highlights_settings);
 }
 
 Rows rows_of(const records::Adjustment& a) {
@@ -174,18 +180,15 @@ Rows rows_of(const records::Adjustment& a) {
             } else if constexpr (std::is_same_v<K, adj::HueSaturation>) {
                 return declared_rows(k, records::hue_saturation_settings);
             } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
-                rows.push_back(row(t.vibrance, no_unit, 0, -100, 100, 0, k.vibrance));
-                rows.push_back(row(t.saturation, no_unit, 0, -100, 100, 0, k.saturation));
+                return declared_rows(k, records::vibrance_settings);
             } else if constexpr (std::is_same_v<K, adj::ColorBalance>) {
                 return colour_balance_rows(k);
             } else if constexpr (std::is_same_v<K, adj::BlackWhite>) {
                 return black_white_rows(k);
             } else if constexpr (std::is_same_v<K, adj::Exposure>) {
-                rows.push_back(row(t.exposure, no_unit, 2, -5, 5, 0, k.exposure));
-                rows.push_back(row(t.offset, no_unit, 3, -0.5f, 0.5f, 0, k.offset));
-                rows.push_back(row(t.gamma, no_unit, 2, 0.1f, 3, 1, k.gamma));
+                return declared_rows(k, records::exposure_settings);
             } else if constexpr (std::is_same_v<K, adj::Threshold>) {
-                rows.push_back(row(t.level, no_unit, 0, 1, 255, 128, k.level * 255));
+                return declared_rows(k, records::threshold_settings);
             } else if constexpr (std::is_same_v<K, adj::Posterize>) {
                 rows.push_back(row(t.steps, no_unit, 0, 2, 255, 4, float(k.levels)));
             } else if constexpr (std::is_same_v<K, adj::GradientMap>) {
@@ -202,7 +205,7 @@ Rows rows_of(const records::Adjustment& a) {
                 return replace_colour_settings(k.hue, k.tolerance, k.shift, k.saturation,
                                                k.brightness);
             } else if constexpr (std::is_same_v<K, adj::ShadowsHighlights>) {
-                return shadows_highlights_rows(k.shadows, k.highlights);
+                return shadows_highlights_rows(k);
             }
             return rows;  // curves and invert have none
         },
@@ -220,30 +223,22 @@ void set_selective(std::uint8_t& family, records::Quad& cmyk, unsigned index, fl
         cmyk[std::min(index - 1, 3u)] = clamp_to(x, -100, 100);
 }
 
-template <class R>
-void set_replace(R& r, unsigned index, float x) {
-    switch (index) {
-        case 0:
-            r.hue = common::wrap_degrees(x);
-            break;
-        case 1:
-            r.tolerance = clamp_to(x, 5, 180);
-            break;
-        case 2:
-            r.shift = clamp_to(x, -180, 180);
-            break;
-        case 3:
-            r.saturation = clamp_to(x, -100, 100);
-            break;
-        default:
-            r.brightness = clamp_to(x, -100, 100);
-            break;
-    }
+void set_replace(adj::ReplaceColor& r, unsigned index, float x) {
+    set_declared(r, declared_at(records::replace_colour_settings, index), x);
+}
+void set_replace(actions::local::ReplaceColor& l, unsigned index, float x) {
+    adj::ReplaceColor r = as_record(l);
+    set_replace(r, index, x);
+    l = {r.hue, r.tolerance, r.shift, r.saturation, r.brightness};
 }
 
-template <class S>
-void set_shadows_highlights(S& s, unsigned index, float x) {
-    (index == 0 ? s.shadows : s.highlights) = clamp_to(x, 0, 100);
+void set_shadows_highlights(adj::ShadowsHighlights& s, unsigned index, float x) {
+    set_declared(s, declared_at(records::shadows_highlights_settings, index), x);
+}
+void set_shadows_highlights(actions::local::ShadowsHighlights& l, unsigned index, float x) {
+    adj::ShadowsHighlights s = as_record(l);
+    set_shadows_highlights(s, index, x);
+    l = {s.shadows, s.highlights};
 }
 
 void set_levels(adj::Levels& l, unsigned index, float x) {
@@ -280,7 +275,7 @@ void set_on(records::Adjustment& a, unsigned index, float x) {
             } else if constexpr (std::is_same_v<K, adj::HueSaturation>) {
                 set_declared(k, declared_at(records::hue_saturation_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
-                (index == 0 ? k.vibrance : k.saturation) = clamp_to(x, -100, 100);
+                set_declared(k, declared_at(records::vibrance_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::ColorBalance>) {
                 if (index < 3)
                     k.midtones[index] = clamp_to(x, -100, 100);
@@ -293,14 +288,9 @@ void set_on(records::Adjustment& a, unsigned index, float x) {
             } else if constexpr (std::is_same_v<K, adj::BlackWhite>) {
                 if (index < 6) k.weights[index] = clamp_to(x, -200, 300);
             } else if constexpr (std::is_same_v<K, adj::Exposure>) {
-                if (index == 0)
-                    k.exposure = clamp_to(x, -5, 5);
-                else if (index == 1)
-                    k.offset = clamp_to(x, -0.5f, 0.5f);
-                else
-                    k.gamma = clamp_to(x, 0.1f, 3);
+                set_declared(k, declared_at(records::exposure_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::Threshold>) {
-                k.level = clamp_to(x / 255, 1.0f / 255.0f, 1);
+                set_declared(k, declared_at(records::threshold_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::Posterize>) {
                 k.levels = std::uint32_t(clamp_to(std::round(x), 2, 255));
             } else if constexpr (std::is_same_v<K, adj::GradientMap>) {
@@ -383,14 +373,8 @@ std::vector<AdjustmentSetting> selective_colour_settings(std::uint8_t family,
 
 std::vector<AdjustmentSetting> replace_colour_settings(float hue, float tolerance, float shift,
                                                        float saturation, float brightness) {
-    const auto& t = l10n::adjust_rows();
-    Rows rows = start();
-    rows.push_back(row(t.colour_to_replace, degrees, 0, 0, 360, 0, hue));
-    rows.push_back(row(t.how_close, degrees, 0, 5, 180, 30, tolerance));
-    rows.push_back(row(t.shift_hue, degrees, 0, -180, 180, 0, shift));
-    rows.push_back(row(t.saturation, no_unit, 0, -100, 100, 0, saturation));
-    rows.push_back(row(t.brightness, no_unit, 0, -100, 100, 0, brightness));
-    return rows;
+    return declared_rows(adj::ReplaceColor{hue, tolerance, shift, saturation, brightness},
+                         records::replace_colour_settings);
 }
 
 std::vector<AdjustmentSetting> adjustment_settings(const AnyAdjustment& adjustment) {
@@ -404,7 +388,7 @@ std::vector<AdjustmentSetting> adjustment_settings(const AnyAdjustment& adjustme
                 return replace_colour_settings(k.hue, k.tolerance, k.shift, k.saturation,
                                                k.brightness);
             else
-                return shadows_highlights_rows(k.shadows, k.highlights);
+                return shadows_highlights_rows(as_record(k));
         },
         std::get<Local>(adjustment));
 }
