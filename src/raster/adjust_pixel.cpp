@@ -215,10 +215,14 @@ Rgb apply_formula(const adj::ColorBalance& a, Rgb p) {
     float l = clamp01(lum(p));
     float ws = (1 - l) * (1 - l), wh = l * l, wm = 1 - ws - wh;
     Rgb out;
+    // The three pairs of a tone range keep one range.
+    constexpr auto& declared = records::colour_balance_settings;
+    constexpr auto& high = records::declared_setting(declared, "highlights");
+    constexpr auto& mid = records::declared_setting(declared, "midtones");
+    constexpr auto& shadow = records::declared_setting(declared, "shadows");
     for (int i = 0; i < 3; ++i) {
-        float shift = wh * bring_into(a.highlights[i], -100, 100, 0) +
-                      wm * bring_into(a.midtones[i], -100, 100, 0) +
-                      ws * bring_into(a.shadows[i], -100, 100, 0);
+        float shift = wh * bring_into(a.highlights[i], high) + wm * bring_into(a.midtones[i], mid) +
+                      ws * bring_into(a.shadows[i], shadow);
         out[i] = clamp01(p[i] + shift / 100 * 0.5f);
     }
     return a.preserve_luminosity ? set_lum(out, lum(p)) : out;
@@ -319,10 +323,11 @@ Rgb apply_formula(const adj::SelectiveColor& a, Rgb p) {
                 w = hs.s *
                     clamp01(1 - std::fabs(wrap(hs.h - 60.0f * a.family + 540, 360) - 180) / 60);
     }
-    float c = bring_into(a.cmyk[0], -100, 100, 0) / 100,
-          m = bring_into(a.cmyk[1], -100, 100, 0) / 100;
-    float y = bring_into(a.cmyk[2], -100, 100, 0) / 100,
-          k = bring_into(a.cmyk[3], -100, 100, 0) / 100;
+    constexpr auto& declared = records::selective_colour_settings;
+    float c = bring_into(a.cmyk[0], records::declared_setting(declared, "cmyk", 0)) / 100,
+          m = bring_into(a.cmyk[1], records::declared_setting(declared, "cmyk", 1)) / 100;
+    float y = bring_into(a.cmyk[2], records::declared_setting(declared, "cmyk", 2)) / 100,
+          k = bring_into(a.cmyk[3], records::declared_setting(declared, "cmyk", 3)) / 100;
     return {clamp01(p[0] + (-c - k) * w * 0.5f), clamp01(p[1] + (-m - k) * w * 0.5f),
             clamp01(p[2] + (-y - k) * w * 0.5f)};
 }

@@ -304,9 +304,6 @@ Result<Json> as_adjustment_object(const Json& v, bool& had_null) {
 
 // ---- writing ----
 
-float storable(float v, float lo, float hi, float nan) {
-    return std::isfinite(v) ? v : records::bring_into(v, lo, hi, nan);
-}
 float storable(float v, const records::AdjustmentSettingDecl& d) {
     return std::isfinite(v) ? v : records::bring_into(v, d);
 }
@@ -316,7 +313,11 @@ Local storable(Local l) {
         [](auto& k) {
             using K = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<K, local::SelectiveColor>) {
-                for (float& c : k.cmyk) c = storable(c, -100, 100, 0);
+                constexpr auto& declared = records::selective_colour_settings;
+                k.cmyk[0] = storable(k.cmyk[0], records::declared_setting(declared, "cmyk", 0));
+                k.cmyk[1] = storable(k.cmyk[1], records::declared_setting(declared, "cmyk", 1));
+                k.cmyk[2] = storable(k.cmyk[2], records::declared_setting(declared, "cmyk", 2));
+                k.cmyk[3] = storable(k.cmyk[3], records::declared_setting(declared, "cmyk", 3));
             } else if constexpr (std::is_same_v<K, local::ShadowsHighlights>) {
                 constexpr auto& declared = records::shadows_highlights_settings;
                 k.shadows = storable(k.shadows, records::declared_setting(declared, "shadows"));

@@ -37,7 +37,6 @@ constexpr std::string_view kind_names[adjustment_kind_count] = {"levels",
 struct Lim {
     float lo = -FLT_MAX, hi = FLT_MAX, nan = 0;
 };
-constexpr Lim percent{-100, 100, 0};
 // What the record keeps a declared setting in.
 consteval Lim kept(std::span<const AdjustmentSettingDecl> list, std::string_view id) {
     const AdjustmentSettingDecl& d = declared_setting(list, id);
@@ -95,9 +94,9 @@ void fields(adjust::Vibrance& a, F&& f) {
 }
 template <class F>
 void fields(adjust::ColorBalance& a, F&& f) {
-    f("shadows", a.shadows, percent);
-    f("midtones", a.midtones, percent);
-    f("highlights", a.highlights, percent);
+    f("shadows", a.shadows, kept(colour_balance_settings, "shadows"));
+    f("midtones", a.midtones, kept(colour_balance_settings, "midtones"));
+    f("highlights", a.highlights, kept(colour_balance_settings, "highlights"));
     f("preserve_luminosity", a.preserve_luminosity);
 }
 template <class F>
@@ -140,7 +139,7 @@ void fields(adjust::ChannelMixer& a, F&& f) {
 template <class F>
 void fields(adjust::SelectiveColor& a, F&& f) {
     f("family", a.family);
-    f("cmyk", a.cmyk, percent);
+    f("cmyk", a.cmyk, kept(selective_colour_settings, "cmyk"));
 }
 template <class F>
 void fields(adjust::ReplaceColor& a, F&& f) {
@@ -558,29 +557,48 @@ const M* field_named(const T& rec, std::string_view id) {
     });
     return found;
 }
+// The number stored under `id`, or element `element` of the numbers stored there.
+template <class T>
+const float* number_named(const T& rec, std::string_view id, std::size_t element) {
+    const float* found = nullptr;
+    fields(const_cast<T&>(rec), [&](std::string_view key, auto& member, Lim = {}) {
+        using M = std::remove_cvref_t<decltype(member)>;
+        if (found || key != id) return;
+        if constexpr (std::is_same_v<M, float>) {
+            if (element == 0) found = &member;
+        } else if constexpr (is_float_array<M>::value) {
+            if (element < member.size()) found = &member[element];
+        } else if constexpr (std::is_same_v<M, std::array<Quad, 3>>) {
+            if (element < 12) found = &member[element / 4][element % 4];
+        }
+    });
+    return found;
+}
 }  // namespace
 
 template <class R>
-const float* setting_value(const R& record, std::string_view id) {
-    return field_named<float>(record, id);
+const float* setting_value(const R& record, std::string_view id, std::size_t element) {
+    return number_named(record, id, element);
 }
 template <class R>
 const bool* switch_value(const R& record, std::string_view id) {
     return field_named<bool>(record, id);
 }
 
-#define LUMARA_SETTING_FIELDS(R)                                        \
-    template const float* setting_value<R>(const R&, std::string_view); \
+#define LUMARA_SETTING_FIELDS(R)                                                     \
+    template const float* setting_value<R>(const R&, std::string_view, std::size_t); \
     template const bool* switch_value<R>(const R&, std::string_view);
 LUMARA_SETTING_FIELDS(LevelsChannel)
 LUMARA_SETTING_FIELDS(adjust::BrightnessContrast)
 LUMARA_SETTING_FIELDS(adjust::HueSaturation)
 LUMARA_SETTING_FIELDS(adjust::Vibrance)
 LUMARA_SETTING_FIELDS(adjust::ColorBalance)
+LUMARA_SETTING_FIELDS(adjust::BlackWhite)
+LUMARA_SETTING_FIELDS(adjust::ChannelMixer)
+LUMARA_SETTING_FIELDS(adjust::SelectiveColor)
 LUMARA_SETTING_FIELDS(adjust::Exposure)
 LUMARA_SETTING_FIELDS(adjust::Threshold)
 LUMARA_SETTING_FIELDS(adjust::PhotoFilter)
-LUMARA_SETTING_FIELDS(adjust::ChannelMixer)
 LUMARA_SETTING_FIELDS(adjust::ReplaceColor)
 LUMARA_SETTING_FIELDS(adjust::ShadowsHighlights)
 #undef LUMARA_SETTING_FIELDS

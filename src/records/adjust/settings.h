@@ -28,14 +28,15 @@ struct AdjustmentSettingDecl {
     std::string_view id;  // the record's key of the setting
     l10n::Text l10n::AdjustRowTexts::*label = nullptr;
     SettingUnit unit = SettingUnit::none;
-    unsigned decimals = 0;    // shown and typed with this many; one step is a unit of the last
-    SettingRange shown;       // the control's range, in shown units
-    float default_value = 0;  // the neutral value, in shown units
-    float scale = 1;          // shown value = stored value x scale
-    SettingRange kept;        // stored units: the record and the engine bring the value into it
-    float kept_nan = 0;       // what a stored NaN reads as
-    bool toggle = false;      // an on/off switch, shown as 0 or 1
-    bool wraps = false;       // a hue: a set value goes round the circle rather than stopping
+    unsigned decimals = 0;     // shown and typed with this many; one step is a unit of the last
+    SettingRange shown;        // the control's range, in shown units
+    float default_value = 0;   // the neutral value, in shown units
+    float scale = 1;           // shown value = stored value x scale
+    SettingRange kept;         // stored units: the record and the engine bring the value into it
+    float kept_nan = 0;        // what a stored NaN reads as
+    bool toggle = false;       // an on/off switch, shown as 0 or 1
+    bool wraps = false;        // a hue: a set value goes round the circle rather than stopping
+    std::uint8_t element = 0;  // which of the numbers stored under `id`
 
     // The smallest change the control offers: 1, 0.01 or 0.001.
     constexpr float step() const { return decimals == 0 ? 1 : decimals == 2 ? 0.01f : 0.001f; }
@@ -46,7 +47,7 @@ namespace setting_decl {
 constexpr AdjustmentSettingDecl plain(std::string_view id, l10n::Text l10n::AdjustRowTexts::*label,
                                       SettingRange range, float neutral, unsigned decimals = 0,
                                       SettingUnit unit = SettingUnit::none) {
-    return {id, label, unit, decimals, range, neutral, 1, range, neutral, false, false};
+    return {id, label, unit, decimals, range, neutral, 1, range, neutral, false, false, 0};
 }
 // A number the record keeps in a range of its own.
 constexpr AdjustmentSettingDecl kept_apart(AdjustmentSettingDecl d, SettingRange kept, float nan) {
@@ -62,7 +63,7 @@ constexpr AdjustmentSettingDecl scaled(std::string_view id, l10n::Text l10n::Adj
 }
 constexpr AdjustmentSettingDecl on_off(std::string_view id,
                                        l10n::Text l10n::AdjustRowTexts::*label) {
-    return {id, label, SettingUnit::none, 0, {0, 1}, 0, 1, SettingRange{}, 0, true, false};
+    return {id, label, SettingUnit::none, 0, {0, 1}, 0, 1, SettingRange{}, 0, true, false, 0};
 }
 // An angle in degrees; the record keeps any value.
 constexpr AdjustmentSettingDecl angle(std::string_view id, l10n::Text l10n::AdjustRowTexts::*label,
@@ -78,6 +79,11 @@ constexpr AdjustmentSettingDecl angle(std::string_view id, l10n::Text l10n::Adju
             0,
             false,
             range.lo == 0 && range.hi == 360};
+}
+// Element `element` of the numbers stored under the declaration's name.
+constexpr AdjustmentSettingDecl at(AdjustmentSettingDecl d, std::uint8_t element) {
+    d.element = element;
+    return d;
 }
 }  // namespace setting_decl
 
@@ -148,11 +154,84 @@ inline constexpr AdjustmentSettingDecl shadows_highlights_settings[] = {
                         SettingUnit::percent),
 };
 
+namespace setting_decl {
+using A = l10n::AdjustRowTexts;
+// One colour pair of a tone range: cyan to red, magenta to green, yellow to blue.
+constexpr AdjustmentSettingDecl balance(std::string_view range, std::uint8_t pair) {
+    constexpr l10n::Text A::*labels[] = {&A::cyan_to_red, &A::magenta_to_green, &A::yellow_to_blue};
+    return at(plain(range, labels[pair], {-100, 100}, 0), pair);
+}
+constexpr AdjustmentSettingDecl grey_weight(l10n::Text A::*label, std::uint8_t colour,
+                                            float neutral) {
+    return at(kept_apart(plain("weights", label, {-200, 300}, neutral, 0, SettingUnit::percent),
+                         SettingRange{}, 0),
+              colour);
+}
+// Output `row` taking from input `from`; the mixer keeps four numbers to a row.
+constexpr AdjustmentSettingDecl mix(l10n::Text A::*label, std::uint8_t row, std::uint8_t from) {
+    return at(kept_apart(
+                  plain("rows", label, {-200, 200}, row == from ? 100 : 0, 0, SettingUnit::percent),
+                  SettingRange{}, 0),
+              std::uint8_t(row * 4 + from));
+}
+constexpr AdjustmentSettingDecl ink(l10n::Text A::*label, std::uint8_t which) {
+    return at(plain("cmyk", label, {-100, 100}, 0, 0, SettingUnit::percent), which);
+}
+}  // namespace setting_decl
+
+// The tone ranges in row order: midtones, shadows, highlights.
+inline constexpr AdjustmentSettingDecl colour_balance_settings[] = {
+    setting_decl::balance("midtones", 0),
+    setting_decl::balance("midtones", 1),
+    setting_decl::balance("midtones", 2),
+    setting_decl::balance("shadows", 0),
+    setting_decl::balance("shadows", 1),
+    setting_decl::balance("shadows", 2),
+    setting_decl::balance("highlights", 0),
+    setting_decl::balance("highlights", 1),
+    setting_decl::balance("highlights", 2),
+    setting_decl::on_off("preserve_luminosity", &l10n::AdjustRowTexts::keep_brightness),
+};
+
+inline constexpr AdjustmentSettingDecl black_white_settings[] = {
+    setting_decl::grey_weight(&l10n::AdjustRowTexts::reds, 0, 40),
+    setting_decl::grey_weight(&l10n::AdjustRowTexts::yellows, 1, 60),
+    setting_decl::grey_weight(&l10n::AdjustRowTexts::greens, 2, 40),
+    setting_decl::grey_weight(&l10n::AdjustRowTexts::cyans, 3, 60),
+    setting_decl::grey_weight(&l10n::AdjustRowTexts::blues, 4, 20),
+    setting_decl::grey_weight(&l10n::AdjustRowTexts::magentas, 5, 80),
+};
+
+inline constexpr AdjustmentSettingDecl channel_mixer_settings[] = {
+    setting_decl::mix(&l10n::AdjustRowTexts::red_from_red, 0, 0),
+    setting_decl::mix(&l10n::AdjustRowTexts::red_from_green, 0, 1),
+    setting_decl::mix(&l10n::AdjustRowTexts::red_from_blue, 0, 2),
+    setting_decl::mix(&l10n::AdjustRowTexts::green_from_red, 1, 0),
+    setting_decl::mix(&l10n::AdjustRowTexts::green_from_green, 1, 1),
+    setting_decl::mix(&l10n::AdjustRowTexts::green_from_blue, 1, 2),
+    setting_decl::mix(&l10n::AdjustRowTexts::blue_from_red, 2, 0),
+    setting_decl::mix(&l10n::AdjustRowTexts::blue_from_green, 2, 1),
+    setting_decl::mix(&l10n::AdjustRowTexts::blue_from_blue, 2, 2),
+    setting_decl::on_off("monochrome", &l10n::AdjustRowTexts::one_colour_only),
+};
+
+// The family is a whole number (0 reds .. 8 blacks); the panel rounds it.
+inline constexpr AdjustmentSettingDecl selective_colour_settings[] = {
+    setting_decl::kept_apart(
+        setting_decl::plain("family", &l10n::AdjustRowTexts::colour_family, {0, 8}, 0),
+        SettingRange{}, 0),
+    setting_decl::ink(&l10n::AdjustRowTexts::cyan, 0),
+    setting_decl::ink(&l10n::AdjustRowTexts::magenta, 1),
+    setting_decl::ink(&l10n::AdjustRowTexts::yellow, 2),
+    setting_decl::ink(&l10n::AdjustRowTexts::black, 3),
+};
+
 // The declared setting of that name, found while compiling: a name not declared does not compile.
 consteval const AdjustmentSettingDecl& declared_setting(std::span<const AdjustmentSettingDecl> list,
-                                                        std::string_view id) {
+                                                        std::string_view id,
+                                                        std::uint8_t element = 0) {
     for (const AdjustmentSettingDecl& d : list)
-        if (d.id == id) return d;
+        if (d.id == id && d.element == element) return d;
     throw "undeclared adjustment setting";  // only ever met while compiling
 }
 
@@ -165,15 +244,16 @@ inline float bring_into(float v, const AdjustmentSettingDecl& d) {
 double as_typed(float bound);
 
 // The stored fields a declaration names, found through the record's own key list; null for a
-// name the record has no such field under. For the first levels channel and every kind.
+// name the record has no such field under. `element` picks one of a list of numbers (a mixer's
+// rows count four to a row). For the first levels channel and every kind.
 template <class R>
-const float* setting_value(const R& record, std::string_view id);
+const float* setting_value(const R& record, std::string_view id, std::size_t element);
 template <class R>
 const bool* switch_value(const R& record, std::string_view id);
 
 template <class R>
-float* setting_field(R& record, std::string_view id) {
-    return const_cast<float*>(setting_value(std::as_const(record), id));
+float* setting_field(R& record, std::string_view id, std::size_t element) {
+    return const_cast<float*>(setting_value(std::as_const(record), id, element));
 }
 template <class R>
 bool* switch_field(R& record, std::string_view id) {

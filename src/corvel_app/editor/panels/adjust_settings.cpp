@@ -60,19 +60,23 @@ std::string_view unit_text(records::SettingUnit unit) {
     return no_unit;
 }
 
+// The row of a declared number whose stored value is `stored`.
+AdjustmentSetting declared_row(const records::AdjustmentSettingDecl& d, float stored) {
+    return row(l10n::adjust_rows().*d.label, unit_text(d.unit), d.decimals, d.shown.lo, d.shown.hi,
+               d.default_value, stored * d.scale);
+}
+
 // The rows of a kind whose declared settings are its rows, read from the record by name.
 template <class R>
 Rows declared_rows(const R& record, Decls decls) {
-    const auto& t = l10n::adjust_rows();
     Rows rows;
     rows.reserve(decls.size());
     for (const records::AdjustmentSettingDecl& d : decls) {
-        if (d.toggle) {
-            rows.push_back(toggle(t.*d.label, *records::switch_value(record, d.id)));
-            continue;
-        }
-        rows.push_back(row(t.*d.label, unit_text(d.unit), d.decimals, d.shown.lo, d.shown.hi,
-                           d.default_value, *records::setting_value(record, d.id) * d.scale));
+        if (d.toggle)
+            rows.push_back(
+                toggle(l10n::adjust_rows().*d.label, *records::switch_value(record, d.id)));
+        else
+            rows.push_back(declared_row(d, *records::setting_value(record, d.id, d.element)));
     }
     return rows;
 }
@@ -88,9 +92,9 @@ void set_declared(R& record, const records::AdjustmentSettingDecl& d, float x) {
     if (d.toggle)
         *records::switch_field(record, d.id) = on(x);
     else if (d.wraps)
-        *records::setting_field(record, d.id) = common::wrap_degrees(x);
+        *records::setting_field(record, d.id, d.element) = common::wrap_degrees(x);
     else
-        *records::setting_field(record, d.id) =
+        *records::setting_field(record, d.id, d.element) =
             clamp_to(x / d.scale, d.shown.lo / d.scale, d.shown.hi / d.scale);
 }
 
@@ -113,29 +117,6 @@ Rows levels_rows(const adj::Levels& l) {
     return declared_rows(c, records::levels_settings);
 }
 
-Rows colour_balance_rows(const adj::ColorBalance& b) {
-    const auto& t = l10n::adjust_rows();
-    const std::array<std::string_view, 3> labels{t.cyan_to_red, t.magenta_to_green,
-                                                 t.yellow_to_blue};
-    Rows rows = start();
-    for (const records::Triple* range : {&b.midtones, &b.shadows, &b.highlights})
-        for (std::size_t i = 0; i < 3; ++i)
-            rows.push_back(row(labels[i], no_unit, 0, -100, 100, 0, (*range)[i]));
-    rows.push_back(toggle(t.keep_brightness, b.preserve_luminosity));
-    return rows;
-}
-
-Rows black_white_rows(const adj::BlackWhite& b) {
-    const auto& t = l10n::adjust_rows();
-    const std::array<std::string_view, 6> labels{t.reds,  t.yellows, t.greens,
-                                                 t.cyans, t.blues,   t.magentas};
-    constexpr std::array<float, 6> neutral{40, 60, 40, 60, 20, 80};
-    Rows rows = start();
-    for (std::size_t i = 0; i < 6; ++i)
-        rows.push_back(row(labels[i], percent, 0, -200, 300, neutral[i], b.weights[i]));
-    return rows;
-}
-
 Rows gradient_map_rows(const adj::GradientMap& g) {
     const auto& t = l10n::adjust_rows();
     const records::Triple dark = g.stops.empty() ? records::Triple{0, 0, 0} : g.stops.front().color;
@@ -146,20 +127,6 @@ Rows gradient_map_rows(const adj::GradientMap& g) {
     rows.push_back(row(t.dark_colour_strength, percent, 0, 0, 100, 0, d[1] * 100));
     rows.push_back(row(t.light_colour, degrees, 0, 0, 360, 0, l[0]));
     rows.push_back(row(t.light_colour_strength, percent, 0, 0, 100, 0, l[1] * 100));
-    return rows;
-}
-
-Rows channel_mixer_rows(const adj::ChannelMixer& m) {
-    const auto& t = l10n::adjust_rows();
-    const std::array<std::string_view, 9> labels{
-        t.red_from_red,   t.red_from_green,   t.red_from_blue,
-        t.green_from_red, t.green_from_green, t.green_from_blue,
-        t.blue_from_red,  t.blue_from_green,  t.blue_from_blue};
-    Rows rows = start();
-    for (std::size_t i = 0; i < 9; ++i)
-        rows.push_back(
-            row(labels[i], percent, 0, -200, 200, i % 4 == 0 ? 100 : 0, m.rows[i / 3][i % 3]));
-    rows.push_back(toggle(t.one_colour_only, m.monochrome));
     return rows;
 }
 
@@ -182,9 +149,9 @@ Rows rows_of(const records::Adjustment& a) {
             } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
                 return declared_rows(k, records::vibrance_settings);
             } else if constexpr (std::is_same_v<K, adj::ColorBalance>) {
-                return colour_balance_rows(k);
+                return declared_rows(k, records::colour_balance_settings);
             } else if constexpr (std::is_same_v<K, adj::BlackWhite>) {
-                return black_white_rows(k);
+                return declared_rows(k, records::black_white_settings);
             } else if constexpr (std::is_same_v<K, adj::Exposure>) {
                 return declared_rows(k, records::exposure_settings);
             } else if constexpr (std::is_same_v<K, adj::Threshold>) {
@@ -198,7 +165,7 @@ Rows rows_of(const records::Adjustment& a) {
                 rows.push_back(row(t.strength, percent, 0, 0, 100, 25, k.density * 100));
                 rows.push_back(toggle(t.keep_brightness, k.preserve_luminosity));
             } else if constexpr (std::is_same_v<K, adj::ChannelMixer>) {
-                return channel_mixer_rows(k);
+                return declared_rows(k, records::channel_mixer_settings);
             } else if constexpr (std::is_same_v<K, adj::SelectiveColor>) {
                 return selective_colour_settings(k.family, k.cmyk);
             } else if constexpr (std::is_same_v<K, adj::ReplaceColor>) {
@@ -212,15 +179,16 @@ Rows rows_of(const records::Adjustment& a) {
         a.variant());
 }
 
-std::uint8_t family_from(float x) {
-    return std::uint8_t(clamp_to(std::round(x), 0, 8));
-}
-
 void set_selective(std::uint8_t& family, records::Quad& cmyk, unsigned index, float x) {
-    if (index == 0)
-        family = family_from(x);
-    else
-        cmyk[std::min(index - 1, 3u)] = clamp_to(x, -100, 100);
+    const records::AdjustmentSettingDecl& d =
+        declared_at(records::selective_colour_settings, index);
+    if (d.id == "family") {
+        family = std::uint8_t(clamp_to(std::round(x), d.shown.lo, d.shown.hi));
+        return;
+    }
+    adj::SelectiveColor s{family, cmyk};
+    set_declared(s, d, x);
+    cmyk = s.cmyk;
 }
 
 void set_replace(adj::ReplaceColor& r, unsigned index, float x) {
@@ -277,16 +245,11 @@ void set_on(records::Adjustment& a, unsigned index, float x) {
             } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
                 set_declared(k, declared_at(records::vibrance_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::ColorBalance>) {
-                if (index < 3)
-                    k.midtones[index] = clamp_to(x, -100, 100);
-                else if (index < 6)
-                    k.shadows[index - 3] = clamp_to(x, -100, 100);
-                else if (index < 9)
-                    k.highlights[index - 6] = clamp_to(x, -100, 100);
-                else
-                    k.preserve_luminosity = on(x);
+                set_declared(k, declared_at(records::colour_balance_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::BlackWhite>) {
-                if (index < 6) k.weights[index] = clamp_to(x, -200, 300);
+                // Past the weights there is nothing: the tint has no row.
+                if (index < std::size(records::black_white_settings))
+                    set_declared(k, records::black_white_settings[index], x);
             } else if constexpr (std::is_same_v<K, adj::Exposure>) {
                 set_declared(k, declared_at(records::exposure_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::Threshold>) {
@@ -303,10 +266,7 @@ void set_on(records::Adjustment& a, unsigned index, float x) {
                 else
                     k.preserve_luminosity = on(x);
             } else if constexpr (std::is_same_v<K, adj::ChannelMixer>) {
-                if (index < 9)
-                    k.rows[index / 3][index % 3] = clamp_to(x, -200, 200);
-                else
-                    k.monochrome = on(x);
+                set_declared(k, declared_at(records::channel_mixer_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::SelectiveColor>) {
                 set_selective(k.family, k.cmyk, index, x);
             } else if constexpr (std::is_same_v<K, adj::ReplaceColor>) {
@@ -362,12 +322,10 @@ records::Triple filter_colour_from_hue(float hue) {
 
 std::vector<AdjustmentSetting> selective_colour_settings(std::uint8_t family,
                                                          const records::Quad& cmyk) {
-    const auto& t = l10n::adjust_rows();
-    Rows rows = start();
-    rows.push_back(row(t.colour_family, no_unit, 0, 0, 8, 0, float(family)));
-    const std::array<std::string_view, 4> labels{t.cyan, t.magenta, t.yellow, t.black};
-    for (std::size_t i = 0; i < 4; ++i)
-        rows.push_back(row(labels[i], percent, 0, -100, 100, 0, cmyk[i]));
+    const Decls decls = records::selective_colour_settings;
+    Rows rows = declared_rows(adj::SelectiveColor{family, cmyk}, decls.subspan(1));
+    // The family is stored as a whole number, not among the record's numbers.
+    rows.insert(rows.begin(), declared_row(decls[0], float(family)));
     return rows;
 }
 
