@@ -128,7 +128,7 @@ void fields(adjust::GradientMap& a, F&& f) {
 template <class F>
 void fields(adjust::PhotoFilter& a, F&& f) {
     f("color", a.color);
-    f("density", a.density, Lim{0, 1, 0});
+    f("density", a.density, kept(photo_filter_settings, "density"));
     f("preserve_luminosity", a.preserve_luminosity);
 }
 template <class F>

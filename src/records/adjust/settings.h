@@ -226,6 +226,62 @@ inline constexpr AdjustmentSettingDecl selective_colour_settings[] = {
     setting_decl::ink(&l10n::AdjustRowTexts::black, 3),
 };
 
+// The filter's colour is shown and set by its hue.
+inline constexpr AdjustmentSettingDecl photo_filter_settings[] = {
+    setting_decl::angle("color", &l10n::AdjustRowTexts::hue, {0, 360}, 30),
+    {"density",
+     &l10n::AdjustRowTexts::strength,
+     SettingUnit::percent,
+     0,
+     {0, 100},
+     25,
+     100,
+     {0, 1},
+     0,
+     false,
+     false,
+     0},
+    setting_decl::on_off("preserve_luminosity", &l10n::AdjustRowTexts::keep_brightness),
+};
+
+// A whole count; the panel rounds it.
+inline constexpr AdjustmentSettingDecl posterize_settings[] = {
+    setting_decl::kept_apart(
+        setting_decl::plain("levels", &l10n::AdjustRowTexts::steps, {2, 255}, 4), SettingRange{},
+        0),
+};
+
+// Shown from the first and last stops' colours and rebuilding both stops when set; the
+// strengths are those colours' saturations, shown times 100.
+inline constexpr AdjustmentSettingDecl gradient_map_settings[] = {
+    setting_decl::angle("dark_colour", &l10n::AdjustRowTexts::dark_colour, {0, 360}, 0),
+    {"dark_colour_strength",
+     &l10n::AdjustRowTexts::dark_colour_strength,
+     SettingUnit::percent,
+     0,
+     {0, 100},
+     0,
+     100,
+     SettingRange{},
+     0,
+     false,
+     false,
+     0},
+    setting_decl::angle("light_colour", &l10n::AdjustRowTexts::light_colour, {0, 360}, 0),
+    {"light_colour_strength",
+     &l10n::AdjustRowTexts::light_colour_strength,
+     SettingUnit::percent,
+     0,
+     {0, 100},
+     0,
+     100,
+     SettingRange{},
+     0,
+     false,
+     false,
+     0},
+};
+
 // The declared setting of that name, found while compiling: a name not declared does not compile.
 consteval const AdjustmentSettingDecl& declared_setting(std::span<const AdjustmentSettingDecl> list,
                                                         std::string_view id,

@@ -118,16 +118,12 @@ Rows levels_rows(const adj::Levels& l) {
 }
 
 Rows gradient_map_rows(const adj::GradientMap& g) {
-    const auto& t = l10n::adjust_rows();
     const records::Triple dark = g.stops.empty() ? records::Triple{0, 0, 0} : g.stops.front().color;
     const records::Triple light = g.stops.empty() ? records::Triple{1, 1, 1} : g.stops.back().color;
     const auto d = hue_and_saturation(dark), l = hue_and_saturation(light);
-    Rows rows = start();
-    rows.push_back(row(t.dark_colour, degrees, 0, 0, 360, 0, d[0]));
-    rows.push_back(row(t.dark_colour_strength, percent, 0, 0, 100, 0, d[1] * 100));
-    rows.push_back(row(t.light_colour, degrees, 0, 0, 360, 0, l[0]));
-    rows.push_back(row(t.light_colour_strength, percent, 0, 0, 100, 0, l[1] * 100));
-    return rows;
+    const Decls decls = records::gradient_map_settings;
+    return {declared_row(decls[0], d[0]), declared_row(decls[1], d[1]),
+            declared_row(decls[2], l[0]), declared_row(decls[3], l[1])};
 }
 
 Rows shadows_highlights_rows(const adj::ShadowsHighlights& s) {
@@ -135,7 +131,6 @@ Rows shadows_highlights_rows(const adj::ShadowsHighlights& s) {
 }
 
 Rows rows_of(const records::Adjustment& a) {
-    const auto& t = l10n::adjust_rows();
     return std::visit(
         [&](const auto& k) -> Rows {
             using K = std::decay_t<decltype(k)>;
@@ -157,13 +152,14 @@ Rows rows_of(const records::Adjustment& a) {
             } else if constexpr (std::is_same_v<K, adj::Threshold>) {
                 return declared_rows(k, records::threshold_settings);
             } else if constexpr (std::is_same_v<K, adj::Posterize>) {
-                rows.push_back(row(t.steps, no_unit, 0, 2, 255, 4, float(k.levels)));
+                rows.push_back(declared_row(records::posterize_settings[0], float(k.levels)));
             } else if constexpr (std::is_same_v<K, adj::GradientMap>) {
                 return gradient_map_rows(k);
             } else if constexpr (std::is_same_v<K, adj::PhotoFilter>) {
-                rows.push_back(row(t.hue, degrees, 0, 0, 360, 30, hue_and_saturation(k.color)[0]));
-                rows.push_back(row(t.strength, percent, 0, 0, 100, 25, k.density * 100));
-                rows.push_back(toggle(t.keep_brightness, k.preserve_luminosity));
+                // The colour shows as its hue; the rest are stored as shown.
+                const Decls decls = records::photo_filter_settings;
+                rows = declared_rows(k, decls.subspan(1));
+                rows.insert(rows.begin(), declared_row(decls[0], hue_and_saturation(k.color)[0]));
             } else if constexpr (std::is_same_v<K, adj::ChannelMixer>) {
                 return declared_rows(k, records::channel_mixer_settings);
             } else if constexpr (std::is_same_v<K, adj::SelectiveColor>) {
@@ -255,16 +251,16 @@ void set_on(records::Adjustment& a, unsigned index, float x) {
             } else if constexpr (std::is_same_v<K, adj::Threshold>) {
                 set_declared(k, declared_at(records::threshold_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::Posterize>) {
-                k.levels = std::uint32_t(clamp_to(std::round(x), 2, 255));
+                const records::AdjustmentSettingDecl& d = records::posterize_settings[0];
+                k.levels = std::uint32_t(clamp_to(std::round(x), d.shown.lo, d.shown.hi));
             } else if constexpr (std::is_same_v<K, adj::GradientMap>) {
                 set_gradient_map(k, index, x);
             } else if constexpr (std::is_same_v<K, adj::PhotoFilter>) {
-                if (index == 0)
+                const auto& d = declared_at(records::photo_filter_settings, index);
+                if (d.id == "color")
                     k.color = filter_colour_from_hue(x);
-                else if (index == 1)
-                    k.density = clamp_to(x / 100, 0, 1);
                 else
-                    k.preserve_luminosity = on(x);
+                    set_declared(k, d, x);
             } else if constexpr (std::is_same_v<K, adj::ChannelMixer>) {
                 set_declared(k, declared_at(records::channel_mixer_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::SelectiveColor>) {
