@@ -61,6 +61,13 @@ constexpr AdjustmentSettingDecl scaled(std::string_view id, l10n::Text l10n::Adj
     return {id,    label, SettingUnit::none, 0, range, neutral, scale, SettingRange{}, 0,
             false, false};
 }
+// A stored fraction shown as a percentage, 0 to 100; the record keeps any value.
+constexpr AdjustmentSettingDecl fraction(std::string_view id,
+                                         l10n::Text l10n::AdjustRowTexts::*label, float neutral) {
+    AdjustmentSettingDecl d = scaled(id, label, {0, 100}, neutral, 100);
+    d.unit = SettingUnit::percent;
+    return d;
+}
 constexpr AdjustmentSettingDecl on_off(std::string_view id,
                                        l10n::Text l10n::AdjustRowTexts::*label) {
     return {id, label, SettingUnit::none, 0, {0, 1}, 0, 1, SettingRange{}, 0, true, false, 0};
@@ -229,18 +236,8 @@ inline constexpr AdjustmentSettingDecl selective_colour_settings[] = {
 // The filter's colour is shown and set by its hue.
 inline constexpr AdjustmentSettingDecl photo_filter_settings[] = {
     setting_decl::angle("color", &l10n::AdjustRowTexts::hue, {0, 360}, 30),
-    {"density",
-     &l10n::AdjustRowTexts::strength,
-     SettingUnit::percent,
-     0,
-     {0, 100},
-     25,
-     100,
-     {0, 1},
-     0,
-     false,
-     false,
-     0},
+    setting_decl::kept_apart(setting_decl::fraction("density", &l10n::AdjustRowTexts::strength, 25),
+                             {0, 1}, 0),
     setting_decl::on_off("preserve_luminosity", &l10n::AdjustRowTexts::keep_brightness),
 };
 
@@ -255,31 +252,10 @@ inline constexpr AdjustmentSettingDecl posterize_settings[] = {
 // strengths are those colours' saturations, shown times 100.
 inline constexpr AdjustmentSettingDecl gradient_map_settings[] = {
     setting_decl::angle("dark_colour", &l10n::AdjustRowTexts::dark_colour, {0, 360}, 0),
-    {"dark_colour_strength",
-     &l10n::AdjustRowTexts::dark_colour_strength,
-     SettingUnit::percent,
-     0,
-     {0, 100},
-     0,
-     100,
-     SettingRange{},
-     0,
-     false,
-     false,
-     0},
+    setting_decl::fraction("dark_colour_strength", &l10n::AdjustRowTexts::dark_colour_strength, 0),
     setting_decl::angle("light_colour", &l10n::AdjustRowTexts::light_colour, {0, 360}, 0),
-    {"light_colour_strength",
-     &l10n::AdjustRowTexts::light_colour_strength,
-     SettingUnit::percent,
-     0,
-     {0, 100},
-     0,
-     100,
-     SettingRange{},
-     0,
-     false,
-     false,
-     0},
+    setting_decl::fraction("light_colour_strength", &l10n::AdjustRowTexts::light_colour_strength,
+                           0),
 };
 
 // The declared setting of that name, found while compiling: a name not declared does not compile.
