@@ -4,6 +4,7 @@
 
 #include "common/pool.h"
 #include "raster/kernels.h"
+#include "records/adjust/settings.h"
 
 namespace raster {
 
@@ -114,8 +115,9 @@ Lut levels_lut(const records::LevelsChannel& c) {
             const auto& ch = *static_cast<const records::LevelsChannel*>(p);
             float w = std::max(ch.in_white - ch.in_black, 1e-6f);
             float v = clamp01((x - ch.in_black) / w);
+            constexpr auto& gamma = records::declared_setting(records::levels_settings, "gamma");
             if (std::fabs(ch.gamma - 1) > 1e-6f)
-                v = std::pow(v, 1 / std::clamp(ch.gamma, 0.01f, 10.0f));
+                v = std::pow(v, 1 / std::clamp(ch.gamma, gamma.kept.lo, gamma.kept.hi));
             return ch.out_black + v * (ch.out_white - ch.out_black);
         },
         &c);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "raster/adjust.h"
+#include "records/adjust/settings.h"
 
 namespace raster {
 
@@ -119,8 +120,12 @@ Rgb hsl_to_rgb(float h_deg, float s, float l) {
 }
 
 Rgb shadows_highlights_with(const adj::ShadowsHighlights& a, const Rgb& p, float L) {
-    float lift = (1 - L) * (1 - L) * bring_into(a.shadows, 0, 100, 0) / 100 * 0.6f;
-    float cut = L * L * bring_into(a.highlights, 0, 100, 0) / 100 * 0.6f;
+    constexpr auto& declared = records::shadows_highlights_settings;
+    float lift = (1 - L) * (1 - L) *
+                 bring_into(a.shadows, records::declared_setting(declared, "shadows")) / 100 * 0.6f;
+    float cut = L * L *
+                bring_into(a.highlights, records::declared_setting(declared, "highlights")) / 100 *
+                0.6f;
     Rgb out;
     for (int i = 0; i < 3; ++i) out[i] = clamp01(p[i] + (1 - p[i]) * lift - p[i] * cut);
     return out;
@@ -129,9 +134,15 @@ Rgb shadows_highlights_with(const adj::ShadowsHighlights& a, const Rgb& p, float
 namespace detail {
 
 Rgb apply_formula(const adj::BrightnessContrast& a, Rgb p) {
-    float c = bring_into(a.contrast, -50, 100, 0) / 100;
+    using records::brightness_contrast_settings;
+    constexpr const records::AdjustmentSettingDecl& brightness =
+        records::declared_setting(brightness_contrast_settings, "brightness");
+    constexpr const records::AdjustmentSettingDecl& contrast =
+        records::declared_setting(brightness_contrast_settings, "contrast");
+    float c = bring_into(a.contrast, contrast) / 100;
     float k = c >= 0 ? 1 / (1 - 0.99f * c) : 1 + c;
-    float b = bring_into(a.brightness, -150, 150, 0) / 150;
+    // Full brightness is the top of its range.
+    float b = bring_into(a.brightness, brightness) / brightness.kept.hi;
     if (a.legacy) {
         for (float& v : p) v = clamp01(k * (v + b / 2 - 0.5f) + 0.5f);
     } else {
@@ -143,7 +154,10 @@ Rgb apply_formula(const adj::BrightnessContrast& a, Rgb p) {
 
 HueSaturationPlan::HueSaturationPlan(const adj::HueSaturation& settings)
     : a(&settings),
-      saturation(bring_into(settings.saturation, -100, 100, 0) / 100),
+      saturation(
+          bring_into(settings.saturation,
+                     records::declared_setting(records::hue_saturation_settings, "saturation")) /
+          100),
       lightness(lightness_factor(settings.lightness)) {
     if (settings.colorize) {
         colour = hsl_to_rgb(settings.hue, bring_into(settings.saturation, 0, 100, 0) / 100, 0.5f);
@@ -187,8 +201,9 @@ Rgb apply_formula(const adj::HueSaturation& a, Rgb p) {
 }
 
 Rgb apply_formula(const adj::Vibrance& a, Rgb p) {
-    float v = bring_into(a.vibrance, -100, 100, 0) / 100,
-          s = bring_into(a.saturation, -100, 100, 0) / 100;
+    constexpr auto& declared = records::vibrance_settings;
+    float v = bring_into(a.vibrance, records::declared_setting(declared, "vibrance")) / 100,
+          s = bring_into(a.saturation, records::declared_setting(declared, "saturation")) / 100;
     float mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
     float f = std::max(0.0f, (1 + v * (1 - (mx - mn))) * (1 + s));
     float l = lum(p);
@@ -200,10 +215,14 @@ Rgb apply_formula(const adj::ColorBalance& a, Rgb p) {
     float l = clamp01(lum(p));
     float ws = (1 - l) * (1 - l), wh = l * l, wm = 1 - ws - wh;
     Rgb out;
+    // The three pairs of a tone range keep one range.
+    constexpr auto& declared = records::colour_balance_settings;
+    constexpr auto& high = records::declared_setting(declared, "highlights");
+    constexpr auto& mid = records::declared_setting(declared, "midtones");
+    constexpr auto& shadow = records::declared_setting(declared, "shadows");
     for (int i = 0; i < 3; ++i) {
-        float shift = wh * bring_into(a.highlights[i], -100, 100, 0) +
-                      wm * bring_into(a.midtones[i], -100, 100, 0) +
-                      ws * bring_into(a.shadows[i], -100, 100, 0);
+        float shift = wh * bring_into(a.highlights[i], high) + wm * bring_into(a.midtones[i], mid) +
+                      ws * bring_into(a.shadows[i], shadow);
         out[i] = clamp01(p[i] + shift / 100 * 0.5f);
     }
     return a.preserve_luminosity ? set_lum(out, lum(p)) : out;
@@ -232,7 +251,9 @@ Rgb apply_formula(const adj::BlackWhite& a, Rgb p) {
 }
 
 Rgb apply_formula(const adj::Exposure& a, Rgb p) {
-    float e = bring_into(a.exposure, -20, 20, 0), g = bring_into(a.gamma, 0.01f, 9.99f, 1);
+    constexpr auto& declared = records::exposure_settings;
+    float e = bring_into(a.exposure, records::declared_setting(declared, "exposure")),
+          g = bring_into(a.gamma, records::declared_setting(declared, "gamma"));
     float gain = std::exp2(e);
     for (float& c : p) {
         float v = srgb_decode(std::max(c, 0.0f)) * gain + a.offset;
@@ -243,7 +264,8 @@ Rgb apply_formula(const adj::Exposure& a, Rgb p) {
 }
 
 Rgb apply_formula(const adj::Threshold& a, Rgb p) {
-    float v = bring_into(a.level, 0, 1, 0.5f) <= lum(p) ? 1.0f : 0.0f;
+    constexpr auto& level = records::declared_setting(records::threshold_settings, "level");
+    float v = bring_into(a.level, level) <= lum(p) ? 1.0f : 0.0f;
     return {v, v, v};
 }
 
@@ -301,10 +323,11 @@ Rgb apply_formula(const adj::SelectiveColor& a, Rgb p) {
                 w = hs.s *
                     clamp01(1 - std::fabs(wrap(hs.h - 60.0f * a.family + 540, 360) - 180) / 60);
     }
-    float c = bring_into(a.cmyk[0], -100, 100, 0) / 100,
-          m = bring_into(a.cmyk[1], -100, 100, 0) / 100;
-    float y = bring_into(a.cmyk[2], -100, 100, 0) / 100,
-          k = bring_into(a.cmyk[3], -100, 100, 0) / 100;
+    constexpr auto& declared = records::selective_colour_settings;
+    float c = bring_into(a.cmyk[0], records::declared_setting(declared, "cmyk", 0)) / 100,
+          m = bring_into(a.cmyk[1], records::declared_setting(declared, "cmyk", 1)) / 100;
+    float y = bring_into(a.cmyk[2], records::declared_setting(declared, "cmyk", 2)) / 100,
+          k = bring_into(a.cmyk[3], records::declared_setting(declared, "cmyk", 3)) / 100;
     return {clamp01(p[0] + (-c - k) * w * 0.5f), clamp01(p[1] + (-m - k) * w * 0.5f),
             clamp01(p[2] + (-y - k) * w * 0.5f)};
 }

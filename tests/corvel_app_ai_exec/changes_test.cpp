@@ -3,13 +3,18 @@
 // that changes nothing.
 #include <stdlib.h>
 
+#include <algorithm>
+#include <charconv>
 #include <deque>
 #include <filesystem>
+#include <span>
 
 #include "corvel_app/editor/commands/commands_state.h"
+#include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app_ai_exec/rig.h"
 #include "raster/document.h"
+#include "records/adjust/settings.h"
 #include "records/layer_extra.h"
 #include "shell/app_record.h"
 
@@ -116,6 +121,68 @@ TEST(AiChanges, ArgumentsAreCheckedInTheToldOrder) {
     for (const auto& c : cases)
         EXPECT_EQ(Rig::text(r.call(c.tool, c.args)), std::string("invalid_arguments: ") + c.refusal)
             << c.tool << " " << c.args.dump();
+    EXPECT_EQ(r.tab().steps.size(), 1u);
+}
+
+// Each range the adjust tool checks is a declared setting's: the panel's row shows the same
+// bounds, the tool's description names them, both bounds go through and a step past either is
+// refused in the words of the bounds as written (0.1, not the f32's 0.10000000149011612).
+TEST(AiChanges, AdjustRangesAreTheDeclaredSettings) {
+    Rig r;
+    open_picture(r);
+    using Decls = std::span<const records::AdjustmentSettingDecl>;
+    const Decls bc = records::brightness_contrast_settings, hs = records::hue_saturation_settings,
+                lv = records::levels_settings;
+    const records::Adjustment bc_sample{records::adjust::BrightnessContrast{}},
+        hs_sample{records::adjust::HueSaturation{}}, lv_sample{records::adjust::Levels{}};
+    const struct {
+        const char* kind;
+        std::string key;
+        Decls declared;
+        std::string_view id;
+        const records::Adjustment& sample;
+    } cases[] = {
+        {"brightness_contrast", "brightness", bc, "brightness", bc_sample},
+        {"brightness_contrast", "contrast", bc, "contrast", bc_sample},
+        {"hue_saturation", "hue", hs, "hue", hs_sample},
+        {"hue_saturation", "saturation", hs, "saturation", hs_sample},
+        {"hue_saturation", "lightness", hs, "lightness", hs_sample},
+        {"levels", "black", lv, "in_black", lv_sample},
+        {"levels", "white", lv, "in_white", lv_sample},
+        {"levels", "gamma", lv, "gamma", lv_sample},
+    };
+    const auto written = [](float v) {
+        char text[32];
+        return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+    };
+    const Json schema = find_ai_tool("apply_adjustment")->schema();
+    for (const auto& c : cases) {
+        const auto at = std::find_if(c.declared.begin(), c.declared.end(),
+                                     [&](const auto& d) { return d.id == c.id; });
+        ASSERT_NE(at, c.declared.end()) << c.id;
+        const auto rows =
+            editor::panels::adjustment_settings(editor::panels::AnyAdjustment{c.sample});
+        const auto index = std::size_t(at - c.declared.begin());
+        ASSERT_LT(index, rows.size()) << c.key;
+        EXPECT_EQ(rows[index].minimum, at->shown.lo) << c.key;
+        EXPECT_EQ(rows[index].maximum, at->shown.hi) << c.key;
+
+        const std::string range = written(at->shown.lo) + " to " + written(at->shown.hi);
+        EXPECT_NE(schema["properties"][c.key]["description"].get<std::string>().find(range),
+                  std::string::npos)
+            << c.key;
+        for (const double inside :
+             {records::as_typed(at->shown.lo), records::as_typed(at->shown.hi)})
+            EXPECT_EQ(Rig::summary(r.call("apply_adjustment", {{"kind", c.kind}, {c.key, inside}}))
+                          .rfind("<not an edit", 0),
+                      std::string::npos)
+                << c.key << " " << inside;
+        for (const double outside :
+             {records::as_typed(at->shown.lo) - 0.01, records::as_typed(at->shown.hi) + 0.01})
+            EXPECT_EQ(Rig::text(r.call("apply_adjustment", {{"kind", c.kind}, {c.key, outside}})),
+                      "invalid_arguments: The " + c.key + " must be a number from " + range + ".")
+                << outside;
+    }
     EXPECT_EQ(r.tab().steps.size(), 1u);
 }
 

@@ -37,6 +37,104 @@ TEST(AdjustmentSettings, RowCountsOfEveryKindAndTheirDirectForms) {
     EXPECT_EQ(adjustment_settings(Local{actions::local::ReplaceColor{}}).size(), 5u);
 }
 
+// Every row the declared kinds show, as a table of what the user sees: the label, unit,
+// decimals, range and neutral value of each setting, in row order.
+TEST(AdjustmentSettings, EachDeclaredRowShowsItsLabelUnitRangeAndNeutralValue) {
+    const std::string_view no = "", pc = "%", deg = "\u00b0";
+    const struct {
+        AnyAdjustment kind;
+        std::vector<AdjustmentSetting> rows;  // value and toggle left out of the comparison
+    } cases[] = {
+        {Adjustment{adj::BrightnessContrast{}},
+         {{"Brightness", no, 0, -150, 150, 0}, {"Contrast", no, 0, -50, 100, 0}}},
+        {Adjustment{adj::Levels{}},
+         {{"Darkest input", no, 0, 0, 253, 0},
+          {"Midtones", no, 2, 0.1f, 9.99f, 1},
+          {"Brightest input", no, 0, 2, 255, 255},
+          {"Darkest output", no, 0, 0, 255, 0},
+          {"Brightest output", no, 0, 0, 255, 255}}},
+        {Adjustment{adj::HueSaturation{}},
+         {{"Hue", deg, 0, -180, 180, 0},
+          {"Saturation", no, 0, -100, 100, 0},
+          {"Lightness", no, 0, -100, 100, 0},
+          {"Tint in one colour", no, 0, 0, 1, 0}}},
+        {Adjustment{adj::Vibrance{}},
+         {{"Vibrance", no, 0, -100, 100, 0}, {"Saturation", no, 0, -100, 100, 0}}},
+        {Adjustment{adj::Exposure{}},
+         {{"Exposure", no, 2, -5, 5, 0},
+          {"Offset", no, 3, -0.5f, 0.5f, 0},
+          {"Gamma", no, 2, 0.1f, 3, 1}}},
+        {Adjustment{adj::Threshold{}}, {{"Level", no, 0, 1, 255, 128}}},
+        {Local{actions::local::ReplaceColor{}},
+         {{"Colour to replace", deg, 0, 0, 360, 0},
+          {"How close", deg, 0, 5, 180, 30},
+          {"Shift the hue", deg, 0, -180, 180, 0},
+          {"Saturation", no, 0, -100, 100, 0},
+          {"Brightness", no, 0, -100, 100, 0}}},
+        {Local{actions::local::ShadowsHighlights{}},
+         {{"Shadows", pc, 0, 0, 100, 35}, {"Highlights", pc, 0, 0, 100, 0}}},
+        {Adjustment{adj::ColorBalance{}},
+         {{"Cyan to red", no, 0, -100, 100, 0},
+          {"Magenta to green", no, 0, -100, 100, 0},
+          {"Yellow to blue", no, 0, -100, 100, 0},
+          {"Cyan to red", no, 0, -100, 100, 0},
+          {"Magenta to green", no, 0, -100, 100, 0},
+          {"Yellow to blue", no, 0, -100, 100, 0},
+          {"Cyan to red", no, 0, -100, 100, 0},
+          {"Magenta to green", no, 0, -100, 100, 0},
+          {"Yellow to blue", no, 0, -100, 100, 0},
+          {"Keep brightness", no, 0, 0, 1, 0}}},
+        {Adjustment{adj::BlackWhite{}},
+         {{"Reds", pc, 0, -200, 300, 40},
+          {"Yellows", pc, 0, -200, 300, 60},
+          {"Greens", pc, 0, -200, 300, 40},
+          {"Cyans", pc, 0, -200, 300, 60},
+          {"Blues", pc, 0, -200, 300, 20},
+          {"Magentas", pc, 0, -200, 300, 80}}},
+        {Adjustment{adj::ChannelMixer{}},
+         {{"Red from red", pc, 0, -200, 200, 100},
+          {"Red from green", pc, 0, -200, 200, 0},
+          {"Red from blue", pc, 0, -200, 200, 0},
+          {"Green from red", pc, 0, -200, 200, 0},
+          {"Green from green", pc, 0, -200, 200, 100},
+          {"Green from blue", pc, 0, -200, 200, 0},
+          {"Blue from red", pc, 0, -200, 200, 0},
+          {"Blue from green", pc, 0, -200, 200, 0},
+          {"Blue from blue", pc, 0, -200, 200, 100},
+          {"One colour only", no, 0, 0, 1, 0}}},
+        {Adjustment{adj::PhotoFilter{}},
+         {{"Hue", deg, 0, 0, 360, 30},
+          {"Strength", pc, 0, 0, 100, 25},
+          {"Keep brightness", no, 0, 0, 1, 0}}},
+        {Adjustment{adj::Posterize{}}, {{"Steps", no, 0, 2, 255, 4}}},
+        {Adjustment{adj::GradientMap{}},
+         {{"Dark colour", deg, 0, 0, 360, 0},
+          {"Dark colour strength", pc, 0, 0, 100, 0},
+          {"Light colour", deg, 0, 0, 360, 0},
+          {"Light colour strength", pc, 0, 0, 100, 0}}},
+        {Local{actions::local::SelectiveColor{}},
+         {{"Colour family", no, 0, 0, 8, 0},
+          {"Cyan", pc, 0, -100, 100, 0},
+          {"Magenta", pc, 0, -100, 100, 0},
+          {"Yellow", pc, 0, -100, 100, 0},
+          {"Black", pc, 0, -100, 100, 0}}},
+    };
+    for (const auto& c : cases) {
+        const auto rows = adjustment_settings(c.kind);
+        ASSERT_EQ(rows.size(), c.rows.size()) << c.rows[0].label;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const AdjustmentSetting& want = c.rows[i];
+            const AdjustmentSetting& got = rows[i];
+            EXPECT_EQ(got.label, want.label) << i;
+            EXPECT_EQ(got.unit, want.unit) << want.label;
+            EXPECT_EQ(got.decimals, want.decimals) << want.label;
+            EXPECT_EQ(got.minimum, want.minimum) << want.label;
+            EXPECT_EQ(got.maximum, want.maximum) << want.label;
+            EXPECT_EQ(got.default_value, want.default_value) << want.label;
+        }
+    }
+}
+
 TEST(AdjustmentSettings, LevelsWithoutChannelsShowNeutralValuesAndGainOneWhenSet) {
     std::vector<float> shown;
     for (const AdjustmentSetting& s : adjustment_settings(Adjustment(adj::Levels{})))

@@ -5,6 +5,7 @@
 
 #include "common/utf8.h"
 #include "corvel_app/ops/filters/catalogue.h"
+#include "records/adjust/settings.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -303,8 +304,8 @@ Result<Json> as_adjustment_object(const Json& v, bool& had_null) {
 
 // ---- writing ----
 
-float storable(float v, float lo, float hi, float nan) {
-    return std::isfinite(v) ? v : records::bring_into(v, lo, hi, nan);
+float storable(float v, const records::AdjustmentSettingDecl& d) {
+    return std::isfinite(v) ? v : records::bring_into(v, d);
 }
 
 Local storable(Local l) {
@@ -312,16 +313,26 @@ Local storable(Local l) {
         [](auto& k) {
             using K = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<K, local::SelectiveColor>) {
-                for (float& c : k.cmyk) c = storable(c, -100, 100, 0);
+                constexpr auto& declared = records::selective_colour_settings;
+                k.cmyk[0] = storable(k.cmyk[0], records::declared_setting(declared, "cmyk", 0));
+                k.cmyk[1] = storable(k.cmyk[1], records::declared_setting(declared, "cmyk", 1));
+                k.cmyk[2] = storable(k.cmyk[2], records::declared_setting(declared, "cmyk", 2));
+                k.cmyk[3] = storable(k.cmyk[3], records::declared_setting(declared, "cmyk", 3));
             } else if constexpr (std::is_same_v<K, local::ShadowsHighlights>) {
-                k.shadows = storable(k.shadows, 0, 100, 0);
-                k.highlights = storable(k.highlights, 0, 100, 0);
+                constexpr auto& declared = records::shadows_highlights_settings;
+                k.shadows = storable(k.shadows, records::declared_setting(declared, "shadows"));
+                k.highlights =
+                    storable(k.highlights, records::declared_setting(declared, "highlights"));
             } else {
-                k.hue = storable(k.hue, -FLT_MAX, FLT_MAX, 0);
-                k.tolerance = storable(k.tolerance, -FLT_MAX, FLT_MAX, 0);
-                k.shift = storable(k.shift, -FLT_MAX, FLT_MAX, 0);
-                k.saturation = storable(k.saturation, -100, 100, 0);
-                k.brightness = storable(k.brightness, -100, 100, 0);
+                constexpr auto& declared = records::replace_colour_settings;
+                k.hue = storable(k.hue, records::declared_setting(declared, "hue"));
+                k.tolerance =
+                    storable(k.tolerance, records::declared_setting(declared, "tolerance"));
+                k.shift = storable(k.shift, records::declared_setting(declared, "shift"));
+                k.saturation =
+                    storable(k.saturation, records::declared_setting(declared, "saturation"));
+                k.brightness =
+                    storable(k.brightness, records::declared_setting(declared, "brightness"));
             }
         },
         l);

@@ -1,9 +1,12 @@
 #include "records/adjust/adjustment.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "common/json_kind.h"
+#include "records/adjust/settings.h"
 
 namespace records {
 namespace {
@@ -34,7 +37,11 @@ constexpr std::string_view kind_names[adjustment_kind_count] = {"levels",
 struct Lim {
     float lo = -FLT_MAX, hi = FLT_MAX, nan = 0;
 };
-constexpr Lim percent{-100, 100, 0};
+// What the record keeps a declared setting in.
+consteval Lim kept(std::span<const AdjustmentSettingDecl> list, std::string_view id) {
+    const AdjustmentSettingDecl& d = declared_setting(list, id);
+    return {d.kept.lo, d.kept.hi, d.kept_nan};
+}
 
 // ---- the fields of every record, in declaration (and key) order ----
 
@@ -42,7 +49,7 @@ template <class F>
 void fields(LevelsChannel& c, F&& f) {
     f("in_black", c.in_black);
     f("in_white", c.in_white);
-    f("gamma", c.gamma, Lim{0.01f, 10, 1});
+    f("gamma", c.gamma, kept(levels_settings, "gamma"));
     f("out_black", c.out_black);
     f("out_white", c.out_white);
 }
@@ -68,28 +75,28 @@ void fields(adjust::Curves& a, F&& f) {
 }
 template <class F>
 void fields(adjust::BrightnessContrast& a, F&& f) {
-    f("brightness", a.brightness, Lim{-150, 150, 0});
-    f("contrast", a.contrast, Lim{-50, 100, 0});
+    f("brightness", a.brightness, kept(brightness_contrast_settings, "brightness"));
+    f("contrast", a.contrast, kept(brightness_contrast_settings, "contrast"));
     f("legacy", a.legacy);
 }
 template <class F>
 void fields(adjust::HueSaturation& a, F&& f) {
     f("hue", a.hue);
-    f("saturation", a.saturation, percent);
-    f("lightness", a.lightness, percent);
+    f("saturation", a.saturation, kept(hue_saturation_settings, "saturation"));
+    f("lightness", a.lightness, kept(hue_saturation_settings, "lightness"));
     f("colorize", a.colorize);
     f("ranges", a.ranges);
 }
 template <class F>
 void fields(adjust::Vibrance& a, F&& f) {
-    f("vibrance", a.vibrance, percent);
-    f("saturation", a.saturation, percent);
+    f("vibrance", a.vibrance, kept(vibrance_settings, "vibrance"));
+    f("saturation", a.saturation, kept(vibrance_settings, "saturation"));
 }
 template <class F>
 void fields(adjust::ColorBalance& a, F&& f) {
-    f("shadows", a.shadows, percent);
-    f("midtones", a.midtones, percent);
-    f("highlights", a.highlights, percent);
+    f("shadows", a.shadows, kept(colour_balance_settings, "shadows"));
+    f("midtones", a.midtones, kept(colour_balance_settings, "midtones"));
+    f("highlights", a.highlights, kept(colour_balance_settings, "highlights"));
     f("preserve_luminosity", a.preserve_luminosity);
 }
 template <class F>
@@ -99,15 +106,15 @@ void fields(adjust::BlackWhite& a, F&& f) {
 }
 template <class F>
 void fields(adjust::Exposure& a, F&& f) {
-    f("exposure", a.exposure, Lim{-20, 20, 0});
+    f("exposure", a.exposure, kept(exposure_settings, "exposure"));
     f("offset", a.offset);
-    f("gamma", a.gamma, Lim{0.01f, 9.99f, 1});
+    f("gamma", a.gamma, kept(exposure_settings, "gamma"));
 }
 template <class F>
 void fields(adjust::Invert&, F&&) {}
 template <class F>
 void fields(adjust::Threshold& a, F&& f) {
-    f("level", a.level, Lim{0, 1, 0.5f});
+    f("level", a.level, kept(threshold_settings, "level"));
 }
 template <class F>
 void fields(adjust::Posterize& a, F&& f) {
@@ -121,7 +128,7 @@ void fields(adjust::GradientMap& a, F&& f) {
 template <class F>
 void fields(adjust::PhotoFilter& a, F&& f) {
     f("color", a.color);
-    f("density", a.density, Lim{0, 1, 0});
+    f("density", a.density, kept(photo_filter_settings, "density"));
     f("preserve_luminosity", a.preserve_luminosity);
 }
 template <class F>
@@ -132,20 +139,20 @@ void fields(adjust::ChannelMixer& a, F&& f) {
 template <class F>
 void fields(adjust::SelectiveColor& a, F&& f) {
     f("family", a.family);
-    f("cmyk", a.cmyk, percent);
+    f("cmyk", a.cmyk, kept(selective_colour_settings, "cmyk"));
 }
 template <class F>
 void fields(adjust::ReplaceColor& a, F&& f) {
     f("hue", a.hue);
     f("tolerance", a.tolerance);
     f("shift", a.shift);
-    f("saturation", a.saturation, percent);
-    f("brightness", a.brightness, percent);
+    f("saturation", a.saturation, kept(replace_colour_settings, "saturation"));
+    f("brightness", a.brightness, kept(replace_colour_settings, "brightness"));
 }
 template <class F>
 void fields(adjust::ShadowsHighlights& a, F&& f) {
-    f("shadows", a.shadows, Lim{0, 100, 0});
-    f("highlights", a.highlights, Lim{0, 100, 0});
+    f("shadows", a.shadows, kept(shadows_highlights_settings, "shadows"));
+    f("highlights", a.highlights, kept(shadows_highlights_settings, "highlights"));
 }
 
 template <class T>
@@ -537,6 +544,71 @@ Json levels_channel_to_json(const LevelsChannel& c) {
     JsonBuilder b;
     write_record(b, c);
     return b.take();
+}
+
+namespace {
+// The member of `rec` stored under `id`, when it is of type M.
+template <class M, class T>
+const M* field_named(const T& rec, std::string_view id) {
+    const M* found = nullptr;
+    fields(const_cast<T&>(rec), [&](std::string_view key, auto& member, Lim = {}) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, M>)
+            if (!found && key == id) found = &member;
+    });
+    return found;
+}
+// The number stored under `id`, or element `element` of the numbers stored there.
+template <class T>
+const float* number_named(const T& rec, std::string_view id, std::size_t element) {
+    const float* found = nullptr;
+    fields(const_cast<T&>(rec), [&](std::string_view key, auto& member, Lim = {}) {
+        using M = std::remove_cvref_t<decltype(member)>;
+        if (found || key != id) return;
+        if constexpr (std::is_same_v<M, float>) {
+            if (element == 0) found = &member;
+        } else if constexpr (is_float_array<M>::value) {
+            if (element < member.size()) found = &member[element];
+        } else if constexpr (std::is_same_v<M, std::array<Quad, 3>>) {
+            if (element < 12) found = &member[element / 4][element % 4];
+        }
+    });
+    return found;
+}
+}  // namespace
+
+template <class R>
+const float* setting_value(const R& record, std::string_view id, std::size_t element) {
+    return number_named(record, id, element);
+}
+template <class R>
+const bool* switch_value(const R& record, std::string_view id) {
+    return field_named<bool>(record, id);
+}
+
+#define LUMARA_SETTING_FIELDS(R)                                                     \
+    template const float* setting_value<R>(const R&, std::string_view, std::size_t); \
+    template const bool* switch_value<R>(const R&, std::string_view);
+LUMARA_SETTING_FIELDS(LevelsChannel)
+LUMARA_SETTING_FIELDS(adjust::BrightnessContrast)
+LUMARA_SETTING_FIELDS(adjust::HueSaturation)
+LUMARA_SETTING_FIELDS(adjust::Vibrance)
+LUMARA_SETTING_FIELDS(adjust::ColorBalance)
+LUMARA_SETTING_FIELDS(adjust::BlackWhite)
+LUMARA_SETTING_FIELDS(adjust::ChannelMixer)
+LUMARA_SETTING_FIELDS(adjust::SelectiveColor)
+LUMARA_SETTING_FIELDS(adjust::Exposure)
+LUMARA_SETTING_FIELDS(adjust::Threshold)
+LUMARA_SETTING_FIELDS(adjust::PhotoFilter)
+LUMARA_SETTING_FIELDS(adjust::ReplaceColor)
+LUMARA_SETTING_FIELDS(adjust::ShadowsHighlights)
+#undef LUMARA_SETTING_FIELDS
+
+double as_typed(float bound) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, bound);
+    double out = bound;
+    std::from_chars(text, written.ptr, out);  // independent of the locale, unlike strtod
+    return out;
 }
 
 }  // namespace records

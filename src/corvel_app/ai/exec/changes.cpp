@@ -27,6 +27,7 @@
 #include "l10n/menu_texts.h"
 #include "picture_io/export.h"
 #include "picture_io/heic.h"
+#include "records/adjust/settings.h"
 #include "records/layer_extra.h"
 #include "ui/core/text_format.h"
 
@@ -42,16 +43,29 @@ ToolError invalid(std::string message) {
 
 // ---- apply_adjustment ----
 
+// The tool's argument `key` checked against the control range of a declared setting.
+std::optional<ToolError> check_declared(std::string_view key, double v,
+                                        const records::AdjustmentSettingDecl& d) {
+    return check_range(key, v, records::as_typed(d.shown.lo), records::as_typed(d.shown.hi));
+}
+
 common::Result<records::Adjustment, ToolError> adjustment_from(const AdjustArgs& a) {
     auto value = [](const std::optional<float>& v, float fallback) {
         return double(v.value_or(fallback));
     };
+    using records::declared_setting;
+    constexpr auto& hue_sat = records::hue_saturation_settings;
+    constexpr auto& bright = records::brightness_contrast_settings;
+    constexpr auto& levels = records::levels_settings;
     if (a.kind == "hue_saturation") {
         const double hue = value(a.hue, 0), sat = value(a.saturation, 0),
                      light = value(a.lightness, 0);
-        if (auto e = check_range("hue", hue, -180, 180)) return common::err(*e);
-        if (auto e = check_range("saturation", sat, -100, 100)) return common::err(*e);
-        if (auto e = check_range("lightness", light, -100, 100)) return common::err(*e);
+        if (auto e = check_declared("hue", hue, declared_setting(hue_sat, "hue")))
+            return common::err(*e);
+        if (auto e = check_declared("saturation", sat, declared_setting(hue_sat, "saturation")))
+            return common::err(*e);
+        if (auto e = check_declared("lightness", light, declared_setting(hue_sat, "lightness")))
+            return common::err(*e);
         records::adjust::HueSaturation h;
         h.hue = float(hue);
         h.saturation = float(sat);
@@ -60,8 +74,10 @@ common::Result<records::Adjustment, ToolError> adjustment_from(const AdjustArgs&
     }
     if (a.kind == "brightness_contrast") {
         const double b = value(a.brightness, 0), c = value(a.contrast, 0);
-        if (auto e = check_range("brightness", b, -150, 150)) return common::err(*e);
-        if (auto e = check_range("contrast", c, -50, 100)) return common::err(*e);
+        if (auto e = check_declared("brightness", b, declared_setting(bright, "brightness")))
+            return common::err(*e);
+        if (auto e = check_declared("contrast", c, declared_setting(bright, "contrast")))
+            return common::err(*e);
         records::adjust::BrightnessContrast bc;
         bc.brightness = float(b);
         bc.contrast = float(c);
@@ -70,10 +86,13 @@ common::Result<records::Adjustment, ToolError> adjustment_from(const AdjustArgs&
     if (a.kind == "levels") {
         const double black = value(a.black, 0), white = value(a.white, 255),
                      gamma = value(a.gamma, 1);
-        if (auto e = check_range("black", black, 0, 253)) return common::err(*e);
-        if (auto e = check_range("white", white, 2, 255)) return common::err(*e);
+        if (auto e = check_declared("black", black, declared_setting(levels, "in_black")))
+            return common::err(*e);
+        if (auto e = check_declared("white", white, declared_setting(levels, "in_white")))
+            return common::err(*e);
         if (black / 255 >= white / 255) return common::err(invalid("white must be above black."));
-        if (auto e = check_range("gamma", gamma, 0.1, 9.99)) return common::err(*e);
+        if (auto e = check_declared("gamma", gamma, declared_setting(levels, "gamma")))
+            return common::err(*e);
         records::LevelsChannel master;
         master.in_black = float(black / 255);
         master.in_white = float(white / 255);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <type_traits>
 
 #include "common/hue.h"
 #include "corvel_app/editor/adjustments.h"
 #include "l10n/adjust_row_texts.h"
+#include "records/adjust/settings.h"
 
 namespace corvel_app::editor::panels {
 namespace {
@@ -44,6 +46,66 @@ AdjustmentSetting toggle(std::string_view label, bool value) {
     return {label, no_unit, 0, 0, 1, 0, shown(value), true};
 }
 
+using Decls = std::span<const records::AdjustmentSettingDecl>;
+
+std::string_view unit_text(records::SettingUnit unit) {
+    switch (unit) {
+        case records::SettingUnit::percent:
+            return percent;
+        case records::SettingUnit::degrees:
+            return degrees;
+        case records::SettingUnit::none:
+            break;
+    }
+    return no_unit;
+}
+
+// The row of a declared number whose stored value is `stored`.
+AdjustmentSetting declared_row(const records::AdjustmentSettingDecl& d, float stored) {
+    return row(l10n::adjust_rows().*d.label, unit_text(d.unit), d.decimals, d.shown.lo, d.shown.hi,
+               d.default_value, stored * d.scale);
+}
+
+// The rows of a kind whose declared settings are its rows, read from the record by name.
+template <class R>
+Rows declared_rows(const R& record, Decls decls) {
+    Rows rows;
+    rows.reserve(decls.size());
+    for (const records::AdjustmentSettingDecl& d : decls) {
+        if (d.toggle)
+            rows.push_back(
+                toggle(l10n::adjust_rows().*d.label, *records::switch_value(record, d.id)));
+        else
+            rows.push_back(declared_row(d, *records::setting_value(record, d.id, d.element)));
+    }
+    return rows;
+}
+
+// The declared setting a row index stands for; an index past the last row is the last row.
+const records::AdjustmentSettingDecl& declared_at(Decls decls, unsigned index) {
+    return decls[std::min<std::size_t>(index, decls.size() - 1)];
+}
+
+// A shown value brought into the declared control range and stored.
+template <class R>
+void set_declared(R& record, const records::AdjustmentSettingDecl& d, float x) {
+    if (d.toggle)
+        *records::switch_field(record, d.id) = on(x);
+    else if (d.wraps)
+        *records::setting_field(record, d.id, d.element) = common::wrap_degrees(x);
+    else
+        *records::setting_field(record, d.id, d.element) =
+            clamp_to(x / d.scale, d.shown.lo / d.scale, d.shown.hi / d.scale);
+}
+
+// The direct corrections hold the fields of the adjustment kinds of the same name.
+adj::ReplaceColor as_record(const actions::local::ReplaceColor& l) {
+    return {l.hue, l.tolerance, l.shift, l.saturation, l.brightness};
+}
+adj::ShadowsHighlights as_record(const actions::local::ShadowsHighlights& l) {
+    return {l.shadows, l.highlights};
+}
+
 Rows start() {
     Rows rows;
     rows.reserve(10);
@@ -51,77 +113,24 @@ Rows start() {
 }
 
 Rows levels_rows(const adj::Levels& l) {
-    const auto& t = l10n::adjust_rows();
     const records::LevelsChannel c = l.channels.empty() ? records::LevelsChannel{} : l.channels[0];
-    Rows rows = start();
-    rows.push_back(row(t.darkest_input, no_unit, 0, 0, 253, 0, c.in_black * 255));
-    rows.push_back(row(t.midtones, no_unit, 2, 0.1f, 9.99f, 1, c.gamma));
-    rows.push_back(row(t.brightest_input, no_unit, 0, 2, 255, 255, c.in_white * 255));
-    rows.push_back(row(t.darkest_output, no_unit, 0, 0, 255, 0, c.out_black * 255));
-    rows.push_back(row(t.brightest_output, no_unit, 0, 0, 255, 255, c.out_white * 255));
-    return rows;
-}
-
-Rows colour_balance_rows(const adj::ColorBalance& b) {
-    const auto& t = l10n::adjust_rows();
-    const std::array<std::string_view, 3> labels{t.cyan_to_red, t.magenta_to_green,
-                                                 t.yellow_to_blue};
-    Rows rows = start();
-    for (const records::Triple* range : {&b.midtones, &b.shadows, &b.highlights})
-        for (std::size_t i = 0; i < 3; ++i)
-            rows.push_back(row(labels[i], no_unit, 0, -100, 100, 0, (*range)[i]));
-    rows.push_back(toggle(t.keep_brightness, b.preserve_luminosity));
-    return rows;
-}
-
-Rows black_white_rows(const adj::BlackWhite& b) {
-    const auto& t = l10n::adjust_rows();
-    const std::array<std::string_view, 6> labels{t.reds,  t.yellows, t.greens,
-                                                 t.cyans, t.blues,   t.magentas};
-    constexpr std::array<float, 6> neutral{40, 60, 40, 60, 20, 80};
-    Rows rows = start();
-    for (std::size_t i = 0; i < 6; ++i)
-        rows.push_back(row(labels[i], percent, 0, -200, 300, neutral[i], b.weights[i]));
-    return rows;
+    return declared_rows(c, records::levels_settings);
 }
 
 Rows gradient_map_rows(const adj::GradientMap& g) {
-    const auto& t = l10n::adjust_rows();
     const records::Triple dark = g.stops.empty() ? records::Triple{0, 0, 0} : g.stops.front().color;
     const records::Triple light = g.stops.empty() ? records::Triple{1, 1, 1} : g.stops.back().color;
     const auto d = hue_and_saturation(dark), l = hue_and_saturation(light);
-    Rows rows = start();
-    rows.push_back(row(t.dark_colour, degrees, 0, 0, 360, 0, d[0]));
-    rows.push_back(row(t.dark_colour_strength, percent, 0, 0, 100, 0, d[1] * 100));
-    rows.push_back(row(t.light_colour, degrees, 0, 0, 360, 0, l[0]));
-    rows.push_back(row(t.light_colour_strength, percent, 0, 0, 100, 0, l[1] * 100));
-    return rows;
+    const Decls decls = records::gradient_map_settings;
+    return {declared_row(decls[0], d[0]), declared_row(decls[1], d[1]),
+            declared_row(decls[2], l[0]), declared_row(decls[3], l[1])};
 }
 
-Rows channel_mixer_rows(const adj::ChannelMixer& m) {
-    const auto& t = l10n::adjust_rows();
-    const std::array<std::string_view, 9> labels{
-        t.red_from_red,   t.red_from_green,   t.red_from_blue,
-        t.green_from_red, t.green_from_green, t.green_from_blue,
-        t.blue_from_red,  t.blue_from_green,  t.blue_from_blue};
-    Rows rows = start();
-    for (std::size_t i = 0; i < 9; ++i)
-        rows.push_back(
-            row(labels[i], percent, 0, -200, 200, i % 4 == 0 ? 100 : 0, m.rows[i / 3][i % 3]));
-    rows.push_back(toggle(t.one_colour_only, m.monochrome));
-    return rows;
-}
-
-Rows shadows_highlights_rows(float shadows, float highlights) {
-    const auto& t = l10n::adjust_rows();
-    Rows rows = start();
-    rows.push_back(row(t.shadows, percent, 0, 0, 100, 35, shadows));
-    rows.push_back(row(t.highlights, percent, 0, 0, 100, 0, highlights));
-    return rows;
+Rows shadows_highlights_rows(const adj::ShadowsHighlights& s) {
+    return declared_rows(s, records::shadows_highlights_settings);
 }
 
 Rows rows_of(const records::Adjustment& a) {
-    const auto& t = l10n::adjust_rows();
     return std::visit(
         [&](const auto& k) -> Rows {
             using K = std::decay_t<decltype(k)>;
@@ -129,107 +138,86 @@ Rows rows_of(const records::Adjustment& a) {
             if constexpr (std::is_same_v<K, adj::Levels>) {
                 return levels_rows(k);
             } else if constexpr (std::is_same_v<K, adj::BrightnessContrast>) {
-                rows.push_back(row(t.brightness, no_unit, 0, -150, 150, 0, k.brightness));
-                rows.push_back(row(t.contrast, no_unit, 0, -50, 100, 0, k.contrast));
+                return declared_rows(k, records::brightness_contrast_settings);
             } else if constexpr (std::is_same_v<K, adj::HueSaturation>) {
-                rows.push_back(row(t.hue, degrees, 0, -180, 180, 0, k.hue));
-                rows.push_back(row(t.saturation, no_unit, 0, -100, 100, 0, k.saturation));
-                rows.push_back(row(t.lightness, no_unit, 0, -100, 100, 0, k.lightness));
-                rows.push_back(toggle(t.tint_one_colour, k.colorize));
+                return declared_rows(k, records::hue_saturation_settings);
             } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
-                rows.push_back(row(t.vibrance, no_unit, 0, -100, 100, 0, k.vibrance));
-                rows.push_back(row(t.saturation, no_unit, 0, -100, 100, 0, k.saturation));
+                return declared_rows(k, records::vibrance_settings);
             } else if constexpr (std::is_same_v<K, adj::ColorBalance>) {
-                return colour_balance_rows(k);
+                return declared_rows(k, records::colour_balance_settings);
             } else if constexpr (std::is_same_v<K, adj::BlackWhite>) {
-                return black_white_rows(k);
+                return declared_rows(k, records::black_white_settings);
             } else if constexpr (std::is_same_v<K, adj::Exposure>) {
-                rows.push_back(row(t.exposure, no_unit, 2, -5, 5, 0, k.exposure));
-                rows.push_back(row(t.offset, no_unit, 3, -0.5f, 0.5f, 0, k.offset));
-                rows.push_back(row(t.gamma, no_unit, 2, 0.1f, 3, 1, k.gamma));
+                return declared_rows(k, records::exposure_settings);
             } else if constexpr (std::is_same_v<K, adj::Threshold>) {
-                rows.push_back(row(t.level, no_unit, 0, 1, 255, 128, k.level * 255));
+                return declared_rows(k, records::threshold_settings);
             } else if constexpr (std::is_same_v<K, adj::Posterize>) {
-                rows.push_back(row(t.steps, no_unit, 0, 2, 255, 4, float(k.levels)));
+                rows.push_back(declared_row(records::posterize_settings[0], float(k.levels)));
             } else if constexpr (std::is_same_v<K, adj::GradientMap>) {
                 return gradient_map_rows(k);
             } else if constexpr (std::is_same_v<K, adj::PhotoFilter>) {
-                rows.push_back(row(t.hue, degrees, 0, 0, 360, 30, hue_and_saturation(k.color)[0]));
-                rows.push_back(row(t.strength, percent, 0, 0, 100, 25, k.density * 100));
-                rows.push_back(toggle(t.keep_brightness, k.preserve_luminosity));
+                // The colour shows as its hue; the rest are stored as shown.
+                const Decls decls = records::photo_filter_settings;
+                rows = declared_rows(k, decls.subspan(1));
+                rows.insert(rows.begin(), declared_row(decls[0], hue_and_saturation(k.color)[0]));
             } else if constexpr (std::is_same_v<K, adj::ChannelMixer>) {
-                return channel_mixer_rows(k);
+                return declared_rows(k, records::channel_mixer_settings);
             } else if constexpr (std::is_same_v<K, adj::SelectiveColor>) {
                 return selective_colour_settings(k.family, k.cmyk);
             } else if constexpr (std::is_same_v<K, adj::ReplaceColor>) {
                 return replace_colour_settings(k.hue, k.tolerance, k.shift, k.saturation,
                                                k.brightness);
             } else if constexpr (std::is_same_v<K, adj::ShadowsHighlights>) {
-                return shadows_highlights_rows(k.shadows, k.highlights);
+                return shadows_highlights_rows(k);
             }
             return rows;  // curves and invert have none
         },
         a.variant());
 }
 
-std::uint8_t family_from(float x) {
-    return std::uint8_t(clamp_to(std::round(x), 0, 8));
-}
-
 void set_selective(std::uint8_t& family, records::Quad& cmyk, unsigned index, float x) {
-    if (index == 0)
-        family = family_from(x);
-    else
-        cmyk[std::min(index - 1, 3u)] = clamp_to(x, -100, 100);
-}
-
-template <class R>
-void set_replace(R& r, unsigned index, float x) {
-    switch (index) {
-        case 0:
-            r.hue = common::wrap_degrees(x);
-            break;
-        case 1:
-            r.tolerance = clamp_to(x, 5, 180);
-            break;
-        case 2:
-            r.shift = clamp_to(x, -180, 180);
-            break;
-        case 3:
-            r.saturation = clamp_to(x, -100, 100);
-            break;
-        default:
-            r.brightness = clamp_to(x, -100, 100);
-            break;
+    const records::AdjustmentSettingDecl& d =
+        declared_at(records::selective_colour_settings, index);
+    if (d.id == "family") {
+        family = std::uint8_t(clamp_to(std::round(x), d.shown.lo, d.shown.hi));
+        return;
     }
+    adj::SelectiveColor s{family, cmyk};
+    set_declared(s, d, x);
+    cmyk = s.cmyk;
 }
 
-template <class S>
-void set_shadows_highlights(S& s, unsigned index, float x) {
-    (index == 0 ? s.shadows : s.highlights) = clamp_to(x, 0, 100);
+void set_replace(adj::ReplaceColor& r, unsigned index, float x) {
+    set_declared(r, declared_at(records::replace_colour_settings, index), x);
+}
+void set_replace(actions::local::ReplaceColor& l, unsigned index, float x) {
+    adj::ReplaceColor r = as_record(l);
+    set_replace(r, index, x);
+    l = {r.hue, r.tolerance, r.shift, r.saturation, r.brightness};
+}
+
+void set_shadows_highlights(adj::ShadowsHighlights& s, unsigned index, float x) {
+    set_declared(s, declared_at(records::shadows_highlights_settings, index), x);
+}
+void set_shadows_highlights(actions::local::ShadowsHighlights& l, unsigned index, float x) {
+    adj::ShadowsHighlights s = as_record(l);
+    set_shadows_highlights(s, index, x);
+    l = {s.shadows, s.highlights};
 }
 
 void set_levels(adj::Levels& l, unsigned index, float x) {
     if (l.channels.empty()) l.channels.push_back(records::LevelsChannel{0, 1, 1, 0, 1});
     records::LevelsChannel& c = l.channels[0];
+    const records::AdjustmentSettingDecl& d = declared_at(records::levels_settings, index);
+    // The two input bounds stay this far apart, whatever their declared ranges allow.
     constexpr float gap = 2.0f / 255.0f;
-    switch (index) {
-        case 0:
-            c.in_black = clamp_low_wins(x / 255, 0, c.in_white - gap);
-            break;
-        case 1:
-            c.gamma = clamp_to(x, 0.1f, 9.99f);
-            break;
-        case 2:
-            // The top of the range wins here, for the same reason as above.
-            c.in_white = std::min(std::max(x / 255, c.in_black + gap), 1.0f);
-            break;
-        case 3:
-            c.out_black = clamp_to(x / 255, 0, 1);
-            break;
-        default:
-            c.out_white = clamp_to(x / 255, 0, 1);
-            break;
+    if (d.id == "in_black") {
+        c.in_black = clamp_low_wins(x / d.scale, d.shown.lo / d.scale, c.in_white - gap);
+    } else if (d.id == "in_white") {
+        // The top of the range wins here, for the same reason as above.
+        c.in_white = std::min(std::max(x / d.scale, c.in_black + gap), d.shown.hi / d.scale);
+    } else {
+        set_declared(c, d, x);
     }
 }
 
@@ -247,57 +235,34 @@ void set_on(records::Adjustment& a, unsigned index, float x) {
             if constexpr (std::is_same_v<K, adj::Levels>) {
                 set_levels(k, index, x);
             } else if constexpr (std::is_same_v<K, adj::BrightnessContrast>) {
-                if (index == 0)
-                    k.brightness = clamp_to(x, -150, 150);
-                else
-                    k.contrast = clamp_to(x, -50, 100);
+                set_declared(k, declared_at(records::brightness_contrast_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::HueSaturation>) {
-                if (index == 0)
-                    k.hue = clamp_to(x, -180, 180);
-                else if (index == 1)
-                    k.saturation = clamp_to(x, -100, 100);
-                else if (index == 2)
-                    k.lightness = clamp_to(x, -100, 100);
-                else
-                    k.colorize = on(x);
+                set_declared(k, declared_at(records::hue_saturation_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
-                (index == 0 ? k.vibrance : k.saturation) = clamp_to(x, -100, 100);
+                set_declared(k, declared_at(records::vibrance_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::ColorBalance>) {
-                if (index < 3)
-                    k.midtones[index] = clamp_to(x, -100, 100);
-                else if (index < 6)
-                    k.shadows[index - 3] = clamp_to(x, -100, 100);
-                else if (index < 9)
-                    k.highlights[index - 6] = clamp_to(x, -100, 100);
-                else
-                    k.preserve_luminosity = on(x);
+                set_declared(k, declared_at(records::colour_balance_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::BlackWhite>) {
-                if (index < 6) k.weights[index] = clamp_to(x, -200, 300);
+                // Past the weights there is nothing: the tint has no row.
+                if (index < std::size(records::black_white_settings))
+                    set_declared(k, records::black_white_settings[index], x);
             } else if constexpr (std::is_same_v<K, adj::Exposure>) {
-                if (index == 0)
-                    k.exposure = clamp_to(x, -5, 5);
-                else if (index == 1)
-                    k.offset = clamp_to(x, -0.5f, 0.5f);
-                else
-                    k.gamma = clamp_to(x, 0.1f, 3);
+                set_declared(k, declared_at(records::exposure_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::Threshold>) {
-                k.level = clamp_to(x / 255, 1.0f / 255.0f, 1);
+                set_declared(k, declared_at(records::threshold_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::Posterize>) {
-                k.levels = std::uint32_t(clamp_to(std::round(x), 2, 255));
+                const records::AdjustmentSettingDecl& d = records::posterize_settings[0];
+                k.levels = std::uint32_t(clamp_to(std::round(x), d.shown.lo, d.shown.hi));
             } else if constexpr (std::is_same_v<K, adj::GradientMap>) {
                 set_gradient_map(k, index, x);
             } else if constexpr (std::is_same_v<K, adj::PhotoFilter>) {
-                if (index == 0)
+                const auto& d = declared_at(records::photo_filter_settings, index);
+                if (d.id == "color")
                     k.color = filter_colour_from_hue(x);
-                else if (index == 1)
-                    k.density = clamp_to(x / 100, 0, 1);
                 else
-                    k.preserve_luminosity = on(x);
+                    set_declared(k, d, x);
             } else if constexpr (std::is_same_v<K, adj::ChannelMixer>) {
-                if (index < 9)
-                    k.rows[index / 3][index % 3] = clamp_to(x, -200, 200);
-                else
-                    k.monochrome = on(x);
+                set_declared(k, declared_at(records::channel_mixer_settings, index), x);
             } else if constexpr (std::is_same_v<K, adj::SelectiveColor>) {
                 set_selective(k.family, k.cmyk, index, x);
             } else if constexpr (std::is_same_v<K, adj::ReplaceColor>) {
@@ -353,25 +318,17 @@ records::Triple filter_colour_from_hue(float hue) {
 
 std::vector<AdjustmentSetting> selective_colour_settings(std::uint8_t family,
                                                          const records::Quad& cmyk) {
-    const auto& t = l10n::adjust_rows();
-    Rows rows = start();
-    rows.push_back(row(t.colour_family, no_unit, 0, 0, 8, 0, float(family)));
-    const std::array<std::string_view, 4> labels{t.cyan, t.magenta, t.yellow, t.black};
-    for (std::size_t i = 0; i < 4; ++i)
-        rows.push_back(row(labels[i], percent, 0, -100, 100, 0, cmyk[i]));
+    const Decls decls = records::selective_colour_settings;
+    Rows rows = declared_rows(adj::SelectiveColor{family, cmyk}, decls.subspan(1));
+    // The family is stored as a whole number, not among the record's numbers.
+    rows.insert(rows.begin(), declared_row(decls[0], float(family)));
     return rows;
 }
 
 std::vector<AdjustmentSetting> replace_colour_settings(float hue, float tolerance, float shift,
                                                        float saturation, float brightness) {
-    const auto& t = l10n::adjust_rows();
-    Rows rows = start();
-    rows.push_back(row(t.colour_to_replace, degrees, 0, 0, 360, 0, hue));
-    rows.push_back(row(t.how_close, degrees, 0, 5, 180, 30, tolerance));
-    rows.push_back(row(t.shift_hue, degrees, 0, -180, 180, 0, shift));
-    rows.push_back(row(t.saturation, no_unit, 0, -100, 100, 0, saturation));
-    rows.push_back(row(t.brightness, no_unit, 0, -100, 100, 0, brightness));
-    return rows;
+    return declared_rows(adj::ReplaceColor{hue, tolerance, shift, saturation, brightness},
+                         records::replace_colour_settings);
 }
 
 std::vector<AdjustmentSetting> adjustment_settings(const AnyAdjustment& adjustment) {
@@ -385,7 +342,7 @@ std::vector<AdjustmentSetting> adjustment_settings(const AnyAdjustment& adjustme
                 return replace_colour_settings(k.hue, k.tolerance, k.shift, k.saturation,
                                                k.brightness);
             else
-                return shadows_highlights_rows(k.shadows, k.highlights);
+                return shadows_highlights_rows(as_record(k));
         },
         std::get<Local>(adjustment));
 }

@@ -3,7 +3,8 @@
 // neutral value, current value), and the one road back: a row's new value written into a copy
 // of the adjustment, clamped to what the kind allows. The properties panel and the adjustment
 // sheet draw one control per row; the curve editor and the AI tools clean curve points with the
-// same rule. Pure functions on values; no Qt.
+// same rule. Each row is a setting declared in records/adjust/settings.h, found by its name;
+// the row index is only its place in that declaration. Pure functions on values; no Qt.
 #include <array>
 #include <cstdint>
 #include <string_view>

@@ -1,10 +1,12 @@
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "l10n/sheet_texts.h"
+#include "records/adjust/settings.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -36,17 +38,16 @@ std::vector<records::CurvePoint> AdjustSheet::curve_points() const {
 
 std::string AdjustSheet::heading_before(unsigned index) const {
     if (panels::adjustment_name_index(adjustment_) != colour_balance_choice) return {};
+    // A tone range's heading stands before the first of its rows.
+    const auto& rows = records::colour_balance_settings;
+    if (index >= std::size(rows)) return {};
+    const std::string_view range = rows[index].id;
+    if (index > 0 && rows[index - 1].id == range) return {};
     const auto& t = l10n::sheets();
-    switch (index) {
-        case 0:
-            return std::string(t.midtones);
-        case 3:
-            return std::string(t.shadows);
-        case 6:
-            return std::string(t.highlights);
-        default:
-            return {};
-    }
+    if (range == "midtones") return std::string(t.midtones);
+    if (range == "shadows") return std::string(t.shadows);
+    if (range == "highlights") return std::string(t.highlights);
+    return {};
 }
 
 void AdjustSheet::set_adjustment(records::Adjustment a) {
