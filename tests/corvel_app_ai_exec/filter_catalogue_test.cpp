@@ -2,7 +2,6 @@
 // holds the text to the catalogue, so a filter added or renamed there cannot be missed here.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,11 +16,17 @@ TEST(FilterSchema, TheFilterArgumentNamesEveryCatalogueIdInCatalogueOrder) {
     const common::Json schema = corvel_app::ai::tool_args_schema<corvel_app::ai::FilterArgs>();
     const std::string text = schema.at("properties").at("filter").at("description");
     const std::string list = text.substr(text.find(':') + 1);
+    // The ids are the runs of lower-case letters and underscores; "or" joins the last two.
     std::vector<std::string> named;
-    const std::regex word("[a-z_]{3,}");
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), word);
-         it != std::sregex_iterator(); ++it)
-        if (it->str() != "or") named.push_back(it->str());
+    std::string run;
+    for (const char c : list + ".") {
+        if ((c >= 'a' && c <= 'z') || c == '_') {
+            run += c;
+            continue;
+        }
+        if (!run.empty() && run != "or") named.push_back(run);
+        run.clear();
+    }
     std::vector<std::string> ids;
     for (filters::FilterKind k = 0; k < filters::filter_count; ++k)
         ids.emplace_back(filters::filter_id(k));
