@@ -14,6 +14,7 @@
 #include "l10n/file_task_texts.h"
 #include "picture_io/export.h"
 #include "picture_io/tasks/file_tasks.h"
+#include "shell/learn/lesson_events.h"
 #include "support/editor_fakes.h"
 #include "support/manual_executor.h"
 #include "support/temp_folder.h"
@@ -548,6 +549,9 @@ TEST(EditorExport, TheAssistantHearsOfEveryEnd) {
         SCOPED_TRACE(c.what);
         Answers answers;
         f.notices.clear();
+        // The running guide's Export step is done by a written file only.
+        shell::learn::lesson_progress().set_active_guide(
+            shell::RunningGuide{{{"export", "Export a copy"}}, "add-text", "Add text", {}});
         export_document(*f.editor, ExportOptions{}, answers.reply());
         EXPECT_EQ(f.dialogs.saves.front().name, "photo.png");
         f.dialogs.answer_save(c.chosen);
@@ -561,6 +565,9 @@ TEST(EditorExport, TheAssistantHearsOfEveryEnd) {
         ASSERT_EQ(answers.got->size(), 1u);
         EXPECT_EQ((*answers.got)[0].kind, c.kind);
         EXPECT_EQ((*answers.got)[0].text.rfind(c.text_start, 0), 0u) << (*answers.got)[0].text;
+        EXPECT_EQ(shell::learn::lesson_progress().running()->done.contains("export"),
+                  c.kind == ExportAnswer::Kind::output);
+        shell::learn::lesson_progress().set_active_guide(std::nullopt);
         if (c.kind == ExportAnswer::Kind::failed) {
             ASSERT_EQ(f.notices.size(), 1u);
             EXPECT_TRUE(f.notices[0].sticky);

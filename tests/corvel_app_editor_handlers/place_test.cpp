@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <set>
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/place_task.h"
@@ -11,6 +12,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/colour/profile.h"
 #include "picture_io/export.h"
+#include "shell/learn/lesson_events.h"
 #include "support/manual_executor.h"
 #include "support/rgb_profiles.h"
 #include "support/temp_folder.h"
@@ -153,8 +155,14 @@ struct PlaceFixture {
     }
 };
 
+// A running guide that asks to place a photo ("place", or "photo").
+shell::RunningGuide placing_guide() {
+    return shell::RunningGuide{{{"place", "Place"}, {"photo", "Photo"}}, "combine", "Combine", {}};
+}
+
 TEST(EditorPlace, EachFileBecomesAStepAboveTheActiveLayer) {
     PlaceFixture f;
+    shell::learn::lesson_progress().set_active_guide(placing_guide());
     Editor::Tab& tab = *f.editor->current_tab();
     tab.active_layer = 1;  // "Bottom": the new layer goes between the two
     place_chosen_files(*f.editor, {f.png("b.png", 20, 10), f.png("c.PNG", 30, 30)});
@@ -173,6 +181,10 @@ TEST(EditorPlace, EachFileBecomesAStepAboveTheActiveLayer) {
     EXPECT_EQ(tab.active_layer, layers[2].id);
     EXPECT_EQ(placed_image(layers[1]).content_bounds(), (raster::Rect{40, 45, 60, 55}));
     EXPECT_TRUE(tab.has_unsaved_changes());
+    // A placed picture is the guide's place step.
+    EXPECT_EQ(shell::learn::lesson_progress().running()->done,
+              (std::set<std::string>{"place", "photo"}));
+    shell::learn::lesson_progress().set_active_guide(std::nullopt);
     // One undo takes back one picture.
     f.editor->undo_redo(true, Instant{});
     EXPECT_EQ(tab.document().layers.size(), 3u);
@@ -186,6 +198,7 @@ TEST(EditorPlace, FailuresShowTheirNoticeAndAddNoStep) {
     const fs::path big = f.dir.path / "big.png";
     test_support::write_file(big, "");
     ASSERT_EQ(::truncate(big.c_str(), off_t(4294967296ll + 1)), 0);
+    shell::learn::lesson_progress().set_active_guide(placing_guide());
     place_chosen_files(*f.editor, {f.dir.path / "notes.txt", f.dir.path / "broken.png", big,
                                    f.dir.path / "gone.png"});
     f.executor.drain();
@@ -196,6 +209,9 @@ TEST(EditorPlace, FailuresShowTheirNoticeAndAddNoStep) {
                   "This kind of file cannot be opened here.", "The picture could not be opened.",
                   "The picture is too large to open.", "The picture could not be opened."}));
     EXPECT_EQ(f.editor->current_tab()->steps.size(), 1u);
+    EXPECT_TRUE(shell::learn::lesson_progress().running()->done.empty())
+        << "nothing placed, no step of the guide done";
+    shell::learn::lesson_progress().set_active_guide(std::nullopt);
 }
 
 TEST(EditorPlace, PastedBytesArePlacedUnderTheirName) {

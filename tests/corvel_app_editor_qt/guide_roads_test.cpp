@@ -42,7 +42,6 @@ void write_photo(const fs::path& path, QColor disc) {
 }
 
 struct Road {
-    DataFolder data;  // the pictures opened go to its recent files
     QPointer<shell::qt::MainWindow> window;
     std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
     test_support::TempFolder dir{"lumara-guide-roads"};
@@ -125,6 +124,8 @@ struct Road {
 
 TEST(GuideRoads, EveryTaskCardsStepsTickFromTheirRowsInTheSimpleMode) {
     test_support::qt_app();
+    // The simple mode and the opened pictures' recent files are written to the test's own place.
+    DataFolder data;
     apply_preference_switch([](shell::Preferences& p, bool on) { p.shell_fields.advanced = on; },
                             false);
     // The work of each step once its row was clicked, by its name; a step whose row runs its

@@ -11,6 +11,7 @@
 #   up to Done (guides-retouch-*.png);
 # - "Make a collage": File's Place a picture through its row, the Move drag and Export end in
 #   Done (guides-collage-*.png).
+# All three run again in a new program under openbox (guides-openbox-*.png).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -18,24 +19,12 @@ begin_script guides
 for t in Xvfb xdotool convert import tesseract; do command -v $t >/dev/null || fail "$t is missing"; done
 
 start_xvfb 1280x800
-program_home
-app=$data/com.orvane.corvel
-printf '{"welcomed": true}\n' >"$app/preferences.json"
-# A faded photo with one magenta speck, the one colour of its kind on the screen.
-convert -size 900x600 gradient:'#8a9ab0'-'#b0a080' -fill '#ff00ff' -draw 'circle 450,300 462,300' \
-  "$files/old.png"
-convert -size 640x480 gradient:'#d0a080'-'#805040' "$files/face.png"
-convert -size 400x300 xc:'#3070c0' "$files/second.png"
-
-start_lumara "$work/app.err"
-wait_for "$log" "[DEBUG shell::run] main window open" 60
-focus_window "Orvane Lumara"
 
 park() { xdotool mousemove 1279 799; sleep 0.4; }
 # shot NAME: the screen, pointer parked, into test-artifacts/guides-NAME.png; its path in $shot.
 shot() {
   park
-  shot=$artifacts/guides-$1.png
+  shot=$artifacts/guides$run-$1.png
   import -window root "$shot"
 }
 # words_of SHOT: "x y word" per word tesseract reads, x y the word's centre on the screen.
@@ -65,24 +54,33 @@ reads() {
 card_reads() {
   shot "$1"
   local words
-  convert "$shot" -crop 288x440+88+100 +repage -resize 400% -colorspace gray "$work/card.png"
+  convert "$shot" -crop 288x440+$((ox + 88))+$((oy + 100)) +repage -resize 400% -colorspace gray \
+    "$work/card.png"
   words=$(tesseract "$work/card.png" - --psm 6 2>/dev/null | tr '\n' ' ')
   [[ $words == *"$2"* ]] || fail "the guide's card does not read \"$2\" ($shot): $words"
+}
+# card_word_y WORD: $word_y, the screen row of the middle of the first WORD on the guide's card
+# in $shot; empty when the card has none.
+card_word_y() {
+  convert "$shot" -crop 288x440+$((ox + 88))+$((oy + 100)) +repage -resize 400% -colorspace gray \
+    "$work/card.png"
+  word_y=$(tesseract "$work/card.png" - --psm 6 tsv 2>/dev/null |
+    awk -F'\t' -v w="$1" -v top=$((oy + 100)) \
+      'NR > 1 && $12 == w { printf "%d\n", top + ($8 + $10 / 2) / 4; exit }')
 }
 # done_shown NAME: fails unless a fresh screenshot NAME shows the card's red Done button under
 # its last row, "Export a copy", and tesseract reads its white label.
 done_shown() {
   shot "$1"
   local y red label
-  convert "$shot" -crop 288x440+88+100 +repage -resize 400% -colorspace gray "$work/card.png"
-  y=$(tesseract "$work/card.png" - --psm 6 tsv 2>/dev/null |
-    awk -F'\t' 'NR > 1 && $12 == "copy" { printf "%d\n", 100 + ($8 + $10 / 2) / 4; exit }')
+  card_word_y copy
+  y=$word_y
   [ -n "$y" ] || fail "no \"Export a copy\" row on the card ($shot)"
-  red=$(convert "$shot" -crop 288x50+88+$((y + 12)) +repage -depth 8 txt:- |
+  red=$(convert "$shot" -crop 288x50+$((ox + 88))+$((y + 12)) +repage -depth 8 txt:- |
     sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
     awk '$1 > 180 && $2 < 60 && $3 < 60 { n++ } END { print n + 0 }')
   [ "$red" -gt 300 ] || fail "no Done button under the last row ($shot: $red red pixels)"
-  convert "$shot" -crop 100x40+270+$((y + 16)) +repage -resize 400% -colorspace gray -negate \
+  convert "$shot" -crop 100x40+$((ox + 270))+$((y + 16)) +repage -resize 400% -colorspace gray -negate \
     "$work/done.png"
   label=$(tesseract "$work/done.png" - --psm 7 2>/dev/null)
   [[ $label == *Done* ]] || fail "the button under the last row does not read Done ($shot): $label"
@@ -93,11 +91,10 @@ done_shown() {
 current_step() {
   shot "$1"
   local y dark
-  convert "$shot" -crop 288x440+88+100 +repage -resize 400% -colorspace gray "$work/card.png"
-  y=$(tesseract "$work/card.png" - --psm 6 tsv 2>/dev/null |
-    awk -F'\t' -v w="$2" 'NR > 1 && $12 == w { printf "%d\n", 100 + ($8 + $10 / 2) / 4; exit }')
+  card_word_y "$2"
+  y=$word_y
   [ -n "$y" ] || fail "no step with \"$2\" on the card ($shot)"
-  dark=$(convert "$shot" -crop 4x7+101+$((y - 3)) +repage -depth 8 txt:- |
+  dark=$(convert "$shot" -crop 4x7+$((ox + 101))+$((y - 3)) +repage -depth 8 txt:- |
     sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
     awk '$1 < 90 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }')
   [ "$dark" -gt 0 ] || fail "the step with \"$2\" is not the current one ($shot)"
@@ -157,59 +154,98 @@ home() {
   sleep 1.5
 }
 
-echo "- Fix an old photo, in its own order"
-open_with_card fix-old Fix "$files/old.png"
-reads fix-old-open "scratches"
-read -r sx sy < <(magenta_at "$shot") || true
-[ -n "${sx:-}" ] || fail "the speck is not on the screen ($shot)"
-click_word fix-old-spots-row scratches
-drag $((sx - 8)) "$sy" $((sx + 8)) "$sy"
-shot fix-old-spots
-[ -z "$(magenta_at "$shot")" ] || fail "the Spots stroke left the speck ($shot)"
-current_step fix-old-spots-ticked grain
-click_word fix-old-grain-row grain
-wait_for "$log" "[DEBUG editor::sheets] open" 10
-sleep 1
-xdotool key --clearmodifiers Return
-wait_for "$log" "[DEBUG editor::sheets] closed" 10
-sleep 2
-no_refusal fix-old-grain
-current_step fix-old-grain-ticked tones
-click_word fix-old-tones-row tones
-no_refusal fix-old-tones
-current_step fix-old-tones-ticked copy
-export_copy fix-old "$files/old-fixed.png"
-done_shown fix-old-done
-no_refusal fix-old-done
-home
+# run_guides WM: the three guides in a program of its own, under the window manager WM (none:
+# without one); its screenshots are named after WM when there is one.
+run_guides() {
+  run=${1#none}
+  run=${run:+-$run}
+  program_home
+  data=$work/data$run
+  log=$data/com.orvane.corvel/logs/app.log
+  files=$work/files$run
+  app=$data/com.orvane.corvel
+  mkdir -p "$app" "$files"
+  printf '{"welcomed": true}\n' >"$app/preferences.json"
+  # A faded photo with one magenta speck, the one colour of its kind on the screen.
+  convert -size 900x600 gradient:'#8a9ab0'-'#b0a080' -fill '#ff00ff' \
+    -draw 'circle 450,300 462,300' "$files/old.png"
+  convert -size 640x480 gradient:'#d0a080'-'#805040' "$files/face.png"
+  convert -size 400x300 xc:'#3070c0' "$files/second.png"
+  local wm_pid=
+  if [ "$1" = openbox ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    pids+=("$wm_pid")
+    sleep 1
+  fi
+  start_lumara "$work/app$run.err"
+  wait_for "$log" "[DEBUG shell::run] main window open" 60
+  focus_window "Orvane Lumara"
+  read -r ox oy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
+    paste -sd' ')
+  sleep 1
 
-echo "- Retouch a portrait: Soften from its row in the simple mode"
-open_with_card retouch Retouch "$files/face.png"
-click_word retouch-spots-row spots
-drag 640 420 660 420
-current_step retouch-spots-ticked gently
-card_reads retouch-soften-current "Soften"
-click_word retouch-soften-row gently
-shot retouch-soften-tool
-drag 600 450 700 450
-current_step retouch-soften-ticked Brighten
-click_word retouch-tone-row Brighten
-current_step retouch-tone-ticked copy
-export_copy retouch "$files/face-copy.png"
-done_shown retouch-done
-home
+  echo "- Fix an old photo, in its own order"
+  open_with_card fix-old Fix "$files/old.png"
+  reads fix-old-open "scratches"
+  read -r sx sy < <(magenta_at "$shot") || true
+  [ -n "${sx:-}" ] || fail "the speck is not on the screen ($shot)"
+  click_word fix-old-spots-row scratches
+  drag $((sx - 8)) "$sy" $((sx + 8)) "$sy"
+  shot fix-old-spots
+  [ -z "$(magenta_at "$shot")" ] || fail "the Spots stroke left the speck ($shot)"
+  current_step fix-old-spots-ticked grain
+  click_word fix-old-grain-row grain
+  wait_for "$log" "[DEBUG editor::sheets] open" 10
+  sleep 1
+  xdotool key --clearmodifiers Return
+  wait_for "$log" "[DEBUG editor::sheets] closed" 10
+  sleep 2
+  no_refusal fix-old-grain
+  current_step fix-old-grain-ticked tones
+  click_word fix-old-tones-row tones
+  no_refusal fix-old-tones
+  current_step fix-old-tones-ticked copy
+  export_copy fix-old "$files/old-fixed.png"
+  done_shown fix-old-done
+  no_refusal fix-old-done
+  home
 
-echo "- Make a collage: Place through its row"
-open_with_card collage collage
-before=$(windows)
-click_word collage-place-row Place
-answer_file_dialog "$before" "the Place row opened no dialog" "$files/second.png"
-wait_for "$log" "[INFO corvel_app::editor] placed second" 30
-sleep 1
-current_step collage-placed Arrange
-click_word collage-arrange-row Arrange
-drag 640 430 700 470
-current_step collage-arranged copy
-export_copy collage "$files/collage.png"
-done_shown collage-done
+  echo "- Retouch a portrait: Soften from its row in the simple mode"
+  open_with_card retouch Retouch "$files/face.png"
+  click_word retouch-spots-row spots
+  drag $((ox + 640)) $((oy + 420)) $((ox + 660)) $((oy + 420))
+  current_step retouch-spots-ticked gently
+  card_reads retouch-soften-current "Soften"
+  click_word retouch-soften-row gently
+  shot retouch-soften-tool
+  drag $((ox + 600)) $((oy + 450)) $((ox + 700)) $((oy + 450))
+  current_step retouch-soften-ticked Brighten
+  click_word retouch-tone-row Brighten
+  current_step retouch-tone-ticked copy
+  export_copy retouch "$files/face-copy.png"
+  done_shown retouch-done
+  home
+
+  echo "- Make a collage: Place through its row"
+  open_with_card collage collage
+  before=$(windows)
+  click_word collage-place-row Place
+  answer_file_dialog "$before" "the Place row opened no dialog" "$files/second.png"
+  wait_for "$log" "[INFO corvel_app::editor] placed second" 30
+  sleep 1
+  current_step collage-placed Arrange
+  click_word collage-arrange-row Arrange
+  drag $((ox + 640)) $((oy + 430)) $((ox + 700)) $((oy + 470))
+  current_step collage-arranged copy
+  export_copy collage "$files/collage.png"
+  done_shown collage-done
+  # The program and the window manager go; the X server stays for the next run.
+  kill -KILL "$lumara_pid" $wm_pid 2>/dev/null || true
+  wait "$lumara_pid" $wm_pid 2>/dev/null || true
+}
+
+run_guides none
+echo "- again under openbox"
+run_guides openbox
 echo "ok   guides: three task guides run from their cards to Done in the simple mode"

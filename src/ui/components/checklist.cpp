@@ -133,6 +133,26 @@ class StepRow : public QWidget {
     std::function<void()> take_;
 };
 
+// The line under a step's label that names its road ("Soften"), with the road's icon.
+QHBoxLayout* road_line(QWidget* row, const ChecklistItem& item) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    const QColor fg = pal(pal::secondary_text);
+    if (!item.road_icon.empty()) {
+        auto* icon = new QLabel(row);
+        icon->setPixmap(icon_pixmap(qs(item.road_icon), fg, 12, row->devicePixelRatioF()));
+        line->addWidget(icon, 0, Qt::AlignVCenter);
+    }
+    auto* name = new QLabel(qs(item.road), row);
+    name->setObjectName(row->objectName() + QStringLiteral("-road"));
+    name->setFont(ui_font(type_styles::small));
+    QPalette np = name->palette();
+    np.setColor(QPalette::WindowText, fg);
+    name->setPalette(np);
+    line->addWidget(name, 1);
+    return line;
+}
+
 }  // namespace
 
 Checklist::Checklist(const QString& id, QWidget* parent) : QWidget(parent) {
@@ -211,24 +231,8 @@ void Checklist::rebuild() {
         text->addWidget(label);
         // The current step says where it is done, unless its label says it already: the one
         // way to a tool the rail does not show.
-        if (!item.road.empty() && current == i && item.road != item.label) {
-            auto* road = new QHBoxLayout;
-            road->setSpacing(4);
-            const QColor fg = pal(pal::secondary_text);
-            if (!item.road_icon.empty()) {
-                auto* icon = new QLabel(row);
-                icon->setPixmap(icon_pixmap(qs(item.road_icon), fg, 12, row->devicePixelRatioF()));
-                road->addWidget(icon, 0, Qt::AlignVCenter);
-            }
-            auto* name = new QLabel(qs(item.road), row);
-            name->setObjectName(row->objectName() + QStringLiteral("-road"));
-            name->setFont(ui_font(type_styles::small));
-            QPalette np = name->palette();
-            np.setColor(QPalette::WindowText, fg);
-            name->setPalette(np);
-            road->addWidget(name, 1);
-            text->addLayout(road);
-        }
+        if (!item.road.empty() && current == i && item.road != item.label)
+            text->addLayout(road_line(row, item));
         h->addLayout(text, 1);
         v->addWidget(row);
     }

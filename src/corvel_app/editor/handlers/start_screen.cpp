@@ -5,6 +5,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/files.h"
+#include "corvel_app/ops/filters/catalogue.h"
 
 #include "l10n/home_texts.h"
 #include "l10n/start_task_texts.h"
@@ -135,7 +136,8 @@ shell::RunningGuide lesson_guide(std::uint8_t lesson) {
 
 std::optional<GuideStepRoad> guide_step_road(std::string_view step) {
     namespace n = commands::names;
-    constexpr std::uint64_t reduce_grain_filter = 10;
+    constexpr std::uint64_t reduce_grain_filter =
+        ops::filters::kind_of(ops::filters::Filter::reduce_noise);
     struct Road {
         std::string_view step;
         std::optional<Tool> tool;
