@@ -207,8 +207,8 @@ namespace corvel_app::editor {
 namespace {
 
 // A whole-picture refresh keeps a tab's view tiles while the tab is as they were drawn from it,
-// so a tab switched back to refills from them; any change of the tab, a channel shown alone and
-// a preview shown in between draw the picture again.
+// so a tab switched back to refills from them; any change of the tab and a channel shown alone
+// draw the picture again. A preview draws into view tiles of its own, so the tab's outlast it.
 TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
     Fixture f;
     Editor::Tab& a = f.open(white(600, 400));
@@ -261,13 +261,21 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), hidden);
 
-    // A preview draws its own picture into the tab's tiles; leaving it draws the tab again.
+    // A preview shows its own picture; leaving it shows the tab from the tab's own view tiles,
+    // which the preview left whole: the canvas may refill from them at once.
+    const std::uint64_t before_preview = rendered();
     f.editor->preview_part().document = white(600, 400);
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(rendered(), before_preview) << "the preview drew into the tab's tiles";
     f.editor->preview_part().document.reset();
     f.editor->refresh_canvas(std::nullopt);
+    canvas::view::TileRequest r;
+    r.transform = canvas::view::tile_matrix(r.key, 256);
+    EXPECT_TRUE(f.editor->canvas_show().last_source->ready(r)) << "the tab's tiles outlast it";
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), hidden) << "not the preview's tiles";
+    EXPECT_EQ(rendered(), before_preview) << "the tab's picture was not drawn again";
+    EXPECT_FALSE(f.editor->canvas_show().preview_view_cache) << "the preview's tiles are let go";
 }
 
 }  // namespace

@@ -97,6 +97,12 @@ std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     return out;
 }
 
+bool CanvasSource::ready(const canvas::view::TileRequest& request) const {
+    const canvas::view::Affine& m = request.transform;
+    return raster::view_tiles_made(*cache_, *document_, {m.a, m.b, m.c, m.d, m.e, m.f},
+                                   request.tile_side, request.tile_side);
+}
+
 IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin) {
     if (!(r.x1 > r.x0) || !(r.y1 > r.y0)) return r;
     auto sat = [](std::int64_t v) {
@@ -149,12 +155,15 @@ void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> 
 namespace {
 
 // Hands the canvas a source showing `document`, with the view tiles the change touched (every
-// tile when none) to be drawn again. `own_step`: the document is the tab's current step.
+// tile when none) to be drawn again. `own_step`: the document is the tab's current step;
+// `preview`: it is a preview, drawn into view tiles of its own.
 void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
                        std::shared_ptr<const raster::Document> document,
-                       std::optional<IntRect> changed, bool own_step) {
+                       std::optional<IntRect> changed, bool own_step, bool preview = false) {
     const raster::Document& doc = *document;
-    std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab.id];
+    if (!preview) show.preview_view_cache.reset();
+    std::shared_ptr<raster::ViewCache>& cache =
+        preview ? show.preview_view_cache : show.view_caches[tab.id];
     const bool fresh_cache = !cache;
     if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
     const std::uint64_t g = ++show.render_generation;
@@ -173,9 +182,10 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     } else if (!unchanged) {
         cache->invalidate_all(g);
     }
+    // A preview leaves the tab's own view tiles, and what they were drawn from, as they are.
     if (basis)
         show.view_tiles_basis[tab.id] = *basis;
-    else
+    else if (!preview)
         show.view_tiles_basis.erase(tab.id);
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
     auto source = std::make_shared<const CanvasSource>(
@@ -232,7 +242,7 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     // only through note_change.
     const bool own_step = !preview_part_.document && !show.quick_mask_overlay;
     set_canvas_source(show, *tab, std::make_shared<const raster::Document>(doc.shallow_clone()),
-                      changed, own_step);
+                      changed, own_step, preview_part_.document.has_value());
 }
 
 void Editor::refresh_canvas(std::optional<IntRect> changed) {

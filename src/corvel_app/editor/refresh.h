@@ -47,6 +47,7 @@ class CanvasSource final : public canvas::view::TileSource {
     std::optional<canvas::view::TileBuffer> render_tile(
         const canvas::view::TileRequest& request,
         const std::function<bool()>& cancelled) const override;
+    bool ready(const canvas::view::TileRequest& request) const override;
     const raster::Document& document() const { return *document_; }
     std::uint64_t generation() const { return generation_; }
 
@@ -75,6 +76,10 @@ struct CanvasShowState {
         friend bool operator==(const ViewTilesBasis&, const ViewTilesBasis&) = default;
     };
     std::map<std::uint32_t, ViewTilesBasis> view_tiles_basis;
+    // The view tiles of the preview being shown (dropped when the tab's own picture is shown
+    // again): a preview draws into these, so the tab's own view tiles outlast it and a dismissed
+    // preview is replaced from them at once.
+    std::shared_ptr<raster::ViewCache> preview_view_cache;
     std::optional<QuickMaskOverlay> quick_mask_overlay;
     // The last picture handed to the canvas.
     std::shared_ptr<const CanvasSource> last_source;
