@@ -405,11 +405,11 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
         return true;
     };
     bool complete = all_current();
+    // Cancelled first, so that the pool's threads are free to help with the refill.
+    cancel_unwanted_requests(order);
     // A switched-back tab, a turned view or a dismissed preview whose pictures the source holds
     // already is shown whole in this very frame, never as the backdrop or the old tiles.
     if (!complete && refill_ready_tiles(order.data(), visible_count)) complete = all_current();
-
-    cancel_unwanted_requests(order);
     issue_requests(order);
 
     std::vector<TileDraw>& draws = frame.draws;
