@@ -6,6 +6,8 @@
 //   widget paints;
 // - the first complete frame after a zoom step on 20,000 x 20,000 with 10 layers, rendered on the
 //   canvas render pool, beside the same on one thread;
+// - the first complete frame after a tab switch back or a turn of the view on 13.7 megapixels
+//   whose view tiles are made, rendered on the spot, beside the same left to the render pool;
 // - 64 live tiles rendered and framed at once (a stroke's event), beside one live tile, on this
 //   thread alone and side by side on the canvas render pool.
 #include <chrono>
@@ -191,6 +193,73 @@ void BM_FirstFrameAfterZoomStep(benchmark::State& state) {
     state.counters["render threads"] = p ? double(p->thread_count()) : 0;
 }
 BENCHMARK(BM_FirstFrameAfterZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The source as it is, but never ready: every tile is left to the render pool (the baseline of
+// the refill on the spot).
+class NeverReady final : public TileSource {
+  public:
+    explicit NeverReady(std::shared_ptr<const TileSource> s) : s_(std::move(s)) {}
+    std::optional<TileBuffer> render_tile(const TileRequest& r,
+                                          const std::function<bool()>& c) const override {
+        return s_->render_tile(r, c);
+    }
+
+  private:
+    std::shared_ptr<const TileSource> s_;
+};
+
+// A 13.7-megapixel picture of 3 layers at fit zoom in a 1600 x 1000 view, its view tiles made:
+// the time from a tab switch back (every canvas tile forgotten) or a turn of the view by 22.5
+// degrees to the first complete frame, and how many frames it took.
+std::pair<double, int> refill_seconds(bool ready, bool turn) {
+    TileCanvas c;
+    if (canvas::pool::RenderPool* p = canvas::pool::canvas_render_pool())
+        c.use_pool([p](std::function<void()> j) { p->post(std::move(j)); }, p->thread_count());
+    size_view(c, 1600, 1000);
+    std::shared_ptr<const TileSource> src = source_of(layered(4536, 3024, 3));
+    if (!ready) src = std::make_shared<NeverReady>(src);
+    c.set_source({0, 0, 4536, 3024}, src, 2, std::nullopt);
+    c.fit_to_view({0, 0, 4536, 3024}, 56, std::nullopt);
+    until_complete(c);
+    if (turn) {
+        c.change_view(c.rotate_about_point(pi / 8, 800, 500), std::nullopt, std::nullopt);
+        until_complete(c);  // the view tiles at this level are made now
+        c.change_view(c.rotate_about_point(0, 800, 500), std::nullopt, std::nullopt);
+        until_complete(c);
+        c.change_view(c.rotate_about_point(-pi / 8, 800, 500), std::nullopt, std::nullopt);
+    } else {
+        c.drop_all_tiles();
+    }
+    const auto t0 = Clock::now();
+    int frames = 0;
+    for (; frames < 100'000; ++frames) {
+        c.prepare_frame(1, mono_now());
+        if (c.last_frame_complete()) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return {seconds_since(t0), frames + 1};
+}
+
+void BM_WholeAfterTabSwitchOrTurn(benchmark::State& state) {
+    const bool turn = state.range(0) != 0;
+    double total = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const auto [s, f] = refill_seconds(true, turn);
+        total += s, frames = f;
+    }
+    const auto [base, base_frames] = refill_seconds(false, turn);
+    state.counters["refill ms"] = total / double(state.iterations()) * 1e3;
+    state.counters["frames"] = frames;
+    state.counters["pool only ms"] = base * 1e3;
+    state.counters["pool only frames"] = base_frames;
+}
+BENCHMARK(BM_WholeAfterTabSwitchOrTurn)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // One stroke event: live tiles over `tiles` tiles rendered from the document, then the frame.
 // Without the render pool the regular tiles wait in a pool that never runs them and the live

@@ -98,6 +98,18 @@ bool ViewCache::is_cached(std::uint32_t level, std::int32_t col, std::int32_t ro
     return tiles_.count({level, col, row}) != 0;
 }
 
+bool ViewCache::holds_current(std::uint32_t level, std::int64_t col0, std::int64_t row0,
+                              std::int64_t col1, std::int64_t row1) const {
+    std::lock_guard g(lock_);
+    for (std::int64_t r = row0; r <= row1; ++r)
+        for (std::int64_t c = col0; c <= col1; ++c) {
+            const ViewTileKey k{level, std::int32_t(c), std::int32_t(r)};
+            auto it = tiles_.find(k);
+            if (it == tiles_.end() || it->second.stamp < dirty_stamp_locked(k)) return false;
+        }
+    return true;
+}
+
 std::optional<ViewTile> ViewCache::lookup(const ViewTileKey& k) {
     std::lock_guard g(lock_);
     const std::uint64_t K = dirty_stamp_locked(k);

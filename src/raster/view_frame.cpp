@@ -248,21 +248,72 @@ RowFn pick_row_fn(bool bilinear, bool background) {
 
 }  // namespace
 
+namespace {
+
+// The mip level a view of width x height samples, and the range of that level's tiles under the
+// inverse image of the output rect (a level pixel to spare for the bilinear neighbours); the
+// range is empty when the view cannot be inverted.
+struct ViewSpan {
+    std::uint32_t level = 0;
+    std::int64_t col0 = 0, col1 = -1, row0 = 0, row1 = -1;
+};
+
+ViewSpan view_span(const Document& doc, const ViewTransform& v, std::uint32_t width,
+                   std::uint32_t height) {
+    ViewSpan span;
+    const std::uint32_t n = top_view_level(doc);
+    const double s = v.scale();
+    if (s < 1) {
+        const double lv = std::floor(std::log2(1.0 / s));
+        span.level = std::uint32_t(std::clamp(lv, 0.0, double(n)));
+    }
+    const double u = double(std::uint64_t(1) << span.level);
+    const double W = doc.width, H = doc.height;
+    const double det = v.a * v.d - v.b * v.c;
+    const std::int64_t lw = std::int64_t(std::ceil(W / u)), lh = std::int64_t(std::ceil(H / u));
+    if (!(std::isfinite(det) && det != 0) || lw <= 0 || lh <= 0) return span;
+    const std::int64_t max_x = lw - 1, max_y = lh - 1;
+    auto inverse = [&](double X, double Y, double& x, double& y) {
+        X -= v.e, Y -= v.f;
+        x = (v.d * X - v.c * Y) / det;
+        y = (-v.b * X + v.a * Y) / det;
+    };
+    double xs[4], ys[4];
+    inverse(0, 0, xs[0], ys[0]);
+    inverse(width, 0, xs[1], ys[1]);
+    inverse(0, height, xs[2], ys[2]);
+    inverse(width, height, xs[3], ys[3]);
+    const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    auto level_px = [&](double d, std::int64_t hi) {
+        if (!(d == d)) return std::int64_t(0);
+        return std::int64_t(std::clamp(std::floor(d / u), 0.0, double(hi)));
+    };
+    span.col0 = level_px(x0 - u, max_x) >> 8, span.col1 = level_px(x1 + u, max_x) >> 8;
+    span.row0 = level_px(y0 - u, max_y) >> 8, span.row1 = level_px(y1 + u, max_y) >> 8;
+    return span;
+}
+
+}  // namespace
+
+bool view_tiles_made(const ViewCache& cache, const Document& doc, const ViewTransform& view,
+                     std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0) return true;
+    const ViewSpan span = view_span(doc, view, width, height);
+    if (span.col1 < span.col0 || span.row1 < span.row0) return true;
+    return cache.holds_current(span.level, span.col0, span.row0, span.col1, span.row1);
+}
+
 std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document& doc,
                                                 std::uint64_t stamp, const ViewTransform& v,
                                                 std::uint32_t width, std::uint32_t height,
                                                 const ViewRenderOptions& options) {
     std::vector<std::uint8_t> out(std::size_t(width) * height * 4, 0);
     if (width == 0 || height == 0) return out;
-    const std::uint32_t n = top_view_level(doc);
+    const ViewSpan span = view_span(doc, v, width, height);
+    const std::uint32_t L = span.level;
     const double s = v.scale();
-    std::uint32_t L = 0;
-    bool bilinear = options.smooth;
-    if (s < 1) {
-        const double lv = std::floor(std::log2(1.0 / s));
-        L = std::uint32_t(std::clamp(lv, 0.0, double(n)));
-        bilinear = true;
-    }
+    const bool bilinear = options.smooth || s < 1;
     const double u = double(std::uint64_t(1) << L);
     const bool checker = options.background == ViewRenderOptions::Background::checkerboard;
     const double q = checker ? double(std::max(options.square, 1u)) / s : 1.0;
@@ -278,24 +329,7 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
     const std::int64_t lw = std::int64_t(std::ceil(W / u)), lh = std::int64_t(std::ceil(H / u));
     const std::int64_t max_x = std::max<std::int64_t>(lw - 1, 0),
                        max_y = std::max<std::int64_t>(lh - 1, 0);
-
-    // The tiles the view can touch: those under the inverse image of the output rect.
-    std::int64_t tc0 = 0, tc1 = -1, tr0 = 0, tr1 = -1;
-    if (invertible && lw > 0 && lh > 0) {
-        double xs[4], ys[4];
-        inverse(0, 0, xs[0], ys[0]);
-        inverse(width, 0, xs[1], ys[1]);
-        inverse(0, height, xs[2], ys[2]);
-        inverse(width, height, xs[3], ys[3]);
-        const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
-        const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
-        auto level_px = [&](double d, std::int64_t hi) {
-            if (!(d == d)) return std::int64_t(0);
-            return std::int64_t(std::clamp(std::floor(d / u), 0.0, double(hi)));
-        };
-        tc0 = level_px(x0 - u, max_x) >> 8, tc1 = level_px(x1 + u, max_x) >> 8;
-        tr0 = level_px(y0 - u, max_y) >> 8, tr1 = level_px(y1 + u, max_y) >> 8;
-    }
+    const std::int64_t tc0 = span.col0, tc1 = span.col1, tr0 = span.row0, tr1 = span.row1;
     const std::int64_t tcols = tc1 - tc0 + 1, trows = tr1 - tr0 + 1;
     std::vector<ViewTile> tiles(tcols > 0 && trows > 0 ? std::size_t(tcols * trows) : 0);
     LevelTileFetch::fetch(cache, doc, stamp, L, tc0, tr0, tcols, tiles, options);

@@ -72,6 +72,10 @@ class ViewCache {
     std::uint64_t bytes_in_use() const;
     std::size_t cached_tiles() const;
     bool is_cached(std::uint32_t level, std::int32_t col, std::int32_t row) const;
+    // True when every tile of the range (inclusive) at the level is cached and not made stale
+    // by an invalidation since.
+    bool holds_current(std::uint32_t level, std::int64_t col0, std::int64_t row0, std::int64_t col1,
+                       std::int64_t row1) const;
     // Tiles rendered into this cache so far, at every level (a tile made twice counts twice).
     std::uint64_t tiles_rendered() const;
     const ViewTile& blank_tile() const { return blank_; }
@@ -160,6 +164,10 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
                                                 std::uint64_t stamp, const ViewTransform& view,
                                                 std::uint32_t width, std::uint32_t height,
                                                 const ViewRenderOptions& options);
+// True when render_view_mipmapped of this view would find every level tile it samples cached
+// and current, so that it only resamples them.
+bool view_tiles_made(const ViewCache& cache, const Document& doc, const ViewTransform& view,
+                     std::uint32_t width, std::uint32_t height);
 ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t stamp,
                           std::uint32_t level, std::int32_t col, std::int32_t row,
                           const ViewRenderOptions& options);

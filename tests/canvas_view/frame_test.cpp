@@ -401,3 +401,113 @@ TEST(CanvasFrame, TellsTheNewestGenerationAndLiveEpochItDraws) {
     f = c.prepare_frame(1, at_ms(6));
     EXPECT_EQ(f.live_epoch, 0u) << "no live tile drawn";
 }
+
+namespace {
+
+// Renders each tile from where it lies (its transform) and says it is ready only where the test
+// says its pictures are made; counts the renders.
+class PlaceSource final : public TileSource {
+  public:
+    std::function<bool(const TileRequest&)> made = [](const TileRequest&) { return true; };
+    mutable std::atomic<int> renders{0};
+    std::optional<TileBuffer> render_tile(const TileRequest& r,
+                                          const std::function<bool()>& cancelled) const override {
+        if (cancelled && cancelled()) return std::nullopt;
+        ++renders;
+        const std::size_t n = r.tile_side;
+        const Affine& m = r.transform;
+        const auto base = std::uint32_t(
+            std::lround(std::abs(m.e) * 3 + std::abs(m.f) * 5 + std::abs(m.b) * 1000));
+        std::vector<std::uint8_t> px(n * n * 4);
+        for (std::size_t i = 0; i < px.size(); ++i) px[i] = std::uint8_t(base + i / 4);
+        return TileBuffer{std::move(px), r.tile_side, r.tile_side};
+    }
+    bool ready(const TileRequest& r) const override { return made(r); }
+};
+
+// The bytes a fresh render of the tile under `key` gives.
+std::vector<std::uint8_t> fresh_bytes(const TileSource& s, const TileKey& key) {
+    TileRequest r{tile_matrix(key, 256), key, 1, 256, 0};
+    return s.render_tile(r, [] { return false; })->bytes;
+}
+
+// Every visible tile of the last frame is drawn, current, with a fresh render's pixels, in the
+// frame's own place.
+void expect_whole_and_fresh(const TileCanvas& c, const CanvasFrame& f, const TileSource& s) {
+    ASSERT_TRUE(c.last_frame_complete());
+    const std::optional<TileRange> vis = c.visible_tile_range(c.frame_level());
+    ASSERT_TRUE(vis);
+    ASSERT_EQ(f.draws.size(), vis->count()) << "no fallback, no gap";
+    for (const TileDraw& d : f.draws) {
+        const auto* img = dynamic_cast<const BufferImage*>(d.image.get());
+        ASSERT_TRUE(img);
+        bool found = false;
+        for (std::int32_t r = vis->row0; r <= vis->row1; ++r)
+            for (std::int32_t col = vis->col0; col <= vis->col1; ++col) {
+                if (!(c.tile_rect(c.frame_level(), col, r) == d.rect)) continue;
+                const TileKey key{c.view.transform.rotation, c.frame_level(), col, r};
+                EXPECT_EQ(c.cache.at(key).generation, c.content_generation);
+                EXPECT_EQ(img->bytes, fresh_bytes(s, key)) << col << "," << r;
+                found = true;
+            }
+        EXPECT_TRUE(found);
+    }
+}
+
+}  // namespace
+
+// A switched-back tab (every tile forgotten), a turned view (no tile at the new rotation) and a
+// new picture over stale tiles are shown whole by the first frame when the source has the
+// pictures made: rendered on the spot, not left to a pool that has not run yet.
+TEST(TileRefill, FirstFrameAfterASwitchATurnOrANewPictureIsWholeWhenTheSourceIsReady) {
+    TileCanvas c = view_of(900, 600);
+    auto src = std::make_shared<PlaceSource>();
+    c.source = src;
+    FakePool pool;
+    pool.attach(c, 4);
+    *c.bounds = CanvasBounds{0, 0, 900, 600};
+    c.set_source({0, 0, 1200, 900}, src, 2, std::nullopt);
+    CanvasFrame f = c.prepare_frame(1, at_ms(0));
+    expect_whole_and_fresh(c, f, *src);
+
+    c.drop_all_tiles();  // what a tab switch does
+    f = c.prepare_frame(1, at_ms(1));
+    expect_whole_and_fresh(c, f, *src);
+
+    c.change_view(c.rotate_about_point(0.3, 450, 300), std::nullopt, std::nullopt);
+    f = c.prepare_frame(1, at_ms(2));
+    expect_whole_and_fresh(c, f, *src);
+
+    // A dismissed preview: the tiles shown are stale; the first frame replaces them all.
+    c.set_source({0, 0, 1200, 900}, src, 3, std::nullopt);
+    f = c.prepare_frame(1, at_ms(3));
+    expect_whole_and_fresh(c, f, *src);
+}
+
+// A source that has not made its pictures yet is left to the pool: the frame renders nothing
+// itself, and where only some tiles are ready only those are drawn at once.
+TEST(TileRefill, TilesTheSourceCannotMakeCheaplyAreLeftToThePool) {
+    TileCanvas c = view_of(512, 256);
+    auto src = std::make_shared<PlaceSource>();
+    src->made = [](const TileRequest&) { return false; };
+    c.source = src;
+    FakePool pool;
+    pool.attach(c, 4);
+    *c.bounds = CanvasBounds{0, 0, 512, 256};
+    CanvasFrame f = c.prepare_frame(1, at_ms(0));
+    EXPECT_EQ(src->renders.load(), 0);
+    EXPECT_TRUE(f.draws.empty());
+    EXPECT_FALSE(c.last_frame_complete());
+    EXPECT_FALSE(pool.jobs.empty());
+
+    c.drop_all_tiles();
+    pool.jobs.clear();
+    src->made = [](const TileRequest& r) { return r.key.col == 1; };
+    f = c.prepare_frame(1, at_ms(1));
+    EXPECT_EQ(src->renders.load(), 1);
+    ASSERT_EQ(f.draws.size(), 1u);
+    EXPECT_EQ(f.draws[0].rect, (Box{256, 0, 512, 256}));
+    EXPECT_FALSE(c.last_frame_complete());
+    EXPECT_FALSE(c.pending.count(TileKey{0, 0, 1, 0})) << "no second render of the same tile";
+    EXPECT_TRUE(c.pending.count(TileKey{0, 0, 0, 0}));
+}

@@ -207,8 +207,8 @@ namespace corvel_app::editor {
 namespace {
 
 // A whole-picture refresh keeps a tab's view tiles while the tab is as they were drawn from it,
-// so a tab switched back to refills from them; any change of the tab, a channel shown alone and
-// a preview shown in between draw the picture again.
+// so a tab switched back to refills from them; any change of the tab and a channel shown alone
+// draw the picture again. A preview draws into view tiles of its own, so the tab's outlast it.
 TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
     Fixture f;
     Editor::Tab& a = f.open(white(600, 400));
@@ -268,10 +268,16 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
     f.editor->preview_part().document = white(600, 400);
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(rendered(), before_preview) << "the preview drew into the tab's tiles";
     f.editor->preview_part().document.reset();
     f.editor->refresh_canvas(std::nullopt);
+    canvas::view::TileRequest r;
+    r.transform = canvas::view::tile_matrix(r.key, 256);
+    EXPECT_TRUE(f.editor->canvas_show().last_source->ready(r)) << "the tab's tiles outlast it";
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), hidden) << "not the preview's tiles";
     EXPECT_EQ(rendered(), before_preview) << "the tab's own tiles were kept";
+    EXPECT_FALSE(f.editor->canvas_show().preview_caches.count(f.editor->tabs[0].id))
+        << "the preview's tiles are let go";
 
     // A preview applied: the step's changed rectangle is drawn again over the tab's tiles; a
     // change the tab heard of while the preview was shown draws everything again.

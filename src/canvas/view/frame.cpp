@@ -397,16 +397,19 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
                         order.push_back({theta, level - 1, c, r});
     }
 
-    bool complete = true;
-    for (std::size_t i = 0; i < visible_count; ++i) {
-        auto it = cache.find(order[i]);
-        if (it == cache.end() || it->second.generation != content_generation) {
-            complete = false;
-            break;
+    auto all_current = [&] {
+        for (std::size_t i = 0; i < visible_count; ++i) {
+            auto it = cache.find(order[i]);
+            if (it == cache.end() || it->second.generation != content_generation) return false;
         }
-    }
-
+        return true;
+    };
+    bool complete = all_current();
+    // Cancelled first, so that the pool's threads are free to help with the refill.
     cancel_unwanted_requests(order);
+    // A switched-back tab, a turned view or a dismissed preview whose pictures the source holds
+    // already is shown whole in this very frame, never as the backdrop or the old tiles.
+    if (!complete && refill_ready_tiles(order.data(), visible_count)) complete = all_current();
     issue_requests(order);
 
     std::vector<TileDraw>& draws = frame.draws;
@@ -524,6 +527,42 @@ void TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
         if (bufs[i] && bufs[i]->bytes.size() == it->second.pixels.size())
             it->second.pixels = std::move(bufs[i]->bytes);
     }
+}
+
+bool TileCanvas::refill_ready_tiles(const TileKey* keys, std::size_t count) {
+    if (!source || !maker) return false;
+    std::vector<TileRequest> reqs;
+    for (std::size_t i = 0; i < count && reqs.size() < most_refill_tiles; ++i) {
+        const TileKey& key = keys[i];
+        if (auto it = cache.find(key);
+            it != cache.end() && it->second.generation == content_generation)
+            continue;
+        TileRequest r{tile_matrix(key, tile_side), key, content_generation, tile_side, 0};
+        if (source->ready(r)) reqs.push_back(r);
+    }
+    if (reqs.empty()) return false;
+    // A request still out for one of them would only bring the same picture again.
+    for (const TileRequest& r : reqs)
+        if (auto it = pending.find(r.key); it != pending.end()) {
+            it->second.cancel->store(true, std::memory_order_relaxed);
+            pending.erase(it);
+        }
+    std::vector<SharedTileImage> images(reqs.size());
+    const std::shared_ptr<const TileSource> src = source;
+    const std::shared_ptr<const TileImageMaker> make = maker;
+    const std::size_t want = std::size_t(tile_side) * tile_side * 4;
+    render_side_by_side(reqs.size(), [&](std::size_t i) {
+        std::optional<TileBuffer> buf = src->render_tile(reqs[i], {});
+        if (buf && buf->width == tile_side && buf->height == tile_side && buf->bytes.size() == want)
+            images[i] = make->make_image(std::move(buf->bytes), tile_side, tile_side);
+    });
+    bool any = false;
+    for (std::size_t i = 0; i < reqs.size(); ++i) {
+        if (!images[i]) continue;
+        any = true;
+        handle_tile_result({std::move(images[i]), want, 0, reqs[i].key, content_generation});
+    }
+    return any;
 }
 
 void TileCanvas::render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job) {

@@ -86,6 +86,8 @@ class TileCanvas {
     static constexpr std::uint64_t default_cache_budget = 512ull << 20;
     static constexpr std::size_t live_tile_limit = 64;
     static constexpr std::uint64_t most_range_tiles = 16'384;
+    // Visible tiles a frame renders on the spot when its source has their pictures made.
+    static constexpr std::size_t most_refill_tiles = 96;
 
     TileCanvas();
 
@@ -196,6 +198,10 @@ class TileCanvas {
     void retire(SharedTileImage image);
     void take_bounds(double window_scale_factor);
     void step_animation(MonoTime now, bool& another);
+    // Renders now, side by side on the pool and this thread, the first `count` keys that are
+    // missing or outdated and that the source can make from pictures it holds already; true
+    // when it rendered one.
+    bool refill_ready_tiles(const TileKey* keys, std::size_t count);
 
     std::function<void(std::function<void()>)> post_;
     std::size_t pool_threads_ = 0;

@@ -98,6 +98,9 @@ class TileSource {
     // None when cancelled (it may check `cancelled` while it works) or when it cannot render.
     virtual std::optional<TileBuffer> render_tile(const TileRequest& request,
                                                   const std::function<bool()>& cancelled) const = 0;
+    // True when render_tile would only resample pictures made already, so cheaply that the
+    // frame may render the tile on the spot rather than show the backdrop or an old tile.
+    virtual bool ready(const TileRequest&) const { return false; }
 };
 
 struct TileResult {

@@ -114,6 +114,12 @@ std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     return out;
 }
 
+bool CanvasSource::ready(const canvas::view::TileRequest& request) const {
+    const canvas::view::Affine& m = request.transform;
+    return raster::view_tiles_made(*cache_, *document_, {m.a, m.b, m.c, m.d, m.e, m.f},
+                                   request.tile_side, request.tile_side);
+}
+
 IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin) {
     if (!(r.x1 > r.x0) || !(r.y1 > r.y0)) return r;
     auto sat = [](std::int64_t v) {

@@ -48,6 +48,7 @@ class CanvasSource final : public canvas::view::TileSource {
     std::optional<canvas::view::TileBuffer> render_tile(
         const canvas::view::TileRequest& request,
         const std::function<bool()>& cancelled) const override;
+    bool ready(const canvas::view::TileRequest& request) const override;
     const raster::Document& document() const { return *document_; }
     std::uint64_t generation() const { return generation_; }
 

@@ -224,6 +224,38 @@ TEST(ViewRendering, StaleRendersAreNotCached) {
     EXPECT_TRUE(cache.is_cached(0, 2, 1));
 }
 
+// Whether a view only resamples what is made: cold, after its own render (at the level its
+// scale samples, turned or not), after a change inside or outside what it samples, and for a
+// view that shows nothing of the picture (a turned one samples another level here).
+TEST(ViewRendering, ViewTilesMadeTellsWhenAViewOnlyResamples) {
+    Document d = make_doc(1200, 600);
+    d.layers = {solid_layer(d, 1, {0, 0, 1200, 600}, {0.2f, 0.4f, 0.6f, 1})};
+    ViewCache cache(ViewCache::tab_budget);
+    ViewRenderOptions o;
+    const ViewTransform half = ViewTransform::scaled(0.5);
+    const double c = 0.2 * std::cos(0.4), sn = 0.2 * std::sin(0.4);
+    const ViewTransform turned{c, sn, -sn, c, 120, 10};  // a fifth: level 2
+    EXPECT_FALSE(view_tiles_made(cache, d, half, 256, 256)) << "cold";
+    render_view_mipmapped(cache, d, 1, half, 256, 256, o);
+    EXPECT_TRUE(view_tiles_made(cache, d, half, 256, 256));
+    EXPECT_FALSE(view_tiles_made(cache, d, {1, 0, 0, 1, -1000, -300}, 256, 256))
+        << "level 0 was made only where level 1 needed it";
+    EXPECT_FALSE(view_tiles_made(cache, d, turned, 256, 256));
+    render_view_mipmapped(cache, d, 1, turned, 256, 256, o);
+    EXPECT_TRUE(view_tiles_made(cache, d, turned, 256, 256));
+    cache.invalidate_rect({1100, 500, 1110, 510}, 2);  // outside what the half view samples
+    EXPECT_TRUE(view_tiles_made(cache, d, half, 256, 256));
+    cache.invalidate_rect({10, 10, 20, 20}, 3);
+    EXPECT_FALSE(view_tiles_made(cache, d, half, 256, 256)) << "stale";
+    render_view_mipmapped(cache, d, 3, half, 256, 256, o);
+    EXPECT_TRUE(view_tiles_made(cache, d, half, 256, 256));
+    const std::vector<std::uint8_t> resampled =
+        render_view_mipmapped(cache, d, 3, half, 256, 256, o);
+    ViewCache fresh(ViewCache::tab_budget);
+    EXPECT_EQ(resampled, render_view_mipmapped(fresh, d, 3, half, 256, 256, o));
+    EXPECT_TRUE(view_tiles_made(cache, d, {0, 0, 0, 0, 0, 0}, 256, 256)) << "nothing to sample";
+}
+
 TEST(ViewRendering, BudgetEvictsLeastRecentlyUsed) {
     Document d = make_doc(1280, 256);
     ViewCache cache(ViewCache::startup_budget);  // four tiles
