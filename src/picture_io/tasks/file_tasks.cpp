@@ -173,16 +173,22 @@ JournalTaskResult write_journal_task(JournalSnapshot snapshot,
                                      corvel_app::document::ChunkSet target) {
     using corvel_app::document::JournalError;
     corvel_app::document::JournalState state;
+    corvel_app::document::WriteStats spilled;
     {
-        auto json =
-            records::write_document_json(snapshot.document, snapshot.active_layer,
-                                         snapshot.selection ? &*snapshot.selection : nullptr);
+        // The tiles go to their files as they are made, so that the journal of a picture larger
+        // than the memory setting never holds the whole picture's bytes.
+        corvel_app::document::JournalChunkWriter writer(target);
+        auto json = records::write_document_json(
+            snapshot.document, snapshot.active_layer,
+            snapshot.selection ? &*snapshot.selection : nullptr,
+            [&writer](const records::ChunkId& id, records::Chunk& chunk) { writer(id, chunk); });
         snapshot = JournalSnapshot{};  // the tiles are not needed past this point
         if (!json) return {std::move(target), common::err(JournalError::damaged(json.error()))};
         state.document = std::move(json->document);
         state.chunks = std::move(json->chunks);
+        spilled = writer.stats();
     }
-    auto written = corvel_app::document::write_journal(target, state);
+    auto written = corvel_app::document::write_journal(target, state, spilled);
     return {std::move(target), std::move(written)};
 }
 
