@@ -12,6 +12,7 @@
 #include <zlib.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,7 +25,9 @@
 #include "common/pool.h"
 #include "psd/import.h"
 #include "psd/psd_builder.h"
+#include "psd/writer_channel.h"
 #include "support/gimp_batch.h"
+#include "support/noisy_picture.h"
 #include "support/resident.h"
 
 namespace {
@@ -87,6 +90,35 @@ Bytes noise_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
     return out;
 }
 
+// A PackBits plane of a photo: colour channels ramp smoothly, carry the noise of
+// noisy_picture.h and cross hard edges (rectangles of another tone); the alpha channel (`alpha`)
+// rises and falls across the layer, with clear holes and opaque bands. PackBits finds almost no
+// runs in it, as in a photo, so the decoder copies literals nearly all the way.
+Bytes photo_plane(std::uint32_t w, std::uint32_t h, unsigned seed, bool alpha, bool psb) {
+    Out table, rows;
+    table.psb = psb;
+    std::vector<std::uint8_t> row(w);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const int n = bench_support::pixel_noise(x, y, seed);
+            const bool edge = ((x + seed * 37) / 173 + (y + seed * 11) / 131) % 3 == 0;
+            int v;
+            if (alpha) {
+                const double wave = 127.5 + 127.5 * std::sin(double(x) * 0.013 + double(seed));
+                v = (y / 97 + seed) % 5 == 0 ? 0 : (x / 211) % 4 == 1 ? 255 : int(wave) + n - 8;
+            } else {
+                v = int((x + y / 2 + seed * 53) % 512) / 2 + n * 2 + (edge ? 60 : 0);
+            }
+            row[x] = std::uint8_t(std::clamp(v, 0, 255));
+        }
+        const std::size_t start = rows.b.size();
+        psd::encode_psd_rle_row(row, rows.b);
+        const std::size_t n = rows.b.size() - start;
+        psb ? table.u32(std::uint32_t(n)) : table.u16(unsigned(n));
+    }
+    return packed(table, rows);
+}
+
 // The runs of rle_plane in one zip stream: a plane that cannot be started at any row, so one
 // task decodes the whole of it.
 Bytes zip_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
@@ -103,9 +135,9 @@ Bytes zip_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
 }
 
 // How the layers' planes are made: runs of 128 samples with a varying transparency, the same
-// runs with an opaque one, noise with an opaque one (photos stacked as layers), or the first
-// runs zipped.
-enum class Planes { runs, opaque_runs, opaque_noise, zip_runs };
+// runs with an opaque one, noise with an opaque one (photos stacked as layers), the first runs
+// zipped, or photos in PackBits with a varying transparency.
+enum class Planes { runs, opaque_runs, opaque_noise, zip_runs, photo };
 
 // A layered RGB file; the merged image is one PackBits plane per channel too.
 Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, std::uint32_t lh,
@@ -137,7 +169,8 @@ Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, 
         const std::int16_t ids[4] = {0, 1, 2, -1};
         for (int c = 0; c < 4; ++c) {
             const unsigned seed = unsigned(i * 4 + c);
-            planes[i].push_back(kind == Planes::zip_runs               ? zip_plane(lw, lh, seed)
+            planes[i].push_back(kind == Planes::photo ? photo_plane(lw, lh, seed, ids[c] == -1, psb)
+                                : kind == Planes::zip_runs             ? zip_plane(lw, lh, seed)
                                 : kind != Planes::runs && ids[c] == -1 ? rle_fill(lw, lh, 255, psb)
                                 : kind == Planes::opaque_noise         ? noise_plane(lw, lh, seed)
                                                                : rle_plane(lw, lh, seed, psb));
@@ -379,6 +412,7 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     state.counters["MB/s"] = double(decoded) / ours.seconds / 1e6;
     state.counters["memcpy_MB/s"] = double(decoded) / memcpy_s / 1e6;
     state.counters["decoded_MiB"] = double(decoded) / (1 << 20);
+    state.counters["file_MB"] = double(file.size()) / 1e6;
     // What the tiles hold: a layer's edge tiles keep only their part of the square.
     state.counters["tiles_MiB"] = double(ours.tile_bytes) / (1 << 20);
     state.counters["peak_extra_MiB"] = double(ours.peak_extra_kib) / mib;
@@ -452,6 +486,16 @@ void BM_Open100OpaqueNoiseLayerPsdInMemory(benchmark::State& state) {
     open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-noise.psd", false,
               Planes::opaque_noise);
 }
+// The same with photo-like layers: noise, edges and a varying alpha, in PackBits (a file of
+// about 389 MB), within a budget and with room for every tile.
+void BM_Open100PhotoLayerPsd(benchmark::State& state) {
+    open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-photo.psd", true,
+              Planes::photo);
+}
+void BM_Open100PhotoLayerPsdInMemory(benchmark::State& state) {
+    open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-photo.psd", false,
+              Planes::photo);
+}
 // Two large zipped layers: each decoded by one task, its tiles made side by side.
 void BM_Open2LayerZipPsdInMemory(benchmark::State& state) {
     open_file(state, 8000, 6000, 2, 8000, 6000, false, "lumara-bench-2-zip.psd", false,
@@ -467,5 +511,7 @@ BENCHMARK(BM_Open100LayerPsd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100LayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100OpaqueLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100OpaqueNoiseLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open100PhotoLayerPsd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open100PhotoLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open2LayerZipPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open2LayerPsb)->Unit(benchmark::kMillisecond)->Iterations(1);
