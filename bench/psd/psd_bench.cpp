@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/pool.h"
+#include "picture_io/tasks/file_tasks.h"
 #include "psd/import.h"
 #include "psd/psd_builder.h"
 #include "psd/writer_channel.h"
@@ -231,9 +232,27 @@ struct OpenRun {
     std::string error;
 };
 
+// The program's open of a file, as the importer's answer.
+psd::ReadResult<raster::Document> read_from_file(const std::string& path,
+                                                 std::shared_ptr<raster::TilePool> pool) {
+    auto opened = picture_io::tasks::read_document_file(path, std::move(pool));
+    if (!opened) return common::err(psd::ReadError::damaged("the file did not open"));
+    return std::move(opened->document);
+}
+
+// The path the photo-like files are opened from, written once per file.
+std::string on_disk(const Bytes& file, const char* name) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return path;
+}
+
 // One open of the file in a fresh pool: wall and process CPU time, and the peak resident memory
 // above what the process held before.
-OpenRun open_once(const Bytes& file, std::uint64_t budget) {
+// With `path` (the same file on disk), the open is the program's: read_document_file reads the
+// file and gives its pages back as the layers decode.
+OpenRun open_once(const Bytes& file, std::uint64_t budget, const std::string& path = {}) {
     OpenRun run;
     auto pool = raster::TilePool::create(budget);
     // Memory an earlier open freed but the allocator kept would be reused unseen: give it back
@@ -244,7 +263,9 @@ OpenRun open_once(const Bytes& file, std::uint64_t budget) {
     const double cpu0 = process_cpu_seconds();
     auto t0 = std::chrono::steady_clock::now();
     {
-        auto doc = psd::import_psd_document(file, raster::DecodeLimits::opening(), pool);
+        auto doc = path.empty()
+                       ? psd::import_psd_document(file, raster::DecodeLimits::opening(), pool)
+                       : read_from_file(path, pool);
         run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         run.cpu_seconds = process_cpu_seconds() - cpu0;
         const std::uint64_t peak = peak_resident_kib();
@@ -267,6 +288,27 @@ OpenRun open_once(const Bytes& file, std::uint64_t budget) {
     return run;
 }
 
+// The baseline road of the photo-like files: the file read whole into memory and imported with
+// all of it held, measured as open_once measures.
+OpenRun open_whole_file(const std::string& path, std::uint64_t budget) {
+    OpenRun run;
+    auto pool = raster::TilePool::create(budget);
+    malloc_trim(0);
+    reset_peak_resident();
+    const std::uint64_t before = resident_kib();
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        std::ifstream in(path, std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+        auto doc = psd::import_psd_document(bytes, raster::DecodeLimits::opening(), pool);
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const std::uint64_t peak = peak_resident_kib();
+        run.peak_extra_kib = peak > before ? peak - before : 0;
+        if (!doc.ok()) run.error = doc.error().message;
+    }
+    return run;
+}
+
 // One open in a process of its own, for the peaks: memory an earlier open freed stays resident
 // in the allocator's per-thread arenas (malloc_trim does not give back their tops) and a later
 // open reuses it unseen, so that in one process the second case's peak read 138 MiB for 309 MiB
@@ -277,6 +319,9 @@ struct FreshCase {
     bool psb;
     Planes kind;
     std::uint64_t budget;
+    // For the photo-like files, the baseline road: the whole file read, then imported while
+    // every byte of it stays (what the program's open did before it gave pages back).
+    bool whole_file = false;
 };
 constexpr const char* fresh_variable = "LUMARA_PSD_BENCH_FRESH";
 
@@ -284,11 +329,12 @@ std::optional<FreshCase> fresh_case_from_environment() {
     const char* v = std::getenv(fresh_variable);
     if (!v) return std::nullopt;
     FreshCase c{};
-    int psb = 0, kind = 0;
+    int psb = 0, kind = 0, whole = 0;
     unsigned long long budget = 0;
-    if (std::sscanf(v, "%u %u %u %u %d %d %d %llu", &c.W, &c.H, &c.lw, &c.lh, &c.layers, &psb,
-                    &kind, &budget) != 8)
+    if (std::sscanf(v, "%u %u %u %u %d %d %d %llu %d", &c.W, &c.H, &c.lw, &c.lh, &c.layers, &psb,
+                    &kind, &budget, &whole) != 9)
         return std::nullopt;
+    c.whole_file = whole != 0;
     c.psb = psb != 0;
     c.kind = Planes(kind);
     c.budget = budget;
@@ -298,9 +344,17 @@ std::optional<FreshCase> fresh_case_from_environment() {
 void BM_FreshOpen(benchmark::State& state) {
     const auto c = fresh_case_from_environment();
     if (!c) return state.SkipWithError("no case");
-    const Bytes file = make_file(c->W, c->H, c->layers, c->lw, c->lh, c->psb, c->kind);
+    Bytes file = make_file(c->W, c->H, c->layers, c->lw, c->lh, c->psb, c->kind);
+    // Photo-like files open from disk, as the program opens them, with no copy held here.
+    std::string path;
+    if (c->kind == Planes::photo) {
+        path = on_disk(file, "lumara-bench-fresh-photo.psd");
+        Bytes().swap(file);
+    }
     OpenRun run;
-    for (auto _ : state) run = open_once(file, c->budget);
+    for (auto _ : state)
+        run = c->whole_file ? open_whole_file(path, c->budget) : open_once(file, c->budget, path);
+    if (!path.empty()) std::filesystem::remove(path);
     std::printf("FRESH %.6f %.6f %llu %llu %s\n", run.seconds, run.cpu_seconds,
                 static_cast<unsigned long long>(run.peak_extra_kib),
                 static_cast<unsigned long long>(run.tile_bytes),
@@ -320,8 +374,9 @@ std::optional<OpenRun> fresh_open(const FreshCase& c) {
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return std::nullopt;
     char spec[160];
-    std::snprintf(spec, sizeof spec, "%u %u %u %u %d %d %d %llu", c.W, c.H, c.lw, c.lh, c.layers,
-                  c.psb ? 1 : 0, int(c.kind), static_cast<unsigned long long>(c.budget));
+    std::snprintf(spec, sizeof spec, "%u %u %u %u %d %d %d %llu %d", c.W, c.H, c.lw, c.lh, c.layers,
+                  c.psb ? 1 : 0, int(c.kind), static_cast<unsigned long long>(c.budget),
+                  c.whole_file ? 1 : 0);
     const std::string cmd = std::string(fresh_variable) + "='" + spec + "' '" + self.string() +
                             "' --benchmark_filter='^fresh_open/' 2>/dev/null";
     std::optional<OpenRun> out;
@@ -385,17 +440,24 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     const std::uint64_t decoded = std::uint64_t(layers) * lw * lh * 4;
     // Below the document's size: the import must swap tiles out, not fail.
     const std::uint64_t budget = swap ? decoded / 4 : raster::TilePool::unlimited;
+    const std::string path = kind == Planes::photo ? on_disk(file, name) : std::string();
     OpenRun ours;
     for (auto _ : state) {
-        ours = open_once(file, budget);
+        ours = open_once(file, budget, path);
         if (!ours.error.empty()) state.SkipWithError(ours.error.c_str());
     }
     // The peak of the same open in a process of its own (the time stays this process's).
     if (const auto fresh = fresh_open({W, H, lw, lh, layers, psb, kind, budget}))
         ours.peak_extra_kib = fresh->peak_extra_kib;
+    if (kind == Planes::photo)
+        if (const auto whole = fresh_open({W, H, lw, lh, layers, psb, kind, budget, true})) {
+            state.counters["whole_file_peak_extra_MiB"] = double(whole->peak_extra_kib) / 1024;
+            state.counters["whole_file_ms"] = whole->seconds * 1000;
+        }
     // Baselines in the same run: the same open on one worker, and copying the decoded bytes.
     common::set_worker_count(1);
-    const OpenRun single = open_once(file, budget);
+    const OpenRun single = open_once(file, budget, path);
+    if (!path.empty()) std::filesystem::remove(path);
     common::set_worker_count(0);
     std::vector<std::uint8_t> a(std::min<std::uint64_t>(decoded, 1ull << 30), 1), b(a.size());
     auto t0 = std::chrono::steady_clock::now();
