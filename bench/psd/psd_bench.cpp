@@ -12,6 +12,7 @@
 #include <zlib.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,9 +23,12 @@
 #include <vector>
 
 #include "common/pool.h"
+#include "picture_io/tasks/file_tasks.h"
 #include "psd/import.h"
 #include "psd/psd_builder.h"
+#include "psd/writer_channel.h"
 #include "support/gimp_batch.h"
+#include "support/noisy_picture.h"
 #include "support/resident.h"
 
 namespace {
@@ -87,6 +91,35 @@ Bytes noise_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
     return out;
 }
 
+// A PackBits plane of a photo: colour channels ramp smoothly, carry the noise of
+// noisy_picture.h and cross hard edges (rectangles of another tone); the alpha channel (`alpha`)
+// rises and falls across the layer, with clear holes and opaque bands. PackBits finds almost no
+// runs in it, as in a photo, so the decoder copies literals nearly all the way.
+Bytes photo_plane(std::uint32_t w, std::uint32_t h, unsigned seed, bool alpha, bool psb) {
+    Out table, rows;
+    table.psb = psb;
+    std::vector<std::uint8_t> row(w);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const int n = bench_support::pixel_noise(x, y, seed);
+            const bool edge = ((x + seed * 37) / 173 + (y + seed * 11) / 131) % 3 == 0;
+            int v;
+            if (alpha) {
+                const double wave = 127.5 + 127.5 * std::sin(double(x) * 0.013 + double(seed));
+                v = (y / 97 + seed) % 5 == 0 ? 0 : (x / 211) % 4 == 1 ? 255 : int(wave) + n - 8;
+            } else {
+                v = int((x + y / 2 + seed * 53) % 512) / 2 + n * 2 + (edge ? 60 : 0);
+            }
+            row[x] = std::uint8_t(std::clamp(v, 0, 255));
+        }
+        const std::size_t start = rows.b.size();
+        psd::encode_psd_rle_row(row, rows.b);
+        const std::size_t n = rows.b.size() - start;
+        psb ? table.u32(std::uint32_t(n)) : table.u16(unsigned(n));
+    }
+    return packed(table, rows);
+}
+
 // The runs of rle_plane in one zip stream: a plane that cannot be started at any row, so one
 // task decodes the whole of it.
 Bytes zip_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
@@ -103,9 +136,9 @@ Bytes zip_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
 }
 
 // How the layers' planes are made: runs of 128 samples with a varying transparency, the same
-// runs with an opaque one, noise with an opaque one (photos stacked as layers), or the first
-// runs zipped.
-enum class Planes { runs, opaque_runs, opaque_noise, zip_runs };
+// runs with an opaque one, noise with an opaque one (photos stacked as layers), the first runs
+// zipped, or photos in PackBits with a varying transparency.
+enum class Planes { runs, opaque_runs, opaque_noise, zip_runs, photo };
 
 // A layered RGB file; the merged image is one PackBits plane per channel too.
 Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, std::uint32_t lh,
@@ -137,7 +170,8 @@ Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, 
         const std::int16_t ids[4] = {0, 1, 2, -1};
         for (int c = 0; c < 4; ++c) {
             const unsigned seed = unsigned(i * 4 + c);
-            planes[i].push_back(kind == Planes::zip_runs               ? zip_plane(lw, lh, seed)
+            planes[i].push_back(kind == Planes::photo ? photo_plane(lw, lh, seed, ids[c] == -1, psb)
+                                : kind == Planes::zip_runs             ? zip_plane(lw, lh, seed)
                                 : kind != Planes::runs && ids[c] == -1 ? rle_fill(lw, lh, 255, psb)
                                 : kind == Planes::opaque_noise         ? noise_plane(lw, lh, seed)
                                                                : rle_plane(lw, lh, seed, psb));
@@ -198,9 +232,27 @@ struct OpenRun {
     std::string error;
 };
 
+// The program's open of a file, as the importer's answer.
+psd::ReadResult<raster::Document> read_from_file(const std::string& path,
+                                                 std::shared_ptr<raster::TilePool> pool) {
+    auto opened = picture_io::tasks::read_document_file(path, std::move(pool));
+    if (!opened) return common::err(psd::ReadError::damaged("the file did not open"));
+    return std::move(opened->document);
+}
+
+// The path the photo-like files are opened from, written once per file.
+std::string on_disk(const Bytes& file, const char* name) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return path;
+}
+
 // One open of the file in a fresh pool: wall and process CPU time, and the peak resident memory
 // above what the process held before.
-OpenRun open_once(const Bytes& file, std::uint64_t budget) {
+// With `path` (the same file on disk), the open is the program's: read_document_file reads the
+// file and gives its pages back as the layers decode.
+OpenRun open_once(const Bytes& file, std::uint64_t budget, const std::string& path = {}) {
     OpenRun run;
     auto pool = raster::TilePool::create(budget);
     // Memory an earlier open freed but the allocator kept would be reused unseen: give it back
@@ -211,7 +263,9 @@ OpenRun open_once(const Bytes& file, std::uint64_t budget) {
     const double cpu0 = process_cpu_seconds();
     auto t0 = std::chrono::steady_clock::now();
     {
-        auto doc = psd::import_psd_document(file, raster::DecodeLimits::opening(), pool);
+        auto doc = path.empty()
+                       ? psd::import_psd_document(file, raster::DecodeLimits::opening(), pool)
+                       : read_from_file(path, pool);
         run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         run.cpu_seconds = process_cpu_seconds() - cpu0;
         const std::uint64_t peak = peak_resident_kib();
@@ -234,6 +288,27 @@ OpenRun open_once(const Bytes& file, std::uint64_t budget) {
     return run;
 }
 
+// The baseline road of the photo-like files: the file read whole into memory and imported with
+// all of it held, measured as open_once measures.
+OpenRun open_whole_file(const std::string& path, std::uint64_t budget) {
+    OpenRun run;
+    auto pool = raster::TilePool::create(budget);
+    malloc_trim(0);
+    reset_peak_resident();
+    const std::uint64_t before = resident_kib();
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        std::ifstream in(path, std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+        auto doc = psd::import_psd_document(bytes, raster::DecodeLimits::opening(), pool);
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const std::uint64_t peak = peak_resident_kib();
+        run.peak_extra_kib = peak > before ? peak - before : 0;
+        if (!doc.ok()) run.error = doc.error().message;
+    }
+    return run;
+}
+
 // One open in a process of its own, for the peaks: memory an earlier open freed stays resident
 // in the allocator's per-thread arenas (malloc_trim does not give back their tops) and a later
 // open reuses it unseen, so that in one process the second case's peak read 138 MiB for 309 MiB
@@ -244,6 +319,9 @@ struct FreshCase {
     bool psb;
     Planes kind;
     std::uint64_t budget;
+    // For the photo-like files, the baseline road: the whole file read, then imported while
+    // every byte of it stays (what the program's open did before it gave pages back).
+    bool whole_file = false;
 };
 constexpr const char* fresh_variable = "LUMARA_PSD_BENCH_FRESH";
 
@@ -251,11 +329,12 @@ std::optional<FreshCase> fresh_case_from_environment() {
     const char* v = std::getenv(fresh_variable);
     if (!v) return std::nullopt;
     FreshCase c{};
-    int psb = 0, kind = 0;
+    int psb = 0, kind = 0, whole = 0;
     unsigned long long budget = 0;
-    if (std::sscanf(v, "%u %u %u %u %d %d %d %llu", &c.W, &c.H, &c.lw, &c.lh, &c.layers, &psb,
-                    &kind, &budget) != 8)
+    if (std::sscanf(v, "%u %u %u %u %d %d %d %llu %d", &c.W, &c.H, &c.lw, &c.lh, &c.layers, &psb,
+                    &kind, &budget, &whole) != 9)
         return std::nullopt;
+    c.whole_file = whole != 0;
     c.psb = psb != 0;
     c.kind = Planes(kind);
     c.budget = budget;
@@ -265,9 +344,17 @@ std::optional<FreshCase> fresh_case_from_environment() {
 void BM_FreshOpen(benchmark::State& state) {
     const auto c = fresh_case_from_environment();
     if (!c) return state.SkipWithError("no case");
-    const Bytes file = make_file(c->W, c->H, c->layers, c->lw, c->lh, c->psb, c->kind);
+    Bytes file = make_file(c->W, c->H, c->layers, c->lw, c->lh, c->psb, c->kind);
+    // Photo-like files open from disk, as the program opens them, with no copy held here.
+    std::string path;
+    if (c->kind == Planes::photo) {
+        path = on_disk(file, "lumara-bench-fresh-photo.psd");
+        Bytes().swap(file);
+    }
     OpenRun run;
-    for (auto _ : state) run = open_once(file, c->budget);
+    for (auto _ : state)
+        run = c->whole_file ? open_whole_file(path, c->budget) : open_once(file, c->budget, path);
+    if (!path.empty()) std::filesystem::remove(path);
     std::printf("FRESH %.6f %.6f %llu %llu %s\n", run.seconds, run.cpu_seconds,
                 static_cast<unsigned long long>(run.peak_extra_kib),
                 static_cast<unsigned long long>(run.tile_bytes),
@@ -287,8 +374,9 @@ std::optional<OpenRun> fresh_open(const FreshCase& c) {
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return std::nullopt;
     char spec[160];
-    std::snprintf(spec, sizeof spec, "%u %u %u %u %d %d %d %llu", c.W, c.H, c.lw, c.lh, c.layers,
-                  c.psb ? 1 : 0, int(c.kind), static_cast<unsigned long long>(c.budget));
+    std::snprintf(spec, sizeof spec, "%u %u %u %u %d %d %d %llu %d", c.W, c.H, c.lw, c.lh, c.layers,
+                  c.psb ? 1 : 0, int(c.kind), static_cast<unsigned long long>(c.budget),
+                  c.whole_file ? 1 : 0);
     const std::string cmd = std::string(fresh_variable) + "='" + spec + "' '" + self.string() +
                             "' --benchmark_filter='^fresh_open/' 2>/dev/null";
     std::optional<OpenRun> out;
@@ -352,17 +440,24 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     const std::uint64_t decoded = std::uint64_t(layers) * lw * lh * 4;
     // Below the document's size: the import must swap tiles out, not fail.
     const std::uint64_t budget = swap ? decoded / 4 : raster::TilePool::unlimited;
+    const std::string path = kind == Planes::photo ? on_disk(file, name) : std::string();
     OpenRun ours;
     for (auto _ : state) {
-        ours = open_once(file, budget);
+        ours = open_once(file, budget, path);
         if (!ours.error.empty()) state.SkipWithError(ours.error.c_str());
     }
     // The peak of the same open in a process of its own (the time stays this process's).
     if (const auto fresh = fresh_open({W, H, lw, lh, layers, psb, kind, budget}))
         ours.peak_extra_kib = fresh->peak_extra_kib;
+    if (kind == Planes::photo)
+        if (const auto whole = fresh_open({W, H, lw, lh, layers, psb, kind, budget, true})) {
+            state.counters["whole_file_peak_extra_MiB"] = double(whole->peak_extra_kib) / 1024;
+            state.counters["whole_file_ms"] = whole->seconds * 1000;
+        }
     // Baselines in the same run: the same open on one worker, and copying the decoded bytes.
     common::set_worker_count(1);
-    const OpenRun single = open_once(file, budget);
+    const OpenRun single = open_once(file, budget, path);
+    if (!path.empty()) std::filesystem::remove(path);
     common::set_worker_count(0);
     std::vector<std::uint8_t> a(std::min<std::uint64_t>(decoded, 1ull << 30), 1), b(a.size());
     auto t0 = std::chrono::steady_clock::now();
@@ -379,6 +474,7 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     state.counters["MB/s"] = double(decoded) / ours.seconds / 1e6;
     state.counters["memcpy_MB/s"] = double(decoded) / memcpy_s / 1e6;
     state.counters["decoded_MiB"] = double(decoded) / (1 << 20);
+    state.counters["file_MB"] = double(file.size()) / 1e6;
     // What the tiles hold: a layer's edge tiles keep only their part of the square.
     state.counters["tiles_MiB"] = double(ours.tile_bytes) / (1 << 20);
     state.counters["peak_extra_MiB"] = double(ours.peak_extra_kib) / mib;
@@ -452,6 +548,16 @@ void BM_Open100OpaqueNoiseLayerPsdInMemory(benchmark::State& state) {
     open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-noise.psd", false,
               Planes::opaque_noise);
 }
+// The same with photo-like layers: noise, edges and a varying alpha, in PackBits (a file of
+// about 389 MB), within a budget and with room for every tile.
+void BM_Open100PhotoLayerPsd(benchmark::State& state) {
+    open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-photo.psd", true,
+              Planes::photo);
+}
+void BM_Open100PhotoLayerPsdInMemory(benchmark::State& state) {
+    open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-photo.psd", false,
+              Planes::photo);
+}
 // Two large zipped layers: each decoded by one task, its tiles made side by side.
 void BM_Open2LayerZipPsdInMemory(benchmark::State& state) {
     open_file(state, 8000, 6000, 2, 8000, 6000, false, "lumara-bench-2-zip.psd", false,
@@ -467,5 +573,7 @@ BENCHMARK(BM_Open100LayerPsd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100LayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100OpaqueLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100OpaqueNoiseLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open100PhotoLayerPsd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open100PhotoLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open2LayerZipPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open2LayerPsb)->Unit(benchmark::kMillisecond)->Iterations(1);

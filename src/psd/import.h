@@ -70,8 +70,13 @@ raster::Document document_from_flat_picture(picture_io::DecodedPicture picture,
 
 // Bytes starting "8BPS" become a layered document; other bytes are unsupported here (the
 // flat kinds are picture_io's).
+// `spent`, when given, is handed the bytes of a layer's channels as soon as they are all in tiles:
+// the reader does not read them again, so an owner of the file's bytes may give their pages back
+// and hold the file and its decoded layers not both at once.
+using SpentBytes = std::function<void(Bytes)>;
 ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::DecodeLimits& limits,
-                                                 std::shared_ptr<raster::TilePool> pool);
+                                                 std::shared_ptr<raster::TilePool> pool,
+                                                 const SpentBytes& spent = {});
 
 // The flat-picture road: merged image and metadata only.
 ReadResult<picture_io::DecodedPicture> read_psd_flat_picture(Bytes bytes,

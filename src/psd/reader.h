@@ -3,6 +3,7 @@
 // blocks, and the plane decoder. Views point into the caller's bytes, which must outlive them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -133,6 +134,8 @@ struct PsdFile {
     std::vector<PsdBlock> global_blocks;
     Bytes image_data;
     raster::DecodeLimits limits{};
+    // Told of the bytes of each layer's channels once they are in tiles (see import.h).
+    std::function<void(Bytes)> spent;
 };
 
 // The reader's entry: the header and every section.

@@ -109,10 +109,12 @@ common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_mer
 namespace {
 
 ReadResult<raster::Document> import_document(Bytes bytes, const raster::DecodeLimits& limits,
-                                             std::shared_ptr<raster::TilePool> pool) {
+                                             std::shared_ptr<raster::TilePool> pool,
+                                             const SpentBytes& spent) {
     const bool is_psd = bytes.size() >= 4 && std::memcmp(bytes.data(), "8BPS", 4) == 0;
     if (!is_psd) return common::err(ReadError::unsupported());
     PsdFile f = LUMARA_TRY(read_psd_header(bytes, limits));
+    f.spent = spent;
     raster::Document doc;
     doc.pool = pool;
     doc.width = f.header.width;
@@ -168,8 +170,10 @@ ReadResult<raster::Document> import_document(Bytes bytes, const raster::DecodeLi
 }  // namespace
 
 ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::DecodeLimits& limits,
-                                                 std::shared_ptr<raster::TilePool> pool) {
-    return without_bad_alloc([&] { return import_document(bytes, limits, std::move(pool)); });
+                                                 std::shared_ptr<raster::TilePool> pool,
+                                                 const SpentBytes& spent) {
+    return without_bad_alloc(
+        [&] { return import_document(bytes, limits, std::move(pool), spent); });
 }
 
 }  // namespace psd

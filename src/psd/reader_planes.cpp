@@ -71,6 +71,7 @@ struct ChannelJob {
     std::vector<std::int64_t> band_tops;  // and rect.y1 last
     bool seekable = true;
     bool any = false;
+    std::atomic<std::size_t> tasks_left{0};  // bands still to decode
 };
 
 // Tiles made from decoded bands, stored into their images by the calling thread.
@@ -351,6 +352,7 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
         } else {
             tasks.push_back({&job, 0, bands});
         }
+        job.tasks_left = job.seekable ? bands : 1;
     }
     std::vector<std::optional<ReadError>> failed(tasks.size());
     std::vector<MadeTiles> made(tasks.size());
@@ -364,7 +366,13 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
         if (first_failure.load() < t) return;
         auto st = decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last, made[t],
                                        spare);
-        if (st.ok()) return;
+        if (st.ok()) {
+            // The last band of a layer's planes: their bytes are not read again.
+            if (file.spent && tasks[t].job->tasks_left.fetch_sub(1) == 1)
+                for (const ChannelJob::Plane& P : tasks[t].job->planes)
+                    if (P.present) file.spent(P.payload);
+            return;
+        }
         failed[t] = std::move(st).error();
         std::size_t seen = first_failure.load();
         while (t < seen && !first_failure.compare_exchange_weak(seen, t)) {

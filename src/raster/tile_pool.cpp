@@ -9,9 +9,8 @@
 #include "common/pool.h"
 #include "raster/scratch_file.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace raster {
 
@@ -22,6 +21,19 @@ bool take_fault(std::atomic<std::uint32_t>& counter) {
     while (v > 0)
         if (counter.compare_exchange_weak(v, v - 1)) return true;
     return false;
+}
+
+// The samples an eviction frees go back to the allocator, which keeps them: a tile is made on
+// one worker's arena and freed on another thread's, so the freed blocks are seldom the ones the
+// next tiles are cut from, and the process grew gigabytes past the budget while the pool kept
+// within it. Their whole pages go back to the system first; the allocator still reuses the
+// block, which the system fills again with zeros as it is written.
+void give_back_pages(const SampleBuffer& samples) {
+    static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto start = std::uintptr_t(samples.raw_bytes());
+    const std::uintptr_t lo = (start + page - 1) / page * page;
+    const std::uintptr_t hi = (start + samples.byte_size()) / page * page;
+    if (hi > lo) ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
 }
 
 }  // namespace
@@ -299,7 +311,6 @@ void TilePool::evict_tiles_to_scratch() {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const std::uint64_t target = (budget / 4) * 3;
-    std::uint64_t freed = 0;
     std::vector<std::uint8_t> raw, block;
     for (auto& [stamp, tile] : live) {
         if (resident_.load() <= target) break;
@@ -326,30 +337,14 @@ void TilePool::evict_tiles_to_scratch() {
             tiles_written_.fetch_add(1);
             tile->extent_ = Tile::Extent{offset, std::uint64_t(n)};
         }
+        if (tile->samples_.use_count() == 1) give_back_pages(*tile->samples_);
         tile->samples_.reset();
         tile->half8_.store(nullptr);
         resident_.fetch_sub(tile->size_bytes_);
-        freed += tile->size_bytes_;
     }
     evictors_.fetch_sub(1);
-    if (freed) give_back_freed(freed);
     // `live` goes out of scope here, with no lock held: a tile whose last holder let go during
     // the pass is released now.
-}
-
-// The samples an eviction frees go back to the allocator, which keeps them: a tile is made on
-// one worker's arena and freed on another thread's, so the freed blocks are seldom the ones the
-// next tiles are cut from, and the process grew gigabytes past the budget while the pool kept
-// within it. Every 64 MiB freed, the allocator gives its free pages back to the system.
-void TilePool::give_back_freed(std::uint64_t bytes) {
-#if defined(__GLIBC__)
-    constexpr std::uint64_t step = 64ull << 20;
-    if (freed_since_trim_.fetch_add(bytes) + bytes < step) return;
-    freed_since_trim_.store(0);
-    malloc_trim(0);
-#else
-    (void)bytes;
-#endif
 }
 
 bool TilePool::ensure_scratch_locked() {

@@ -28,6 +28,9 @@ struct ChunkId {
 struct Chunk {
     std::string kind;  // "tile" or "bin" from the document writer
     SharedBytes bytes;
+    // The length of bytes already written out and let go (`bytes` then empty).
+    std::uint64_t spilled = 0;
+    std::uint64_t length() const { return bytes ? bytes->size() : spilled; }
 };
 
 // Ascending by id; adding bytes whose id is present keeps the first entry.

@@ -2,6 +2,7 @@
 // The JSON form of a whole document: the record the autosave journal keeps, whose pixels and
 // byte blocks travel as content-addressed chunks, and its strict reader.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,11 +27,16 @@ struct DocumentState {
     std::optional<raster::TiledImage> selection;
 };
 
+// Takes each tile chunk the moment it is first made: a writer that stores it and lets its bytes go
+// (setting `spilled` to their length) holds one tile's bytes at a time, not the whole picture's.
+using ChunkSpill = std::function<void(const ChunkId& id, Chunk& chunk)>;
+
 // Fails only when a tile cannot be read back from the scratch file: storing its zeros would
 // keep a damaged picture as if it were sound.
 common::Result<DocumentJson> write_document_json(const raster::Document& doc,
                                                  std::optional<std::uint32_t> active,
-                                                 const raster::TiledImage* selection);
+                                                 const raster::TiledImage* selection,
+                                                 const ChunkSpill& spill = {});
 
 // Rebuilds a document; the error is the first problem found, a short phrase.
 common::Result<DocumentState> read_document_json(const Json& document, const ChunkSet& chunks,

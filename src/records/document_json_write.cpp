@@ -45,6 +45,10 @@ Json id_or_null(const std::optional<ChunkId>& id) {
     return id ? Json(id->text()) : Json(nullptr);
 }
 
+// The spill of the write_document_json running on this thread, if it was given one. The writer
+// is sequential, and the many record writers between it and the tiles need not carry it.
+thread_local const ChunkSpill* current_spill = nullptr;
+
 R<Json> image_to_json(ChunkSet& set, const TiledImage& img) {
     auto keys = img.tile_coords();
     std::sort(keys.begin(), keys.end(), [](const raster::TileKey& a, const raster::TileKey& b) {
@@ -60,7 +64,9 @@ R<Json> image_to_json(ChunkSet& set, const TiledImage& img) {
         std::vector<std::uint8_t> bytes;
         bytes.reserve(samples->byte_size());
         samples->append_le_bytes(bytes);
+        const std::size_t before = set.size();
         ChunkId id = add_chunk(set, "tile", make_shared_bytes(std::move(bytes)));
+        if (current_spill && set.size() != before) (*current_spill)(id, set.at(id));
         tiles.push_back(Json::array({key.col, key.row, id.text()}));
     }
     Json fmt = Json::object();
@@ -216,7 +222,12 @@ std::optional<ChunkId> add_block(ChunkSet& set, const raster::SharedBlock& block
 
 common::Result<DocumentJson> write_document_json(const raster::Document& doc,
                                                  std::optional<std::uint32_t> active,
-                                                 const TiledImage* selection) {
+                                                 const TiledImage* selection,
+                                                 const ChunkSpill& spill) {
+    struct Spilling {
+        explicit Spilling(const ChunkSpill* s) { current_spill = s; }
+        ~Spilling() { current_spill = nullptr; }
+    } spilling(spill ? &spill : nullptr);
     DocumentJson out;
     ChunkSet& set = out.chunks;
     std::optional<ChunkId> profile;

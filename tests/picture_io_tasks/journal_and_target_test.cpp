@@ -54,6 +54,55 @@ TEST(WriteJournal, TheContainerReadsBackAsTheSnapshot) {
     EXPECT_FALSE(back2->selection);
 }
 
+// A tile's chunk reaches the writer the moment it is made, and once the writer lets its bytes go
+// nothing else holds them: the journal of a picture holds one tile's bytes at a time. The
+// journal task writes every chunk file and counts each once.
+TEST(WriteJournal, EachTileChunkIsHandedOverAsItIsMade) {
+    const raster::Document doc = sample_document(1100, 800);
+    std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> seen;
+    bool others_held = false;
+    auto json = records::write_document_json(doc, std::nullopt, nullptr,
+                                             [&](const records::ChunkId&, records::Chunk& chunk) {
+                                                 ASSERT_TRUE(chunk.bytes);
+                                                 for (const auto& w : seen)
+                                                     others_held |= !w.expired();
+                                                 seen.push_back(chunk.bytes);
+                                                 chunk.spilled = chunk.bytes->size();
+                                                 chunk.bytes.reset();
+                                             });
+    ASSERT_TRUE(json.ok()) << json.error();
+    EXPECT_FALSE(others_held);
+    std::size_t tiles = 0;
+    for (const auto& [id, chunk] : json->chunks)
+        if (chunk.kind == "tile") {
+            ++tiles;
+            EXPECT_FALSE(chunk.bytes);
+            EXPECT_GT(chunk.length(), 0u);
+        }
+    EXPECT_EQ(tiles, seen.size());
+    EXPECT_GT(tiles, 4u);
+
+    TempFolder dir;
+    const fs::path folder = dir.path / "3.journal";
+    auto set = corvel_app::document::open_chunk_set_at(folder);
+    ASSERT_TRUE(set.ok());
+    auto result = write_journal_task(
+        JournalSnapshot{doc.shallow_clone(), std::nullopt, std::nullopt}, std::move(*set));
+    ASSERT_TRUE(result.written.ok()) << result.written.error().message();
+    std::uint64_t files = 0, bytes = 0;
+    for (const auto& f : fs::directory_iterator(folder / "chunks")) {
+        ++files;
+        bytes += f.file_size();
+    }
+    EXPECT_EQ(result.written->chunk_files, files);
+    EXPECT_GE(result.written->bytes, bytes);  // and the state
+    auto state = corvel_app::document::read_journal_state(folder);
+    ASSERT_TRUE(state.ok()) << state.error().message();
+    auto back = records::read_document_json(state->document, state->chunks, pool());
+    ASSERT_TRUE(back.ok()) << back.error();
+    expect_same_layers(doc.layers, back->document.layers, {0, 0, 1100, 800});
+}
+
 TEST(WriteJournal, ALostTileIsAnErrorAndWritesNoState) {
     TempFolder dir, scratch;
     const fs::path folder = dir.path / "1.journal";

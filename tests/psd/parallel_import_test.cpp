@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 #include "common/pool.h"
 #include "psd/import.h"
@@ -368,5 +369,48 @@ TEST(PsdParallelImport, AWindowOffTheLayerHoldsItsSamplesAndTheDefaultsAround) {
                         }
                     }
             }
+    }
+}
+
+// The bytes an import says it is done with are never read again: scrambled the moment they are
+// handed over, while other layers still decode, they change nothing in the document. Together
+// they are every plane's data, each byte once, and nothing of the header or the records.
+TEST(PsdParallelImport, BytesHandedBackAreNotReadAgain) {
+    for (std::uint16_t offset : {0, 1, 2, 3}) {
+        SCOPED_TRACE("first form " + std::to_string(offset));
+        const File f = layered(8, false, offset);
+        Bytes bytes = build(f);
+        const auto plain = import_with(bytes, 8);
+        ASSERT_TRUE(plain.ok()) << plain.error().message;
+        std::vector<bool> handed(bytes.size(), false);
+        std::size_t first = bytes.size(), calls = 0, twice = 0;
+        std::mutex lock;
+        auto scrambled = psd::import_psd_document(
+            bytes, raster::DecodeLimits::opening(), pool(), [&](psd::Bytes done) {
+                std::lock_guard g(lock);
+                ++calls;
+                const std::size_t at = std::size_t(done.data() - bytes.data());
+                first = std::min(first, at);
+                for (std::size_t k = at; k < at + done.size(); ++k) {
+                    twice += handed[k];
+                    handed[k] = true;
+                    bytes[k] ^= 0x5A;
+                }
+            });
+        ASSERT_TRUE(scrambled.ok()) << scrambled.error().message;
+        EXPECT_EQ(calls, 4 * f.layers.size() + f.layers.size() / 2);  // colour, alpha, masks
+        EXPECT_EQ(twice, 0u);
+        EXPECT_GT(first, 26u + 4 + 4);  // past the header and the section lengths
+        for (std::size_t l = 0; l < f.layers.size(); ++l) {
+            const Record& r = f.layers[l];
+            const raster::Rect rect{r.left, r.top, r.right, r.bottom};
+            EXPECT_EQ(plain->layers[l].content_image()->read_rect(rect).data,
+                      scrambled->layers[l].content_image()->read_rect(rect).data)
+                << "layer " << l;
+            if (plain->layers[l].mask)
+                EXPECT_EQ(plain->layers[l].mask->image.read_rect(rect).data,
+                          scrambled->layers[l].mask->image.read_rect(rect).data)
+                    << "mask " << l;
+        }
     }
 }

@@ -44,8 +44,6 @@ common::Result<ChunkSet> open_journal_chunk_set(const fs::path& recovery_folder,
     return open_chunk_set_at(recovery_folder / (std::to_string(id) + ".journal"));
 }
 
-namespace {
-
 // One journal folder has one writer at a time: the autosave, the background journal and the
 // quit-time journal of a tab take turns on this lock instead of deleting each other's chunks.
 class FolderLock {
@@ -65,6 +63,8 @@ class FolderLock {
     int fd_ = -1;
 };
 
+namespace {
+
 // What the reader would refuse is not written: a journal that cannot be read back is no journal.
 std::optional<JournalError> over_reader_limits(const JournalState& state,
                                                const JournalLimits& limits) {
@@ -72,19 +72,53 @@ std::optional<JournalError> over_reader_limits(const JournalState& state,
         return JournalError::over_limit(std::to_string(state.chunks.size()) + " chunks");
     std::uint64_t sum = 0;
     for (const auto& [id, chunk] : state.chunks) {
-        if (chunk.bytes->size() > limits.chunk_bytes)
-            return JournalError::over_limit("a chunk of " + std::to_string(chunk.bytes->size()) +
+        if (chunk.length() > limits.chunk_bytes)
+            return JournalError::over_limit("a chunk of " + std::to_string(chunk.length()) +
                                             " bytes");
-        sum += chunk.bytes->size();
+        sum += chunk.length();
     }
     if (sum > limits.total_chunk_bytes)
         return JournalError::over_limit(std::to_string(sum) + " bytes of chunks");
     return std::nullopt;
 }
 
+// Writes one chunk file that the folder lacks; the caller holds the folder's lock.
+common::Status<std::string> write_chunk_file(ChunkSet& set, const ChunkId& id,
+                                             const records::Chunk& chunk, WriteStats& stats) {
+    auto key = std::make_pair(id, chunk.kind);
+    if (set.present.count(key)) return common::ok();
+    if (!chunk.bytes) return common::err(std::string("a chunk was let go before it was written"));
+    std::string_view bytes(reinterpret_cast<const char*>(chunk.bytes->data()), chunk.bytes->size());
+    auto w = common::write_file_atomically(set.folder / "chunks" / chunk_file_name(id, chunk.kind),
+                                           bytes);
+    if (!w) return common::err(w.error());
+    set.present.insert(key);
+    stats.chunk_files++;
+    stats.bytes += chunk.bytes->size();
+    return common::ok();
+}
+
 }  // namespace
 
+JournalChunkWriter::JournalChunkWriter(ChunkSet& set)
+    : set_(set), lock_(std::make_unique<FolderLock>(set.folder)) {}
+
+JournalChunkWriter::~JournalChunkWriter() = default;
+
+void JournalChunkWriter::operator()(const ChunkId& id, records::Chunk& chunk) {
+    // Without the lock, or when the write fails, the bytes stay for write_journal, which takes
+    // the lock again and reports what went wrong.
+    if (!lock_->held() || !write_chunk_file(set_, id, chunk, stats_)) return;
+    chunk.spilled = chunk.bytes->size();
+    chunk.bytes.reset();
+}
+
 JournalResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
+    return write_journal(set, state, WriteStats{});
+}
+
+JournalResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state,
+                                        WriteStats stats) {
     const JournalLimits limits;
     if (auto refused = over_reader_limits(state, limits)) return err(*refused);
     FolderLock lock(set.folder);
@@ -92,19 +126,9 @@ JournalResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state
         return err(
             JournalError::io(common::system_error_text("lock " + set.folder.string(), errno)));
     const fs::path chunk_folder = set.folder / "chunks";
-    WriteStats stats;
-    for (const auto& [id, chunk] : state.chunks) {
-        auto key = std::make_pair(id, chunk.kind);
-        if (set.present.count(key)) continue;
-        std::string_view bytes(reinterpret_cast<const char*>(chunk.bytes->data()),
-                               chunk.bytes->size());
-        auto w =
-            common::write_file_atomically(chunk_folder / chunk_file_name(id, chunk.kind), bytes);
-        if (!w) return err(JournalError::io(w.error()));
-        set.present.insert(key);
-        stats.chunk_files++;
-        stats.bytes += chunk.bytes->size();
-    }
+    for (const auto& [id, chunk] : state.chunks)
+        if (auto w = write_chunk_file(set, id, chunk, stats); !w)
+            return err(JournalError::io(w.error()));
 
     const std::int64_t now = unix_now();
     JournalManifest m;
@@ -126,7 +150,7 @@ JournalResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state
         m.parts[name] = std::move(info);
     }
     for (const auto& [id, chunk] : state.chunks) {
-        ChunkInfo info{chunk.kind, chunk.bytes->size(), Json::object()};
+        ChunkInfo info{chunk.kind, chunk.length(), Json::object()};
         if (auto p = state.previous_chunks.find(id); p != state.previous_chunks.end())
             info.retained = p->second;
         m.chunks[id.text()] = std::move(info);

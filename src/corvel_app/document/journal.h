@@ -2,6 +2,7 @@
 // The folder form of the container: writing a journal chunk by chunk, reading it back within
 // fixed limits, and checking that what was read holds together.
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -31,6 +32,30 @@ common::Result<ChunkSet> open_chunk_set_at(const std::filesystem::path& journal_
 // names, so the folder always holds one complete state and every chunk it names. `set` is kept
 // in step with the files even when the write fails part way.
 JournalResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state);
+
+class FolderLock;
+
+// The chunk files of a journal written while its records are made (a records::ChunkSpill), each
+// tile's bytes let go once they are in the folder, so that a journal of a picture larger than
+// memory holds one tile at a time. A chunk it cannot write keeps its bytes, and write_journal
+// writes it or reports why not. Holds the folder's lock while it lives: let it go before
+// write_journal, and hand write_journal its stats.
+class JournalChunkWriter {
+  public:
+    explicit JournalChunkWriter(ChunkSet& set);
+    ~JournalChunkWriter();
+    JournalChunkWriter(const JournalChunkWriter&) = delete;
+    JournalChunkWriter& operator=(const JournalChunkWriter&) = delete;
+    void operator()(const ChunkId& id, records::Chunk& chunk);
+    const WriteStats& stats() const { return stats_; }
+
+  private:
+    ChunkSet& set_;
+    std::unique_ptr<FolderLock> lock_;
+    WriteStats stats_;
+};
+// write_journal after a JournalChunkWriter: its stats are counted in.
+JournalResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state, WriteStats stats);
 
 // The entries of one container as bytes, before they are checked.
 struct ContainerEntries {

@@ -33,9 +33,9 @@ bool decodes_in_rows(PictureKind kind) {
 
 common::Result<raster::Document, raster::ImageWriteError> read_document(
     std::span<const std::uint8_t> bytes, PictureKind kind, std::shared_ptr<raster::TilePool> pool,
-    const raster::DecodeLimits& limits) {
+    const raster::DecodeLimits& limits, const psd::SpentBytes& spent) {
     if (kind == PictureKind::psd) {
-        auto read = psd::import_psd_document(bytes, limits, std::move(pool));
+        auto read = psd::import_psd_document(bytes, limits, std::move(pool), spent);
         if (!read) return common::err(psd::picture_error(read.error()));
         return std::move(*read);
     }
@@ -47,9 +47,10 @@ common::Result<raster::Document, raster::ImageWriteError> read_document(
 
 common::Result<raster::Document, PictureOpenError> decode_within_memory(
     std::span<const std::uint8_t> bytes, std::string_view extension,
-    std::shared_ptr<raster::TilePool> pool, const raster::DecodeLimits& limits) {
+    std::shared_ptr<raster::TilePool> pool, const raster::DecodeLimits& limits,
+    const psd::SpentBytes& spent) {
     const PictureKind kind = picture_kind_of(bytes, extension);
-    auto read = read_document(bytes, kind, pool, limits);
+    auto read = read_document(bytes, kind, pool, limits, spent);
     if (!read) return common::err(classify_picture_error(std::move(read).error()));
     raster::Document doc = std::move(*read);
     // A flat picture has no layer names of its own: its one layer gets the program's name for
@@ -83,11 +84,12 @@ common::Result<DecodedPicture, raster::ImageWriteError> decode_merged_picture(
 
 common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
     std::span<const std::uint8_t> bytes, std::string_view extension,
-    std::shared_ptr<raster::TilePool> pool, const raster::DecodeLimits& limits) {
+    std::shared_ptr<raster::TilePool> pool, const raster::DecodeLimits& limits,
+    const std::function<void(std::span<const std::uint8_t>)>& spent) {
     // Memory the computer does not have for a picture, on any step from the bytes to the
     // document's tiles, is the picture being too large to open.
     try {
-        return decode_within_memory(bytes, extension, std::move(pool), limits);
+        return decode_within_memory(bytes, extension, std::move(pool), limits, spent);
     } catch (const std::bad_alloc&) {
         return common::err(
             classify_picture_error(raster::ImageWriteError::too_large("not enough memory")));

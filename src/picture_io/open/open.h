@@ -3,6 +3,7 @@
 // one layer for every flat kind. The kind is found once here and the bytes go to the one reader
 // for it, the PSD codec or the flat decoders; this library sits above both.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -25,10 +26,12 @@ common::Result<DecodedPicture, raster::ImageWriteError> decode_merged_picture(
     std::span<const std::uint8_t> bytes, PictureKind kind, const raster::DecodeLimits& limits);
 
 // The bytes as a document, within `limits` (opening limits unless told); a document without
-// layers gets an empty "Background".
+// layers gets an empty "Background". `spent`, when given, is told of the parts of the bytes the
+// decoder is done with while it still decodes (a layered file's layers, as psd::SpentBytes).
 common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
     std::span<const std::uint8_t> bytes, std::string_view extension,
     std::shared_ptr<raster::TilePool> pool,
-    const raster::DecodeLimits& limits = raster::DecodeLimits::opening());
+    const raster::DecodeLimits& limits = raster::DecodeLimits::opening(),
+    const std::function<void(std::span<const std::uint8_t>)>& spent = {});
 
 }  // namespace picture_io::open

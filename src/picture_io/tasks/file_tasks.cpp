@@ -1,6 +1,7 @@
 #include "picture_io/tasks/file_tasks.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,7 +157,18 @@ common::Result<OpenedDocument, PictureOpenError> read_document_file(
     }
 
     try {
-        auto doc = open::decode_picture_bytes(bytes, *ext, std::move(pool));
+        // The file is read in one piece; the pages of the layers already decoded go back to
+        // the system while the rest decode, so a layered file and its layers are not both held.
+        const auto give_back = [&bytes](std::span<const std::uint8_t> done) {
+            const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+            const auto lo = (std::uintptr_t(done.data()) + page - 1) / page * page;
+            const auto hi = (std::uintptr_t(done.data() + done.size())) / page * page;
+            const auto own = std::uintptr_t(bytes.data());
+            if (hi > lo && lo >= own && hi <= own + bytes.size())
+                ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
+        };
+        auto doc = open::decode_picture_bytes(bytes, *ext, std::move(pool),
+                                              raster::DecodeLimits::opening(), give_back);
         if (!doc) return common::err(std::move(doc).error());
         bytes = {};
 
@@ -173,16 +185,22 @@ JournalTaskResult write_journal_task(JournalSnapshot snapshot,
                                      corvel_app::document::ChunkSet target) {
     using corvel_app::document::JournalError;
     corvel_app::document::JournalState state;
+    corvel_app::document::WriteStats spilled;
     {
-        auto json =
-            records::write_document_json(snapshot.document, snapshot.active_layer,
-                                         snapshot.selection ? &*snapshot.selection : nullptr);
+        // The tiles go to their files as they are made, so that the journal of a picture larger
+        // than the memory setting never holds the whole picture's bytes.
+        corvel_app::document::JournalChunkWriter writer(target);
+        auto json = records::write_document_json(
+            snapshot.document, snapshot.active_layer,
+            snapshot.selection ? &*snapshot.selection : nullptr,
+            [&writer](const records::ChunkId& id, records::Chunk& chunk) { writer(id, chunk); });
         snapshot = JournalSnapshot{};  // the tiles are not needed past this point
         if (!json) return {std::move(target), common::err(JournalError::damaged(json.error()))};
         state.document = std::move(json->document);
         state.chunks = std::move(json->chunks);
+        spilled = writer.stats();
     }
-    auto written = corvel_app::document::write_journal(target, state);
+    auto written = corvel_app::document::write_journal(target, state, spilled);
     return {std::move(target), std::move(written)};
 }
 
