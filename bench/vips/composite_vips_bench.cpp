@@ -25,13 +25,8 @@ struct Inputs {
         doc.width = W;
         doc.height = H;
         auto image = [&](const std::vector<std::uint8_t>& px) {
-            FlatPicture pic;
-            pic.width = W;
-            pic.height = H;
-            pic.extra_channels = 1;
-            pic.samples = SampleBuffer(SampleDepth::u8, px.size());
-            std::memcpy(pic.samples.u8().data(), px.data(), px.size());
-            return TiledImage::from_picture(doc.pool, pic, PlaneLayout{});
+            return TiledImage::from_picture(doc.pool, vips_side::rgba8_picture(px, W, H),
+                                            PlaneLayout{});
         };
         const TiledImage b = image(base), t = image(top);
         for (std::uint32_t i = 0; i < layers; ++i)

@@ -19,13 +19,8 @@ struct Inputs {
     std::vector<std::uint8_t> rgba = bench_support::noisy_rgba8(W, H, 1, true);
     TiledImage ours;
     Inputs() {
-        FlatPicture pic;
-        pic.width = W;
-        pic.height = H;
-        pic.extra_channels = 1;
-        pic.samples = SampleBuffer(SampleDepth::u8, rgba.size());
-        std::memcpy(pic.samples.u8().data(), rgba.data(), rgba.size());
-        ours = TiledImage::from_picture(TilePool::create(TilePool::unlimited), pic, PlaneLayout{});
+        ours = TiledImage::from_picture(TilePool::create(TilePool::unlimited),
+                                        vips_side::rgba8_picture(rgba, W, H), PlaneLayout{});
     }
 };
 

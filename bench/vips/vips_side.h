@@ -18,9 +18,21 @@
 #include <vector>
 
 #include "common/pool.h"
+#include "raster/flat_picture.h"
 #include "support/noisy_picture.h"
 
 namespace vips_side {
+
+// The picture of `w` x `h` RGBA 8-bit samples, as a layer or an image is made from.
+inline raster::FlatPicture rgba8_picture(const std::vector<std::uint8_t>& rgba, int w, int h) {
+    raster::FlatPicture pic;
+    pic.width = std::uint32_t(w);
+    pic.height = std::uint32_t(h);
+    pic.extra_channels = 1;
+    pic.samples = raster::SampleBuffer(raster::SampleDepth::u8, rgba.size());
+    std::memcpy(pic.samples.u8().data(), rgba.data(), rgba.size());
+    return pic;
+}
 
 // Starts libvips once and turns its operation cache off, so every iteration computes.
 inline void start() {

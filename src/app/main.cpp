@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ai_connect/bridge.h"
+#include "common/qt/qstring.h"
 #include "common/version.h"
 #include "corvel_app/ai/exec/executor.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
@@ -438,9 +439,8 @@ int main(int argc, char** argv) {
     int status;
     {
         QApplication qapp(argc, argv);
-        qapp.setApplicationName(QString::fromUtf8(shell::app().display_name.data()));
-        qapp.setDesktopFileName(
-            QString::fromUtf8(shell::app().identity.data(), int(shell::app().identity.size())));
+        qapp.setApplicationName(common::qt::qs(shell::app().display_name));
+        qapp.setDesktopFileName(common::qt::qs(shell::app().identity));
         OpenUrlFilter url_filter(open_tx);
         qapp.installEventFilter(&url_filter);
         open_tx.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // The hue wheel's six sectors, shared by every conversion from a hue to red, green and blue.
 #include <array>
+#include <cmath>
 
 namespace common {
 
@@ -22,6 +23,12 @@ constexpr std::array<T, 3> hue_sector_rgb(int sector, T c, T x) {
         default:
             return {c, T(0), x};
     }
+}
+
+// A hue in degrees brought into [0, 360).
+inline float wrap_degrees(float h) {
+    const float r = std::fmod(h, 360.0f);
+    return r < 0 ? r + 360.0f : r;
 }
 
 }  // namespace common

@@ -142,7 +142,8 @@ DecodeResult finish(FlatPicture p, PictureMetadata m, const DecodeLimits& limits
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
-    bool in_scans = false;  // the header was read: what follows is scan data
+    bool in_scans = false;                // the header was read: what follows is scan data
+    const std::uint8_t* bytes = nullptr;  // the whole file, which the source reads from
     char text[JMSG_LENGTH_MAX] = {};
 };
 
@@ -155,13 +156,27 @@ void jpeg_fail(j_common_ptr c) {
 // nothing, a marker inside the data, bytes left over where a scan should have ended) and makes
 // up the rest of the picture: such a file is refused like any other damage, not shown as a
 // grey half picture. Bytes between the segments before the first scan change no pixel and
-// are passed over, as are an odd colour transform or profile.
+// are passed over, as are an odd colour transform or profile. So are zero bytes that pad the
+// file before its end marker: they are only looked for once the last scan has decoded to its
+// end (a scan cut short runs into the marker while it still wants data, the hit-marker
+// warning), while the rest of a scan that ended early is data, not zeros.
+bool zeros_before_end_marker(j_common_ptr c, const JpegError& e) {
+    if (c->err->msg_parm.i[1] != JPEG_EOI || !e.bytes) return false;
+    // The source stands on the marker's first byte, right after the bytes passed over.
+    const auto* d = reinterpret_cast<j_decompress_ptr>(c);
+    const std::size_t at = std::size_t(d->src->next_input_byte - e.bytes);
+    const auto passed = std::size_t(c->err->msg_parm.i[0]);
+    if (passed > at) return false;
+    return std::all_of(e.bytes + (at - passed), e.bytes + at,
+                       [](std::uint8_t b) { return b == 0; });
+}
+
 void jpeg_warning(j_common_ptr c, int level) {
     if (level >= 0) return;  // trace output
     auto* e = reinterpret_cast<JpegError*>(c->err);
     switch (c->err->msg_code) {
         case JWRN_EXTRANEOUS_DATA:
-            if (e->in_scans) jpeg_fail(c);
+            if (e->in_scans && !zeros_before_end_marker(c, *e)) jpeg_fail(c);
             break;
         case JWRN_JPEG_EOF:
         case JWRN_HIT_MARKER:
@@ -241,6 +256,7 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
     c.mem->max_memory_to_use =
         long(std::min<std::uint64_t>(limits.max_decoded_bytes, 0x7fffffffffffffffULL));
     jpeg_mem_src(&c, s.bytes.data(), static_cast<unsigned long>(s.bytes.size()));
+    err.bytes = s.bytes.data();
     jpeg_save_markers(&c, JPEG_APP0 + 1, 0xffff);
     jpeg_save_markers(&c, JPEG_APP0 + 2, 0xffff);
     jpeg_save_markers(&c, JPEG_APP0 + 13, 0xffff);

@@ -181,16 +181,23 @@ void jpeg_out_fail(j_common_ptr c) {
 }
 
 struct JpegJob {
-    const std::uint8_t* data;
-    unsigned channels;
+    const JpegRowSource* rows;
+    bool grey;
     std::uint32_t w, h;
     int quality;
     const Bytes* exif;  // with its "Exif\0\0" header
     const Bytes* icc;
     unsigned char* out = nullptr;
     unsigned long out_size = 0;
+    bool stopped = false;  // the row source gave no rows
     std::string error;
 };
+
+// Rows of one band for libjpeg; kept out of jpeg_write_run so that no value with a destructor
+// lives across libjpeg's longjmp.
+JpegRows next_rows(const JpegJob& j, std::uint32_t first) {
+    return (*j.rows)(first);
+}
 
 bool jpeg_write_run(JpegJob& j) {
     jpeg_compress_struct c;
@@ -206,9 +213,8 @@ bool jpeg_write_run(JpegJob& j) {
     jpeg_mem_dest(&c, &j.out, &j.out_size);
     c.image_width = j.w;
     c.image_height = j.h;
-    const bool grey = j.channels == 1;
-    c.input_components = grey ? 1 : 3;
-    c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    c.input_components = j.grey ? 1 : 3;
+    c.in_color_space = j.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, j.quality, TRUE);
     for (int i = 0; i < c.num_components; ++i)
@@ -221,50 +227,85 @@ bool jpeg_write_run(JpegJob& j) {
     jpeg_start_compress(&c, TRUE);
     if (j.exif) jpeg_write_marker(&c, JPEG_APP0 + 1, j.exif->data(), unsigned(j.exif->size()));
     if (j.icc) jpeg_write_icc_profile(&c, j.icc->data(), unsigned(j.icc->size()));
-    const std::size_t stride = std::size_t(j.w) * (grey ? 1 : 3);
+    const std::size_t stride = std::size_t(j.w) * (j.grey ? 1 : 3);
     while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(j.data + std::size_t(c.next_scanline) * stride);
-        jpeg_write_scanlines(&c, &row, 1);
+        const JpegRows band = next_rows(j, c.next_scanline);
+        if (!band.data || band.count == 0) {
+            j.stopped = true;
+            jpeg_destroy_compress(&c);
+            return false;
+        }
+        for (std::uint32_t r = 0; r < band.count && c.next_scanline < c.image_height; ++r) {
+            JSAMPROW row = const_cast<JSAMPROW>(band.data + std::size_t(r) * stride);
+            jpeg_write_scanlines(&c, &row, 1);
+        }
     }
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
     return true;
 }
 
-EncodeResult encode_jpeg(const FlatPicture& p, const EncodeOptions& o) {
-    if (p.width > JPEG_MAX_DIMENSION || p.height > JPEG_MAX_DIMENSION)
-        return common::err(encoding_error("JPEG pictures are at most 65500 pixels a side"));
+// The one APP1 segment of an EXIF block, orientation reset; none when it does not fit one.
+std::optional<Bytes> jpeg_exif_segment(const EncodeOptions& o) {
+    const Bytes* e = present(o.metadata.exif);
+    if (!e) return std::nullopt;
+    Bytes reset = exif_with_every_orientation_reset(*e);
+    const bool has_header = reset.size() >= 6 && std::memcmp(reset.data(), "Exif\0\0", 6) == 0;
+    Bytes seg;
+    if (!has_header) seg.assign({'E', 'x', 'i', 'f', 0, 0});
+    seg.insert(seg.end(), reset.begin(), reset.end());
+    // One APP1 segment holds at most 65,533 bytes; a longer block is left out.
+    if (seg.size() > 65533) return std::nullopt;
+    return seg;
+}
+
+// What JPEG cannot hold, refused before any sample is prepared.
+std::optional<ImageWriteError> jpeg_refusal(std::uint32_t width, std::uint32_t height,
+                                            const EncodeOptions& o) {
+    if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+        return encoding_error("JPEG pictures are at most 65500 pixels a side");
     const Bytes* icc = present(o.metadata.icc);
     if (icc && icc->size() > 255u * 65519u)
-        return common::err(encoding_error("a JPEG colour profile is at most 16,707,345 bytes"));
+        return encoding_error("a JPEG colour profile is at most 16,707,345 bytes");
+    return std::nullopt;
+}
+
+EncodeResult encode_jpeg(const FlatPicture& p, const EncodeOptions& o) {
+    if (auto refused = jpeg_refusal(p.width, p.height, o)) return common::err(std::move(*refused));
     const CodecSamples in = codec_samples(p, false, false, true);
-    std::optional<Bytes> exif;
-    if (const Bytes* e = present(o.metadata.exif)) {
-        Bytes reset = exif_with_every_orientation_reset(*e);
-        const bool has_header = reset.size() >= 6 && std::memcmp(reset.data(), "Exif\0\0", 6) == 0;
-        Bytes seg;
-        if (!has_header) seg.assign({'E', 'x', 'i', 'f', 0, 0});
-        seg.insert(seg.end(), reset.begin(), reset.end());
-        // One APP1 segment holds at most 65,533 bytes; a longer block is left out.
-        if (seg.size() <= 65533) exif = std::move(seg);
-    }
-    JpegJob j{in.data,
-              in.channels(),
-              p.width,
-              p.height,
+    const JpegRowSource whole = [data = in.data, h = p.height](std::uint32_t first) {
+        return first == 0 ? JpegRows{data, h} : JpegRows{};
+    };
+    return encode_jpeg_rows(p.width, p.height, in.channels() == 1, o, whole, {});
+}
+
+}  // namespace
+
+common::Result<std::vector<std::uint8_t>, ImageWriteError> encode_jpeg_rows(
+    std::uint32_t width, std::uint32_t height, bool grey, const EncodeOptions& o,
+    const JpegRowSource& rows, std::string_view stopped_text) {
+    if (auto refused = jpeg_refusal(width, height, o)) return common::err(std::move(*refused));
+    const std::optional<Bytes> exif = jpeg_exif_segment(o);
+    JpegJob j{&rows,
+              grey,
+              width,
+              height,
               std::clamp<int>(o.quality, 1, 100),
               exif ? &*exif : nullptr,
-              icc,
+              present(o.metadata.icc),
               nullptr,
               0,
+              false,
               {}};
     const bool done = jpeg_write_run(j);
     Bytes out;
     if (done) out.assign(j.out, j.out + j.out_size);
     std::free(j.out);
-    if (!done) return common::err(encoding_error(j.error));
+    if (!done) return common::err(encoding_error(j.stopped ? std::string(stopped_text) : j.error));
     return out;
 }
+
+namespace {
 
 // ---- TIFF ----
 

@@ -1,6 +1,7 @@
 #pragma once
 // The export formats and the export encoder: one flat picture into the bytes of a whole file.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,22 @@ raster::FlatPicture grey_to_rgb_picture(const raster::FlatPicture& picture);
 // unknown are refused as unsupported.
 common::Result<std::vector<std::uint8_t>, raster::ImageWriteError> encode_export_picture(
     const raster::FlatPicture& picture, PictureKind kind, const EncodeOptions& options);
+
+// The rows of an 8-bit grey or RGB picture that the JPEG encoder reads band by band: asked for
+// the first row it still needs, it gives where that row starts and how many rows lie one after
+// the other from there (at least one), or no rows at all to stop the encoding, which then
+// fails with `stopped_text`.
+struct JpegRows {
+    const std::uint8_t* data = nullptr;
+    std::uint32_t count = 0;
+};
+using JpegRowSource = std::function<JpegRows(std::uint32_t first_row)>;
+
+// The JPEG of encode_export_picture for a picture whose rows come from `rows`, so that they
+// can be made while the encoder works: `grey` one component, else three.
+common::Result<std::vector<std::uint8_t>, raster::ImageWriteError> encode_jpeg_rows(
+    std::uint32_t width, std::uint32_t height, bool grey, const EncodeOptions& options,
+    const JpegRowSource& rows, std::string_view stopped_text);
 
 // NeuQuant (sampling factor 1..30) over RGB triples: a palette of `colours` entries and the
 // index of each pixel.

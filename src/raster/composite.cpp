@@ -599,6 +599,14 @@ void composite_each_tile(const Document& doc, const TileVisitor& visit) {
                     [&](std::size_t, TileKey key, TileRef tile) { visit(key, tile); });
 }
 
+void composite_each_tile_in(const Document& doc, const Rect& rect, const TileVisitor& visit) {
+    const Rect part = rect.intersect({0, 0, sat_i32(doc.width), sat_i32(doc.height)});
+    if (part.empty()) return;
+    const TiledImage out(doc.pool, doc.mode, doc.depth, 1, 0.0f);
+    composite_tiles(doc, out, TiledImage::tiles_in_rect(part),
+                    [&](std::size_t, TileKey key, TileRef tile) { visit(key, tile); });
+}
+
 bool merge_layer_pair(Document& doc, std::uint32_t id) {
     const auto path = find_layer_path(doc.layers, id);
     if (!path || path->empty() || path->back() == 0) return false;

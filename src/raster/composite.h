@@ -33,6 +33,8 @@ TiledImage composite_all(const Document& doc);
 // once.
 using TileVisitor = std::function<void(TileKey key, const TileRef& tile)>;
 void composite_each_tile(const Document& doc, const TileVisitor& visit);
+// The same over the tiles of the canvas that meet `rect` only: a picture made band by band.
+void composite_each_tile_in(const Document& doc, const Rect& rect, const TileVisitor& visit);
 
 // Lays `layers` (bottom first) onto `backdrop`, a buffer of `rect`.
 void composite_layers(FloatBuffer& backdrop, const Document& doc, LayerSpan layers,

@@ -186,6 +186,11 @@ void SampleBuffer::truncate_and_shrink(std::size_t n) {
         s_);
 }
 
+bool operator==(const SampleBuffer& a, const SampleBuffer& b) {
+    return a.depth() == b.depth() && a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.raw_bytes(), b.raw_bytes(), a.byte_size()) == 0);
+}
+
 const std::uint8_t* SampleBuffer::raw_bytes() const {
     return std::visit([](const auto& v) { return reinterpret_cast<const std::uint8_t*>(v.data()); },
                       s_);

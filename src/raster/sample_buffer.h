@@ -64,7 +64,9 @@ class SampleBuffer {
     const std::vector<std::uint16_t>& f16() const { return std::get<2>(s_); }
     const std::vector<float>& f32() const { return std::get<3>(s_); }
 
-    friend bool operator==(const SampleBuffer&, const SampleBuffer&) = default;
+    // The same depth and the same stored bits: a float NaN equals itself, and 0 and -0 differ,
+    // so a copy always equals its source.
+    friend bool operator==(const SampleBuffer& a, const SampleBuffer& b);
 
   private:
     using Storage = std::variant<std::vector<std::uint8_t>, std::vector<std::uint16_t>,

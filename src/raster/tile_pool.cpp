@@ -9,6 +9,10 @@
 #include "common/pool.h"
 #include "raster/scratch_file.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace raster {
 
 namespace {
@@ -295,6 +299,7 @@ void TilePool::evict_tiles_to_scratch() {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const std::uint64_t target = (budget / 4) * 3;
+    std::uint64_t freed = 0;
     std::vector<std::uint8_t> raw, block;
     for (auto& [stamp, tile] : live) {
         if (resident_.load() <= target) break;
@@ -324,10 +329,27 @@ void TilePool::evict_tiles_to_scratch() {
         tile->samples_.reset();
         tile->half8_.store(nullptr);
         resident_.fetch_sub(tile->size_bytes_);
+        freed += tile->size_bytes_;
     }
     evictors_.fetch_sub(1);
+    if (freed) give_back_freed(freed);
     // `live` goes out of scope here, with no lock held: a tile whose last holder let go during
     // the pass is released now.
+}
+
+// The samples an eviction frees go back to the allocator, which keeps them: a tile is made on
+// one worker's arena and freed on another thread's, so the freed blocks are seldom the ones the
+// next tiles are cut from, and the process grew gigabytes past the budget while the pool kept
+// within it. Every 64 MiB freed, the allocator gives its free pages back to the system.
+void TilePool::give_back_freed(std::uint64_t bytes) {
+#if defined(__GLIBC__)
+    constexpr std::uint64_t step = 64ull << 20;
+    if (freed_since_trim_.fetch_add(bytes) + bytes < step) return;
+    freed_since_trim_.store(0);
+    malloc_trim(0);
+#else
+    (void)bytes;
+#endif
 }
 
 bool TilePool::ensure_scratch_locked() {

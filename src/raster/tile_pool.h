@@ -195,6 +195,8 @@ class TilePool : public std::enable_shared_from_this<TilePool> {
     std::uint64_t allocate_locked(std::uint64_t length);
     void free_locked(std::uint64_t offset, std::uint64_t length);
     void release_extent(std::uint64_t offset, std::uint64_t length);
+    // After an eviction freed `bytes` of samples: hands free memory back to the system.
+    void give_back_freed(std::uint64_t bytes);
 
     std::optional<std::filesystem::path> folder_;
     std::atomic<std::uint64_t> budget_;
@@ -203,6 +205,7 @@ class TilePool : public std::enable_shared_from_this<TilePool> {
     std::atomic<std::uint64_t> clock_{0};
     std::atomic<std::uint64_t> lost_{0};
     std::atomic<unsigned> evictors_{0};  // eviction passes running now
+    std::atomic<std::uint64_t> freed_since_trim_{0};
 
     std::mutex registry_lock_;
     std::vector<std::weak_ptr<const Tile>> registry_;

@@ -50,13 +50,47 @@ std::optional<ColourTransform> display_transform(ViewCache& cache,
         mode == ColourMode::lab) {
         auto made = make_colour_transform(mode, source, ColourMode::rgb, target, options.bpc,
                                           options.intent);
-        if (made.ok()) t = std::move(made.value());
+        if (made.ok() && !leaves_colours_as_they_are(made.value(), mode))
+            t = std::move(made.value());
     }
     e = ViewCache::TransformEntry{mode, source, target, t};
     return t;
 }
 
+bool leaves_colours_as_they_are(const ColourTransform& t, ColourMode mode) {
+    // A camera's sRGB profile shown on an sRGB screen: the transform is the identity but for
+    // the rounding of the profiles' numbers, and running it on every pixel of every tile made
+    // colour-managed pictures several times as slow to show as plain ones. A lattice of
+    // colours with every grey between decides it: another gamut or tone curve moves many
+    // levels somewhere on it (gamma 2.2 against sRGB's curve some five in the shadows).
+    if (mode != ColourMode::rgb && mode != ColourMode::gray) return false;
+    const unsigned cc = colour_channels(mode);
+    constexpr int steps = 17;
+    std::vector<float> in;
+    for (int g = 0; g < 256; ++g)
+        for (unsigned c = 0; c < cc; ++c) in.push_back(float(g) / 255.0f);
+    if (cc == 3)
+        for (int r = 0; r < steps; ++r)
+            for (int g = 0; g < steps; ++g)
+                for (int b = 0; b < steps; ++b)
+                    for (const int v : {r, g, b}) in.push_back(float(v) / float(steps - 1));
+    const std::size_t n = in.size() / cc;
+    std::vector<float> out(n * 3, -1.0f);
+    if (!convert_colour_mode(out, in, t).ok()) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        for (unsigned c = 0; c < 3; ++c)
+            if (!(std::abs(out[i * 3 + c] - in[i * cc + (cc == 3 ? c : 0)]) <= kept_difference))
+                return false;
+    return true;
+}
+
 namespace {
+
+// The document's colours go to the screen without a transform.
+bool shows_as_is(ViewCache& cache, const Document& doc, const ViewRenderOptions& options) {
+    if (!doc.profile && !options.display_profile) return true;
+    return !display_transform(cache, doc.profile, doc.mode, options);
+}
 
 // A tile on the picture's right or bottom edge of opaque_layer_tile's kind: the layer's bytes
 // inside the picture, zeros outside it (the composite clears what lies outside). None when a
@@ -134,9 +168,9 @@ std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col,
 
 // The half-size copy a level 0 tile of opaque_layer_tile's kind came with, none when it has
 // none or is not of that kind (then the tile is made and shrunk as any other).
-Tile::Half8 opaque_layer_half(const Document& doc, std::int32_t col, std::int32_t row,
-                              const ViewRenderOptions& options) {
-    if (options.channel || doc.profile || options.display_profile) return nullptr;
+Tile::Half8 opaque_layer_half(ViewCache& cache, const Document& doc, std::int32_t col,
+                              std::int32_t row, const ViewRenderOptions& options) {
+    if (options.channel || !shows_as_is(cache, doc, options)) return nullptr;
     if (doc.mode != ColourMode::rgb || doc.layers.size() != 1) return nullptr;
     const Layer& l = doc.layers[0];
     if (!std::holds_alternative<PixelContent>(l.kind) || !l.visible || l.clipped ||
@@ -161,7 +195,7 @@ Tile::Half8 opaque_layer_half(const Document& doc, std::int32_t col, std::int32_
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
                        const ViewRenderOptions& options) {
     const Rect r = TileKey{col, row}.rect();
-    if (!options.channel && !doc.profile && !options.display_profile)
+    if (!options.channel && shows_as_is(cache, doc, options))
         if (auto tile = opaque_layer_tile(doc, col, row)) return *tile;
     // Each thread keeps its composite buffer: a fresh megabyte a tile is fresh pages a tile,
     // and faulting them in costs more than compositing a flat picture. A tile rendered while
@@ -377,7 +411,7 @@ ViewTile LevelTileFetch::make(ViewCache& cache, const Document& doc, std::uint64
         if (level == 1)
             for (std::size_t j = 0; j < n; ++j) {
                 const std::size_t i = redraw[j];
-                halves[i] = opaque_layer_half(doc, 2 * col + std::int32_t(i & 1),
+                halves[i] = opaque_layer_half(cache, doc, 2 * col + std::int32_t(i & 1),
                                               2 * row + std::int32_t(i >> 1), options);
             }
         // On the third level, a quarter whose tile below is not at hand and would be made of
@@ -398,7 +432,7 @@ ViewTile LevelTileFetch::make(ViewCache& cache, const Document& doc, std::uint64
                 HalfQuad h;
                 bool all = true;
                 for (std::size_t k = 0; k < 4 && all; ++k) {
-                    h[k] = opaque_layer_half(doc, 2 * below.col + std::int32_t(k & 1),
+                    h[k] = opaque_layer_half(cache, doc, 2 * below.col + std::int32_t(k & 1),
                                              2 * below.row + std::int32_t(k >> 1), options);
                     all = bool(h[k]);
                 }

@@ -163,9 +163,17 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
 ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t stamp,
                           std::uint32_t level, std::int32_t col, std::int32_t row,
                           const ViewRenderOptions& options);
-// None when the document's colours go to the screen as they are.
+// None when the document's colours go to the screen as they are: no profile asks for a
+// transform, or the transform moves no colour by more than kept_difference (an sRGB profile of
+// another maker on an sRGB screen, whose transform lifts the deepest shadows by a level or so
+// through the black points' rounding and changes nothing else). Such a picture shows exactly
+// as the same picture without a profile.
 std::optional<ColourTransform> display_transform(ViewCache& cache,
                                                  const SharedProfile& document_profile,
                                                  ColourMode mode, const ViewRenderOptions& options);
+inline constexpr float kept_difference = 1.5f / 255.0f;
+// True when `t` (from `mode`, RGB or grey, to RGB) changes no colour of a lattice over the
+// cube, nor any grey, by more than kept_difference.
+bool leaves_colours_as_they_are(const ColourTransform& t, ColourMode mode);
 
 }  // namespace raster

@@ -362,3 +362,42 @@ TEST(LiveTiles, SideBySideOnAPoolEachTileGetsItsOwnPixelsOnce) {
         }
     }
 }
+
+// What a frame tells of the changes it shows: the input-to-screen record closes an event on the
+// first frame that draws a tile newer than the picture the event met, or a live tile refreshed
+// after it.
+TEST(CanvasFrame, TellsTheNewestGenerationAndLiveEpochItDraws) {
+    TileCanvas c = view_of(256, 256);
+    c.source = std::make_shared<FakeSource>();
+    FakePool pool;
+    pool.attach(c, 100);
+    *c.bounds = CanvasBounds{0, 0, 256, 256};
+    CanvasFrame f = c.prepare_frame(1, at_ms(0));
+    EXPECT_EQ(f.newest_generation, 0u) << "nothing drawn yet";
+    EXPECT_EQ(f.live_epoch, 0u);
+    pool.run_all();
+    f = c.prepare_frame(1, at_ms(1));
+    EXPECT_EQ(f.newest_generation, 1u);
+    // A new picture: the stale tile is drawn under generation 1 until its replacement comes.
+    c.set_source({0, 0, 256, 256}, c.source, 2, std::nullopt);
+    f = c.prepare_frame(1, at_ms(2));
+    EXPECT_EQ(f.newest_generation, 1u) << "the stale tile does not show the change";
+    pool.run_all();
+    f = c.prepare_frame(1, at_ms(3));
+    EXPECT_EQ(f.newest_generation, 2u);
+    // A stroke's live tiles: each refresh that renders one raises the epoch the frame tells.
+    const LiveTileRenderer renderer = [](const TileRequest& r) -> std::optional<TileBuffer> {
+        return TileBuffer{std::vector<std::uint8_t>(std::size_t(r.tile_side) * r.tile_side * 4, 9),
+                          r.tile_side, r.tile_side};
+    };
+    c.refresh_live_tiles({0, 0, 10, 10}, renderer);
+    f = c.prepare_frame(1, at_ms(4));
+    EXPECT_EQ(f.live_epoch, 1u);
+    c.refresh_live_tiles({20, 20, 30, 30}, renderer);
+    c.refresh_live_tiles({}, renderer);  // an empty change renders nothing
+    f = c.prepare_frame(1, at_ms(5));
+    EXPECT_EQ(f.live_epoch, 2u);
+    c.drop_live_tiles();
+    f = c.prepare_frame(1, at_ms(6));
+    EXPECT_EQ(f.live_epoch, 0u) << "no live tile drawn";
+}

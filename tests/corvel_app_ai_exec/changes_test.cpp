@@ -218,6 +218,25 @@ TEST(AiChanges, TheArgumentsStandBesideTheSummary) {
          {{"text", "Hi\nthere"}, {"x", 1}, {"y", 2.0}},
          0,
          {{"text", "Text", "Hi there"}, {"x", "From the left", "1"}, {"y", "From the top", "2.0"}}},
+        // What the file will be made with: 85 when no quality is given, 10 for 5; a null has
+        // no row of its own.
+        {"an export without a quality",
+         "export",
+         {{"format", "jpeg"}, {"quality", nullptr}, {"scale", nullptr}},
+         0,
+         {{"format", "Format", "jpeg"}, {"quality", "Quality", "85"}}},
+        {"an export with too low a quality, in German",
+         "export",
+         {{"quality", 5}, {"format", "jpg"}, {"scale", 0.5}},
+         1,
+         {{"quality", "Qualität", "10"},
+          {"format", "Format", "jpg"},
+          {"scale", "Skalierung", "0.5"}}},
+        {"an export with its quality",
+         "export",
+         {{"format", "jpeg"}, {"quality", 92}},
+         0,
+         {{"format", "Format", "jpeg"}, {"quality", "Quality", "92"}}},
         {"no arguments", "select_subject", Json(nullptr), 0, {}},
     };
     for (const auto& c : cases) {

@@ -297,7 +297,7 @@ TEST(OptionsBar, UpdatingInPlaceGivesTheFreshBarAndNamesWhatChanged) {
         const auto fresh = options_bar(e, advanced);
         EXPECT_EQ(kept, fresh);
         ASSERT_EQ(changes.changed.size(), kept.size());
-        const std::string now = options_bar_set_key(fresh, Tool(0));
+        const std::string now = options_bar_set_key(fresh, Tool::move);
         EXPECT_EQ(changes.set_changed, now != key);
         key = now;
     };

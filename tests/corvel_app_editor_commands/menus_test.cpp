@@ -8,7 +8,11 @@
 
 #include "corvel_app/editor/commands/menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/tools/tool_table.h"
+#include "l10n/inspector_texts.h"
 #include "l10n/l10n.h"
+#include "l10n/layers_panel_texts.h"
+#include "l10n/learn_guide_texts.h"
 
 namespace {
 
@@ -214,16 +218,21 @@ TEST(Menus, EveryEntryRaisesARegisteredCommand) {
     set_recent_files_global({});
 }
 
-// Within a language one label names one thing: a menu, a submenu or a command (its data
-// included). French once named both Settings… and Image ▸ Adjustments "Réglages"; the ellipsis
-// alone does not tell two entries apart. A submenu may hold a command of its own name (Filter ▸
-// Blur ▸ Blur): the user sees the one inside the other.
+// Within a language one label names one thing: a menu, a submenu, a command (its data
+// included), a tool (its name and the short label under its rail button), an inspector tab, a
+// view of the Layers tab, the Actions panel and its buttons, the Learn panel's groups and guides.
+// French once named both Settings… and Image ▸ Adjustments "Réglages", German both the Pen and
+// the Pencil "Stift"; the ellipsis alone does not tell two entries apart. A submenu may hold a
+// command of its own name (Filter ▸ Blur ▸ Blur): the user sees the one inside the other. Outside
+// the menus a word may stand for two entries only where the English texts share it too (the
+// Gradient tool and the Gradient fill layer): a translation must not merge what the program's own
+// words keep apart.
 TEST(Menus, NoTwoEntriesShareALabelWithinALanguage) {
     MenuInputs in;
     in.ai_connect_on = true;
     set_recent_files_global({"/a.png"});
     struct Named {
-        std::string what;  // "submenu" or the command with its data
+        std::string what;  // "submenu", the command with its data, or the tool or panel
         std::string path;  // the indices from the menu bar down
     };
     auto strip = [](std::string label) {
@@ -236,9 +245,48 @@ TEST(Menus, NoTwoEntriesShareALabelWithinALanguage) {
     auto inside = [](const Named& outer, const Named& inner) {
         return outer.what == "submenu" && inner.path.rfind(outer.path + "/", 0) == 0;
     };
+    // Everything outside the menus that a user picks by its name, under a path of its own.
+    using corvel_app::editor::tools::Tool;
+    auto add_outside = [&](std::map<std::string, std::vector<Named>>& named) {
+        for (std::uint8_t t = 0; t < corvel_app::editor::tools::tool_count; ++t) {
+            const auto info = corvel_app::editor::tools::tool_info(Tool(t));
+            const std::string key =
+                "tool:" + std::string(corvel_app::editor::tools::tool_key(Tool(t)));
+            named[strip(std::string(info.name))].push_back({key, key + "/name"});
+            named[strip(std::string(info.short_label))].push_back({key, key + "/short"});
+        }
+        const auto& in = l10n::inspector();
+        const auto& lp = l10n::layers_panel();
+        const std::pair<l10n::Text, const char*> panels[] = {
+            {in.tab_adjust, "tab:adjust"},
+            {in.tab_layers, "tab:layers"},
+            {in.tab_history, "tab:history"},
+            {lp.view_layers, "layers-view:layers"},
+            {lp.view_channels, "layers-view:channels"},
+            {lp.view_paths, "layers-view:paths"},
+            {in.actions_title, "actions:title"},
+            {in.record, "actions:record"},
+            {in.play, "actions:play"},
+            {in.run_on_folder, "actions:run-on-folder"},
+            {in.delete_action, "actions:delete"},
+        };
+        for (const auto& [label, key] : panels)
+            named[strip(std::string(label))].push_back({key, key});
+        // The Learn panel's groups and guides.
+        l10n::learn_guides().for_each([&](const char* slot, l10n::Text t) {
+            const std::string_view s(slot);
+            if (s.starts_with("group_") || s.ends_with("_title")) {
+                const std::string key = "learn:" + std::string(s);
+                named[strip(std::string(t))].push_back({key, key});
+            }
+        });
+    };
+    auto in_menus = [](const Named& n) { return n.path.find(':') == std::string::npos; };
+    std::map<std::string, std::string> english;  // path → the English label
     for (std::uint8_t lang = 0; lang < 7; ++lang) {
         LanguageScope scope(lang);
         std::map<std::string, std::vector<Named>> named;
+        add_outside(named);
         std::function<void(const std::vector<AppMenuItem>&, const std::string&)> walk =
             [&](const std::vector<AppMenuItem>& items, const std::string& path) {
                 for (std::size_t i = 0; i < items.size(); ++i) {
@@ -259,13 +307,18 @@ TEST(Menus, NoTwoEntriesShareALabelWithinALanguage) {
             named[strip(bar[m].name)].push_back({"submenu", std::to_string(m)});
             walk(bar[m].items, std::to_string(m));
         }
+        if (lang == 0)
+            for (const auto& [label, entries] : named)
+                for (const Named& e : entries) english[e.path] = strip(label);
         for (const auto& [label, entries] : named)
             for (std::size_t i = 0; i < entries.size(); ++i)
                 for (std::size_t j = i + 1; j < entries.size(); ++j) {
                     const Named& x = entries[i];
                     const Named& y = entries[j];
                     const bool same = x.what == y.what && x.what != "submenu";
-                    EXPECT_TRUE(same || inside(x, y) || inside(y, x))
+                    const bool one_english_word =
+                        !(in_menus(x) && in_menus(y)) && english.at(x.path) == english.at(y.path);
+                    EXPECT_TRUE(same || inside(x, y) || inside(y, x) || one_english_word)
                         << "language " << int(lang) << ": \"" << label << "\" names " << x.what
                         << " at " << x.path << " and " << y.what << " at " << y.path;
                 }

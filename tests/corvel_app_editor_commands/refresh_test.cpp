@@ -202,3 +202,73 @@ TEST(FitOnScreen, FitsTheShownPictureWith48PixelsAnimatedOrAtOnce) {
 
 }  // namespace
 }  // namespace corvel_app::editor
+
+namespace corvel_app::editor {
+namespace {
+
+// A whole-picture refresh keeps a tab's view tiles while the tab is as they were drawn from it,
+// so a tab switched back to refills from them; any change of the tab, a channel shown alone and
+// a preview shown in between draw the picture again.
+TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
+    Fixture f;
+    Editor::Tab& a = f.open(white(600, 400));
+    const std::uint32_t a_id = a.id;
+    auto rendered = [&] { return f.editor->canvas_show().view_caches.at(a_id)->tiles_rendered(); };
+    auto show_a = [&] {
+        f.editor->activate_document_tab(0);
+        f.editor->refresh_canvas(std::nullopt);  // what the canvas area's refresh does
+        return shown_pixel(*f.editor, 10, 10);
+    };
+    EXPECT_EQ(show_a(), (std::array<int, 4>{255, 255, 255, 255}));
+    const std::uint64_t first = rendered();
+    ASSERT_GT(first, 0u);
+    f.open(white(300, 200));
+    f.editor->activate_document_tab(1);
+    f.editor->refresh_canvas(std::nullopt);
+    EXPECT_EQ(show_a(), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(rendered(), first) << "switched back: its tiles are drawn from the cache";
+    f.editor->refresh_canvas(std::nullopt);
+    (void)shown_pixel(*f.editor, 10, 10);
+    EXPECT_EQ(rendered(), first) << "a view-only refresh";
+
+    // The tab changed while another was shown: a step committed to it in the background.
+    f.editor->activate_document_tab(1);
+    f.editor->refresh_canvas(std::nullopt);
+    {
+        Editor::Tab& t = f.editor->tabs[0];
+        raster::Document d = t.document().shallow_clone();
+        raster::TiledImage black = raster::TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+        raster::FloatBuffer px = raster::FloatBuffer::filled(600, 400, 4, 0.0f);
+        for (std::size_t i = 3; i < px.data.size(); i += 4) px.data[i] = 1;
+        black.write_buffer(0, 0, px);
+        d.layers.push_back(
+            raster::Layer::make(d.next_layer_id++, "black", raster::PixelContent{black}));
+        t.push_step("paint", std::move(d), {t.active_layer, t.selection},
+                    {t.active_layer, t.selection});
+        t.note_change(std::nullopt, {});
+    }
+    const std::array<int, 4> hidden = show_a();
+    EXPECT_EQ(hidden, (std::array<int, 4>{0, 0, 0, 255})) << "the change shows";
+    const std::uint64_t after_change = rendered();
+    EXPECT_GT(after_change, first);
+
+    // One channel alone is other view tiles.
+    f.editor->tabs[0].viewed_channel = 0u;
+    f.editor->refresh_canvas(std::nullopt);
+    (void)shown_pixel(*f.editor, 10, 10);
+    EXPECT_GT(rendered(), after_change);
+    f.editor->tabs[0].viewed_channel.reset();
+    f.editor->refresh_canvas(std::nullopt);
+    EXPECT_EQ(shown_pixel(*f.editor, 10, 10), hidden);
+
+    // A preview draws its own picture into the tab's tiles; leaving it draws the tab again.
+    f.editor->preview_part().document = white(600, 400);
+    f.editor->refresh_canvas(std::nullopt);
+    EXPECT_EQ(shown_pixel(*f.editor, 10, 10), (std::array<int, 4>{255, 255, 255, 255}));
+    f.editor->preview_part().document.reset();
+    f.editor->refresh_canvas(std::nullopt);
+    EXPECT_EQ(shown_pixel(*f.editor, 10, 10), hidden) << "not the preview's tiles";
+}
+
+}  // namespace
+}  // namespace corvel_app::editor

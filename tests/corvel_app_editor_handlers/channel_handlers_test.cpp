@@ -219,13 +219,13 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
 TEST(ToolKeys, RailKeysSelectTheirToolExactly) {
     Rig r;
     handlers::select_tool_by_key(*r.editor, "history-brush");
-    EXPECT_EQ(r.editor->tool_state().tool(), Tool(16));
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool::paint_back);
     handlers::select_tool_by_key(*r.editor, "Brush");  // case differs: nothing
-    EXPECT_EQ(r.editor->tool_state().tool(), Tool(16));
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool::paint_back);
     handlers::select_tool_by_key(*r.editor, "zoom");
-    EXPECT_EQ(r.editor->tool_state().tool(), Tool(35));
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool::zoom);
     handlers::select_tool_by_key(*r.editor, "poly-lasso");
-    EXPECT_EQ(r.editor->tool_state().tool(), Tool(4));
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool::point_select);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/editor/unsaved_prompts.h"
 #include "corvel_app_ops/fixtures.h"
+#include "l10n/file_task_texts.h"
 #include "picture_io/export.h"
 #include "picture_io/tasks/file_tasks.h"
 #include "support/editor_fakes.h"
@@ -575,6 +576,58 @@ TEST(EditorExport, TheAssistantHearsOfEveryEnd) {
     f.executor.drain();
     EXPECT_EQ(*late.got, (std::vector<ExportAnswer>{{ExportAnswer::Kind::cancelled,
                                                      "The user closed it without finishing."}}));
+}
+
+// A refused write is told with the user's file in the words of the user's language, as a
+// save's is; the assistant hears the same in English. The hidden temporary is never named.
+TEST(EditorExport, AFailedWriteNamesTheUsersFile) {
+    Fixture f;
+    f.editor->add_document_tab(small_document(), std::string("photo.psd"), std::nullopt);
+    write_file(f.dir.path / "locked.png", "the user's file");
+    fs::permissions(f.dir.path / "locked.png", fs::perms::owner_read);
+    fs::create_directory(f.dir.path / "folder.png");
+    struct Case {
+        fs::path chosen;
+        std::uint8_t language;
+        std::string shown;  // after the notice's own start
+        std::string english;
+    } cases[] = {
+        {f.dir.path / "gone" / "x.png", 0, "the folder of x.png does not exist",
+         "the folder of x.png does not exist"},
+        {f.dir.path / "gone" / "x.png", 1, "der Ordner von x.png existiert nicht",
+         "the folder of x.png does not exist"},
+        {f.dir.path / "locked.png", 0, "locked.png is read-only", "locked.png is read-only"},
+        {f.dir.path / "folder.png", 2, "folder.png est un dossier", "folder.png is a folder"},
+        // The system refuses the temporary beside the file (root included).
+        {"/sys/lumara-export.png", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.string() + " " + std::to_string(c.language));
+        l10n::set_ui_language(c.language);
+        Answers answers;
+        f.notices.clear();
+        export_document(*f.editor, ExportOptions{}, answers.reply());
+        f.dialogs.answer_save(c.chosen);
+        // An existing file: replacing it is agreed to.
+        if (!f.prompt.open.empty()) f.prompt.answer(0);
+        f.executor.drain();
+        const std::string start(l10n::file_task_table.in(c.language).export_failed.substr(0, 12));
+        ASSERT_EQ(f.notices.size(), 1u);
+        ASSERT_EQ(answers.got->size(), 1u);
+        const std::string& shown = f.notices[0].text;
+        const std::string& told = (*answers.got)[0].text;
+        EXPECT_EQ(shown.rfind(start, 0), 0u) << shown;
+        for (const std::string& text : {shown, told}) {
+            EXPECT_EQ(text.find(".tmp"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.chosen.filename().string()), std::string::npos) << text;
+        }
+        if (!c.shown.empty()) {
+            EXPECT_EQ(shown.substr(shown.size() - c.shown.size()), c.shown);
+            EXPECT_EQ(told, "The export failed: " + c.english);
+        }
+    }
+    l10n::set_ui_language(0);
+    EXPECT_EQ(read_file(f.dir.path / "locked.png"), "the user's file");
 }
 
 TEST(EditorRevert, AsksThenGivesTheTabAFreshHistoryFromItsFile) {

@@ -32,6 +32,8 @@ TEST(LessonGestures, EachGestureMarksItsStep) {
         {"red eye", Tool::red_eye, false, false, {{10, 10}}, {"spots"}},
         {"patch", Tool::patch, false, true, {{30, 30}, {50, 30}}, {"spots"}},
         {"clone", Tool::clone, false, false, {{60, 60}, {70, 60}}, {"spots"}},
+        // The one spot tool of the simple mode, the tool the guides pick for their spot step.
+        {"remove spots", Tool::remove_spots, false, false, {{40, 40}, {50, 40}}, {"spots"}},
         {"brush on the mask", Tool::brush, true, false, {{10, 10}, {30, 10}}, {"mask"}},
         {"brush on the pixels", Tool::brush, false, false, {{10, 10}, {30, 10}}, {}},
         {"soften", Tool::soften, false, false, {{10, 10}, {30, 10}}, {"smooth"}},

@@ -1,7 +1,6 @@
 // Placing a picture as a layer: the fit into the canvas, the colour conversion, and the step the
 // editor commits once the background half is done.
 #include <gtest/gtest.h>
-#include <lcms2.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "picture_io/colour/profile.h"
 #include "picture_io/export.h"
 #include "support/manual_executor.h"
+#include "support/rgb_profiles.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
@@ -36,21 +36,7 @@ const raster::TiledImage& placed_image(const raster::Layer& layer) {
 
 // A wide-gamut RGB profile (Display P3 primaries, sRGB tone curve), made with Little CMS.
 picture_io::colour::SharedProfile wide_gamut() {
-    cmsCIExyY white{0.3127, 0.3290, 1.0};
-    cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-    cmsFloat64Number srgb_curve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgb_curve);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(h, nullptr, &n);
-    std::vector<std::uint8_t> bytes(n);
-    cmsSaveProfileToMem(h, bytes.data(), &n);
-    cmsCloseProfile(h);
-    auto parsed = picture_io::colour::parse_icc_profile(bytes);
-    EXPECT_TRUE(parsed.ok());
-    return parsed.ok() ? *parsed : nullptr;
+    return test_support::rgb_profile(test_support::p3_primaries);
 }
 
 TEST(PlacedLayer, IsCentredAndOnlyEverShrunk) {

@@ -12,6 +12,7 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/handlers/layer_handlers.h"
+#include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
@@ -255,6 +256,27 @@ TEST(LayersPanelView, TheMixModeLabelIsNeverCut) {
         QWidget* menu = r.find(QStringLiteral("blend-trigger"));
         EXPECT_LE(menu->mapTo(r.panel, QPoint(menu->width(), 0)).x(), r.panel->width())
             << l10n::language_code(language);
+    }
+    l10n::set_ui_language(0);
+}
+
+// The Advanced check rows read whole at the panel's default width in every language: a label
+// cut with "…" hides what the row does, and a shorter word always fits.
+TEST(LayersPanelView, TheCheckRowsReadWholeAtTheDefaultWidth) {
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        Rig r(true);
+        for (const char* id : {"clip", "lock-pixels", "lock-position"}) {
+            auto* row = r.find<CheckRow>(QLatin1String(id));
+            ASSERT_NE(row, nullptr) << id;
+            // The box and its gap stand left of the text, the padding right of it.
+            const int room = row->width() - 40;
+            const QFontMetrics metrics(ui::ui_font(ui::type_styles::small));
+            EXPECT_LE(metrics.horizontalAdvance(row->label()), room)
+                << l10n::language_code(language) << " " << id << ": " << row->label().toStdString()
+                << " in " << room << " px";
+            EXPECT_LE(row->mapTo(r.panel, QPoint(row->width(), 0)).x(), r.panel->width()) << id;
+        }
     }
     l10n::set_ui_language(0);
 }

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QTest>
 
+#include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/handlers/channel_handlers.h"
 #include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/editor/qt/canvas_area.h"
@@ -174,6 +175,7 @@ TEST(CanvasRepaint, ABackgroundTabIsFittedWhenFirstShown) {
 // A canvas area alone on an editor whose animations switch is the test's.
 struct Alone {
     bool animations_off = false;
+    bool navigator = false;
     std::shared_ptr<Editor> editor;
     std::unique_ptr<CanvasArea> area;
     PaintWatch watch;
@@ -183,7 +185,11 @@ struct Alone {
         s.animations_off = [this] { return animations_off; };
         editor = Editor::create(s);
         area = std::make_unique<CanvasArea>(editor, nullptr, false);
-        area->read_preferences = [] { return OverlayPreferences{}; };  // no navigator
+        area->read_preferences = [this] {
+            OverlayPreferences o;
+            o.navigator = navigator;
+            return o;
+        };
         area->resize(640, 480);
         area->installEventFilter(&watch);
         area->show();
@@ -235,6 +241,36 @@ TEST(AntsTimer, RunsAndRepaintsOnlyTheOutlinesBandWhileAnOutlineIsShown) {
     QTest::qWait(400);
     EXPECT_EQ(a.watch.paints, after);
     EXPECT_EQ(a.editor->canvas_show().ants_phase, stopped);
+}
+
+// The navigator in the canvas's corner repaints when what it shows changes, never by itself:
+// a repaint of it must not bring the canvas beneath it to paint again.
+TEST(Navigator, StaysIdleWhileNothingChangesAndFollowsTheView) {
+    Alone a;
+    a.navigator = true;
+    QWidget* nav = a.area->findChild<QWidget*>(QStringLiteral("navigator"));
+    ASSERT_TRUE(nav);
+    PaintWatch nav_paints;
+    nav->installEventFilter(&nav_paints);
+    a.area->update();
+    ASSERT_TRUE(wait_for([&] { return nav->isVisible() && nav_paints.paints > 0; }));
+    QTest::qWait(200);
+    const int canvas_idle = a.watch.paints, nav_idle = nav_paints.paints;
+    QTest::qWait(400);
+    EXPECT_EQ(a.watch.paints, canvas_idle) << "the canvas repainted with nothing changing";
+    EXPECT_EQ(nav_paints.paints, nav_idle) << "the navigator repainted with nothing changing";
+
+    // A pan moves the frame in the navigator: it repaints, then rests again.
+    canvas::view::TileCanvas& c = a.area->canvas();
+    c.view.transform = c.zoom_about_point(4, 320, 240);
+    a.area->update();
+    EXPECT_TRUE(wait_for([&] { return nav_paints.paints > nav_idle; }))
+        << "the navigator missed the view's change";
+    QTest::qWait(200);
+    const int canvas_after = a.watch.paints, nav_after = nav_paints.paints;
+    QTest::qWait(400);
+    EXPECT_EQ(a.watch.paints, canvas_after);
+    EXPECT_EQ(nav_paints.paints, nav_after);
 }
 
 TEST(AntsTimer, StandsStillWithAnimationsOff) {

@@ -7,17 +7,37 @@
 #include <QDBusConnection>
 #include <QPointer>
 #include <QSize>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <optional>
 
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/editor_host.h"
+#include "shell/app_record.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
+
+// A data folder of the test's own (XDG_DATA_HOME) with the application record set, for a test
+// whose window opens files (they go to the recent files there), copies samples or writes read
+// marks; the former folder comes back afterwards.
+struct DataFolder {
+    QTemporaryDir dir;
+    QByteArray saved = qgetenv("XDG_DATA_HOME");
+    DataFolder() {
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toUtf8());
+        shell::set_app(shell::lumara_app_record());
+    }
+    ~DataFolder() {
+        if (saved.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", saved);
+    }
+};
 
 // `size`, when given, is set before the window is first shown; `activate` makes it the active
 // window, which keyboard tests need.

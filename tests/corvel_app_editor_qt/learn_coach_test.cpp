@@ -29,22 +29,6 @@
 namespace corvel_app::editor::qt {
 namespace {
 
-// The samples are copied into the data folder, the read marks written there: the test's own.
-struct DataFolder {
-    QTemporaryDir dir;
-    QByteArray saved = qgetenv("XDG_DATA_HOME");
-    DataFolder() {
-        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toUtf8());
-        shell::set_app(shell::lumara_app_record());
-    }
-    ~DataFolder() {
-        if (saved.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", saved);
-    }
-};
-
 struct Window {
     std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
     QPointer<shell::qt::MainWindow> window;

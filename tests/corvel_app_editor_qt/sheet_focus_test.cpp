@@ -1,6 +1,7 @@
 // A sheet opened from the window's menu gives the keys back to the canvas when it closes, by
 // Escape or by its button: the click on the menu never took them from the canvas. A text field
-// that had the focus before a sheet opened by key gets it back.
+// that had the focus before a sheet opened by key gets it back, as does a sheet's control after
+// the settings window opened over it closes.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,10 +16,12 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/menu_texts.h"
+#include "shell/settings/qt/settings_window.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -116,6 +119,40 @@ TEST(SheetFocus, AClickOnTheMenuKeepsATextFieldsFocusAndItComesBack) {
     EXPECT_EQ(field->text(), QStringLiteral("vb"));
     EXPECT_EQ(w.editor().tool_state().tool(), Tool::move)
         << "letters typed into a field choose no tool";
+}
+
+// The settings window opened over a sheet (ctrl-, from a sheet's control) and closed again
+// gives the keys back to that control: Escape then reaches the sheet, the arrow keys its slider.
+TEST(SheetFocus, SettingsOpenedOverASheetGiveTheKeysBackToItWhenTheyClose) {
+    Window w;
+    sheets::open_adjustment_sheet(w.editor(), 1);  // Levels
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sheet() && w.sheet()->isVisible(); }));
+    sheets::qt::SheetDialog* sheet = w.sheet();
+    QApplication::setActiveWindow(sheet);
+    auto* slider = sheet->findChild<QWidget*>(QStringLiteral("adj-sheet-0"));
+    ASSERT_TRUE(slider);
+    QWidget* track = nullptr;
+    for (QWidget* c : slider->findChildren<QWidget*>())
+        if (c->focusPolicy() & Qt::TabFocus) track = c;
+    ASSERT_TRUE(track);
+    track->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), track);
+
+    shell::settings::qt::open_settings_window();
+    QPointer<QWidget> settings = shell::settings::qt::settings_window();
+    ASSERT_TRUE(settings && settings->isVisible());
+    // The window manager (or Qt without one) makes the new window the active one.
+    QApplication::setActiveWindow(settings);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }));
+    settings->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings; }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), sheet);
+    EXPECT_EQ(QApplication::focusWidget(), track);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet,
+                    Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheets::shown_sheet(w.editor()); }))
+        << "Escape did not reach the sheet";
 }
 
 }  // namespace

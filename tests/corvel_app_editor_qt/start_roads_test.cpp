@@ -160,6 +160,31 @@ TEST(StartRoads, CtrlKAndCtrlOWorkAfterAClickOnSamplesOrLearn) {
     }
 }
 
+// As the running program orders it: the old navigation items are deleted before the queued
+// show of the new ones, and the clicked item's successor must hold the keys by then.
+TEST(StartRoads, TheClickedNavigationItemKeepsTheKeysWhenTheOldItemsGoFirst) {
+    for (const char* nav : {"nav-Home", "nav-Samples", "nav-Learn"}) {
+        SCOPED_TRACE(nav);
+        Window w;
+        ASSERT_TRUE(w.shown(nav));
+        QTest::mouseClick(w.find(nav), Qt::LeftButton);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w.settle();
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_TRUE(f) << "the keys went nowhere";
+        EXPECT_EQ(f->objectName(), QString::fromLatin1(nav));
+        EXPECT_TRUE(f->isVisible());
+        // Tab walks on from the item; ctrl-k then reaches the search, and typing fills it.
+        w.key(Qt::Key_Tab, Qt::NoModifier);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_NE(QApplication::focusWidget()->objectName(), QString::fromLatin1(nav));
+        w.key(Qt::Key_K, Qt::ControlModifier);
+        ASSERT_EQ(QApplication::focusWidget(), w.find("start-search"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("sky"));
+        EXPECT_EQ(w.find<QLineEdit>("start-search")->text(), QStringLiteral("sky"));
+    }
+}
+
 TEST(StartRoads, RecentFilesClearedElsewhereLeaveTheScreenAtOnce) {
     test_support::qt_app();
     const fs::path dir = fs::temp_directory_path() / "lumara-start-roads-recent";

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <set>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app_ops/fixtures.h"
 #include "editor_window.h"
@@ -127,50 +128,74 @@ TEST(StartScreenTabStops, EveryStopShowsItsFocusAndButtonsAnswerSpace) {
 
 // In the editor the Tab key walks the panels' controls, each showing its ring, past the title
 // bar's icon buttons (the pointer's, like a window's caption buttons) to the canvas; there it
-// hides and shows the panels and keeps the keys.
+// hides and shows the panels and keeps the keys. Advanced mode adds the layer's check rows
+// (clip, lock pixels, lock position) and the brush its settings to the walk; the History tab
+// its rows.
 TEST(EditorTabStops, ThePanelsStopsShowTheirFocusAndTheCanvasTogglesThePanels) {
-    auto host = std::make_shared<EditorHost>(std::nullopt);
-    QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1280, 720));
-    ASSERT_TRUE(window);
-    ui::components::track_input_kind();
-    raster::Document d = ops_test::document(32, 32);
-    ops_test::add_pixel_layer(
-        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 32, 32}, {0.2f, 0.8f, 0.4f, 1}),
-        "Background");
-    host->editor()->add_document_tab(std::move(d), std::string("a.png"), std::nullopt);
-    auto* view = window->findChild<EditorView*>(QStringLiteral("editor"));
-    ASSERT_TRUE(view);
-    view->refresh();
-    QApplication::processEvents();
-    QWidget* canvas = window->findChild<QWidget*>(QStringLiteral("canvas"));
-    QWidget* inspector = window->findChild<QWidget*>(QStringLiteral("inspector"));
-    ASSERT_TRUE(canvas && inspector && inspector->isVisible());
+    struct Case {
+        Tool tool;
+        bool advanced;
+        int inspector_tab;  // the inspector's tab shown: 0 Adjust, 1 Layers, 2 History
+    };
+    for (const Case& c :
+         {Case{Tool::move, false, 1}, Case{Tool::brush, true, 1}, Case{Tool::move, true, 2}}) {
+        SCOPED_TRACE(std::string(c.advanced ? "advanced, " : "simple, ") +
+                     (c.tool == Tool::brush ? "brush, " : "move, ") + "inspector tab " +
+                     std::to_string(c.inspector_tab));
+        auto host = std::make_shared<EditorHost>(std::nullopt);
+        QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1280, 720));
+        ASSERT_TRUE(window);
+        ui::components::track_input_kind();
+        host->editor()->preferences.shell_fields.advanced = c.advanced;
+        raster::Document d = ops_test::document(32, 32);
+        ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 32, 32}, {0.2f, 0.8f, 0.4f, 1}),
+            "Background");
+        host->editor()->add_document_tab(std::move(d), std::string("a.png"), std::nullopt);
+        select_tool(*host->editor(), c.tool);
+        auto* view = window->findChild<EditorView*>(QStringLiteral("editor"));
+        ASSERT_TRUE(view);
+        view->refresh();
+        QApplication::processEvents();
+        QWidget* canvas = window->findChild<QWidget*>(QStringLiteral("canvas"));
+        QWidget* inspector = window->findChild<QWidget*>(QStringLiteral("inspector"));
+        ASSERT_TRUE(canvas && inspector && inspector->isVisible());
+        if (QWidget* tab = window->findChild<QWidget*>(
+                QStringLiteral("inspector-tabs-%1").arg(c.inspector_tab))) {
+            QTest::mouseClick(tab, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        if (c.advanced && c.inspector_tab == 1) {
+            QWidget* lock = window->findChild<QWidget*>(QStringLiteral("lock-pixels"));
+            ASSERT_TRUE(lock && lock->isVisible()) << "advanced mode shows the layer's locks";
+        }
 
-    canvas->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(canvas, Qt::Key_Tab);
-    QApplication::processEvents();
-    EXPECT_FALSE(inspector->isVisible()) << "Tab on the canvas hides the panels";
-    EXPECT_EQ(QApplication::focusWidget(), canvas);
-    QTest::keyClick(canvas, Qt::Key_Tab);
-    QApplication::processEvents();
-    EXPECT_TRUE(inspector->isVisible()) << "and shows them again";
+        canvas->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(canvas, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_FALSE(inspector->isVisible()) << "Tab on the canvas hides the panels";
+        EXPECT_EQ(QApplication::focusWidget(), canvas);
+        QTest::keyClick(canvas, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(inspector->isVisible()) << "and shows them again";
 
-    // From the control after the canvas round to the canvas.
-    QWidget* first = canvas->nextInFocusChain();
-    while (first != canvas &&
-           !(first->isVisible() && first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)))
-        first = first->nextInFocusChain();
-    ASSERT_NE(first, canvas) << "no Tab stop but the canvas";
-    first->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    const Walk w = walk_tab_stops(window, canvas);
-    EXPECT_GT(w.stops, 5);
-    EXPECT_TRUE(w.reached_end) << "the Tab key never came back to the canvas";
-    EXPECT_TRUE(inspector->isVisible()) << "Tab off the canvas toggled the panels";
-    EXPECT_TRUE(w.in_title_bar.isEmpty()) << w.in_title_bar.join(", ").toStdString();
-    EXPECT_TRUE(w.without_ring.isEmpty()) << w.without_ring.join(", ").toStdString();
-    EXPECT_TRUE(w.without_space.isEmpty()) << w.without_space.join(", ").toStdString();
-    delete window.data();
+        // From the control after the canvas round to the canvas.
+        QWidget* first = canvas->nextInFocusChain();
+        while (first != canvas &&
+               !(first->isVisible() && first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)))
+            first = first->nextInFocusChain();
+        ASSERT_NE(first, canvas) << "no Tab stop but the canvas";
+        first->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const Walk w = walk_tab_stops(window, canvas);
+        EXPECT_GT(w.stops, 5);
+        EXPECT_TRUE(w.reached_end) << "the Tab key never came back to the canvas";
+        EXPECT_TRUE(inspector->isVisible()) << "Tab off the canvas toggled the panels";
+        EXPECT_TRUE(w.in_title_bar.isEmpty()) << w.in_title_bar.join(", ").toStdString();
+        EXPECT_TRUE(w.without_ring.isEmpty()) << w.without_ring.join(", ").toStdString();
+        EXPECT_TRUE(w.without_space.isEmpty()) << w.without_space.join(", ").toStdString();
+        delete window.data();
+    }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // driven as a user would, written through to the editor.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/chrome/qt/options_bar_view.h"
 #include "corvel_app/editor/commands/vocabulary.h"
@@ -139,6 +141,27 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
     EXPECT_EQ(box->text(), typed);
 }
 
+TEST(ToolBars, ADigitOnTheCanvasShowsTheNewOpacityInTheBarAtOnce) {
+    // The key alone, no pointer over the window: the bar follows the editor's change by itself.
+    Window w(false);
+    w.tool(Tool::brush);
+    auto* field = w.find<widgets::qt::NumFieldView>("opacity-field");
+    ASSERT_TRUE(field);
+    QWidget* canvas = w.find("canvas");
+    ASSERT_TRUE(canvas);
+    canvas->setFocus();
+    struct Case {
+        Qt::Key key;
+        const char* shown;
+    };
+    for (const Case& c : {Case{Qt::Key_7, "70"}, Case{Qt::Key_0, "100"}, Case{Qt::Key_3, "30"}}) {
+        QTest::keyClick(canvas, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << c.shown;
+    }
+    EXPECT_FLOAT_EQ(w.editor().tool_settings().brush_opacity, 0.3f);
+}
+
 TEST(ToolBars, AToolSwitchKeepsTheControlsBothToolsShareAndBindsTheRestAnew) {
     // Brush to eraser: the size, hardness and opacity fields stay the same widgets; the mix
     // mode goes. Eraser to red eye: "size" has another range there, so it is built anew and
@@ -219,6 +242,41 @@ TEST(ToolBars, ControlsInTheMorePanelWriteAsInTheBar) {
     QApplication::processEvents();
     EXPECT_FLOAT_EQ(w.editor().tool_settings().brush_smoothing, 0.4f);
     row->close_more();
+}
+
+TEST(ToolBars, AButtonInTheMorePanelActsAndClosesIt) {
+    // Crop from the More panel of a narrow bar: the picture is cut, the panel goes and the keys
+    // are the canvas's again, so Undo and the tool letters work at once.
+    Window w(false);
+    w.tool(Tool::crop);
+    select_tool(w.editor(), Tool::crop);
+    w.editor().canvas_tools_part().crop_box = CropBox{0, 0, 16, 16, 0};
+    w.view()->refresh();
+    OptionsBarView* bar = w.bar();
+    auto* row = w.find<ui::components::OverflowRow>("context-controls");
+    ASSERT_TRUE(row);
+    bar->setFixedWidth(220);
+    QApplication::processEvents();
+    ASSERT_TRUE(row->hidden().back()) << "Crop is the last control and steps back first";
+    row->open_more();
+    ASSERT_TRUE(row->popover() && row->popover()->is_open());
+    auto* crop = row->popover()->findChild<QAbstractButton*>(QStringLiteral("crop-apply"));
+    ASSERT_TRUE(crop);
+    QTest::mouseClick(crop, Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    EXPECT_EQ(w.editor().current_tab()->document().width, 16u) << "the picture was not cut";
+    EXPECT_FALSE(row->popover()->is_open()) << "the More panel stays open and keeps the keys";
+    // The window system gives the window its keys back once the popup has gone (offscreen, the
+    // test does it), and delivers them to the window, which hands them to its focus.
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.data()));
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w.editor().current_tab()->document().width, 32u) << "ctrl+z undid nothing";
+    QTest::keyClick(w.window->windowHandle(), Qt::Key_C);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.editor().canvas_tools_part().crop_box) << "C brought no frame";
+    EXPECT_EQ(*w.editor().canvas_tools_part().crop_box, (CropBox{0, 0, 32, 32, 0}));
 }
 
 TEST(ToolBars, ALanguageSwitchReTextsBarAndRail) {

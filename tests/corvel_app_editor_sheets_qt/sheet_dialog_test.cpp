@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,16 +13,19 @@
 #include <QTest>
 
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
+#include "corvel_app/editor/sheets/picture_sheets.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/refine_sheet.h"
 #include "corvel_app/editor/sheets/style_sheet.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
+#include "l10n/l10n.h"
 #include "shell/keymap/command.h"
 #include "shell/qt/commands.h"
 #include "support/widgets_test_app.h"
@@ -31,6 +35,8 @@
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/swatch_grid.h"
+#include "ui/components/tooltip.h"
+#include "ui/widgets/icon_button.h"
 
 namespace corvel_app::editor::sheets::qt {
 namespace {
@@ -54,7 +60,7 @@ struct QtRig : SheetRig {
         return d ? d->findChild<W*>(QString::fromLatin1(id)) : nullptr;
     }
     void click(const char* id) {
-        auto* b = find<QAbstractButton>(id);
+        auto* b = find<QWidget>(id);
         ASSERT_TRUE(b) << id;
         // A check box takes clicks on its box and label only, at its left.
         const QPoint at =
@@ -135,15 +141,92 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
     }
 }
 
+// What a sheet reads: the words of its labels and buttons, sorted (a body built again comes
+// after the buttons among the dialog's children).
+QStringList sheet_words(const SheetDialog* d) {
+    QStringList out;
+    for (const QWidget* w : d->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (auto* l = qobject_cast<const QLabel*>(w))
+            out << l->text();
+        else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            out << b->text();
+    }
+    out.sort();
+    return out;
+}
+
+// The controls of the sheet's body that take the focus, in the order they were made.
+std::vector<QWidget*> body_stops(const SheetDialog* d) {
+    std::vector<QWidget*> out;
+    for (QWidget* w : d->body()->findChildren<QWidget*>())
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) out.push_back(w);
+    return out;
+}
+
+// A language chosen while a sheet is open (in the settings window over it) turns the whole
+// sheet, title, body and buttons, into that language at once, as if it had opened in it, and
+// the keys stay on the control that had them.
+TEST(SheetDialog, AnOpenSheetTakesANewLanguageAtOnceAndKeepsTheKeysWhereTheyWere) {
+    std::vector<Opener> all(std::begin(openers), std::end(openers));
+    all.push_back({"export", [](Editor& e) { sheets::open_export_sheet(e); }, 520});
+    all.push_back({"new picture", [](Editor& e) { sheets::open_new_sheet(e); }, 560});
+    for (const Opener& o : all) {
+        SCOPED_TRACE(o.name);
+        l10n::set_ui_language(0);
+        QStringList german;
+        {
+            QtRig r;
+            l10n::set_ui_language(1);
+            o.open(*r.editor);
+            r.settle();
+            ASSERT_TRUE(r.dialog());
+            german = sheet_words(r.dialog());
+            l10n::set_ui_language(0);
+        }
+        QtRig r;
+        o.open(*r.editor);
+        r.settle();
+        SheetDialog* d = r.dialog();
+        ASSERT_TRUE(d && d->body());
+        const QStringList english = sheet_words(d);
+        ASSERT_NE(english, german) << "the case shows no change";
+        const std::vector<QWidget*> stops = body_stops(d);
+        ASSERT_FALSE(stops.empty());
+        const std::size_t held = stops.size() > 1 ? 1 : 0;
+        stops[held]->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(d->focusWidget(), stops[held]);
+
+        l10n::set_ui_language(1);
+        for (QWidget* w : QApplication::allWidgets()) {
+            QEvent e(QEvent::LanguageChange);
+            QApplication::sendEvent(w, &e);
+        }
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        r.settle();
+        EXPECT_EQ(sheet_words(d).join(QLatin1Char('|')).toStdString(),
+                  german.join(QLatin1Char('|')).toStdString());
+        const std::vector<QWidget*> now = body_stops(d);
+        ASSERT_EQ(now.size(), stops.size());
+        EXPECT_EQ(d->focusWidget(), now[held]);
+        l10n::set_ui_language(0);
+    }
+}
+
 TEST(SheetDialog, TheAdjustmentSlidersAndChecksActOnTheSheet) {
     QtRig r;
     sheets::open_adjustment_sheet(*r.editor, 1);  // Levels
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
-    auto* as_layer = r.find<QCheckBox>("as-layer");
-    ASSERT_TRUE(as_layer && as_layer->isChecked());
+    // The program's check row, as in the panels, not the toolkit's stock check box.
+    EXPECT_FALSE(r.find<QCheckBox>("as-layer"));
+    auto* as_layer = r.find<panels::qt::CheckRow>("as-layer");
+    ASSERT_TRUE(as_layer && as_layer->on);
+    EXPECT_TRUE(ui::components::has_tip(as_layer));
     QTest::mouseClick(as_layer, Qt::LeftButton, {}, QPoint(6, as_layer->height() / 2));
     EXPECT_FALSE(sheet->as_layer());
+    EXPECT_FALSE(as_layer->on) << "the row shows the sheet's state";
     auto* darkest = r.find<ui::components::Slider>("adj-sheet-0");
     ASSERT_TRUE(darkest);
     darkest->propose(100);
@@ -164,7 +247,11 @@ TEST(SheetDialog, TheAdjustmentNotesFollowTheKind) {
     EXPECT_FALSE(r.find<QWidget>("adj-sheet-0"));
     sheets::open_adjustment_sheet(*r.editor, 5);  // Hue and saturation: a switch
     EXPECT_FALSE(r.find<QWidget>("adj-sheet-none"));
-    EXPECT_TRUE(r.find<QCheckBox>("adj-sheet-t3"));
+    auto* colourize = r.find<panels::qt::CheckRow>("adj-sheet-t3");
+    ASSERT_TRUE(colourize);
+    EXPECT_FALSE(colourize->on);
+    colourize->on_click();
+    EXPECT_TRUE(colourize->on);
 }
 
 TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
@@ -198,12 +285,28 @@ TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
     QTest::keyClicks(width, "20");
     QTest::keyClick(width, Qt::Key_Return);
     EXPECT_EQ(sheet->values(), (std::vector<double>{20, 20}));
-    auto* keep = r.find<QPushButton>("keep");
+    // The program's icon button, pressed in while the proportions are kept; its tip says which.
+    EXPECT_FALSE(r.find<QPushButton>("keep"));
+    auto* keep = r.find<ui::widgets::IconButton>("keep");
     ASSERT_TRUE(keep);
-    EXPECT_EQ(keep->toolTip(), "Proportions kept");
+    const auto tip_title = [keep] {
+        // The pointer leaves and comes back: a button keeps its tip away after a press.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(keep, &leave);
+        QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), keep->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(keep, &ask);
+        QWidget* tip = ui::components::shown_tip();
+        auto* title = tip ? tip->findChild<QLabel*>(QStringLiteral("tip-title")) : nullptr;
+        const QString text = title ? title->text() : QString();
+        delete tip;
+        return text;
+    };
+    EXPECT_TRUE(keep->selected());
+    EXPECT_EQ(tip_title(), "Proportions kept");
     r.click("keep");
     EXPECT_FALSE(sheet->linked());
-    EXPECT_EQ(keep->toolTip(), "Proportions free");
+    EXPECT_FALSE(keep->selected());
+    EXPECT_EQ(tip_title(), "Proportions free");
     sheets::open_num_sheet(*r.editor, 1);  // canvas size
     auto* canvas = r.open_sheet<NumSheet>();
     ASSERT_TRUE(canvas);

@@ -190,8 +190,9 @@ TEST(ToolTable, TheStrokeAndPressTraitsGiveWhatTheOldSwitchesGave) {
             EXPECT_EQ(s.paint == P::erase, v == 17);
         }
         EXPECT_EQ(s.like_first_colour, v == 18);
-        // The lessons a finished stroke reports.
-        const std::string_view lesson = v == 12              ? "spots"
+        // The lessons a finished stroke reports: the spot remover, the guides' own spot tool,
+        // as the clone does.
+        const std::string_view lesson = v == 9 || v == 12    ? "spots"
                                         : v == 13 || v == 17 ? "mask"
                                         : v == 22            ? "smooth"
                                                              : "";

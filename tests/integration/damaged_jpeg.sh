@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A JPEG cut short (`head -c 1717 photo.jpg > cut.jpg`) opened from the command line is
 # refused: no tab, the log says "Damaged", and the window shows "The picture could not be
-# opened." (read with tesseract where it is installed; screenshot in
+# opened." on one line (read with tesseract where it is installed; screenshot in
 # test-artifacts/damaged-jpeg.png). The whole photo.jpg still opens.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,6 +31,13 @@ if command -v tesseract >/dev/null 2>&1; then
   grep -qiE "picture could not be (x )?opened" <<<"$text" ||
     fail "no \"The picture could not be opened.\" on the screen; OCR read: $text"
   echo "  on screen: The picture could not be opened."
+  # A short notice stands on one line: its card (the rows of dark pixels in the band's middle
+  # columns) is one line of 18 px with its padding and shadow (some 47 px; two lines make 63).
+  rows=$(convert "$shot" -crop 20x110+590+690 +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+    awk '$2 < 70 && $3 < 70 && $4 < 70 { r[$1] = 1 } END { print length(r) }')
+  echo "  the notice's card is $rows px high"
+  [ "$rows" -ge 36 ] && [ "$rows" -le 54 ] || fail "the short notice's card is $rows px high, not one line"
 else
   echo "  tesseract is not installed: the log line stands for the screen"
 fi

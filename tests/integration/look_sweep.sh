@@ -2,11 +2,13 @@
 # Every view in each language and appearance, photographed and checked from the views' own
 # layout report (LUMARA_LAYOUT_REPORT: each shown text with the room it needs and the room it
 # got): the editor with the brush's options bar, a menu, the keyboard-shortcuts sheet, the Load
-# Selection, New and Levels sheets, the colour sheet and its colour picker, the editor after a
+# Selection, New and Levels sheets, the colour sheet and its colour picker, the Layers tab with
+# the tip of its clip row, the editor after a
 # live switch of the appearance, the prompts (save changes, revert, replace, the model download
 # and, after a crash, recovery), the start screen, the settings window and its models page. The
 # check fails on a text cut short without "…" and its tip, on a text drawn past its parents'
-# edge, on a prompt or a popover not whole inside the window, on a menu entry shown in English
+# edge, on a prompt, a tip or a popover not whole inside the window, on a popover less than
+# 8 px from the window's edges or over the buttons of its sheet, on a menu entry shown in English
 # in another language, unless it is one of the words that language rightly shares with English
 # (listed below), and on an editor that after the live switch differs from one started in that
 # appearance. Screenshots go to test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
@@ -18,7 +20,8 @@
 #   LUMARA_LOOK_SWEEP_FULL=1 (about ten minutes) the seven languages × light and dark × both
 #     sizes, scale 2 and a 2560×1440 screen at scale 1 (the recovery prompt in the light
 #     1280×720 runs).
-#   LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" one run, to look into a failure.
+#   LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" one run, to look into a failure;
+#     several runs separated by ";".
 # Runs go side by side on their own X servers, LUMARA_LOOK_SWEEP_JOBS (4) at a time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -79,7 +82,7 @@ shoot() {
 # count) for the check after the runs; a view that never showed is noted as missing.
 placed() {
   local line
-  line=$(tail -n +"$((mark + 1))" "$log" | grep -F "] $2 $3 " | tail -1 || true)
+  line=$(tail -n +"$((mark + 1))" "$log" | grep -F "] $2 ${3:+$3 }" | tail -1 || true)
   if [ -n "$line" ]; then
     echo "$tag $1 $(awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}' <<<"$line") $w $h" >>"$places"
   else
@@ -337,6 +340,9 @@ EOF2
   shown popover colour-any-popover || true
   shoot picker
   placed picker popover colour-any-popover
+  # The sheet's own Done, which the picker must leave free (the report's own pixels).
+  box=$(SCALE=1 box_of colour-done)
+  [ -n "$box" ] && echo "$tag picker-done $box $w $h" >>"$places"
   xdotool key --clearmodifiers Escape
   window_gone colour-any-popover
   close_sheet "the colour sheet"
@@ -360,6 +366,28 @@ EOF2
     shoot "options-$key"
   done
   xdotool key --clearmodifiers b
+
+  # The Layers tab and the tip of its clip row, the longest of the panel's check rows: the row
+  # reads whole at the panel's width and its tip stands whole on the screen.
+  box=$(box_of clip)
+  if [ -z "$box" ]; then
+    box=$(box_of inspector-tabs-1)
+    [ -n "$box" ] || fail "$tag: neither the Layers tab nor its clip row is shown"
+    read -r bx by bw bh <<<"$box"
+    xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
+    xdotool mousemove "$((w - 2))" "$((h - 2))"
+    settle
+    box=$(box_of clip)
+  fi
+  [ -n "$box" ] || fail "$tag: no clip row in the Layers tab"
+  read -r bx by bw bh <<<"$box"
+  mark_log
+  xdotool mousemove "$((bx + 40))" "$((by + bh / 2))"
+  logged "] tooltip " 6 || true
+  shoot tip-clip
+  placed tip-clip tooltip ""
+  xdotool mousemove "$((w - 2))" "$((h - 2))"
+  sleep 0.5
 
   # The prompts, each answered with Escape (the picture keeps its change).
   local before
@@ -482,9 +510,13 @@ queue() {
   runs+=("$!")
 }
 if [ -n "${LUMARA_LOOK_SWEEP_ONLY:-}" ]; then
-  # One run, as "LANGUAGE MODE SIZE [SCALE [RECOVER]]" ("fr light 1280x720").
-  read -r -a only <<<"$LUMARA_LOOK_SWEEP_ONLY"
-  queue "${only[@]}"
+  # Chosen runs, each as "LANGUAGE MODE SIZE [SCALE [RECOVER]]", separated by ";" ("fr light
+  # 1280x720; fr dark 1280x720").
+  IFS=';' read -r -a chosen <<<"$LUMARA_LOOK_SWEEP_ONLY"
+  for one in "${chosen[@]}"; do
+    read -r -a only <<<"$one"
+    [ "${#only[@]}" -gt 0 ] && queue "${only[@]}"
+  done
 elif [ "${LUMARA_LOOK_SWEEP_FULL:-0}" = 1 ]; then
   for lang in en de fr es hu sk ro; do
     for mode in light dark; do
@@ -609,11 +641,35 @@ for (table, slot), cells in tables.items():
             problems.append("menu table: %s (%s) \"%s\" is the English label" % (
                 slot, L[i], cells[0]))
 
-# Prompts and popovers whole inside the window ("run view x y w h W H", the window at 0,0;
-# the boxes are in the program's own pixels, the window in the screen's).
-for line in open(os.path.join(work, "places"), encoding="utf-8"):
-    parts = line.split()
+# Prompts, tips and popovers whole inside the window ("run view x y w h W H", the window at 0,0;
+# the boxes are in the program's own pixels, the window in the screen's); a popover keeps 8 px
+# from each edge and leaves the buttons of the sheet it opened from free.
+places = [line.split() for line in open(os.path.join(work, "places"), encoding="utf-8")]
+popovers = {("picker"): "picker-done"}
+def box(parts):
+    return tuple(map(int, parts[2:6]))
+for parts in places:
     run, view = parts[0], parts[1]
+    if view in popovers.values() or parts[2] == "missing":
+        continue
+    if view in popovers:
+        x, y, w, h, W, H = map(int, parts[2:8])
+        m = re.search(r"-x(\d+)$", run)
+        scale = int(m.group(1)) if m else 1
+        W, H = W // scale, H // scale
+        if x < 8 or y < 8 or x + w > W - 8 or y + h > H - 8:
+            problems.append("%s: %s at %d,%d %dx%d keeps less than 8 px from the %dx%d window's edges" % (
+                run, view, x, y, w, h, W, H))
+        for other in places:
+            if other[0] == run and other[1] == popovers[view] and other[2] != "missing":
+                bx, by, bw, bh = box(other)
+                if x < bx + bw and bx < x + w and y < by + bh and by < y + h:
+                    problems.append("%s: %s at %d,%d %dx%d covers the sheet's buttons at %d,%d %dx%d" % (
+                        run, view, x, y, w, h, bx, by, bw, bh))
+for parts in places:
+    run, view = parts[0], parts[1]
+    if view in popovers.values():
+        continue
     if parts[2] == "missing":
         if view == "prompt-download":
             print("  note: %s: no download question (the model is not for this computer)" % run)

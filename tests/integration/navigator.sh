@@ -3,7 +3,8 @@
 # (400 x 300, four flat quadrants, shown at 100 % in the middle of the canvas); the command
 # palette's "Navigator" shows the small whole picture in the canvas's bottom-right corner; a
 # mouse drag from its middle out past its top-left corner puts the picture's top-left corner at
-# the view's middle; after the release a move over it pans no more. Screenshots in
+# the view's middle; after the release a move over it pans no more. Shown and left alone, the
+# program uses next to no processor time. Screenshots in
 # test-artifacts/navigator-*.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,6 +40,9 @@ box = (min(xs), min(ys), max(xs), max(ys)) if xs else (-1, -1, -1, -1)
 print(*box, *nav)
 PY
 
+# cpu_ticks PID: the user and system time the process has used, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
 run() {  # run <light|dark>
   local mode=$1 data=$work/data-$1
   log=$data/com.orvane.corvel/logs/app.log
@@ -61,6 +65,15 @@ run() {  # run <light|dark>
   # The picture is at 100 %: its middle is the view's middle.
   local cx=$((l + 200)) cy=$((t + 150))
   echo "- $mode: picture at $l,$t, navigator picture at $nl,$nt to $nr,$nb, view middle $cx,$cy"
+  # Shown and left alone, with the pointer parked off the canvas, the program rests: over 3 s it
+  # may use a tenth of a core at most (the navigator once repainted itself without end, a whole
+  # core).
+  xdotool mousemove 1199 799; sleep 1
+  local before after
+  before=$(cpu_ticks "$lumara_pid"); sleep 3; after=$(cpu_ticks "$lumara_pid")
+  echo "  idle with the navigator shown: $((after - before)) ticks of $(getconf CLK_TCK) a second in 3 s"
+  [ $((after - before)) -le $(($(getconf CLK_TCK) * 3 / 10)) ] ||
+    fail "$mode: busy while idle with the navigator shown ($((after - before)) ticks in 3 s)"
   xdotool mousemove $(((nl + nr) / 2)) $(((nt + nb) / 2)); sleep 0.3
   xdotool mousedown 1; sleep 0.3
   for s in 1 2 3 4 5 6; do

@@ -4,6 +4,9 @@
 # drag on the canvas paints black at half strength; the quick export to a typed path reads mid
 # grey (128 +- 2) on the stroke in ImageMagick. Screenshots of the bar in the advanced and the
 # simple mode and of the More panel of a narrowed window go to test-artifacts/options-bar-*.png.
+# In the simple mode, 7 pressed with the pointer parked shows 70 in the bar's Opacity at once
+# (read by tesseract). At 600 px the simple Brush bar has every control in the More panel and no
+# hint beside it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -95,5 +98,48 @@ start simple '{"advanced": false}'
 grep -F "] control opacity " "$log" >/dev/null || fail "the simple bar has no Opacity"
 ! grep -qF "] control flow " "$log" || fail "the simple bar shows Flow"
 shot_bar simple
+
+echo "- 7 on the canvas: the bar's Opacity reads 70 at once, the pointer parked"
+xdotool key --clearmodifiers b
+xdotool mousemove 1199 799
+sleep 0.5
+xdotool key --clearmodifiers 7
+sleep 0.8
+read -r ox oy ow oh < <(grep -F "] control opacity " "$log" | grep -v hidden | tail -1 |
+  awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+[ -n "${ox:-}" ] || fail "no trace line places Opacity"
+read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
+  paste -sd' ')
+import -window root "$artifacts/options-bar-opacity-key.png"
+convert "$artifacts/options-bar-opacity-key.png" -crop "${ow}x${oh}+$((gx + ox))+$((gy + oy))" \
+  +repage -resize 400% -colorspace Gray "$work/opacity.png"
+read_opacity=$(tesseract "$work/opacity.png" - --psm 7 2>/dev/null | tr -cd '0-9')
+echo "  the field reads $read_opacity"
+[ "$read_opacity" = 70 ] || fail "the bar's Opacity reads \"$read_opacity\", not 70, after the key"
+
+echo "- at 600 px every Brush control steps back and the hint has gone with them"
+xdotool windowsize --sync "$win" 600 600 2>/dev/null || xdotool windowsize "$win" 600 600
+xdotool mousemove 599 599
+sleep 1.5
+grep -F "] control opacity " "$log" | tail -1 | grep -q hidden ||
+  fail "Opacity still stands in the 600 px bar"
+read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
+  paste -sd' ')
+read -r mx _ mw _ < <(grep -F "] control context-controls-more-button " "$log" | tail -1 |
+  awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+read -r bx by bw bh < <(grep -F "] control context " "$log" | tail -1 |
+  awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+[ -n "${mx:-}" ] && [ -n "${bx:-}" ] || fail "no trace line places the More button or the bar"
+shot=$artifacts/options-bar-600.png
+import -window root -crop 600x100+0+0 "$shot"
+echo "  screenshot: $shot"
+# Beside the More button, to the bar's right end: where the hint would stand, only the bar's
+# background (the hint is grey text; 170 takes its anti-aliased edges too).
+x0=$((gx + mx + mw + 12)) w=$((bx + bw - 12 - mx - mw - 12))
+[ "$w" -gt 40 ] || fail "no room beside the More button to look at ($w px)"
+limit=170
+ink=$(black_in "$shot" "$x0" $((gy + by + 4)) "$w" $((bh - 9)))
+echo "  beside the More button: $ink pixels of text"
+[ "$ink" -eq 0 ] || fail "the hint shows beside the More button ($ink pixels of text)"
 stop
 echo "PASS"

@@ -71,7 +71,7 @@ TEST(QuickExport, WritesTheEncodedBytesOverTheTarget) {
     write_file(target, "former");
     const auto s = settings(ExportFormat::png, 0.5f);
     auto n = quick_export_task(doc.shallow_clone(), target, s);
-    ASSERT_TRUE(n.ok()) << n.error();
+    ASSERT_TRUE(n.ok()) << n.error().text;
     const std::string on_disk = read_file(target);
     EXPECT_EQ(*n, on_disk.size());
     EXPECT_EQ(on_disk, encoded(doc, s));
@@ -95,7 +95,8 @@ TEST(QuickExport, AnEncodingFailureTouchesNoFile) {
         SCOPED_TRACE(target.filename().string());
         auto n = quick_export_task(too_large_document(), target, settings(ExportFormat::png));
         ASSERT_FALSE(n.ok());
-        EXPECT_EQ(n.error(), encoded_error(too_large_document(), settings(ExportFormat::png)));
+        EXPECT_FALSE(n.error().file);
+        EXPECT_EQ(n.error().text, encoded_error(too_large_document(), settings(ExportFormat::png)));
     }
     EXPECT_EQ(read_file(existing), "former");
     EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"old.png"}));
@@ -110,11 +111,15 @@ TEST(QuickExport, WriteRefusalsLeaveTheTarget) {
     fs::create_directory(dir.path / "folder.jpg");
     auto a = quick_export_task(sample_document(8, 8), locked, settings(ExportFormat::jpeg));
     ASSERT_FALSE(a.ok());
-    EXPECT_EQ(a.error(), "the file is read-only");
+    EXPECT_EQ(a.error().text, "the file is read-only");
+    ASSERT_TRUE(a.error().file);
+    EXPECT_EQ(a.error().file->kind, common::FileFailure::Kind::read_only);
     auto b = quick_export_task(sample_document(8, 8), dir.path / "folder.jpg",
                                settings(ExportFormat::jpeg));
     ASSERT_FALSE(b.ok());
-    EXPECT_EQ(b.error(), "the target is a folder");
+    EXPECT_EQ(b.error().text, "the target is a folder");
+    ASSERT_TRUE(b.error().file);
+    EXPECT_EQ(b.error().file->kind, common::FileFailure::Kind::is_folder);
     EXPECT_EQ(read_file(locked), "former");
     EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"locked.jpg", "folder.jpg"}));
 }

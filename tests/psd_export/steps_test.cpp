@@ -369,12 +369,15 @@ TEST(ExportSettings, LostTileOfTheFlatPictureFailsTheExport) {
         doc.width = doc.height = 300;
         auto fill = std::make_shared<const raster::Fill>(raster::SolidFill{{0.2f, 0.4f, 0.6f}});
         doc.layers.push_back(raster::Layer::make(1, "Fill", raster::FillContent{fill}));
-        for (ColourMode mode : {ColourMode::rgb, ColourMode::cmyk}) {
+        for (const auto& [mode, format] : {std::pair{ColourMode::rgb, ExportFormat::png},
+                                           std::pair{ColourMode::cmyk, ExportFormat::png},
+                                           std::pair{ColourMode::rgb, ExportFormat::jpeg}}) {
             doc.mode = mode;
             p->faults().read = 1;
             psd::ExportSettings s;
+            s.format = format;
             auto r = psd::encode_document_file(doc, s);
-            ASSERT_FALSE(r.ok()) << int(mode);
+            ASSERT_FALSE(r.ok()) << int(mode) << " " << int(format);
             EXPECT_EQ(r.error(),
                       "some pixels could not be read back from the scratch file (an earlier edit)");
             EXPECT_TRUE(

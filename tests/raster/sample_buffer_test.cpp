@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "raster/decode_limits.h"
@@ -81,6 +82,38 @@ TEST(SampleBuffer, CountsStopAtTheShorterSide) {
     float one = 0.0f;
     part.write_f32(std::span<const float>(&one, 1));
     EXPECT_EQ(part.u8(), (std::vector<std::uint8_t>{0, 9, 9}));
+}
+
+// Buffers are equal when they hold the same stored bits: a copy of a picture with a NaN in it
+// equals its source, which a comparison of float values would deny.
+TEST(SampleBuffer, EqualMeansTheSameStoredBits) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto f32 = [](std::initializer_list<float> v) {
+        SampleBuffer b(SampleDepth::f32, v.size());
+        std::copy(v.begin(), v.end(), b.f32().begin());
+        return b;
+    };
+    const SampleBuffer with_nan = f32({0.25f, nan, 1.0f});
+    const SampleBuffer copy = with_nan;
+    const struct {
+        const char* what;
+        SampleBuffer a, b;
+        bool equal;
+    } cases[] = {
+        {"a copy holding a NaN", with_nan, copy, true},
+        {"another NaN payload", with_nan, f32({0.25f, -nan, 1.0f}), false},
+        {"0 and -0", f32({0.0f}), f32({-0.0f}), false},
+        {"a different value", with_nan, f32({0.5f, nan, 1.0f}), false},
+        {"one sample more", f32({1.0f}), f32({1.0f, 1.0f}), false},
+        {"the same bits at another depth", SampleBuffer(SampleDepth::u16, 2),
+         SampleBuffer(SampleDepth::f16, 2), false},
+        {"empty", SampleBuffer(SampleDepth::u8, 0), SampleBuffer(SampleDepth::u8, 0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.b == c.a, c.equal);
+    }
 }
 
 TEST(SampleBuffer, NewZeroedRefusesBeyondTheLimitWithoutAllocating) {

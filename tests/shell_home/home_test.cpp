@@ -32,17 +32,6 @@ TEST(HomeLayout, ContentWidthAndGridColumns) {
         EXPECT_EQ(sample_columns(c.w), c.samples) << c.w;
         EXPECT_EQ(tool_columns(c.w), c.tools) << c.w;
     }
-    // The New row gives up columns before it cuts a name short: at 1200 px (W 872) a 120 px
-    // "A4 print (300 ppi)" needs four, a 94 px name still fits five.
-    struct Fit {
-        float w, widest;
-        int columns;
-    } fits[] = {
-        {872, 94, 5},  {872, 95, 4}, {872, 120, 4}, {1000, 122, 4}, {1000, 110, 5},
-        {600, 100, 3}, {600, 60, 4}, {400, 500, 2}, {500, 0, 2},
-    };
-    for (const Fit& f : fits)
-        EXPECT_EQ(new_row_columns_fitting(f.w, f.widest), f.columns) << f.w << " " << f.widest;
     // Nine files in four columns: eight and "See all"; exactly eight: all and no toggle.
     EXPECT_EQ(recent_shown_count(9, 4, false), 8u);
     EXPECT_TRUE(recent_offers_see_all(9, 4));

@@ -9,8 +9,10 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "l10n/home_texts.h"
+#include "l10n/l10n.h"
 #include "shell/app_record.h"
 #include "shell/home/guides.h"
 #include "shell/home/samples.h"
@@ -65,9 +67,26 @@ struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
     }
     std::vector<shell::qt::StartEntry> new_picture_presets() const override {
         std::vector<shell::qt::StartEntry> out;
-        for (const char* key :
-             {"instagram", "story", "youtube", "banner", "full-hd", "4k", "a4", "square"}) {
-            out.push_back({{key, std::string("Size ") + key, "1 × 1 px", "", "icons/image.svg"},
+        if (!real_sizes) {
+            for (const char* key :
+                 {"instagram", "story", "youtube", "banner", "full-hd", "4k", "a4", "square"}) {
+                out.push_back({{key, std::string("Size ") + key, "1 × 1 px", "", "icons/image.svg"},
+                               [this, k = std::string(key)](QWidget*) { ran.push_back(k); }});
+            }
+            return out;
+        }
+        const auto& t = l10n::home();
+        const std::pair<const char*, l10n::Text> sizes[] = {{"instagram", t.preset_instagram},
+                                                            {"story", t.preset_story},
+                                                            {"youtube", t.preset_youtube},
+                                                            {"banner", t.preset_banner},
+                                                            {"full-hd", t.preset_full_hd},
+                                                            {"4k", t.preset_4k},
+                                                            {"a4", t.preset_a4},
+                                                            {"square", t.preset_square}};
+        for (const auto& [key, name] : sizes) {
+            // The application's names in the UI language, with its longest size line.
+            out.push_back({{key, std::string(name), "3840 × 2160 px", "", "icons/image.svg"},
                            [this, k = std::string(key)](QWidget*) { ran.push_back(k); }});
         }
         return out;
@@ -81,6 +100,7 @@ struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
     }
     std::vector<shell::home::SamplePicture> sample_pictures() const override { return samples; }
 
+    bool real_sizes = false;  // the application's names of the sizes instead of "Size …"
     int tasks = 8;
     std::vector<std::pair<std::string, std::string>> task_words;  // title and description
     bool with_templates = false;
@@ -424,6 +444,45 @@ TEST_F(StartScreenTest, TaskCardsGrowToTheirWholeTitleAndDescription) {
         ASSERT_EQ(found.size(), 8);
         for (QWidget* c : found) EXPECT_EQ(c->height(), found.front()->height());
     }
+    ui::components::set_layout_report_on(false);
+}
+
+// The New row keeps the row's five columns at 1280 px in every language (Spanish once fell to
+// three): a name too long for one line beside its tile wraps onto a second, never cut, and the
+// cards of the row stay one height.
+TEST_F(StartScreenTest, TheNewRowHasFiveColumnsAt1280InEveryLanguageWithEveryNameWhole) {
+    host->real_sizes = true;
+    ui::components::set_layout_report_on(true);
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        const std::string lang(l10n::language_code(language));
+        screen = std::make_unique<StartScreen>();
+        screen->resize(1280, 720);
+        screen->show();
+        settle();
+        screen->grab();  // paints every card, which reports its texts
+        std::set<int> columns;
+        int height = -1;
+        for (const char* key :
+             {"instagram", "story", "youtube", "banner", "full-hd", "4k", "a4", "square"}) {
+            QWidget* card = find(QStringLiteral("preset-") + QLatin1String(key));
+            ASSERT_TRUE(card) << lang << " " << key;
+            columns.insert(card->mapTo(screen.get(), QPoint(0, 0)).x());
+            if (height < 0) height = card->height();
+            EXPECT_EQ(card->height(), height) << lang << " " << key;
+        }
+        EXPECT_EQ(columns.size(), 5u) << lang;
+        int titles = 0;
+        for (const ui::components::TextFit& f : ui::components::layout_report()) {
+            if (!f.id.contains(QStringLiteral("preset-"))) continue;
+            ++titles;
+            EXPECT_FALSE(f.cut()) << lang << " " << f.id.toStdString() << " "
+                                  << f.slot.toStdString() << " \"" << f.text.toStdString()
+                                  << "\": " << f.needed << " in " << f.given;
+        }
+        EXPECT_GE(titles, 18) << lang << ": every card reports its name and size";
+    }
+    l10n::set_ui_language(0);
     ui::components::set_layout_report_on(false);
 }
 

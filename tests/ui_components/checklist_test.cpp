@@ -63,6 +63,50 @@ TEST(ChecklistCard, EnterOrSpaceOnCloseClosesButNotWithCtrl) {
     EXPECT_EQ(closed, 2);
 }
 
+// A row with a road takes a click, Enter or Space (not with Ctrl) and hands on its index, even
+// when the handler sets new items from inside the click; only the current row tells its road.
+TEST(ChecklistCard, ARowWithARoadTakesClicksAndKeysAndTheCurrentOneSaysWhere) {
+    test_app();
+    Checklist c(QStringLiteral("guide"));
+    std::vector<std::size_t> taken;
+    const std::vector<ChecklistItem> items = {{"Open a photo", true, "open"},
+                                              {"Remove spots", true, "spots", "Remove spots"},
+                                              {"Soften skin gently", false, "smooth", "Soften"},
+                                              {"Export a copy", false, "export", "Export…"}};
+    c.set_on_step([&](std::size_t i) {
+        taken.push_back(i);
+        c.set_items(items);
+    });
+    c.set_items(items);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto row = [&](const char* key) {
+        return c.findChild<QWidget*>(QStringLiteral("guide-step-") + QLatin1String(key));
+    };
+    ASSERT_TRUE(row("open") && row("spots") && row("smooth") && row("export"));
+    QTest::mouseClick(row("open"), Qt::LeftButton);  // no road: nothing
+    QTest::mouseClick(row("smooth"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(row("spots"), Qt::LeftButton);  // a done step may be taken again
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::keyClick(row("export"), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(row("export"), Qt::Key_Space);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(taken, (std::vector<std::size_t>{2, 1, 3}));
+    EXPECT_EQ(row("smooth")->toolTip(), "Soften");
+    EXPECT_EQ(row("smooth")->accessibleName(), "Soften skin gently");
+    auto* road = c.findChild<QLabel*>(QStringLiteral("guide-step-smooth-road"));
+    ASSERT_TRUE(road);
+    EXPECT_EQ(road->text(), "Soften");
+    EXPECT_FALSE(c.findChild<QLabel*>(QStringLiteral("guide-step-export-road")))
+        << "a later step keeps its road to its tooltip";
+    // Items without keys take their numbers; a road its label already names is not told twice.
+    c.set_items({{"Reduce grain", false, {}, "Reduce grain"}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(c.findChild<QWidget*>(QStringLiteral("guide-step-1")));
+    EXPECT_EQ(c.findChild<QWidget*>(QStringLiteral("guide-step-1"))->toolTip(), "Reduce grain");
+    EXPECT_FALSE(c.findChild<QLabel*>(QStringLiteral("guide-step-1-road")));
+}
+
 TEST(ChecklistCard, StandsInTheAreasCornerAndFollowsItsMovesAndResizes) {
     test_app();
     QWidget window;

@@ -2,6 +2,8 @@
 // its shadow) opens whole inside the window, under the trigger when there is room.
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -12,6 +14,7 @@
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 
 namespace {
 
@@ -175,6 +178,93 @@ TEST(PopoverView, TheCardShowsThroughItsContent) {
         delete pop;
     }
     ui::apply_theme(false);
+}
+
+// A card keeps 8 px from every edge of the window, so it reads as floating over the window and
+// never as part of its frame; triggers flush against each edge of a window of the screen's size.
+TEST(PopoverView, TheCardKeepsEightPixelsFromTheWindowsEdges) {
+    test_app();
+    QWidget window;
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(screen);
+    window.show();
+    const int W = screen.width(), H = screen.height();
+    const QPoint triggers[] = {{0, 0}, {W - 24, 0}, {0, H - 24}, {W - 24, H - 24}, {W / 2, 0}};
+    for (const QPoint& at : triggers) {
+        auto* trigger = new QWidget(&window);
+        trigger->setGeometry(QRect(at, QSize(24, 24)));
+        trigger->show();
+        auto* pop = new Popover(QStringLiteral("edge-popover"), trigger);
+        auto* content = new QWidget;
+        content->setFixedSize(236, 176);
+        pop->set_content(content);
+        pop->request_open();
+        QApplication::processEvents();
+        ASSERT_TRUE(pop->is_open());
+        const int s = Popover::shadow_room;
+        const QRect card = pop->geometry().adjusted(s, s, -s, -s);
+        const QRect inside = QRect(window.mapToGlobal(QPoint(0, 0)), window.size())
+                                 .adjusted(Popover::window_margin, Popover::window_margin,
+                                           -Popover::window_margin, -Popover::window_margin);
+        EXPECT_TRUE(inside.contains(card))
+            << at.x() << "," << at.y() << ": card at " << card.x() << "," << card.y() << " "
+            << card.width() << "x" << card.height();
+        pop->close();
+        delete trigger;
+    }
+}
+
+// A tooltip of a control at the window's right or bottom edge opens whole on the screen, 8 px
+// inside the window's edges as a popover does, its
+// title wrapped rather than cut and every line of its text whole: the long French title of the
+// layers panel's clip row once ran 9 px past the window, over its own description.
+TEST(TooltipView, ATipAtTheEdgeStaysOnTheScreenWithEveryLineWhole) {
+    test_app();
+    QWidget window;
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(screen);
+    window.show();
+    const ui::Tip tip{"Afficher seulement dans le calque du dessous, sans jamais en sortir",
+                      std::string("Le calque n’apparaît que là où le calque du dessous a des "
+                                  "pixels. Aussi appelé : masque d’écrêtage."),
+                      std::string("ctrl-alt-g"), std::nullopt};
+    const QPoint places[] = {{screen.width() - 30, 40},
+                             {screen.width() - 30, screen.height() - 30},
+                             {0, screen.height() - 30}};
+    for (const QPoint& at : places) {
+        auto* control = new QWidget(&window);
+        control->setGeometry(QRect(at, QSize(30, 30)));
+        control->show();
+        ui::components::set_tip(control, [tip] { return tip; });
+        QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(control, &ask);
+        QApplication::processEvents();
+        auto* view = static_cast<ui::components::TipView*>(ui::components::shown_tip());
+        ASSERT_TRUE(view);
+        const QRect card(view->mapToGlobal(view->card_rect().topLeft()), view->card_rect().size());
+        EXPECT_LE(card.width(), 300);
+        const QRect inside =
+            QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).adjusted(8, 8, -8, -8) & screen;
+        EXPECT_TRUE(inside.contains(card))
+            << at.x() << "," << at.y() << ": " << card.x() << "," << card.y() << " " << card.width()
+            << "x" << card.height();
+        const QRect control_box(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_FALSE(card.intersects(control_box)) << "the tip covers its own control";
+        auto* title = view->findChild<QLabel*>(QStringLiteral("tip-title"));
+        auto* description = view->findChild<QLabel*>(QStringLiteral("tip-description"));
+        ASSERT_TRUE(title && description);
+        // Each label is as tall as its wrapped lines, and the description starts under the
+        // title.
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+        EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+        EXPECT_GT(title->heightForWidth(title->width()), title->fontMetrics().height())
+            << "the long title wraps";
+        EXPECT_GE(description->y(), title->geometry().bottom());
+        EXPECT_LE(description->geometry().bottom(), view->card_rect().bottom());
+        view->close();
+        QApplication::processEvents();
+        delete control;
+    }
 }
 
 }  // namespace

@@ -247,4 +247,36 @@ TEST(ContextBarView, TheHintGivesWayBeforeAnyControl) {
     row->close_more();
 }
 
+// Once a control has stepped back the hint has gone, even where the room beside the More
+// button would hold it: a wide control that does not fit leaves that room to no hint.
+TEST(ContextBarView, NoHintShowsWhileAControlIsInTheMorePanel) {
+    test_app();
+    QWidget window;
+    auto* bar = new ContextBar(&window);
+    bar->set_controls({block("a", 100), block("wide", 300)});
+    bar->set_rebuild([] { return std::vector<QWidget*>{block("a", 100), block("wide", 300)}; });
+    bar->set_hint(QStringLiteral("Paint with the main colour."));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Step {
+        int width;
+        std::vector<bool> hidden;
+        bool hint_shown;
+    } steps[] = {
+        {1000, {false, false}, true},
+        // 24 px of padding, 100 + 12 + 28 for the first control and the More button: the
+        // hint area would still have some 170 px.
+        {360, {false, true}, false},
+        {1000, {false, false}, true},
+    };
+    for (const Step& s : steps) {
+        bar->resize(s.width, 44);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->row()->hidden(), s.hidden) << s.width;
+        EXPECT_EQ(!bar->hint_label()->shown_text().isEmpty(), s.hint_shown)
+            << s.width << ": the hint shows \"" << bar->hint_label()->shown_text().toStdString()
+            << "\" in " << bar->hint_label()->width() << " px";
+    }
+}
+
 }  // namespace

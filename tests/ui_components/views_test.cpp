@@ -11,6 +11,7 @@
 #include <map>
 
 #include "l10n/l10n.h"
+#include "support/fake_clock.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
@@ -29,20 +30,7 @@ QApplication& app() {
     return test_app();
 }
 
-// A fake clock for the application's toast state.
-struct FakeClock {
-    std::chrono::milliseconds now{0};
-    std::multimap<std::chrono::milliseconds, std::function<void()>> tasks;
-    void advance(std::chrono::milliseconds d) {
-        const auto end = now + d;
-        while (!tasks.empty() && tasks.begin()->first <= end) {
-            auto node = tasks.extract(tasks.begin());
-            now = node.key();
-            node.mapped()();
-        }
-        now = end;
-    }
-};
+using test_support::FakeClock;
 
 const char* const x_icon =
     "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' "
@@ -102,9 +90,7 @@ TEST(ToastLayer, ShowsReplacesAndExpiresOnTheFakeClock) {
         return std::nullopt;
     });
     FakeClock clock;
-    set_toast_scheduler([&clock](std::chrono::milliseconds d, std::function<void()> f) {
-        clock.tasks.emplace(clock.now + d, std::move(f));
-    });
+    set_toast_scheduler(clock.scheduler());
     QWidget window;
     window.resize(1000, 700);
     auto* layer = new ToastLayer(&window);
@@ -167,15 +153,59 @@ TEST(ToastLayer, ShowsReplacesAndExpiresOnTheFakeClock) {
     EXPECT_FALSE(layer->isVisible());
 }
 
+// The card is as wide as its text on one line; only a text longer than the card's 560 px (or the
+// window less 32 px) wraps, onto as many lines as it needs.
+TEST(ToastLayer, OnlyATextWiderThanTheCardWraps) {
+    app();
+    set_toast_scheduler([](std::chrono::milliseconds, std::function<void()>) {});
+    const std::string long_text =
+        "The picture is larger than the memory set aside for pictures allows, so parts of it "
+        "are kept on the disk while you work, which makes some changes slower than usual.";
+    struct Case {
+        const char* name;
+        int window_width;
+        std::string text;
+        bool sticky, action;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"short", 1000, "There is nothing to change here.", false, false, false},
+        {"short, sticky", 1000, "There is nothing to change here.", true, false, false},
+        {"short with an action", 1000, "Auto tone applied to the picture.", false, true, false},
+        {"long", 1000, long_text, false, false, true},
+        {"short in a narrow window", 300, "There is nothing to change here.", true, false, true},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(c.window_width, 700);
+        auto* layer = new ToastLayer(&window);
+        window.show();
+        auto cb = std::make_shared<const std::function<void()>>([] {});
+        show_toast(Toast{c.text, c.action ? std::optional(ToastAction{"Undo", cb}) : std::nullopt,
+                         c.sticky});
+        QApplication::processEvents();
+        auto* text = layer->findChild<QLabel*>(QStringLiteral("toast-text"));
+        auto* card = layer->findChild<QWidget*>(QStringLiteral("toast-card"));
+        ASSERT_TRUE(text && card) << c.name;
+        const QFontMetrics fm(text->font());
+        const int lines = (text->height() - 8) / fm.lineSpacing();
+        EXPECT_EQ(lines > 1, c.wraps) << c.name << ": " << lines << " lines in " << card->width();
+        EXPECT_LE(card->width(), std::min(560, c.window_width - 32)) << c.name;
+        if (!c.wraps) {
+            EXPECT_GE(text->width(), fm.horizontalAdvance(QString::fromStdString(c.text)))
+                << c.name;
+        }
+        dismiss_toast();
+    }
+}
+
 // A window that shows its views in turn (the editor's workspace and start screen): a toast
 // shows only while the view it was raised in does, follows a switch made in the same turn as
 // it was raised, and goes on ending on its clock while out of sight.
 TEST(ToastLayer, ShowsOnlyOverTheViewItWasRaisedIn) {
     app();
     FakeClock clock;
-    set_toast_scheduler([&clock](std::chrono::milliseconds d, std::function<void()> f) {
-        clock.tasks.emplace(clock.now + d, std::move(f));
-    });
+    set_toast_scheduler(clock.scheduler());
     QWidget window;
     window.resize(1000, 700);
     auto* views = new QStackedWidget(&window);

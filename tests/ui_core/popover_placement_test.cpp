@@ -1,8 +1,9 @@
 // Where a popover's card opens: under, over or beside its trigger, and never cut off by the
-// window or the screen on any side.
+// window or the screen on any side; where a sheet stands once its size changed.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/core/popover_placement.h"
@@ -106,6 +107,105 @@ TEST(PopoverPlacement, OpensWhereItFitsAndStaysInside) {
             EXPECT_LE(got.x + c.w, screen.right()) << c.what;
             EXPECT_LE(got.y + c.h, screen.bottom()) << c.what;
         }
+    }
+}
+
+// A card opened from a sheet leaves the sheet's buttons free: the colour picker once covered the
+// colour sheet's own Done.
+TEST(PopoverPlacement, KeepsClearOfTheButtonsWhereItCan) {
+    const PlacementRect screen{0, 0, 1280, 720};
+    const PlacementRect window{0, 0, 1280, 720};
+    using S = PopoverSide;
+    struct Clear {
+        std::string what;
+        PlacementRect trigger;
+        int w, h;
+        PlacementRect keep_clear;
+        PopoverPlacement want;
+    };
+    const std::vector<Clear> cases = {
+        {"nothing to keep clear: the usual place",
+         {500, 200, 40, 30},
+         280,
+         420,
+         {},
+         {500, 234, S::below}},
+        {"the usual place is clear already",
+         {500, 100, 40, 30},
+         280,
+         300,
+         {700, 500, 80, 32},
+         {500, 134, S::below}},
+        // The picker under its trigger in the middle of a sheet would cover Done at the sheet's
+        // foot, and so would it on the right: it opens on the left instead.
+        {"under and on the right cover Done: on the left",
+         {500, 200, 40, 30},
+         280,
+         420,
+         {740, 560, 80, 32},
+         {216, 200, S::left}},
+        {"under covers the button: over the trigger",
+         {500, 400, 40, 30},
+         280,
+         200,
+         {500, 440, 80, 32},
+         {500, 196, S::above}},
+        {"no place clear of it: the usual place",
+         {20, 20, 1240, 680},
+         600,
+         500,
+         {0, 0, 1280, 720},
+         place_popover({20, 20, 1240, 680}, 600, 500, window, screen, 4)},
+    };
+    for (const Clear& c : cases) {
+        const PopoverPlacement got =
+            place_popover(c.trigger, c.w, c.h, window, screen, 4, c.keep_clear);
+        EXPECT_EQ(got, c.want) << c.what << ": got " << got.x << "," << got.y << " side "
+                               << int(got.side);
+    }
+}
+
+// A sheet whose content grows or shrinks stays over its window: in place while it fits,
+// pushed back inside as far as needed when it would leave the window.
+TEST(SheetPlacement, AResizedSheetGrowsInPlaceAndStaysOverItsWindow) {
+    const PlacementRect window{240, 90, 1440, 900};
+    struct Case {
+        const char* what;
+        PlacementRect sheet;
+        int w, h;
+        PlacementRect want;
+    };
+    const Case cases[] = {
+        {"grows downward in place", {699, 389, 520, 301}, 520, 405, {699, 389, 520, 405}},
+        {"shrinks in place", {699, 389, 520, 405}, 520, 301, {699, 389, 520, 301}},
+        {"would pass the bottom: moved up just enough",
+         {699, 700, 520, 200},
+         520,
+         400,
+         {699, 590, 520, 400}},
+        {"would pass the right edge: moved left",
+         {1400, 300, 200, 200},
+         400,
+         200,
+         {1280, 300, 400, 200}},
+        {"taller than the window: its top on the window's",
+         {699, 389, 520, 301},
+         520,
+         1200,
+         {699, 90, 520, 1200}},
+        {"left above the window: brought back to its top",
+         {699, 0, 520, 301},
+         520,
+         301,
+         {699, 90, 520, 301}},
+        {"no window: the corner stays", {-5, 7, 10, 10}, 30, 40, {-5, 7, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        const PlacementRect got = place_resized_sheet(
+            c.sheet, c.w, c.h,
+            std::string_view(c.what).starts_with("no window") ? PlacementRect{} : window);
+        EXPECT_EQ(got, c.want) << c.what << ": got " << got.x << "," << got.y << " " << got.width
+                               << "x" << got.height;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "l10n/l10n.h"
 #include "l10n/ui_texts.h"
 #include "ui/core/text_format.h"
 
@@ -12,11 +13,12 @@ struct LanguageGuard {
 }  // namespace
 
 TEST(FillPlaceholders, PairByPair) {
-    EXPECT_EQ(fill_placeholders("Step {current} of {total}", {{"current", "2"}, {"total", "5"}}),
-              "Step 2 of 5");
-    EXPECT_EQ(fill_placeholders("{a}{b}", {{"a", "{b}"}, {"b", "y"}}), "yy");
-    EXPECT_EQ(fill_placeholders("{x} { } {", {{"a", "1"}}), "{x} { } {");
-    EXPECT_EQ(fill_placeholders("{n}{n}", {{"n", "{n}"}}), "{n}{n}");
+    EXPECT_EQ(
+        l10n::fill_placeholders("Step {current} of {total}", {{"current", "2"}, {"total", "5"}}),
+        "Step 2 of 5");
+    EXPECT_EQ(l10n::fill_placeholders("{a}{b}", {{"a", "{b}"}, {"b", "y"}}), "yy");
+    EXPECT_EQ(l10n::fill_placeholders("{x} { } {", {{"a", "1"}}), "{x} { } {");
+    EXPECT_EQ(l10n::fill_placeholders("{n}{n}", {{"n", "{n}"}}), "{n}{n}");
 }
 
 // The rule of each language over the counts that tell them apart.
@@ -94,7 +96,7 @@ TEST(UiTexts, CompleteInEveryLanguageAndFollowTheLanguage) {
     EXPECT_EQ(slots, 33);
     LanguageGuard g;
     l10n::set_ui_language(1);
-    EXPECT_EQ(fill_placeholders(l10n::ui().tour_step, {{"current", "2"}, {"total", "5"}}),
+    EXPECT_EQ(l10n::fill_placeholders(l10n::ui().tour_step, {{"current", "2"}, {"total", "5"}}),
               "Schritt 2 von 5");
     // Every language keeps the placeholders its English text has.
     for (int i = 0; i < 7; ++i) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "support/fake_clock.h"
 #include "ui/core/toast.h"
 
 using namespace std::chrono_literals;
@@ -9,25 +10,8 @@ using ui::Toast;
 using ui::ToastState;
 
 namespace {
-// A fake clock: scheduled tasks run when the test advances time past them.
-struct FakeClock {
-    std::chrono::milliseconds now{0};
-    std::multimap<std::chrono::milliseconds, std::function<void()>> tasks;
-    ToastState::Scheduler scheduler() {
-        return [this](std::chrono::milliseconds d, std::function<void()> f) {
-            tasks.emplace(now + d, std::move(f));
-        };
-    }
-    void advance(std::chrono::milliseconds d) {
-        const auto end = now + d;
-        while (!tasks.empty() && tasks.begin()->first <= end) {
-            auto node = tasks.extract(tasks.begin());
-            now = node.key();
-            node.mapped()();
-        }
-        now = end;
-    }
-};
+using test_support::FakeClock;
+
 Toast timed(std::string text) {
     return Toast{std::move(text), std::nullopt, false};
 }

@@ -14,18 +14,6 @@ using Kind = PathElement::Kind;
 
 namespace {
 
-PointF add(PointF a, PointF b) {
-    return {a.x + b.x, a.y + b.y};
-}
-PointF sub(PointF a, PointF b) {
-    return {a.x - b.x, a.y - b.y};
-}
-PointF scale(PointF a, double k) {
-    return {a.x * k, a.y * k};
-}
-double dot(PointF a, PointF b) {
-    return a.x * b.x + a.y * b.y;
-}
 double dist2(PointF a, PointF b) {
     return dot(sub(a, b), sub(a, b));
 }

@@ -13,6 +13,20 @@ namespace canvas::path_fit {
 using raster::PathElement;
 using raster::PointF;
 
+// Plain vector arithmetic on points, for the path tools and the fitting alike.
+inline PointF add(PointF a, PointF b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline PointF sub(PointF a, PointF b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline PointF scale(PointF a, double k) {
+    return {a.x * k, a.y * k};
+}
+inline double dot(PointF a, PointF b) {
+    return a.x * b.x + a.y * b.y;
+}
+
 struct PathAnchor {
     std::optional<PointF> in_handle;   // control point of the segment arriving here
     std::optional<PointF> out_handle;  // control point of the segment leaving here

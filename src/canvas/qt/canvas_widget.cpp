@@ -6,10 +6,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "canvas/pool/render_pool.h"
 #include "canvas/qt/image_maker.h"
+#include "canvas/qt/input_latency.h"
 
 namespace canvas::qt {
 
@@ -31,6 +34,10 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
             },
             Qt::QueuedConnection);
     });
+    if (InputLatency::wanted()) {
+        const char* v = std::getenv("LUMARA_INPUT_LATENCY");
+        latency_ = std::make_unique<InputLatency>(canvas_, std::strcmp(v, "1") == 0 ? "" : v);
+    }
 }
 
 CanvasWidget::~CanvasWidget() {
@@ -115,6 +122,10 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
     last_tiles_ = frame.draws.size();
     p.setClipRect(rect());
     if (paint_overlays) paint_overlays(p);
+    if (latency_) {
+        p.end();
+        latency_->frame_painted(frame, canvas_.last_frame_complete());
+    }
     // Another frame comes on the next turn of the event loop, not from inside this paint.
     if (frame.wants_another_frame && !frame_queued_) {
         frame_queued_ = true;

@@ -7,12 +7,15 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "canvas/view/tile_canvas.h"
 
 class QPainter;
 
 namespace canvas::qt {
+
+class InputLatency;
 
 class CanvasWidget : public QWidget {
   public:
@@ -33,6 +36,8 @@ class CanvasWidget : public QWidget {
     // Tiles painted by the last paint, and the paints so far.
     std::size_t last_tile_count() const { return last_tiles_; }
     std::uint64_t paint_count() const { return paints_; }
+    // The input-to-screen record; null unless the environment turned it on.
+    InputLatency* input_latency() const { return latency_.get(); }
 
     // Asks for a paint of the widget's pixels over the picture box `picture` (picture pixels,
     // through the view's pan, zoom and turn, with a pixel to spare for smoothing); paints asked
@@ -55,6 +60,7 @@ class CanvasWidget : public QWidget {
     std::size_t last_tiles_ = 0;
     std::uint64_t paints_ = 0;
     bool frame_queued_ = false;
+    std::unique_ptr<InputLatency> latency_;
 };
 
 }  // namespace canvas::qt

@@ -430,13 +430,21 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
         });
         for (Fallback& f : fb) {
             const Box r = tile_rect(f.key.level, f.key.col, f.key.row);
-            if (r.left < w && r.right > 0 && r.top < h && r.bottom > 0)
+            if (r.left < w && r.right > 0 && r.top < h && r.bottom > 0) {
+                if (f.current) frame.newest_generation = content_generation;
                 draws.push_back({r, std::move(f.image)});
+            }
         }
     }
-    for (std::size_t i = 0; i < visible_count; ++i)
-        if (SharedTileImage img = lookup_tile(order[i]))
-            draws.push_back({tile_rect(level, order[i].col, order[i].row), std::move(img)});
+    for (std::size_t i = 0; i < visible_count; ++i) {
+        ++use_clock;
+        auto it = cache.find(order[i]);
+        if (it == cache.end()) continue;
+        it->second.last_use = use_clock;
+        if (!it->second.image) continue;
+        frame.newest_generation = std::max(frame.newest_generation, it->second.generation);
+        draws.push_back({tile_rect(level, order[i].col, order[i].row), it->second.image});
+    }
 
     // Live tiles: sealed ones give way to the cache; dirty ones get a fresh image.
     for (auto it = live.begin(); it != live.end();) {
@@ -469,6 +477,7 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
         return a.first.row < b.first.row;
     });
     for (auto& [key, img] : lives) draws.push_back({tile_rect(key.level, key.col, key.row), img});
+    if (!lives.empty()) frame.live_epoch = live_epoch;
 
     // Images leave here: Qt frees an image's pixels when the last QImage goes, so releasing
     // them is dropping the references on the UI thread.
@@ -500,6 +509,7 @@ void TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
             reqs.push_back({tile_matrix(key, tile_side), key, content_generation, tile_side, 0});
         }
     std::vector<std::optional<TileBuffer>> bufs(reqs.size());
+    if (!reqs.empty()) ++live_epoch;
     render_side_by_side(reqs.size(), [&](std::size_t i) { bufs[i] = renderer(reqs[i]); });
     for (std::size_t i = 0; i < reqs.size(); ++i) {
         auto it = live.find(reqs[i].key);

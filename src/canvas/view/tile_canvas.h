@@ -68,6 +68,10 @@ struct CanvasFrame {
     std::vector<TileDraw> draws;  // in paint order
     BoundsCell bounds;
     bool wants_another_frame = false;  // an animation runs
+    // What the frame shows of the picture's changes: the newest generation among the cached
+    // tiles it draws, and the live-tile epoch when it draws live tiles (0 when none).
+    std::uint64_t newest_generation = 0;
+    std::uint64_t live_epoch = 0;
 };
 
 // Renders one tile of a stroke on the spot (the live tiles).
@@ -103,6 +107,8 @@ class TileCanvas {
     std::shared_ptr<TileResultQueue> results = std::make_shared<TileResultQueue>();
     std::vector<SharedTileImage> retired;
     std::unordered_map<TileKey, LiveTile, TileKeyHash> live;
+    // Raised by every refresh of the live tiles that rendered one.
+    std::uint64_t live_epoch = 0;
     BoundsCell bounds = std::make_shared<std::optional<CanvasBounds>>();
 
     // Hands jobs to a pool of `threads` threads (two requests in flight per thread). Without a

@@ -2,6 +2,7 @@
 // The argument record of every AI tool, the JSON Schema each publishes to assistants, and the
 // strict reader that turns a call's JSON arguments into the record. The reader checks only the
 // shape (names, JSON types, presence, integer ranges); value ranges are the tools' business.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -75,6 +76,10 @@ struct ExportArgs {
     std::optional<std::uint8_t> quality;
     std::optional<float> scale;
 };
+// The quality an export is made with: 85 when not given, else brought into 10 to 100.
+inline std::uint8_t export_quality_used(std::optional<std::uint8_t> quality) {
+    return std::clamp<std::uint8_t>(quality.value_or(85), 10, 100);
+}
 
 // A fresh schema object per call: "type", "additionalProperties", "properties", "required".
 template <class Record>

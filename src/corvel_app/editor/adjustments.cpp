@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/hue.h"
 #include "l10n/actions_texts.h"
 
 namespace corvel_app::editor {
 namespace {
 
 namespace adj = records::adjust;
-
-float wrap_degrees(float h) {
-    float r = std::fmod(h, 360.0f);
-    return r < 0 ? r + 360.0f : r;
-}
 
 adj::HueSaturation hue_saturation(float saturation) {
     adj::HueSaturation h;
@@ -24,7 +20,7 @@ adj::HueSaturation hue_saturation(float saturation) {
 }  // namespace
 
 records::Triple hue_triple(float hue, float c) {
-    const float h = wrap_degrees(hue) / 60.0f;
+    const float h = common::wrap_degrees(hue) / 60.0f;
     const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
     const int sector = std::min(int(std::floor(h)), 5);
     records::Triple t{};

@@ -231,10 +231,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // Brings the window up to date with the editor (a finished background job, a notice).
     void refresh_window() { redraw(); }
 
-    // ---- Canvas tools: gestures, strokes, selections, move, crop, transform, guides ----
-    // (editor/canvas_tools.cpp, paint_stroke.cpp, selection_tools.cpp, gesture_commits.cpp,
-    // commands/canvas_press.cpp, handlers/canvas_pointer.cpp)
-
     // ---- What layer edits (editor/layer_edit_ops.h), the queued layer changes
     // (editor/tasks/layer_ops.h), Repeat Filter, the commands and the view switches use ----
     // The layer changes the panels queue and the rows their adjustment toggles read
@@ -246,8 +242,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::shared_ptr<commands::CommandsState>& commands_part() { return commands_part_; }
     const std::shared_ptr<commands::CommandsState>& commands_part() const { return commands_part_; }
 
-    // ---- Canvas tools: fills, the colour picker, the repair drags and the paths
-    //      (editor/fill_tools.cpp, editor/paths.cpp) ----
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
     // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the
     // sheets at their first use.

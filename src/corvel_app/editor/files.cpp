@@ -176,6 +176,9 @@ void finish_place(Editor& editor, std::uint32_t tab_id, PlaceOutcome outcome) {
                    std::move(after));
     tab->note_change(std::nullopt, file_clock(editor));
     if (editor.current_tab() == tab) clear_tool_previews(editor);
+    // A guide's "Place a photo" and "Place the second photo" both count the picture that went in.
+    editor.guide_step_done("place");
+    editor.guide_step_done("photo");
     editor.refresh_window();
 }
 
@@ -266,6 +269,7 @@ void report_export(Editor& editor, ExportOutcome outcome, const fs::path& path,
         common::log_info("corvel_app::editor", "exported " + path.string());
         notice(editor, l10n::fill_placeholders(l10n::file_tasks().exported, {{"name", name}}),
                /*sticky=*/false);
+        editor.guide_step_done("export");
         editor.refresh_window();
         if (reply)
             reply->answer({ExportAnswer::Kind::output,
@@ -273,11 +277,13 @@ void report_export(Editor& editor, ExportOutcome outcome, const fs::path& path,
         return;
     }
     common::log_warn("corvel_app::editor",
-                     "not exported " + path.string() + ": " + outcome.error());
+                     "not exported " + path.string() + ": " + outcome.error().english);
     notice(editor, l10n::fill_placeholders(l10n::file_tasks().export_failed,
-                                           {{"reason", outcome.error()}}));
+                                           {{"reason", outcome.error().shown}}));
     editor.refresh_window();
-    if (reply) reply->answer({ExportAnswer::Kind::failed, "The export failed: " + outcome.error()});
+    if (reply)
+        reply->answer(
+            {ExportAnswer::Kind::failed, "The export failed: " + outcome.error().english});
 }
 
 void start_export(Editor& editor, raster::Document document, const fs::path& target,

@@ -63,8 +63,14 @@ struct ExportOptions {
     std::uint8_t quality = 85;
     picture_io::ExportFormat format = picture_io::ExportFormat::png;
 };
-// The bytes written, or the encoder's or the writer's error text.
-using ExportOutcome = common::Result<std::uint64_t, std::string>;
+// Why an export was not written, naming the user's file: in the user's language for the
+// notice, in English for an assistant that asked for it.
+struct ExportFailureText {
+    std::string shown;
+    std::string english;
+};
+// The bytes written, or why not.
+using ExportOutcome = common::Result<std::uint64_t, ExportFailureText>;
 
 // How a save ended, in the words the user reads.
 struct SaveOutcome {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/luma.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/paint_stroke.h"
@@ -36,7 +37,7 @@ bool is_settings_layer(const raster::Layer& l) {
 float luminance(const std::vector<float>& c) {
     if (c.empty()) return 0;
     if (c.size() < 3) return c[0];
-    return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+    return common::rec709_luma(c[0], c[1], c[2]);
 }
 
 std::array<float, 3> triple(RgbColour c) {
@@ -381,6 +382,15 @@ void refresh_stroke_area(Editor& e, BrushStroke& s) {
     show_working_document(e, s.working, pending);
 }
 
+namespace {
+// The step of a running guide the finished stroke of the active tool stands for, if any.
+void report_stroke_lesson(const Editor& e, bool masked) {
+    const tools::StrokeTraits& done = tools::traits(e.tool_state().tool()).stroke;
+    if (!done.lesson.empty() && (masked || !done.lesson_in_mask_only))
+        shell::learn::report_lesson_event(done.lesson);
+}
+}  // namespace
+
 void finish_stroke(Editor& e, BrushStroke s) {
     Editor::Tab* tab = e.current_tab();
     raster::TiledImage* target = stroke_target(s);
@@ -418,6 +428,7 @@ void finish_stroke(Editor& e, BrushStroke s) {
         }
         e.preview_part().document.reset();
         e.commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection}, *r);
+        report_stroke_lesson(e, false);
         return;
     }
     IntRect clamped = bounds.intersect(picture);
@@ -453,9 +464,7 @@ void finish_stroke(Editor& e, BrushStroke s) {
     const bool masked = tab->mask_editing;
     e.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
     if (notice) show_toast(e, {*notice, false, {}, {}});
-    const tools::StrokeTraits& done = tools::traits(e.tool_state().tool()).stroke;
-    if (!done.lesson.empty() && (masked || !done.lesson_in_mask_only))
-        shell::learn::report_lesson_event(done.lesson);
+    report_stroke_lesson(e, masked);
 }
 
 }  // namespace corvel_app::editor

@@ -14,23 +14,17 @@
 
 namespace corvel_app::editor {
 
+using canvas::path_fit::add;
 using canvas::path_fit::nearest_point_on_path;
 using canvas::path_fit::path_elements_to_subpaths;
+using canvas::path_fit::scale;
 using canvas::path_fit::segment_count;
+using canvas::path_fit::sub;
 using canvas::path_fit::subpaths_to_bezpath;
 using Kind = PathElement::Kind;
 
 namespace {
 
-PointF add(PointF a, PointF b) {
-    return {a.x + b.x, a.y + b.y};
-}
-PointF sub(PointF a, PointF b) {
-    return {a.x - b.x, a.y - b.y};
-}
-PointF scale(PointF a, double k) {
-    return {a.x * k, a.y * k};
-}
 double length(PointF a) {
     return std::hypot(a.x, a.y);
 }

@@ -149,21 +149,34 @@ void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> 
 namespace {
 
 // Hands the canvas a source showing `document`, with the view tiles the change touched (every
-// tile when none) to be drawn again.
+// tile when none) to be drawn again. `own_step`: the document is the tab's current step.
 void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
                        std::shared_ptr<const raster::Document> document,
-                       std::optional<IntRect> changed) {
+                       std::optional<IntRect> changed, bool own_step) {
     const raster::Document& doc = *document;
     std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab.id];
+    const bool fresh_cache = !cache;
     if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
     const std::uint64_t g = ++show.render_generation;
     std::optional<IntRect> grown;
+    std::optional<CanvasShowState::ViewTilesBasis> basis;
+    if (own_step)
+        basis =
+            CanvasShowState::ViewTilesBasis{tab.change_count, tab.current_step, tab.steps.size(),
+                                            &tab.document(), tab.viewed_channel};
+    const auto drawn_from = show.view_tiles_basis.find(tab.id);
+    const bool unchanged = !fresh_cache && basis && drawn_from != show.view_tiles_basis.end() &&
+                           drawn_from->second == *basis;
     if (changed) {
         grown = grow_changed_rect(*changed, raster::adjustment_render_margin(doc.layers));
         cache->invalidate_rect(*grown, g);
-    } else {
+    } else if (!unchanged) {
         cache->invalidate_all(g);
     }
+    if (basis)
+        show.view_tiles_basis[tab.id] = *basis;
+    else
+        show.view_tiles_basis.erase(tab.id);
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
     auto source = std::make_shared<const CanvasSource>(
         std::move(document), canvas_render_options(show.settings, tab.viewed_channel), cache, g);
@@ -192,7 +205,7 @@ void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document
     Editor::Tab* tab = editor.current_tab();
     if (!tab || !document) return;
     if (changed && changed->empty()) return;
-    set_canvas_source(editor.canvas_show(), *tab, std::move(document), changed);
+    set_canvas_source(editor.canvas_show(), *tab, std::move(document), changed, false);
     editor.changes().announce(ChangeKind::picture, changed);
 }
 
@@ -217,8 +230,9 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
         return;
     // A view-only refresh leaves the tab's journal state alone: "Kept safe" turns to "Edited"
     // only through note_change.
+    const bool own_step = !preview_part_.document && !show.quick_mask_overlay;
     set_canvas_source(show, *tab, std::make_shared<const raster::Document>(doc.shallow_clone()),
-                      changed);
+                      changed, own_step);
 }
 
 void Editor::refresh_canvas(std::optional<IntRect> changed) {

@@ -63,6 +63,18 @@ struct CanvasShowState {
     std::uint64_t render_generation = 1;
     // Each tab's rendered view tiles (256 MiB each), by tab id.
     std::map<std::uint32_t, std::shared_ptr<raster::ViewCache>> view_caches;
+    // What a tab's view tiles were last drawn from when that was the tab's own current step: a
+    // refresh of the whole picture that finds the tab as it was (no change counted since, the
+    // same step, the same channel shown) keeps them, so a tab switched back to or a turned view
+    // refills from them instead of drawing the picture again from its full-size pixels.
+    struct ViewTilesBasis {
+        std::uint64_t change_count = 0;
+        std::size_t step = 0, steps = 0;
+        const raster::Document* document = nullptr;
+        std::optional<unsigned> channel;
+        friend bool operator==(const ViewTilesBasis&, const ViewTilesBasis&) = default;
+    };
+    std::map<std::uint32_t, ViewTilesBasis> view_tiles_basis;
     std::optional<QuickMaskOverlay> quick_mask_overlay;
     // The last picture handed to the canvas.
     std::shared_ptr<const CanvasSource> last_source;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/luma.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/guides_snapping.h"
@@ -87,7 +88,7 @@ Selection selection_dab(const raster::TiledImage& src, const IntRect& picture, d
         const float* p = &buf.data[i * n];
         const float a = p[0], b = cc >= 3 ? p[1] : p[0], c = cc >= 3 ? p[2] : p[0];
         rgb[i * 3] = a, rgb[i * 3 + 1] = b, rgb[i * 3 + 2] = c;
-        lum[i] = cc >= 3 ? 0.2126f * a + 0.7152f * b + 0.0722f * c : a;
+        lum[i] = cc >= 3 ? common::rec709_luma(a, b, c) : a;
     }
     const std::size_t lx = std::size_t(cx - x0), ly = std::size_t(cy - y0);
     const std::int64_t half = std::int64_t(std::floor(seed));

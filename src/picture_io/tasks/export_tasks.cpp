@@ -13,15 +13,20 @@ std::optional<std::uint64_t> export_size_task(raster::Document doc, psd::ExportS
     return std::uint64_t(bytes->size());
 }
 
-common::Result<std::uint64_t, std::string> quick_export_task(raster::Document doc,
-                                                             std::filesystem::path target,
-                                                             psd::ExportSettings settings) {
+common::Result<std::uint64_t, ExportFailure> quick_export_task(raster::Document doc,
+                                                               std::filesystem::path target,
+                                                               psd::ExportSettings settings) {
     auto bytes = psd::encode_document_file(doc, settings);
-    if (!bytes) return common::err(std::move(bytes).error());
+    if (!bytes) return common::err(ExportFailure{std::nullopt, std::move(bytes).error()});
     doc = raster::Document{};  // only the bytes are needed from here on
+    const auto refused = [](common::FileFailure f) {
+        std::string text = f.text;
+        return common::err(ExportFailure{std::move(f), std::move(text)});
+    };
+    auto replacement = common::FileReplacement::begin(target, common::ReplacementOptions{});
+    if (!replacement) return refused(std::move(replacement).error());
     const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    auto written = common::write_file_atomically(target, view);
-    if (!written) return common::err(std::move(written).error());
+    if (!replacement->write(view) || !replacement->commit()) return refused(replacement->failure());
     return std::uint64_t(bytes->size());
 }
 

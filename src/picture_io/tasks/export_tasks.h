@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/files.h"
 #include "common/result.h"
 #include "corvel_app/actions/folder_run.h"
 #include "psd/export/encode.h"
@@ -17,11 +18,18 @@ namespace picture_io::tasks {
 // The length of the encoded file; none when encoding fails.
 std::optional<std::uint64_t> export_size_task(raster::Document doc, psd::ExportSettings settings);
 
-// Encodes, then writes the bytes over `target` atomically (no backup). The byte count, or the
-// encoder's or the writer's error text; an encoding failure touches no file.
-common::Result<std::uint64_t, std::string> quick_export_task(raster::Document doc,
-                                                             std::filesystem::path target,
-                                                             psd::ExportSettings settings);
+// Why an export was not written: the writer's refusal, which the caller words around the
+// user's file (never the hidden temporary), or else the encoder's display text.
+struct ExportFailure {
+    std::optional<common::FileFailure> file;
+    std::string text;  // the encoder's text, or the writer's account for the log
+};
+
+// Encodes, then writes the bytes over `target` atomically (no backup). The byte count, or why
+// not; an encoding failure touches no file.
+common::Result<std::uint64_t, ExportFailure> quick_export_task(raster::Document doc,
+                                                               std::filesystem::path target,
+                                                               psd::ExportSettings settings);
 
 // The folder run's services: documents read as the editor opens files, results encoded with
 // the run's export settings.

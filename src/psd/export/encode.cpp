@@ -1,8 +1,15 @@
 #include "psd/export/encode.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <thread>
 
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -15,6 +22,7 @@
 #include "raster/composite.h"
 #include "raster/raster_ops_error.h"
 #include "raster/resample.h"
+#include "raster/tiled_image.h"
 
 namespace psd {
 
@@ -168,6 +176,18 @@ common::Result<raster::Document, std::string> apply_export_settings(
     return copy;
 }
 
+picture_io::EncodeOptions export_options(const raster::Document& copy,
+                                         const ExportSettings& settings) {
+    picture_io::EncodeOptions o;
+    o.quality = export_quality(settings.quality);
+    o.metadata = copy.metadata;
+    o.metadata.resolution = copy.resolution;
+    // CMYK and Lab get the sRGB profile when they are converted.
+    if (copy.mode == ColourMode::gray || copy.mode == ColourMode::rgb)
+        set_grey_rgb_icc(copy, o.metadata);
+    return o;
+}
+
 common::Result<FlatExport, std::string> flatten_for_export(const raster::Document& copy,
                                                            const ExportSettings& settings) {
     const auto kind = picture_io::picture_kind_of(settings.format);
@@ -179,13 +199,9 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
 
     const raster::TiledImage composite = raster::composite_all(copy);
     const raster::Rect canvas{0, 0, raster::sat_i32(copy.width), raster::sat_i32(copy.height)};
-    FlatExport out{{}, *kind, {}};
-    out.options.quality = export_quality(settings.quality);
+    FlatExport out{{}, *kind, export_options(copy, settings)};
     raster::PictureMetadata& md = out.options.metadata;
-    md = copy.metadata;
-    md.resolution = copy.resolution;
     if (copy.mode == ColourMode::gray || copy.mode == ColourMode::rgb) {
-        set_grey_rgb_icc(copy, md);
         out.picture = composite.export_samples(canvas, depth);
         if (composite.has_lost_tile())
             return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}).message());
@@ -206,6 +222,159 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
 
 namespace {
 
+// The byte the whole-picture road writes for a JPEG over white, for each stored 8-bit colour
+// value c and alpha a, at a * 256 + c: taken from to_interleaved_samples itself.
+const std::vector<std::uint8_t>& over_white_bytes() {
+    static const std::vector<std::uint8_t> table = [] {
+        raster::FlatPicture p;
+        p.width = p.height = 256;
+        p.mode = ColourMode::gray;
+        p.extra_channels = 1;
+        p.samples = raster::SampleBuffer(SampleDepth::u8, std::size_t(256) * 256 * 2);
+        std::uint8_t* s = p.samples.u8().data();
+        for (std::size_t i = 0; i < std::size_t(256) * 256; ++i) {
+            s[i * 2] = std::uint8_t(i & 255);
+            s[i * 2 + 1] = std::uint8_t(i >> 8);
+        }
+        return picture_io::to_interleaved_samples(p, false, false, true).bytes;
+    }();
+    return table;
+}
+
+// One merged tile as the rows of a JPEG band: read back and stored at 8 bits as the merged
+// picture's export does (export_samples), then laid over white as to_interleaved_samples
+// does. Gives false when the tile could not be read back.
+bool tile_into_band(const raster::Document& copy, raster::TileKey key, const raster::TileRef& tile,
+                    const raster::Rect& band, std::uint8_t* out, std::size_t stride) {
+    const raster::Rect r = key.rect().intersect(band);
+    if (r.empty()) return true;
+    const unsigned cc = copy.mode == ColourMode::gray ? 1 : 3, spp = cc + 1;
+    raster::TiledImage one(copy.pool, copy.mode, copy.depth, 1, 0.0f);
+    one.set_tile(key, tile);
+    // Kept per worker: a fresh tile of floats each time would touch new pages.
+    thread_local raster::FloatBuffer floats;
+    thread_local raster::SampleBuffer row(SampleDepth::u8, 0);
+    floats.width = r.width();
+    floats.height = r.height();
+    floats.channels = spp;
+    floats.data.resize(floats.width * floats.height * spp);
+    raster::read_tiles_into_buffer(floats, one, r);
+    if (one.has_lost_tile()) return false;
+    if (row.size() < floats.row_stride())
+        row = raster::SampleBuffer(SampleDepth::u8, floats.row_stride());
+    const std::uint8_t* white = over_white_bytes().data();
+    for (std::size_t y = 0; y < floats.height; ++y) {
+        row.write_f32_at(0, {floats.pixel(0, y), floats.row_stride()});
+        const std::uint8_t* px = row.u8().data();
+        std::uint8_t* o =
+            out + std::size_t(r.y0 - band.y0 + std::int32_t(y)) * stride + std::size_t(r.x0) * cc;
+        for (std::size_t x = 0; x < floats.width; ++x, px += spp, o += cc) {
+            const std::size_t a = std::size_t(px[cc]) << 8;
+            for (unsigned k = 0; k < cc; ++k) o[k] = white[a | px[k]];
+        }
+    }
+    return true;
+}
+
+// A grey or RGB JPEG made in bands of one tile row: the workers merge and convert the tiles
+// of the next bands, each tile on the worker that merged it, while the encoder, on a thread
+// of its own, writes the band before them. At most `slots` bands are held at once, so neither
+// the merged picture nor its samples are ever whole in memory. Every byte of a band is the
+// one the whole-picture road gives, so the file is the same to the byte.
+common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
+    const raster::Document& copy, const ExportSettings& settings) {
+    if (!flat_export_fits(copy.width, copy.height, copy.mode, copy.depth, settings.format,
+                          copy.pool.get()))
+        return common::err(too_large_text());
+    constexpr std::size_t slots = 3;
+    const std::uint32_t width = copy.width, height = copy.height;
+    const bool grey = copy.mode == ColourMode::gray;
+    const std::size_t stride = std::size_t(width) * (grey ? 1 : 3);
+    const auto band_rows = std::uint32_t(raster::tile_size);
+    const std::uint32_t bands = (height + band_rows - 1) / band_rows;
+    struct Hand {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::array<std::vector<std::uint8_t>, slots> rows;
+        std::uint32_t made = 0;     // bands ready
+        std::uint32_t reading = 0;  // the band the encoder reads; those before it are free
+        bool encoder_done = false;
+        std::optional<std::string> failed;  // why no more bands come
+    } hand;
+    const std::string lost = raster::ImageWriteError::lost_pixels({"an earlier edit"}).message();
+
+    common::Result<std::vector<std::uint8_t>, raster::ImageWriteError> encoded =
+        common::err(raster::ImageWriteError::write_failed("not encoded"));
+    std::exception_ptr encoder_threw;
+    std::thread encoder([&] {
+        const picture_io::JpegRowSource source = [&](std::uint32_t first) {
+            const std::uint32_t band = first / band_rows;
+            std::unique_lock<std::mutex> held(hand.lock);
+            hand.reading = band;
+            hand.changed.notify_all();
+            hand.changed.wait(held, [&] { return hand.made > band || hand.failed; });
+            if (hand.made <= band) return picture_io::JpegRows{};
+            const std::uint32_t skip = first - band * band_rows;
+            const std::uint32_t rows = std::min(band_rows, height - band * band_rows) - skip;
+            return picture_io::JpegRows{hand.rows[band % slots].data() + skip * stride, rows};
+        };
+        try {
+            encoded = picture_io::encode_jpeg_rows(width, height, grey,
+                                                   export_options(copy, settings), source, lost);
+        } catch (...) {
+            encoder_threw = std::current_exception();
+        }
+        std::lock_guard<std::mutex> held(hand.lock);
+        hand.encoder_done = true;
+        hand.changed.notify_all();
+    });
+
+    std::exception_ptr maker_threw;
+    try {
+        for (std::uint32_t band = 0; band < bands; ++band) {
+            {
+                std::unique_lock<std::mutex> held(hand.lock);
+                hand.changed.wait(held,
+                                  [&] { return band < hand.reading + slots || hand.encoder_done; });
+                if (hand.encoder_done) break;
+            }
+            // The encoder reads other slots meanwhile.
+            std::vector<std::uint8_t>& out = hand.rows[band % slots];
+            const raster::Rect rect{0, raster::sat_i32(std::int64_t(band) * band_rows),
+                                    raster::sat_i32(width),
+                                    raster::sat_i32(std::min<std::int64_t>(
+                                        std::int64_t(band + 1) * band_rows, height))};
+            // Where nothing merges, the whole-picture road lays transparent pixels over white.
+            out.assign(std::size_t(rect.height()) * stride, over_white_bytes()[0]);
+            std::atomic<bool> readable = true;
+            raster::composite_each_tile_in(
+                copy, rect, [&](raster::TileKey key, const raster::TileRef& tile) {
+                    if (!tile_into_band(copy, key, tile, rect, out.data(), stride))
+                        readable = false;
+                });
+            std::lock_guard<std::mutex> held(hand.lock);
+            if (!readable) {
+                hand.failed = lost;
+                hand.changed.notify_all();
+                break;
+            }
+            hand.made = band + 1;
+            hand.changed.notify_all();
+        }
+    } catch (...) {
+        maker_threw = std::current_exception();
+        std::lock_guard<std::mutex> held(hand.lock);
+        hand.failed = too_large_text();
+        hand.changed.notify_all();
+    }
+    encoder.join();
+    if (maker_threw) std::rethrow_exception(maker_threw);
+    if (encoder_threw) std::rethrow_exception(encoder_threw);
+    if (hand.failed) return common::err(*hand.failed);
+    if (!encoded) return common::err(encoded.error().message());
+    return std::move(encoded).value();
+}
+
 common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster::Document& doc,
                                                                    const ExportSettings& settings) {
     auto copy = apply_export_settings(doc, settings);
@@ -217,14 +386,23 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster:
         if (auto w = write_psd_document(*copy, sink); !w) return common::err(w.error().message());
         return sink.take();
     }
-    auto flat = flatten_for_export(*copy, settings);
-    if (!flat) return common::err(std::move(flat).error());
-    auto bytes = picture_io::encode_export_picture(flat->picture, flat->kind, flat->options);
-    if (!bytes) return common::err(bytes.error().message());
+    std::vector<std::uint8_t> bytes;
+    if (settings.format == ExportFormat::jpeg &&
+        (copy->mode == ColourMode::gray || copy->mode == ColourMode::rgb)) {
+        auto banded = encode_jpeg_in_bands(*copy, settings);
+        if (!banded) return common::err(std::move(banded).error());
+        bytes = std::move(banded).value();
+    } else {
+        auto flat = flatten_for_export(*copy, settings);
+        if (!flat) return common::err(std::move(flat).error());
+        auto whole = picture_io::encode_export_picture(flat->picture, flat->kind, flat->options);
+        if (!whole) return common::err(whole.error().message());
+        bytes = std::move(whole).value();
+    }
     // A tile lost while the layers were composited leaves zeros in the picture.
     if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
         return common::err(lost.error().message());
-    return std::move(bytes).value();
+    return bytes;
 }
 
 }  // namespace

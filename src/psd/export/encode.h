@@ -19,7 +19,9 @@ struct ExportSettings {
     picture_io::ExportFormat format = picture_io::ExportFormat::png;
 };
 
-// The error is a display text. The document is only read.
+// The error is a display text. The document is only read. A grey or RGB JPEG is merged and
+// encoded band by band, so its picture is never whole in memory; every other format is
+// flattened whole first.
 common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
     const raster::Document& doc, const ExportSettings& settings);
 

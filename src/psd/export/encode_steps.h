@@ -51,6 +51,12 @@ struct FlatExport {
     picture_io::EncodeOptions options;
 };
 
+// The quality and metadata an export of a prepared copy is encoded with: the document's
+// resolution, and for grey and RGB its own colour profile (a kept block that does not describe
+// the mode dropped).
+picture_io::EncodeOptions export_options(const raster::Document& copy,
+                                         const ExportSettings& settings);
+
 // Flattens a prepared copy for one of the formats other than psd: composite, conversion of CMYK
 // and Lab to sRGB, metadata, depth and quality. Refuses before compositing when the picture
 // would not fit (the localised too-large text).

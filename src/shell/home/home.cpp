@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/utf8.h"
+#include "l10n/l10n.h"
 #include "l10n/shell_texts.h"
 #include "shell/learn/search_words.h"
 #include "ui/core/text_format.h"
@@ -20,15 +21,6 @@ int recent_columns(float w) {
 
 int new_row_columns(float w) {
     return w >= 760 ? 5 : w < 520 ? 2 : 4;
-}
-
-int new_row_columns_fitting(float w, float widest_text) {
-    constexpr float gap = 12, beside_tile = 70;
-    int columns = new_row_columns(w);
-    while (columns > 2 &&
-           (w - gap * float(columns - 1)) / float(columns) - beside_tile < widest_text)
-        --columns;
-    return columns;
 }
 
 int sample_columns(float w) {
@@ -90,16 +82,16 @@ std::string recent_date_label(std::time_t written, std::time_t now) {
     if (!localtime_r(&written, &file) || !localtime_r(&now, &today)) return {};
     const long d = day_number(file) - day_number(today);
     const std::string time = two_digits(file.tm_hour) + ":" + two_digits(file.tm_min);
-    if (d == 0) return ui::fill_placeholders(l10n::shell().today_at, {{"time", time}});
-    if (d == -1) return ui::fill_placeholders(l10n::shell().yesterday_at, {{"time", time}});
+    if (d == 0) return l10n::fill_placeholders(l10n::shell().today_at, {{"time", time}});
+    if (d == -1) return l10n::fill_placeholders(l10n::shell().yesterday_at, {{"time", time}});
     const std::string day = std::to_string(file.tm_mday);
     const std::string month = month_name(file.tm_mon);
     if (file.tm_year == today.tm_year) {
-        return ui::fill_placeholders(l10n::shell().day_month, {{"day", day}, {"month", month}});
+        return l10n::fill_placeholders(l10n::shell().day_month, {{"day", day}, {"month", month}});
     }
     const std::string year = std::to_string(long(file.tm_year) + 1900);
-    return ui::fill_placeholders(l10n::shell().day_month_year,
-                                 {{"day", day}, {"month", month}, {"year", year}});
+    return l10n::fill_placeholders(l10n::shell().day_month_year,
+                                   {{"day", day}, {"month", month}, {"year", year}});
 }
 
 std::string file_name_of(std::string_view path) {

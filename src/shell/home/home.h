@@ -26,10 +26,6 @@ struct HomeEntry {
 float content_width(float measured_width);
 int recent_columns(float w);   // also the Templates grid
 int new_row_columns(float w);  // the size presets and "Custom"
-// The New row's columns when its widest name or size takes `widest_text` px: those of
-// new_row_columns, fewer while a card would cut that text short beside its tile (a card gives
-// its text its width less 70 px), never fewer than 2.
-int new_row_columns_fitting(float w, float widest_text);
 int sample_columns(float w);
 int tool_columns(float w);
 // Recent cards shown: two rows unless expanded.

@@ -168,12 +168,18 @@ void FocusReturn::give_back() {
     QPointer<QWidget> before = before_, window = window_;
     before_ = nullptr;
     if (!window) return;
-    // A question or dialog that opened in the card's place keeps the keys.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return;
+    // A question or dialog that opened in the card's place keeps the keys; a modal window the
+    // keys go back to is no such one.
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modal->isVisible() && modal != window)
+        return;
     QWidget* target =
         before && before->isVisible() && before->isEnabled() && before->window() == window
             ? before.data()
             : focus_home(window);
+    // The widget that held the keys is gone (a body built again meanwhile): the one the window
+    // gives them to now.
+    if (!target && window->isVisible()) target = window->focusWidget();
     if (!target) return;
     // Without a window manager nobody else makes the window active again.
     window->activateWindow();

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "common/pool.h"
+#include "common/qt/qstring.h"
 #include "l10n/base_texts.h"
 #include "l10n/shell_texts.h"
 #include "shell/qt/main_window.h"
@@ -36,14 +37,12 @@ void QtUpdateHost::show_message(std::string message, std::string detail, std::st
     box->setText(QString::fromStdString(message));
     box->setInformativeText(QString::fromStdString(detail));
     box->setStandardButtons(QMessageBox::Ok);
-    box->button(QMessageBox::Ok)
-        ->setText(QString::fromUtf8(l10n::base().ok.data(), qsizetype(l10n::base().ok.size())));
+    box->button(QMessageBox::Ok)->setText(common::qt::qs(l10n::base().ok));
     if (!link.empty()) {
         const QUrl url(QString::fromStdString(link));
         if (url.scheme() == "https") {
             const auto label = l10n::shell().download;
-            QPushButton* open = box->addButton(
-                QString::fromUtf8(label.data(), qsizetype(label.size())), QMessageBox::ActionRole);
+            QPushButton* open = box->addButton(common::qt::qs(label), QMessageBox::ActionRole);
             QObject::connect(open, &QPushButton::clicked, box,
                              [url] { QDesktopServices::openUrl(url); });
         }

@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "common/qt/qstring.h"
 #include "l10n/color_texts.h"
 #include "ui/color/color_picker.h"
 #include "ui/components/popover.h"
@@ -39,7 +40,7 @@ void Trigger::set_selected(bool on) {
 QString Trigger::label_text() const {
     if (color_) return QStringLiteral("#") + QString::fromStdString(hex_upper(*color_));
     const auto t = l10n::color().custom_color;
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    return common::qt::qs(t);
 }
 
 void Trigger::refresh() {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -88,6 +89,50 @@ QLabel* marker(QWidget* parent, ChecklistMarker kind, std::size_t index) {
     return m;
 }
 
+// A step's row that leads to the step's work: a click, or Enter or Space while it has the
+// focus, takes the road; hovered or focused it shows as a button does.
+class StepRow : public QWidget {
+  public:
+    StepRow(QWidget* parent, std::function<void()> take) : QWidget(parent), take_(std::move(take)) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse() && !hasFocus()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(-4, 0, 4, 0);
+        if (underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(pal(pal::hover_overlay));
+            p.drawRoundedRect(r, 6, 6);
+        }
+        if (hasFocus()) {
+            p.setPen(QPen(pal(pal::focus_ring), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) take_();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (is_activation_key(e)) {
+            e->accept();
+            take_();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+
+  private:
+    std::function<void()> take_;
+};
+
 }  // namespace
 
 Checklist::Checklist(const QString& id, QWidget* parent) : QWidget(parent) {
@@ -133,20 +178,58 @@ void Checklist::rebuild() {
     auto* v = new QVBoxLayout(rows_);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
+    const std::optional<std::size_t> current = checklist_current(items_);
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        auto* row = new QWidget(rows_);
+        const ChecklistItem& item = items_[i];
+        QWidget* row = nullptr;
+        if (item.road.empty()) {
+            row = new QWidget(rows_);
+        } else {
+            // The handler may set new items, and so rebuild the rows, from inside the click.
+            row = new StepRow(rows_, [this, i] {
+                if (on_step_) on_step_(i);
+            });
+            row->setToolTip(qs(item.road));
+        }
+        row->setObjectName(objectName() + QStringLiteral("-step-") +
+                           (item.key.empty() ? QString::number(i + 1) : qs(item.key)));
+        row->setAccessibleName(qs(item.label));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 5, 0, 5);
         h->setSpacing(10);
         h->addWidget(marker(row, checklist_marker(items_, i), i), 0, Qt::AlignTop);
-        auto* label = new QLabel(qs(items_[i].label), row);
+        auto* text = new QVBoxLayout;
+        text->setContentsMargins(0, 0, 0, 0);
+        text->setSpacing(2);
+        auto* label = new QLabel(qs(item.label), row);
         label->setWordWrap(true);
         label->setFont(ui_font(type_styles::body));
         QPalette lp = label->palette();
         lp.setColor(QPalette::WindowText,
-                    items_[i].done ? pal(pal::secondary_text) : pal(pal::primary_text));
+                    item.done ? pal(pal::secondary_text) : pal(pal::primary_text));
         label->setPalette(lp);
-        h->addWidget(label, 1);
+        text->addWidget(label);
+        // The current step says where it is done, unless its label says it already: the one
+        // way to a tool the rail does not show.
+        if (!item.road.empty() && current == i && item.road != item.label) {
+            auto* road = new QHBoxLayout;
+            road->setSpacing(4);
+            const QColor fg = pal(pal::secondary_text);
+            if (!item.road_icon.empty()) {
+                auto* icon = new QLabel(row);
+                icon->setPixmap(icon_pixmap(qs(item.road_icon), fg, 12, row->devicePixelRatioF()));
+                road->addWidget(icon, 0, Qt::AlignVCenter);
+            }
+            auto* name = new QLabel(qs(item.road), row);
+            name->setObjectName(row->objectName() + QStringLiteral("-road"));
+            name->setFont(ui_font(type_styles::small));
+            QPalette np = name->palette();
+            np.setColor(QPalette::WindowText, fg);
+            name->setPalette(np);
+            road->addWidget(name, 1);
+            text->addLayout(road);
+        }
+        h->addLayout(text, 1);
         v->addWidget(row);
     }
     if (checklist_all_done(items_)) {

@@ -39,6 +39,7 @@ ContextBar::ContextBar(QWidget* parent) : QWidget(parent) {
     hint_->hide();
     al->addWidget(hint_, 1);
     row_->set_trailing(area);
+    row_->set_trailing_yields(true);
     l->addWidget(row_, 1);
 }
 

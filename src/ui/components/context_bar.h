@@ -3,7 +3,7 @@
 // ("context-controls", an OverflowRow packed at its start) and a short hint at its right end
 // ("context-hint"). The hint takes only what the shown controls leave: it shortens, then hides
 // below 80 px, before the last controls move into the More panel, where copies built by the
-// rebuild callback stand in for them.
+// rebuild callback stand in for them; while any control is there, no hint shows.
 #include <QWidget>
 #include <functional>
 #include <optional>

@@ -30,7 +30,8 @@ inline constexpr const char* layer_list[] = {
 // Tour.
 inline constexpr const char* tour[] = {"coach", "tour-skip", "tour-back", "tour-next", "tour"};
 // Checklist.
-inline constexpr const char* checklist[] = {"step-<n>", "close", "<id>-done"};
+inline constexpr const char* checklist[] = {"step-<n>", "close", "<id>-done", "<id>-step-<key>",
+                                            "<id>-step-<key>-road"};
 // SheetCard and SheetScrim.
 inline constexpr const char* sheet_frame[] = {"sheet-frame", "sheet-scrim"};
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/log.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
 #include "ui/components/menu.h"
@@ -102,6 +103,11 @@ void OverflowRow::set_pack_start(bool on) {
 
 void OverflowRow::set_occlude(bool on) {
     group_->setAttribute(Qt::WA_NoMousePropagation, on);
+}
+
+void OverflowRow::set_trailing_yields(bool on) {
+    trailing_yields_ = on;
+    relayout();
 }
 
 void OverflowRow::set_trailing(QWidget* w) {
@@ -206,7 +212,8 @@ void OverflowRow::relayout() {
     if (more) more_->move(shown.empty() ? 0 : x, (h - more_->height()) / 2);
     if (trailing_) {
         const int tx = x0 + total + (total > 0 ? gap_ : 0);
-        trailing_->setGeometry(tx, 0, std::max(0, width() - tx), h);
+        const bool yields = trailing_yields_ && more;
+        trailing_->setGeometry(tx, 0, yields ? 0 : std::max(0, width() - tx), h);
     }
     in_layout_ = false;
 }
@@ -258,8 +265,21 @@ QWidget* OverflowRow::build_more_content() {
 
 void OverflowRow::open_more() {
     if (!popover_) popover_ = new Popover(objectName() + QStringLiteral("-more"), more_);
-    popover_->set_content(build_more_content());
+    QWidget* content = build_more_content();
+    popover_->set_content(content);
     popover_->request_open();
+    if (!popover_->is_open() || !rebuild_) return;
+    // Scripts that drive the real window click the panel's controls by these lines (screen
+    // coordinates), as they click the bar's by its trace.
+    for (QWidget* child : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->objectName().isEmpty()) continue;
+        const QPoint at = child->mapToGlobal(QPoint(0, 0));
+        common::log_debug("ui::components",
+                          "panel " + objectName().toStdString() + " " +
+                              child->objectName().toStdString() + " " + std::to_string(at.x()) +
+                              " " + std::to_string(at.y()) + " " + std::to_string(child->width()) +
+                              " " + std::to_string(child->height()));
+    }
 }
 
 void OverflowRow::close_more() {

@@ -38,6 +38,9 @@ class OverflowRow : public QWidget {
     void set_rebuild(std::function<std::vector<QWidget*>()> f) { rebuild_ = std::move(f); }
     // Placed after the items, taking the room left.
     void set_trailing(QWidget* w);
+    // The trailing element gets no room while any item is hidden (the context bar's hint goes
+    // before a control steps back, not beside the More button).
+    void set_trailing_yields(bool on);
 
     const std::vector<bool>& hidden() const { return hidden_; }
     QWidget* more_button() const { return more_; }
@@ -66,6 +69,7 @@ class OverflowRow : public QWidget {
     std::vector<bool> hidden_;
     int gap_ = 4;
     bool pack_start_ = false;
+    bool trailing_yields_ = false;
     bool in_layout_ = false;
 };
 

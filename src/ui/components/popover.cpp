@@ -5,15 +5,18 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "common/log.h"
 #include "ui/components/compositing.h"
 #include "ui/components/program_style.h"
+#include "ui/components/sheet_frame.h"
 #include "ui/components/theme.h"
 #include "ui/core/popover_placement.h"
 
@@ -84,6 +87,26 @@ PlacementRect placement_rect(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
+// The row of buttons at the foot of the sheet the trigger stands in (its Done, Cancel, Apply),
+// on the screen; empty outside a sheet. A card opened from the sheet leaves them free, so the
+// sheet can always be finished.
+QRect sheet_buttons(const QWidget* trigger) {
+    const QWidget* card = trigger;
+    while (card && !is_sheet_card(card)) card = card->parentWidget();
+    if (!card) return {};
+    std::vector<QRect> buttons;
+    for (const QPushButton* b : card->findChildren<QPushButton*>())
+        if (b->isVisible() && b != trigger && !b->isAncestorOf(trigger))
+            buttons.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+    if (buttons.empty()) return {};
+    const auto lowest = std::max_element(buttons.begin(), buttons.end(),
+                                         [](auto& a, auto& b) { return a.bottom() < b.bottom(); });
+    QRect row = *lowest;
+    for (const QRect& b : buttons)
+        if (b.bottom() >= lowest->top() && b.top() <= lowest->bottom()) row |= b;
+    return row;
+}
+
 }  // namespace
 
 void Popover::show_under_trigger() {
@@ -124,12 +147,16 @@ void Popover::show_under_trigger() {
         const int room = bound - 2 * window_margin - 2 * padding;
         fit_content(room);
         adjustSize();
-        // A cut card keeps its margin from the window's top and bottom edges too.
+        // The card floats over the window: it keeps a margin from each of the window's edges,
+        // a cut one from the edges of the part the user sees.
         const bool cut = content_ && scroller_->height() >= room;
-        const QRect bounds = cut ? seen.adjusted(0, window_margin, 0, -window_margin) : window_area;
-        const PopoverPlacement at = place_popover(
-            placement_rect(trigger), width() - 2 * shadow_room, height() - 2 * shadow_room,
-            placement_rect(bounds), placement_rect(screen), 4);
+        const QRect bounds =
+            (cut ? seen : window_area)
+                .adjusted(window_margin, window_margin, -window_margin, -window_margin);
+        const PopoverPlacement at =
+            place_popover(placement_rect(trigger), width() - 2 * shadow_room,
+                          height() - 2 * shadow_room, placement_rect(bounds),
+                          placement_rect(screen), 4, placement_rect(sheet_buttons(trigger_)));
         move(at.x - shadow_room, at.y - shadow_room);
     }
     shape_window();

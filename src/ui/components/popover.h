@@ -33,9 +33,9 @@ class Popover : public QWidget {
     // The shadow's room around the card (cut away by the window's shape without a compositor).
     static constexpr int shadow_room = 12;
     static constexpr int radius = 10;
-    // The card's padding around its content, and the room it keeps from the window's top and
-    // bottom edges when its content is taller than the window: it is then cut to fit and its
-    // content scrolls.
+    // The card's padding around its content, and the room it keeps from each edge of the
+    // window (when its content is taller than the window, it is cut to fit and its content
+    // scrolls).
     static constexpr int padding = 12;
     static constexpr int window_margin = 8;
     // Whether the card floats on a translucent window with its shadow (decided at first show).

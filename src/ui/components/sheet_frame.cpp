@@ -1,11 +1,18 @@
 #include "ui/components/sheet_frame.h"
 
 #include <QEvent>
+#include <QLayout>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 #include "ui/components/compositing.h"
 #include "ui/components/theme.h"
+#include "ui/core/popover_placement.h"
 
 namespace ui::components {
 
@@ -87,6 +94,8 @@ SheetWindow::SheetWindow(QWidget* window, std::function<QRect()> keep_clear)
     setWindowModality(Qt::WindowModal);
     translucent_ = prepare_floating_window(this);
     auto* outer = new QVBoxLayout(this);
+    // The sheet takes its size from fit_to_content alone, never from its layout's own resize.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     const int room = shadow_room();
     outer->setContentsMargins(room, room, room, room);
     outer->setSpacing(0);
@@ -137,7 +146,64 @@ void SheetWindow::centre() {
     QWidget* w = parentWidget();
     if (!w) return;
     const QRect keep = keep_visible_ ? keep_visible_() : QRect();
-    move(sheet_position(w->geometry(), size(), keep));
+    place(QRect(sheet_position(w->geometry(), size(), keep), size()));
+}
+
+void SheetWindow::place(const QRect& r) {
+    placed_ = r.topLeft();
+    has_place_ = true;
+    QWindow* native = windowHandle();
+    if (native && isVisible())
+        native->setGeometry(r);
+    else
+        setGeometry(r);
+}
+
+void SheetWindow::fit_to_content() {
+    if (QLayout* l = layout()) l->activate();
+    QSize s = sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
+    if (QLayout* l = layout(); l && l->hasHeightForWidth())
+        s.setHeight(l->totalHeightForWidth(s.width()));
+    if (const QScreen* screen = this->screen())
+        s.setHeight(std::min(s.height(), screen->availableGeometry().height() * 2 / 3));
+    s = s.expandedTo(minimumSize()).boundedTo(maximumSize());
+    if (!isVisible() || !has_place_ || !parentWidget()) {
+        resize(s);
+        return;
+    }
+    put_back_ = 0;
+    // The window's frame around the card may leave the shadow's room outside the window.
+    const QRect w = parentWidget()->geometry().adjusted(-shadow_room(), -shadow_room(),
+                                                        shadow_room(), shadow_room());
+    const PlacementRect at =
+        place_resized_sheet({placed_.x(), placed_.y(), width(), height()}, s.width(), s.height(),
+                            {w.x(), w.y(), w.width(), w.height()});
+    place(QRect(at.x, at.y, at.width, at.height));
+}
+
+bool SheetWindow::event(QEvent* e) {
+    const bool done = QDialog::event(e);
+    // The content asked for another size (a row shown or hidden): the sheet follows it here,
+    // in place, rather than by the layout's own resize of the window.
+    if (e->type() == QEvent::LayoutRequest && isVisible()) fit_to_content();
+    return done;
+}
+
+void SheetWindow::moveEvent(QMoveEvent* e) {
+    QDialog::moveEvent(e);
+    if (!isVisible() || !has_place_ || pos() == placed_) {
+        put_back_ = 0;
+        return;
+    }
+    // Moved by something other than this sheet: put it back over its window, once the window
+    // system has finished reporting.
+    if (put_back_ >= 3) return;
+    ++put_back_;
+    QPointer<SheetWindow> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && self->pos() != self->placed_)
+            self->place(QRect(self->placed_, self->size()));
+    });
 }
 
 void SheetWindow::showEvent(QShowEvent* e) {

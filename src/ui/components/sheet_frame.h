@@ -66,7 +66,8 @@ class SheetScrim : public QWidget {
 // still sees what the sheet changes or exports.
 QPoint sheet_position(const QRect& frame, const QSize& size, const QRect& keep_visible);
 
-// A sheet's window over `window`: modal to it, centred on it each time it shows, with its
+// A sheet's window over `window`: modal to it, centred on it each time it shows (or beside the
+// picture it would hide), growing in place over it when its content changes size, with its
 // scrim behind it while it shows and its card (`frame()`) for the content. Where the desktop
 // composites, the window is translucent and leaves `shadow_room()` around the card for its
 // shadow; elsewhere the window is the card, cut to its round corners. Lay the content out in
@@ -84,19 +85,34 @@ class SheetWindow : public QDialog {
     void set_keep_visible(std::function<QRect()> keep_visible) {
         keep_visible_ = std::move(keep_visible);
     }
+    // Gives the window its content's size (as adjustSize would). While it shows it grows in
+    // place, moved only as far as it must to stay over its window (place_resized_sheet).
+    void fit_to_content();
 
   protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    bool event(QEvent* e) override;
 
   private:
+    // Asks for the place and the size in one request to the window system. A resize alone
+    // would go out with the native window's last reported position, which a window manager
+    // may not have reported yet after the sheet was centred: it then sets the sheet at the
+    // screen's corner.
+    void place(const QRect& r);
     std::function<QRect()> keep_clear_;
     std::function<QRect()> keep_visible_;
     SheetCard* frame_ = nullptr;
     QPointer<SheetScrim> scrim_;
     bool translucent_ = false;
+    // Where the sheet was put last, and how often in a row it was put back there after a move
+    // it did not ask for (a window manager that insists is let be after a few).
+    QPoint placed_;
+    bool has_place_ = false;
+    int put_back_ = 0;
 };
 
 }  // namespace ui::components

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "common/qt/qstring.h"
 #include "ui/components/program_style.h"
 
 namespace ui {
@@ -122,7 +123,7 @@ ThemeConfig with_overrides(ThemeConfig base, const std::vector<ColorPair>& overr
     for (const auto& [key, text] : overrides) {
         QColor c = parse(text);
         if (!c.isValid()) continue;
-        base.colors.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), c);
+        base.colors.insert(common::qt::qs(key), c);
     }
     return base;
 }

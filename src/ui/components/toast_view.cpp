@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "common/qt/qstring.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/activation_key.h"
 #include "ui/components/assets.h"
@@ -259,8 +260,7 @@ void ToastLayer::refresh() {
         action_->setText(QString::fromStdString(cur->action->label));
         action_->setAccessibleName(action_->text());
     }
-    const QString dismiss =
-        QString::fromUtf8(l10n::ui().dismiss.data(), qsizetype(l10n::ui().dismiss.size()));
+    const QString dismiss = common::qt::qs(l10n::ui().dismiss);
     close_->setAccessibleName(dismiss);
     show();
     raise();
@@ -290,7 +290,7 @@ void ToastLayer::place() {
     card_->setMaximumWidth(max_w);
     card_->setMinimumWidth(0);
     const QSize hint = card_->sizeHint();
-    const int w = qMin(max_w, hint.width());
+    const int w = qMin(max_w, natural_width());
     const int h = card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : hint.height();
     const int lift = reduced_motion() ? 0 : qRound((1 - eased_) * 12);
     // The layer is the card's column and reaches 12 px below its resting place, room for the
@@ -299,6 +299,24 @@ void ToastLayer::place() {
     setGeometry((p->width() - w) / 2, p->height() - 20 - h, w, layer_h);
     card_->setGeometry(0, lift, w, h);
     card_->update();
+}
+
+int ToastLayer::natural_width() const {
+    // A wrapping label's own size hint breaks lines well short of the card's limit; the card is
+    // as wide as its text in one line, and only a longer text wraps at the limit.
+    const QMargins m = row_->contentsMargins();
+    const QMargins tm = text_->contentsMargins();
+    int w = m.left() + m.right();
+    int parts = 0;
+    auto add = [&](int part) {
+        w += part;
+        ++parts;
+    };
+    if (!icon_->isHidden()) add(icon_->width());
+    add(text_->fontMetrics().size(0, text_->text()).width() + tm.left() + tm.right() + 1);
+    if (!action_->isHidden()) add(action_->sizeHint().width());
+    add(close_->width());
+    return w + row_->spacing() * (parts - 1);
 }
 
 bool ToastLayer::eventFilter(QObject* watched, QEvent* e) {

@@ -67,6 +67,8 @@ class ToastLayer : public QWidget {
 
   private:
     void place();
+    // The card's width with its text on one line.
+    int natural_width() const;
     // The view of the window showing now that toasts belong to, if the window has such views.
     QWidget* showing_scope() const;
     std::unique_ptr<ToastState> own_;

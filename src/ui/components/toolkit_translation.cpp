@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/log.h"
+#include "common/qt/qstring.h"
 #include "l10n/base_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/toolkit_texts.h"
@@ -104,7 +105,7 @@ const Word words[] = {
 
 // The tables' one placeholder in the toolkit's own form, which fills it in.
 QString toolkit_form(l10n::Text t) {
-    QString s = QString::fromUtf8(t.data(), qsizetype(t.size()));
+    QString s = common::qt::qs(t);
     s.replace(QLatin1String("{file}"), QLatin1String("%1"));
     return s;
 }

@@ -5,12 +5,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "common/log.h"
 #include "ui/components/compositing.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/core/popover_placement.h"
 #include "ui/core/text_format.h"
 
 namespace ui::components {
@@ -78,6 +80,9 @@ TipView::TipView(Tip tip, QWidget* parent) : QWidget(parent), tip_(std::move(tip
     row->setSpacing(8);
     auto* title = styled_label(QString::fromStdString(tip_.title), type_styles::title,
                                to_qcolor(pal[pal::primary_text]), "tip-title", this);
+    // A title longer than the widest card wraps like the lines under it, never cut.
+    title->setWordWrap(true);
+    title->setMinimumWidth(0);
     row->addWidget(title, 1);
     if (tip_.shortcut) {
         auto* k =
@@ -100,6 +105,9 @@ TipView::TipView(Tip tip, QWidget* parent) : QWidget(parent), tip_(std::move(tip
         a->setWordWrap(true);
         col->addWidget(a);
     }
+    // The wrapped lines set the height: every line shows whole at the card's width.
+    height_ = col->totalHeightForWidth(width_);
+    setFixedHeight(height_);
 }
 
 QRect TipView::card_rect() const {
@@ -109,7 +117,7 @@ QRect TipView::card_rect() const {
 void TipView::cast_shadow(bool on) {
     room_ = on ? shadow_room : 0;
     setContentsMargins(room_, room_, room_, room_);
-    setFixedWidth(width_ + 2 * room_);
+    setFixedSize(width_ + 2 * room_, height_ + 2 * room_);
 }
 
 void TipView::paintEvent(QPaintEvent*) {
@@ -181,9 +189,21 @@ class TipFilter : public QObject {
             popup->cast_shadow(prepare_floating_window(popup));
             popup->setAttribute(Qt::WA_DeleteOnClose);
             popup->adjustSize();
-            // The card, not its shadow, stands just below the control.
-            const QPoint below = w->mapToGlobal(QPoint(0, w->height() + 6));
-            popup->move(below - popup->card_rect().topLeft());
+            // The card, not its shadow, stands just below the control, or above it where the
+            // screen ends, and always whole inside the window and 8 px from its edges, as the
+            // popovers do (a card wider than the window, inside the screen).
+            const QRect control(w->mapToGlobal(QPoint(0, 0)), w->size());
+            const QWidget* top = w->window();
+            const QRect window =
+                QRect(top->mapToGlobal(QPoint(0, 0)), top->size()).adjusted(8, 8, -8, -8);
+            QScreen* screen = w->screen();
+            const QRect area = screen ? screen->availableGeometry() : window;
+            const PopoverPlacement at =
+                place_popover({control.x(), control.y(), control.width(), control.height()},
+                              popup->card_rect().width(), popup->card_rect().height(),
+                              {window.x(), window.y(), window.width(), window.height()},
+                              {area.x(), area.y(), area.width(), area.height()}, 6);
+            popup->move(QPoint(at.x, at.y) - popup->card_rect().topLeft());
             if (!popup->testAttribute(Qt::WA_TranslucentBackground)) popup->take_backdrop(w);
             popup->show();
             tip_window() = popup;

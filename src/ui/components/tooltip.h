@@ -51,6 +51,7 @@ class TipView : public QWidget {
   private:
     Tip tip_;
     int width_ = 0;
+    int height_ = 0;
     int room_ = 0;
     CornerBackdrop backdrop_;
 };

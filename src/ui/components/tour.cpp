@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/qstring.h"
+#include "l10n/l10n.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/button.h"
 #include "ui/components/text_measure.h"
@@ -162,9 +163,9 @@ void Tour::show_step() {
             break;
         }
     const l10n::UiTexts& t = l10n::ui();
-    counter_->setText(
-        qs(fill_placeholders(t.tour_step, {{"current", std::to_string(state_.step() + 1)},
-                                           {"total", std::to_string(state_.steps().size())}})));
+    counter_->setText(qs(
+        l10n::fill_placeholders(t.tour_step, {{"current", std::to_string(state_.step() + 1)},
+                                              {"total", std::to_string(state_.steps().size())}})));
     title_->setText(qs(step->title));
     body_->setText(qs(step->body));
     back_->setVisible(state_.step() > 0);

@@ -11,6 +11,13 @@ namespace ui {
 struct ChecklistItem {
     std::string label;
     bool done = false;
+    // The row's element id is the card's id, "-step-" and this ("guide-step-smooth"); empty:
+    // the row's number.
+    std::string key{};
+    // Where a click on the row leads ("Soften"), with its icon: told on the current step's row
+    // and in every such row's tooltip. Empty: the row takes no click.
+    std::string road{};
+    std::string road_icon{};
 };
 
 enum class ChecklistMarker : unsigned char {

@@ -56,4 +56,42 @@ PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int
     return p;
 }
 
+PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int card_height,
+                               const PlacementRect& window, const PlacementRect& screen, int gap,
+                               const PlacementRect& keep_clear) {
+    const PopoverPlacement usual =
+        place_popover(trigger, card_width, card_height, window, screen, gap);
+    const auto covers = [&](int x, int y) {
+        return keep_clear.width > 0 && keep_clear.height > 0 && x < keep_clear.right() &&
+               keep_clear.x < x + card_width && y < keep_clear.bottom() &&
+               keep_clear.y < y + card_height;
+    };
+    if (!covers(usual.x, usual.y)) return usual;
+    const PlacementRect inside = visible_window(window, screen);
+    const PlacementRect& across = card_width <= inside.width ? inside : screen;
+    const PlacementRect& down = card_height <= inside.height ? inside : screen;
+    const auto whole = [&](int x, int y) {
+        return x >= across.x && x + card_width <= across.right() && y >= down.y &&
+               y + card_height <= down.bottom();
+    };
+    const int along_x = keep_inside(trigger.x, card_width, across.x, across.right());
+    const int along_y = keep_inside(trigger.y, card_height, down.y, down.bottom());
+    const PopoverPlacement tries[] = {
+        {along_x, trigger.bottom() + gap, PopoverSide::below},
+        {along_x, trigger.y - gap - card_height, PopoverSide::above},
+        {trigger.right() + gap, along_y, PopoverSide::right},
+        {trigger.x - gap - card_width, along_y, PopoverSide::left},
+    };
+    for (const PopoverPlacement& t : tries)
+        if (whole(t.x, t.y) && !covers(t.x, t.y)) return t;
+    return usual;
+}
+
+PlacementRect place_resized_sheet(const PlacementRect& sheet, int width, int height,
+                                  const PlacementRect& window) {
+    if (window.width <= 0 || window.height <= 0) return {sheet.x, sheet.y, width, height};
+    return {keep_inside(sheet.x, width, window.x, window.right()),
+            keep_inside(sheet.y, height, window.y, window.bottom()), width, height};
+}
+
 }  // namespace ui

@@ -29,4 +29,20 @@ struct PopoverPlacement {
 PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int card_height,
                                const PlacementRect& window, const PlacementRect& screen, int gap);
 
+// The same, but clear of `keep_clear` (the buttons of the sheet the trigger stands in, say):
+// when the usual place would cover it, the first of under, over, right and left of the trigger
+// where the card fits whole and covers none of it; when there is no such place, the usual one.
+// An empty `keep_clear` changes nothing.
+PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int card_height,
+                               const PlacementRect& window, const PlacementRect& screen, int gap,
+                               const PlacementRect& keep_clear);
+
+// Where a sheet stands once its size changed, given where it stood (`sheet`, the old size) and
+// the window it belongs to: it grows in place, its top left corner kept while the new size
+// fits the window below and right of it, and moves up or left only as far as it must to stay
+// inside; a sheet larger than the window keeps its top and left edges on the window's. An
+// empty window keeps the corner where it was.
+PlacementRect place_resized_sheet(const PlacementRect& sheet, int width, int height,
+                                  const PlacementRect& window);
+
 }  // namespace ui

@@ -9,12 +9,6 @@
 
 namespace ui {
 
-std::string fill_placeholders(
-    std::string_view text,
-    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
-    return l10n::fill_placeholders(text, pairs);
-}
-
 std::string plural_text(const PluralText& t, std::uint32_t n, int language) {
     const int lang = int(unsigned(language) % 7);
     std::string_view form = t.other;
@@ -28,7 +22,7 @@ std::string plural_text(const PluralText& t, std::uint32_t n, int language) {
     else if (lang == 6 && (n == 0 || (mod100 >= 1 && mod100 <= 19)))
         form = t.few;
     const std::string digits = std::to_string(n);
-    return fill_placeholders(form, {{"n", digits}});
+    return l10n::fill_placeholders(form, {{"n", digits}});
 }
 
 std::string plural_text(const PluralText& t, std::uint32_t n) {

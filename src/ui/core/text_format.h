@@ -1,5 +1,6 @@
 #pragma once
-// Text services every view uses: placeholders, plural forms, keystroke display, trimmed numbers.
+// Text services every view uses: plural forms, keystroke display, trimmed numbers (placeholders
+// are l10n::fill_placeholders).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -7,12 +8,6 @@
 #include <utility>
 
 namespace ui {
-
-// Pair by pair in order, every "{key}" is replaced by its value; a later pair also sees the
-// values inserted before it. Unknown placeholders and lone braces stay as written.
-std::string fill_placeholders(
-    std::string_view text,
-    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
 
 // The three forms of a counted message in one language; each holds "{n}". Languages without a
 // few form repeat the other form there.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "l10n/l10n.h"
 #include "l10n/ui_texts.h"
 #include "ui/core/text_format.h"
 
@@ -10,7 +11,7 @@ namespace ui {
 
 std::optional<std::string> tip_also_called_line(const Tip& tip) {
     if (!tip.also_called) return std::nullopt;
-    return fill_placeholders(l10n::ui().also_called, {{"name", *tip.also_called}});
+    return l10n::fill_placeholders(l10n::ui().also_called, {{"name", *tip.also_called}});
 }
 
 float tip_width(const Tip& tip, const MeasureText& measure) {

@@ -6,6 +6,7 @@
 
 #include "common/qt/qstring.h"
 #include "common/version.h"
+#include "l10n/l10n.h"
 #include "l10n/shell_texts.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -17,7 +18,7 @@ namespace ui::logo {
 using common::qt::qs;
 
 std::string about_version_line() {
-    return ui::fill_placeholders(l10n::shell().version, {{"version", common::program_version}});
+    return l10n::fill_placeholders(l10n::shell().version, {{"version", common::program_version}});
 }
 
 AboutBox::AboutBox(std::string display_name, QWidget* parent)
@@ -45,7 +46,7 @@ AboutBox::AboutBox(std::string display_name, QWidget* parent)
 }
 
 void AboutBox::refresh() {
-    setWindowTitle(qs(ui::fill_placeholders(l10n::shell().about_app, {{"app", display_name_}})));
+    setWindowTitle(qs(l10n::fill_placeholders(l10n::shell().about_app, {{"app", display_name_}})));
     if (const auto logo = logo_image(64, devicePixelRatioF())) {
         QPixmap pm = QPixmap::fromImage(*logo);
         pm.setDevicePixelRatio(devicePixelRatioF());

@@ -10,9 +10,12 @@
 
 #include "common/pool.h"
 #include "doc_builder.h"
+#include "picture_io/colour/profile.h"
 #include "png_io.h"
+#include "raster/colour_mode.h"
 #include "raster/composite.h"
 #include "raster/view_render.h"
+#include "support/rgb_profiles.h"
 
 using namespace raster;
 using namespace composite_test;
@@ -570,5 +573,78 @@ TEST(ViewRendering, AChangedLevelTileEqualsAFreshRender) {
                       *render_view_tile(fresh, d, stamp, level, col, row, o))
                 << "level " << level;
         }
+    }
+}
+
+using test_support::p3_primaries;
+using test_support::rgb_profile;
+using test_support::srgb_primaries;
+
+// A picture that carries an sRGB profile of its own shows on the sRGB screen byte for byte as the
+// same picture without one, at full size and at a mip level, and within a level of what the
+// colour transform gives; a profile of other primaries is still converted.
+TEST(ViewRendering, AnEmbeddedSrgbProfileShowsAsThePlainPicture) {
+    const Document plain = noise_document(600, 520, 11);  // edge tiles on both sides
+    std::vector<std::uint8_t> opaque_bytes;
+    Document opaque = make_doc(600, 520, ColourMode::rgb, SampleDepth::u8);
+    {
+        TiledImage img = TiledImage::new_layer_image(opaque.pool, opaque.mode, opaque.depth);
+        FloatBuffer b = FloatBuffer::filled(600, 520, 4, 1.0f);
+        std::uint32_t r = 5;
+        for (std::size_t i = 0; i < b.data.size(); ++i)
+            if (i % 4 != 3) {
+                r = r * 1664525u + 1013904223u;
+                b.data[i] = float(r >> 24) / 255.0f;
+            }
+        img.write_buffer(0, 0, b);
+        opaque.layers = {Layer::make(1, "photo", PixelContent{img})};
+    }
+    ViewRenderOptions o;
+    o.background = Bg::solid;
+    auto render = [&](const Document& d, double scale) {
+        ViewCache cache(ViewCache::tab_budget);
+        return render_view_mipmapped(cache, d, 1, ViewTransform::scaled(scale),
+                                     std::uint32_t(600 * scale), std::uint32_t(520 * scale), o);
+    };
+    for (const bool table : {false, true}) {
+        const SharedProfile srgb = rgb_profile(srgb_primaries, table);
+        ASSERT_TRUE(srgb);
+        ViewCache cache(ViewCache::tab_budget);
+        EXPECT_FALSE(display_transform(cache, srgb, ColourMode::rgb, o)) << table;
+        for (const Document* base : {&plain, static_cast<const Document*>(&opaque)})
+            for (const double scale : {1.0, 0.25}) {
+                Document tagged = base->shallow_clone();
+                tagged.profile = srgb;
+                EXPECT_EQ(render(tagged, scale), render(*base, scale))
+                    << "table " << table << ", scale " << scale;
+            }
+        // What the transform itself makes of the opaque picture's colours: at most a level off.
+        auto made = make_colour_transform(ColourMode::rgb, srgb, ColourMode::rgb,
+                                          picture_io::colour::srgb_profile(), true,
+                                          RenderingIntent::relative_colorimetric);
+        ASSERT_TRUE(made.ok());
+        const std::vector<std::uint8_t> shown = render(opaque, 1.0);
+        FloatBuffer px = composite_rect(opaque, {0, 0, 600, 520});
+        std::vector<float> in, out(std::size_t(600) * 520 * 3);
+        for (std::size_t i = 0; i < std::size_t(600) * 520; ++i)
+            for (int c = 0; c < 3; ++c) in.push_back(px.data[i * 4 + c]);
+        ASSERT_TRUE(convert_colour_mode(out, in, made.value()).ok());
+        int worst = 0;
+        for (std::size_t i = 0; i < std::size_t(600) * 520; ++i)
+            for (int c = 0; c < 3; ++c) {
+                const int want = int(std::clamp(out[i * 3 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                // The view's bytes are B, G, R, A.
+                worst = std::max(worst, std::abs(int(shown[i * 4 + (2 - c)]) - want));
+            }
+        EXPECT_LE(worst, 1) << table;
+    }
+    // Another gamut, or sRGB's primaries with another tone curve: converted.
+    for (const SharedProfile& other :
+         {rgb_profile(p3_primaries, false), rgb_profile(srgb_primaries, false, true)}) {
+        ViewCache cache(ViewCache::tab_budget);
+        EXPECT_TRUE(display_transform(cache, other, ColourMode::rgb, o));
+        Document tagged = opaque.shallow_clone();
+        tagged.profile = other;
+        EXPECT_NE(render(tagged, 1.0), render(opaque, 1.0));
     }
 }

@@ -10,6 +10,8 @@
 #include "helpers.h"
 #include "raster/resample.h"
 #include "raster/sample_buffer.h"
+#include "raster/tile_pool.h"
+#include "support/temp_folder.h"
 
 using namespace rops_test;
 
@@ -190,6 +192,36 @@ TEST(Resample, SameWithOneThreadOrMany) {
             resample_image(src, s, s, ResampleFilter::lanczos3, Rect{0, 0, 903, 705}).value();
         EXPECT_EQ(one.tile_coords(), many.tile_coords()) << s;
         EXPECT_TRUE(same_over(one, many, {0, 0, 1500, 1200})) << s;
+    }
+}
+
+// A picture resized in a pool whose budget holds a few tiles, its source and its result moving
+// through the scratch file as they are made and read, comes out sample for sample as in a pool
+// that keeps everything: up and down, at 8 and 16 bits, with a varying alpha.
+TEST(Resample, SameUnderATightBudget) {
+    const test_support::TempFolder dir("lumara-resample");
+    struct Case {
+        SampleDepth depth;
+        double scale;
+    };
+    for (const Case c :
+         {Case{SampleDepth::u8, 1.7}, Case{SampleDepth::u8, 0.45}, Case{SampleDepth::u16, 1.3}}) {
+        constexpr std::uint64_t budget = 4 * 256 * 256 * 8;  // four 16-bit tiles
+        auto tight = TilePool::create(budget, dir.path);
+        const TiledImage small =
+            random_image(tight, ColourMode::rgb, c.depth, 1, 0, 0, 1100, 900, 7);
+        const TiledImage roomy =
+            random_image(pool(), ColourMode::rgb, c.depth, 1, 0, 0, 1100, 900, 7);
+        const Rect clip{0, 0, 1100, 900};
+        const TiledImage a =
+            resample_image(small, c.scale, c.scale, ResampleFilter::bicubic, clip).value();
+        const TiledImage b =
+            resample_image(roomy, c.scale, c.scale, ResampleFilter::bicubic, clip).value();
+        EXPECT_GT(tight->tiles_written(), 0u) << c.scale;
+        EXPECT_LE(tight->resident_bytes(), budget) << c.scale;
+        EXPECT_EQ(a.tile_coords(), b.tile_coords()) << c.scale;
+        EXPECT_TRUE(same_over(a, b, {0, 0, 1900, 1550})) << c.scale;
+        EXPECT_EQ(tight->lost_tiles(), 0u) << c.scale;
     }
 }
 

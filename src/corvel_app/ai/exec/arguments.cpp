@@ -1,9 +1,14 @@
 #include "corvel_app/ai/exec/arguments.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "corvel_app/ai/tool_args.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "l10n/ai_tool_texts.h"
+#include "l10n/l10n.h"
 #include "ui/core/text_format.h"
 
 namespace corvel_app::ai::exec {
@@ -76,8 +81,8 @@ void add_filter_settings(std::vector<AiEditArgument>& rows, const common::Json& 
             if (!unit.empty() && settings[i].is_number())
                 row.value += (unit == "\u00b0" ? "" : " ") + std::string(unit);
         } else {
-            row.label = ui::fill_placeholders(l10n::ai_tool_texts().arg_setting,
-                                              {{"number", std::to_string(i + 1)}});
+            row.label = l10n::fill_placeholders(l10n::ai_tool_texts().arg_setting,
+                                                {{"number", std::to_string(i + 1)}});
         }
         rows.push_back(std::move(row));
     }
@@ -113,6 +118,20 @@ std::vector<AiEditArgument> approval_arguments(std::string_view tool, const comm
     std::vector<AiEditArgument> rows;
     if (!args.is_object()) return rows;
     for (auto it = args.begin(); it != args.end(); ++it) {
+        // The quality the export is made with, not the one asked for (none, or out of range).
+        if (tool == "export" && it.key() == "quality") {
+            // The reader let only 0 to 255 or null through.
+            const auto asked =
+                it.value().is_number_integer()
+                    ? std::optional<std::uint8_t>(std::uint8_t(
+                          std::clamp<std::int64_t>(it.value().get<std::int64_t>(), 0, 255)))
+                    : std::nullopt;
+            rows.push_back(
+                {it.key(), label_of(it.key()), std::to_string(export_quality_used(asked))});
+            continue;
+        }
+        // A null reads as a key not given, which has no row either.
+        if (it.value().is_null()) continue;
         if (tool == "apply_filter" && it.key() == "settings") {
             add_filter_settings(rows, args.contains("filter") ? args["filter"] : common::Json(),
                                 it.value());

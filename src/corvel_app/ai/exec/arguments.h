@@ -2,7 +2,8 @@
 // A changing tool's arguments as the user reads them before allowing the change: one row per
 // argument in the order the assistant sent them, labelled in the user's language, the value as
 // it came (a text as it stands, a number as written, anything else as compact JSON). A
-// filter's settings are one row each, named as the filter sheet names them.
+// filter's settings are one row each, named as the filter sheet names them; an export's
+// quality is the one the file will be made with; a null, which reads as not given, has no row.
 #include <string_view>
 #include <vector>
 

@@ -23,6 +23,7 @@
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/ai_tool_texts.h"
 #include "l10n/draw_tool_texts.h"
+#include "l10n/l10n.h"
 #include "l10n/menu_texts.h"
 #include "picture_io/export.h"
 #include "picture_io/heic.h"
@@ -190,7 +191,7 @@ AiToolResult prepare_adjustment(Editor& ed, const AdjustArgs& a) {
         "Applied " + std::string(editor::adjustment_ids[index % editor::adjustment_choice_count]) +
         ".";
     return prepared_edit(
-        ed, ui::fill_placeholders(l10n::ai_tool_texts().add_named, {{"name", name}}),
+        ed, l10n::fill_placeholders(l10n::ai_tool_texts().add_named, {{"name", name}}),
         [adjustment, as_layer, name, answer](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
             raster::Document doc = tab.document().shallow_clone();
             if (as_layer) {
@@ -234,7 +235,7 @@ AiToolResult prepare_filter(Editor& ed, const FilterArgs& a) {
     const bool edit_mask = ed.current_tab()->mask_editing;
     const std::string name(filters::filter_display_name(kind));
     return prepared_edit(
-        ed, ui::fill_placeholders(l10n::ai_tool_texts().apply_named, {{"name", name}}),
+        ed, l10n::fill_placeholders(l10n::ai_tool_texts().apply_named, {{"name", name}}),
         [filter, colours, edit_mask, name](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
             // Repeat Filter repeats what the assistant asked for, applied or refused.
             corvel_app::editor::commands::commands_state(ed).last_filter =
@@ -274,7 +275,7 @@ AiToolResult prepare_resize(Editor& ed, const SizeArgs& a, bool canvas) {
     const std::string size = size_text(width, height);
     const float left = anchor->left, top = anchor->top;
     return prepared_edit(
-        ed, ui::fill_placeholders(canvas ? texts.canvas_to : texts.resize_to, {{"size", size}}),
+        ed, l10n::fill_placeholders(canvas ? texts.canvas_to : texts.resize_to, {{"size", size}}),
         [width, height, left, top, canvas](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
             if (width > max_side || height > max_side ||
                 (!canvas && std::uint64_t(width) * height > max_scaled_pixels)) {
@@ -325,7 +326,7 @@ AiToolResult prepare_text(Editor& ed, const TextArgs& a) {
     std::string shown = a.text;
     records::truncate_chars(shown, 60);
     return prepared_edit(
-        ed, ui::fill_placeholders(l10n::ai_tool_texts().add_text, {{"text", shown}}),
+        ed, l10n::fill_placeholders(l10n::ai_tool_texts().add_text, {{"text", shown}}),
         [spec](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
             raster::Document doc = tab.document().shallow_clone();
             const auto id = ops::add_text_layer(doc, tab.active_layer, spec);
@@ -369,12 +370,12 @@ AiToolResult prepare_export(Editor& ed, const ExportArgs& a) {
     if (auto e = check_range("scale", scale, 0.05, 4)) return *e;
     editor::ExportOptions options;
     options.scale = float(scale);
-    options.quality = std::clamp<std::uint8_t>(a.quality.value_or(85), 10, 100);
+    options.quality = export_quality_used(a.quality);
     options.format = *format;
     AiEdit edit = prepared_edit(
         ed,
-        ui::fill_placeholders(l10n::ai_tool_texts().export_as,
-                              {{"format", format_display_name(*format)}}),
+        l10n::fill_placeholders(l10n::ai_tool_texts().export_as,
+                                {{"format", format_display_name(*format)}}),
         [options](Editor& ed, Editor::Tab&, ToolReply& reply) {
             // The save dialog answers later; a cancelled dialog leaves the reply unanswered,
             // which tells the assistant the user closed it.

@@ -6,6 +6,7 @@
 
 #include "corvel_app/editor/picture_geometry.h"
 #include "l10n/ai_tool_texts.h"
+#include "l10n/l10n.h"
 #include "ui/core/text_format.h"
 
 namespace corvel_app::ai::exec::frame {
@@ -50,7 +51,7 @@ std::string size_text(std::int64_t w, std::int64_t h) {
 }
 
 std::string step_label(std::string_view step) {
-    return ui::fill_placeholders(l10n::ai_tool_texts().step_label, {{"step", step}});
+    return l10n::fill_placeholders(l10n::ai_tool_texts().step_label, {{"step", step}});
 }
 
 ToolError stale_picture() {
@@ -97,7 +98,7 @@ AiToolResult prepare_crop(Editor& ed, const CropArgs& a) {
         std::min<std::int64_t>(std::int64_t(top) + round_i32(a.height), doc.height);
     const std::string size = size_text(right - left, bottom - top);
     return prepared_edit(
-        ed, ui::fill_placeholders(l10n::ai_tool_texts().crop_to, {{"size", size}}),
+        ed, l10n::fill_placeholders(l10n::ai_tool_texts().crop_to, {{"size", size}}),
         [left, top, right, bottom, size](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
             const raster::Rect rect{left, top, right, bottom};
             if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {

@@ -6,6 +6,7 @@
 
 #include "corvel_app/ops/colour_convert.h"
 #include "l10n/chrome_texts.h"
+#include "l10n/l10n.h"
 #include "raster/composite.h"
 #include "ui/core/text_format.h"
 
@@ -52,14 +53,14 @@ HistoryButton undo_button(const DocumentTab& tab) {
     if (tab.current_step == 0 || tab.current_step >= tab.steps.size())
         return {false, std::string(t.undo)};
     return {true,
-            ui::fill_placeholders(t.undo_step, {{"step", tab.steps[tab.current_step].label}})};
+            l10n::fill_placeholders(t.undo_step, {{"step", tab.steps[tab.current_step].label}})};
 }
 
 HistoryButton redo_button(const DocumentTab& tab) {
     const auto& t = l10n::chrome();
     const std::size_t next = tab.current_step + 1;
     if (next >= tab.steps.size()) return {false, std::string(t.redo)};
-    return {true, ui::fill_placeholders(t.redo_step, {{"step", tab.steps[next].label}})};
+    return {true, l10n::fill_placeholders(t.redo_step, {{"step", tab.steps[next].label}})};
 }
 
 std::string zoom_text(double zoom) {
@@ -110,7 +111,7 @@ std::string colour_mode_text(raster::ColourMode mode, raster::SampleDepth depth)
             break;
     }
     const std::string name = colour_mode_name(mode), b = std::to_string(bits);
-    return ui::fill_placeholders(l10n::chrome().mode_bits, {{"mode", name}, {"bits", b}});
+    return l10n::fill_placeholders(l10n::chrome().mode_bits, {{"mode", name}, {"bits", b}});
 }
 
 PointerPixel pointer_pixel(double x, double y) {
@@ -150,7 +151,7 @@ std::string selection_size_text(std::int64_t left, std::int64_t top, std::int64_
     const std::int64_t w = std::max<std::int64_t>(0, right - left);
     const std::int64_t h = std::max<std::int64_t>(0, bottom - top);
     const std::string size = std::to_string(w) + " \u00d7 " + std::to_string(h);
-    return ui::fill_placeholders(l10n::chrome().selection_size, {{"size", size}});
+    return l10n::fill_placeholders(l10n::chrome().selection_size, {{"size", size}});
 }
 
 std::vector<StatusItem> document_info(const DocumentInfoInput& in) {
@@ -209,8 +210,8 @@ AiChip ai_chip(const std::vector<std::optional<std::string>>& clients, bool call
         if (!names.front())
             chip.label = std::string(t.ai_on);
         else
-            chip.label = ui::fill_placeholders(call_in_progress ? t.ai_working : t.ai_connected,
-                                               {{"client", *names.front()}});
+            chip.label = l10n::fill_placeholders(call_in_progress ? t.ai_working : t.ai_connected,
+                                                 {{"client", *names.front()}});
     }
     if (call_in_progress) chip.state = AiChipState::working;
     return chip;

@@ -287,6 +287,8 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
         const float value = key[0] == '0' ? 1.0f : float(key[0] - '0') / 10;
         if (tool_is(e.tool_state().tool(), tools::kind::opacity)) {
             e.tool_settings().brush_opacity = value;
+            // The options bar shows the new number with the toast, not at the next pointer move.
+            e.announce(ChangeKind::tool);
             const std::string pct = std::to_string(int(std::lround(value * 100)));
             show_toast(e,
                        {l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});

@@ -4,6 +4,7 @@
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "l10n/filter_texts.h"
+#include "l10n/l10n.h"
 #include "l10n/menu_texts.h"
 #include "l10n/shell_texts.h"
 #include "ui/core/text_format.h"
@@ -85,7 +86,7 @@ std::vector<AppMenuItem> file_menu(const MenuInputs& in) {
          act(m.revert, n::Revert), act(m.duplicate_picture, n::DuplicateDocument), sep(),
          act(m.place, n::Place), sep(), act(m.export_menu, n::Export),
          act(m.quick_export, n::QuickExportPng), sep(), act(s.settings_menu, sc::OpenSettings),
-         sep(), act(ui::fill_placeholders(s.quit_app, {{"app", in.app_name}}), sc::Quit)});
+         sep(), act(l10n::fill_placeholders(s.quit_app, {{"app", in.app_name}}), sc::Quit)});
 
     return file;
 }
@@ -281,7 +282,7 @@ std::vector<AppMenuItem> help_menu(const std::string& app_name) {
     std::vector<AppMenuItem> help = {
         act(s.check_for_updates_menu, sc::CheckForUpdates),
         act(s.contact_support, sc::ContactSupport), sep(),
-        act(ui::fill_placeholders(s.about_app, {{"app", app_name}}), sc::About)};
+        act(l10n::fill_placeholders(s.about_app, {{"app", app_name}}), sc::About)};
 
     return help;
 }

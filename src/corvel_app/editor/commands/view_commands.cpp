@@ -69,7 +69,7 @@ void repeat_filter(Editor& e) {
     auto applied = show_progress_toast(
         e, l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}));
     auto op = tasks::filter_step_operation(filter, std::move(colours), edit_mask);
-    const bool noise = filter.kind == 10;
+    const bool noise = filter.kind == ops::filters::kind_of(ops::filters::Filter::reduce_noise);
     std::weak_ptr<Editor> weak = e.weak_from_this();
     command_step_jobs(e).launch(
         tab->id, label, std::move(op),

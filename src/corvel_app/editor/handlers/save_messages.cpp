@@ -15,8 +15,7 @@ std::string file_name(const fs::path& target) {
     return name.empty() ? target.string() : name.string();
 }
 
-std::string_view system_reason(int errnum) {
-    const auto& t = l10n::file_tasks();
+std::string_view system_reason(const l10n::FileTaskTexts& t, int errnum) {
     switch (errnum) {
         case ENOENT:
         case ENOTDIR:
@@ -61,39 +60,45 @@ std::string picture_reason(const raster::ImageWriteError& e) {
 
 }  // namespace
 
+std::string file_failure_reason(const common::FileFailure& failure, const fs::path& target,
+                                std::optional<int> language) {
+    using Kind = common::FileFailure::Kind;
+    const auto& t = language ? l10n::file_task_table.in(*language) : l10n::file_tasks();
+    std::string_view text;
+    switch (failure.kind) {
+        case Kind::is_folder:
+            text = t.save_is_folder;
+            break;
+        case Kind::read_only:
+            text = t.save_read_only_file;
+            break;
+        case Kind::vanished:
+            text = t.save_vanished;
+            break;
+        case Kind::system:
+        case Kind::closed:
+            text = system_reason(t, failure.errnum);
+            break;
+    }
+    return l10n::fill_placeholders(
+        text, {{"name", file_name(target)}, {"code", std::to_string(failure.errnum)}});
+}
+
 std::string save_failure_reason(const picture_io::tasks::SaveFailure& failure,
                                 const fs::path& target) {
     using Step = picture_io::tasks::SaveFailure::Step;
-    using Kind = common::FileFailure::Kind;
-    const auto& t = l10n::file_tasks();
-    std::string_view text;
     switch (failure.step) {
         case Step::backup:
-            text = t.save_backup_failed;
-            break;
+            return l10n::fill_placeholders(
+                l10n::file_tasks().save_backup_failed,
+                {{"name", file_name(target)}, {"code", std::to_string(failure.file.errnum)}});
         case Step::picture:
             return l10n::fill_placeholders(picture_reason(failure.picture),
                                            {{"name", file_name(target)}});
         case Step::file:
-            switch (failure.file.kind) {
-                case Kind::is_folder:
-                    text = t.save_is_folder;
-                    break;
-                case Kind::read_only:
-                    text = t.save_read_only_file;
-                    break;
-                case Kind::vanished:
-                    text = t.save_vanished;
-                    break;
-                case Kind::system:
-                case Kind::closed:
-                    text = system_reason(failure.file.errnum);
-                    break;
-            }
             break;
     }
-    return l10n::fill_placeholders(
-        text, {{"name", file_name(target)}, {"code", std::to_string(failure.file.errnum)}});
+    return file_failure_reason(failure.file, target);
 }
 
 SaveOutcome save_outcome(const picture_io::tasks::SaveReport& report, const fs::path& target) {

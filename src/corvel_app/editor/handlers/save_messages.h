@@ -6,10 +6,17 @@
 #include <optional>
 #include <string>
 
+#include "common/files.h"
 #include "corvel_app/editor/files.h"
 #include "picture_io/tasks/file_tasks.h"
 
 namespace corvel_app::editor::handlers {
+
+// Why a file could not be written over `target`, naming it: in the UI language, or in the
+// given one.
+std::string file_failure_reason(const common::FileFailure& failure,
+                                const std::filesystem::path& target,
+                                std::optional<int> language = std::nullopt);
 
 // The reason that fills "The picture could not be saved: {reason}".
 std::string save_failure_reason(const picture_io::tasks::SaveFailure& failure,

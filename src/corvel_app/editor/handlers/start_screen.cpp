@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/files.h"
 
@@ -113,8 +114,10 @@ shell::RunningGuide lesson_guide(std::uint8_t lesson) {
          &T::task_fix_old_title,
          {{{"open", &H::step_open_photo},
            {"spots", &H::step_remove_scratches},
-           {"tone", &H::step_fix_tones},
+           // Grain before the tones: the one-click fix adds adjustment layers and selects them,
+           // which no filter can work on, and it would only strengthen the grain anyway.
            {"noise", &H::step_reduce_grain},
+           {"tone", &H::step_fix_tones},
            {"export", &H::step_export_copy}}}},
         {"collage",
          &T::task_collage_title,
@@ -128,6 +131,42 @@ shell::RunningGuide lesson_guide(std::uint8_t lesson) {
     for (const Step& s : chosen.steps)
         if (s.name) g.steps.push_back({s.name, std::string(h.*s.label)});
     return g;
+}
+
+std::optional<GuideStepRoad> guide_step_road(std::string_view step) {
+    namespace n = commands::names;
+    constexpr std::uint64_t reduce_grain_filter = 10;
+    struct Road {
+        std::string_view step;
+        std::optional<Tool> tool;
+        std::string_view command{};
+        std::optional<std::uint64_t> data{};
+    };
+    // Every step name a lesson uses; the tools are those whose finished stroke or gesture
+    // reports the step, the commands those whose work does.
+    static constexpr Road roads[] = {
+        {"select", Tool::paint_select},
+        {"refine", std::nullopt, n::RefineEdge},
+        {"mask", std::nullopt, n::AddMaskFromSelection},
+        {"export", std::nullopt, n::Export},
+        {"place", std::nullopt, n::Place},
+        {"photo", std::nullopt, n::Place},
+        {"text", Tool::text},
+        {"style", Tool::text},
+        {"shape", Tool::shapes},
+        {"arrange", Tool::move},
+        {"smooth", Tool::soften},
+        {"spots", Tool::remove_spots},
+        {"tone", std::nullopt, n::AutoImprove},
+        {"noise", std::nullopt, n::OpenFilter, reduce_grain_filter},
+        {"size", std::nullopt, n::ImageSize},
+    };
+    for (const Road& r : roads) {
+        if (r.step != step) continue;
+        if (r.tool) return GuideStepRoad{r.tool, std::nullopt};
+        return GuideStepRoad{std::nullopt, shell::keymap::Command{std::string(r.command), r.data}};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> lesson_picture_size(std::uint8_t lesson) {

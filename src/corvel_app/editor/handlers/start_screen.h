@@ -13,6 +13,7 @@
 #include "corvel_app/editor/tools/tool_table.h"
 #include "raster/document.h"
 #include "shell/guide_progress.h"
+#include "shell/keymap/command.h"
 
 namespace corvel_app::editor {
 class Editor;
@@ -45,6 +46,16 @@ shell::RunningGuide lesson_guide(std::uint8_t lesson);
 // asks for a photo.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> lesson_picture_size(std::uint8_t lesson);
 Tool lesson_tool(std::uint8_t lesson);
+
+// Where a guide's step is done, for a click on its row of the checklist: the tool its work is
+// done with, else the command that opens its work. Every tool is reachable this way, also one
+// the simple mode's rail leaves out (the Soften of "Soften skin gently"). None: a step done by
+// starting the task ("open").
+struct GuideStepRoad {
+    std::optional<Tool> tool;
+    std::optional<shell::keymap::Command> command;
+};
+std::optional<GuideStepRoad> guide_step_road(std::string_view step);
 
 // One white "Background" layer at `ppi`.
 raster::Document white_picture(std::shared_ptr<raster::TilePool> pool, std::uint32_t width,

@@ -12,6 +12,7 @@
 
 namespace corvel_app::editor::handlers {
 namespace fs = std::filesystem;
+using picture_io::tasks::ExportFailure;
 
 void BackgroundFileTasks::read_document(fs::path path, std::function<void(OpenOutcome)> done) {
     tasks::StepExecutor* executor = &executor_;
@@ -91,9 +92,19 @@ void BackgroundFileTasks::export_document(raster::Document document, fs::path ta
                                        options.format};
     executor_.background(
         [executor, doc, target = std::move(target), settings, done = std::move(done)] {
-            auto written = std::make_shared<ExportOutcome>(
+            auto written = std::make_shared<common::Result<std::uint64_t, ExportFailure>>(
                 picture_io::tasks::quick_export_task(std::move(*doc), target, settings));
-            executor->foreground([done, written] { done(std::move(*written)); });
+            if (!*written && written->error().file)
+                common::log_warn("corvel_app::editor",
+                                 "export to " + target.string() + ": " + written->error().text);
+            // The reason is worded on the UI thread, where the language lives.
+            executor->foreground([done, written, target] {
+                if (*written) return done(ExportOutcome(**written));
+                const ExportFailure& f = written->error();
+                if (!f.file) return done(common::err(ExportFailureText{f.text, f.text}));
+                done(common::err(ExportFailureText{file_failure_reason(*f.file, target),
+                                                   file_failure_reason(*f.file, target, 0)}));
+            });
         });
 }
 

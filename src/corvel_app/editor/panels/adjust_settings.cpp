@@ -4,6 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "common/hue.h"
 #include "corvel_app/editor/adjustments.h"
 #include "l10n/adjust_row_texts.h"
 
@@ -26,11 +27,6 @@ float clamp_to(float v, float lo, float hi) {
 // should still stay in 0 to 1, so the bound that keeps it there wins.
 float clamp_low_wins(float v, float lo, float hi) {
     return std::max(std::min(v, hi), lo);
-}
-
-float wrap_degrees(float h) {
-    const float r = std::fmod(h, 360.0f);
-    return r < 0 ? r + 360.0f : r;
 }
 
 bool on(float x) {
@@ -191,7 +187,7 @@ template <class R>
 void set_replace(R& r, unsigned index, float x) {
     switch (index) {
         case 0:
-            r.hue = wrap_degrees(x);
+            r.hue = common::wrap_degrees(x);
             break;
         case 1:
             r.tolerance = clamp_to(x, 5, 180);

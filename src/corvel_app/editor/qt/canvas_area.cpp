@@ -108,6 +108,17 @@ class NavigatorView final : public QWidget {
         return r.translated(navigator_padding, navigator_padding);
     }
 
+    // Asks for a paint only when the picture or the frame moved since the last one: a paint of
+    // this child repaints the canvas beneath it, whose frame would call here again.
+    void follow() {
+        const qint64 key = area_->navigator_picture().cacheKey();
+        const QRectF frame = view_frame();
+        if (key == shown_key_ && frame == shown_frame_) return;
+        shown_key_ = key;
+        shown_frame_ = frame;
+        update();
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -157,9 +168,11 @@ class NavigatorView final : public QWidget {
     }
     void moved() {
         area_->update();
-        update();
+        follow();
     }
     CanvasArea* area_;
+    qint64 shown_key_ = 0;
+    QRectF shown_frame_;
 };
 
 bool smooth_zoom_preference() {
@@ -516,7 +529,7 @@ void CanvasArea::keep_navigator() {
                             height() - navigator_inset - size.height(), size.width(),
                             size.height());
     navigator_->show();
-    navigator_->update();
+    static_cast<NavigatorView*>(navigator_)->follow();
 }
 
 CanvasArea::~CanvasArea() {

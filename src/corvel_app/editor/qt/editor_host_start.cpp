@@ -5,12 +5,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/preview.h"
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/preferences.h"
 #include "l10n/home_texts.h"
+#include "l10n/l10n.h"
 #include "shell/home/builtin_samples.h"
 #include "shell/home/guides.h"
 #include "shell/qt/commands.h"
@@ -41,8 +43,7 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
             if (auto ed = again.lock()) ed->tool_state().set_tool(handlers::lesson_tool(lesson));
         });
     };
-    const QString label = QString::fromUtf8(l10n::home().open_a_photo.data(),
-                                            qsizetype(l10n::home().open_a_photo.size()));
+    const QString label = common::qt::qs(l10n::home().open_a_photo);
     QPointer<QWidget> guard = window;
     // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
     ui::components::open_with_desktop_chooser(
@@ -113,8 +114,9 @@ std::vector<shell::home::SamplePicture> EditorHost::sample_pictures() const {
         s.key = std::string(b.key);
         s.title = std::string(texts[i].first);
         s.description = std::string(texts[i].second);
-        s.size_text = ui::fill_placeholders(t.sample_size, {{"width", std::to_string(b.width)},
-                                                            {"height", std::to_string(b.height)}});
+        s.size_text = l10n::fill_placeholders(
+            t.sample_size,
+            {{"width", std::to_string(b.width)}, {"height", std::to_string(b.height)}});
         s.file_name = std::string(b.file_name);
         s.contents = b.contents;
         s.thumbnail = b.thumbnail;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include "common/qt/qstring.h"
 #include "l10n/home_texts.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/file_dialog.h"
@@ -41,12 +42,12 @@ void open_for_one_path(QFileDialog* dialog, std::function<void(std::optional<fs:
 
 QString save_text() {
     const std::string_view t = l10n::ui().file_save;
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    return common::qt::qs(t);
 }
 
 QString open_text() {
     const std::string_view t = l10n::home().open;
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    return common::qt::qs(t);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ constexpr std::array<ToolTraits, tool_count> table{{
      U::crosshair,
      O::brush,
      brush_like | basic,
-     {&K::step_remove_spots, D::spots, S::spot_mark}},
+     {&K::step_remove_spots, D::spots, S::spot_mark, false, "spots"}},
     {Tool::patch, "patch", 'J', 5, "squares-intersect", &T::name_patch, &T::short_patch,
      &T::tip_patch, &T::alias_patch, &C::hint_patch, P::patch, U::crosshair, O::none, 0},
     {Tool::red_eye, "red-eye", 'J', 5, "eye", &T::name_red_eye, &T::short_red_eye, &T::tip_red_eye,

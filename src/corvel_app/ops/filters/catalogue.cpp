@@ -71,46 +71,58 @@ constexpr FilterSetting s_flare[] = {num(L::strength, "%", 0, 0, 200, 100),
                                      num(L::centre_across, "%", 0, 0, 100, 30),
                                      num(L::centre_down, "%", 0, 0, 100, 30)};
 
+// What the kind does at a reduced level: nothing, only settings that keep their meaning, the
+// first or the second setting a distance, or the first two.
+constexpr LevelTraits not_at_level{};
+constexpr LevelTraits at_level{true, {-1, -1}};
+constexpr LevelTraits first_distance{true, {0, -1}};
+constexpr LevelTraits second_distance{true, {1, -1}};
+constexpr LevelTraits two_distances{true, {0, 1}};
+
 struct Entry {
     std::string_view id;
     FilterGroup group;
     l10n::Text l10n::FilterNameTexts::*name;
     std::span<const FilterSetting> settings;
+    LevelTraits level;
+    bool needs_rgb = false;
+    std::string_view recorded_name = {};  // empty: the id
 };
 
 using N = l10n::FilterNameTexts;
 using G = FilterGroup;
 const Entry catalogue[filter_count] = {
-    {"gaussian_blur", G::blur, &N::gaussian_blur, s_gaussian},
-    {"box_blur", G::blur, &N::box_blur, s_box},
-    {"motion_blur", G::blur, &N::motion_blur, s_motion},
-    {"radial_blur", G::blur, &N::radial_blur, s_radial},
-    {"lens_blur", G::blur, &N::lens_blur, s_lens_blur},
-    {"tilt_shift", G::blur, &N::tilt_shift, s_tilt},
-    {"unsharp_mask", G::sharpen, &N::unsharp_mask, s_unsharp},
-    {"smart_sharpen", G::sharpen, &N::smart_sharpen, s_smart},
-    {"high_pass", G::sharpen, &N::high_pass, s_high_pass},
-    {"add_noise", G::grain, &N::add_noise, s_noise},
-    {"reduce_noise", G::grain, &N::reduce_noise, s_reduce},
-    {"median", G::grain, &N::median, s_median},
-    {"find_edges", G::stylise, &N::find_edges, {}},
-    {"emboss", G::stylise, &N::emboss, s_emboss},
-    {"glow", G::stylise, &N::glow, s_glow},
-    {"soft_darken", G::stylise, &N::soft_darken, s_glow},
-    {"comic", G::stylise, &N::comic, s_comic},
-    {"solarize", G::stylise, &N::solarize, {}},
-    {"vignette", G::stylise, &N::vignette, s_vignette},
-    {"twirl", G::distort, &N::twirl, s_twirl},
-    {"pinch", G::distort, &N::pinch, s_pinch},
-    {"wave", G::distort, &N::wave, s_wave},
-    {"glass", G::distort, &N::glass, s_glass},
-    {"offset", G::distort, &N::offset, s_offset},
-    {"mosaic", G::pixels_and_dots, &N::mosaic, s_mosaic},
-    {"crystallize", G::pixels_and_dots, &N::crystallize, s_crystal},
-    {"pointillize", G::pixels_and_dots, &N::pointillize, s_dots},
-    {"color_halftone", G::pixels_and_dots, &N::color_halftone, s_halftone},
-    {"clouds", G::draw, &N::clouds, s_clouds},
-    {"lens_flare", G::draw, &N::lens_flare, s_flare},
+    {"gaussian_blur", G::blur, &N::gaussian_blur, s_gaussian, first_distance},
+    {"box_blur", G::blur, &N::box_blur, s_box, first_distance},
+    {"motion_blur", G::blur, &N::motion_blur, s_motion, first_distance},
+    {"radial_blur", G::blur, &N::radial_blur, s_radial, at_level},
+    {"lens_blur", G::blur, &N::lens_blur, s_lens_blur, first_distance},
+    {"tilt_shift", G::blur, &N::tilt_shift, s_tilt, first_distance},
+    {"unsharp_mask", G::sharpen, &N::unsharp_mask, s_unsharp, second_distance, false, "unsharp"},
+    {"smart_sharpen", G::sharpen, &N::smart_sharpen, s_smart, second_distance},
+    {"high_pass", G::sharpen, &N::high_pass, s_high_pass, first_distance},
+    {"add_noise", G::grain, &N::add_noise, s_noise, not_at_level},
+    {"reduce_noise", G::grain, &N::reduce_noise, s_reduce, not_at_level},
+    {"median", G::grain, &N::median, s_median, first_distance},
+    {"find_edges", G::stylise, &N::find_edges, {}, not_at_level, true},
+    {"emboss", G::stylise, &N::emboss, s_emboss, not_at_level, true},
+    {"glow", G::stylise, &N::glow, s_glow, first_distance, true},
+    {"soft_darken", G::stylise, &N::soft_darken, s_glow, first_distance},
+    {"comic", G::stylise, &N::comic, s_comic, not_at_level},
+    {"solarize", G::stylise, &N::solarize, {}, not_at_level, true},
+    {"vignette", G::stylise, &N::vignette, s_vignette, at_level, true},
+    {"twirl", G::distort, &N::twirl, s_twirl, at_level},
+    {"pinch", G::distort, &N::pinch, s_pinch, at_level},
+    {"wave", G::distort, &N::wave, s_wave, two_distances},
+    {"glass", G::distort, &N::glass, s_glass, not_at_level},
+    {"offset", G::distort, &N::offset, s_offset, two_distances},
+    {"mosaic", G::pixels_and_dots, &N::mosaic, s_mosaic, first_distance},
+    {"crystallize", G::pixels_and_dots, &N::crystallize, s_crystal, not_at_level},
+    {"pointillize", G::pixels_and_dots, &N::pointillize, s_dots, not_at_level},
+    {"color_halftone", G::pixels_and_dots, &N::color_halftone, s_halftone, not_at_level, true,
+     "halftone"},
+    {"clouds", G::draw, &N::clouds, s_clouds, not_at_level},
+    {"lens_flare", G::draw, &N::lens_flare, s_flare, at_level, true},
 };
 
 using LT = l10n::FilterLabelTexts;
@@ -162,13 +174,21 @@ std::string_view filter_id(FilterKind kind) {
 }
 
 std::string_view filter_recorded_name(FilterKind kind) {
-    if (kind == 6) return "unsharp";
-    if (kind == 27) return "halftone";
+    if (kind < filter_count && !catalogue[kind].recorded_name.empty())
+        return catalogue[kind].recorded_name;
     return filter_id(kind);
 }
 
 FilterGroup filter_group(FilterKind kind) {
     return kind < filter_count ? catalogue[kind].group : FilterGroup::blur;
+}
+
+LevelTraits filter_level_traits(FilterKind kind) {
+    return kind < filter_count ? catalogue[kind].level : LevelTraits{};
+}
+
+bool filter_needs_rgb(FilterKind kind) {
+    return kind < filter_count && catalogue[kind].needs_rgb;
 }
 
 std::string_view filter_display_name(FilterKind kind) {

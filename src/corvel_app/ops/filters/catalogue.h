@@ -1,6 +1,8 @@
 #pragma once
-// The thirty filters as data: kind number, stable id, menu group and settings. The filter
-// sheet, the Filter menu, recorded actions and the AI tool all read this one table.
+// The thirty filters as data: kind number, stable id, menu group, settings and the traits the
+// engine and the previews go by. The filter sheet, the Filter menu, recorded actions, the
+// previews and the AI tool all read this one table.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -11,6 +13,45 @@ namespace corvel_app::ops::filters {
 using FilterKind = std::uint8_t;  // 0 to 29
 inline constexpr FilterKind filter_count = 30;
 inline constexpr FilterKind unknown_filter = 255;
+
+// The filters by name; a kind number is the filter's place in this list.
+enum class Filter : FilterKind {
+    gaussian_blur,
+    box_blur,
+    motion_blur,
+    radial_blur,
+    lens_blur,
+    tilt_shift,
+    unsharp_mask,
+    smart_sharpen,
+    high_pass,
+    add_noise,
+    reduce_noise,
+    median,
+    find_edges,
+    emboss,
+    glow,
+    soft_darken,
+    comic,
+    solarize,
+    vignette,
+    twirl,
+    pinch,
+    wave,
+    glass,
+    offset,
+    mosaic,
+    crystallize,
+    pointillize,
+    color_halftone,
+    clouds,
+    lens_flare,
+};
+static_assert(FilterKind(Filter::lens_flare) + 1 == filter_count);
+
+constexpr FilterKind kind_of(Filter f) {
+    return FilterKind(f);
+}
 
 enum class FilterGroup : std::uint8_t {
     blur = 0,
@@ -62,6 +103,15 @@ struct FilterSetting {
     std::string_view label_text() const;  // in the current UI language
 };
 
+// How a filter looks on a picture reduced 2^level times: whether it can be shown there at all,
+// and which of its settings (at most two, by place) are distances in pixels that shrink with
+// the picture. Its other settings are percentages, angles or amounts, which mean the same on the
+// reduced picture.
+struct LevelTraits {
+    bool works = false;
+    std::array<std::int8_t, 2> distances{-1, -1};
+};
+
 struct AnyFilter {
     FilterKind kind = 0;
     std::vector<float> values;  // one per setting, in setting order
@@ -74,6 +124,10 @@ std::string_view filter_id(FilterKind kind);
 // The name recorded actions write: the stable id, except "unsharp" and "halftone".
 std::string_view filter_recorded_name(FilterKind kind);
 FilterGroup filter_group(FilterKind kind);
+// Does not work for kinds beyond the catalogue.
+LevelTraits filter_level_traits(FilterKind kind);
+// Works on red, green and blue only: Lab and CMYK pictures go through RGB for it.
+bool filter_needs_rgb(FilterKind kind);
 // In the current UI language.
 std::string_view filter_display_name(FilterKind kind);
 std::string_view filter_group_name(FilterGroup group);

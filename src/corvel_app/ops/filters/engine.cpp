@@ -15,40 +15,7 @@
 namespace corvel_app::ops::filters {
 namespace {
 
-// The filters by name, in the catalogue's order.
-enum class Kind : FilterKind {
-    gaussian_blur,
-    box_blur,
-    motion_blur,
-    radial_blur,
-    lens_blur,
-    tilt_shift,
-    unsharp_mask,
-    smart_sharpen,
-    high_pass,
-    add_noise,
-    reduce_noise,
-    median,
-    find_edges,
-    emboss,
-    glow,
-    soft_darken,
-    comic,
-    solarize,
-    vignette,
-    twirl,
-    pinch,
-    wave,
-    glass,
-    offset,
-    mosaic,
-    crystallize,
-    pointillize,
-    color_halftone,
-    clouds,
-    lens_flare,
-};
-static_assert(FilterKind(Kind::lens_flare) + 1 == filter_count);
+using Kind = Filter;
 
 using raster::FloatBuffer;
 using raster::Rect;
@@ -450,21 +417,6 @@ std::uint32_t to_u32(float v) {
     if (!(v > 0)) return 0;
     if (v >= 4294967295.0f) return 4294967295u;
     return std::uint32_t(v);
-}
-
-bool filter_needs_rgb(FilterKind kind) {
-    switch (Kind(kind)) {
-        case Kind::find_edges:
-        case Kind::emboss:  // raised edge
-        case Kind::glow:
-        case Kind::solarize:
-        case Kind::vignette:
-        case Kind::color_halftone:
-        case Kind::lens_flare:
-            return true;
-        default:
-            return false;
-    }
 }
 
 void run_filter(TiledImage& image, const AnyFilter& filter, const TiledImage* selection,

@@ -38,9 +38,6 @@ void run_filter(raster::TiledImage& image, const AnyFilter& filter,
 // unheld sides lie at the ends of the 32-bit plane.
 raster::Rect held_edges(const raster::TiledImage& image, std::uint32_t width, std::uint32_t height);
 
-// Whether the kind runs on RGB when the plane is Lab or CMYK.
-bool filter_needs_rgb(FilterKind kind);
-
 common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::uint32_t layer_id,
                                                   bool edit_mask,
                                                   const raster::TiledImage* selection,

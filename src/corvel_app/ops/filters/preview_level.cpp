@@ -21,44 +21,6 @@ using raster::TileKey;
 using raster::TileRef;
 constexpr int side = raster::tile_size;
 
-// Which settings of a kind are distances in pixels; none: the kind does not work at a level.
-// The other settings of a kind that works are percentages, angles or amounts, which mean the
-// same on the reduced picture.
-struct Distances {
-    bool works = false;
-    std::array<std::int8_t, 2> settings{-1, -1};
-};
-
-Distances distances_of(FilterKind kind) {
-    switch (kind) {
-        case 0:   // Gaussian blur: radius
-        case 1:   // box blur: radius
-        case 2:   // motion blur: distance (the angle stays)
-        case 4:   // lens blur: radius
-        case 5:   // tilt-shift: blur amount (the band is in percent)
-        case 8:   // high pass: radius
-        case 11:  // median: radius
-        case 14:  // glow: radius
-        case 15:  // soft darken: radius
-        case 24:  // mosaic: cell size
-            return {true, {0, -1}};
-        case 6:  // unsharp mask: radius (amount and threshold stay)
-        case 7:  // smart sharpen: radius
-            return {true, {1, -1}};
-        case 21:  // wave: height and length
-        case 23:  // offset: across and down
-            return {true, {0, 1}};
-        case 3:   // radial blur: percent of the picture
-        case 18:  // vignette
-        case 19:  // twirl
-        case 20:  // pinch
-        case 29:  // lens flare
-            return {true, {-1, -1}};
-        default:
-            return {};
-    }
-}
-
 // The distance at the level, or none when it loses its meaning there.
 std::optional<float> scaled_distance(float v, const FilterSetting& setting, unsigned level) {
     if (v == 0) return 0.0f;
@@ -188,13 +150,13 @@ std::shared_ptr<const raster::SampleBuffer> whole_u8(const TiledImage& img, Tile
 std::optional<LevelFilter> filter_at_level(const AnyFilter& filter, unsigned level) {
     const AnyFilter f = clamp_filter_values(filter);
     if (f.kind >= filter_count) return std::nullopt;
-    const Distances d = distances_of(f.kind);
+    const LevelTraits d = filter_level_traits(f.kind);
     if (!d.works) return std::nullopt;
     const auto settings = filter_setting_specs(f.kind);
     for (unsigned l = std::min(level, deepest_preview_level); l > 0; --l) {
         LevelFilter out{l, f};
         bool kept = true;
-        for (const std::int8_t i : d.settings) {
+        for (const std::int8_t i : d.distances) {
             if (i < 0 || std::size_t(i) >= settings.size()) continue;
             const auto v = scaled_distance(f.values[std::size_t(i)], settings[std::size_t(i)], l);
             if (!v) {

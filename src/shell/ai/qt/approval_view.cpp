@@ -11,6 +11,7 @@
 
 #include "common/qt/qstring.h"
 #include "l10n/ai_approval_texts.h"
+#include "l10n/l10n.h"
 #include "shell/ai/text_fit.h"
 #include "ui/components/button.h"
 #include "ui/components/focus_ring.h"
@@ -87,9 +88,9 @@ QVBoxLayout* header_block(const ApprovalContent& content, double inner) {
         const FittedText name = fit_in(label_font(15, 600), content.client, inner, 1);
         const std::string shown_name = name.lines.empty() ? content.client : name.lines.front();
         const std::string whole =
-            ui::fill_placeholders(t.approval_title, {{"client", content.client}});
+            l10n::fill_placeholders(t.approval_title, {{"client", content.client}});
         const std::string title_text =
-            ui::fill_placeholders(t.approval_title, {{"client", shown_name}});
+            l10n::fill_placeholders(t.approval_title, {{"client", shown_name}});
         auto* title = fitted_label(title_text, inner, 3, 15, 0, "foreground", 600,
                                    name.cut ? std::optional<std::string>(whole) : std::nullopt);
         title->setObjectName("ai-approval-title");
@@ -99,9 +100,9 @@ QVBoxLayout* header_block(const ApprovalContent& content, double inner) {
     summary->setObjectName("ai-approval-summary");
     header->addWidget(summary);
     if (content.document) {
-        auto* document =
-            fitted_label(ui::fill_placeholders(t.approval_document, {{"name", *content.document}}),
-                         inner, 1, 12, 0, "muted.foreground");
+        auto* document = fitted_label(
+            l10n::fill_placeholders(t.approval_document, {{"name", *content.document}}), inner, 1,
+            12, 0, "muted.foreground");
         document->setObjectName("ai-approval-document");
         header->addWidget(document);
     }
@@ -137,8 +138,8 @@ QWidget* arguments_block(const ApprovalContent& content, double indented) {
     }
     if (content.arguments_left_out > 0) {
         auto* more = text_label(
-            qs(ui::fill_placeholders(t.approval_more,
-                                     {{"count", std::to_string(content.arguments_left_out)}})),
+            qs(l10n::fill_placeholders(t.approval_more,
+                                       {{"count", std::to_string(content.arguments_left_out)}})),
             12, 16, "muted.foreground");
         more->setObjectName("ai-approval-arguments-more");
         rows->addWidget(more);
@@ -160,7 +161,7 @@ QHBoxLayout* preview_block(const ApprovalContent& content, double indented, cons
         lines->addWidget(fitted_label(content.preview[i], line_width, 1, 12, 16, "foreground"));
     if (content.preview.size() > approval_preview_shown) {
         auto* more = text_label(
-            qs(ui::fill_placeholders(
+            qs(l10n::fill_placeholders(
                 t.approval_more,
                 {{"count", std::to_string(content.preview.size() - approval_preview_shown)}})),
             12, 16, "muted.foreground");

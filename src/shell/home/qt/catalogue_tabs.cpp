@@ -1,5 +1,6 @@
 // The Templates and Samples tabs: template sizes as cards, the sample pictures with their
 // thumbnails; a sample card opens a new copy of its picture.
+#include "l10n/l10n.h"
 #include "shell/home/qt/start_screen.h"
 
 #include <QGridLayout>
@@ -92,8 +93,8 @@ QWidget* StartScreen::build_samples(QWidget* parent, float w) {
             auto made = copy_sample_to_samples_dir(copy, *folder);
             if (!made.ok()) {
                 shell::log_warn("shell::home::view", "sample " + copy.key + ": " + made.error());
-                ui::components::show_toast({ui::fill_placeholders(l10n::home().sample_copy_failed,
-                                                                  {{"error", made.error()}}),
+                ui::components::show_toast({l10n::fill_placeholders(l10n::home().sample_copy_failed,
+                                                                    {{"error", made.error()}}),
                                             std::nullopt, false});
                 return;
             }

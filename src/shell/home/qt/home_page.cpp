@@ -104,15 +104,14 @@ QWidget* StartScreen::build_home(QWidget* parent) {
         auto* cards = new QWidget(box);
         cards->setObjectName(QStringLiteral("start-new"));
         cards->setProperty("tour_anchor", QStringLiteral("start-new"));
-        // As many columns as the row's rule gives while every name and size fits beside its
-        // tile; fewer before any is cut short.
-        float widest = 0;
-        const QFontMetricsF title_metrics(ui::ui_font(ui::type_styles::title));
-        const QFontMetricsF size_metrics(ui::ui_font(ui::type_styles::small));
+        // The row's rule sets the columns; a name too long for one line beside its tile wraps
+        // onto a second, and every card of the grid grows to the tallest (a little narrower
+        // than the share, for the layout's rounding).
+        const int cols = new_row_columns(w);
+        const int card_w = int((w - 12.0f * float(cols - 1)) / float(cols)) - 2;
+        int card_h = 60;
         for (const shell::qt::StartEntry& p : presets)
-            widest = std::max({widest, float(title_metrics.horizontalAdvance(qs(p.entry.title))),
-                               float(size_metrics.horizontalAdvance(qs(p.entry.description)))});
-        const int cols = new_row_columns_fitting(w, widest);
+            card_h = std::max(card_h, preset_card_height(qs(p.entry.title), card_w));
         QGridLayout* g = grid(cards, cols, 12);
         for (std::size_t i = 0; i < presets.size(); ++i) {
             const shell::qt::StartEntry& p = presets[i];
@@ -120,7 +119,7 @@ QWidget* StartScreen::build_home(QWidget* parent) {
             c->title = qs(p.entry.title);
             c->description = qs(p.entry.description);
             c->icon = qs(p.entry.icon);
-            c->fixed_height = 60;
+            c->fixed_height = card_h;
             c->setAccessibleName(c->title);
             c->setAccessibleDescription(c->description);
             shell::qt::HostAction action = p.action;

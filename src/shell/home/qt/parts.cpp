@@ -63,6 +63,24 @@ TaskTextHeights task_text_heights(const QString& title, const QString& descripti
         description.isEmpty() ? 0 : dm.boundingRect(box, Qt::TextWordWrap, description).height()};
 }
 
+int preset_text_width(int card_width) {
+    // The card's inset (2) on each side, the tile's margin (12), the tile (32), the gap (10) and
+    // the right margin (12).
+    return std::max(1, card_width - 70);
+}
+
+int preset_title_height(const QString& title, int card_width) {
+    const QFontMetrics tm(ui::ui_font(ui::type_styles::title));
+    return std::max(18, tm.boundingRect(QRect(0, 0, preset_text_width(card_width), 10000),
+                                        Qt::TextWordWrap, title)
+                            .height());
+}
+
+int preset_card_height(const QString& title, int card_width) {
+    // The inset (2) and the margins (10) above and below, the name and the size's line (16).
+    return std::max(60, 2 + 10 + preset_title_height(title, card_width) + 16 + 10 + 2);
+}
+
 int task_card_height(const QString& title, const QString& description, int card_width) {
     const TaskTextHeights h = task_text_heights(title, description, card_width);
     // Inset, top margin, tile, gap; the title, a gap, the description; bottom margin, inset.
@@ -151,10 +169,23 @@ void paint_preset_card(CardPainter& c, const Card& card, const QRectF& r, bool h
     c.rounded(t, 8, pal(ui::pal::sunken_fill));
     c.draw_icon(card.icon, pal(ui::pal::secondary_text), 16, t.center());
     const qreal x = t.right() + 10;
-    c.text(QRectF(x, r.center().y() - 18, r.right() - 12 - x, 18), card.title,
-           ui::type_styles::title, ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
-    c.text(QRectF(x, r.center().y(), r.right() - 12 - x, 16), card.description,
-           ui::type_styles::small, ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+    // A name too long for one line wraps onto the next, never cut; the name and the size stand
+    // centred beside the tile as one block.
+    const int title_h = preset_title_height(card.title, card.width());
+    const qreal top = r.center().y() - (title_h + 16) / 2.0;
+    const QRectF tr(x, top, r.right() - 12 - x, title_h);
+    if (title_h > 18) {
+        c.text(tr, card.title, ui::type_styles::title, ui::pal::primary_text,
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
+        // Wrapped over the card's height; the layout report checks the lines against it.
+        ui::components::note_text_fit(c.card, QStringLiteral("title"), card.title, title_h,
+                                      r.height() - 16 - 20, true);
+    } else {
+        c.text(tr, card.title, ui::type_styles::title, ui::pal::primary_text,
+               Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    c.text(QRectF(x, tr.bottom(), r.right() - 12 - x, 16), card.description, ui::type_styles::small,
+           ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // A recent file's or a sample's card: the picture (or its stand-in) above its lines of text.

@@ -33,6 +33,12 @@ struct TaskTextHeights {
     int title = 0, description = 0;
 };
 TaskTextHeights task_text_heights(const QString& title, const QString& description, int card_width);
+// The room a size card gives its name and size beside the tile, on a card `card_width` wide.
+int preset_text_width(int card_width);
+// The height a size card's name takes there, wrapped onto as many lines as it needs.
+int preset_title_height(const QString& title, int card_width);
+// The height a size card needs to show its whole name and size: 60 for a name on one line.
+int preset_card_height(const QString& title, int card_width);
 // The height a task card needs to show its whole title and description.
 int task_card_height(const QString& title, const QString& description, int card_width);
 

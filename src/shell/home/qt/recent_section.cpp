@@ -1,5 +1,6 @@
 // The recent files on Home: their cards with previews and dates, the checks that find moved or
 // deleted files, and the preview loads, both on small pools of their own.
+#include "l10n/l10n.h"
 #include "shell/home/qt/start_screen.h"
 
 #include <QApplication>
@@ -127,8 +128,8 @@ QWidget* StartScreen::build_recent(QWidget* parent, float w) {
         empty->set_texts(
             [] { return qs(l10n::home().recent_empty_title); },
             [] {
-                return qs(ui::fill_placeholders(l10n::home().recent_empty_text,
-                                                {{"keys", ui::format_keystroke("ctrl-o")}}));
+                return qs(l10n::fill_placeholders(l10n::home().recent_empty_text,
+                                                  {{"keys", ui::format_keystroke("ctrl-o")}}));
             });
         empty->refresh();
         // The empty state sits in a framed box where the grid would be.

@@ -30,6 +30,7 @@
 #include <filesystem>
 
 #include "l10n/home_texts.h"
+#include "l10n/l10n.h"
 #include "l10n/learn_texts.h"
 #include "l10n/shell_texts.h"
 #include "shell/app_record.h"
@@ -306,7 +307,7 @@ void StartScreen::rebuild_nav() {
     names->addWidget(label(head, qs(shell::lumara_app_record().display_name),
                            ui::TypeStyle{15, 20, 600}, ui::pal::primary_text, "app-name"));
     names->addWidget(
-        label(head, qs(ui::fill_placeholders(l10n::home().version, {{"version", version_text}})),
+        label(head, qs(l10n::fill_placeholders(l10n::home().version, {{"version", version_text}})),
               ui::type_styles::small, ui::pal::secondary_text, "app-version"));
     hh->addLayout(names, 1);
     nav_layout_->addWidget(head);
@@ -354,8 +355,15 @@ void StartScreen::rebuild_nav() {
     if (!focused.isEmpty()) {
         auto again = std::find_if(made.begin(), made.end(),
                                   [&](QWidget* w) { return w->objectName() == focused; });
-        (again != made.end() ? *again : static_cast<QWidget*>(this))
-            ->setFocus(Qt::OtherFocusReason);
+        QWidget* target = this;
+        if (again != made.end()) {
+            // The layout shows a new item only on a later turn of the event loop, after the
+            // old items are deleted; a hidden widget keeps a focus given to it only until
+            // then, so the keys would go nowhere. Shown now, it takes them at once.
+            target = *again;
+            target->show();
+        }
+        target->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -421,7 +429,7 @@ void StartScreen::rebuild_body() {
         title = qs(l10n::home().home_title);
         std::optional<std::string> custom = h ? h->home_subtitle() : std::nullopt;
         subtitle = qs(custom ? *custom
-                             : ui::fill_placeholders(l10n::home().home_subtitle, {{"app", app}}));
+                             : l10n::fill_placeholders(l10n::home().home_subtitle, {{"app", app}}));
     } else if (tab_ == 1) {
         title = qs(l10n::home().templates_title);
         subtitle = qs(l10n::home().templates_subtitle);
@@ -429,7 +437,7 @@ void StartScreen::rebuild_body() {
         title = qs(l10n::home().samples_title);
         subtitle = qs(l10n::home().samples_subtitle);
     } else {
-        title = qs(ui::fill_placeholders(l10n::home().learn_title, {{"app", app}}));
+        title = qs(l10n::fill_placeholders(l10n::home().learn_title, {{"app", app}}));
         subtitle = qs(l10n::home().learn_subtitle);
     }
     titles->addWidget(

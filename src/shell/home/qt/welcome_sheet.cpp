@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "l10n/l10n.h"
 #include "l10n/shell_texts.h"
 #include "l10n/welcome_texts.h"
 #include "shell/home/qt/parts.h"
@@ -174,7 +175,7 @@ QVBoxLayout* language_column(QWidget* sheet, const shell::ShellPreferences& pref
     const int current = prefs.language ? int(*prefs.language) : 255;
     for (int code : {255, 0, 1, 2, 3, 4, 5, 6}) {
         const QString label =
-            code == 255 ? qs(ui::fill_placeholders(s.same_as_system, {{"language", system_name}}))
+            code == 255 ? qs(l10n::fill_placeholders(s.same_as_system, {{"language", system_name}}))
                         : qs(l10n::language_own_name(code));
         QAction* a = menu->addAction(label);
         a->setCheckable(true);
@@ -252,7 +253,7 @@ void WelcomeSheet::rebuild() {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(parts::label(sheet_,
-                                   qs(ui::fill_placeholders(t.title, {{"app", props_.app_name}})),
+                                   qs(l10n::fill_placeholders(t.title, {{"app", props_.app_name}})),
                                    ui::type_styles::large, ui::pal::primary_text, "welcome-title"));
     titles->addWidget(
         parts::label(sheet_, qs(t.subtitle), ui::type_styles::body, ui::pal::secondary_text));
@@ -273,7 +274,7 @@ void WelcomeSheet::rebuild() {
                                 ui::pal::secondary_text));
     col->addSpacing(8);
     auto* simple = new OptionCard(
-        "new", qs(ui::fill_placeholders(t.simple_title, {{"craft", props_.craft}})),
+        "new", qs(l10n::fill_placeholders(t.simple_title, {{"craft", props_.craft}})),
         qs(t.simple_description), "icons/compass.svg", !props_.advanced_selected, sheet_);
     auto* pro = new OptionCard("pro", qs(t.advanced_title), qs(t.advanced_description),
                                "icons/sliders-horizontal.svg", props_.advanced_selected, sheet_);

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "common/pool.h"
+#include "l10n/l10n.h"
 #include "l10n/learn_texts.h"
 #include "shell/learn/guide_search.h"
 #include "shell/learn/list_layout.h"
@@ -278,8 +279,8 @@ QWidget* LearnView::build_list(const std::vector<LearnGuide>& guides) {
                                         [&](const LearnGuide* g) { return panel_.is_read(g->id); });
         auto* progress = text_label(
             nullptr,
-            qs(ui::fill_placeholders(t.progress, {{"done", std::to_string(done)},
-                                                  {"all", std::to_string(start.size())}})),
+            qs(l10n::fill_placeholders(t.progress, {{"done", std::to_string(done)},
+                                                    {"all", std::to_string(start.size())}})),
             ui::type_styles::small, ui::pal::secondary_text);
         progress->setObjectName(QStringLiteral("learn-progress"));
         col->addWidget(group_header(root, qs(t.start_here), progress, true));
@@ -551,8 +552,8 @@ QWidget* LearnView::article_header(std::size_t pos, std::size_t count, QWidget* 
     header->addWidget(back);
     header->addStretch(1);
     auto* place = text_label(header_box,
-                             qs(ui::fill_placeholders(t.place, {{"n", std::to_string(pos + 1)},
-                                                                {"all", std::to_string(count)}})),
+                             qs(l10n::fill_placeholders(t.place, {{"n", std::to_string(pos + 1)},
+                                                                  {"all", std::to_string(count)}})),
                              ui::type_styles::small, ui::pal::secondary_text);
     place->setObjectName(QStringLiteral("learn-place"));
     header->addWidget(place);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/qt/qstring.h"
 #include "common/utf8.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -37,7 +38,7 @@ GuideRichText::GuideRichText(std::string_view source, const ui::TypeStyle& style
                              bool highlight, QWidget* parent)
     : QWidget(parent), font_(ui::ui_font(style)), line_height_(line_height) {
     const ArticleText parsed = parse_article_text(source);
-    text_ = QString::fromUtf8(parsed.text.data(), qsizetype(parsed.text.size()));
+    text_ = common::qt::qs(parsed.text);
     if (highlight) {
         for (const Utf16Range& r : utf16_ranges(parsed)) {
             QTextLayout::FormatRange f;

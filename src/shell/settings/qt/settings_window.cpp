@@ -203,7 +203,16 @@ class SettingsWindow : public QWidget {
 
     void render();
 
+    // What held the keys when the window opened (an open sheet, the editor), given back when it
+    // closes: no window manager makes that window active again, and one may activate the
+    // editor's window that the sheet blocks.
+    shell::qt::FocusReturn keys_before;
+
   protected:
+    void hideEvent(QHideEvent* e) override {
+        QWidget::hideEvent(e);
+        QTimer::singleShot(0, qApp, [back = keys_before]() mutable { back.give_back(); });
+    }
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::LanguageChange || e->type() == QEvent::PaletteChange ||
             e->type() == QEvent::ApplicationPaletteChange)
@@ -434,7 +443,11 @@ void open_settings_window() {
         w->activateWindow();
         return;
     }
+    // Without a window manager no window may be active: a sheet that is up is the one.
+    QWidget* before = QApplication::activeWindow();
+    if (!before) before = QApplication::activeModalWidget();
     auto* w = new SettingsWindow;
+    w->keys_before.take(before);
     QSize size(760, 540);
     QRect place(QPoint(0, 0), size);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

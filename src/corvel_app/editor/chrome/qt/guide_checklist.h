@@ -1,7 +1,8 @@
 #pragma once
 // The running guide's checklist over the canvas: shown while a guide runs and the active
 // picture was opened for one of its tasks, one row per step, its close button (and its Done
-// button once every step is done) ending the guide.
+// button once every step is done) ending the guide. A click on a step's row picks the step's
+// tool or opens its command.
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -24,6 +25,8 @@ class GuideChecklist : public QObject {
     ui::components::Checklist* card() const { return card_; }
 
   private:
+    void take_road(std::size_t index);
+
     std::weak_ptr<Editor> editor_;
     QPointer<ui::components::Checklist> card_;
     shell::learn::LessonWatch watch_;

@@ -348,13 +348,14 @@ QWidget* OptionsBarView::build(std::size_t index) {
                                                                      : ButtonVariant::Secondary;
             auto* b = new Button(id, variant, ButtonSize::Small);
             // A button of the bar ends the work with its fields (Cancel, Apply, Crop, Start
-            // over): the keys go back to the canvas first, and a number typed but not entered
-            // is taken in before the button acts, after this event.
+            // over): the More panel it may stand in closes, the keys go back to the canvas
+            // first, and a number typed but not entered is taken in before the button acts,
+            // after this event.
             QPointer<OptionsBarView> self(this);
             if (!c.command.empty()) {
                 const std::string cmd = c.command;
                 b->set_on_click([self, cmd] {
-                    if (self) self->leave_fields();
+                    if (self) self->end_work();
                     QTimer::singleShot(0, qApp, [cmd] {
                         shell::qt::CommandDispatcher::instance().dispatch(
                             shell::keymap::command(cmd));
@@ -363,7 +364,7 @@ QWidget* OptionsBarView::build(std::size_t index) {
             } else {
                 auto act = after_event(this, tasks::action_binding(editor_, c.id));
                 b->set_on_click([self, act] {
-                    if (self) self->leave_fields();
+                    if (self) self->end_work();
                     act();
                 });
             }
@@ -544,6 +545,14 @@ bool OptionsBarView::holds_focus() const {
 
 void OptionsBarView::leave_fields() {
     if (holds_focus()) shell::qt::focus_home_now(this);
+}
+
+void OptionsBarView::end_work() {
+    // The panel is a popup holding the keys: open, it would keep Undo and the tool letters from
+    // the window, and the button's command from the editor.
+    const bool in_panel = row()->popover() && row()->popover()->is_open();
+    if (in_panel) row()->close_more();
+    if (in_panel || holds_focus()) shell::qt::focus_home_now(this);
 }
 
 void OptionsBarView::refresh() {

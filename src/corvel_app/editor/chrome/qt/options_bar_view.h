@@ -66,6 +66,8 @@ class OptionsBarView : public ui::components::ContextBar {
     bool holds_focus() const;
     // Hands the keyboard from the bar's fields to the canvas.
     void leave_fields();
+    // A button ended the work: the More panel closes and the canvas takes the keys.
+    void end_work();
 
     std::weak_ptr<Editor> editor_;
     // Kept across refreshes and brought up to date in place, with what each refresh changed.

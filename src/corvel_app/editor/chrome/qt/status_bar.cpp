@@ -12,6 +12,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "l10n/chrome_texts.h"
+#include "l10n/l10n.h"
 #include "shell/qt/commands.h"
 #include "ui/components/appearance.h"
 #include "ui/components/fit_label.h"
@@ -159,7 +160,7 @@ void EditorFrame::refresh_status() {
             editor_->preview_part().document ? *editor_->preview_part().document : tab->document();
         if (const auto* l = raster::find_layer_by_id(doc, *tab->active_layer);
             l && !l->name.empty())
-            layer = ui::fill_placeholders(l10n::chrome().layer_name, {{"name", l->name}});
+            layer = l10n::fill_placeholders(l10n::chrome().layer_name, {{"name", l->name}});
     }
     status_layer_->setVisible(layer.has_value());
     status_layer_->set_text(qs(layer.value_or("")));

@@ -1,8 +1,8 @@
 #pragma once
 // The panels' check row: a 26 px row with a box that shows a tick while on, then the label; a
-// click, Space or Enter calls the row's action. The layers panel's Advanced controls, the mask
-// rows and the adjustments' switches share it. The label is read where it is drawn, so a
-// language switch re-texts the row.
+// click, Space or Enter calls the row's action, and the row shows its ring while it holds the
+// keyboard. The layers panel's Advanced controls, the mask rows and the adjustments' switches
+// share it. The label is read where it is drawn, so a language switch re-texts the row.
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -14,6 +14,8 @@
 #include <utility>
 
 #include "ui/components/assets.h"
+#include "ui/components/focus_ring.h"
+#include "ui/components/layout_report.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 
@@ -51,6 +53,9 @@ class CheckRow : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // The ring takes the row's 4 px edge, round the box and the label.
+        if (ui::components::focus_visible(this))
+            ui::components::paint_focus_ring(p, QRectF(rect()).adjusted(4, 4, -4, -4), 4);
         const QRectF box(10.5, 6.5, 13, 13);
         p.setPen(check_role(on ? ui::pal::accent : ui::pal::strong_border));
         p.setBrush(on ? check_role(ui::pal::accent) : Qt::transparent);
@@ -63,8 +68,12 @@ class CheckRow : public QWidget {
         p.setFont(ui::ui_font(ui::type_styles::small));
         p.setPen(check_role(ui::pal::primary_text));
         const QRect r = rect().adjusted(30, 0, -10, 0);
+        const QString text = label();
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(label(), Qt::ElideRight, r.width()));
+                   p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+        // The layout report sees a label cut short: a shorter word always fits the panel.
+        ui::components::note_text_fit(this, QString(), text,
+                                      p.fontMetrics().horizontalAdvance(text), r.width());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click)

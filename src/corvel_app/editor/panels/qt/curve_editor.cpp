@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/text_panel_texts.h"
@@ -19,8 +20,7 @@ CurveEditor::CurveEditor(const QString& id, QWidget* parent) : QWidget(parent) {
     setFixedHeight(200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QString::fromUtf8(l10n::text_panel().curve.data(),
-                                        qsizetype(l10n::text_panel().curve.size())));
+    setAccessibleName(common::qt::qs(l10n::text_panel().curve));
     live_ = normalize_curve_points({});
 }
 

@@ -1,13 +1,13 @@
 // The adjustment, filter and refine edge sheets' bodies: the curve editor of Curves
-// ("sheet-curve"), a slider per setting ("adj-sheet-<i>", "filter-<i>"), a check box per switch
+// ("sheet-curve"), a slider per setting ("adj-sheet-<i>", "filter-<i>"), a check row per switch
 // ("adj-sheet-t<i>", "filter-t<i>"), the notes, and "As its own layer".
-#include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <vector>
 
 #include "common/qt/qstring.h"
 #include "corvel_app/editor/panels/qt/box_layouts.h"
+#include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/panels/qt/sliders.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
@@ -17,6 +17,7 @@
 #include "corvel_app/editor/sheets/refine_sheet.h"
 #include "l10n/sheet_texts.h"
 #include "ui/components/slider.h"
+#include "ui/components/tooltip.h"
 
 namespace corvel_app::editor::sheets::qt {
 
@@ -31,6 +32,24 @@ ui::components::Slider* make_slider(QWidget* parent, const QString& id, QString 
         parent, id, [label] { return label; }, qs(unit), min, max, reset, 1, decimals);
     s->set_value(value);
     return s;
+}
+
+using panels::qt::CheckRow;
+
+// The program's check row, as the panels show their switches, never the toolkit's check box.
+CheckRow* make_check(QWidget* parent, const QString& id, QString label, bool on,
+                     std::function<void()> click) {
+    auto* c = new CheckRow(id, parent);
+    c->set_label([label] { return label; });
+    c->on = on;
+    c->on_click = std::move(click);
+    return c;
+}
+
+void show_on(CheckRow* c, bool on) {
+    if (c->on == on) return;
+    c->on = on;
+    c->update();
 }
 
 class AdjustBody final : public SheetBody {
@@ -57,10 +76,8 @@ class AdjustBody final : public SheetBody {
                 col->addWidget(heading);
             }
             if (row.toggle) {
-                auto* c = new QCheckBox(qs(row.label), this);
-                c->setObjectName(QStringLiteral("adj-sheet-t%1").arg(i));
-                c->setChecked(row.value > 0.5f);
-                connect(c, &QCheckBox::clicked, this, [this, i] { sheet_.toggle_row(i); });
+                auto* c = make_check(this, QStringLiteral("adj-sheet-t%1").arg(i), qs(row.label),
+                                     row.value > 0.5f, [this, i] { sheet_.toggle_row(i); });
                 checks_.push_back({i, c});
                 col->addWidget(c);
             } else {
@@ -79,11 +96,13 @@ class AdjustBody final : public SheetBody {
             style_note(none);
             col->addWidget(none);
         }
-        as_layer_ = new QCheckBox(qs(t.as_own_layer), this);
-        as_layer_->setObjectName(QStringLiteral("as-layer"));
-        as_layer_->setToolTip(qs(t.as_own_layer_tip));
-        as_layer_->setChecked(sheet.as_layer());
-        connect(as_layer_, &QCheckBox::clicked, this, [this] { sheet_.toggle_as_layer(); });
+        as_layer_ = make_check(this, QStringLiteral("as-layer"), qs(t.as_own_layer),
+                               sheet.as_layer(), [this] { sheet_.toggle_as_layer(); });
+        ui::components::set_tip(as_layer_, [] {
+            const auto& t = l10n::sheets();
+            return ui::Tip{std::string(t.as_own_layer), std::string(t.as_own_layer_tip),
+                           std::nullopt, std::nullopt};
+        });
         col->addWidget(as_layer_);
         working_ = new QLabel(qs(t.working_preview), this);
         working_->setObjectName(QStringLiteral("sheet-working"));
@@ -97,8 +116,8 @@ class AdjustBody final : public SheetBody {
         for (auto& [i, s] : sliders_)
             if (i < rows.size() && s->value() != rows[i].value) s->set_value(rows[i].value);
         for (auto& [i, c] : checks_)
-            if (i < rows.size()) c->setChecked(rows[i].value > 0.5f);
-        as_layer_->setChecked(sheet_.as_layer());
+            if (i < rows.size()) show_on(c, rows[i].value > 0.5f);
+        show_on(as_layer_, sheet_.as_layer());
         working_->setVisible(sheet_.working());
         // Ignored while the user holds a point: the drag's own list is the newer one.
         if (curve_) curve_->set_points(sheet_.curve_points());
@@ -107,8 +126,8 @@ class AdjustBody final : public SheetBody {
   private:
     AdjustSheet& sheet_;
     std::vector<std::pair<unsigned, ui::components::Slider*>> sliders_;
-    std::vector<std::pair<unsigned, QCheckBox*>> checks_;
-    QCheckBox* as_layer_ = nullptr;
+    std::vector<std::pair<unsigned, CheckRow*>> checks_;
+    CheckRow* as_layer_ = nullptr;
     QLabel* working_ = nullptr;
     panels::qt::CurveEditor* curve_ = nullptr;
 };
@@ -122,10 +141,8 @@ class FilterBody final : public SheetBody {
         for (unsigned i = 0; i < settings.size(); ++i) {
             const auto& s = settings[i];
             if (s.toggle) {
-                auto* c = new QCheckBox(qs(s.label_text()), this);
-                c->setObjectName(QStringLiteral("filter-t%1").arg(i));
-                c->setChecked(sheet.value(i) > 0.5f);
-                connect(c, &QCheckBox::clicked, this, [this, i] { sheet_.toggle(i); });
+                auto* c = make_check(this, QStringLiteral("filter-t%1").arg(i), qs(s.label_text()),
+                                     sheet.value(i) > 0.5f, [this, i] { sheet_.toggle(i); });
                 checks_.push_back({i, c});
                 col->addWidget(c);
             } else {
@@ -154,14 +171,14 @@ class FilterBody final : public SheetBody {
         // A typed or keyed value reaches the slider only through the sheet.
         for (auto& [i, s] : sliders_)
             if (s->value() != double(sheet_.value(i))) s->set_value(sheet_.value(i));
-        for (auto& [i, c] : checks_) c->setChecked(sheet_.value(i) > 0.5f);
+        for (auto& [i, c] : checks_) show_on(c, sheet_.value(i) > 0.5f);
         note_->setText(QString::fromStdString(sheet_.note()));
     }
 
   private:
     FilterSheet& sheet_;
     std::vector<std::pair<unsigned, ui::components::Slider*>> sliders_;
-    std::vector<std::pair<unsigned, QCheckBox*>> checks_;
+    std::vector<std::pair<unsigned, CheckRow*>> checks_;
     QLabel* note_ = nullptr;
 };
 

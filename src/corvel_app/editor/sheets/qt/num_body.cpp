@@ -19,6 +19,7 @@
 #include "ui/components/program_style.h"
 #include "ui/components/segmented.h"
 #include "ui/components/theme.h"
+#include "ui/widgets/icon_button.h"
 
 namespace corvel_app::editor::sheets::qt {
 
@@ -105,9 +106,10 @@ class NumBody final : public SheetBody {
         for (auto& [i, f] : fields_) f->set_value(i < v.size() ? v[i] : 0.0);
         for (auto* c : choices_) c->set_selected(sheet_.choice());
         if (keep_) {
-            keep_->setChecked(sheet_.linked());
-            keep_->setText(QString::fromStdString(sheet_.keep_tip()));
-            keep_->setToolTip(QString::fromStdString(sheet_.keep_tip()));
+            keep_->set_selected(sheet_.linked());
+            keep_->set_icon_path(sheet_.linked() ? QStringLiteral("icons/link.svg")
+                                                 : QStringLiteral("icons/unlink.svg"));
+            keep_->setAccessibleName(QString::fromStdString(sheet_.keep_tip()));
         }
         for (int k = 0; k < int(anchors_.size()); ++k) {
             const bool on = k % 3 == sheet_.anchor_col() && k / 3 == sheet_.anchor_row();
@@ -126,14 +128,17 @@ class NumBody final : public SheetBody {
         fields_.push_back({index, f});
     }
 
-    // The proportions button, on a line of its own.
+    // The proportions toggle, on a line of its own: the program's icon button, a chain while
+    // the proportions are kept and a broken one while they are free, its tip saying which.
     void add_keep() {
-        keep_ = new QPushButton(this);
-        keep_->setObjectName(QStringLiteral("keep"));
-        keep_->setCheckable(true);
-        // The program's quiet button; pressed in while the proportions are kept.
-        ui::components::set_button_variant(keep_, ui::components::ButtonVariant::Secondary);
-        connect(keep_, &QPushButton::clicked, this, [this] { sheet_.toggle_linked(); });
+        keep_ = new ui::widgets::IconButton(QStringLiteral("keep"),
+                                            QStringLiteral("icons/link.svg"), this);
+        // Tab reaches it and Space turns it over; a click leaves the focus in the fields.
+        keep_->setFocusPolicy(Qt::TabFocus);
+        keep_->set_tip([this] {
+            return ui::Tip{sheet_.keep_tip(), std::nullopt, std::nullopt, std::nullopt};
+        });
+        keep_->set_on_click([this] { sheet_.toggle_linked(); });
         col_->addWidget(keep_, 0, Qt::AlignLeft);
     }
 
@@ -184,7 +189,7 @@ class NumBody final : public SheetBody {
     std::vector<std::pair<std::size_t, NumFieldView*>> fields_;
     std::vector<ui::components::SegmentedControl*> choices_;
     std::vector<QPushButton*> anchors_;
-    QPushButton* keep_ = nullptr;
+    ui::widgets::IconButton* keep_ = nullptr;
 };
 
 }  // namespace

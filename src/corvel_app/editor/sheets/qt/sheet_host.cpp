@@ -1,4 +1,5 @@
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/sheets/qt/picture_bodies.h"
 
@@ -6,10 +7,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "common/log.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
@@ -205,13 +208,13 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
         auto* row = new QHBoxLayout();
         row->setSpacing(button_gap);
         row->addStretch(1);
-        auto* cancel = new QPushButton(
-            QString::fromUtf8(l10n::base().cancel.data(), qsizetype(l10n::base().cancel.size())),
-            card);
+        auto* cancel = new QPushButton(card);
+        cancel_ = cancel;
         cancel->setObjectName(QStringLiteral("sheet-cancel"));
         cancel->setAutoDefault(false);
         ui::components::set_button_variant(cancel, ui::components::ButtonVariant::Ghost);
-        auto* ok = new QPushButton(QString::fromStdString(confirm), card);
+        auto* ok = new QPushButton(card);
+        ok_ = ok;
         ok->setObjectName(QStringLiteral("sheet-ok"));
         ok->setDefault(true);
         ui::components::set_button_variant(ok, ui::components::ButtonVariant::Primary);
@@ -232,10 +235,61 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
 
 void SheetDialog::refresh() {
     title_->setText(QString::fromStdString(sheet_->title()));
+    if (cancel_) cancel_->setText(common::qt::qs(l10n::base().cancel));
+    if (ok_) ok_->setText(QString::fromStdString(sheet_->confirm_text()));
     // A sheet without a title (the command search) starts with its body, not a blank line.
     title_->setVisible(!title_->text().isEmpty());
     if (body_) body_->refresh();
-    adjustSize();
+    fit_to_content();
+}
+
+void SheetDialog::changeEvent(QEvent* e) {
+    ui::components::SheetWindow::changeEvent(e);
+    if (e->type() != QEvent::LanguageChange || rebuild_pending_) return;
+    // Every widget hears of the change in turn: the body goes after that round.
+    rebuild_pending_ = true;
+    QPointer<SheetDialog> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->rebuild_pending_ = false;
+        self->rebuild_body();
+        self->refresh();
+    });
+}
+
+namespace {
+
+// The controls of a body that take the focus, in the order they were made: a body built again
+// from the same sheet makes the same ones in the same order.
+std::vector<QWidget*> focus_stops(const QWidget* body) {
+    std::vector<QWidget*> out;
+    for (QWidget* w : body->findChildren<QWidget*>())
+        if (w->focusPolicy() & Qt::TabFocus) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+void SheetDialog::rebuild_body() {
+    auto it = bodies().find(sheet_->kind());
+    if (!body_ || it == bodies().end()) return;
+    const std::vector<QWidget*> before = focus_stops(body_);
+    // The control the sheet gives the keys to, also while another window (the settings) has
+    // them.
+    const auto held = std::find(before.begin(), before.end(), focusWidget());
+    auto* col = static_cast<QVBoxLayout*>(frame()->layout());
+    const int at = col->indexOf(body_);
+    SheetBody* old = body_;
+    body_ = it->second(*sheet_, frame());
+    if (body_) col->insertWidget(at, body_);
+    old->hide();
+    old->deleteLater();
+    if (!body_) return;
+    body_->show();
+    if (held == before.end()) return;
+    const std::vector<QWidget*> now = focus_stops(body_);
+    const auto index = std::size_t(held - before.begin());
+    (index < now.size() ? now[index] : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
 }
 
 void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {

@@ -14,6 +14,7 @@
 #include "ui/components/sheet_frame.h"
 
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace corvel_app::editor::sheets::qt {
@@ -44,14 +45,22 @@ class SheetDialog final : public ui::components::SheetWindow {
     SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet, QWidget* window);
     const std::shared_ptr<Sheet>& sheet() const { return sheet_; }
     SheetBody* body() const { return body_; }
-    // Shows the sheet's state again (its title, its body).
+    // Shows the sheet's state again (its title, its body, its buttons' words).
     void refresh();
 
+  protected:
+    // A new language builds the body again in it (the bodies take their words when they are
+    // built), with the keys on the same control.
+    void changeEvent(QEvent* e) override;
+
   private:
+    void rebuild_body();
     std::weak_ptr<Editor> editor_;
     std::shared_ptr<Sheet> sheet_;
     QLabel* title_ = nullptr;
     SheetBody* body_ = nullptr;
+    QPushButton *cancel_ = nullptr, *ok_ = nullptr;
+    bool rebuild_pending_ = false;
 };
 
 // Shows the editor's sheet in a dialog over `view`'s window while the editor holds one, and

@@ -1,0 +1,116 @@
+#include "canvas/qt/input_latency.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "canvas/view/tile_canvas.h"
+
+namespace canvas::qt {
+
+namespace {
+
+constexpr std::size_t most_samples = 4096;
+constexpr auto longest_wait = std::chrono::seconds(10);
+
+double ms_between(InputLatency::Clock::time_point a, InputLatency::Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+bool is_measured(const QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return true;
+        // A move without a button held only moves the brush outline.
+        case QEvent::MouseMove:
+            return static_cast<const QMouseEvent*>(e)->buttons() != Qt::NoButton;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool InputLatency::wanted() {
+    const char* v = std::getenv("LUMARA_INPUT_LATENCY");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+InputLatency::InputLatency(const view::TileCanvas& canvas, std::string log_path)
+    : canvas_(canvas), log_path_(std::move(log_path)) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+InputLatency::~InputLatency() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool InputLatency::eventFilter(QObject*, QEvent* e) {
+    if (!is_measured(e)) return false;
+    // An event the first receiver leaves goes on to its parents, and one for a window goes on
+    // to its widget: it arrived once. Another event made at the same place (a test's events
+    // live on the stack) comes later than a delivery takes.
+    const Clock::time_point now = Clock::now();
+    const auto stamp = static_cast<const QInputEvent*>(e)->timestamp();
+    if (e == last_event_ && e->type() == last_type_ && stamp == last_stamp_ &&
+        now - last_arrival_ < std::chrono::milliseconds(2))
+        return false;
+    last_event_ = e;
+    last_type_ = e->type();
+    last_stamp_ = stamp;
+    last_arrival_ = now;
+    while (!waiting_.empty() && now - waiting_.front().arrived > longest_wait) waiting_.pop_front();
+    waiting_.push_back({e->type(), now, canvas_.content_generation, canvas_.live_epoch});
+    return false;
+}
+
+void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) {
+    if (waiting_.empty()) return;
+    const Clock::time_point now = Clock::now();
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        Waiting& w = *it;
+        const bool live = frame.live_epoch != 0 && frame.live_epoch > w.live_epoch;
+        if (!w.shown && (frame.newest_generation > w.generation || live)) {
+            w.shown = true;
+            if (samples_.size() == most_samples) samples_.pop_front(), ++popped_;
+            w.sample = popped_ + samples_.size();
+            const double ms = ms_between(w.arrived, now);
+            // A stroke's dabs are drawn whole into its live tiles: shown is settled.
+            samples_.push_back({w.type, ms, live ? ms : -1});
+            if (live) {
+                write(samples_.back());
+                it = waiting_.erase(it);
+                continue;
+            }
+        }
+        // Settled: a complete frame of a picture newer than the one the event met.
+        if (w.shown && complete && canvas_.content_generation > w.generation) {
+            if (w.sample >= popped_) {
+                Sample& s = samples_[std::size_t(w.sample - popped_)];
+                s.settled_ms = ms_between(w.arrived, now);
+                write(s);
+            }
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void InputLatency::write(const Sample& s) {
+    if (log_path_.empty()) return;
+    if (std::FILE* f = std::fopen(log_path_.c_str(), "a")) {
+        std::fprintf(f, "%d %.3f %.3f\n", int(s.type), s.first_ms, s.settled_ms);
+        std::fclose(f);
+    }
+}
+
+}  // namespace canvas::qt

@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# Three task guides of the real program under Xvfb, each started from its card on the start
+# screen in the simple mode and followed step by step through clicks on the rows of its
+# checklist, the pointer parked before every screenshot, the screen read by tesseract; after
+# each step's work the next step is the card's current one (its outlined ring):
+# - "Fix an old photo": the Spots tool's stroke over a magenta speck takes it out, Reduce grain,
+#   the one-click tones and Export follow in the card's order without a refusal, and the card
+#   shows Done (test-artifacts/guides-fix-old-*.png);
+# - "Retouch a portrait": the row of "Soften skin gently" says "Soften" under it, a click picks
+#   the Soften tool the simple rail does not show, and its stroke, like every other step, ticks
+#   up to Done (guides-retouch-*.png);
+# - "Make a collage": File's Place a picture through its row, the Move drag and Export end in
+#   Done (guides-collage-*.png).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+begin_script guides
+for t in Xvfb xdotool convert import tesseract; do command -v $t >/dev/null || fail "$t is missing"; done
+
+start_xvfb 1280x800
+program_home
+app=$data/com.orvane.corvel
+printf '{"welcomed": true}\n' >"$app/preferences.json"
+# A faded photo with one magenta speck, the one colour of its kind on the screen.
+convert -size 900x600 gradient:'#8a9ab0'-'#b0a080' -fill '#ff00ff' -draw 'circle 450,300 462,300' \
+  "$files/old.png"
+convert -size 640x480 gradient:'#d0a080'-'#805040' "$files/face.png"
+convert -size 400x300 xc:'#3070c0' "$files/second.png"
+
+start_lumara "$work/app.err"
+wait_for "$log" "[DEBUG shell::run] main window open" 60
+focus_window "Orvane Lumara"
+
+park() { xdotool mousemove 1279 799; sleep 0.4; }
+# shot NAME: the screen, pointer parked, into test-artifacts/guides-NAME.png; its path in $shot.
+shot() {
+  park
+  shot=$artifacts/guides-$1.png
+  import -window root "$shot"
+}
+# words_of SHOT: "x y word" per word tesseract reads, x y the word's centre on the screen.
+words_of() {
+  convert "$1" -resize 200% "$work/ocr.png"
+  tesseract "$work/ocr.png" - -l eng tsv 2>/dev/null |
+    awk -F'\t' 'NR > 1 && $12 != "" && $11 > 30 { printf "%d %d %s\n", ($7 + $9 / 2) / 2, ($8 + $10 / 2) / 2, $12 }'
+}
+# click_word NAME WORD: a fresh screenshot NAME, and a click on the first WORD read in it.
+click_word() {
+  local x y
+  shot "$1"
+  read -r x y < <(words_of "$shot" | awk -v w="$2" '$3 == w { print $1, $2; exit }') ||
+    fail "no \"$2\" on the screen ($shot)"
+  xdotool mousemove --sync "$x" "$y" click 1
+  sleep 0.8
+}
+# reads NAME TEXT: fails unless the words read in a fresh screenshot NAME hold TEXT.
+reads() {
+  shot "$1"
+  local words
+  words=$(words_of "$shot" | awk '{ print $3 }' | tr '\n' ' ')
+  [[ $words == *"$2"* ]] || fail "the screen does not read \"$2\" ($shot): $words"
+}
+# card_reads NAME TEXT: fails unless the guide's card, read in a fresh screenshot NAME, holds
+# TEXT. The card stands 16 px into the canvas's corner, 288 px wide.
+card_reads() {
+  shot "$1"
+  local words
+  convert "$shot" -crop 288x440+88+100 +repage -resize 400% -colorspace gray "$work/card.png"
+  words=$(tesseract "$work/card.png" - --psm 6 2>/dev/null | tr '\n' ' ')
+  [[ $words == *"$2"* ]] || fail "the guide's card does not read \"$2\" ($shot): $words"
+}
+# done_shown NAME: fails unless a fresh screenshot NAME shows the card's red Done button under
+# its last row, "Export a copy", and tesseract reads its white label.
+done_shown() {
+  shot "$1"
+  local y red label
+  convert "$shot" -crop 288x440+88+100 +repage -resize 400% -colorspace gray "$work/card.png"
+  y=$(tesseract "$work/card.png" - --psm 6 tsv 2>/dev/null |
+    awk -F'\t' 'NR > 1 && $12 == "copy" { printf "%d\n", 100 + ($8 + $10 / 2) / 4; exit }')
+  [ -n "$y" ] || fail "no \"Export a copy\" row on the card ($shot)"
+  red=$(convert "$shot" -crop 288x50+88+$((y + 12)) +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk '$1 > 180 && $2 < 60 && $3 < 60 { n++ } END { print n + 0 }')
+  [ "$red" -gt 300 ] || fail "no Done button under the last row ($shot: $red red pixels)"
+  convert "$shot" -crop 100x40+270+$((y + 16)) +repage -resize 400% -colorspace gray -negate \
+    "$work/done.png"
+  label=$(tesseract "$work/done.png" - --psm 7 2>/dev/null)
+  [[ $label == *Done* ]] || fail "the button under the last row does not read Done ($shot): $label"
+}
+# current_step NAME WORD: fails unless, in a fresh screenshot NAME, the step whose label holds
+# WORD is the card's current one: its number stands in an outlined ring, whose dark left edge
+# lies 10 px left of the marker's centre, where a done or later step's filled circle is light.
+current_step() {
+  shot "$1"
+  local y dark
+  convert "$shot" -crop 288x440+88+100 +repage -resize 400% -colorspace gray "$work/card.png"
+  y=$(tesseract "$work/card.png" - --psm 6 tsv 2>/dev/null |
+    awk -F'\t' -v w="$2" 'NR > 1 && $12 == w { printf "%d\n", 100 + ($8 + $10 / 2) / 4; exit }')
+  [ -n "$y" ] || fail "no step with \"$2\" on the card ($shot)"
+  dark=$(convert "$shot" -crop 4x7+101+$((y - 3)) +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk '$1 < 90 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }')
+  [ "$dark" -gt 0 ] || fail "the step with \"$2\" is not the current one ($shot)"
+}
+# no_refusal NAME: no refusal notice on a fresh screenshot NAME.
+no_refusal() {
+  shot "$1"
+  local words
+  words=$(words_of "$shot" | awk '{ print $3 }' | tr '\n' ' ')
+  [[ $words != *"adjustment layer"* && $words != *"Choose a picture layer"* ]] ||
+    fail "a step was refused ($shot): $words"
+}
+# magenta_at SHOT: "x y" of the middle of the magenta pixels, or nothing.
+magenta_at() {
+  convert "$1" -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
+    awk '$3 > 230 && $4 < 40 && $5 > 230 { x += $1; y += $2; n++ } END { if (n) printf "%d %d\n", x / n, y / n }'
+}
+# drag X0 Y0 X1 Y1: a press, a few steps of motion and a release.
+drag() {
+  xdotool mousemove --sync "$1" "$2" mousedown 1
+  local i
+  for i in 1 2 3 4 5 6; do
+    xdotool mousemove --sync $(($1 + ($3 - $1) * i / 6)) $(($2 + ($4 - $2) * i / 6))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.8
+}
+# open_with_card NAME WORD PATH: the start screen's card with WORD, and PATH typed into the
+# photo dialog it opens (no PATH: the card makes its own picture).
+open_with_card() {
+  local before
+  before=$(windows)
+  click_word "$1-start" "$2"
+  if [ -n "${3:-}" ]; then
+    answer_file_dialog "$before" "the card \"$2\" asked for no photo" "$3"
+    wait_for "$log" "[INFO corvel_app::editor] opened $3" 30
+  fi
+  sleep 1.5
+}
+# export_copy NAME PATH: the Export row, the Export sheet's Return and PATH into the dialog.
+export_copy() {
+  local before
+  click_word "$1-export-row" Export
+  wait_for "$log" "[DEBUG editor::sheets] open" 10
+  sleep 0.8
+  before=$(windows)
+  xdotool key --clearmodifiers Return
+  answer_file_dialog "$before" "no export dialog" "$2"
+  wait_for "$log" "[INFO corvel_app::editor] exported $2" 30
+  sleep 1
+}
+# Back to the start screen: the running guide ends there.
+home() {
+  xdotool key --clearmodifiers ctrl+shift+h
+  sleep 1.5
+}
+
+echo "- Fix an old photo, in its own order"
+open_with_card fix-old Fix "$files/old.png"
+reads fix-old-open "scratches"
+read -r sx sy < <(magenta_at "$shot") || true
+[ -n "${sx:-}" ] || fail "the speck is not on the screen ($shot)"
+click_word fix-old-spots-row scratches
+drag $((sx - 8)) "$sy" $((sx + 8)) "$sy"
+shot fix-old-spots
+[ -z "$(magenta_at "$shot")" ] || fail "the Spots stroke left the speck ($shot)"
+current_step fix-old-spots-ticked grain
+click_word fix-old-grain-row grain
+wait_for "$log" "[DEBUG editor::sheets] open" 10
+sleep 1
+xdotool key --clearmodifiers Return
+wait_for "$log" "[DEBUG editor::sheets] closed" 10
+sleep 2
+no_refusal fix-old-grain
+current_step fix-old-grain-ticked tones
+click_word fix-old-tones-row tones
+no_refusal fix-old-tones
+current_step fix-old-tones-ticked copy
+export_copy fix-old "$files/old-fixed.png"
+done_shown fix-old-done
+no_refusal fix-old-done
+home
+
+echo "- Retouch a portrait: Soften from its row in the simple mode"
+open_with_card retouch Retouch "$files/face.png"
+click_word retouch-spots-row spots
+drag 640 420 660 420
+current_step retouch-spots-ticked gently
+card_reads retouch-soften-current "Soften"
+click_word retouch-soften-row gently
+shot retouch-soften-tool
+drag 600 450 700 450
+current_step retouch-soften-ticked Brighten
+click_word retouch-tone-row Brighten
+current_step retouch-tone-ticked copy
+export_copy retouch "$files/face-copy.png"
+done_shown retouch-done
+home
+
+echo "- Make a collage: Place through its row"
+open_with_card collage collage
+before=$(windows)
+click_word collage-place-row Place
+answer_file_dialog "$before" "the Place row opened no dialog" "$files/second.png"
+wait_for "$log" "[INFO corvel_app::editor] placed second" 30
+sleep 1
+current_step collage-placed Arrange
+click_word collage-arrange-row Arrange
+drag 640 430 700 470
+current_step collage-arranged copy
+export_copy collage "$files/collage.png"
+done_shown collage-done
+echo "ok   guides: three task guides run from their cards to Done in the simple mode"

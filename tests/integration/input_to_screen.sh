@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# From input to screen in the real program under Xvfb (1600 x 1000), the canvas keeping its
+# record (LUMARA_INPUT_LATENCY names a file that gets a line per answered event: the event's
+# type, the milliseconds to its first change on screen and to the settled frame). A 24 MP
+# photo-like JPEG (ramps, noise, hard edges) is opened twice, once as it is and once carrying an
+# embedded sRGB profile, as camera JPEGs do: the canvas shows both with the same pixels (the
+# screen read back by import). On the profiled one ctrl-l opens Levels and five shift-right
+# presses raise "Darkest input": the presses are answered on screen (lines in the record), the
+# picture darkens, and the figures are printed. Screenshots in test-artifacts/input-to-screen-*.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+begin_script input-to-screen LUMARA_INPUT_LATENCY
+for t in Xvfb xdotool convert import compare; do command -v $t >/dev/null || fail "$t is missing"; done
+profile=/usr/share/color/icc/sRGB.icc
+[ -f "$profile" ] || profile=$root/fuzz/corpus/icc_profile/srgb
+
+start_xvfb 1600x1000
+program_home
+# Ramps across and down, noise, and a grid of hard edges; the profiled copy has the same pixels.
+convert -size 6000x4000 gradient:'rgb(40,90,200)-rgb(230,200,60)' \
+  -fill 'rgb(200,40,40)' -draw 'rectangle 900,700 2300,2100' \
+  -fill 'rgb(25,25,25)' -draw 'circle 4100,2600 4100,3400' \
+  -fill 'rgb(240,240,235)' -draw 'rectangle 300,3000 5700,3150' \
+  -attenuate 0.8 +noise Gaussian -strip -quality 92 "$files/plain.jpg"
+# The profile goes in as an APP2 segment after the start marker, so the compressed pixels stay
+# the very bytes of the plain copy (a re-encoding would change them).
+python3 - "$files/plain.jpg" "$profile" "$files/tagged.jpg" <<'PY'
+import struct, sys
+jpeg = open(sys.argv[1], "rb").read()
+icc = open(sys.argv[2], "rb").read()
+body = b"ICC_PROFILE\0" + bytes([1, 1]) + icc
+segment = b"\xff\xe2" + struct.pack(">H", len(body) + 2) + body
+open(sys.argv[3], "wb").write(jpeg[:2] + segment + jpeg[2:])
+PY
+identify -format '%[profile:icc]\n' "$files/tagged.jpg" 2>/dev/null | grep -q . ||
+  identify -verbose "$files/tagged.jpg" | grep -qi "icc" || fail "the tagged copy carries no profile"
+
+shot() { import -window root "$artifacts/input-to-screen-$1.png"; echo "$artifacts/input-to-screen-$1.png"; }
+pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '([0-9, ]*)' | head -1 | tr ',' ' ' | tr -d '()' | tr -s ' '; }
+key() { xdotool key --clearmodifiers "$@"; }
+
+# open_shown NAME: the program on $files/NAME, its canvas drawn and settled; leaves $gx $gy.
+open_shown() {
+  [ -f "$log" ] && : >"$log"
+  LUMARA_INPUT_LATENCY=$work/latency-$1.txt start_lumara "$work/editor-$1.err" "$files/$1.jpg"
+  wait_for "$log" "[DEBUG shell::run] main window open" 60
+  focus_window
+  xdotool mousemove 0 0
+  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+  sleep 4
+}
+
+echo "- the plain JPEG and the one with its sRGB profile show the same pixels"
+open_shown plain
+plain_shot=$(shot plain)
+# The program alone ends; the X server stays.
+kill -KILL "$lumara_pid" 2>/dev/null || true
+wait "$lumara_pid" 2>/dev/null || true
+open_shown tagged
+tagged_shot=$(shot tagged)
+# The canvas away from the panels and the window's frame: a band across its middle.
+box="600x300+$((gx + 300))+$((gy + 250))"
+convert "$plain_shot" -crop "$box" +repage "$work/a.png"
+convert "$tagged_shot" -crop "$box" +repage "$work/b.png"
+differ=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+echo "  pixels that differ: $differ"
+[ "${differ%% *}" = 0 ] || fail "the profiled picture shows other pixels ($differ of $box)"
+px=$((gx + 320)) py=$((gy + 270))
+before=$(pixel_at "$tagged_shot" $px $py)
+[ "$before" != "" ] || fail "no pixel read at $px,$py"
+
+echo "- ctrl-l opens Levels on the profiled photo; five shift-right presses, each answered"
+key ctrl+l
+wait_for "$log" "[DEBUG editor::sheets] open 3 Levels" 20
+sleep 2
+record=$work/latency-tagged.txt
+lines() { [ -f "$record" ] && wc -l <"$record" || echo 0; }
+start=$(lines)
+echo "  lines in the record before: $start"
+for i in 1 2 3 4 5; do
+  key shift+Right
+  sleep 0.5
+done
+deadline=$(( $(date +%s) + 20 ))
+until [ "$(lines)" -gt "$start" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || { shot unanswered >/dev/null; fail "no press was answered on screen"; }
+  sleep 0.1
+done
+sleep 1
+after_shot=$(shot levels)
+after=$(pixel_at "$after_shot" $px $py)
+echo "  the pixel at $px,$py: $before -> $after"
+read -r r0 g0 b0 <<<"$before"
+read -r r1 g1 b1 <<<"$after"
+[ $((r1 + g1 + b1)) -lt $((r0 + g0 + b0)) ] || fail "the picture did not darken: $before -> $after"
+# Key presses (type 6): the first change and the settled frame, in milliseconds.
+tail -n +$((start + 1)) "$record" | awk '$1 == 6 { printf "  key press: first change %.1f ms, settled %.1f ms\n", $2, $3 }'
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+key Escape
+echo "PASS"
