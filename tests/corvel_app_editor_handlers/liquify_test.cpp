@@ -158,6 +158,7 @@ TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
     ASSERT_EQ(r.tab().steps.size(), 2u);
     EXPECT_EQ(r.last_label(), "Liquify");
     EXPECT_EQ(r.toasts.shown.front().text, "Applying Liquify…");
+    EXPECT_EQ(r.toasts.on_screen(), "") << "the notice goes with the work";
     EXPECT_LT(r.pixel(62, 30)[0], 0.5f);
     EXPECT_FALSE(r.editor->preview_part().document);
 }

@@ -116,6 +116,7 @@ TEST(AdjustSheet, ApplyWhileWorkingRunsOneStepJob) {
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_FLOAT_EQ(r.tab_red(), levels_red(30));
+    EXPECT_EQ(r.toasts.on_screen(), "") << "the notice goes with the work";
 }
 
 TEST(AdjustSheet, ApplyAfterAnUndoRecomputesOnTheUndoneState) {

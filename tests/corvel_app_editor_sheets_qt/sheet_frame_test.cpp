@@ -120,6 +120,32 @@ QStringList scrollers_without_ring(QWidget* d) {
     return out;
 }
 
+// A sheet stands in the middle of its window unless it would hide most of the picture; then
+// it stands beside it where it hides the least, inside the window.
+TEST(SheetFrame, ASheetStandsWhereThePictureStaysInSight) {
+    const QRect tall(100, 50, 1600, 1000), low(0, 0, 1600, 600);
+    const QSize sheet(560, 300);
+    struct Case {
+        const char* name;
+        QRect window, picture;
+        QPoint at;
+    } cases[] = {
+        {"no picture: the middle", tall, {}, {620, 400}},
+        {"a picture filling the window: the middle", tall, {150, 120, 1300, 860}, {620, 400}},
+        {"half of it hidden at most: the middle", tall, {620, 250, 560, 300}, {620, 400}},
+        {"a picture outside the window: the middle", tall, {0, 0, 90, 40}, {620, 400}},
+        {"a small picture behind the middle: above it", tall, {750, 450, 300, 200}, {620, 138}},
+        {"too high for above: below it", tall, {750, 300, 300, 400}, {620, 712}},
+        {"no room above or below: beside it", low, {700, 150, 300, 300}, {128, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = ui::components::sheet_position(c.window, sheet, c.picture);
+        EXPECT_EQ(at, c.at);
+        EXPECT_TRUE(c.window.contains(QRect(at, sheet))) << "inside the window";
+    }
+}
+
 TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
     ui::components::set_window_compositing_for_tests(false);
     for (const Opener& o : every_sheet) {

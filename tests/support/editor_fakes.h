@@ -149,6 +149,12 @@ struct FakeDocumentEditing : corvel_app::editor::DocumentEditing {
     void notice(corvel_app::editor::ToastRequest toast) override {
         notices.push_back(std::move(toast));
     }
+    // A notice of work in progress joins `notices`; its end counts in `notices_ended`.
+    int notices_ended = 0;
+    std::function<void()> progress_notice(std::string text) override {
+        notices.push_back({std::move(text), false, {}, {}});
+        return [this] { ++notices_ended; };
+    }
     void add_to_recording(corvel_app::actions::Step step) override {
         if (recording) recording->push_back(std::move(step));
     }

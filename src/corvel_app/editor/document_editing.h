@@ -45,6 +45,8 @@ class DocumentEditing {
     virtual void announce(const Change& change) = 0;
     // Shows a toast (a sticky one says why an edit was refused).
     virtual void notice(ToastRequest toast) = 0;
+    // Shows a notice of work in progress; the returned call takes it away when the work ends.
+    virtual std::function<void()> progress_notice(std::string text) = 0;
     // While a recording runs, the step of a recordable edit joins it; otherwise nothing.
     virtual void add_to_recording(actions::Step step) = 0;
     // A running Learn guide hears that the user took `step` ("text", "style"); none: nothing.

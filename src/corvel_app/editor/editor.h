@@ -178,6 +178,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void commit_layer_control(std::uint64_t key, std::string label,
                               raster::Document document) override;
     void notice(ToastRequest toast) override { show_toast(*this, std::move(toast)); }
+    std::function<void()> progress_notice(std::string text) override {
+        return show_progress_toast(*this, std::move(text));
+    }
     const EditorServices& services() const { return services_; }
 
     // The canvas (editor/refresh.h): what it shows, the render generation and the caches built

@@ -215,15 +215,16 @@ void apply_liquify(Editor& editor) {
     const IntRect rect = s->mesh.moved_rect();
     if (rect.empty()) return;
     const std::string label(l10n::canvas_tools().step_liquify);
-    show_toast(
-        editor,
-        {l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}), false, {}, {}});
+    auto applied = show_progress_toast(
+        editor, l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}));
     auto mesh = std::make_shared<const filters::LiquifyMesh>(std::move(s->mesh));
     if (editor.canvas_tools_part().launch_liquify_job) {
-        editor.canvas_tools_part().launch_liquify_job(s->tab_id, label, mesh, rect, s->layer_id);
+        editor.canvas_tools_part().launch_liquify_job(s->tab_id, label, mesh, rect, s->layer_id,
+                                                      std::move(applied));
         return;
     }
-    // Without the step jobs the warp runs here.
+    // Without the step jobs the warp runs here, and its notice goes at once.
+    if (applied) applied();
     Editor::Tab* tab = editor.tab_by_id(s->tab_id);
     if (!tab || tab != editor.current_tab()) return;
     raster::Document doc = tab->document().shallow_clone();

@@ -108,12 +108,45 @@ SheetWindow::~SheetWindow() {
     delete scrim_.data();
 }
 
+namespace {
+std::int64_t hidden_area(const QRect& sheet, const QRect& keep) {
+    const QRect both = sheet.intersected(keep);
+    return both.isEmpty() ? 0 : std::int64_t(both.width()) * both.height();
+}
+}  // namespace
+
+QPoint sheet_position(const QRect& frame, const QSize& size, const QRect& keep_visible) {
+    const QPoint centred(frame.x() + (frame.width() - size.width()) / 2,
+                         frame.y() + (frame.height() - size.height()) / 2);
+    const QRect keep = keep_visible.intersected(frame);
+    if (keep.isEmpty()) return centred;
+    const std::int64_t area = std::int64_t(keep.width()) * keep.height();
+    if (2 * hidden_area(QRect(centred, size), keep) <= area) return centred;
+    constexpr int gap = 12;
+    // Kept inside the frame; a frame smaller than the sheet keeps its top-left corner.
+    auto inside = [&](int x, int y) {
+        return QPoint(std::max(frame.left(), std::min(x, frame.right() + 1 - size.width())),
+                      std::max(frame.top(), std::min(y, frame.bottom() + 1 - size.height())));
+    };
+    const QPoint candidates[] = {
+        inside(centred.x(), keep.top() - gap - size.height()),
+        inside(centred.x(), keep.bottom() + 1 + gap),
+        inside(keep.left() - gap - size.width(), centred.y()),
+        inside(keep.right() + 1 + gap, centred.y()),
+    };
+    QPoint best = centred;
+    std::int64_t least = hidden_area(QRect(centred, size), keep);
+    for (const QPoint& at : candidates)
+        if (const std::int64_t h = hidden_area(QRect(at, size), keep); h < least)
+            best = at, least = h;
+    return best;
+}
+
 void SheetWindow::centre() {
     QWidget* w = parentWidget();
     if (!w) return;
-    const QRect frame = w->geometry();
-    place(
-        QRect(QPoint(frame.center().x() - width() / 2, frame.center().y() - height() / 2), size()));
+    const QRect keep = keep_visible_ ? keep_visible_() : QRect();
+    place(QRect(sheet_position(w->geometry(), size(), keep), size()));
 }
 
 void SheetWindow::place(const QRect& r) {

@@ -60,8 +60,14 @@ class SheetScrim : public QWidget {
     std::function<QRect()> keep_clear_;
 };
 
-// A sheet's window over `window`: modal to it, centred on it each time it shows, growing in
-// place over it when its content changes size, with its
+// Where a sheet of `size` stands over the window `frame` (global coordinates): centred, unless
+// that hides most of `keep_visible` (the picture the sheet works on); then beside that, above,
+// below, left or right of it within the frame, wherever the least of it is hidden, so the user
+// still sees what the sheet changes or exports.
+QPoint sheet_position(const QRect& frame, const QSize& size, const QRect& keep_visible);
+
+// A sheet's window over `window`: modal to it, centred on it each time it shows (or beside the
+// picture it would hide), growing in place over it when its content changes size, with its
 // scrim behind it while it shows and its card (`frame()`) for the content. Where the desktop
 // composites, the window is translucent and leaves `shadow_room()` around the card for its
 // shadow; elsewhere the window is the card, cut to its round corners. Lay the content out in
@@ -72,8 +78,13 @@ class SheetWindow : public QDialog {
     ~SheetWindow() override;
     SheetCard* frame() const { return frame_; }
     int shadow_room() const { return translucent_ ? sheet_shadow_room : 0; }
-    // Places the window over the middle of the window it belongs to.
+    // Places the window over the middle of the window it belongs to, or beside the part that
+    // `set_keep_visible` names when the middle would hide most of it.
     void centre();
+    // The part of the window to keep in sight (global coordinates; empty for none).
+    void set_keep_visible(std::function<QRect()> keep_visible) {
+        keep_visible_ = std::move(keep_visible);
+    }
     // Gives the window its content's size (as adjustSize would). While it shows it grows in
     // place, moved only as far as it must to stay over its window (place_resized_sheet).
     void fit_to_content();
@@ -93,6 +104,7 @@ class SheetWindow : public QDialog {
     // screen's corner.
     void place(const QRect& r);
     std::function<QRect()> keep_clear_;
+    std::function<QRect()> keep_visible_;
     SheetCard* frame_ = nullptr;
     QPointer<SheetScrim> scrim_;
     bool translucent_ = false;

@@ -186,11 +186,10 @@ void apply_adjustment_sheet(DocumentEditing& editor, const AnyAdjustment& value,
         return;
     editor.drop_preview();
     editor.refresh_canvas(std::nullopt);
-    const std::string applying =
-        l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}});
-    editor.notice(ToastRequest{applying, false, {}, {}});
+    auto applied = editor.progress_notice(
+        l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
     editor.announce(Change::everything());
-    jobs.launch(tab->id, label, op);
+    jobs.launch(tab->id, label, op, {}, std::move(applied));
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -221,11 +221,11 @@ void play_action(Editor& editor, std::size_t index) {
     }
     if (!state(editor).action_jobs)
         state(editor).action_jobs = std::make_shared<ActionJobs>(weak, *executor);
-    toast(editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
-          false);
+    auto applied = show_progress_toast(
+        editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
     editor.refresh_window();
     std::static_pointer_cast<ActionJobs>(state(editor).action_jobs)
-        ->jobs.launch(tab->id, label, op, fit);
+        ->jobs.launch(tab->id, label, op, fit, std::move(applied));
 }
 
 void delete_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,

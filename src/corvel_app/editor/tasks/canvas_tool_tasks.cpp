@@ -25,9 +25,10 @@ void use_step_jobs_for_liquify(Editor& editor, std::shared_ptr<StepJobs> jobs) {
     editor.canvas_tools_part().launch_liquify_job =
         [jobs](std::uint32_t tab_id, std::string label,
                std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
-               std::uint32_t layer_id) {
+               std::uint32_t layer_id, std::function<void()> ended) {
             jobs->launch(tab_id, std::move(label),
-                         liquify_apply_operation(std::move(mesh), rect, layer_id));
+                         liquify_apply_operation(std::move(mesh), rect, layer_id), {},
+                         std::move(ended));
         };
 }
 

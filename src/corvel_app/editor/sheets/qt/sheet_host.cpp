@@ -10,12 +10,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
 #include "common/log.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
@@ -153,6 +155,30 @@ std::function<QRect()> canvas_kept_clear(SheetKind kind, QWidget* window) {
     };
 }
 
+// The picture where the canvas shows it, in global coordinates; empty without one in sight.
+std::function<QRect()> picture_on_screen(std::weak_ptr<Editor> editor, QWidget* window) {
+    QPointer<QWidget> w = window;
+    return [editor = std::move(editor), w]() -> QRect {
+        auto e = editor.lock();
+        QWidget* area = w ? w->findChild<QWidget*>(QStringLiteral("canvas")) : nullptr;
+        const raster::Document* doc = e ? e->shown_document() : nullptr;
+        const canvas::view::TileCanvas* c = e ? e->canvas_show().canvas : nullptr;
+        if (!area || !area->isVisible() || !doc || !c) return {};
+        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (const auto& [x, y] : {std::pair{0.0, 0.0},
+                                   {double(doc->width), 0.0},
+                                   {0.0, double(doc->height)},
+                                   {double(doc->width), double(doc->height)}}) {
+            const canvas::view::Point p = c->picture_to_view_point(x, y);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const QRect shown = QRectF(QPointF(x0, y0), QPointF(x1, y1)).toAlignedRect() & area->rect();
+        if (shown.isEmpty()) return {};
+        return QRect(area->mapToGlobal(shown.topLeft()), shown.size());
+    };
+}
+
 }  // namespace
 
 SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet,
@@ -161,6 +187,7 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
       editor_(editor),
       sheet_(std::move(sheet)) {
     setObjectName(QStringLiteral("sheet"));
+    set_keep_visible(picture_on_screen(editor_, window));
     setFixedWidth(int(sheet_width(sheet_->kind())) + 2 * shadow_room());
     QWidget* card = frame();
     auto* col = panels::qt::column_layout(card, padding, spacing);
