@@ -4,23 +4,12 @@
 // the user's Undo. Environment: MCP_DEPS (node_modules), LUMARA_BIN, and the hand-off files
 // ASKED and ASKED_LEVELS (made once the crop and the levels are asked for), APPLIED (made once
 // the levels answered) and UNDONE (made by the script after Undo).
-import { createRequire } from 'node:module';
 import { existsSync, writeFileSync } from 'node:fs';
-import path from 'node:path';
+import { connect, fail, text } from './mcp_client.mjs';
 
-const require = createRequire(path.join(process.env.MCP_DEPS, 'package.json'));
-const { Client } = require('@modelcontextprotocol/sdk/client/index.js');
-const { StdioClientTransport } = require('@modelcontextprotocol/sdk/client/stdio.js');
-
-const fail = (what) => { console.error(`FAIL: ${what}`); process.exit(1); };
-const transport = new StdioClientTransport({
-  command: process.env.LUMARA_BIN, args: ['--mcp'], env: { ...process.env }, stderr: 'inherit',
-});
-const client = new Client({ name: 'script', title: 'Script Assistant', version: '1.0.0' }, { capabilities: {} });
-await client.connect(transport);
+const client = await connect();
 const { tools } = await client.listTools();
 if (tools.length !== 13) fail(`${tools.length} tools, not 13`);
-const text = (r) => (r.content ?? []).map((c) => c.text ?? '').join('');
 
 const status = await client.callTool({ name: 'app_status', arguments: {} });
 if (status.isError || !text(status).startsWith('1 open; the user is on "fixture.png"'))

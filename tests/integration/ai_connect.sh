@@ -9,28 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script ai
-deps=$root/.deps/node
-if [ ! -d "$deps/node_modules/@modelcontextprotocol/sdk" ] || ! command -v node >/dev/null; then
-  echo "ai connect: skipped (no MCP SDK in .deps/node)"
-  exit 0
-fi
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; tail -n 30 "$work/editor.err" >&2 2>/dev/null; exit 1; }
-
-start_xvfb 1200x800
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_DATA_HOME/com.orvane.corvel" "$XDG_RUNTIME_DIR" "$work/files"
-chmod 700 "$XDG_RUNTIME_DIR"
-log=$XDG_DATA_HOME/com.orvane.corvel/logs/app.log
-secret=$XDG_DATA_HOME/com.orvane.corvel/ai/secret
-convert -size 64x48 xc:'#3366cc' "$work/files/fixture.png"
-
-QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$work/files/fixture.png" >"$work/editor.err" 2>&1 &
-pids+=("$!")
-wait_for "$log" "[DEBUG shell::run] main window open" 60
-wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
-focus_window "Orvane Lumara"
-sleep 1
-read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+ai_editor_or_skip "ai connect" 1200x800
 
 # View is the seventh entry of the application menu; AI Connect is the last entry of View,
 # and "Turn On for This Session" or "Turn Off AI Connect" the first entry under it.

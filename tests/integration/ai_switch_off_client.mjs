@@ -4,24 +4,8 @@
 // ASKED is made; the script then switches AI Connect off. The first must hear the user's
 // refusal, the second that AI Connect was turned off. Environment: MCP_DEPS (node_modules),
 // LUMARA_BIN, ASKED.
-import { createRequire } from 'node:module';
 import { writeFileSync } from 'node:fs';
-import path from 'node:path';
-
-const require = createRequire(path.join(process.env.MCP_DEPS, 'package.json'));
-const { Client } = require('@modelcontextprotocol/sdk/client/index.js');
-const { StdioClientTransport } = require('@modelcontextprotocol/sdk/client/stdio.js');
-
-const fail = (what) => { console.error(`FAIL: ${what}`); process.exit(1); };
-const text = (r) => (r.content ?? []).map((c) => c.text ?? '').join('');
-const connect = async (name, title) => {
-  const transport = new StdioClientTransport({
-    command: process.env.LUMARA_BIN, args: ['--mcp'], env: { ...process.env }, stderr: 'inherit',
-  });
-  const client = new Client({ name, title, version: '1.0.0' }, { capabilities: {} });
-  await client.connect(transport);
-  return client;
-};
+import { connect, fail, text } from './mcp_client.mjs';
 
 const first = await connect('first', 'First Assistant');
 const second = await connect('second', 'Second Assistant');

@@ -193,3 +193,35 @@ start_lumara() {
   lumara_pid=$!
   pids+=("$lumara_pid")
 }
+
+# ai_editor_or_skip WHAT SIZE [PREFERENCES]: for the AI Connect scripts. Ends the script as
+# skipped ("WHAT: skipped") without the MCP SDK's node packages ($deps); otherwise a private Xvfb
+# of SIZE and the program opening a 64×48 fixture, with a home, data folder and runtime folder of
+# its own (AI Connect's pipe lives in the last), the preferences PREFERENCES when given, and its
+# output in $work/editor.err, which `fail` then shows too. Sets $log, $secret (AI Connect's
+# secret file), $folder (the program's data folder) and $gx $gy (the window's place on the
+# screen), once the window is open, laid out and has the keys.
+ai_editor_or_skip() {
+  deps=$root/.deps/node
+  if [ ! -d "$deps/node_modules/@modelcontextprotocol/sdk" ] || ! command -v node >/dev/null; then
+    echo "$1: skipped (no MCP SDK in .deps/node)"
+    exit 0
+  fi
+  fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; tail -n 30 "$work/editor.err" >&2 2>/dev/null; exit 1; }
+  start_xvfb "$2"
+  export HOME=$work/home XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
+  folder=$XDG_DATA_HOME/com.orvane.corvel
+  mkdir -p "$HOME" "$folder" "$XDG_RUNTIME_DIR" "$work/files"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  if [ -n "${3:-}" ]; then printf "%s" "$3" >"$folder/preferences.json"; fi
+  log=$folder/logs/app.log
+  secret=$folder/ai/secret
+  convert -size 64x48 xc:'#3366cc' "$work/files/fixture.png"
+  QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$work/files/fixture.png" >"$work/editor.err" 2>&1 &
+  pids+=("$!")
+  wait_for "$log" "[DEBUG shell::run] main window open" 60
+  wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
+  focus_window "Orvane Lumara"
+  sleep 1
+  read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+}

@@ -11,13 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script mcp-switch-off
-deps=$root/.deps/node
-if [ ! -d "$deps/node_modules/@modelcontextprotocol/sdk" ] || ! command -v node >/dev/null; then
-  echo "mcp switch off: skipped (no MCP SDK in .deps/node)"
-  exit 0
-fi
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/packages.d/ui.txt)"
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; tail -n 30 "$work/editor.err" >&2 2>/dev/null; exit 1; }
 # until_ok CMD...: waits up to 10 s for the command to succeed.
 until_ok() {
   local i
@@ -25,22 +19,7 @@ until_ok() {
   return 1
 }
 
-start_xvfb 1600x1000
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
-folder=$XDG_DATA_HOME/com.orvane.corvel
-mkdir -p "$HOME" "$folder" "$XDG_RUNTIME_DIR" "$work/files"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '{"appearance": "light", "language": "en", "welcomed": true}' >"$folder/preferences.json"
-log=$folder/logs/app.log
-secret=$folder/ai/secret
-convert -size 64x48 xc:'#3366cc' "$work/files/fixture.png"
-
-QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$work/files/fixture.png" >"$work/editor.err" 2>&1 &
-pids+=("$!")
-wait_for "$log" "[DEBUG shell::run] main window open" 60
-wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
-focus_window "Orvane Lumara"
-sleep 1
+ai_editor_or_skip "mcp switch off" 1600x1000 '{"appearance": "light", "language": "en", "welcomed": true}'
 
 echo "- the settings window's switch turns AI Connect on"
 xdotool key --clearmodifiers ctrl+comma
