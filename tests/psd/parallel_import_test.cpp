@@ -407,10 +407,11 @@ TEST(PsdParallelImport, BytesHandedBackAreNotReadAgain) {
             EXPECT_EQ(plain->layers[l].content_image()->read_rect(rect).data,
                       scrambled->layers[l].content_image()->read_rect(rect).data)
                 << "layer " << l;
-            if (plain->layers[l].mask)
+            if (plain->layers[l].mask) {
                 EXPECT_EQ(plain->layers[l].mask->image.read_rect(rect).data,
                           scrambled->layers[l].mask->image.read_rect(rect).data)
                     << "mask " << l;
+            }
         }
     }
 }
