@@ -337,24 +337,19 @@ void TileCanvas::step_animation(MonoTime now, bool& another) {
     another = true;
 }
 
-CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) {
-    CanvasFrame frame;
-    take_bounds(window_scale_factor);
-    step_animation(now, frame.wants_another_frame);
-    take_results();
-
-    const std::int32_t level = frame_level();
+// The tiles a frame wants, in the order they are wanted: the visible ones nearest the middle
+// first (the first `visible_count`), then the ring around them for panning, then the coarser
+// level for zooming out.
+std::vector<TileKey> TileCanvas::tile_order(std::int32_t level, std::size_t& visible_count) const {
     const ViewTransform& t = view.transform;
     const double theta = t.rotation;
     const double n = tile_side;
     const double w = view.view_width, h = view.view_height;
     const double s_l = t.zoom / std::ldexp(1.0, level);
 
-    // Visible tiles nearest the middle first, then the ring for panning, then the coarser
-    // level for zooming out.
     std::vector<TileKey> order;
     const std::optional<TileRange> vis = visible_tile_range(level);
-    std::size_t visible_count = 0;
+    visible_count = 0;
     if (vis) {
         struct Near {
             double dist;
@@ -396,6 +391,20 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
                     for (std::int32_t c = coarse->col0; c <= coarse->col1; ++c)
                         order.push_back({theta, level - 1, c, r});
     }
+    return order;
+}
+
+CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) {
+    CanvasFrame frame;
+    take_bounds(window_scale_factor);
+    step_animation(now, frame.wants_another_frame);
+    take_results();
+
+    const std::int32_t level = frame_level();
+    const double theta = view.transform.rotation;
+    const double w = view.view_width, h = view.view_height;
+    std::size_t visible_count = 0;
+    std::vector<TileKey> order = tile_order(level, visible_count);
 
     auto all_current = [&] {
         for (std::size_t i = 0; i < visible_count; ++i) {

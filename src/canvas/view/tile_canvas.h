@@ -185,6 +185,8 @@ class TileCanvas {
     // 25 % and so on (the frame level below 0, turned round).
     std::uint32_t shown_mip_level() const;
     std::optional<TileRange> visible_tile_range(std::int32_t level) const;
+    // The tiles a frame wants, most wanted first; the first `visible_count` are the visible ones.
+    std::vector<TileKey> tile_order(std::int32_t level, std::size_t& visible_count) const;
     // The view rectangle of a tile, snapped to device pixels.
     Box tile_rect(std::int32_t level, std::int32_t col, std::int32_t row) const;
     // One frame at `now` with the window's scale factor: takes the element's size, steps the
