@@ -69,8 +69,15 @@ echo "  the question at $bx,$by, $bw x $bh"
 cx=$(( bx + bw / 2 )) cy=$(( by + bh / 2 ))
 [ "$cx" -ge 596 ] && [ "$cx" -le 604 ] && [ "$cy" -ge 396 ] && [ "$cy" -le 404 ] ||
   fail "the question's middle is $cx,$cy, not the window's centre 600,400"
-read -r dx dy < <(word_centre "$artifacts/start-recovery.png" "Discard") || true
-read -r lx ly < <(word_centre "$artifacts/start-recovery.png" "Later") || true
+# The answers are read in the question's neighbourhood alone: what the start screen shows
+# around it changes how tesseract splits the page, and it once lost "Later" that way.
+mx=$(( bx > 40 ? bx - 40 : 0 )) my=$(( by > 40 ? by - 40 : 0 ))
+convert "$artifacts/start-recovery.png" -crop "$(( bw + 80 ))x$(( bh + 80 ))+$mx+$my" +repage \
+  "$work/question.png"
+read -r dx dy < <(word_centre "$work/question.png" "Discard") || true
+read -r lx ly < <(word_centre "$work/question.png" "Later") || true
+[ -n "${dx:-}" ] && dx=$(( dx + mx )) dy=$(( dy + my ))
+[ -n "${lx:-}" ] && lx=$(( lx + mx )) ly=$(( ly + my ))
 [ -n "${dx:-}" ] && [ -n "${lx:-}" ] || fail "the question's answers were not read"
 [ "$dx" -gt "$bx" ] && [ "$lx" -lt $(( bx + bw )) ] && [ "$dy" -gt "$by" ] &&
   [ "$dy" -lt $(( by + bh )) ] || fail "the answers stand outside the question"
