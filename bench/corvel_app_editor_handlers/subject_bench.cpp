@@ -91,7 +91,7 @@ void BM_SelectSubjectStart(benchmark::State& state) {
         handlers::start_select_subject(*r.editor);
         state.PauseTiming();
         r.executor.back.clear();
-        r.editor->current_tab()->subject_job_running = false;
+        r.editor->shown_work()->subject_job_running = false;
         state.ResumeTiming();
     }
 }
@@ -103,7 +103,7 @@ void BM_SelectSubjectCommit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Editor::Tab& tab = *r.editor->current_tab();
-        tab.subject_job_running = true;
+        r.editor->tab_work().of(tab.id).subject_job_running = true;
         const corvel_app::editor::tasks::SubjectJobTicket ticket{tab.id, tab.edit_count, {}};
         std::optional<Selection> copy = mask;
         state.ResumeTiming();

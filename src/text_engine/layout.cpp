@@ -160,6 +160,54 @@ std::vector<ColumnRegion> column_regions(const LayoutFrame& frame) {
     return regions;
 }
 
+namespace {
+
+// Moves the first frame's lines of each bounded column down into its slack: 1 centres them, 2
+// sets them at the bottom, 3 spreads them from the top to the bottom.
+void align_columns_vertically(std::vector<LayoutLine>& lines,
+                              const std::vector<ColumnRegion>& regions, int align) {
+    for (const ColumnRegion& r : regions) {
+        if (std::isinf(r.bottom)) continue;
+        std::vector<LayoutLine*> ls;
+        for (LayoutLine& l : lines)
+            if (l.frame_index == 0 && l.column_index == r.column_index) ls.push_back(&l);
+        if (ls.empty()) continue;
+        const float slack = std::max(0.0f, r.bottom - (ls.back()->baseline + ls.back()->descent));
+        for (std::size_t i = 0; i < ls.size(); ++i) {
+            float s = 0;
+            if (align == 1)
+                s = slack / 2;
+            else if (align == 2)
+                s = slack;
+            else if (align == 3)
+                s = ls.size() > 1 ? float(i) * slack / float(ls.size() - 1) : 0.0f;
+            if (s == 0) continue;
+            LayoutLine& l = *ls[i];
+            l.baseline += s;
+            for (GlyphRun& gr : l.runs)
+                for (PositionedGlyph& g : gr.glyphs) g.y += s;
+            for (Decoration& d : l.decorations) d.y += s;
+        }
+    }
+}
+
+// The lines the first frame holds and how far down they reach.
+FrameExtent first_frame_extent(const std::vector<LayoutLine>& lines) {
+    FrameExtent fe;
+    bool any = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].frame_index != 0) continue;
+        if (!any) fe.first_line = i;
+        any = true;
+        fe.end_line = i + 1;
+        const float b = lines[i].baseline + lines[i].descent;
+        if (b > fe.bottom) fe.bottom = b;
+    }
+    return fe;
+}
+
+}  // namespace
+
 TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& frame,
                        FontContext& ctx, const HyphenationSettings& hyph,
                        const LayoutStart& start) {
@@ -264,45 +312,11 @@ TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& f
     for (const Checkpoint& c : checkpoints) out.paragraph_starts.push_back({c.cursor, c.pending});
 
     // 6. vertical alignment
-    if (frame.vertical_align != 0 && !(out.overflow && frame.vertical_align == 3)) {
-        for (const ColumnRegion& r : regions) {
-            if (std::isinf(r.bottom)) continue;
-            std::vector<LayoutLine*> ls;
-            for (LayoutLine& l : out.lines)
-                if (l.frame_index == 0 && l.column_index == r.column_index) ls.push_back(&l);
-            if (ls.empty()) continue;
-            const float slack =
-                std::max(0.0f, r.bottom - (ls.back()->baseline + ls.back()->descent));
-            for (std::size_t i = 0; i < ls.size(); ++i) {
-                float s = 0;
-                if (frame.vertical_align == 1)
-                    s = slack / 2;
-                else if (frame.vertical_align == 2)
-                    s = slack;
-                else if (frame.vertical_align == 3)
-                    s = ls.size() > 1 ? float(i) * slack / float(ls.size() - 1) : 0.0f;
-                if (s == 0) continue;
-                LayoutLine& l = *ls[i];
-                l.baseline += s;
-                for (GlyphRun& gr : l.runs)
-                    for (PositionedGlyph& g : gr.glyphs) g.y += s;
-                for (Decoration& d : l.decorations) d.y += s;
-            }
-        }
-    }
+    if (frame.vertical_align != 0 && !(out.overflow && frame.vertical_align == 3))
+        align_columns_vertically(out.lines, regions, frame.vertical_align);
 
     // 7. frame extent
-    FrameExtent fe;
-    bool any = false;
-    for (std::size_t i = 0; i < out.lines.size(); ++i) {
-        if (out.lines[i].frame_index != 0) continue;
-        if (!any) fe.first_line = i;
-        any = true;
-        fe.end_line = i + 1;
-        const float b = out.lines[i].baseline + out.lines[i].descent;
-        if (b > fe.bottom) fe.bottom = b;
-    }
-    out.frames.push_back(fe);
+    out.frames.push_back(first_frame_extent(out.lines));
 
     // 8. end state
     out.end_cursor = cursor;

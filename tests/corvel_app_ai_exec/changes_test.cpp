@@ -512,7 +512,7 @@ TEST(AiChanges, SelectSubjectWaitsForTheSearch) {
     r.executor.drain();
     EXPECT_EQ(answer, "The user closed it without finishing.");
     EXPECT_FALSE(r.tab().selection);
-    EXPECT_FALSE(r.tab().subject_job_running);
+    EXPECT_FALSE(r.editor->tab_work().of(r.tab().id).subject_job_running);
 
     // Nothing found: the refusal, no step.
     editor::tasks::set_subject_search(

@@ -175,13 +175,13 @@ TEST(OptionsBar, PaintingTheMaskEndsEveryBrushList) {
     Fixture f;
     raster::Document doc = ops_test::document(8, 8);
     f.editor->add_document_tab(std::move(doc), std::nullopt, std::nullopt);
-    f.editor->tabs.back().mask_editing = true;
+    f.editor->tab_panels().of(f.editor->tabs.back().id).mask_editing = true;
     for (Tool t : {Tool::brush, Tool::remove_spots, Tool::colour_strength, Tool::clone}) {
         const auto bar = f.bar(t, false);
         EXPECT_EQ(bar.back().kind, OptionKind::mask_chip) << tool_key(t);
     }
     EXPECT_NE(f.bar(Tool::gradient, false).back().kind, OptionKind::mask_chip);
-    f.editor->tabs.back().mask_editing = false;
+    f.editor->tab_panels().of(f.editor->tabs.back().id).mask_editing = false;
     EXPECT_NE(f.bar(Tool::brush, false).back().kind, OptionKind::mask_chip);
 }
 

@@ -316,7 +316,7 @@ TEST(CopySelection, CutClearsTheLayerOrRefusesAfterCopying) {
     EXPECT_EQ(r.toasts.shown[0].text, ops::edit_refusal_text(EditRefusal::drawn_from_settings));
 
     tab.active_layer = id;
-    tab.mask_editing = true;  // Cut clears pixels, never the mask
+    r.editor->tab_panels().of(tab.id).mask_editing = true;  // Cut clears pixels, never the mask
     copy_selection(*r.editor, true, false);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Cut");

@@ -180,11 +180,11 @@ TEST(LayerOps, MaskEditingSwitchesToAPaintingTool) {
         Editor::Tab& tab = r.open();
         r.editor->tool_state().set_tool(c.before);
         r.run({layer_op::ToggleMaskEditing{}});
-        EXPECT_TRUE(tab.mask_editing);
+        EXPECT_TRUE(r.editor->tab_panels().of(tab.id).mask_editing);
         EXPECT_EQ(r.editor->tool_state().tool(), c.after_on) << int(c.before);
         r.editor->tool_state().set_tool(Tool::move);
         r.run({layer_op::ToggleMaskEditing{}});
-        EXPECT_FALSE(tab.mask_editing);
+        EXPECT_FALSE(r.editor->tab_panels().of(tab.id).mask_editing);
         EXPECT_EQ(r.editor->tool_state().tool(), Tool::move);  // turning it off keeps the tool
         EXPECT_EQ(tab.steps.size(), 1u);                       // view state only
     }

@@ -346,7 +346,7 @@ TEST(SelectCommands, QuickMaskKeepsPaintingToolsAndTellsHowToFinish) {
         Editor::Tab& tab = r.open();
         r.editor->tool_state().set_tool(start);
         r.run(names::ToggleQuickMask);
-        EXPECT_TRUE(tab.quick_mask);
+        EXPECT_TRUE(r.editor->tab_views().of(tab.id).quick_mask);
         EXPECT_EQ(r.editor->tool_state().tool(), after);
         // Nothing selected: the red veil lies over the whole picture.
         const Document* shown = r.editor->shown_document();
@@ -356,7 +356,7 @@ TEST(SelectCommands, QuickMaskKeepsPaintingToolsAndTellsHowToFinish) {
         EXPECT_LT(veiled[1], 0.2f);
         r.editor->tool_state().set_tool(Tool::pencil);
         r.run(names::ToggleQuickMask);
-        EXPECT_FALSE(tab.quick_mask);
+        EXPECT_FALSE(r.editor->tab_views().of(tab.id).quick_mask);
         EXPECT_EQ(r.editor->tool_state().tool(), Tool::pencil);  // finishing keeps the tool
         EXPECT_EQ(tab.steps.size(), 1u);                         // no history step either way
         ASSERT_EQ(r.toasts.shown.size(), 2u);
@@ -406,18 +406,20 @@ TEST(SelectCommands, SaveSelectionNumbersAndStoresTheSelection) {
 TEST(ViewCommands, ViewChannelShowsOneOrAll) {
     Rig r;
     Editor::Tab& tab = r.open();
-    tab.selected_saved_channel = 0;  // a saved selection's row was chosen in the list
+    r.editor->tab_panels().of(tab.id).selected_saved_channel =
+        0;  // a saved selection's row was chosen in the list
     r.run(names::ViewChannel, 1);
-    EXPECT_EQ(tab.viewed_channel, 1u);
-    EXPECT_FALSE(tab.selected_saved_channel) << "a shown channel takes the list's choice";
+    EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 1u);
+    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_saved_channel)
+        << "a shown channel takes the list's choice";
     const int refreshes = r.canvas.refreshes;
     r.run(names::ViewChannel, 1);  // already shown: nothing to redraw
     EXPECT_EQ(r.canvas.refreshes, refreshes);
     r.run(names::ViewChannel, 3);  // RGB has no fourth colour channel
-    EXPECT_FALSE(tab.viewed_channel);
+    EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel);
     r.run(names::ViewChannel, 2);
     r.run(names::ViewChannel, std::nullopt);
-    EXPECT_FALSE(tab.viewed_channel);
+    EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel);
     EXPECT_EQ(tab.steps.size(), 1u);
 }
 

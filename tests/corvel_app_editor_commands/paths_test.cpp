@@ -107,7 +107,7 @@ TEST(PenTool, HandlesAndTheSelectedSavedPath) {
     records::DocExtra extra = with_work_path({M(1, 1), L(2, 2)});
     extra.paths = {{"Path 1", raster::path_to_svg({M(5, 5), L(6, 6)})}};
     Rig r;
-    r.picture(extra).selected_path = 0;
+    r.editor->tab_panels().of(r.picture(extra).id).selected_path = 0;
     pen_tool_click(*r.editor, {10, 10}, false, 1);
     drag_pen_handle(*r.editor, {20, 10});
     pen_tool_click(*r.editor, {40, 10}, false, 1);
@@ -249,7 +249,7 @@ TEST(StoredPaths, NamesAndDeletion) {
     s.picture(extra);
     EXPECT_TRUE(commit_path_edit(*s.editor, "x", {}));
     EXPECT_FALSE(records::doc_extra(s.editor->current_tab()->document()).work_path);
-    s.editor->current_tab()->selected_path = 0;
+    s.editor->tab_panels().of(s.editor->current_tab()->id).selected_path = 0;
     EXPECT_TRUE(commit_path_edit(*s.editor, "x", {}));
     EXPECT_EQ(records::doc_extra(s.editor->current_tab()->document()).paths[0].svg, "");
 }

@@ -109,7 +109,7 @@ TEST(CanvasRefresh, AViewOnlyRefreshLeavesTheJournalStateAlone) {
     Editor::Tab& tab = f.open(white(64, 64));
     f.editor->journal_part().of(tab.id).journaled_change_count = tab.change_count;
     ASSERT_TRUE(tasks::kept_safe(*f.editor, tab));
-    tab.viewed_channel = 0;
+    f.editor->tab_views().of(tab.id).viewed_channel = 0;
     f.editor->refresh_canvas(std::nullopt);
     f.editor->refresh_canvas(IntRect{0, 0, 4, 4});
     EXPECT_TRUE(tasks::kept_safe(*f.editor, tab)) << "a refresh is not an edit";
@@ -120,7 +120,7 @@ TEST(CanvasRefresh, AViewOnlyRefreshLeavesTheJournalStateAlone) {
 TEST(CanvasRefresh, QuickMaskTintsTheUnselectedAndAPreviewHidesIt) {
     Fixture f;
     Editor::Tab& tab = f.open(white(64, 64));
-    tab.quick_mask = true;
+    f.editor->tab_views().of(tab.id).quick_mask = true;
     f.editor->refresh_canvas(std::nullopt);
     // Without a selection all of it is red at half strength over white.
     const auto tinted = shown_pixel(*f.editor, 10, 10);
@@ -145,7 +145,7 @@ TEST(CanvasRefresh, QuickMaskTintsTheUnselectedAndAPreviewHidesIt) {
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 40, 10), (std::array<int, 4>{255, 255, 255, 255}))
         << "a preview wins over the quick mask";
-    tab.quick_mask = false;
+    f.editor->tab_views().of(tab.id).quick_mask = false;
     f.editor->preview_part().document.reset();
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_FALSE(f.editor->canvas_show().quick_mask_overlay);
@@ -253,11 +253,11 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
     EXPECT_GT(after_change, first);
 
     // One channel alone is other view tiles.
-    f.editor->tabs[0].viewed_channel = 0u;
+    f.editor->tab_views().of(f.editor->tabs[0].id).viewed_channel = 0u;
     f.editor->refresh_canvas(std::nullopt);
     (void)shown_pixel(*f.editor, 10, 10);
     EXPECT_GT(rendered(), after_change);
-    f.editor->tabs[0].viewed_channel.reset();
+    f.editor->tab_views().of(f.editor->tabs[0].id).viewed_channel.reset();
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), hidden);
 

@@ -112,13 +112,13 @@ TEST(DocumentTabs, IdsKeepGrowingAndEveryTabKeepsItsView) {
     Fixture f;
     // Each tab is drawn (fitted by the canvas area's first frame) before the next one opens.
     f.new_picture("a");
-    f.editor->current_tab()->fitted = true;
+    f.editor->tab_views().of(f.editor->current_tab()->id).fitted = true;
     f.canvas.view = 4;
     f.new_picture("b");
-    f.editor->current_tab()->fitted = true;
+    f.editor->tab_views().of(f.editor->current_tab()->id).fitted = true;
     f.canvas.view = 9;
     f.new_picture("c");
-    f.editor->current_tab()->fitted = true;
+    f.editor->tab_views().of(f.editor->current_tab()->id).fitted = true;
     f.editor->remove_document_tab(1);
     f.new_picture("d");
     EXPECT_EQ(f.editor->tabs.back().id, 4u);
@@ -133,11 +133,14 @@ TEST(DocumentTabs, ATabNeverDrawnKeepsNoViewAndIsFittedWhenFirstShown) {
     f.new_picture("behind");  // opened, and another opens before any frame draws it
     f.canvas.view = 7;
     f.new_picture("front");
-    EXPECT_FALSE(f.editor->tabs[0].saved_view) << "the canvas's view was never this tab's";
-    f.editor->current_tab()->fitted = true;
+    EXPECT_FALSE(f.editor->tab_views().of(f.editor->tabs[0].id).saved_view)
+        << "the canvas's view was never this tab's";
+    f.editor->tab_views().of(f.editor->current_tab()->id).fitted = true;
     f.editor->activate_document_tab(0);
-    EXPECT_TRUE(f.editor->tabs[1].saved_view) << "a drawn tab keeps its view";
-    EXPECT_FALSE(f.editor->tabs[0].fitted) << "its first frame fits it";
+    EXPECT_TRUE(f.editor->tab_views().of(f.editor->tabs[1].id).saved_view)
+        << "a drawn tab keeps its view";
+    EXPECT_FALSE(f.editor->tab_views().of(f.editor->tabs[0].id).fitted)
+        << "its first frame fits it";
 }
 
 TEST(DocumentTabs, CloseAsksForAChangedTabAndFollowsTheAnswer) {
@@ -265,13 +268,13 @@ TEST(DocumentTabs, ChoosingALayerCountsAChangeButNoEdit) {
     const auto second = ops_test::add_pixel_layer(
         two, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 1, 1}, {0, 0, 0, 1}));
     tab.push_step("New Layer", std::move(two), {}, {});
-    tab.mask_editing = true;
+    f.editor->tab_panels().of(tab.id).mask_editing = true;
     const auto changes = tab.change_count, edits = tab.edit_count;
     f.editor->set_active_layer(second);
     EXPECT_EQ(tab.active_layer, second);
     EXPECT_EQ(tab.change_count, changes + 1);
     EXPECT_EQ(tab.edit_count, edits);
-    EXPECT_FALSE(tab.mask_editing);
+    EXPECT_FALSE(f.editor->tab_panels().of(tab.id).mask_editing);
     f.editor->set_active_layer(999);  // no such layer
     EXPECT_EQ(tab.active_layer, second);
 }

@@ -74,8 +74,9 @@ TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
     EXPECT_TRUE(start_layer_thumbnails(editor, executor));
     EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "one job at a time";
     executor.drain();
-    EXPECT_EQ(tab->layer_thumbnails.size(), 1u);
-    EXPECT_EQ(tab->layer_thumbnails_edit_count, tab->edit_count);
+    const TabPanels& panels = editor->tab_panels().of(tab->id);
+    EXPECT_EQ(panels.layer_thumbnails.size(), 1u);
+    EXPECT_EQ(panels.layer_thumbnails_edit_count, tab->edit_count);
     EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "nothing changed";
 
     tab->replace_selection("Select", ops_test::selection_with({0, 0, 4, 4}, 1), Instant{});

@@ -64,7 +64,7 @@ TEST(ViewChannel, OnlyChannelsTheModeHasShowAlone) {
         Rig r;
         Editor::Tab& tab = r.picture(c.mode);
         handlers::view_channel(*r.editor, c.asked);
-        EXPECT_EQ(tab.viewed_channel, c.shown);
+        EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, c.shown);
     }
 }
 
@@ -72,22 +72,22 @@ TEST(ViewChannel, RowIdsChooseAChannelASavedSelectionOrAll) {
     Rig r;
     Editor::Tab& tab = r.picture();
     handlers::choose_channel_row(*r.editor, "c2");
-    EXPECT_EQ(tab.viewed_channel, 2u);
+    EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 2u);
     handlers::choose_channel_row(*r.editor, "a0");
-    EXPECT_EQ(tab.selected_saved_channel, 0u);
-    EXPECT_EQ(tab.viewed_channel, 2u);              // the viewed channel stays
+    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_saved_channel, 0u);
+    EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 2u);  // the viewed channel stays
     handlers::choose_channel_row(*r.editor, "c2");  // the same view again: the choice stays
-    EXPECT_EQ(tab.selected_saved_channel, 0u);
+    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_saved_channel, 0u);
     handlers::choose_channel_row(*r.editor, "all");
-    EXPECT_FALSE(tab.viewed_channel.has_value());
-    EXPECT_FALSE(tab.selected_saved_channel.has_value());
+    EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel.has_value());
+    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_saved_channel.has_value());
     for (const char* id : {"c", "c-1", "c1x", "c99999999999999999999"}) {
         handlers::choose_channel_row(*r.editor, "c1");
         handlers::choose_channel_row(*r.editor, id);
-        EXPECT_FALSE(tab.viewed_channel.has_value()) << id;
+        EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel.has_value()) << id;
     }
     handlers::choose_channel_row(*r.editor, "c+1");
-    EXPECT_EQ(tab.viewed_channel, 1u);
+    EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 1u);
 }
 
 TEST(ViewChannel, TheSavedSelectionChoiceBelongsToItsTab) {
@@ -96,12 +96,13 @@ TEST(ViewChannel, TheSavedSelectionChoiceBelongsToItsTab) {
     handlers::choose_channel_row(*r.editor, "a1");
     r.picture(raster::ColourMode::rgb, {square("Only")});
     Editor::Tab& second = *r.editor->current_tab();
-    EXPECT_FALSE(second.selected_saved_channel.has_value());
+    EXPECT_FALSE(r.editor->tab_panels().of(second.id).selected_saved_channel.has_value());
     // Delete on this tab with its own (empty) choice deletes nothing of either picture.
-    handlers::delete_saved_selection(*r.editor, second.selected_saved_channel);
+    handlers::delete_saved_selection(*r.editor,
+                                     r.editor->tab_panels().of(second.id).selected_saved_channel);
     EXPECT_EQ(r.saved().size(), 1u);
     r.editor->activate_document_tab(0);
-    EXPECT_EQ(r.editor->current_tab()->selected_saved_channel, 1u);
+    EXPECT_EQ(r.editor->tab_panels().of(r.editor->current_tab()->id).selected_saved_channel, 1u);
 }
 
 TEST(SavedSelections, SavingTakesTheFirstFreeNumber) {
@@ -208,9 +209,10 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
     handlers::rename_saved_selection(*r.editor, "a1", std::string(250, 'n'));
     EXPECT_EQ(r.saved()[1].name, std::string(200, 'n'));
     handlers::choose_channel_row(*r.editor, "a0");
-    handlers::delete_saved_selection(*r.editor, tab.selected_saved_channel);
+    handlers::delete_saved_selection(*r.editor,
+                                     r.editor->tab_panels().of(tab.id).selected_saved_channel);
     ASSERT_EQ(r.saved().size(), 1u);
-    EXPECT_FALSE(tab.selected_saved_channel.has_value());
+    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_saved_channel.has_value());
     EXPECT_EQ(tab.current_history_step().label, "Delete saved selection");
     r.editor->undo_redo(true, r.editor->now());
     EXPECT_EQ(r.saved().size(), 2u);

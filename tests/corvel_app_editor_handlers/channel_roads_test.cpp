@@ -187,15 +187,16 @@ ViewOutcome view_by(Road road, raster::ColourMode mode, std::optional<unsigned> 
                     std::optional<unsigned> asked) {
     Rig r(false);
     Editor::Tab& tab = r.picture(mode, 1);
-    tab.viewed_channel = before;
-    tab.selected_saved_channel = 0;
+    r.editor->tab_views().of(tab.id).viewed_channel = before;
+    r.editor->tab_panels().of(tab.id).selected_saved_channel = 0;
     if (road == Road::menu)
         r.run(commands::names::ViewChannel,
               asked ? std::optional<std::uint64_t>(*asked) : std::nullopt);
     else
         handlers::view_channel(*r.editor, asked);
     EXPECT_EQ(tab.steps.size(), 1u) << "showing a channel is no step";
-    return {tab.viewed_channel, tab.selected_saved_channel.has_value()};
+    return {r.editor->tab_views().of(tab.id).viewed_channel,
+            r.editor->tab_panels().of(tab.id).selected_saved_channel.has_value()};
 }
 
 TEST(ChannelRoads, ShowingAChannelComesOutTheSameFromTheMenuAndTheChannelsList) {

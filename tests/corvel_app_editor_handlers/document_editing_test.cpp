@@ -259,17 +259,16 @@ TEST(InspectorViewHandlers, NeedOnlyThePanelsViewAndTheSignal) {
     EXPECT_FALSE(view.panel_resize);
     handlers::panel_resize_end(view, changes);
     ASSERT_EQ(heard.size(), std::size(tabs) + 3);
-    for (const Change& c : heard) EXPECT_EQ(c, Change::everything());
+    // The panels are the window's: nothing else changed.
+    for (const Change& c : heard) EXPECT_EQ(c, Change{ChangeKind::window});
 }
 
-TEST(GroupFold, NeedsOnlyTheTabAndTheSignalAndMakesNoStep) {
-    FakeDocumentEditing fake;
-    open_picture(fake);
-    Editor::Tab tab(fake.tab->document().shallow_clone(), "Opened");
+TEST(GroupFold, NeedsOnlyTheTabsPanelRecordAndTheSignal) {
+    TabPanels panels;
     ChangeSignal changes;
     int heard = 0;
     const ChangeSignal::Token token = changes.subscribe([&](const Change& c) {
-        EXPECT_EQ(c, Change::everything());
+        EXPECT_EQ(c, Change{ChangeKind::window});
         ++heard;
     });
     const struct {
@@ -277,19 +276,16 @@ TEST(GroupFold, NeedsOnlyTheTabAndTheSignalAndMakesNoStep) {
         std::set<std::uint32_t> folded;
     } steps[] = {{3, {3}}, {7, {3, 7}}, {3, {7}}, {7, {}}};
     for (const auto& s : steps) {
-        handlers::toggle_group_fold(&tab, changes, s.id);
-        EXPECT_EQ(tab.folded_groups, s.folded) << s.id;
+        handlers::toggle_group_fold(&panels, changes, s.id);
+        EXPECT_EQ(panels.folded_groups, s.folded) << s.id;
     }
-    EXPECT_EQ(tab.steps.size(), 1u);
     // Without a tab the views still hear of it, and nothing else happens.
     handlers::toggle_group_fold(nullptr, changes, 3);
     EXPECT_EQ(heard, 5);
 }
 
-TEST(PathRowChoice, NeedsOnlyTheTabTheCanvasToolsAndTheSignal) {
-    FakeDocumentEditing fake;
-    open_picture(fake);
-    Editor::Tab tab(fake.tab->document().shallow_clone(), "Opened");
+TEST(PathRowChoice, NeedsOnlyTheTabsPanelRecordTheCanvasToolsAndTheSignal) {
+    TabPanels panels;
     CanvasToolsState tools;
     ChangeSignal changes;
     int heard = 0;
@@ -300,13 +296,12 @@ TEST(PathRowChoice, NeedsOnlyTheTabTheCanvasToolsAndTheSignal) {
     } rows[] = {{"p3", 3}, {"work", std::nullopt}, {"p+12", 12}, {"p", std::nullopt}};
     for (const auto& row : rows) {
         tools.selected_anchors.resize(2);
-        handlers::select_path_row(&tab, tools, changes, row.row);
-        EXPECT_EQ(tab.selected_path, row.chosen) << row.row;
+        handlers::select_path_row(&panels, tools, changes, row.row);
+        EXPECT_EQ(panels.selected_path, row.chosen) << row.row;
         EXPECT_TRUE(tools.selected_anchors.empty()) << row.row;
     }
     handlers::select_path_row(nullptr, tools, changes, "p1");
     EXPECT_EQ(heard, 5);
-    EXPECT_EQ(tab.steps.size(), 1u);
 }
 
 }  // namespace

@@ -113,11 +113,13 @@ TEST(HistoryBrushWithoutHub, TheSourceIsTheTabsStepAndTheToastShowsEvenWithoutAT
     int heard = 0;
     const auto token = changes.subscribe([&](const Change&) { ++heard; });
     Editor::Tab tab(picture(), "Opened");
-    ASSERT_TRUE(tab.history_source.layers.empty());
-    handlers::set_history_brush_source(&tab, &toasts, changes);
-    EXPECT_EQ(tab.history_source.layers.size(), 1u);
-    handlers::set_history_brush_source(nullptr, &toasts, changes);
-    handlers::set_history_brush_source(nullptr, nullptr, changes);  // no toasts: only the views
+    TabWork work;
+    ASSERT_TRUE(work.history_source.layers.empty());
+    handlers::set_history_brush_source(&tab, &work, &toasts, changes);
+    EXPECT_EQ(work.history_source.layers.size(), 1u);
+    handlers::set_history_brush_source(nullptr, nullptr, &toasts, changes);
+    // No toasts: only the views.
+    handlers::set_history_brush_source(nullptr, nullptr, nullptr, changes);
     EXPECT_EQ(toasts.texts(),
               std::vector<std::string>(2, std::string(l10n::inspector().history_brush_set)));
     EXPECT_EQ(heard, 3);
@@ -364,7 +366,9 @@ TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
         EXPECT_EQ(fake.commits[0].label, c.label);
         EXPECT_EQ(chosen, c.saved) << "the new path is the choice";
         EXPECT_TRUE(tools.selected_anchors.empty());
-        EXPECT_EQ(fake.announced, std::vector<Change>{Change::everything()});
+        // The Paths tab's chosen row and the path outlined over the picture.
+        EXPECT_EQ(fake.announced,
+                  std::vector<Change>{Change{ChangeKind::overlay | ChangeKind::window}});
         ASSERT_EQ(after.paths.size(), c.saved + 1);
         EXPECT_EQ(after.paths.back().name, "Path 2");
         EXPECT_EQ(after.paths.back().svg, c.work_path ? "M0,0 L4,4" : "");
@@ -402,7 +406,7 @@ TEST(SavedSelectionDeleteWithoutHub, TheChoiceGoesWithTheStepAndStaysOnARefusal)
     ASSERT_EQ(fake.commits.size(), 1u);
     EXPECT_EQ(fake.commits[0].label, std::string(l10n::inspector().delete_saved_selection_step));
     EXPECT_FALSE(chosen.has_value());
-    EXPECT_EQ(fake.announced, std::vector<Change>{Change::everything()});
+    EXPECT_EQ(fake.announced, std::vector<Change>{Change{ChangeKind::window}});
     const auto kept = records::read_saved_channels(fake.tab->document().kept_resources);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].name, "B");

@@ -111,9 +111,11 @@ TEST(HistoryRows, ClicksWaitForAGestureAndTheLastRowRedoesEverything) {
 TEST(HistoryRows, TheHistoryBrushPaintsBackToTheCurrentStep) {
     Rig r;
     Editor::Tab& tab = r.picture(1);
-    handlers::set_history_brush_source(&tab, &r.toasts, r.editor->changes());
+    handlers::set_history_brush_source(&tab, &r.editor->tab_work().of(tab.id), &r.toasts,
+                                       r.editor->changes());
     EXPECT_EQ(r.toasts.last(), "The history brush now paints back to this step.");
-    EXPECT_EQ(tab.history_source.layers.size(), tab.document().layers.size());
+    EXPECT_EQ(r.editor->tab_work().of(tab.id).history_source.layers.size(),
+              tab.document().layers.size());
 }
 
 TEST(RecordedActions, StopNamesFromTheCountAndSavesTheFile) {

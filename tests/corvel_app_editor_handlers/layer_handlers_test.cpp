@@ -161,10 +161,10 @@ TEST(LayerRowHandlers, ToggleRenameFoldAndMixMode) {
     EXPECT_EQ(tab.steps.back().label, "Rename layer");
 
     const std::size_t steps = tab.steps.size();
-    handlers::toggle_group_fold(r.editor->current_tab(), r.editor->changes(), 3);
-    EXPECT_TRUE(tab.folded_groups.contains(3));
-    handlers::toggle_group_fold(r.editor->current_tab(), r.editor->changes(), 3);
-    EXPECT_FALSE(tab.folded_groups.contains(3));
+    handlers::toggle_group_fold(r.editor->shown_panels(), r.editor->changes(), 3);
+    EXPECT_TRUE(r.editor->tab_panels().of(tab.id).folded_groups.contains(3));
+    handlers::toggle_group_fold(r.editor->shown_panels(), r.editor->changes(), 3);
+    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).folded_groups.contains(3));
     EXPECT_EQ(tab.steps.size(), steps) << "folding is view state";
 
     handlers::set_layer_mix_mode(*r.editor, 3, raster::BlendMode::pass_through);

@@ -48,7 +48,7 @@ TEST(LessonGestures, EachGestureMarksItsStep) {
             d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 100, 100}, {1, 1, 1, 1}));
         if (c.mask_editing) d.layers.back().mask = raster::Mask::create(d.pool, true);
         r.add(std::move(d), r.layer);
-        r.tab().mask_editing = c.mask_editing;
+        r.editor->tab_panels().of(r.tab().id).mask_editing = c.mask_editing;
         if (c.with_selection) r.tab().selection = ops_test::selection_with({20, 20, 40, 40}, 1);
         r.editor->tool_state().set_tool(c.tool);
         if (c.tool == Tool::clone) r.editor->tool_state().set_clone_source({10, 10});

@@ -513,7 +513,7 @@ TEST(PreferenceControlsOnPreferencesEditing, SectionFoldsAndTheEdgeDragChangeThe
     handlers::toggle_panel_section_fold(prefs, 32, true);
     EXPECT_EQ(prefs.stored.folded, 1u | 8u);
     EXPECT_EQ(prefs.writes, 3);
-    EXPECT_EQ(prefs.announced, std::vector<Change>(3, Change::everything()));
+    EXPECT_EQ(prefs.announced, std::vector<Change>(3, Change{ChangeKind::window}));
 
     // The edge drag: the press notes the shown width, each move stores the dragged one.
     FakePreferencesEditing edge;
@@ -530,7 +530,7 @@ TEST(PreferenceControlsOnPreferencesEditing, SectionFoldsAndTheEdgeDragChangeThe
     EXPECT_EQ(edge.stored.panel_width, panels::dragged_panel_width(1000, 560, 1100));
     EXPECT_LT(edge.stored.panel_width, 560) << "moving right narrows the panel";
     EXPECT_EQ(edge.writes, 1);
-    EXPECT_EQ(edge.announced, std::vector<Change>(2, Change::everything()));
+    EXPECT_EQ(edge.announced, std::vector<Change>(2, Change{ChangeKind::window}));
 }
 
 // The hub's side of the layer-control road: what the canvas and the views are told.
@@ -561,13 +561,14 @@ TEST(LayerControlCommit, TellsTheCanvasAndTheViewsWhatTheMergeToldThem) {
     EXPECT_EQ(canvas.refreshes, 2);
     EXPECT_EQ(heard, std::vector<Change>(2, Change::everything()));
     EXPECT_EQ(editor->current_tab()->steps.size(), 2u) << "the repeat merged";
-    // Without one: handed the picture as a merged commit is, so the picture is announced first.
+    // Without one: handed the picture as a merged commit is, and the picture, the history and
+    // the panels announced in one change.
     editor->set_canvas_port(nullptr);
     heard.clear();
     clock.t += 100ms;
     commit(8);
-    EXPECT_EQ(heard, (std::vector<Change>{Change{ChangeKind::picture, std::nullopt},
-                                          Change::everything()}));
+    EXPECT_EQ(heard, (std::vector<Change>{Change{ChangeKind::picture | ChangeKind::window,
+                                                 std::nullopt}}));
     EXPECT_EQ(editor->current_tab()->steps.size(), 3u) << "another key is another step";
     // Without a tab nothing is told.
     editor->remove_document_tab(0);

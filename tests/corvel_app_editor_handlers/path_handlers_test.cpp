@@ -37,10 +37,10 @@ struct Rig : test_support::EditorRig {
     std::size_t steps() { return editor->current_tab()->steps.size(); }
     // The Paths section's New and Save buttons on the shown tab.
     void add_path() {
-        new_path(*editor, editor->current_tab()->selected_path, editor->canvas_tools_part());
+        new_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools_part());
     }
     void save_path() {
-        save_work_path(*editor, editor->current_tab()->selected_path, editor->canvas_tools_part());
+        save_work_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools_part());
     }
 };
 
@@ -73,14 +73,14 @@ TEST(PathRows, NewSaveRenameSelect) {
     r.add_path();
     ASSERT_EQ(r.extra().paths.size(), 3u);
     EXPECT_EQ(r.extra().paths[2].name, "Path 2");
-    EXPECT_EQ(tab.selected_path, 2u);
+    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, 2u);
     EXPECT_EQ(tab.steps.back().label, "New path");
 
     // Saving without a work path refuses; with one, it moves into a new saved path.
     r.save_path();
     EXPECT_EQ(r.toasts.shown.back().text, "There is nothing to change here.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
-    tab.selected_path.reset();
+    r.editor->tab_panels().of(tab.id).selected_path.reset();
     ASSERT_TRUE(
         commit_path_edit(*r.editor, "x", {{Kind::move, {}}, {Kind::line, {raster::PointF{4, 4}}}}));
     r.save_path();
@@ -88,7 +88,7 @@ TEST(PathRows, NewSaveRenameSelect) {
     ASSERT_EQ(r.extra().paths.size(), 4u);
     EXPECT_EQ(r.extra().paths[3].name, "Path 4");
     EXPECT_EQ(r.extra().paths[3].svg, "M0,0 L4,4");
-    EXPECT_EQ(tab.selected_path, 3u);
+    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, 3u);
 
     // Names keep their first 200 code points; the work path's row has none to change.
     std::string long_name;
@@ -102,10 +102,12 @@ TEST(PathRows, NewSaveRenameSelect) {
     rename_path(*r.editor, "p9", "x");
     EXPECT_EQ(r.steps(), steps);
 
-    select_path_row(&tab, r.editor->canvas_tools_part(), r.editor->changes(), "work");
-    EXPECT_FALSE(tab.selected_path);
-    select_path_row(&tab, r.editor->canvas_tools_part(), r.editor->changes(), "p1");
-    EXPECT_EQ(tab.selected_path, 1u);
+    select_path_row(&r.editor->tab_panels().of(tab.id), r.editor->canvas_tools_part(),
+                    r.editor->changes(), "work");
+    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_path);
+    select_path_row(&r.editor->tab_panels().of(tab.id), r.editor->canvas_tools_part(),
+                    r.editor->changes(), "p1");
+    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, 1u);
 }
 
 TEST(PathRows, FiveHundredPathsAndForeignRecords) {
@@ -248,7 +250,7 @@ TEST(PathFromSelection, StoresTheWorkPath) {
     extra.work_path = "M1,1 L2,2";
     Rig r;
     Editor::Tab& tab = r.picture(100, 100, extra);
-    tab.selected_path = 0;
+    r.editor->tab_panels().of(tab.id).selected_path = 0;
     path_from_selection(*r.editor);  // no selection: nothing at all
     EXPECT_EQ(r.steps(), 1u);
     EXPECT_TRUE(r.toasts.shown.empty());
@@ -262,7 +264,7 @@ TEST(PathFromSelection, StoresTheWorkPath) {
     path_from_selection(*r.editor);
     EXPECT_EQ(r.steps(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Path from selection");
-    EXPECT_FALSE(tab.selected_path);
+    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_path);
     const auto path = raster::parse_svg_path(*r.extra().work_path);
     ASSERT_TRUE(path);
     EXPECT_EQ(loops_of(*path)[0].size(), 4u);

@@ -209,7 +209,7 @@ namespace {
 TEST(QuickMaskStrokes, PaintingTheMaskMakesOnePaintSelectionStep) {
     CanvasRig r;
     r.white(100, 60);
-    r.tab().quick_mask = true;
+    r.editor->tab_views().of(r.tab().id).quick_mask = true;
     // The eraser clears the red overlay: what it crosses becomes selected.
     r.editor->tool_state().set_tool(Tool::eraser);
     r.editor->tool_settings().brush_hardness = 1;

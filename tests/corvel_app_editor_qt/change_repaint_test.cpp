@@ -141,7 +141,7 @@ TEST(CanvasRepaint, TheSubjectFoundIsOutlinedWithoutInput) {
     w.editor().add_document_tab(flat(600, 400, 0.5f, 0.5f, 0.5f), std::string("p"), std::nullopt);
     w.settle();
     Editor::Tab& tab = *w.editor().current_tab();
-    tab.subject_job_running = true;
+    w.editor().tab_work().of(tab.id).subject_job_running = true;
     const int paints = w.watch.paints;
     EXPECT_FALSE(w.area()->ants_running());
     // The UI thread's half of the search: its selection becomes the tab's.

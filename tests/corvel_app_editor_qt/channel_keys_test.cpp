@@ -82,7 +82,8 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
                 "tool " + std::to_string(int(tool)) + ", ctrl+" + char('0' + (k.key - Qt::Key_0));
             QWidget* focus = QApplication::focusWidget();
             ASSERT_TRUE(focus) << what;
-            const bool change = w.editor().current_tab()->viewed_channel != k.shown;
+            const bool change =
+                w.editor().tab_views().of(w.editor().current_tab()->id).viewed_channel != k.shown;
             // Tiles still coming in repaint on their own; the key's repaint is the one after.
             for (int settled = -1; settled != counter.paints;) {
                 settled = counter.paints;
@@ -90,7 +91,9 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
             }
             const int before = counter.paints;
             QTest::keyClick(focus, k.key, Qt::ControlModifier);
-            EXPECT_EQ(w.editor().current_tab()->viewed_channel, k.shown) << what;
+            EXPECT_EQ(w.editor().tab_views().of(w.editor().current_tab()->id).viewed_channel,
+                      k.shown)
+                << what;
             if (change) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 2000))
                     << what << ": the canvas was not repainted";

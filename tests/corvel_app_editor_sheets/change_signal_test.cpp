@@ -339,7 +339,8 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
          [](Rig& r) { ASSERT_TRUE(tasks::start_layer_thumbnails(r.editor, r.exec)); },
          [](Rig& r) {
              const Editor::Tab& t = *r.editor->current_tab();
-             return !t.thumbnails_pending && t.layer_thumbnails_edit_count == t.edit_count;
+             const TabPanels& p = r.editor->tab_panels().of(t.id);
+             return !p.thumbnails_pending && p.layer_thumbnails_edit_count == t.edit_count;
          },
          ChangeKind::window},
     };
@@ -367,7 +368,7 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
 TEST(EditorChanges, TheSubjectFoundIsAnnouncedOnceItIsTheTabsSelection) {
     Rig r;
     Editor::Tab& tab = r.picture();
-    tab.subject_job_running = true;
+    r.editor->tab_work().of(tab.id).subject_job_running = true;
     const tasks::SubjectJobTicket ticket{tab.id, tab.edit_count, std::nullopt};
     bool selected_when_heard = false;
     Heard h;

@@ -190,4 +190,15 @@ else
   sed 's/^/    /' <<<"$out"
   failed=$((failed + 1))
 fi
+# A tab holds its document, its history and what its life in the strip needs; what a part keeps
+# of a tab (its view, its panels' choices, what its tools work from) is the part's, by tab id.
+if out=$(cd "$root" && python3 "$here/hub_fields.py" --class Tab src/corvel_app/editor/editor.h \
+  --own record saved_change_count); then
+  echo "ok   hub_fields: Editor::Tab's public fields are the tab's own"
+else
+  echo "FAIL hub_fields: Editor::Tab has public fields that are a part's (keep them in the part," \
+    "by tab id):"
+  sed 's/^/    /' <<<"$out"
+  failed=$((failed + 1))
+fi
 [ "$failed" = 0 ]

@@ -45,8 +45,16 @@ JournalError damaged(std::string t) {
     return JournalError::damaged(std::move(t));
 }
 
-PreviewResult read_archive(const ReadAt& read_at, std::uint64_t file_size,
-                           const PackedLimits& limits) {
+struct CentralDirectory {
+    std::uint64_t count = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The archive's central directory, found from its end record (a ZIP64 one when the classic
+// fields are saturated), within the limits and the file.
+common::Result<CentralDirectory, JournalError> read_central_directory(const ReadAt& read_at,
+                                                                      std::uint64_t file_size,
+                                                                      const PackedLimits& limits) {
     // End of central directory: 22 bytes plus a comment of at most 65535.
     std::uint64_t tail_len = std::min<std::uint64_t>(file_size, 22 + 65535);
     std::vector<std::uint8_t> tail(tail_len);
@@ -81,67 +89,37 @@ PreviewResult read_archive(const ReadAt& read_at, std::uint64_t file_size,
         return err(damaged("central directory"));
     std::vector<std::uint8_t> cd(cd_size);
     if (!read_at(cd_offset, cd.data(), cd_size)) return err(damaged("central directory"));
+    return CentralDirectory{count, std::move(cd)};
+}
 
-    std::optional<Entry> thumbnail;
-    std::size_t pos = 0;
-    for (std::uint64_t index = 0; index < count; ++index) {
-        if (pos + 46 > cd.size() || le32(&cd[pos]) != 0x02014b50)
-            return err(damaged("central directory"));
-        const std::uint8_t* h = &cd[pos];
-        Entry en;
-        en.method = le16(h + 10);
-        en.packed = le32(h + 20);
-        en.unpacked = le32(h + 24);
-        std::size_t name_len = le16(h + 28), extra_len = le16(h + 30), comment_len = le16(h + 32);
-        en.local_offset = le32(h + 42);
-        if (pos + 46 + name_len + extra_len + comment_len > cd.size())
-            return err(damaged("central directory"));
-        en.name.assign(reinterpret_cast<const char*>(h + 46), name_len);
-        // ZIP64 sizes and offset, in this order, for each field that is saturated.
-        const std::uint8_t* x = h + 46 + name_len;
-        for (std::size_t off = 0; off + 4 <= extra_len;) {
-            std::uint16_t tag = le16(x + off), len = le16(x + off + 2);
-            if (off + 4 + len > extra_len) break;
-            if (tag == 1) {
-                const std::uint8_t* f = x + off + 4;
-                std::size_t left = len;
-                auto take = [&](std::uint64_t& v) {
-                    if (v == 0xFFFFFFFF && left >= 8) {
-                        v = le64(f);
-                        f += 8;
-                        left -= 8;
-                    }
-                };
-                take(en.unpacked);
-                take(en.packed);
-                take(en.local_offset);
-            }
-            off += 4 + len;
+// ZIP64 sizes and offset from an entry's extra field, in this order, for each field that is
+// saturated.
+void read_zip64_extra(Entry& en, const std::uint8_t* x, std::size_t extra_len) {
+    for (std::size_t off = 0; off + 4 <= extra_len;) {
+        std::uint16_t tag = le16(x + off), len = le16(x + off + 2);
+        if (off + 4 + len > extra_len) break;
+        if (tag == 1) {
+            const std::uint8_t* f = x + off + 4;
+            std::size_t left = len;
+            auto take = [&](std::uint64_t& v) {
+                if (v == 0xFFFFFFFF && left >= 8) {
+                    v = le64(f);
+                    f += 8;
+                    left -= 8;
+                }
+            };
+            take(en.unpacked);
+            take(en.packed);
+            take(en.local_offset);
         }
-        pos += 46 + name_len + extra_len + comment_len;
-
-        if (index == 0) {
-            if (en.name != "mimetype" || en.method != 0 || en.unpacked > 128 ||
-                en.packed != en.unpacked)
-                return err(JournalError::not_project_file());
-            std::uint8_t local[30];
-            if (!read_at(en.local_offset, local, 30) || le32(local) != 0x04034b50)
-                return err(JournalError::not_project_file());
-            std::string text(en.unpacked, '\0');
-            if (!read_at(en.local_offset + 30 + le16(local + 26) + le16(local + 28), text.data(),
-                         text.size()))
-                return err(JournalError::not_project_file());
-            if (text.size() < 20 || !common::is_valid_utf8(text) ||
-                !text.starts_with("application/x-suite-") || !text.ends_with("+zip"))
-                return err(JournalError::not_project_file());
-        } else if (en.name == "thumbnail.png" && !thumbnail) {
-            thumbnail = en;
-        }
+        off += 4 + len;
     }
-    if (count == 0) return err(JournalError::not_project_file());
-    if (!thumbnail) return Preview{};
+}
 
-    const Entry& t = *thumbnail;
+// The entry's bytes, unpacked (stored, deflated or zstd) within the limits and checked against
+// the size it claims.
+PreviewResult unpack_entry(const ReadAt& read_at, std::uint64_t file_size, const Entry& t,
+                           const PackedLimits& limits) {
     if (t.unpacked > limits.preview_bytes)
         return err(JournalError::over_limit(t.name + " unpacks to " + std::to_string(t.unpacked) +
                                             " bytes"));
@@ -192,6 +170,55 @@ PreviewResult read_archive(const ReadAt& read_at, std::uint64_t file_size,
     }
     if (got != t.unpacked) return err(damaged(t.name + " is not the size it claims"));
     return Preview{std::move(out)};
+}
+
+// The thumbnail of a project archive: the first entry must be its "mimetype", stored; no
+// thumbnail is no preview.
+PreviewResult read_archive(const ReadAt& read_at, std::uint64_t file_size,
+                           const PackedLimits& limits) {
+    auto directory = read_central_directory(read_at, file_size, limits);
+    if (!directory) return err(std::move(directory).error());
+    const std::uint64_t count = directory->count;
+    const std::vector<std::uint8_t>& cd = directory->bytes;
+    std::optional<Entry> thumbnail;
+    std::size_t pos = 0;
+    for (std::uint64_t index = 0; index < count; ++index) {
+        if (pos + 46 > cd.size() || le32(&cd[pos]) != 0x02014b50)
+            return err(damaged("central directory"));
+        const std::uint8_t* h = &cd[pos];
+        Entry en;
+        en.method = le16(h + 10);
+        en.packed = le32(h + 20);
+        en.unpacked = le32(h + 24);
+        std::size_t name_len = le16(h + 28), extra_len = le16(h + 30), comment_len = le16(h + 32);
+        en.local_offset = le32(h + 42);
+        if (pos + 46 + name_len + extra_len + comment_len > cd.size())
+            return err(damaged("central directory"));
+        en.name.assign(reinterpret_cast<const char*>(h + 46), name_len);
+        read_zip64_extra(en, h + 46 + name_len, extra_len);
+        pos += 46 + name_len + extra_len + comment_len;
+
+        if (index == 0) {
+            if (en.name != "mimetype" || en.method != 0 || en.unpacked > 128 ||
+                en.packed != en.unpacked)
+                return err(JournalError::not_project_file());
+            std::uint8_t local[30];
+            if (!read_at(en.local_offset, local, 30) || le32(local) != 0x04034b50)
+                return err(JournalError::not_project_file());
+            std::string text(en.unpacked, '\0');
+            if (!read_at(en.local_offset + 30 + le16(local + 26) + le16(local + 28), text.data(),
+                         text.size()))
+                return err(JournalError::not_project_file());
+            if (text.size() < 20 || !common::is_valid_utf8(text) ||
+                !text.starts_with("application/x-suite-") || !text.ends_with("+zip"))
+                return err(JournalError::not_project_file());
+        } else if (en.name == "thumbnail.png" && !thumbnail) {
+            thumbnail = en;
+        }
+    }
+    if (count == 0) return err(JournalError::not_project_file());
+    if (!thumbnail) return Preview{};
+    return unpack_entry(read_at, file_size, *thumbnail, limits);
 }
 
 }  // namespace

@@ -38,12 +38,13 @@ void reset_tool_states(Editor& editor) {
     end_canvas_tools(editor);
     if (editor.canvas_port()) {
         editor.canvas_port()->drop_drawn_tiles();
-        if (Editor::Tab* t = editor.current_tab(); t && t->saved_view)
-            editor.canvas_port()->restore_view_state(*t->saved_view);
+        if (const TabView* view = editor.shown_view(); view && view->saved_view)
+            editor.canvas_port()->restore_view_state(*view->saved_view);
         editor.canvas_port()->refresh(std::nullopt);
     }
     editor.canvas_tools_part().focus_canvas_pending = true;
-    editor.refresh_window();
+    // Another picture, its view and its tools: every view looks again.
+    editor.announce(Change::everything());
 }
 
 void clear_tool_previews(Editor& editor) {

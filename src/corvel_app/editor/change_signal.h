@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "raster/pixel_layout.h"
@@ -69,6 +70,9 @@ struct Change {
 
     // A change nobody said more about: every view brings everything up to date.
     static Change everything() { return Change{ChangeKinds::all(), std::nullopt}; }
+    // This change and `o` as one: their kinds together, and the picture's region holding both
+    // (none when either changed the picture anywhere).
+    Change joined(const Change& o) const;
     friend bool operator==(const Change&, const Change&) = default;
 };
 
@@ -90,15 +94,38 @@ class ChangeSignal {
 
     [[nodiscard]] Token subscribe(Listener listener);
     // Calls every listener subscribed before the call, in the order they subscribed. A change
-    // without any kind is not announced.
+    // without any kind is not announced. While a hold is on, the change is kept instead.
     void announce(const Change& change);
     void announce(ChangeKinds kinds, std::optional<raster::Rect> picture_rect = std::nullopt) {
         announce(Change{kinds, picture_rect});
     }
     std::size_t listener_count() const;
 
+    // One user action that runs through several parts (an open: the tab, the recent files, the
+    // tools put back) announces once: from `hold()` until the last guard goes, the changes are
+    // joined and then announced as one. A hold inside a hold joins the outer one; a hold that
+    // kept nothing announces nothing.
+    class Hold {
+      public:
+        Hold(Hold&& o) noexcept : signal_(std::exchange(o.signal_, nullptr)) {}
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        Hold& operator=(Hold&&) = delete;
+        ~Hold();
+
+      private:
+        friend class ChangeSignal;
+        explicit Hold(ChangeSignal* signal) : signal_(signal) {}
+        ChangeSignal* signal_;
+    };
+    [[nodiscard]] Hold hold();
+
   private:
+    void call_listeners(const Change& change);
+
     std::vector<std::weak_ptr<Listener>> listeners_;
+    unsigned holds_ = 0;
+    std::optional<Change> kept_;
 };
 
 }  // namespace corvel_app::editor

@@ -105,12 +105,13 @@ void on_preferences_changed(Editor& editor) {
         raster::TilePool::budget_from_memory_gb(editor.preferences.memory_gb));
     if (services.canvas) services.canvas->refresh(std::nullopt);
     // Any view switch, the language or the theme may have moved: everything is looked at again.
-    editor.refresh_window();
+    editor.announce(Change::everything());
 }
 
 void on_window_appearance_changed(Editor& editor) {
     if (editor.services().canvas) editor.services().canvas->refresh(std::nullopt);
-    editor.refresh_window();
+    // Every view draws in the theme's colours.
+    editor.announce(Change::everything());
 }
 
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
@@ -138,8 +139,8 @@ void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Docu
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
     preview_part().document.reset();
-    refresh_canvas(std::nullopt);
-    refresh_window();
+    // One change: the pixels, and the history and the panels with them.
+    refresh_canvas(std::nullopt, ChangeKind::window);
 }
 
 std::string craft_word() {

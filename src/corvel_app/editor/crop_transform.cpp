@@ -131,7 +131,8 @@ void drag_transform_handle(Editor& editor, Handle h, const std::array<PicturePoi
         }
     }
     editor.canvas_tools_part().transform->quad = out;
-    if (editor.services().redraw) editor.services().redraw();
+    // The transform frame and the options bar's fields.
+    editor.announce(ChangeKind::overlay | ChangeKind::window);
 }
 
 bool begin_free_transform(Editor& editor) {
@@ -150,7 +151,8 @@ bool begin_free_transform(Editor& editor) {
                {t.source_min.x, t.source_max.y}}};
     t.layer_id = *tab->active_layer;
     editor.canvas_tools_part().transform = t;
-    if (editor.services().redraw) editor.services().redraw();
+    // The transform frame and the options bar's fields.
+    editor.announce(ChangeKind::overlay | ChangeKind::window);
     return true;
 }
 

@@ -41,8 +41,8 @@ canvas::view::TileCanvas* Editor::tile_canvas() {
 void Editor::keep_view_of_active_tab() {
     // A tab never fitted was never drawn (opened behind another, or recovered): the canvas's
     // view is not its view, and keeping it would stop the first fit when the tab is shown.
-    if (Tab* t = current_tab(); t && t->fitted && services_.canvas)
-        t->saved_view = services_.canvas->view_state();
+    if (TabView* view = shown_view(); view && view->fitted && services_.canvas)
+        view->saved_view = services_.canvas->view_state();
 }
 
 void Editor::add_document_tab(raster::Document document, std::optional<std::string> name,
@@ -61,10 +61,8 @@ void Editor::add_document_tab(raster::Document document, std::optional<std::stri
 void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) {
     keep_view_of_active_tab();
     tab.id = next_tab_id++;
-    tab.history_source = tab.document().shallow_clone();
+    tab_work_.of(tab.id).history_source = tab.document().shallow_clone();
     tab.saved_change_count.reset();
-    tab.saved_view.reset();
-    tab.mask_editing = false;
     tab.record.guide_task = guide_task;
     const bool journal = !tab.saved_step || *tab.saved_step != tab.current_step;
     const std::uint32_t id = tab.id;
@@ -95,7 +93,7 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
             t->active_layer = layer_id;
             ++t->change_count;
         }
-        t->mask_editing = false;
+        tab_panels_.of(t->id).mask_editing = false;
     }
     redraw();
 }
@@ -165,6 +163,9 @@ void Editor::remove_document_tab(std::size_t index) {
     const std::uint32_t id = tabs[index].id;
     Tab gone = std::move(tabs[index]);
     tabs.erase(tabs.begin() + std::ptrdiff_t(index));
+    tab_views_.forget(id);
+    tab_panels_.forget(id);
+    tab_work_.forget(id);
     if (services_.remove_journal_entry) services_.remove_journal_entry(id);
     if (tabs.empty()) {
         active_tab.reset();

@@ -33,6 +33,7 @@
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/preferences_editing.h"
 #include "corvel_app/editor/preview_part.h"
+#include "corvel_app/editor/tab_parts.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
 #include "corvel_app/ops/gradient.h"
@@ -67,34 +68,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
             : DocumentTab(std::move(document), std::move(label)) {}
         TabRecord record;
         std::optional<std::uint64_t> saved_change_count;  // edit_count at "Don’t Save"
-        std::optional<std::any> saved_view;
-        raster::Document history_source;  // what the history brush paints back to
-        bool mask_editing = false;
 
         // None when the tab is at its saved step or "Don’t Save" was chosen at this edit count.
         bool has_unsaved_changes() const;
-
-        // The canvas's view of this tab: fitted once when first shown, the channel shown alone
-        // (none: all), and the red quick mask over what is not selected.
-        bool fitted = false;
-        std::optional<unsigned> viewed_channel;
-        bool quick_mask = false;
-        // The saved path the path tools work on; none, or one past the list: the work path.
-        std::optional<std::size_t> selected_path;
-
-        // The layers panel's view of this tab (not part of the history): the groups folded in
-        // its list, and its row pictures with the edit_count they were made at (0: none yet).
-        std::set<std::uint32_t> folded_groups;
-        std::map<std::uint32_t, std::shared_ptr<const LayerThumbnail>> layer_thumbnails;
-        std::uint64_t layer_thumbnails_edit_count = 0;
-        bool thumbnails_pending = false;
-
-        // A Select Subject or Remove Background search of this tab is under way.
-        bool subject_job_running = false;
-
-        // The saved selection chosen in the Channels list (kept per tab, so another tab's
-        // buttons never act on this picture's list); viewing a channel clears it.
-        std::optional<std::size_t> selected_saved_channel;
     };
 
     // Builds the editor in this order: the preferences read and the tile pool sized from
@@ -126,6 +102,22 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // Undo (true) or Redo on the shown tab; silent when there is nothing to move to or a
     // pointer gesture is under way.
     void undo_redo(bool undo, Instant now);
+
+    // The parts' records of each tab, by tab id (editor/tab_parts.h): how the canvas shows it,
+    // what the side panels chose and folded in it, what the tools work from in it. A tab's
+    // records go with the tab.
+    PerTab<TabView>& tab_views() { return tab_views_; }
+    const PerTab<TabView>& tab_views() const { return tab_views_; }
+    PerTab<TabPanels>& tab_panels() { return tab_panels_; }
+    const PerTab<TabPanels>& tab_panels() const { return tab_panels_; }
+    PerTab<TabWork>& tab_work() { return tab_work_; }
+    const PerTab<TabWork>& tab_work() const { return tab_work_; }
+    // The shown tab's records; none: the start screen shows.
+    TabView* shown_view() { return active_tab ? &tab_views_.of(tabs[*active_tab].id) : nullptr; }
+    TabPanels* shown_panels() {
+        return active_tab ? &tab_panels_.of(tabs[*active_tab].id) : nullptr;
+    }
+    TabWork* shown_work() { return active_tab ? &tab_work_.of(tabs[*active_tab].id) : nullptr; }
 
     // ---- construction, preferences, timers, recent files, the commit road ----
 
@@ -275,6 +267,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     FilesPart files_part_;
     StatusPart status_part_;
     JournalBook journal_part_;
+    PerTab<TabView> tab_views_;
+    PerTab<TabPanels> tab_panels_;
+    PerTab<TabWork> tab_work_;
     ChangeSignal changes_;
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;

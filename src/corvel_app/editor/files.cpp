@@ -64,20 +64,24 @@ Editor::Tab tab_from_file(OpenedFile file, const fs::path& path) {
 void finish_open(Editor& editor, OpenOutcome outcome, const fs::path& path,
                  std::optional<std::uint8_t> guide_task, FileCallback opened) {
     const FileServices& file_services = editor.files_part().file_services;
-    editor.files_part().status_text.reset();
-    if (!outcome) {
-        common::log_info("corvel_app::editor", "not opened " + path.string() + ": " +
-                                                   picture_io::debug_name(outcome.error()));
-        if (file_services.notice) file_services.notice(open_failure_notice(outcome.error()));
-        editor.refresh_window();
-        return;
+    {
+        // The status line, the tab, the recent files and the tools put back reach the views as
+        // one change, before the caller goes on: what it does next (a command, a sheet) finds
+        // the window showing the new tab.
+        ChangeSignal::Hold one_change = editor.changes().hold();
+        set_opening_status(editor, std::nullopt);
+        if (!outcome) {
+            common::log_info("corvel_app::editor", "not opened " + path.string() + ": " +
+                                                       picture_io::debug_name(outcome.error()));
+            if (file_services.notice) file_services.notice(open_failure_notice(outcome.error()));
+            return;
+        }
+        Tab tab = tab_from_file(std::move(*outcome), path);
+        note_recent_document(editor, path);
+        editor.push_document_tab(std::move(tab), guide_task);
+        common::log_info("corvel_app::editor", "opened " + path.string());
     }
-    Tab tab = tab_from_file(std::move(*outcome), path);
-    note_recent_document(editor, path);
-    editor.push_document_tab(std::move(tab), guide_task);
-    common::log_info("corvel_app::editor", "opened " + path.string());
     if (opened) opened(editor);
-    editor.refresh_window();
 }
 
 void save_to_chosen_path(Editor& editor, std::uint32_t tab_id, const ChosenSavePath& chosen,
@@ -114,45 +118,48 @@ void finish_save(Editor& editor, SaveOutcome outcome, const fs::path& path, std:
         common::log_warn("corvel_app::editor", "not saved " + path.string() + ": " + *error);
         notice(editor,
                l10n::fill_placeholders(l10n::file_tasks().save_failed, {{"reason", *error}}));
-        editor.refresh_window();
         return;
     }
-    if (Tab* tab = editor.tab_by_id(tab_id)) {
-        tab->record.name = document_name_from_path(path);
-        tab->record.path = path.string();
-        tab->record.save_as_required = false;
-        if (tab->edit_count == edit_count) {
-            tab->saved_step = tab->current_step;
-            tab->first_change_time.reset();
-            // The journal's interval counts from the save: the file now holds the work.
-            editor.journal_part().note_saved(tab_id, file_clock(editor));
-        } else {
-            // The user went on editing while the file was written: the file holds the step the
-            // save started from, wherever it is in the history now, or no step at all once it
-            // was undone and replaced or forgotten.
-            tab->saved_step.reset();
-            for (std::size_t i = 0; i < tab->steps.size(); ++i)
-                if (tab->steps[i].serial == step_serial) tab->saved_step = i;
+    {
+        // The tab's record and the recent files reach the views as one change, before the
+        // caller goes on.
+        ChangeSignal::Hold one_change = editor.changes().hold();
+        if (Tab* tab = editor.tab_by_id(tab_id)) {
+            tab->record.name = document_name_from_path(path);
+            tab->record.path = path.string();
+            tab->record.save_as_required = false;
+            if (tab->edit_count == edit_count) {
+                tab->saved_step = tab->current_step;
+                tab->first_change_time.reset();
+                // The journal's interval counts from the save: the file now holds the work.
+                editor.journal_part().note_saved(tab_id, file_clock(editor));
+            } else {
+                // The user went on editing while the file was written: the file holds the step the
+                // save started from, wherever it is in the history now, or no step at all once it
+                // was undone and replaced or forgotten.
+                tab->saved_step.reset();
+                for (std::size_t i = 0; i < tab->steps.size(); ++i)
+                    if (tab->steps[i].serial == step_serial) tab->saved_step = i;
+            }
+            if (tab->saved_step == tab->current_step) {
+                if (editor.services().remove_journal_entry)
+                    editor.services().remove_journal_entry(tab_id);
+                editor.journal_part().of(tab_id).journaled_change_count.reset();
+            }
+            // The tab's name, its file and its saved mark.
+            editor.announce(ChangeKind::window);
         }
-        if (tab->saved_step == tab->current_step) {
-            if (editor.services().remove_journal_entry)
-                editor.services().remove_journal_entry(tab_id);
-            editor.journal_part().of(tab_id).journaled_change_count.reset();
-        }
+        common::log_info("corvel_app::editor", "saved " + path.string());
+        note_recent_document(editor, path);
+        if (outcome.written_notice)
+            notice(editor, std::move(*outcome.written_notice));
+        else
+            notice(
+                editor,
+                l10n::fill_placeholders(l10n::file_tasks().saved, {{"name", file_name_text(path)}}),
+                /*sticky=*/false);
     }
-    common::log_info("corvel_app::editor", "saved " + path.string());
-    note_recent_document(editor, path);
-    if (outcome.written_notice)
-        notice(editor, std::move(*outcome.written_notice));
-    else
-        notice(editor,
-               l10n::fill_placeholders(l10n::file_tasks().saved, {{"name", file_name_text(path)}}),
-               /*sticky=*/false);
-    editor.refresh_window();
-    if (saved) {
-        saved(editor);
-        editor.refresh_window();
-    }
+    if (saved) saved(editor);
 }
 
 // The layer goes above the tab's active layer as it is when the picture is ready: the user may
@@ -162,9 +169,9 @@ void finish_place(Editor& editor, std::uint32_t tab_id, PlaceOutcome outcome) {
     if (!tab) return;
     if (!outcome) {
         notice(editor, std::move(outcome).error());
-        editor.refresh_window();
         return;
     }
+    ChangeSignal::Hold one_change = editor.changes().hold();
     raster::Document doc = tab->document().shallow_clone();
     common::log_info("corvel_app::editor", "placed " + outcome->name);
     const std::uint32_t layer_id = ops::insert_layer(doc, tab->active_layer, std::move(*outcome));
@@ -175,11 +182,15 @@ void finish_place(Editor& editor, std::uint32_t tab_id, PlaceOutcome outcome) {
     tab->push_step(std::string(l10n::files().place_picture), std::move(doc), std::move(before),
                    std::move(after));
     tab->note_change(std::nullopt, file_clock(editor));
-    if (editor.current_tab() == tab) clear_tool_previews(editor);
+    // The shown tab's tools give way to the new layer (and announce it); another tab's name
+    // in the strip says it changed.
+    if (editor.current_tab() == tab)
+        clear_tool_previews(editor);
+    else
+        editor.announce(ChangeKind::window);
     // A guide's "Place a photo" and "Place the second photo" both count the picture that went in.
     editor.guide_step_done("place");
     editor.guide_step_done("photo");
-    editor.refresh_window();
 }
 
 void finish_recovery(Editor& editor, const shell::RecoveryEntry& entry, RecoveryOutcome outcome) {
@@ -188,9 +199,9 @@ void finish_recovery(Editor& editor, const shell::RecoveryEntry& entry, Recovery
         common::log_warn("corvel_app::editor",
                          "an autosave journal could not be read: " + outcome.error().detail);
         if (file_services.notice) file_services.notice(open_failure_notice(outcome.error().error));
-        editor.refresh_window();
         return;
     }
+    ChangeSignal::Hold one_change = editor.changes().hold();
     RecoveredFile file = std::move(*outcome);
     Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
     tab.record.name = std::move(file.name);
@@ -209,7 +220,6 @@ void finish_recovery(Editor& editor, const shell::RecoveryEntry& entry, Recovery
     const Tab& added = editor.tabs.back();
     common::log_info("corvel_app::editor", "recovered " + added.record.name);
     if (editor.journal_part().kept_safe(added)) shell::discard_journal_entry(entry);
-    editor.refresh_window();
 }
 
 void answer_recovery(Editor& editor, std::optional<std::size_t> answer,
@@ -237,14 +247,18 @@ void finish_revert(Editor& editor, std::uint32_t tab_id, const fs::path& path,
     if (!tab) return;
     if (!outcome) {
         if (file_services.notice) file_services.notice(open_failure_notice(outcome.error()));
-        editor.refresh_window();
         return;
     }
+    ChangeSignal::Hold one_change = editor.changes().hold();
     Tab fresh = tab_from_file(std::move(*outcome), path);
     fresh.id = tab->id;
     fresh.record.guide_task = tab->record.guide_task;
-    fresh.saved_view = std::move(tab->saved_view);
-    fresh.history_source = fresh.document().shallow_clone();
+    // The fresh history starts as a new tab would, in the same place of the canvas.
+    TabView& view = editor.tab_views().of(tab_id);
+    view = TabView{std::move(view.saved_view)};
+    editor.tab_panels().forget(tab_id);
+    editor.tab_work().forget(tab_id);
+    editor.tab_work().of(tab_id).history_source = fresh.document().shallow_clone();
     // Counters only grow, so a step job or a save of the old content still running sees a
     // changed tab, and no step of the fresh history is mistaken for one a save wrote.
     fresh.change_count = tab->change_count + 1;
@@ -258,8 +272,9 @@ void finish_revert(Editor& editor, std::uint32_t tab_id, const fs::path& path,
     editor.journal_part().forget(tab_id);
     discard_history_steps(std::move(old_steps));
     if (editor.services().remove_journal_entry) editor.services().remove_journal_entry(tab_id);
+    // A fresh history of fresh pixels: everything a view shows of the tab.
     if (shown) reset_tool_states(editor);
-    editor.refresh_window();
+    editor.announce(Change::everything());
 }
 
 void report_export(Editor& editor, ExportOutcome outcome, const fs::path& path,
@@ -270,7 +285,6 @@ void report_export(Editor& editor, ExportOutcome outcome, const fs::path& path,
         notice(editor, l10n::fill_placeholders(l10n::file_tasks().exported, {{"name", name}}),
                /*sticky=*/false);
         editor.guide_step_done("export");
-        editor.refresh_window();
         if (reply)
             reply->answer({ExportAnswer::Kind::output,
                            "Exported " + name + " (" + std::to_string(*outcome) + " bytes)."});
@@ -280,7 +294,6 @@ void report_export(Editor& editor, ExportOutcome outcome, const fs::path& path,
                      "not exported " + path.string() + ": " + outcome.error().english);
     notice(editor, l10n::fill_placeholders(l10n::file_tasks().export_failed,
                                            {{"reason", outcome.error().shown}}));
-    editor.refresh_window();
     if (reply)
         reply->answer(
             {ExportAnswer::Kind::failed, "The export failed: " + outcome.error().english});
@@ -358,6 +371,13 @@ FileNotice open_failure_notice(const picture_io::PictureOpenError& error) {
     return FileNotice{picture_io::open_error_text(error), true, {}, {}};
 }
 
+void set_opening_status(Editor& editor, std::optional<std::string> text) {
+    std::optional<std::string>& shown = editor.files_part().status_text;
+    if (shown == text) return;
+    shown = std::move(text);
+    editor.announce(ChangeKind::window);
+}
+
 void open_document_file(Editor& editor, const fs::path& path,
                         std::optional<std::uint8_t> guide_task, FileCallback opened) {
     // Part by part, after "." and "x/.." are gone: one file by two spellings is one tab.
@@ -366,16 +386,15 @@ void open_document_file(Editor& editor, const fs::path& path,
         const auto& tab_path = editor.tabs[i].record.path;
         if (tab_path && fs::path(*tab_path).lexically_normal() == wanted) {
             editor.activate_document_tab(i);
-            editor.refresh_window();
             if (opened) opened(editor);
             return;
         }
     }
     FileTasks* tasks = editor.files_part().file_services.tasks;
     if (!tasks) return;
-    editor.files_part().status_text = l10n::fill_placeholders(
-        l10n::files().opening, {{"name", names_a_file(path) ? file_name_text(path) : ""}});
-    editor.refresh_window();
+    set_opening_status(editor, l10n::fill_placeholders(
+                                   l10n::files().opening,
+                                   {{"name", names_a_file(path) ? file_name_text(path) : ""}}));
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     tasks->read_document(
         path, [weak, path, guide_task, opened = std::move(opened)](OpenOutcome outcome) mutable {
@@ -392,6 +411,7 @@ void note_recent_document(Editor& editor, const fs::path& path) {
     if (limit > 0 && file_services.note_recent) file_services.note_recent(path);
     shell::recent_files_add(recent_files, path, std::size_t(std::min<std::uint64_t>(limit, 20)));
     if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
+    editor.announce(ChangeKind::window);
 }
 
 void clear_recent_files(Editor& editor) {
@@ -399,7 +419,7 @@ void clear_recent_files(Editor& editor) {
     std::vector<fs::path>& recent_files = editor.files_part().recent_files;
     recent_files.clear();
     if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
-    editor.refresh_window();
+    editor.announce(ChangeKind::window);
 }
 
 void forget_recent_file(Editor& editor, const fs::path& path) {
@@ -407,6 +427,7 @@ void forget_recent_file(Editor& editor, const fs::path& path) {
     std::vector<fs::path>& recent_files = editor.files_part().recent_files;
     shell::recent_files_remove(recent_files, path);
     if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
+    editor.announce(ChangeKind::window);
 }
 
 void open_recent(Editor& editor, std::uint64_t index) {
@@ -623,7 +644,6 @@ void run_steps_on_folder(Editor& editor, std::vector<actions::Step> steps) {
                     auto self = weak.lock();
                     if (!self || !results || !self->files_part().file_services.tasks) return;
                     notice(*self, std::string(l10n::actions().working_through_folder), false);
-                    self->refresh_window();
                     self->files_part().file_services.tasks->run_folder(
                         std::move(*copied), pictures, *results, options,
                         [weak](actions::FolderRunResult result) {
@@ -632,7 +652,6 @@ void run_steps_on_folder(Editor& editor, std::vector<actions::Step> steps) {
                             notice(*self,
                                    actions::folder_run_report(result, ops::edit_refusal_text),
                                    false);
-                            self->refresh_window();
                         });
                 });
         });

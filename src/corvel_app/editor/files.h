@@ -216,6 +216,8 @@ using FileCallback = std::function<void(Editor&)>;
 
 // ---- The file roads of the editor (this file's .cpp; open_sample in open_sample.cpp) ----
 
+// The status bar's "Opening…" text while a file is read; none: the read ended.
+void set_opening_status(Editor& editor, std::optional<std::string> text);
 // A path a tab already shows activates that tab; otherwise the file is read in the background
 // and, once decoded, becomes a new active tab.
 void open_document_file(Editor& editor, const std::filesystem::path& path,

@@ -104,9 +104,9 @@ void fill_at(Editor& editor, double x, double y) {
         region =
             raster::combine_selection(*tab->selection, *region, raster::SelectionOp::intersect);
     raster::Document doc = tab->document().shallow_clone();
-    const auto r =
-        ops::fill_layer_area(doc, *tab->active_layer, tab->mask_editing, &*region,
-                             mode_colours(editor).first, editor.tool_settings().brush_opacity);
+    const auto r = ops::fill_layer_area(
+        doc, *tab->active_layer, editor.tab_panels().of(tab->id).mask_editing, &*region,
+        mode_colours(editor).first, editor.tool_settings().brush_opacity);
     commit_tool_edit(editor, std::string(l10n::draw_tools().step_fill), std::move(doc), r);
 }
 
@@ -126,18 +126,18 @@ void pick_colour_at(Editor& editor, double x, double y, bool main) {
     const raster::Document& doc = tab->document();
     const std::int32_t px = pixel_of(x), py = pixel_of(y);
     if (px < 0 || py < 0 || std::uint32_t(px) >= doc.width || std::uint32_t(py) >= doc.height)
-        return editor.refresh_window();
+        return;
     raster::FloatBuffer one = raster::composite_rect(doc, {px, py, px + 1, py + 1});
     const std::size_t c = one.channels;
     const std::size_t cc = raster::colour_channels(doc.mode);
-    if (c == 0 || one.data.size() < c) return editor.refresh_window();
+    if (c == 0 || one.data.size() < c) return;
     std::vector<float> values(one.data.begin(), one.data.begin() + std::ptrdiff_t(c));
     const float a = c > cc ? values[cc] : 1.0f;
     for (std::size_t i = 0; i < std::min(cc, c); ++i) values[i] = a > 0 ? values[i] / a : 0.0f;
     const auto rgb = ops::mode_colour_to_rgb(doc.profile, doc.mode, values);
     editor.tool_state().set_colour(main, RgbColour{rgb[0], rgb[1], rgb[2]});
     ui::push_recent_color({byte_of(rgb[0]), byte_of(rgb[1]), byte_of(rgb[2])});
-    editor.refresh_window();
+    editor.announce(ChangeKind::colours);
 }
 
 namespace {
@@ -166,6 +166,7 @@ std::optional<std::uint32_t> text_layer_at(const raster::Document& doc, std::int
 void text_tool_click(Editor& editor, double x, double y) {
     Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
+    // The inspector's Text tab opens with its box focused.
     const auto open_text_editing = [&editor](panels::TextBoxFocus focus) {
         editor.panels_view().side_panel_tab = 1;
         editor.panels_view().text_input.reset();
@@ -174,7 +175,7 @@ void text_tool_click(Editor& editor, double x, double y) {
     if (auto hit = text_layer_at(tab->document(), pixel_of(x), pixel_of(y))) {
         editor.set_active_layer(*hit);
         open_text_editing(panels::TextBoxFocus::caret_at_end);
-        editor.refresh_window();
+        editor.announce(ChangeKind::window);
         return;
     }
     records::TextSpec spec;
@@ -196,7 +197,8 @@ void text_tool_click(Editor& editor, double x, double y) {
                            {*id, tab->selection}, std::nullopt);
     open_text_editing(panels::TextBoxFocus::select_all);
     shell::learn::report_lesson_event("text");
-    editor.refresh_window();
+    // The inspector's text box opened on the new layer.
+    editor.announce(ChangeKind::window);
 }
 
 records::ShapeSpec shape_from_options(const Editor& editor, double x1, double y1, double x2,

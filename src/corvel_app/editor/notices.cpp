@@ -20,7 +20,7 @@ void show_status_message(Editor& editor, std::string text) {
     StatusPart& s = editor.status_part();
     s.status_message = std::move(text);
     s.status_message_until = editor.now() + status_message_for;
-    editor.refresh_window();
+    editor.announce(ChangeKind::window);
 }
 
 std::optional<std::string> current_status_message(Editor& editor) {
@@ -35,7 +35,8 @@ void show_refusal(const Editor& editor, std::string_view message) {
 
 void show_refusal(Editor& editor, ops::EditRefusal refusal) {
     show_toast(editor, ToastRequest{std::string(ops::edit_refusal_text(refusal)), true, {}, {}});
-    editor.refresh_window();
+    // The control that asked shows what stayed.
+    editor.announce(Change::everything());
 }
 
 void refuse_edit(const Editor& editor, ops::EditRefusal refusal) {

@@ -214,7 +214,7 @@ CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
                 state.outline.change_count = editor.canvas_tools_part().preview_selection_serial;
             }
             o.selection_outline = state.outline.outline;
-        } else if (!tab.quick_mask) {
+        } else if (!editor.tab_views().of(tab.id).quick_mask) {
             o.selection_outline = cached_selection_outline(state.outline, tab);
         }
     }

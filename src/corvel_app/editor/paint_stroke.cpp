@@ -197,7 +197,7 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     }
     const std::uint32_t id = *tab->active_layer;
     raster::Document working = tab->document().shallow_clone();
-    const raster::Document history = tab->history_source.shallow_clone();
+    const raster::Document history = e.tab_work().of(tab->id).history_source.shallow_clone();
     const raster::Layer* layer = raster::find_layer_by_id(working, id);
     if (!layer) {
         show_refusal(e, l10n::edit().choose_layer_first);
@@ -209,7 +209,7 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
         actions::mode_colours(working, triple(e.tool_state().main_colour()),
                               triple(e.tool_state().second_colour()))
             .main;
-    bool into_mask = tab->mask_editing;
+    bool into_mask = e.tab_panels().of(tab->id).mask_editing;
     if (!into_mask && tool_is(e.tool_state().tool(), tools::kind::masks) &&
         is_settings_layer(*layer)) {
         if (!layer->mask) {
@@ -461,7 +461,7 @@ void finish_stroke(Editor& e, BrushStroke s) {
                 notice = l10n::fill_placeholders(t.covered_layer, {{"above", c->name}});
         }
     }
-    const bool masked = tab->mask_editing;
+    const bool masked = e.tab_panels().of(tab->id).mask_editing;
     e.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
     if (notice) show_toast(e, {*notice, false, {}, {}});
     report_stroke_lesson(e, masked);

@@ -155,6 +155,12 @@ void toggle_smooth_point(Subpath& s, std::size_t i) {
 
 namespace {
 
+// The pen's points, the edited path's anchors and handles are drawn over the picture, and the
+// Paths panel lists the work path: a change of the path tools' state is theirs.
+void announce_path_shown(Editor& editor) {
+    editor.announce(ChangeKind::overlay | ChangeKind::window);
+}
+
 // Smooth at the press: two handles, neither on the point, pointing opposite ways.
 bool is_smooth(const PathAnchor& a) {
     if (!a.in_handle || !a.out_handle) return false;
@@ -210,9 +216,10 @@ bool subpaths_differ(const std::vector<Subpath>& a, const std::vector<Subpath>& 
 std::pair<bool, std::uint64_t> selected_path_index(const Editor& editor) {
     if (!editor.active_tab) return {false, 0};
     const Editor::Tab& tab = editor.tabs[*editor.active_tab];
-    if (!tab.selected_path) return {false, 0};
+    if (!editor.tab_panels().of(tab.id).selected_path) return {false, 0};
     const records::DocExtra extra = records::doc_extra(tab.document());
-    return {*tab.selected_path < extra.paths.size(), *tab.selected_path};
+    return {*editor.tab_panels().of(tab.id).selected_path < extra.paths.size(),
+            *editor.tab_panels().of(tab.id).selected_path};
 }
 
 std::optional<std::vector<PathElement>> current_path_outline(const Editor& editor) {
@@ -278,9 +285,9 @@ void delete_path(Editor& editor) {
         return refuse_edit(editor, ops::EditRefusal::too_large);
     editor.commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
                            {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
-    tab->selected_path.reset();
+    editor.tab_panels().of(tab->id).selected_path.reset();
     editor.canvas_tools_part().selected_anchors.clear();
-    editor.refresh_window();
+    announce_path_shown(editor);
 }
 
 void pen_tool_click(Editor& editor, PointF p, bool double_click, double zoom) {
@@ -297,7 +304,7 @@ void pen_tool_click(Editor& editor, PointF p, bool double_click, double zoom) {
     editor.canvas_tools_part().pen_points.push_back({false, {}, p});
     editor.canvas_tools_part().gesture = PenDrag{n};
     editor.canvas_tools_part().gesture_active = true;
-    editor.refresh_window();
+    announce_path_shown(editor);
 }
 
 void drag_pen_handle(Editor& editor, PointF p) {
@@ -308,7 +315,7 @@ void drag_pen_handle(Editor& editor, PointF p) {
     PenPoint& pt = editor.canvas_tools_part().pen_points[d->index];
     pt.has_handle = true;
     pt.handle = p;
-    editor.refresh_window();
+    announce_path_shown(editor);
 }
 
 void finish_pen_path(Editor& editor, bool closed) {
@@ -320,7 +327,7 @@ void finish_pen_path(Editor& editor, bool closed) {
         editor.canvas_tools_part().gesture_active = false;
     }
     if (pts.size() < 2) {
-        editor.refresh_window();
+        announce_path_shown(editor);
         return;
     }
     const std::vector<PathElement> fresh = path_to_bezpath(pts, closed);
@@ -372,29 +379,29 @@ void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom
         editor.canvas_tools_part().selected_anchors = {{nearest.subpath, *at}};
         commit_path_edit(editor, std::string(l10n::draw_tools().step_add_point),
                          subpaths_to_bezpath(subs));
-        editor.refresh_window();
+        announce_path_shown(editor);
         return;
     }
     if (does == PathPoints::remove) {
-        if (hit != PathEditKind::anchor) return editor.refresh_window();
+        if (hit != PathEditKind::anchor) return announce_path_shown(editor);
         editor.canvas_tools_part().selected_anchors.clear();
         const PathAnchorRef one{hs, hp};
         commit_path_edit(editor, std::string(l10n::draw_tools().step_delete_point),
                          canvas::path_fit::delete_path_anchors(curve, std::span(&one, 1)));
-        editor.refresh_window();
+        announce_path_shown(editor);
         return;
     }
     if (does != PathPoints::edit) return;
     if (!hit) {
         editor.canvas_tools_part().selected_anchors.clear();
-        return editor.refresh_window();
+        return announce_path_shown(editor);
     }
     if (*hit == PathEditKind::anchor && alt) {
         editor.canvas_tools_part().selected_anchors = {{hs, hp}};
         toggle_smooth_point(subs[hs], hp);
         commit_path_edit(editor, std::string(l10n::draw_tools().step_smooth_or_sharp),
                          subpaths_to_bezpath(subs));
-        return editor.refresh_window();
+        return announce_path_shown(editor);
     }
     if (*hit == PathEditKind::anchor) {
         const PathAnchorRef ref{hs, hp};
@@ -406,14 +413,14 @@ void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom
     }
     editor.canvas_tools_part().path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
     editor.canvas_tools_part().gesture_active = true;
-    editor.refresh_window();
+    announce_path_shown(editor);
 }
 
 void move_path_edit(Editor& editor, PointF p) {
     if (!editor.canvas_tools_part().path_edit) return;
     editor.canvas_tools_part().path_edit->current =
         dragged_subpaths(*editor.canvas_tools_part().path_edit, p);
-    editor.refresh_window();
+    announce_path_shown(editor);
 }
 
 void end_path_edit(Editor& editor) {
@@ -424,7 +431,7 @@ void end_path_edit(Editor& editor) {
     if (subpaths_differ(e.current, e.at_press))
         commit_path_edit(editor, std::string(l10n::draw_tools().step_move_points),
                          subpaths_to_bezpath(e.current));
-    editor.refresh_window();
+    announce_path_shown(editor);
 }
 
 void fill_or_stroke_path(Editor& editor, bool outline) {

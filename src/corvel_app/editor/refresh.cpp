@@ -133,7 +133,7 @@ IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin) {
 void update_quick_mask_overlay(Editor& editor) {
     CanvasShowState& show = editor.canvas_show();
     const Editor::Tab* tab = editor.current_tab();
-    if (!tab || !tab->quick_mask) {
+    if (!tab || !editor.tab_views().of(tab->id).quick_mask) {
         show.quick_mask_overlay.reset();
         return;
     }
@@ -177,8 +177,10 @@ enum class Shown : std::uint8_t { own_step, working, preview };
 
 // Hands the canvas a source showing `document`, with the view tiles the change touched (every
 // tile when none) to be drawn again. A preview draws into view tiles of its own, so that the
-// tab's stay as they were and leaving the preview refills from them.
+// tab's stay as they were and leaving the preview refills from them. `viewed_channel`: the
+// channel the tab shows alone.
 void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
+                       std::optional<unsigned> viewed_channel,
                        std::shared_ptr<const raster::Document> document,
                        std::optional<IntRect> changed, Shown what) {
     const raster::Document& doc = *document;
@@ -201,9 +203,9 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     } else {
         std::optional<CanvasShowState::ViewTilesBasis> basis;
         if (what == Shown::own_step)
-            basis = CanvasShowState::ViewTilesBasis{tab.change_count, tab.current_step,
-                                                    tab.steps.size(), &tab.document(),
-                                                    tab.viewed_channel};
+            basis =
+                CanvasShowState::ViewTilesBasis{tab.change_count, tab.current_step,
+                                                tab.steps.size(), &tab.document(), viewed_channel};
         const auto drawn_from = show.view_tiles_basis.find(tab.id);
         const bool known = !fresh_cache && drawn_from != show.view_tiles_basis.end();
         const bool unchanged = known && basis && drawn_from->second == *basis;
@@ -226,7 +228,7 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     }
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
     auto source = std::make_shared<const CanvasSource>(
-        std::move(document), canvas_render_options(show.settings, tab.viewed_channel), cache, g);
+        std::move(document), canvas_render_options(show.settings, viewed_channel), cache, g);
     std::shared_ptr<const CanvasSource> before = std::move(show.last_source);
     show.last_source = source;
     show.last_source_tab = tab.id;
@@ -252,7 +254,8 @@ void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document
     Editor::Tab* tab = editor.current_tab();
     if (!tab || !document) return;
     if (changed && changed->empty()) return;
-    set_canvas_source(editor.canvas_show(), *tab, std::move(document), changed, Shown::working);
+    set_canvas_source(editor.canvas_show(), *tab, editor.tab_views().of(tab->id).viewed_channel,
+                      std::move(document), changed, Shown::working);
     editor.changes().announce(ChangeKind::picture, changed);
 }
 
@@ -280,8 +283,8 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     const Shown what = preview_part_.document    ? Shown::preview
                        : show.quick_mask_overlay ? Shown::working
                                                  : Shown::own_step;
-    set_canvas_source(show, *tab, std::make_shared<const raster::Document>(doc.shallow_clone()),
-                      changed, what);
+    set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel,
+                      std::make_shared<const raster::Document>(doc.shallow_clone()), changed, what);
 }
 
 void Editor::refresh_canvas(std::optional<IntRect> changed) {

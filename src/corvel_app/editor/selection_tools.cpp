@@ -169,7 +169,8 @@ void paint_selection_dab(Editor& e, PicturePoint at) {
     const Selection dab = selection_dab(*src, picture, e.tool_settings().brush_size, at);
     drag->live = raster::combine_selection(
         drag->live, dab, drag->shrink ? raster::SelectionOp::subtract : raster::SelectionOp::add);
-    if (e.services().redraw) e.services().redraw();
+    // The selection being painted is outlined over the picture.
+    e.announce(ChangeKind::selection | ChangeKind::overlay);
 }
 
 void commit_painted_selection(Editor& e, BrushStroke stroke) {
@@ -200,7 +201,8 @@ void add_polygon_point(Editor& editor, PicturePoint at, bool double_click) {
         }
     }
     editor.canvas_tools_part().polygon_points.push_back(at);
-    if (editor.services().redraw) editor.services().redraw();
+    // The polygon drawn so far.
+    editor.announce(ChangeKind::overlay);
 }
 
 void close_polygon_selection(Editor& editor) {

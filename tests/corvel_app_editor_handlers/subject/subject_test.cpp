@@ -115,11 +115,11 @@ TEST(SelectSubject, TheResultBecomesTheSelectionAsOneStep) {
     handlers::start_select_subject(*r.editor);
     handlers::start_select_subject(*r.editor);  // runs already on this tab: nothing
     handlers::start_remove_background(*r.editor);
-    EXPECT_TRUE(tab.subject_job_running);
+    EXPECT_TRUE(r.editor->tab_work().of(tab.id).subject_job_running);
     EXPECT_TRUE(r.toasts.shown.empty());  // no model installed: no "Looking" toast
     r.executor.finish();
     EXPECT_EQ(r.searches, 1);
-    EXPECT_FALSE(tab.subject_job_running);
+    EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running);
     ASSERT_EQ(tab.steps.size(), steps + 1);
     EXPECT_EQ(tab.steps.back().label, "Select the subject");
     EXPECT_TRUE(selected_at(tab, 20, 20));
@@ -159,7 +159,7 @@ TEST(SelectSubject, WhatHappensMeanwhileDecidesWhetherTheResultApplies) {
         c.meanwhile(r);
         r.executor.finish();
         Editor::Tab& tab = *r.editor->tab_by_id(id);
-        EXPECT_FALSE(tab.subject_job_running);
+        EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running);
         EXPECT_EQ(!tab.steps.empty() && tab.steps[tab.current_step].label == "Select the subject",
                   c.applies);
         EXPECT_EQ(selected_at(tab, 20, 20) && !selected_at(tab, 5, 5), c.applies);
@@ -167,7 +167,7 @@ TEST(SelectSubject, WhatHappensMeanwhileDecidesWhetherTheResultApplies) {
         // A dropped result leaves the command free to start again at once.
         r.editor->activate_document_tab(0);
         handlers::start_select_subject(*r.editor);
-        EXPECT_TRUE(r.editor->tab_by_id(id)->subject_job_running);
+        EXPECT_TRUE(r.editor->tab_work().of(id).subject_job_running);
     }
 }
 
@@ -207,12 +207,12 @@ TEST(SelectSubject, JobsOfTwoTabsEachReachTheirOwnTab) {
     handlers::start_select_subject(*r.editor);
     r.picture("b");
     handlers::start_select_subject(*r.editor);
-    EXPECT_TRUE(r.editor->tab_by_id(a_id)->subject_job_running);
+    EXPECT_TRUE(r.editor->tab_work().of(a_id).subject_job_running);
     r.executor.finish();
     EXPECT_EQ(r.searches, 2);
     // The first tab was no longer shown when its result came: dropped, its flag clear.
     EXPECT_FALSE(r.editor->tab_by_id(a_id)->selection);
-    EXPECT_FALSE(r.editor->tab_by_id(a_id)->subject_job_running);
+    EXPECT_FALSE(r.editor->tab_work().of(a_id).subject_job_running);
     EXPECT_TRUE(selected_at(*r.editor->current_tab(), 20, 20));
 }
 
@@ -296,10 +296,10 @@ TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
     handlers::select_subject_command(*r.editor, ui.window());
     handlers::remove_background_command(*r.editor, ui.window());
     ASSERT_EQ(ui.questions.size(), 1u);  // one question for both
-    EXPECT_FALSE(tab.subject_job_running);
+    EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running);
     ui.questions[0].answer(1);
     // Both resumed with the built-in method; the second found the first running.
-    EXPECT_TRUE(tab.subject_job_running);
+    EXPECT_TRUE(r.editor->tab_work().of(tab.id).subject_job_running);
     r.executor.finish();
     EXPECT_EQ(r.searches, 1);
     EXPECT_TRUE(selected_at(tab, 20, 20));
@@ -308,7 +308,7 @@ TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
     test_models::install(dir.path, catalogue.models[0], {{"net.onnx", "abc"}});
     handlers::select_subject_command(*r.editor, ui.window());
     EXPECT_EQ(ui.questions.size(), 1u);
-    EXPECT_TRUE(tab.subject_job_running);
+    EXPECT_TRUE(r.editor->tab_work().of(tab.id).subject_job_running);
     EXPECT_EQ(r.toasts.texts().back(), "Looking for the subject");
     r.executor.finish();
     shell::ml::set_ml_host({});
@@ -352,7 +352,7 @@ TEST(SubjectCommands, ADownloadWithNoNetworkEndsWithItsToast) {
         EXPECT_EQ(ui.toasts[0].window, window);
         EXPECT_TRUE(r.toasts.shown.empty()) << r.toasts.texts().front();
         EXPECT_EQ(r.searches, 0);
-        EXPECT_FALSE(tab.subject_job_running);
+        EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running);
     }
 
     // Declining the question afterwards still finds the subject the built-in way.

@@ -251,7 +251,7 @@ AiToolResult prepare_filter(Editor& ed, const FilterArgs& a) {
     filter = filters::clamp_filter_values(filter);
     auto [main, second] = mode_colours(ed);
     const filters::FilterColours colours{std::move(main), std::move(second)};
-    const bool edit_mask = ed.current_tab()->mask_editing;
+    const bool edit_mask = ed.tab_panels().of(ed.current_tab()->id).mask_editing;
     const std::string name(filters::filter_display_name(kind));
     return prepared_edit(
         ed, l10n::fill_placeholders(l10n::ai_tool_texts().apply_named, {{"name", name}}),

@@ -42,13 +42,13 @@ AiToolResult prepare_select_subject(Editor& ed) {
                 model ? "Selected with the subject model downloaded to this computer."
                       : "Selected with the simpler edge-colour method; this computer has no "
                         "built-in subject recognition.";
-            if (tab.subject_job_running) {
+            if (ed.tab_work().of(tab.id).subject_job_running) {
                 reply.send(tool_error(ToolErrorCode::Failed,
                                       "Select Subject is already looking for the subject; try "
                                       "again in a moment."));
                 return;
             }
-            tab.subject_job_running = true;
+            ed.tab_work().of(tab.id).subject_job_running = true;
             const editor::tasks::SubjectJobTicket ticket{tab.id, tab.edit_count, std::nullopt};
             // The copy shares the history's tiles, which nobody changes in place.
             raster::Document copy = tab.document().shallow_clone();

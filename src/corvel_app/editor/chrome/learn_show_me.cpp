@@ -40,7 +40,8 @@ std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_vie
             editor.panels_view().side_panel_tab = *s.tab;
         }
         if (s.tool) select_tool(editor, *s.tool);
-        editor.refresh_window();
+        // The panels shown and the tab chosen.
+        editor.announce(ChangeKind::window);
         const T& t = l10n::tour();
         return CoachMark{s.anchor, std::string(t.*s.title), std::string(t.*s.body)};
     }

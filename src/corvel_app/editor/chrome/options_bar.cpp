@@ -277,7 +277,8 @@ void brush_options(const Editor& e, bool advanced, Out& out) {
     for (const tools::ToggleOption* o : tools::tool_toggles(tool))
         if (advanced || !o->advanced) toggle(out, e, *o);
     for (const tools::ChoiceOption* c : tools::tool_choices(tool)) choice(out, e, *c);
-    if (e.active_tab && *e.active_tab < e.tabs.size() && e.tabs[*e.active_tab].mask_editing) {
+    if (e.active_tab && *e.active_tab < e.tabs.size() &&
+        e.tab_panels().of(e.tabs[*e.active_tab].id).mask_editing) {
         OptionControl& chip = out.next(K::mask_chip, {});
         out.set(chip.label, t.painting_mask);
     }

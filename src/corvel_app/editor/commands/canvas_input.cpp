@@ -213,7 +213,7 @@ void canvas_press(Editor& e, const PressEvent& press) {
             }
             [[fallthrough]];
         case P::stroke:
-            if (tab.quick_mask)
+            if (e.tab_views().of(tab.id).quick_mask)
                 quick_mask_stroke_start(e, at, m.alt);
             else
                 begin_stroke(e, at, m.alt);

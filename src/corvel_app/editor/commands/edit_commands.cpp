@@ -76,7 +76,8 @@ bool delete_on_path(Editor& e) {
         return true;
     }
     Editor::Tab* tab = e.current_tab();
-    if (!tool_is(e.tool_state().tool(), tools::kind::paths) || !tab || !tab->selected_path)
+    if (!tool_is(e.tool_state().tool(), tools::kind::paths) || !tab ||
+        !e.tab_panels().of(tab->id).selected_path)
         return false;
     delete_path(e);
     return true;
@@ -109,13 +110,14 @@ void delete_command(Editor& e) {
     raster::Document doc = tab->document().shallow_clone();
     if (tab->selection) {
         const std::string label(l10n::command_texts().delete_pixels);
-        auto r = ops::clear_selected_pixels(doc, id, tab->mask_editing, &*tab->selection);
+        auto r = ops::clear_selected_pixels(doc, id, e.tab_panels().of(tab->id).mask_editing,
+                                            &*tab->selection);
         if (!r) return show_refusal(e, r.error());
         if (r.value().empty()) return;
         // A selection that misses the layer's pixels leaves nothing changed: no step.
         const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
         const raster::TiledImage* own = layer ? layer->content_image() : nullptr;
-        if (!tab->mask_editing && own && own->extra_channels() > 0 &&
+        if (!e.tab_panels().of(tab->id).mask_editing && own && own->extra_channels() > 0 &&
             own->content_bounds().intersect(tab->selection->content_bounds()).empty())
             return;
         e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, r.value());

@@ -43,10 +43,10 @@ void selection_from_layer(Editor& e) {
 void toggle_quick_mask(Editor& e) {
     Editor::Tab* tab = e.current_tab();
     if (!tab) return;
-    tab->quick_mask = !tab->quick_mask;
+    e.tab_views().of(tab->id).quick_mask = !e.tab_views().of(tab->id).quick_mask;
     e.canvas_show().quick_mask_overlay.reset();
     const auto& t = l10n::command_extra();
-    if (tab->quick_mask) {
+    if (e.tab_views().of(tab->id).quick_mask) {
         // The tools that paint the quick mask as they are stay; any other gives way to the Brush.
         if (!tool_is(e.tool_state().tool(), tools::kind::paints)) select_tool(e, Tool::brush);
         show_toast(e, ToastRequest{std::string(t.quick_mask_on), false, {}, {}});

@@ -61,7 +61,7 @@ void repeat_filter(Editor& e) {
     if (!tab || !tab->active_layer || !e.services().executor) return;
     const raster::Document& doc = tab->document();
     ops::filters::FilterColours colours = tasks::filter_colours(e, doc);
-    const bool edit_mask = tab->mask_editing;
+    const bool edit_mask = e.tab_panels().of(tab->id).mask_editing;
     e.add_to_recording(actions::step::Filter{*last_filter});
     const std::string label(ops::filters::filter_display_name(filter.kind));
     e.preview_part().document.reset();
@@ -108,9 +108,9 @@ void view_channel(Editor& e, std::optional<std::uint64_t> channel) {
     std::optional<unsigned> shown;
     if (channel && mode != raster::ColourMode::gray && *channel < raster::colour_channels(mode))
         shown = unsigned(*channel);
-    if (shown == tab->viewed_channel) return;
-    tab->viewed_channel = shown;
-    tab->selected_saved_channel.reset();
+    if (shown == e.tab_views().of(tab->id).viewed_channel) return;
+    e.tab_views().of(tab->id).viewed_channel = shown;
+    e.tab_panels().of(tab->id).selected_saved_channel.reset();
     e.refresh_canvas(std::nullopt);
     e.refresh_window();
 }

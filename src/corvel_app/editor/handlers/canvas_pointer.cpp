@@ -24,8 +24,10 @@ namespace corvel_app::editor {
 
 namespace {
 
-void redraw(Editor& e) {
-    if (e.services().redraw) e.services().redraw();
+// What a pointer gesture shows besides its commits: its frame, band or ring over the picture,
+// and the status bar's pointer position and size.
+void announce_gesture(Editor& e) {
+    e.announce(Change{ChangeKind::overlay | ChangeKind::window});
 }
 
 canvas::view::TileCanvas* tile_canvas(Editor& e) {
@@ -52,7 +54,7 @@ void commit_gradient(Editor& e, const GradientDrag& d) {
     s.layer_id = *tab->active_layer;
     s.opacity = e.tool_settings().brush_opacity;
     s.fade_out = e.tool_settings().gradient_fade;
-    s.edit_mask = tab->mask_editing;
+    s.edit_mask = e.tab_panels().of(tab->id).mask_editing;
     s.kind = e.tool_settings().gradient_shape <= 2
                  ? ops::GradientKind(e.tool_settings().gradient_shape)
                  : ops::GradientKind::linear;
@@ -91,7 +93,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
             t.pan_y += dy;
             c->change_view(t, std::nullopt, std::nullopt);
         }
-        redraw(e);
+        e.announce(Change{ChangeKind::view});
         return;
     }
     PicturePoint at{x, y};
@@ -102,7 +104,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
     e.canvas_tools_part().pointer_position = std::pair{at.x, at.y};
     if (e.canvas_tools_part().liquify) {
         if (e.canvas_tools_part().liquify->pointer_down) liquify_dab(e, at);
-        redraw(e);
+        announce_gesture(e);
         return;
     }
     if (e.canvas_tools_part().path_edit) {
@@ -110,7 +112,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         return;
     }
     if (!e.canvas_tools_part().gesture) {
-        redraw(e);
+        announce_gesture(e);
         return;
     }
     PointerGesture& g = *e.canvas_tools_part().gesture;
@@ -165,13 +167,13 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
             box_after_drag(e, d->handle, d->box_at_press, d->press, snap_point(e, at), m.shift);
         if (e.canvas_tools_part().crop_box) e.canvas_tools_part().crop_box = b;
     }
-    redraw(e);
+    announce_gesture(e);
 }
 
 void canvas_pointer_up(Editor& e, const Modifiers& m) {
     if (e.canvas_tools_part().middle_pan) {
         e.canvas_tools_part().middle_pan = false;
-        redraw(e);
+        e.announce(Change{ChangeKind::view});
         return;
     }
     if (e.canvas_tools_part().liquify && e.canvas_tools_part().liquify->pointer_down) {
@@ -263,7 +265,7 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
              e.canvas_tools_part().crop_box->bottom - e.canvas_tools_part().crop_box->top < 2))
             crop_box_to_picture_size(e);
     }
-    redraw(e);
+    announce_gesture(e);
 }
 
 }  // namespace corvel_app::editor

@@ -67,8 +67,8 @@ void choose_channel_row(Editor& editor, std::string_view row_id) {
             return;
         case panels::ChannelRow::Kind::saved:
             if (Editor::Tab* tab = editor.current_tab()) {
-                tab->selected_saved_channel = std::size_t(row.index);
-                editor.refresh_window();
+                editor.tab_panels().of(tab->id).selected_saved_channel = std::size_t(row.index);
+                editor.announce(Change{ChangeKind::window});
             }
             return;
         case panels::ChannelRow::Kind::composite:
@@ -133,7 +133,8 @@ void delete_saved_selection(DocumentEditing& editor, std::optional<std::size_t>&
                              }))
         return;
     chosen.reset();
-    editor.announce(Change::everything());
+    // The Channels list's chosen row.
+    editor.announce(Change{ChangeKind::window});
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -51,7 +51,8 @@ class PlayHost final : public tasks::StepJobHost {
             const auto count = inner_.tab_change_count(tab_id);
             if (!count || *count != change_count) return tasks::FinishAnswer::stale;
             toast(*e, std::string(ops::edit_refusal_text(*result.refusal)), true);
-            e->refresh_window();
+            // The controls that asked show what stayed.
+            e->announce(Change::everything());
             return tasks::FinishAnswer::done;
         }
         return inner_.finish_step_job(label, std::move(result), change_count, tab_id);
@@ -131,16 +132,18 @@ void delete_history_steps(HistoryBrowsing& history, std::size_t index) {
     history.announce(Change::everything());
 }
 
-void set_history_brush_source(Editor::Tab* tab, ToastPort* toasts, ChangeSignal& changes) {
-    if (tab) tab->history_source = tab->document().shallow_clone();
+void set_history_brush_source(const DocumentTab* tab, TabWork* work, ToastPort* toasts,
+                              ChangeSignal& changes) {
+    if (tab && work) work->history_source = tab->document().shallow_clone();
     if (toasts) toasts->show({std::string(l10n::inspector().history_brush_set), false, {}, {}});
-    changes.announce(Change::everything());
+    // The History tab marks the step the brush paints back to.
+    changes.announce(ChangeKind::window);
 }
 
 void start_recording(ActionsEditing& editor) {
     editor.actions_part().recording.emplace();
     toast(editor, std::string(l10n::inspector().recording_started), false);
-    editor.announce(Change::everything());
+    editor.announce(Change{ChangeKind::window});
 }
 
 void stop_recording(ActionsEditing& editor) {
@@ -159,7 +162,7 @@ void stop_recording(ActionsEditing& editor) {
             toast(editor, l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}),
                   false);
     }
-    editor.announce(Change::everything());
+    editor.announce(Change{ChangeKind::window});
 }
 
 bool save_recorded_actions(ActionsEditing& editor) {
@@ -223,7 +226,8 @@ void play_action(Editor& editor, std::size_t index) {
         state(editor).action_jobs = std::make_shared<ActionJobs>(weak, *executor);
     auto applied = show_progress_toast(
         editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
-    editor.refresh_window();
+    // The Actions list shows the action running.
+    editor.announce(Change{ChangeKind::window});
     std::static_pointer_cast<ActionJobs>(state(editor).action_jobs)
         ->jobs.launch(tab->id, label, op, fit, std::move(applied));
 }
@@ -235,7 +239,7 @@ void delete_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
     actions.erase(actions.begin() + std::ptrdiff_t(index));
     if (renaming && *renaming >= index) renaming.reset();
     save_recorded_actions(editor);
-    editor.announce(Change::everything());
+    editor.announce(Change{ChangeKind::window});
 }
 
 void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& renaming,
@@ -249,14 +253,14 @@ void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& rena
         if (renaming && *renaming >= action) renaming.reset();
     }
     save_recorded_actions(editor);
-    editor.announce(Change::everything());
+    editor.announce(Change{ChangeKind::window});
 }
 
 void begin_rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
                                   std::size_t index) {
     if (index >= editor.actions_part().actions.size()) return;
     renaming = index;
-    editor.announce(Change::everything());
+    editor.announce(Change{ChangeKind::window});
 }
 
 void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
@@ -268,7 +272,7 @@ void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& 
         list[index].name = name;
         save_recorded_actions(editor);
     }
-    editor.announce(Change::everything());
+    editor.announce(Change{ChangeKind::window});
 }
 
 void run_action_on_folder(Editor& editor, std::size_t index) {
@@ -281,7 +285,7 @@ void set_batch_format(HandlersState& state, FilesPart& files, ChangeSignal& chan
     if (format > 5) return;
     state.batch_format = format;
     files.folder_run_format = picture_io::ExportFormat(format);
-    changes.announce(Change::everything());
+    changes.announce(ChangeKind::window);
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -11,13 +11,13 @@ namespace corvel_app::editor::handlers {
 
 void select_inspector_tab(panels::PanelsView& view, ChangeSignal& changes, unsigned index) {
     view.side_panel_tab = panels::inspector_tab_for(index, view.inspector_tab_count);
-    changes.announce(Change::everything());
+    changes.announce(ChangeKind::window);
 }
 
 void panel_resize_start(panels::PanelsView& view, PreferencesEditing& preferences, float x) {
     view.panel_resize = panels::PanelResize{
         x, panels::clamp_panel_width(preferences.current_preferences().panel_width)};
-    preferences.announce(Change::everything());
+    preferences.announce(Change{ChangeKind::window});
 }
 
 void panel_resize_move(panels::PanelsView& view, PreferencesEditing& preferences, float x) {
@@ -25,18 +25,18 @@ void panel_resize_move(panels::PanelsView& view, PreferencesEditing& preferences
     if (!resize) return;
     const float width = panels::dragged_panel_width(resize->start_x, resize->start_width, x);
     preferences.change_preferences([width](shell::Preferences& p) { p.panel_width = width; });
-    preferences.announce(Change::everything());
+    preferences.announce(Change{ChangeKind::window});
 }
 
 void panel_resize_end(panels::PanelsView& view, ChangeSignal& changes) {
     if (!view.panel_resize) return;
     view.panel_resize.reset();
-    changes.announce(Change::everything());
+    changes.announce(ChangeKind::window);
 }
 
 void toggle_learn_panel(panels::PanelsView& view, ChangeSignal& changes) {
     view.learn_panel_open = !view.learn_panel_open;
-    changes.announce(Change::everything());
+    changes.announce(ChangeKind::window);
 }
 
 void add_adjustment_layer(DocumentEditing& editor, std::uint8_t choice) {

@@ -105,9 +105,9 @@ bool contains(const raster::Layer& group, std::uint32_t id) {
 
 }  // namespace
 
-void toggle_group_fold(Editor::Tab* tab, ChangeSignal& changes, std::uint32_t id) {
-    if (tab && !tab->folded_groups.erase(id)) tab->folded_groups.insert(id);
-    changes.announce(Change::everything());
+void toggle_group_fold(TabPanels* panels, ChangeSignal& changes, std::uint32_t id) {
+    if (panels && !panels->folded_groups.erase(id)) panels->folded_groups.insert(id);
+    changes.announce(ChangeKind::window);
 }
 
 void toggle_layer_visible(DocumentEditing& editor, std::uint32_t id) {

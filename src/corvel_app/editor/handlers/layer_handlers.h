@@ -12,7 +12,7 @@
 
 namespace corvel_app::editor::handlers {
 
-void toggle_group_fold(Editor::Tab* tab, ChangeSignal& changes, std::uint32_t id);  // no step
+void toggle_group_fold(TabPanels* panels, ChangeSignal& changes, std::uint32_t id);  // no step
 void toggle_layer_visible(DocumentEditing& editor, std::uint32_t id);
 void toggle_layer_lock(DocumentEditing& editor, std::uint32_t id);
 // The first 200 characters of `name` become the layer's name.

@@ -38,14 +38,16 @@ std::optional<std::uint64_t> saved_path_index_of_row(std::string_view id) {
     return v;
 }
 
-void select_path_row(Editor::Tab* tab, CanvasToolsState& tools, ChangeSignal& changes,
+void select_path_row(TabPanels* panels, CanvasToolsState& tools, ChangeSignal& changes,
                      std::string_view row_id) {
-    if (tab) {
+    if (panels) {
         const auto index = saved_path_index_of_row(row_id);
-        tab->selected_path = index ? std::optional<std::size_t>(std::size_t(*index)) : std::nullopt;
+        panels->selected_path =
+            index ? std::optional<std::size_t>(std::size_t(*index)) : std::nullopt;
     }
     tools.selected_anchors.clear();
-    changes.announce(Change::everything());
+    // The row chosen in the Paths tab and the path outlined over the picture.
+    changes.announce(ChangeKind::overlay | ChangeKind::window);
 }
 
 namespace {
@@ -129,7 +131,7 @@ void add_saved_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
     if (!commit_extra(editor, std::move(doc), *extra, label)) return;
     chosen = index;
     tools.selected_anchors.clear();
-    editor.announce(Change::everything());
+    editor.announce(Change{ChangeKind::overlay | ChangeKind::window});
 }
 
 }  // namespace
@@ -157,7 +159,6 @@ void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
 void draw_a_path(Editor& editor) {
     // The tool road, so a crop frame or point-selection corners in progress go with their tool.
     select_tool(editor, Tool::pen);
-    editor.refresh_window();
 }
 
 // ---- the trace ----
@@ -385,7 +386,7 @@ void path_from_selection(Editor& editor) {
         show_toast(editor, {std::string(l10n::draw_tools().no_path_from_selection), false, {}, {}});
         return;
     }
-    tab->selected_path.reset();
+    editor.tab_panels().of(tab->id).selected_path.reset();
     commit_path_edit(editor, std::string(l10n::draw_tools().step_path_from_selection), trace->path);
 }
 
@@ -421,11 +422,11 @@ bool run_path_control(Editor& editor, std::string_view id) {
     } else if (id == "path-clear" || id == "path-delete") {
         delete_path(editor);
     } else if (id == "path-new") {
-        if (Editor::Tab* tab = editor.current_tab())
-            new_path(editor, tab->selected_path, editor.canvas_tools_part());
+        if (TabPanels* panels = editor.shown_panels())
+            new_path(editor, panels->selected_path, editor.canvas_tools_part());
     } else if (id == "path-save") {
-        if (Editor::Tab* tab = editor.current_tab())
-            save_work_path(editor, tab->selected_path, editor.canvas_tools_part());
+        if (TabPanels* panels = editor.shown_panels())
+            save_work_path(editor, panels->selected_path, editor.canvas_tools_part());
     } else if (id == "paths-from-selection") {
         path_from_selection(editor);
     } else {

@@ -16,10 +16,10 @@ namespace {
 // One search at a time per tab, on a copy of the shown picture, when there is a background.
 void start_subject_job(Editor& editor, bool remove_background) {
     Editor::Tab* tab = editor.current_tab();
-    if (!tab || tab->subject_job_running) return;
+    if (!tab || editor.tab_work().of(tab->id).subject_job_running) return;
     ExecutorPort* executor = editor.services().executor;
     if (!executor) return;
-    tab->subject_job_running = true;
+    editor.tab_work().of(tab->id).subject_job_running = true;
     tasks::SubjectJobTicket ticket{tab->id, tab->edit_count, std::nullopt};
     if (remove_background) ticket.layer_id = tab->active_layer;
     // The copy shares the history's tiles, which nobody changes in place.
@@ -41,7 +41,8 @@ void start_subject_job(Editor& editor, bool remove_background) {
                                    "subject")) {
         show_toast(editor,
                    tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
-        editor.refresh_window();
+        // The commands that wait for the search show it.
+        editor.announce(Change{ChangeKind::window});
     }
 }
 
@@ -72,7 +73,7 @@ namespace {
 void subject_command(Editor& editor, const shell::ml::WindowRef& window, bool remove_background) {
     // Nothing to look at, or a search of this picture under way: no question either.
     const Editor::Tab* tab = editor.current_tab();
-    if (!tab || tab->subject_job_running) return;
+    if (!tab || editor.tab_work().of(tab->id).subject_job_running) return;
     const auto& catalogue = shell::ml::ml_catalogue().models;
     const bool installed =
         models::model_is_installed(catalogue, shell::ml::ml_models_folder(), "subject");

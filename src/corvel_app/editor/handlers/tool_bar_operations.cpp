@@ -40,7 +40,8 @@ void run_tool_bar_action(Editor& editor, std::string_view id) {
         reset_liquify(editor);
     else if (!run_path_control(editor, id))
         return;
-    editor.refresh_window();
+    // The options bar's buttons follow the tool's state.
+    editor.announce(Change{ChangeKind::tool});
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -138,7 +138,8 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
             return e && e->canvas_tools_part().gesture_active;
         };
         schedule.refresh = [weak] {
-            if (auto e = weak.lock()) e->refresh_window();
+            // The tabs' "Kept safe" and "Edited" marks.
+            if (auto e = weak.lock()) e->announce(ChangeKind::window);
         };
         autosave_ = std::make_unique<tasks::Autosave>(
             editor_, tasks::qt::app_executor(),
@@ -187,7 +188,6 @@ bool EditorHost::has_recent_files() const {
 void EditorHost::clear_recent_files() {
     // The editor's list change stores "recent.json" and rebuilds the menus.
     corvel_app::editor::clear_recent_files(*editor_);
-    editor_->refresh_window();
 }
 
 std::vector<shell::qt::ExtraSettingsPage> EditorHost::extra_settings_pages() const {

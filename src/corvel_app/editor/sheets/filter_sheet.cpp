@@ -98,16 +98,16 @@ void FilterSheet::refresh_preview() {
     // before the full result; filters that do not keep their look there, and small pictures,
     // wait for the full one.
     const raster::Document& doc = tab->document();
+    const bool mask_editing = e->tab_panels().of(tab->id).mask_editing;
     // A newer first look supersedes the one working: what it has left to do is never seen.
     first_look_.request_stop();
     first_look_ = std::stop_source();
     tasks::StepOperation quick;
     if (auto at = ops::filters::first_look_filter({kind_, values_}, doc.width, doc.height,
                                                   shown_level(*e, doc)))
-        quick = level_step_operation(std::move(*at), colours, tab->mask_editing, reduced_,
+        quick = level_step_operation(std::move(*at), colours, mask_editing, reduced_,
                                      first_look_.get_token());
-    preview_.request(*e,
-                     handlers::filter_step_operation({kind_, values_}, colours, tab->mask_editing),
+    preview_.request(*e, handlers::filter_step_operation({kind_, values_}, colours, mask_editing),
                      std::move(quick));
 }
 
@@ -132,8 +132,9 @@ void FilterSheet::confirm(Editor& editor) {
     }
     // Still working, or computed on a state the tab has left: the filter runs again on the
     // current state as a step job.
-    auto op = handlers::filter_step_operation(
-        {kind_, values_}, handlers::filter_colours(editor, tab->document()), tab->mask_editing);
+    auto op = handlers::filter_step_operation({kind_, values_},
+                                              handlers::filter_colours(editor, tab->document()),
+                                              editor.tab_panels().of(tab->id).mask_editing);
     clear_preview_override(editor);
     auto applied = show_progress_toast(
         editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));

@@ -76,10 +76,10 @@ void apply_layer_ops(Editor& editor) {
                     lock = !lock;
                     commit(t.lock, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMaskEditing>) {
-                    tab->mask_editing = !tab->mask_editing;
+                    bool& mask_editing = editor.tab_panels().of(tab->id).mask_editing;
+                    mask_editing = !mask_editing;
                     // Only a tool that paints may paint into the mask.
-                    if (tab->mask_editing &&
-                        !tool_is(editor.tool_state().tool(), tools::kind::paints))
+                    if (mask_editing && !tool_is(editor.tool_state().tool(), tools::kind::paints))
                         editor.tool_state().set_tool(Tool::brush);
                     editor.refresh_window();
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMask>) {

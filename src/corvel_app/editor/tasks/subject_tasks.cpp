@@ -51,7 +51,7 @@ std::optional<Selection> subject_job(raster::Document document) {
 Editor::Tab* subject_result_tab(Editor& editor, const SubjectJobTicket& ticket) {
     Editor::Tab* tab = editor.tab_by_id(ticket.tab_id);
     if (!tab) return nullptr;
-    tab->subject_job_running = false;
+    editor.tab_work().of(tab->id).subject_job_running = false;
     shell::ml::report_damaged_subject_model();
     if (tab->edit_count != ticket.picture_changes || editor.current_tab() != tab) {
         editor.refresh_window();

@@ -111,9 +111,11 @@ ThumbnailMap render_layer_thumbnails(const raster::Document& doc) {
 
 bool start_layer_thumbnails(const std::shared_ptr<Editor>& editor, ExecutorPort& executor) {
     Editor::Tab* tab = editor->current_tab();
-    if (!tab || tab->thumbnails_pending || tab->layer_thumbnails_edit_count == tab->edit_count)
+    if (!tab) return false;
+    TabPanels& panels = editor->tab_panels().of(tab->id);
+    if (panels.thumbnails_pending || panels.layer_thumbnails_edit_count == tab->edit_count)
         return false;
-    tab->thumbnails_pending = true;
+    panels.thumbnails_pending = true;
     auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
     const std::uint32_t tab_id = tab->id;
     const std::uint64_t key = tab->edit_count;
@@ -129,10 +131,11 @@ bool start_layer_thumbnails(const std::shared_ptr<Editor>& editor, ExecutorPort&
 
 void store_layer_thumbnails(Editor& editor, std::uint32_t tab_id, std::uint64_t edit_count,
                             ThumbnailMap thumbnails) {
-    if (Editor::Tab* tab = editor.tab_by_id(tab_id)) {
-        tab->thumbnails_pending = false;
-        tab->layer_thumbnails = std::move(thumbnails);
-        tab->layer_thumbnails_edit_count = edit_count;
+    if (editor.tab_by_id(tab_id)) {
+        TabPanels& panels = editor.tab_panels().of(tab_id);
+        panels.thumbnails_pending = false;
+        panels.layer_thumbnails = std::move(thumbnails);
+        panels.layer_thumbnails_edit_count = edit_count;
     }
     editor.refresh_window();
 }

@@ -19,17 +19,9 @@ namespace shell::home::qt {
 
 using namespace parts;
 
-QWidget* StartScreen::build_home(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("start-home"));
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+// The guided tasks, eight at first, all after "See all".
+void StartScreen::add_task_cards(QVBoxLayout* v, QWidget* box, float w) {
     shell::qt::DocumentHost* h = host();
-    if (!h) return box;
-    const float w = content_width(measured_width_);
-
-    // Tasks.
     std::vector<shell::qt::StartEntry> tasks = h->task_cards();
     if (!tasks.empty()) {
         ui::components::Button* see_all = nullptr;
@@ -87,8 +79,11 @@ QWidget* StartScreen::build_home(QWidget* parent) {
         }
         v->addWidget(cards);
     }
+}
 
-    // New pictures.
+// The new-picture presets and "Custom".
+void StartScreen::add_new_pictures(QVBoxLayout* v, QWidget* box, float w) {
+    shell::qt::DocumentHost* h = host();
     std::vector<shell::qt::StartEntry> presets = h->new_picture_presets();
     std::optional<shell::qt::HostAction> custom = h->new_picture_action();
     if (!presets.empty() || custom) {
@@ -130,10 +125,11 @@ QWidget* StartScreen::build_home(QWidget* parent) {
         }
         v->addWidget(cards);
     }
+}
 
-    v->addWidget(build_recent(box, w));
-
-    // Tools, when the host hands some over.
+// Tools, when the host hands some over.
+void StartScreen::add_tool_cards(QVBoxLayout* v, QWidget* box, float w) {
+    shell::qt::DocumentHost* h = host();
     std::vector<shell::qt::ToolGroup> groups = h->tool_groups();
     if (!groups.empty()) {
         v->addWidget(heading_row(box, qs(l10n::shell().tools)));
@@ -160,6 +156,22 @@ QWidget* StartScreen::build_home(QWidget* parent) {
             v->addWidget(cards);
         }
     }
+}
+
+QWidget* StartScreen::build_home(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("start-home"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    shell::qt::DocumentHost* h = host();
+    if (!h) return box;
+    const float w = content_width(measured_width_);
+
+    add_task_cards(v, box, w);
+    add_new_pictures(v, box, w);
+    v->addWidget(build_recent(box, w));
+    add_tool_cards(v, box, w);
     return box;
 }
 

@@ -66,6 +66,10 @@ class StartScreen : public QWidget {
     void rebuild_nav();
     void rebuild_body();
     QWidget* build_home(QWidget* parent);
+    // The home page's sections, added to its column `v` in `box` at content width `w`.
+    void add_task_cards(QVBoxLayout* v, QWidget* box, float w);
+    void add_new_pictures(QVBoxLayout* v, QWidget* box, float w);
+    void add_tool_cards(QVBoxLayout* v, QWidget* box, float w);
     QWidget* build_recent(QWidget* parent, float w);
     QWidget* build_templates(QWidget* parent, float w);
     QWidget* build_samples(QWidget* parent, float w);

@@ -127,9 +127,12 @@ std::string_view composite_name(raster::ColourMode mode) {
 
 // What "channel-load" loads: the chosen saved selection, else the channel shown alone, else
 // the one channel of a grey picture; none on the composite.
-std::optional<std::pair<bool, std::size_t>> load_choice(const Editor::Tab& tab) {
-    if (tab.selected_saved_channel) return std::pair{true, *tab.selected_saved_channel};
-    if (tab.viewed_channel) return std::pair{false, std::size_t(*tab.viewed_channel)};
+std::optional<std::pair<bool, std::size_t>> load_choice(const Editor& editor,
+                                                        const Editor::Tab& tab) {
+    const TabPanels& panels = editor.tab_panels().of(tab.id);
+    const TabView& view = editor.tab_views().of(tab.id);
+    if (panels.selected_saved_channel) return std::pair{true, *panels.selected_saved_channel};
+    if (view.viewed_channel) return std::pair{false, std::size_t(*view.viewed_channel)};
     if (tab.document().mode == raster::ColourMode::gray) return std::pair{false, std::size_t(0)};
     return std::nullopt;
 }
@@ -160,7 +163,7 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
         const bool add = QApplication::keyboardModifiers() & Qt::ShiftModifier;
         later(this, weak, [add](Editor& e) {
             if (Editor::Tab* tab = e.current_tab())
-                if (auto choice = load_choice(*tab))
+                if (auto choice = load_choice(e, *tab))
                     handlers::load_saved_selection(e, choice->first, choice->second, add ? 1 : 0);
         });
     });
@@ -175,8 +178,8 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
     delete_->set_tooltip_text([] { return qs(l10n::inspector().delete_saved_selection_step); });
     delete_->set_on_click([this, weak] {
         later(this, weak, [](Editor& e) {
-            if (Editor::Tab* tab = e.current_tab())
-                handlers::delete_saved_selection(e, tab->selected_saved_channel);
+            if (TabPanels* panels = e.shown_panels())
+                handlers::delete_saved_selection(e, panels->selected_saved_channel);
         });
     });
     bl->addWidget(load_);
@@ -272,6 +275,9 @@ void ChannelsPathsView::rebuild_channels(Editor& e) {
     if (!tab) return;
     const raster::Document& doc = tab->document();
     const auto names = channel_names(doc.mode);
+    const std::optional<unsigned> viewed = e.tab_views().of(tab->id).viewed_channel;
+    const std::optional<std::size_t> chosen_saved =
+        e.tab_panels().of(tab->id).selected_saved_channel;
     const auto row = [this](const std::string& key, const QString& label, bool chosen,
                             const char* icon) {
         auto* r = new Row(
@@ -284,14 +290,13 @@ void ChannelsPathsView::rebuild_channels(Editor& e) {
         channel_rows_->addWidget(r);
     };
     if (names.size() > 1)
-        row("all", qs(composite_name(doc.mode)),
-            !tab->viewed_channel && !tab->selected_saved_channel, "icons/palette.svg");
+        row("all", qs(composite_name(doc.mode)), !viewed && !chosen_saved, "icons/palette.svg");
     for (std::size_t i = 0; i < names.size(); ++i)
-        row("c" + std::to_string(i), qs(names[i]), tab->viewed_channel == i, "icons/contrast.svg");
+        row("c" + std::to_string(i), qs(names[i]), viewed == i, "icons/contrast.svg");
     const auto saved = records::read_saved_channels(doc.kept_resources);
     for (std::size_t i = 0; i < saved.size(); ++i) {
         const std::string key = "a" + std::to_string(i);
-        row(key, qs(saved[i].name), tab->selected_saved_channel == i, "icons/square-dashed.svg");
+        row(key, qs(saved[i].name), chosen_saved == i, "icons/square-dashed.svg");
         static_cast<Row*>(channel_rows_->itemAt(channel_rows_->count() - 1)->widget())
             ->set_rename([this, key](QString name) {
                 later(this, editor_, [key, name = name.toStdString()](Editor& ed) {
@@ -316,7 +321,7 @@ void ChannelsPathsView::rebuild_paths(Editor& e) {
             QStringLiteral("paths-") + qs(key), label, on,
             [this, key] {
                 later(this, editor_, [key](Editor& ed) {
-                    handlers::select_path_row(ed.current_tab(), ed.canvas_tools_part(),
+                    handlers::select_path_row(ed.shown_panels(), ed.canvas_tools_part(),
                                               ed.changes(), key);
                 });
             },
@@ -350,8 +355,10 @@ void ChannelsPathsView::refresh() {
     paths_->setVisible(view == 2);
     const std::string base = std::to_string(l10n::current_index()) + ':' + std::to_string(tab->id) +
                              ':' + std::to_string(tab->change_count);
-    std::string ckey = base + ':' + std::to_string(tab->viewed_channel.value_or(99)) + ':' +
-                       std::to_string(tab->selected_saved_channel.value_or(999));
+    const TabPanels& panels = e->tab_panels().of(tab->id);
+    std::string ckey = base + ':' +
+                       std::to_string(e->tab_views().of(tab->id).viewed_channel.value_or(99)) +
+                       ':' + std::to_string(panels.selected_saved_channel.value_or(999));
     if (view == 1 && ckey != channels_key_) {
         channels_key_ = std::move(ckey);
         rebuild_channels(*e);
@@ -362,7 +369,7 @@ void ChannelsPathsView::refresh() {
         paths_key_ = std::move(pkey);
         rebuild_paths(*e);
     }
-    load_->setEnabled(load_choice(*tab).has_value());
+    load_->setEnabled(load_choice(*e, *tab).has_value());
     if (view == 2) {
         // The pen's path in progress and the selection change without a new step.
         path_save_->setEnabled(records::doc_extra(tab->document()).work_path.has_value());
@@ -373,7 +380,7 @@ void ChannelsPathsView::refresh() {
         for (auto* b : outline_buttons_) b->refresh();
         from_selection_->refresh();
     }
-    delete_->setEnabled(tab->selected_saved_channel.has_value());
+    delete_->setEnabled(panels.selected_saved_channel.has_value());
     no_paths_->refresh();
 }
 

@@ -180,8 +180,8 @@ void HistoryPage::rebuild_rows(const Editor& editor) {
             brush->set_tooltip_text([] { return qs(l10n::inspector().history_brush_tip); });
             brush->set_on_click([this] {
                 later(this, editor_, [](Editor& e) {
-                    handlers::set_history_brush_source(e.current_tab(), e.services().toasts,
-                                                       e.changes());
+                    handlers::set_history_brush_source(e.current_tab(), e.shown_work(),
+                                                       e.services().toasts, e.changes());
                 });
             });
             row->add_button(brush);

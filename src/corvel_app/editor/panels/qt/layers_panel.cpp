@@ -293,7 +293,7 @@ void LayersPanel::connect_list() {
     list_->set_on_toggle_lock(
         with_id([](Editor& e, std::uint32_t id) { handlers::toggle_layer_lock(e, id); }));
     list_->set_on_toggle_fold(with_id([](Editor& e, std::uint32_t id) {
-        handlers::toggle_group_fold(e.current_tab(), e.changes(), id);
+        handlers::toggle_group_fold(e.shown_panels(), e.changes(), id);
     }));
     // The effects badge opens the layer's style sheet, routed by the window's sheet host from
     // this panel: the badge takes no focus, and the focus may sit in another window (a popover).
@@ -310,7 +310,8 @@ void LayersPanel::connect_list() {
         auto e = editor_.lock();
         Editor::Tab* tab = e ? e->current_tab() : nullptr;
         if (!tab) return;
-        const auto rows = layer_list_rows(tab->document(), tab->folded_groups);
+        const auto rows =
+            layer_list_rows(tab->document(), e->tab_panels().of(tab->id).folded_groups);
         if (const auto move = row_move(rows, from, to))
             handlers::move_layer(*e, move->dragged, move->target, move->upward);
     });
@@ -460,7 +461,7 @@ void LayersPanel::refresh() {
     // Pictures whose layers went with an older map are forgotten.
     std::map<const LayerThumbnail*, QImage> kept;
     std::vector<LayerPanelRow> panel_rows =
-        layer_list_rows(doc, tab->folded_groups, &properties_->extras());
+        layer_list_rows(doc, e->tab_panels().of(tab->id).folded_groups, &properties_->extras());
     std::vector<ui::components::LayerRow> rows;
     rows.reserve(panel_rows.size());
     for (LayerPanelRow& r : panel_rows) {
@@ -474,7 +475,8 @@ void LayersPanel::refresh() {
         row.locked = r.locked;
         row.has_effects = r.has_effects;
         row.folded = r.folded;
-        if (auto t = tab->layer_thumbnails.find(r.id); t != tab->layer_thumbnails.end()) {
+        if (auto t = e->tab_panels().of(tab->id).layer_thumbnails.find(r.id);
+            t != e->tab_panels().of(tab->id).layer_thumbnails.end()) {
             row.thumbnail = thumbnail_image(t->second);
             kept.emplace(t->second.get(), row.thumbnail);
         }
@@ -485,7 +487,7 @@ void LayersPanel::refresh() {
                                          ? std::optional(std::to_string(*tab->active_layer))
                                          : std::nullopt);
 
-    properties_->refresh(*tab, active);
+    properties_->refresh(*tab, e->tab_panels().of(tab->id), active);
     properties_->extras().sweep();
     text_->refresh(active);
     picture_->setVisible(!active);

@@ -448,7 +448,8 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
          button("mask-delete", &text<&P::delete_mask>, [] { dispatch(names::DeleteMask); })}));
 }
 
-void PropertiesPanel::refresh(const Editor::Tab& tab, const raster::Layer* layer) {
+void PropertiesPanel::refresh(const Editor::Tab& tab, const TabPanels& panels,
+                              const raster::Layer* layer) {
     auto e = editor_.lock();
     setVisible(e && layer);
     if (!e || !layer) return;
@@ -509,7 +510,7 @@ void PropertiesPanel::refresh(const Editor::Tab& tab, const raster::Layer* layer
         show_value(pattern_scale_, fill->scale_percent);
     }
     if (mask_note_) {
-        const MaskView m = mask_view(*layer, tab.mask_editing);
+        const MaskView m = mask_view(*layer, panels.mask_editing);
         mask_note_->setText(
             qs(m.enabled ? l10n::properties().mask_on_note : l10n::properties().mask_off_note));
         show_check(mask_edit_, m.painting);

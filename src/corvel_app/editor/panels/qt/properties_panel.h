@@ -33,7 +33,7 @@ class PropertiesPanel : public PanelView {
   public:
     explicit PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent = nullptr);
     // Shows the sections of `layer` of the tab's shown step; none hides the panel.
-    void refresh(const Editor::Tab& tab, const raster::Layer* layer);
+    void refresh(const Editor::Tab& tab, const TabPanels& panels, const raster::Layer* layer);
     // The parsed layer descriptions of the shown layers, shared with the layer rows; the
     // layers panel sweeps it once per refresh.
     LayerExtraCache& extras() { return extras_; }
