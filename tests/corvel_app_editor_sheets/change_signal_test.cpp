@@ -13,8 +13,12 @@
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
+#include "corvel_app/editor/sheets/colour_sheet.h"
+#include "corvel_app/editor/sheets/list_sheets.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
+#include "corvel_app/editor/sheets/picture_sheets.h"
+#include "corvel_app/editor/sheets/selection_sheets.h"
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
@@ -193,6 +197,22 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          ChangeKind::colours,
          std::nullopt,
          ChangeKind::picture | ChangeKind::selection},
+        // The colour and font sheets change one thing each: the views hear which, not
+        // "everything" (which would redraw the canvas for a colour chip).
+        {"a colour set in the colour sheet",
+         {},
+         [](Rig& r) {
+             ColorSheet(r.editor, false).set_colour({255, 128, 0});
+         },
+         ChangeKind::colours,
+         std::nullopt,
+         ChangeKind::picture | ChangeKind::selection | ChangeKind::tool | ChangeKind::window},
+        {"a font chosen in the font sheet",
+         {},
+         [](Rig& r) { choose_font(*r.editor, "Serif"); },
+         ChangeKind::tool,
+         std::nullopt,
+         ChangeKind::picture | ChangeKind::selection | ChangeKind::colours | ChangeKind::window},
         {"the tool",
          {},
          [](Rig& r) { select_tool(*r.editor, Tool::crop); },
@@ -241,6 +261,17 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          std::nullopt,
          ChangeKind::preview_commit,
          ChangeKind::selection},
+        // A worker's outline: the selection it shows and its start, as any previewed selection.
+        {"a colour range previewed", [](Rig& r) { open_colour_range_sheet(*r.editor); },
+         [](Rig& r) { r.settle(); }, ChangeKind::preview_start, std::nullopt,
+         ChangeKind::preview_stop | ChangeKind::preview_commit, ChangeKind::selection},
+        {"a colour range cancelled",
+         [](Rig& r) {
+             open_colour_range_sheet(*r.editor);
+             r.settle();
+         },
+         [](Rig& r) { sheets::cancel_sheet(*r.editor); }, ChangeKind::preview_stop, std::nullopt,
+         ChangeKind::preview_start | ChangeKind::preview_commit, ChangeKind::selection},
         {"a sheet's preview cancelled", [](Rig& r) { r.levels_on_pixels(); },
          [](Rig& r) { sheets::cancel_sheet(*r.editor); }, ChangeKind::preview_stop, std::nullopt,
          ChangeKind::preview_start | ChangeKind::preview_commit, ChangeKind::picture},

@@ -229,7 +229,7 @@ TEST(ExportSheet, IntoAReadOnlyFolderTheFailureIsToldAndNothingIsWritten) {
     };
     ExportSheet sheet(r.editor, &ex, export_estimate_encoder(), false);
     sheet.settings.format = ExportFormat::jpeg;
-    sheet.confirm(*r.editor);
+    sheet.confirm();
     ex.drain();
     EXPECT_EQ(dialogs.asked, 1);
     ASSERT_EQ(notices.size(), 1u);

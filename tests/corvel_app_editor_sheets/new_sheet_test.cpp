@@ -79,7 +79,7 @@ TEST(NewSheet, CreateMakesTheTabWithTheChosenBackground) {
         r.editor->tool_state().set_second_colour(
             {0.2f, 0.4f, 0.6f});  // changed while the sheet is open
         sheet.name_text = "   ";
-        sheet.confirm(*r.editor);
+        sheet.confirm();
         ASSERT_EQ(r.editor->tabs.size(), 1u);
         const Editor::Tab& tab = r.tab();
         EXPECT_EQ(tab.record.name, "Untitled.psd");

@@ -1,6 +1,7 @@
 // Select by colour (previews under the generation rule, Apply equal to the last preview) and
 // Load selection (its sources, the read of a channel, the four ways to meet a selection).
 #include "corvel_app/editor/sheets/selection_sheets.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,35 @@ TEST(RangeSheet, OnlyTheNewestPreviewLandsAndApplyEqualsIt) {
     const Selection last = *sheet.preview();
     EXPECT_GT(at(last, 10, 10), 0.9f);
     const std::size_t steps = r.tab().steps.size();
-    sheet.apply(*r.editor);
+    sheet.apply();
     ASSERT_EQ(r.tab().steps.size(), steps + 1);
     EXPECT_EQ(r.last_label(), "Select");
     for (auto [x, y] : {std::pair{10, 10}, {299, 150}, {300, 150}, {590, 290}})
         EXPECT_FLOAT_EQ(r.selected(x, y), at(last, x, y)) << x;
+}
+
+// The canvas keeps the outline it drew until the preview selection's serial moves: every newer
+// answer must move it, or the outline of the first answer stays on screen.
+TEST(RangeSheet, EachNewerPreviewRenewsTheOutlineTheCanvasDraws) {
+    test::CanvasRig r;
+    red_blue(r);
+    r.editor->tool_state().set_main_colour({0, 0, 1});
+    tasks::ManualExecutor ex;
+    auto sheet = std::make_shared<RangeSheet>(r.editor, &ex);
+    open_sheet(*r.editor, sheet);  // its first preview: the blue half
+    ex.drain();
+    const CanvasToolsState& tools = r.editor->canvas_tools_part();
+    ASSERT_TRUE(tools.preview_selection);
+    EXPECT_GT(at(*tools.preview_selection, 500, 10), 0.9f);
+    const std::uint64_t first = tools.preview_selection_serial;
+    sheet->choose_range(1);  // reds
+    ex.drain();
+    ASSERT_TRUE(tools.preview_selection);
+    EXPECT_GT(at(*tools.preview_selection, 10, 10), 0.9f);
+    EXPECT_LT(at(*tools.preview_selection, 500, 10), 0.1f);
+    EXPECT_GT(tools.preview_selection_serial, first);
+    close_sheet(*r.editor);
+    EXPECT_FALSE(tools.preview_selection);
 }
 
 TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing) {
@@ -71,7 +96,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
         RangeSheet sheet(r.editor, &ex);
         sheet.request_preview();
         sheet.toggle_invert();  // still computing: Apply works it out itself
-        sheet.apply(*r.editor);
+        sheet.apply();
         EXPECT_LT(r.selected(10, 10), 0.1f);
         EXPECT_GT(r.selected(500, 10), 0.9f);
     }
@@ -80,7 +105,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
     RangeSheet sheet(r.editor, &ex);
     sheet.set_tolerance(120);
     ex.drain();
-    sheet.cancel(*r.editor);
+    sheet.cancel();
     EXPECT_FALSE(sheet.preview());
     EXPECT_EQ(r.tab().steps.size(), steps);
 
@@ -89,7 +114,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
     RangeSheet none(empty.editor, &ex);
     none.request_preview();
     EXPECT_TRUE(ex.back.empty());
-    none.apply(*empty.editor);
+    none.apply();
     EXPECT_TRUE(empty.editor->tabs.empty());
 }
 
@@ -165,11 +190,11 @@ TEST(LoadSelection, AChannelTimesAlphaAndTheWaysToMeetTheSelection) {
     for (const Case& c : cases) {
         r.tab().selection.reset();
         if (c.selected) r.tab().selection = ops_test::selection_with({0, 0, 512, 300}, 0.5f);
-        auto sheet = LoadSelectionSheet::make(r.editor);
+        auto sheet = LoadSelectionSheet::make(*r.editor);
         ASSERT_TRUE(sheet);
         sheet->choose_source(1);  // Green
         sheet->choose_how(c.how);
-        sheet->load(*r.editor);
+        sheet->load();
         ex.drain();
         EXPECT_NEAR(r.selected(10, 10), c.expect, 6e-3) << c.name;
         EXPECT_EQ(r.last_label(), "Load selection") << c.name;
@@ -184,18 +209,18 @@ TEST(LoadSelection, AnUnreadableSavedSelectionSaysSo) {
     r.add(std::move(d), std::nullopt);
     tasks::ManualExecutor ex;
     const_cast<EditorServices*>(&r.editor->services())->executor = &ex;
-    auto sheet = LoadSelectionSheet::make(r.editor);
+    auto sheet = LoadSelectionSheet::make(*r.editor);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->sources[0].label, "X");
     const std::size_t steps = r.tab().steps.size();
-    sheet->load(*r.editor);
+    sheet->load();
     ex.drain();
     EXPECT_EQ(r.toasts.last(), "That saved selection could not be read.");
     EXPECT_EQ(r.tab().steps.size(), steps);
     EXPECT_FALSE(read_load_source(r.tab().document(), 1, 5));  // past the list
 
     test::CanvasRig empty;
-    EXPECT_FALSE(LoadSelectionSheet::make(empty.editor));
+    EXPECT_FALSE(LoadSelectionSheet::make(*empty.editor));
 }
 
 }  // namespace

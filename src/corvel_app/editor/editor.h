@@ -34,6 +34,9 @@
 #include "corvel_app/editor/preferences_editing.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/tab_parts.h"
+#include "corvel_app/editor/sheet_applying.h"
+#include "corvel_app/editor/sheet_hosting.h"
+#include "corvel_app/editor/tool_choices.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
 #include "corvel_app/ops/gradient.h"
@@ -61,7 +64,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public ActionsEditing,
                public HistoryBrowsing,
                public CanvasViewing,
-               public PreferencesEditing {
+               public PreferencesEditing,
+               public SheetHosting,
+               public SheetApplying,
+               public ToolChoices {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -241,6 +247,35 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const std::shared_ptr<sheets::SheetsState>& sheets_part() const { return sheets_part_; }
     // The preview override of a sheet is `preview_part()`; the selection it shows in place of
     // the tab's is the canvas tools' `preview_selection`.
+    // The sheets' roads (editor/sheet_hosting.h, sheet_applying.h, tool_choices.h), in
+    // editor/sheet_roads.cpp.
+    const raster::Document* shown_picture() const override { return shown_document(); }
+    ExecutorPort* executor() const override { return services_.executor; }
+    std::shared_ptr<sheets::SheetsState>& sheets_slot() override { return sheets_part_; }
+    const std::shared_ptr<sheets::SheetsState>& sheets_slot() const override {
+        return sheets_part_;
+    }
+    bool preview_picture_shown() const override { return preview_part_.document.has_value(); }
+    bool preview_selection_shown() const override {
+        return canvas_tools_part_.preview_selection.has_value();
+    }
+    void show_preview_picture(std::optional<raster::Document> document) override;
+    void show_preview_selection(std::optional<Selection> selection) override;
+    void release_preview_picture() override;
+    void release_preview_selection() override;
+    void end_sheet_previews(bool kept) override;
+    void refuse_sheet(ops::EditRefusal refusal) override;
+    std::weak_ptr<Editor> sheet_editor() override { return weak_from_this(); }
+    const RgbColour& working_colour(bool main) const override {
+        return main ? tool_state_.main_colour() : tool_state_.second_colour();
+    }
+    void set_working_colour(bool main, RgbColour colour) override;
+    void choose_text_font(std::string family) override;
+    std::shared_ptr<raster::TilePool> picture_tiles() const override { return tile_pool; }
+    void add_new_picture(raster::Document document, std::string name) override;
+    void export_picture(const ExportOptions& options) override;
+    void fill_selected_area(FillSource content, float opacity) override;
+    void change_selection(std::string label, std::optional<Selection> selection) override;
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
     // The navigator drag, the History tab's rename and batch format, and the play jobs

@@ -97,7 +97,10 @@ void AdjustSheet::refresh_preview() {
     preview_.request(*e, std::move(op));
 }
 
-void AdjustSheet::confirm(Editor& editor) {
+void AdjustSheet::confirm() {
+    std::shared_ptr<Editor> bound = editor();
+    if (!bound) return;
+    Editor& editor = *bound;
     std::optional<TakenPreview> taken = preview_.take_current();
     tasks::StepJobs* jobs = sheet_step_jobs(editor);
     tasks::StepJobHost* host = sheet_step_host(editor);

@@ -18,7 +18,7 @@ class AdjustSheet final : public Sheet {
     // is "Remove colour".
     std::string title() const override;
     void start() override { refresh_preview(); }
-    void confirm(Editor& editor) override;
+    void confirm() override;
 
     const records::Adjustment& adjustment() const { return adjustment_; }
     bool as_layer() const { return as_layer_; }

@@ -32,7 +32,7 @@ std::string ColorSheet::title() const {
 ui::Rgb ColorSheet::current() const {
     auto e = editor();
     if (!e) return {};
-    const RgbColour& c = main_ ? e->tool_state().main_colour() : e->tool_state().second_colour();
+    const RgbColour& c = e->working_colour(main_);
     return {colour_byte(c.r), colour_byte(c.g), colour_byte(c.b)};
 }
 
@@ -72,11 +72,7 @@ void ColorSheet::set_colour(ui::Rgb c) {
     auto e = editor();
     if (!e) return;
     const RgbColour value{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f};
-    if (main_)
-        e->tool_state().set_main_colour(value);
-    else
-        e->tool_state().set_second_colour(value);
-    e->refresh_window();
+    e->set_working_colour(main_, value);
     changed();
 }
 

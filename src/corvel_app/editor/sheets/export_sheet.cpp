@@ -214,7 +214,7 @@ void ExportSheet::request_estimate() {
     ++request_;
     std::shared_ptr<Editor> editor = this->editor();
     if (!editor || !executor_ || !encoder_) return;
-    const Editor::Tab* tab = editor->current_tab();
+    const DocumentTab* tab = editor->current_tab();
     if (!tab) return;
     Queue::Pending job{tab->document().shallow_clone(), settings, request_};
     if (queue_->running) {
@@ -247,7 +247,7 @@ bool ExportSheet::estimate_waiting() const {
 std::optional<std::string> ExportSheet::size_line() const {
     std::shared_ptr<Editor> editor = this->editor();
     if (!editor) return std::nullopt;
-    const raster::Document* shown = editor->shown_document();
+    const raster::Document* shown = editor->shown_picture();
     if (!shown) return std::nullopt;
     const auto& t = l10n::picture_sheets();
     if (state_ == EstimateState::failed) return std::string(t.size_unknown);
@@ -260,8 +260,8 @@ std::optional<std::string> ExportSheet::size_line() const {
     return l10n::fill_placeholders(t.size_line, {{"size", size}, {"file", file}});
 }
 
-void ExportSheet::confirm(Editor& editor) {
-    export_from_sheet(editor, settings);
+void ExportSheet::confirm() {
+    if (auto e = editor()) export_from_sheet(*e, settings);
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -61,7 +61,7 @@ class ExportSheet final : public Sheet {
     // The first estimate, right after opening.
     void start() override { request_estimate(); }
     // "Export…": the editor's export road with the settings.
-    void confirm(Editor& editor) override;
+    void confirm() override;
 
     // Format PNG, quality 85, scale 1, white matte.
     ExportOptions settings;

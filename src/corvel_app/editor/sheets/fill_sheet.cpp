@@ -36,8 +36,8 @@ void FillSheet::set_opacity(double percent) {
     changed();
 }
 
-void FillSheet::confirm(Editor& editor) {
-    fill_from_sheet(editor, FillSource(content_), opacity_);
+void FillSheet::confirm() {
+    if (auto e = editor()) fill_from_sheet(*e, FillSource(content_), opacity_);
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -12,7 +12,7 @@ class FillSheet final : public Sheet {
     using Sheet::Sheet;
     SheetKind kind() const override { return SheetKind::fill; }
     std::string title() const override;
-    void confirm(Editor& editor) override;
+    void confirm() override;
 
     unsigned content() const { return content_; }
     double opacity() const { return opacity_; }

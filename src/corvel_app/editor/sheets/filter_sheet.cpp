@@ -111,7 +111,10 @@ void FilterSheet::refresh_preview() {
                      std::move(quick));
 }
 
-void FilterSheet::confirm(Editor& editor) {
+void FilterSheet::confirm() {
+    std::shared_ptr<Editor> bound = editor();
+    if (!bound) return;
+    Editor& editor = *bound;
     // Apply commits a full result: a first look still working would only take cores from it.
     first_look_.request_stop();
     std::optional<TakenPreview> taken = preview_.take_current();

@@ -20,7 +20,7 @@ class FilterSheet final : public Sheet {
     SheetKind kind() const override { return SheetKind::filter; }
     std::string title() const override;
     void start() override { refresh_preview(); }
-    void confirm(Editor& editor) override;
+    void confirm() override;
 
     ops::filters::FilterKind filter_kind() const { return kind_; }
     std::span<const ops::filters::FilterSetting> settings() const;

@@ -100,7 +100,7 @@ std::vector<std::string> installed_font_families() {
     return sorted_font_families(std::move(names));
 }
 
-std::shared_ptr<const std::vector<std::string>> editor_font_families(Editor& editor) {
+std::shared_ptr<const std::vector<std::string>> editor_font_families(SheetHosting& editor) {
     std::shared_ptr<const std::vector<std::string>>& families = sheets_state(editor).font_families;
     if (!families)
         families = std::make_shared<const std::vector<std::string>>(installed_font_families());
@@ -119,10 +119,8 @@ std::vector<std::string> font_rows(const std::vector<std::string>& families,
     return out;
 }
 
-void choose_font(Editor& editor, std::string family) {
-    editor.tool_settings().text_font = std::move(family);
-    editor.canvas_tools_part().text_style_pending = true;
-    editor.refresh_window();
+void choose_font(ToolChoices& editor, std::string family) {
+    editor.choose_text_font(std::move(family));
 }
 
 }  // namespace corvel_app::editor::sheets

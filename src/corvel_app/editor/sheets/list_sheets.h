@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "corvel_app/editor/commands/palette.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/sheets/export_sheet.h"
 #include "corvel_app/editor/sheets/sheet.h"
+#include "corvel_app/editor/tool_choices.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -37,7 +38,7 @@ std::vector<std::string> sorted_font_families(std::vector<std::string> names);
 // The installed families through the thread's font context, leased only for the copy.
 std::vector<std::string> installed_font_families();
 // The family list the editor keeps for every font sheet it opens: built at the first call.
-std::shared_ptr<const std::vector<std::string>> editor_font_families(Editor& editor);
+std::shared_ptr<const std::vector<std::string>> editor_font_families(SheetHosting& editor);
 
 inline constexpr std::size_t font_row_limit = 200;
 // Rows for the typed text: every family whose lower-case name holds the lower-case query, in
@@ -47,7 +48,7 @@ std::vector<std::string> font_rows(const std::vector<std::string>& families,
 
 // The font row's click: the editor's text font becomes `family`, the text style waits to be
 // applied (an active text layer restyles), the view redraws.
-void choose_font(Editor& editor, std::string family);
+void choose_font(ToolChoices& editor, std::string family);
 
 // The command palette: a search field and at most twelve rows; no title, no button row.
 class PaletteSheet final : public Sheet {

@@ -177,7 +177,11 @@ std::optional<std::size_t> NewSheet::highlighted_preset() const {
     return std::nullopt;
 }
 
-void NewSheet::create(Editor& editor, std::string_view typed_name) const {
+void NewSheet::confirm() {
+    if (auto e = editor()) create(*e, name_text);
+}
+
+void NewSheet::create(SheetApplying& editor, std::string_view typed_name) const {
     create_from_new_sheet(editor, background, width, height, ppi, typed_name);
 }
 

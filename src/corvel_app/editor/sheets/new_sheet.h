@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/start_screen.h"
+#include "corvel_app/editor/sheet_applying.h"
 #include "corvel_app/editor/sheets/sheet.h"
 
 namespace corvel_app::editor::sheets {
@@ -60,7 +60,7 @@ class NewSheet final : public Sheet {
     std::string title() const override;
     std::string confirm_text() const override;
     // "Create" with the name field's text as it stands.
-    void confirm(Editor& editor) override { create(editor, name_text); }
+    void confirm() override;
 
     // The name field's text; the view writes it as the user types, "Create" reads it.
     std::string name_text;
@@ -76,7 +76,7 @@ class NewSheet final : public Sheet {
     // The preset whose size equals the fields; none after a size no preset has.
     std::optional<std::size_t> highlighted_preset() const;
     // The picture as a new active tab "<name>.psd", its history the one step "Opened".
-    void create(Editor& editor, std::string_view typed_name) const;
+    void create(SheetApplying& editor, std::string_view typed_name) const;
 };
 
 }  // namespace corvel_app::editor::sheets

@@ -105,7 +105,11 @@ common::Result<Selection, raster::RasterOpError> changed_selection(NumCommand co
 
 namespace corvel_app::editor::sheets {
 
-void apply_num_command(Editor& editor, NumCommandArgs a) {
+void apply_num_command(SheetHosting& host, NumCommandArgs a) {
+    // The commands run the editor's own roads (guides, selection, recording, the view's fit).
+    std::shared_ptr<Editor> bound = host.sheet_editor().lock();
+    if (!bound) return;
+    Editor& editor = *bound;
     Editor::Tab* tab = editor.current_tab();
     const auto& t = l10n::sheets();
     const std::string label = num_command_label(a.command);

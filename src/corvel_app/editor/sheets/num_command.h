@@ -1,12 +1,12 @@
 #pragma once
 // What Apply of the numeric sheet does to the editor.
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
 
 namespace corvel_app::editor::sheets {
 
 // Picture size, canvas size and turning run as step jobs ("Applying {step}…"); the others
 // change the picture at once. One step, or a refusal.
-void apply_num_command(Editor& editor, NumCommandArgs args);
+void apply_num_command(SheetHosting& host, NumCommandArgs args);
 
 }  // namespace corvel_app::editor::sheets

@@ -149,8 +149,8 @@ void NumSheet::toggle_linked() {
     changed();
 }
 
-void NumSheet::confirm(Editor& editor) {
-    apply_num_command(editor, args());
+void NumSheet::confirm() {
+    if (auto e = editor()) apply_num_command(*e, args());
 }
 
 }  // namespace corvel_app::editor::sheets

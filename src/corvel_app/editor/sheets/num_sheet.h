@@ -50,7 +50,7 @@ class NumSheet final : public Sheet {
 
     SheetKind kind() const override { return SheetKind::numeric; }
     std::string title() const override;
-    void confirm(Editor& editor) override;
+    void confirm() override;
 
     NumCommand command() const { return command_; }
     const std::vector<double>& values() const { return values_; }

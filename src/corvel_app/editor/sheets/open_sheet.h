@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/sheet_hosting.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -27,26 +27,26 @@ struct SheetsState {
 };
 
 // The editor's sheets state, made at the first call.
-SheetsState& sheets_state(Editor& editor);
+SheetsState& sheets_state(SheetHosting& editor);
 // The sheet on show; none without one.
-std::shared_ptr<Sheet> shown_sheet(const Editor& editor);
+std::shared_ptr<Sheet> shown_sheet(const SheetHosting& editor);
 // The host's hook: called when a sheet opened or closed, and when the open one changed.
-void set_sheet_changed(Editor& editor, std::function<void()> changed);
+void set_sheet_changed(SheetHosting& editor, std::function<void()> changed);
 
 // Closes any open sheet, shows `sheet` and starts its first preview.
-void open_sheet(Editor& editor, std::shared_ptr<Sheet> sheet);
+void open_sheet(SheetHosting& editor, std::shared_ptr<Sheet> sheet);
 // Every close (the buttons, Escape, a click outside) drops the sheet and both previews.
-void close_sheet(Editor& editor);
+void close_sheet(SheetHosting& editor);
 // "sheet-ok" and "sheet-cancel": the sheet's handler, then the close.
-void confirm_sheet(Editor& editor);
-void cancel_sheet(Editor& editor);
-void set_preview_override(Editor& editor, std::optional<raster::Document> document);
-void clear_preview_override(Editor& editor);
+void confirm_sheet(SheetHosting& editor);
+void cancel_sheet(SheetHosting& editor);
+void set_preview_override(SheetHosting& editor, std::optional<raster::Document> document);
+void clear_preview_override(SheetHosting& editor);
 // The canvas outlines `selection` instead of the tab's (none: the tab's again).
-void set_preview_selection(Editor& editor, std::optional<Selection> selection);
-// Take the preview off the editor; its tiles are freed on a background thread, since freeing a
-// large picture's tiles holds the UI thread for tens of milliseconds.
-void release_preview_document(Editor& editor);
-void release_preview_selection(Editor& editor);
+void set_preview_selection(SheetHosting& editor, std::optional<Selection> selection);
+// Take the preview off the editor without a word (the step that follows announces); its tiles
+// are freed on a background thread.
+void release_preview_document(SheetHosting& editor);
+void release_preview_selection(SheetHosting& editor);
 
 }  // namespace corvel_app::editor::sheets

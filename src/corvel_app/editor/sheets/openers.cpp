@@ -13,51 +13,51 @@
 
 namespace corvel_app::editor::sheets {
 
-void open_adjustment_sheet(Editor& editor, std::uint8_t choice) {
+void open_adjustment_sheet(SheetHosting& editor, std::uint8_t choice) {
     if (!editor.current_tab()) return;
-    open_sheet(editor, std::make_shared<AdjustSheet>(editor.weak_from_this(),
+    open_sheet(editor, std::make_shared<AdjustSheet>(editor.sheet_editor(),
                                                      adjustment_default_for_kind(choice)));
 }
 
-void open_filter_sheet(Editor& editor, std::uint8_t filter_kind) {
+void open_filter_sheet(SheetHosting& editor, std::uint8_t filter_kind) {
     if (!editor.current_tab() || filter_kind >= ops::filters::filter_count) return;
-    open_sheet(editor, std::make_shared<FilterSheet>(editor.weak_from_this(), filter_kind));
+    open_sheet(editor, std::make_shared<FilterSheet>(editor.sheet_editor(), filter_kind));
 }
 
-void open_refine_sheet(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
+void open_refine_sheet(SheetHosting& editor) {
+    DocumentTab* tab = editor.current_tab();
     // Without a picture a command does nothing, as every command does; without a selection
     // the refusal says what is missing.
     if (!tab) return;
-    if (!tab->selection) return show_refusal(editor, ops::EditRefusal::select_area_first);
+    if (!tab->selection) return editor.refuse_sheet(ops::EditRefusal::select_area_first);
     const raster::Document& d = tab->document();
     open_sheet(editor, std::make_shared<RefineSheet>(
-                           editor.weak_from_this(), *tab->selection,
+                           editor.sheet_editor(), *tab->selection,
                            raster::Rect{0, 0, std::int32_t(d.width), std::int32_t(d.height)}));
 }
 
-void open_fill_sheet(Editor& editor) {
-    open_sheet(editor, std::make_shared<FillSheet>(editor.weak_from_this()));
+void open_fill_sheet(SheetHosting& editor) {
+    open_sheet(editor, std::make_shared<FillSheet>(editor.sheet_editor()));
 }
 
-void open_color_sheet(Editor& editor, bool main) {
-    open_sheet(editor, std::make_shared<ColorSheet>(editor.weak_from_this(), main));
+void open_color_sheet(SheetHosting& editor, bool main) {
+    open_sheet(editor, std::make_shared<ColorSheet>(editor.sheet_editor(), main));
 }
 
-void open_num_sheet(Editor& editor, std::uint8_t command) {
-    const raster::Document* shown = editor.shown_document();
+void open_num_sheet(SheetHosting& editor, std::uint8_t command) {
+    const raster::Document* shown = editor.shown_picture();
     if (!shown || command >= num_command_count) return;
     const auto c = NumCommand(command);
     if (c >= NumCommand::feather_selection && c <= NumCommand::stroke &&
         !editor.current_tab()->selection)
-        return show_refusal(editor, ops::EditRefusal::select_area_first);
+        return editor.refuse_sheet(ops::EditRefusal::select_area_first);
     open_sheet(editor,
-               std::make_shared<NumSheet>(editor.weak_from_this(), c, shown->width, shown->height));
+               std::make_shared<NumSheet>(editor.sheet_editor(), c, shown->width, shown->height));
 }
 
-void open_style_sheet(Editor& editor) {
+void open_style_sheet(SheetHosting& editor) {
     if (!editor.current_tab()) return;
-    open_sheet(editor, std::make_shared<StyleSheet>(editor.weak_from_this()));
+    open_sheet(editor, std::make_shared<StyleSheet>(editor.sheet_editor()));
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -73,38 +73,37 @@ void FontSheet::choose(const std::string& family) {
     if (open) close_sheet(*e);
 }
 
-void open_export_sheet(Editor& editor) {
+void open_export_sheet(SheetHosting& editor) {
     if (!editor.current_tab()) return;
     open_sheet(editor,
-               std::make_shared<ExportSheet>(editor.weak_from_this(), editor.services().executor,
+               std::make_shared<ExportSheet>(editor.sheet_editor(), editor.executor(),
                                              export_estimate_encoder(), heic_export_available()));
 }
 
-void open_new_sheet(Editor& editor) {
-    open_sheet(editor, std::make_shared<NewSheet>(editor.weak_from_this()));
+void open_new_sheet(SheetHosting& editor) {
+    open_sheet(editor, std::make_shared<NewSheet>(editor.sheet_editor()));
 }
 
-void open_colour_range_sheet(Editor& editor) {
+void open_colour_range_sheet(SheetHosting& editor) {
     if (!editor.current_tab()) return;
+    open_sheet(editor, std::make_shared<RangeSheet>(editor.sheet_editor(), editor.executor()));
+}
+
+void open_load_selection_sheet(SheetHosting& editor) {
+    if (auto sheet = LoadSelectionSheet::make(editor)) open_sheet(editor, sheet);
+}
+
+void open_command_palette(SheetHosting& editor) {
+    open_sheet(editor, std::make_shared<PaletteSheet>(editor.sheet_editor()));
+}
+
+void open_shortcut_sheet(SheetHosting& editor) {
+    open_sheet(editor, std::make_shared<ShortcutSheet>(editor.sheet_editor()));
+}
+
+void open_font_sheet(SheetHosting& editor) {
     open_sheet(editor,
-               std::make_shared<RangeSheet>(editor.weak_from_this(), editor.services().executor));
-}
-
-void open_load_selection_sheet(Editor& editor) {
-    if (auto sheet = LoadSelectionSheet::make(editor.shared_from_this())) open_sheet(editor, sheet);
-}
-
-void open_command_palette(Editor& editor) {
-    open_sheet(editor, std::make_shared<PaletteSheet>(editor.weak_from_this()));
-}
-
-void open_shortcut_sheet(Editor& editor) {
-    open_sheet(editor, std::make_shared<ShortcutSheet>(editor.weak_from_this()));
-}
-
-void open_font_sheet(Editor& editor) {
-    open_sheet(editor,
-               std::make_shared<FontSheet>(editor.weak_from_this(), editor_font_families(editor)));
+               std::make_shared<FontSheet>(editor.sheet_editor(), editor_font_families(editor)));
 }
 
 }  // namespace corvel_app::editor::sheets

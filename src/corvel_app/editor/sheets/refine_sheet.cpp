@@ -57,8 +57,8 @@ void RefineSheet::set_value(unsigned index, double value) {
 void RefineSheet::request_preview() {
     const std::uint64_t generation = ++generation_;
     auto e = editor();
-    if (!e || !e->services().executor) return;
-    ExecutorPort* exec = e->services().executor;
+    if (!e || !e->executor()) return;
+    ExecutorPort* exec = e->executor();
     std::weak_ptr<Sheet> weak = weak_from_this();
     // The work runs on a copy sharing tiles with the start; the sheet is touched only back on
     // the UI thread, where a newer request or a closed sheet drops the result.
@@ -74,16 +74,22 @@ void RefineSheet::request_preview() {
     });
 }
 
-void RefineSheet::confirm(Editor& editor) {
+void RefineSheet::cancel() {
+    if (auto e = editor()) set_preview_selection(*e, std::nullopt);
+}
+
+void RefineSheet::confirm() {
+    std::shared_ptr<Editor> e = editor();
+    if (!e) return;
+    SheetHosting& host = *e;
     auto refined = refine_selection(start_, values_, canvas_);
     if (!refined.ok()) {
-        release_preview_selection(editor);
-        editor.refresh_canvas(std::nullopt);
-        return show_refusal(editor, ops::EditRefusal::too_large);
+        host.show_preview_selection(std::nullopt);
+        return host.refuse_sheet(ops::EditRefusal::too_large);
     }
-    if (!editor.current_tab()) return release_preview_selection(editor);
-    apply_refined_selection(editor, std::move(refined.value()));
-    editor.guide_step_done("refine");
+    if (!host.current_tab()) return host.release_preview_selection();
+    apply_refined_selection(*e, std::move(refined.value()));
+    e->guide_step_done("refine");
 }
 
 }  // namespace corvel_app::editor::sheets

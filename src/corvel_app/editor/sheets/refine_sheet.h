@@ -35,8 +35,8 @@ class RefineSheet final : public Sheet {
 
     SheetKind kind() const override { return SheetKind::refine_edge; }
     std::string title() const override;
-    void confirm(Editor& editor) override;
-    void cancel(Editor& editor) override { set_preview_selection(editor, std::nullopt); }
+    void confirm() override;
+    void cancel() override;
 
     const RefineValues& values() const { return values_; }
     std::uint64_t generation() const { return generation_; }

@@ -6,6 +6,7 @@
 #include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/sheets/confirm_bodies.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops/tile_ops.h"
@@ -120,16 +121,16 @@ void RangeSheet::request_preview() {
             if (generation != s.generation_) return;  // a newer request is under way
             s.preview_ = std::move(job->result);
             s.kept_ = job->kept;
-            if (auto e = s.editor(); e && s.is_open()) {
-                e->canvas_tools_part().preview_selection = s.preview_;
-                e->refresh_canvas(std::nullopt);
-            }
+            if (auto e = s.editor(); e && s.is_open()) set_preview_selection(*e, s.preview_);
             s.changed();
         });
     });
 }
 
-void RangeSheet::apply(Editor& editor) {
+void RangeSheet::apply() {
+    std::shared_ptr<Editor> e = editor();
+    if (!e) return;
+    Editor& editor = *e;
     Editor::Tab* tab = editor.current_tab();
     std::optional<Selection> selection;
     if (tab) {
@@ -145,14 +146,12 @@ void RangeSheet::apply(Editor& editor) {
     apply_colour_range_selection(editor, std::move(selection));
 }
 
-void RangeSheet::cancel(Editor& editor) {
+void RangeSheet::cancel() {
     preview_.reset();
     kept_.reset();
     ++generation_;
-    if (editor.canvas_tools_part().preview_selection) {
-        editor.canvas_tools_part().preview_selection.reset();
-        editor.refresh_canvas(std::nullopt);
-    }
+    if (auto e = editor(); e && e->preview_selection_shown())
+        set_preview_selection(*e, std::nullopt);
 }
 
 std::vector<LoadSource> load_sources(const raster::Document& doc) {
@@ -211,14 +210,14 @@ std::optional<Selection> read_load_source(const raster::Document& doc, std::uint
     return raster::TiledImage::mask_from_buffer(doc.pool, 0, 0, whole);
 }
 
-void load_selection_source(Editor& editor, std::uint8_t kind, std::uint32_t index,
+void load_selection_source(SheetHosting& editor, std::uint8_t kind, std::uint32_t index,
                            std::uint8_t mode) {
-    Editor::Tab* tab = editor.current_tab();
-    ExecutorPort* executor = editor.services().executor;
+    DocumentTab* tab = editor.current_tab();
+    ExecutorPort* executor = editor.executor();
     if (!tab || !executor) return;
     auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
     const std::uint32_t tab_id = tab->id;
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    std::weak_ptr<Editor> weak = editor.sheet_editor();
     executor->background([doc, kind, index, mode, tab_id, weak, executor] {
         auto mask = std::make_shared<std::optional<Selection>>(read_load_source(*doc, kind, index));
         *doc = raster::Document{};
@@ -230,11 +229,10 @@ void load_selection_source(Editor& editor, std::uint8_t kind, std::uint32_t inde
     });
 }
 
-std::shared_ptr<LoadSelectionSheet> LoadSelectionSheet::make(
-    const std::shared_ptr<Editor>& editor) {
-    Editor::Tab* tab = editor ? editor->current_tab() : nullptr;
+std::shared_ptr<LoadSelectionSheet> LoadSelectionSheet::make(SheetHosting& editor) {
+    DocumentTab* tab = editor.current_tab();
     if (!tab) return nullptr;
-    auto sheet = std::make_shared<LoadSelectionSheet>(editor);
+    auto sheet = std::make_shared<LoadSelectionSheet>(editor.sheet_editor());
     sheet->sources = load_sources(tab->document());
     return sheet;
 }
@@ -259,10 +257,11 @@ void LoadSelectionSheet::choose_how(std::size_t index) {
     changed();
 }
 
-void LoadSelectionSheet::load(Editor& editor) const {
-    if (selected >= sources.size()) return;
+void LoadSelectionSheet::load() const {
+    std::shared_ptr<Editor> e = editor();
+    if (!e || selected >= sources.size()) return;
     const LoadSource& s = sources[selected];
-    load_selection_source(editor, s.kind, s.index, std::uint8_t(std::min<std::size_t>(how, 3)));
+    load_selection_source(*e, s.kind, s.index, std::uint8_t(std::min<std::size_t>(how, 3)));
 }
 
 }  // namespace corvel_app::editor::sheets

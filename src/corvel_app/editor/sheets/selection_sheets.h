@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/sheets/sheet.h"
 
 namespace corvel_app::editor::sheets {
@@ -43,8 +43,8 @@ class RangeSheet final : public Sheet {
     SheetKind kind() const override { return SheetKind::colour_range; }
     std::string title() const override;
     void start() override { request_preview(); }
-    void confirm(Editor& editor) override { apply(editor); }
-    void cancel(Editor& editor) override;
+    void confirm() override { apply(); }
+    void cancel() override;
 
     ColourRangeValues values;
 
@@ -59,7 +59,7 @@ class RangeSheet final : public Sheet {
     const std::optional<Selection>& preview() const { return preview_; }
     // Apply: the selection of the values as they stand, one step "Select"; with no picture
     // nothing changes.
-    void apply(Editor& editor);
+    void apply();
 
   private:
     struct Alive;
@@ -96,19 +96,19 @@ std::optional<Selection> read_load_source(const raster::Document& doc, std::uint
 
 // Reads the source off the UI thread on a copy of the shown picture and commits it to that
 // tab (dropped when another tab shows by then); `mode` 0 replace, 1 add, 2 take away, 3 overlap.
-void load_selection_source(Editor& editor, std::uint8_t kind, std::uint32_t index,
+void load_selection_source(SheetHosting& editor, std::uint8_t kind, std::uint32_t index,
                            std::uint8_t mode);
 
 class LoadSelectionSheet final : public Sheet {
   public:
     // None when no tab is shown.
-    static std::shared_ptr<LoadSelectionSheet> make(const std::shared_ptr<Editor>& editor);
+    static std::shared_ptr<LoadSelectionSheet> make(SheetHosting& editor);
     explicit LoadSelectionSheet(std::weak_ptr<Editor> editor) : Sheet(std::move(editor)) {}
 
     SheetKind kind() const override { return SheetKind::load_selection; }
     std::string title() const override;
     std::string confirm_text() const override;
-    void confirm(Editor& editor) override { load(editor); }
+    void confirm() override { load(); }
 
     std::vector<LoadSource> sources;
     std::size_t selected = 0;
@@ -117,7 +117,7 @@ class LoadSelectionSheet final : public Sheet {
     void choose_source(std::size_t index);
     void choose_how(std::size_t index);
     // "Load": the chosen source with the mode (past 3: 3).
-    void load(Editor& editor) const;
+    void load() const;
 };
 
 }  // namespace corvel_app::editor::sheets

@@ -54,8 +54,8 @@ void Sheet::changed() {
     }
 }
 
-void Sheet::cancel(Editor& editor) {
-    cancel_sheet_preview(editor);
+void Sheet::cancel() {
+    if (auto e = editor()) cancel_sheet_preview(*e);
 }
 
 namespace {
@@ -63,48 +63,48 @@ namespace {
 struct SheetJobs {
     std::shared_ptr<tasks::EditorStepHost> host;
     tasks::StepJobs jobs;
-    explicit SheetJobs(Editor& e)
-        : host(std::make_shared<tasks::EditorStepHost>(e.weak_from_this(),
-                                                       [w = e.weak_from_this()] {
-                                                           auto editor = w.lock();
-                                                           return editor ? editor->now()
-                                                                         : Instant{};
+    SheetJobs(std::weak_ptr<Editor> editor, ExecutorPort& executor)
+        : host(std::make_shared<tasks::EditorStepHost>(editor,
+                                                       [editor] {
+                                                           auto e = editor.lock();
+                                                           return e ? e->now() : Instant{};
                                                        })),
-          jobs(host, *e.services().executor) {}
+          jobs(host, executor) {}
 };
 
-SheetJobs* jobs_of(Editor& e) {
-    if (!e.services().executor) return nullptr;
+SheetJobs* jobs_of(SheetHosting& e) {
+    if (!e.executor()) return nullptr;
     std::shared_ptr<void>& jobs = sheets_state(e).jobs;
-    if (!jobs) jobs = std::make_shared<SheetJobs>(e);
+    if (!jobs) jobs = std::make_shared<SheetJobs>(e.sheet_editor(), *e.executor());
     return static_cast<SheetJobs*>(jobs.get());
 }
 
 }  // namespace
 
-tasks::StepJobs* sheet_step_jobs(Editor& editor) {
+tasks::StepJobs* sheet_step_jobs(SheetHosting& editor) {
     SheetJobs* j = jobs_of(editor);
     return j ? &j->jobs : nullptr;
 }
 
-tasks::StepJobHost* sheet_step_host(Editor& editor) {
+tasks::StepJobHost* sheet_step_host(SheetHosting& editor) {
     SheetJobs* j = jobs_of(editor);
     return j ? j->host.get() : nullptr;
 }
 
 LivePreview::LivePreview(Sheet& owner) : owner_(owner) {}
 
-void LivePreview::request(Editor& editor, tasks::StepOperation op) {
+void LivePreview::request(SheetHosting& editor, tasks::StepOperation op) {
     request(editor, std::move(op), nullptr);
 }
 
-void LivePreview::request(Editor& editor, tasks::StepOperation op, tasks::StepOperation quick) {
+void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
+                          tasks::StepOperation quick) {
     ++generation_;
     if (!preview_) {
-        if (!editor.services().executor) return;
-        preview_.emplace(*editor.services().executor);
+        if (!editor.executor()) return;
+        preview_.emplace(*editor.executor());
     }
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = editor.current_tab();
     std::optional<tasks::TabSnapshot> snap;
     if (tab) snap = tasks::snapshot_tab(*tab);
     // The result comes back on the UI thread; the sheet may have closed by then, and a closed
@@ -146,8 +146,8 @@ bool LivePreview::working() const {
     return preview_ && preview_->running();
 }
 
-void preview_now(Editor& editor, const tasks::StepOperation& op) {
-    Editor::Tab* tab = editor.current_tab();
+void preview_now(SheetHosting& editor, const tasks::StepOperation& op) {
+    DocumentTab* tab = editor.current_tab();
     if (!tab || !op) return;
     tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
     tasks::StepResult r = tasks::run_step_operation(*op, std::move(snap.document),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/tasks/sheet_preview.h"
 
 namespace corvel_app::editor::sheets {
@@ -47,13 +48,15 @@ class Sheet : public std::enable_shared_from_this<Sheet> {
     virtual std::string confirm_text() const;
     // Runs once the sheet is open (the first preview of the preview sheets).
     virtual void start() {}
-    // The handlers of "sheet-ok" and "sheet-cancel"; the sheet closes after either.
-    virtual void confirm(Editor& editor) { (void)editor; }
+    // The handlers of "sheet-ok" and "sheet-cancel" on the sheet's editor; the sheet closes
+    // after either.
+    virtual void confirm() {}
     // Without an override: the previewed picture goes, the canvas redraws.
-    virtual void cancel(Editor& editor);
+    virtual void cancel();
 
     // Raised by every change the view must show.
     std::uint64_t revision() const { return revision_; }
+    // The editor the sheet was opened on: its Apply runs the editor's own roads.
     std::shared_ptr<Editor> editor() const { return editor_.lock(); }
     // True while the editor shows this sheet.
     bool is_open() const;
@@ -68,8 +71,8 @@ class Sheet : public std::enable_shared_from_this<Sheet> {
 };
 
 // The sheets' step jobs on the editor, made at their first use; none without an executor.
-tasks::StepJobs* sheet_step_jobs(Editor& editor);
-tasks::StepJobHost* sheet_step_host(Editor& editor);
+tasks::StepJobs* sheet_step_jobs(SheetHosting& editor);
+tasks::StepJobHost* sheet_step_host(SheetHosting& editor);
 
 // A preview of the latest request, ready for Apply.
 struct TakenPreview {
@@ -86,10 +89,10 @@ class LivePreview {
     explicit LivePreview(Sheet& owner);
     // Runs `op` on a snapshot of the active tab in the background; none without a tab or an
     // executor, and the canvas then shows the picture.
-    void request(Editor& editor, tasks::StepOperation op);
+    void request(SheetHosting& editor, tasks::StepOperation op);
     // The same with a first look: `quick` (the operation on the picture at the shown mip level)
     // is shown as soon as it is done, until the full result replaces it. None: as above.
-    void request(Editor& editor, tasks::StepOperation op, tasks::StepOperation quick);
+    void request(SheetHosting& editor, tasks::StepOperation op, tasks::StepOperation quick);
     // The finished result of the latest request, taken out; none while it works.
     std::optional<TakenPreview> take_current();
     // No task and no result (a sheet switched to a preview of its own).
@@ -105,6 +108,6 @@ class LivePreview {
 
 // Runs `op` at once on a copy of the active tab's current step and shows the result as the
 // preview override (none on a refusal). Nothing without a tab.
-void preview_now(Editor& editor, const tasks::StepOperation& op);
+void preview_now(SheetHosting& editor, const tasks::StepOperation& op);
 
 }  // namespace corvel_app::editor::sheets

@@ -186,7 +186,10 @@ void StyleSheet::refresh_preview() {
     if (auto e = editor()) preview_.request(*e, operation());
 }
 
-void StyleSheet::confirm(Editor& editor) {
+void StyleSheet::confirm() {
+    std::shared_ptr<Editor> bound = editor();
+    if (!bound) return;
+    Editor& editor = *bound;
     std::optional<TakenPreview> taken = preview_.take_current();
     Editor::Tab* tab = editor.current_tab();
     tasks::StepJobs* jobs = sheet_step_jobs(editor);

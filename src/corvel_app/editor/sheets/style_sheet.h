@@ -51,7 +51,7 @@ class StyleSheet final : public Sheet {
     SheetKind kind() const override { return SheetKind::layer_style; }
     std::string title() const override;
     void start() override { refresh_preview(); }
-    void confirm(Editor& editor) override;
+    void confirm() override;
 
     const ops::StyleEffects& effects() const { return effects_; }
     bool working() const { return preview_.working(); }

@@ -648,7 +648,7 @@ void install_picture_sheet_commands(QWidget* view, std::weak_ptr<Editor> editor)
     register_picture_sheet_bodies();
     namespace n = commands::names;
     auto& d = shell::qt::CommandDispatcher::instance();
-    const auto route = [&](std::string_view name, void (*open)(Editor&)) {
+    const auto route = [&](std::string_view name, void (*open)(SheetHosting&)) {
         d.on_widget(view, name, [editor, open](const shell::qt::Command&) {
             if (auto e = editor.lock()) open(*e);
         });
