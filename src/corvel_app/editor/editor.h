@@ -33,6 +33,7 @@
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/preferences_editing.h"
 #include "corvel_app/editor/preview_part.h"
+#include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
 #include "corvel_app/ops/gradient.h"
@@ -60,7 +61,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public ActionsEditing,
                public HistoryBrowsing,
                public CanvasViewing,
-               public PreferencesEditing {
+               public PreferencesEditing,
+               public ToolOptionsEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -149,11 +151,11 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const tools::ToolState& tool_state() const { return tool_state_; }
     // What the options bar shows and the canvas tools work with (editor/tools/tool_settings.h).
     tools::ToolSettings& tool_settings() { return tool_settings_; }
-    const tools::ToolSettings& tool_settings() const { return tool_settings_; }
+    const tools::ToolSettings& tool_settings() const override { return tool_settings_; }
     // What the canvas tools hold between events: the crop frame, the transform, liquify, the
     // corners, the pen path and the preview selection (editor/canvas_tools.h).
     CanvasToolsState& canvas_tools_part() { return canvas_tools_part_; }
-    const CanvasToolsState& canvas_tools_part() const { return canvas_tools_part_; }
+    const CanvasToolsState& canvas_tools_part() const override { return canvas_tools_part_; }
     bool gesture_running() const override;
     // The tools' previews go (editor/canvas_tools.h: clear_tool_previews).
     void drop_tool_previews() override;
@@ -216,6 +218,18 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void hand_canvas_picture(std::optional<IntRect> changed);
     // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
     void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
+
+    // ---- The tool options bar's setters (editor/tool_options_editing.h) ----
+    void set_tool_settings(const tools::ToolSettings& settings, bool restyle_text) override;
+    void set_crop_frame(const CropBox& box) override;
+    void set_transform_corners(const std::array<PicturePoint, 4>& quad, bool perspective) override;
+    void set_liquify_brush(std::uint8_t mode, float size, float strength) override;
+    void activate_tool(Tool tool) override;
+    void store_active_tool(Tool tool) override;
+    void drop_text_style_request() override;
+    DocumentEditing& document_editing() override;
+    bool has_path_outline() const override;
+    void run_tool_bar_button(std::string_view id) override;
 
     // ---- Files, notices and the journal: the parts the file roads keep ----
     // The file roads' services, the "Opening…" text, the recent files and the folder runs'
