@@ -27,6 +27,7 @@
 #include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/journal_book.h"
 #include "corvel_app/editor/layer_edit.h"
+#include "corvel_app/editor/layer_queue_editing.h"
 #include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/panels/view/panels_view.h"
 #include "corvel_app/editor/paths.h"
@@ -62,7 +63,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public HistoryBrowsing,
                public CanvasViewing,
                public PreferencesEditing,
-               public ToolOptionsEditing {
+               public ToolOptionsEditing,
+               public LayerQueueEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -249,12 +251,20 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // (editor/tasks/layer_ops.h), Repeat Filter, the commands and the view switches use ----
     // The layer changes the panels queue and the rows their adjustment toggles read
     // (editor/tasks/layer_ops.h), made by the tasks at their first use.
-    std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() { return layer_ops_part_; }
-    const std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() const { return layer_ops_part_; }
+    std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() override { return layer_ops_part_; }
+    const std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() const override {
+        return layer_ops_part_;
+    }
     // The filter Repeat Filter runs again and the commands' step jobs
     // (editor/commands/commands_state.h), made by the commands at their first use.
     std::shared_ptr<commands::CommandsState>& commands_part() { return commands_part_; }
     const std::shared_ptr<commands::CommandsState>& commands_part() const { return commands_part_; }
+
+    // ---- The queued layer changes' setters (editor/layer_queue_editing.h) ----
+    void layer_op_queued() override;
+    bool mask_editing() const override;
+    void set_mask_editing(bool on) override;
+    void select_plane(std::string label, Selection plane) override;
 
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
     // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the

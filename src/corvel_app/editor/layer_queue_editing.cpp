@@ -1,0 +1,37 @@
+// The hub's side of the queued layer changes.
+#include "corvel_app/editor/layer_queue_editing.h"
+
+#include "corvel_app/editor/editor.h"
+
+namespace corvel_app::editor {
+
+void Editor::layer_op_queued() {
+    announce(ChangeKind::window);
+}
+
+bool Editor::mask_editing() const {
+    return active_tab && tabs[*active_tab].mask_editing;
+}
+
+void Editor::set_mask_editing(bool on) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    tab->mask_editing = on;
+    ChangeKinds changed = ChangeKind::window;
+    if (on && !tool_is(tool_state_.tool(), tools::kind::paints)) {
+        tool_state_.set_tool(Tool::brush);
+        changed |= ChangeKind::tool;
+    }
+    announce(changed);
+}
+
+void Editor::select_plane(std::string label, Selection plane) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    tab->replace_selection(std::move(label), std::move(plane), now());
+    preview_part_.document.reset();
+    if (services_.canvas) services_.canvas->refresh(std::nullopt);
+    announce(ChangeKind::picture | ChangeKind::selection | ChangeKind::window);
+}
+
+}  // namespace corvel_app::editor
