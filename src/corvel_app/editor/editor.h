@@ -28,6 +28,7 @@
 #include "corvel_app/editor/journal_book.h"
 #include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/layer_queue_editing.h"
+#include "corvel_app/editor/layer_thumbnails_editing.h"
 #include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/panels/view/panels_view.h"
 #include "corvel_app/editor/paths.h"
@@ -64,7 +65,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public CanvasViewing,
                public PreferencesEditing,
                public ToolOptionsEditing,
-               public LayerQueueEditing {
+               public LayerQueueEditing,
+               public LayerThumbnailsEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -265,6 +267,11 @@ class Editor : public std::enable_shared_from_this<Editor>,
     bool mask_editing() const override;
     void set_mask_editing(bool on) override;
     void select_plane(std::string label, Selection plane) override;
+
+    // ---- The layers panel's row pictures (editor/layer_thumbnails_editing.h) ----
+    std::optional<ThumbnailsDue> start_thumbnails_job() override;
+    void keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
+                               ThumbnailMap thumbnails) override;
 
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
     // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the
