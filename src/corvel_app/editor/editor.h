@@ -35,6 +35,7 @@
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/preferences_editing.h"
 #include "corvel_app/editor/preview_part.h"
+#include "corvel_app/editor/selection_editing.h"
 #include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
@@ -66,7 +67,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public PreferencesEditing,
                public ToolOptionsEditing,
                public LayerQueueEditing,
-               public LayerThumbnailsEditing {
+               public LayerThumbnailsEditing,
+               public SelectionEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -267,6 +269,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     bool mask_editing() const override;
     void set_mask_editing(bool on) override;
     void select_plane(std::string label, Selection plane) override;
+    void change_selection(std::string label, std::optional<Selection> selection) override;
 
     // ---- The layers panel's row pictures (editor/layer_thumbnails_editing.h) ----
     std::optional<ThumbnailsDue> start_thumbnails_job() override;
