@@ -36,6 +36,7 @@
 #include "corvel_app/editor/preferences_editing.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/selection_editing.h"
+#include "corvel_app/editor/step_jobs_editing.h"
 #include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
@@ -68,7 +69,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public ToolOptionsEditing,
                public LayerQueueEditing,
                public LayerThumbnailsEditing,
-               public SelectionEditing {
+               public SelectionEditing,
+               public StepJobsEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -117,7 +119,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::optional<std::size_t> active_tab;  // none: the start screen shows
     std::uint32_t next_tab_id = 1;
 
-    Tab* tab_by_id(std::uint32_t id);
+    Tab* tab_by_id(std::uint32_t id) override;
     Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
 
     // A tab for a document whose history starts now (a new or duplicated picture); `name` none
@@ -275,6 +277,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::optional<ThumbnailsDue> start_thumbnails_job() override;
     void keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
                                ThumbnailMap thumbnails) override;
+
+    // ---- A finished step job's ends (editor/step_jobs_editing.h) ----
+    void step_job_refused(std::string why) override;
+    void step_job_committed(std::uint32_t tab_id) override;
 
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
     // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the
