@@ -59,10 +59,10 @@ struct Fixture {
     bool path = false;
     Fixture() {
         tasks::ToolOperations ops;
-        ops.liquify = [this](const Editor&) { return liquify; };
-        ops.transform = [this](const Editor&) { return transform; };
-        ops.crop_box = [this](const Editor&) { return crop; };
-        ops.has_path = [this](const Editor&) { return path; };
+        ops.liquify = [this](const ToolOptionsEditing&) { return liquify; };
+        ops.transform = [this](const ToolOptionsEditing&) { return transform; };
+        ops.crop_box = [this](const ToolOptionsEditing&) { return crop; };
+        ops.has_path = [this](const ToolOptionsEditing&) { return path; };
         tasks::install_tool_operations(std::move(ops));
     }
     ~Fixture() { tasks::install_tool_operations(tasks::editor_tool_operations()); }

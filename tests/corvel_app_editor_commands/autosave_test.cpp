@@ -277,17 +277,17 @@ TEST(Autosave, ABookedWriteRecordsTheEntryAndKeepsTheFolder) {
     EXPECT_EQ(info->name, "Harbour");
     EXPECT_EQ(info->original, "/home/u/harbour.psd");
     EXPECT_EQ(info->saved_at, 1'700'000'000);
-    EXPECT_FALSE(kept_safe(*f.editor, f.tab()));
+    EXPECT_FALSE(f.editor->journal_part().kept_safe(f.tab()));
 
     f.run_until(62s);
     f.finish_writes();
-    EXPECT_TRUE(kept_safe(*f.editor, f.tab()));
+    EXPECT_TRUE(f.editor->journal_part().kept_safe(f.tab()));
     EXPECT_FALSE(f.editor->journal_part().of(f.tab().id).autosave_running);
     // The second write found the chunk the first one left; the folder was opened once.
     EXPECT_EQ(f.journal->chunks_seen, (std::vector<std::size_t>{0, 1}));
     EXPECT_EQ(f.journal->opens, 1);
     f.edit();
-    EXPECT_FALSE(kept_safe(*f.editor, f.tab()));
+    EXPECT_FALSE(f.editor->journal_part().kept_safe(f.tab()));
 }
 
 // A disk that refuses the journal (full, failing) is not written to again, nor warned about,
@@ -311,7 +311,7 @@ TEST(Autosave, AFailedWriteWaitsForTheNextChange) {
     EXPECT_EQ(log.warnings[0],
               "the autosave journal could not be written: no space left on device");
     EXPECT_FALSE(f.journal->offered(f.tab().id));
-    EXPECT_FALSE(kept_safe(*f.editor, f.tab()));
+    EXPECT_FALSE(f.editor->journal_part().kept_safe(f.tab()));
 
     // The next change: one attempt 30 s after it, failing again, then quiet once more.
     f.edit();
@@ -326,7 +326,7 @@ TEST(Autosave, AFailedWriteWaitsForTheNextChange) {
     EXPECT_EQ(attempts, (std::vector<milliseconds>{30s, 330s, 630s}));
     EXPECT_EQ(log.warnings.size(), 2u);
     EXPECT_TRUE(f.journal->offered(f.tab().id));
-    EXPECT_TRUE(kept_safe(*f.editor, f.tab()));
+    EXPECT_TRUE(f.editor->journal_part().kept_safe(f.tab()));
     EXPECT_EQ(f.journal->opens, 3);
 }
 
@@ -406,7 +406,7 @@ TEST(Autosave, AWriteEndingAfterItsWorkWasSavedClosedOrThrownAwayLeavesNoEntry) 
             EXPECT_EQ(f.editor->tabs.size(), c.tab_stays ? 1u : 0u);
             if (c.tab_stays) {
                 EXPECT_FALSE(f.editor->journal_part().of(f.tab().id).autosave_running);
-                EXPECT_FALSE(kept_safe(*f.editor, f.tab()));
+                EXPECT_FALSE(f.editor->journal_part().kept_safe(f.tab()));
             }
             f.run_until(100s);
             f.finish_writes();
@@ -458,8 +458,8 @@ TEST(Autosave, QuittingWaitsForTheRunningWriteThenWritesEveryChangedTab) {
 
     EXPECT_EQ(f.journal->overlaps, 0);
     EXPECT_EQ(f.journal->writes, (std::vector<std::uint32_t>{a, a, b}));
-    EXPECT_TRUE(kept_safe(*f.editor, f.tab(0)));
-    EXPECT_TRUE(kept_safe(*f.editor, f.tab(1)));
+    EXPECT_TRUE(f.editor->journal_part().kept_safe(f.tab(0)));
+    EXPECT_TRUE(f.editor->journal_part().kept_safe(f.tab(1)));
     EXPECT_TRUE(f.journal->offered(a));
     EXPECT_TRUE(f.journal->offered(b));
     EXPECT_FALSE(f.journal->entries.count(f.tab(2).id));
@@ -476,8 +476,8 @@ TEST(Autosave, TheQuitPassReportsAFailure) {
     f.journal->failures_left = 1;
     EXPECT_EQ(f.autosave->journal_all_tabs(), AutosaveOutcome::failed);
     EXPECT_EQ(log.warnings.size(), 1u);
-    EXPECT_FALSE(kept_safe(*f.editor, f.tab(0)));
-    EXPECT_TRUE(kept_safe(*f.editor, f.tab(1)));
+    EXPECT_FALSE(f.editor->journal_part().kept_safe(f.tab(0)));
+    EXPECT_TRUE(f.editor->journal_part().kept_safe(f.tab(1)));
     f.journal->has_folder = false;
     f.autosave->remove_entry(f.tab(0).id);
     EXPECT_EQ(f.autosave->journal_now(f.tab(0).id), AutosaveOutcome::failed);
@@ -490,7 +490,7 @@ TEST(Autosave, ARecoveredTabIsJournaledAsItOpens) {
     tab.saved_step.reset();
     f.editor->push_document_tab(std::move(tab), std::nullopt);
     EXPECT_TRUE(f.journal->offered(f.tab().id));
-    EXPECT_TRUE(kept_safe(*f.editor, f.tab()));
+    EXPECT_TRUE(f.editor->journal_part().kept_safe(f.tab()));
 }
 
 // The journal's book keeps a tab only while it is open, so a long session of opened and closed
@@ -508,7 +508,7 @@ TEST(Autosave, AClosedTabLeavesTheJournalBookOnTheNextCheck) {
     f.run_until(f.ex.now + 1s);
     EXPECT_FALSE(f.editor->journal_part().find(a));
     ASSERT_TRUE(f.editor->journal_part().find(b));
-    EXPECT_TRUE(kept_safe(*f.editor, f.tab(0)));
+    EXPECT_TRUE(f.editor->journal_part().kept_safe(f.tab(0)));
 }
 
 TEST(Autosave, TheChecksEndWithTheEditor) {

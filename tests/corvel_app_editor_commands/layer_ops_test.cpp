@@ -200,7 +200,7 @@ TEST(LayerOps, MaskToSelectionSelectsTheMaskAsAStep) {
     raster::Mask mask;
     mask.image = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
     d.layer_by_id_mut(r.pixels)->mask = mask;
-    tasks::commit_layer_change(*r.editor, tab, "m", std::move(d), std::nullopt);
+    r.editor->commit_document("m", std::move(d), {tab.active_layer, tab.selection}, std::nullopt);
     r.run({layer_op::MaskToSelection{}});
     ASSERT_TRUE(tab.selection);
     EXPECT_EQ(tab.steps.back().label, "Select");
@@ -225,7 +225,8 @@ TEST(LayerOps, AdjustmentTogglesFlipAroundOneHalf) {
         content.adjustment = std::make_shared<const records::Adjustment>();
         const std::uint32_t adj = ops::insert_layer(
             d, r.pixels, Layer::make(0, "A", raster::LayerKind(std::move(content))));
-        tasks::commit_layer_change(*r.editor, tab, "a", std::move(d), std::nullopt);
+        r.editor->commit_document("a", std::move(d), {tab.active_layer, tab.selection},
+                                  std::nullopt);
         std::optional<float> set_to;
         tasks::layer_op_queue(*r.editor).adjustment_rows.values = [&](const records::Adjustment&) {
             return std::vector<float>{c.value};

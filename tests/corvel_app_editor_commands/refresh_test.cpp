@@ -108,13 +108,13 @@ TEST(CanvasRefresh, AViewOnlyRefreshLeavesTheJournalStateAlone) {
     Fixture f;
     Editor::Tab& tab = f.open(white(64, 64));
     f.editor->journal_part().of(tab.id).journaled_change_count = tab.change_count;
-    ASSERT_TRUE(tasks::kept_safe(*f.editor, tab));
+    ASSERT_TRUE(f.editor->journal_part().kept_safe(tab));
     f.editor->tab_views().of(tab.id).viewed_channel = 0;
     f.editor->refresh_canvas(std::nullopt);
     f.editor->refresh_canvas(IntRect{0, 0, 4, 4});
-    EXPECT_TRUE(tasks::kept_safe(*f.editor, tab)) << "a refresh is not an edit";
+    EXPECT_TRUE(f.editor->journal_part().kept_safe(tab)) << "a refresh is not an edit";
     tab.note_change(std::nullopt, Instant{});
-    EXPECT_FALSE(tasks::kept_safe(*f.editor, tab)) << "an edit is";
+    EXPECT_FALSE(f.editor->journal_part().kept_safe(tab)) << "an edit is";
 }
 
 TEST(CanvasRefresh, QuickMaskTintsTheUnselectedAndAPreviewHidesIt) {

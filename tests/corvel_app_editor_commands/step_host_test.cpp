@@ -74,6 +74,20 @@ TEST(EditorStepHost, CommitsByTabIdAndRedrawsOnlyTheShownPicture) {
     EXPECT_TRUE(f.notices.empty());
 }
 
+// A step that lands in a tab behind the shown one changes only what the window shows of that
+// tab; the canvas and its tools hear nothing of it.
+TEST(EditorStepHost, AStepBehindTheShownTabIsAnnouncedAsTheWindowAlone) {
+    Fixture f;
+    const std::uint32_t behind = f.editor->tabs[0].id;
+    std::vector<ChangeKinds> heard;
+    const auto token =
+        f.editor->changes().subscribe([&](const Change& c) { heard.push_back(c.kinds); });
+    f.jobs->launch(behind, "Blur", halve_red());
+    f.exec.drain();
+    EXPECT_EQ(f.editor->tab_by_id(behind)->steps.size(), 2u);
+    EXPECT_EQ(heard, (std::vector<ChangeKinds>{ChangeKind::window}));
+}
+
 TEST(EditorStepHost, ARefusalIsShownAndAClosedTabTakesNothing) {
     Fixture f;
     Editor::Tab& tab = f.editor->tabs[1];

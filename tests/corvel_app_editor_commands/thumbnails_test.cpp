@@ -4,6 +4,7 @@
 
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"

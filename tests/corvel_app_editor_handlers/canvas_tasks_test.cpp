@@ -78,7 +78,7 @@ TEST(CanvasTasks, LiquifyStartOverGivesAFreshMeshAndThePictureAsItWas) {
     ASSERT_TRUE(begin_liquify(*r.editor));
     r.drag({{500, 300}, {560, 300}});
     ASSERT_NE(r.editor->canvas_tools_part().liquify->mesh.moved_rect(), (IntRect{}));
-    tasks::on_liquify_reset(*r.editor);
+    reset_liquify(*r.editor);
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.cols, 169u);
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.rows, 102u);
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.moved_rect(), (IntRect{}));
@@ -86,9 +86,9 @@ TEST(CanvasTasks, LiquifyStartOverGivesAFreshMeshAndThePictureAsItWas) {
     EXPECT_EQ(
         ops_test::pixel(*r.editor->preview_part().document->layers[0].content_image(), 560, 300),
         (std::vector<float>{1, 1, 1, 1}));
-    tasks::on_liquify_cancel(*r.editor);
+    cancel_liquify(*r.editor);
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
-    tasks::on_liquify_reset(*r.editor);  // not running: nothing
+    reset_liquify(*r.editor);  // not running: nothing
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
 }
 

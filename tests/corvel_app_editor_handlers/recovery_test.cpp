@@ -121,7 +121,7 @@ TEST(RecoveryOffer, OpenBringsBackWhatCanBeReadAndKeepsTheRest) {
         opened[tab.record.name] = tab.record.path;
         EXPECT_TRUE(tab.record.save_as_required);
         EXPECT_TRUE(tab.has_unsaved_changes());
-        EXPECT_TRUE(tasks::kept_safe(*f.editor, tab));  // journalled here as it opened
+        EXPECT_TRUE(f.editor->journal_part().kept_safe(tab));  // journalled here as it opened
         EXPECT_EQ(tab.document().width, 20u);
         EXPECT_EQ(tab.active_layer, 1u);
     }

@@ -19,6 +19,7 @@
 #include "corvel_app/editor/sheets/picture_sheets.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/selection_sheets.h"
+#include "corvel_app/editor/tasks/tool_options.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "l10n/l10n.h"
@@ -311,6 +312,24 @@ TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
     EXPECT_TRUE(r.editor->canvas_tools_part().text_style_pending);
     EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+}
+
+// The options bar's font button opens the font sheet; the bar's other buttons still reach the
+// owner installed before the sheets were.
+TEST(PictureSheets, TheBarsFontButtonOpensTheFontSheet) {
+    std::vector<std::string> passed_on;
+    install_tool_bar_buttons([&](Editor&, std::string_view id) { passed_on.emplace_back(id); });
+    {
+        QtRig r;
+        sheets::sheets_state(*r.editor).font_families =
+            std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"Noto Sans"});
+        tasks::action_binding(r.editor, "font-family")();
+        EXPECT_TRUE(dynamic_cast<FontSheet*>(sheets::shown_sheet(*r.editor).get()));
+        EXPECT_TRUE(passed_on.empty());
+        tasks::action_binding(r.editor, "path-fill")();
+        EXPECT_EQ(passed_on, (std::vector<std::string>{"path-fill"}));
+    }
+    install_tool_bar_buttons({});
 }
 
 }  // namespace

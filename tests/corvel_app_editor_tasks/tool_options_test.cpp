@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tasks/tool_options.h"
 #include "corvel_app_ops/fixtures.h"
 
@@ -23,18 +24,18 @@ struct FakeOperations {
 
     FakeOperations() {
         ToolOperations ops;
-        ops.crop_box = [this](const Editor&) { return crop; };
-        ops.set_crop_box = [this](Editor&, const CropBox& b) {
+        ops.crop_box = [this](const ToolOptionsEditing&) { return crop; };
+        ops.set_crop_box = [this](ToolOptionsEditing&, const CropBox& b) {
             ++writes;
             crop = b;
         };
-        ops.transform = [this](const Editor&) { return transform; };
-        ops.set_transform = [this](Editor&, const TransformBox& b) {
+        ops.transform = [this](const ToolOptionsEditing&) { return transform; };
+        ops.set_transform = [this](ToolOptionsEditing&, const TransformBox& b) {
             ++writes;
             transform = b;
         };
-        ops.liquify = [this](const Editor&) { return liquify; };
-        ops.set_liquify = [this](Editor&, const LiquifyBrush& b) {
+        ops.liquify = [this](const ToolOptionsEditing&) { return liquify; };
+        ops.set_liquify = [this](ToolOptionsEditing&, const LiquifyBrush& b) {
             ++writes;
             liquify = b;
         };
@@ -305,8 +306,8 @@ TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
     ops.liquify = LiquifyBrush{};
     int actions = 0, selected = 0;
     ToolOperations with_action = tool_operations();
-    with_action.run_action = [&](Editor&, std::string_view) { ++actions; };
-    with_action.select_tool = [&](Editor&, Tool) { ++selected; };
+    install_tool_bar_buttons([&](Editor&, std::string_view) { ++actions; });
+    with_action.select_tool = [&](ToolOptionsEditing&, Tool) { ++selected; };
     install_tool_operations(with_action);
 
     auto f = std::make_unique<Fixture>();
@@ -332,6 +333,7 @@ TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
     action();
     EXPECT_EQ(ops.liquify->mode, 1);
     EXPECT_EQ(actions, 1);
+    install_tool_bar_buttons({});
 }
 
 TEST(ToolOptionWrites, ChoosingAToolMakesItActive) {
@@ -340,6 +342,53 @@ TEST(ToolOptionWrites, ChoosingAToolMakesItActive) {
     EXPECT_EQ(f.editor->tool_state().tool(), Tool::gradient);
     choose_tool(*f.editor, Tool(200));
     EXPECT_EQ(f.editor->tool_state().tool(), Tool::gradient);
+}
+
+// Each write is announced once, by the setter it reached, as what it changed: an option is a
+// change of the tool, never of everything; the crop frame is drawn over the picture too.
+TEST(ToolOptionWrites, EachWriteAnnouncesWhatItChanged) {
+    const ChangeKinds tool = ChangeKind::tool;
+    const ChangeKinds framed = ChangeKind::tool | ChangeKind::overlay;
+    struct Row {
+        const char* what;
+        std::function<void(Editor&)> write;
+        std::vector<ChangeKinds> want;
+    } rows[] = {
+        {"number", [](Editor& e) { write_number_option(e, "size", 1, 5000, 40); }, {tool}},
+        {"clamped number", [](Editor& e) { write_number_option(e, "size", 1, 5000, 9e9); }, {tool}},
+        {"segment", [](Editor& e) { choose_segment_option(e, "combine", 1); }, {tool}},
+        {"toggle", [](Editor& e) { flip_toggle_option(e, "sample-all"); }, {tool}},
+        {"mix mode", [](Editor& e) { choose_blend_mode(e, 4); }, {tool}},
+        {"tool",
+         [](Editor& e) { choose_tool(e, Tool::gradient); },
+         {ChangeKind::tool | ChangeKind::overlay | ChangeKind::window}},
+        {"straighten",
+         [](Editor& e) { write_number_option(e, "straighten", -45, 45, 5); },
+         {framed}},
+        {"crop ratio",
+         [](Editor& e) { choose_segment_option(e, "crop-ratio", 1); },
+         {tool, framed}},
+        {"perspective", [](Editor& e) { flip_toggle_option(e, "perspective"); }, {framed}},
+        {"unknown id", [](Editor& e) { write_number_option(e, "no-such-field", 0, 1, 1); }, {}},
+        {"closed transform", [](Editor& e) { write_number_option(e, "tx", 0, 100, 1); }, {}},
+    };
+    for (const auto& r : rows) {
+        Fixture f;
+        Editor& e = *f.editor;
+        e.add_document_tab(ops_test::document(100, 100), std::string("a"), std::nullopt);
+        if (std::string_view(r.what) == "straighten" || std::string_view(r.what) == "crop ratio")
+            choose_tool(e, Tool::crop);
+        if (std::string_view(r.what) == "perspective") {
+            TransformState t;
+            t.quad = {{{10, 20}, {110, 20}, {110, 70}, {10, 70}}};
+            e.canvas_tools_part().transform = t;
+        }
+        std::vector<ChangeKinds> heard;
+        const auto token =
+            e.changes().subscribe([&](const Change& c) { heard.push_back(c.kinds); });
+        r.write(e);
+        EXPECT_EQ(heard, r.want) << r.what;
+    }
 }
 
 // The same writes on the editor's own crop frame and free transform.

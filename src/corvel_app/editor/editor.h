@@ -27,6 +27,8 @@
 #include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/journal_book.h"
 #include "corvel_app/editor/layer_edit.h"
+#include "corvel_app/editor/layer_queue_editing.h"
+#include "corvel_app/editor/layer_thumbnails_editing.h"
 #include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/panels/view/panels_view.h"
 #include "corvel_app/editor/paths.h"
@@ -37,6 +39,9 @@
 #include "corvel_app/editor/sheet_applying.h"
 #include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/tool_choices.h"
+#include "corvel_app/editor/selection_editing.h"
+#include "corvel_app/editor/step_jobs_editing.h"
+#include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
 #include "corvel_app/ops/gradient.h"
@@ -67,7 +72,12 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public PreferencesEditing,
                public SheetHosting,
                public SheetApplying,
-               public ToolChoices {
+               public ToolChoices,
+               public ToolOptionsEditing,
+               public LayerQueueEditing,
+               public LayerThumbnailsEditing,
+               public SelectionEditing,
+               public StepJobsEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -91,7 +101,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::optional<std::size_t> active_tab;  // none: the start screen shows
     std::uint32_t next_tab_id = 1;
 
-    Tab* tab_by_id(std::uint32_t id);
+    Tab* tab_by_id(std::uint32_t id) override;
     Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
 
     // A tab for a document whose history starts now (a new or duplicated picture); `name` none
@@ -147,11 +157,11 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const tools::ToolState& tool_state() const { return tool_state_; }
     // What the options bar shows and the canvas tools work with (editor/tools/tool_settings.h).
     tools::ToolSettings& tool_settings() { return tool_settings_; }
-    const tools::ToolSettings& tool_settings() const { return tool_settings_; }
+    const tools::ToolSettings& tool_settings() const override { return tool_settings_; }
     // What the canvas tools hold between events: the crop frame, the transform, liquify, the
     // corners, the pen path and the preview selection (editor/canvas_tools.h).
     CanvasToolsState& canvas_tools_part() { return canvas_tools_part_; }
-    const CanvasToolsState& canvas_tools_part() const { return canvas_tools_part_; }
+    const CanvasToolsState& canvas_tools_part() const override { return canvas_tools_part_; }
     bool gesture_running() const override;
     // The tools' previews go (editor/canvas_tools.h: clear_tool_previews).
     void drop_tool_previews() override;
@@ -215,6 +225,18 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
     void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
 
+    // ---- The tool options bar's setters (editor/tool_options_editing.h) ----
+    void set_tool_settings(const tools::ToolSettings& settings, bool restyle_text) override;
+    void set_crop_frame(const CropBox& box) override;
+    void set_transform_corners(const std::array<PicturePoint, 4>& quad, bool perspective) override;
+    void set_liquify_brush(std::uint8_t mode, float size, float strength) override;
+    void activate_tool(Tool tool) override;
+    void store_active_tool(Tool tool) override;
+    void drop_text_style_request() override;
+    DocumentEditing& document_editing() override;
+    bool has_path_outline() const override;
+    void run_tool_bar_button(std::string_view id) override;
+
     // ---- Files, notices and the journal: the parts the file roads keep ----
     // The file roads' services, the "Opening…" text, the recent files and the folder runs'
     // format (editor/files.h).
@@ -233,12 +255,30 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // (editor/tasks/layer_ops.h), Repeat Filter, the commands and the view switches use ----
     // The layer changes the panels queue and the rows their adjustment toggles read
     // (editor/tasks/layer_ops.h), made by the tasks at their first use.
-    std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() { return layer_ops_part_; }
-    const std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() const { return layer_ops_part_; }
+    std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() override { return layer_ops_part_; }
+    const std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() const override {
+        return layer_ops_part_;
+    }
     // The filter Repeat Filter runs again and the commands' step jobs
     // (editor/commands/commands_state.h), made by the commands at their first use.
     std::shared_ptr<commands::CommandsState>& commands_part() { return commands_part_; }
     const std::shared_ptr<commands::CommandsState>& commands_part() const { return commands_part_; }
+
+    // ---- The queued layer changes' setters (editor/layer_queue_editing.h) ----
+    void layer_op_queued() override;
+    bool mask_editing() const override;
+    void set_mask_editing(bool on) override;
+    void select_plane(std::string label, Selection plane) override;
+    void change_selection(std::string label, std::optional<Selection> selection) override;
+
+    // ---- The layers panel's row pictures (editor/layer_thumbnails_editing.h) ----
+    std::optional<ThumbnailsDue> start_thumbnails_job() override;
+    void keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
+                               ThumbnailMap thumbnails) override;
+
+    // ---- A finished step job's ends (editor/step_jobs_editing.h) ----
+    void step_job_refused(std::string why) override;
+    void step_job_committed(std::uint32_t tab_id) override;
 
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
     // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the

@@ -60,7 +60,7 @@ void repeat_filter(Editor& e) {
     Editor::Tab* tab = e.current_tab();
     if (!tab || !tab->active_layer || !e.services().executor) return;
     const raster::Document& doc = tab->document();
-    ops::filters::FilterColours colours = tasks::filter_colours(e, doc);
+    ops::filters::FilterColours colours = tasks::filter_colours(e.tool_state(), doc);
     const bool edit_mask = e.tab_panels().of(tab->id).mask_editing;
     e.add_to_recording(actions::step::Filter{*last_filter});
     const std::string label(ops::filters::filter_display_name(filter.kind));

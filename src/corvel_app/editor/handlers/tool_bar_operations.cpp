@@ -10,24 +10,19 @@ namespace corvel_app::editor::handlers {
 
 tasks::ToolOperations program_tool_operations() {
     tasks::ToolOperations ops = tasks::editor_tool_operations();
-    ops.liquify = [](const Editor& e) -> std::optional<tasks::LiquifyBrush> {
-        if (!e.canvas_tools_part().liquify) return std::nullopt;
-        return tasks::LiquifyBrush{e.canvas_tools_part().liquify->mode,
-                                   e.canvas_tools_part().liquify->brush_size,
-                                   e.canvas_tools_part().liquify->strength};
+    ops.liquify = [](const ToolOptionsEditing& e) -> std::optional<tasks::LiquifyBrush> {
+        const auto& liquify = e.canvas_tools_part().liquify;
+        if (!liquify) return std::nullopt;
+        return tasks::LiquifyBrush{liquify->mode, liquify->brush_size, liquify->strength};
     };
-    ops.set_liquify = [](Editor& e, const tasks::LiquifyBrush& b) {
-        if (!e.canvas_tools_part().liquify) return;
-        e.canvas_tools_part().liquify->mode = b.mode;
-        e.canvas_tools_part().liquify->brush_size = b.size;
-        e.canvas_tools_part().liquify->strength = b.strength;
+    ops.set_liquify = [](ToolOptionsEditing& e, const tasks::LiquifyBrush& b) {
+        e.set_liquify_brush(b.mode, b.size, b.strength);
     };
-    ops.has_path = [](const Editor& e) { return current_path_outline(e).has_value(); };
+    ops.has_path = [](const ToolOptionsEditing& e) { return e.has_path_outline(); };
     ops.subject_model_installed = [] {
         return models::model_is_installed(shell::ml::ml_catalogue().models,
                                           shell::ml::ml_models_folder(), "subject");
     };
-    ops.run_action = run_tool_bar_action;
     return ops;
 }
 

@@ -13,7 +13,8 @@ tasks::ToolOperations program_tool_operations();
 
 // The bar's buttons without a command: "liquify-apply", "liquify-cancel", "liquify-reset" and
 // the path buttons ("path-select", "path-fill", "path-stroke", "path-shape": the path
-// handlers' `run_path_control`). Another id does nothing.
+// handlers' `run_path_control`). Another id does nothing. Installed as the hub's
+// `install_tool_bar_buttons`.
 void run_tool_bar_action(Editor& editor, std::string_view id);
 
 }  // namespace corvel_app::editor::handlers

@@ -93,7 +93,8 @@ void FilterSheet::refresh_preview() {
         preview_.request(*e, nullptr);
         return;
     }
-    const ops::filters::FilterColours colours = handlers::filter_colours(*e, tab->document());
+    const ops::filters::FilterColours colours =
+        handlers::filter_colours(e->tool_state(), tab->document());
     // On a big picture shown reduced, the filter worked at the shown level is on screen long
     // before the full result; filters that do not keep their look there, and small pictures,
     // wait for the full one.
@@ -135,9 +136,9 @@ void FilterSheet::confirm() {
     }
     // Still working, or computed on a state the tab has left: the filter runs again on the
     // current state as a step job.
-    auto op = handlers::filter_step_operation({kind_, values_},
-                                              handlers::filter_colours(editor, tab->document()),
-                                              editor.tab_panels().of(tab->id).mask_editing);
+    auto op = handlers::filter_step_operation(
+        {kind_, values_}, handlers::filter_colours(editor.tool_state(), tab->document()),
+        editor.tab_panels().of(tab->id).mask_editing);
     clear_preview_override(editor);
     auto applied = show_progress_toast(
         editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));

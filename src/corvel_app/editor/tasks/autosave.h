@@ -56,11 +56,6 @@ struct AutosaveServices {
 
 enum class AutosaveOutcome : std::uint8_t { nothing = 0, journalled = 1, failed = 2 };
 
-// The journal holds the tab's current state.
-inline bool kept_safe(const Editor& editor, const Editor::Tab& tab) {
-    return editor.journal_part().kept_safe(tab);
-}
-
 class Autosave {
   public:
     static constexpr std::chrono::milliseconds tick_period{1000};

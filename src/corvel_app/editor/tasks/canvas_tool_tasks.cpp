@@ -1,7 +1,5 @@
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 
-#include "corvel_app/editor/liquify.h"
-#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/histogram_ops.h"
 #include "l10n/canvas_tool_texts.h"
 #include "raster/selection_shapes.h"
@@ -19,17 +17,6 @@ StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::Liquif
             out.changed = *r;
             return out;
         });
-}
-
-void use_step_jobs_for_liquify(Editor& editor, std::shared_ptr<StepJobs> jobs) {
-    editor.canvas_tools_part().launch_liquify_job =
-        [jobs](std::uint32_t tab_id, std::string label,
-               std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
-               std::uint32_t layer_id, std::function<void()> ended) {
-            jobs->launch(tab_id, std::move(label),
-                         liquify_apply_operation(std::move(mesh), rect, layer_id), {},
-                         std::move(ended));
-        };
 }
 
 std::optional<HistogramKey> current_histogram_key(const Editor& editor) {
@@ -60,30 +47,17 @@ void refresh_histogram(Editor& editor, const std::shared_ptr<HistogramState>& st
     });
 }
 
-void finish_load_saved_selection(Editor& e, std::uint32_t tab_id, std::uint8_t mode,
-                                 std::optional<Selection> mask) {
-    const Editor::Tab* tab = e.current_tab();
+void finish_load_saved_selection(SelectionEditing& selecting, std::uint32_t tab_id,
+                                 std::uint8_t mode, std::optional<Selection> mask) {
+    DocumentEditing& e = selecting.document_editing();
+    const DocumentTab* tab = e.current_tab();
     if (!tab || tab->id != tab_id) return;
     const auto& t = l10n::canvas_tools();
-    if (!mask) {
-        show_refusal(e, t.saved_selection_unreadable);
-        if (e.services().redraw) e.services().redraw();
-        return;
-    }
+    if (!mask) return sticky_refusal(e, t.saved_selection_unreadable);
     Selection result = std::move(*mask);
     if (tab->selection && mode >= 1 && mode <= 3)
         result = raster::combine_selection(*tab->selection, result, raster::SelectionOp(mode));
-    apply_selection_change(e, std::string(t.step_load_selection), std::move(result));
-}
-
-void on_liquify_reset(Editor& e) {
-    reset_liquify(e);
-}
-void on_liquify_cancel(Editor& e) {
-    cancel_liquify(e);
-}
-void on_liquify_apply(Editor& e) {
-    apply_liquify(e);
+    selecting.change_selection(std::string(t.step_load_selection), std::move(result));
 }
 
 }  // namespace corvel_app::editor::tasks

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/selection_editing.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/filters/liquify.h"
 #include "raster/histogram.h"
@@ -16,9 +17,6 @@ namespace corvel_app::editor::tasks {
 // a pixel layer refuses as one drawn from its settings.
 StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::LiquifyMesh> mesh,
                                       IntRect region, std::uint32_t layer_id);
-
-// Routes the editor's "Liquify" steps through the step jobs.
-void use_step_jobs_for_liquify(Editor& editor, std::shared_ptr<StepJobs> jobs);
 
 // Which picture a histogram was computed for: the tab and its picture change counter.
 struct HistogramKey {
@@ -44,12 +42,7 @@ void refresh_histogram(Editor& editor, const std::shared_ptr<HistogramState>& st
 // A saved selection read back for the tab: dropped when another tab is shown now; none shows
 // that it could not be read; otherwise combined with the selection by `mode` (0 new, 1 add,
 // 2 take away, 3 overlap) and applied as "Load selection".
-void finish_load_saved_selection(Editor& editor, std::uint32_t tab_id, std::uint8_t mode,
+void finish_load_saved_selection(SelectionEditing& editor, std::uint32_t tab_id, std::uint8_t mode,
                                  std::optional<Selection> mask);
-
-// The liquify options' buttons: Start over, Cancel and Apply.
-void on_liquify_reset(Editor& editor);
-void on_liquify_cancel(Editor& editor);
-void on_liquify_apply(Editor& editor);
 
 }  // namespace corvel_app::editor::tasks

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/step_jobs_editing.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 
 namespace corvel_app::editor::tasks {
@@ -13,7 +13,8 @@ namespace corvel_app::editor::tasks {
 class EditorStepHost final : public StepJobHost {
   public:
     // `now` is the clock of the tabs' change times; the steady clock when unset.
-    explicit EditorStepHost(std::weak_ptr<Editor> editor, std::function<Instant()> now = {})
+    explicit EditorStepHost(std::weak_ptr<StepJobsEditing> editor,
+                            std::function<Instant()> now = {})
         : editor_(std::move(editor)), now_(std::move(now)) {}
 
     std::optional<TabSnapshot> snapshot_tab(std::uint32_t tab_id) override;
@@ -22,7 +23,7 @@ class EditorStepHost final : public StepJobHost {
                                  std::uint64_t change_count, std::uint32_t tab_id) override;
 
   private:
-    std::weak_ptr<Editor> editor_;
+    std::weak_ptr<StepJobsEditing> editor_;
     std::function<Instant()> now_;
 };
 

@@ -17,9 +17,10 @@ StepOperation filter_step_operation(ops::filters::AnyFilter filter,
         });
 }
 
-ops::filters::FilterColours filter_colours(const Editor& e, const raster::Document& doc) {
-    const RgbColour main = e.tool_state().main_colour();
-    const RgbColour second = e.tool_state().second_colour();
+ops::filters::FilterColours filter_colours(const tools::ToolState& tools,
+                                           const raster::Document& doc) {
+    const tools::RgbColour main = tools.main_colour();
+    const tools::RgbColour second = tools.second_colour();
     return {ops::rgb_to_mode_colour(doc.profile, doc.mode, {main.r, main.g, main.b}),
             ops::rgb_to_mode_colour(doc.profile, doc.mode, {second.r, second.g, second.b})};
 }

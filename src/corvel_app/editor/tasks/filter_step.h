@@ -1,8 +1,8 @@
 #pragma once
 // A filter run as a step job on the active layer of a snapshot: the one operation behind the
 // filter sheet's preview and Apply and the Filter menu's Repeat Last Filter.
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
+#include "corvel_app/editor/tools/tool_state.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "corvel_app/ops/filters/engine.h"
 
@@ -12,7 +12,8 @@ namespace corvel_app::editor::tasks {
 // "Choose a layer first." without an active layer, the engine's refusals passed on.
 StepOperation filter_step_operation(ops::filters::AnyFilter filter,
                                     ops::filters::FilterColours colours, bool edit_mask);
-// The editor's main and second colour in the picture's colour mode.
-ops::filters::FilterColours filter_colours(const Editor& editor, const raster::Document& doc);
+// The working main and second colour in the picture's colour mode.
+ops::filters::FilterColours filter_colours(const tools::ToolState& tools,
+                                           const raster::Document& doc);
 
 }  // namespace corvel_app::editor::tasks

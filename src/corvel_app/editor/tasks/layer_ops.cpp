@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/refusal.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/layer_edit_texts.h"
 #include "records/layer_extra.h"
@@ -16,45 +17,37 @@ constexpr records::Rgb new_shape_fill{0.23f, 0.51f, 0.96f};
 
 }  // namespace
 
-LayerOpQueue& layer_op_queue(Editor& editor) {
+LayerOpQueue& layer_op_queue(LayerQueueEditing& editor) {
     std::shared_ptr<LayerOpQueue>& part = editor.layer_ops_part();
     if (!part) part = std::make_shared<LayerOpQueue>();
     return *part;
 }
 
-std::size_t layer_ops_waiting(const Editor& editor) {
+std::size_t layer_ops_waiting(const LayerQueueEditing& editor) {
     const std::shared_ptr<LayerOpQueue>& part = editor.layer_ops_part();
     return part ? part->pending.size() : 0;
 }
 
-void queue_layer_op(Editor& editor, LayerOp op) {
+void queue_layer_op(LayerQueueEditing& editor, LayerOp op) {
     layer_op_queue(editor).pending.push_back(std::move(op));
-    editor.refresh_window();
+    editor.layer_op_queued();
 }
 
-void commit_layer_change(Editor& editor, Editor::Tab& tab, std::string label,
-                         raster::Document document, std::optional<IntRect> changed) {
-    tab.coalesce_time.reset();
-    LayerAndSelection state{tab.active_layer, tab.selection};
-    tab.push_step(std::move(label), std::move(document), state, state);
-    tab.note_change(changed, editor.now());
-    editor.preview_part().document.reset();
-    if (CanvasPort* canvas = editor.canvas_port()) canvas->refresh(changed);
-    editor.announce(ChangeKind::picture | ChangeKind::window, changed);
-}
-
-void apply_layer_ops(Editor& editor) {
-    LayerOpQueue& state = layer_op_queue(editor);
-    std::vector<LayerOp> queue = std::move(state.pending);
+void apply_layer_ops(LayerQueueEditing& queue) {
+    LayerOpQueue& state = layer_op_queue(queue);
+    std::vector<LayerOp> queue_ops = std::move(state.pending);
     state.pending.clear();
+    DocumentEditing& editor = queue.document_editing();
     const auto& t = l10n::layer_edit();
-    for (LayerOp& op : queue) {
-        Editor::Tab* tab = editor.current_tab();
+    for (LayerOp& op : queue_ops) {
+        DocumentTab* tab = editor.current_tab();
         if (!tab || !tab->active_layer) continue;
         const std::uint32_t active = *tab->active_layer;
         auto clone = [&] { return tab->document().shallow_clone(); };
+        auto refuse = [&](EditRefusal why) { sticky_refusal(editor, ops::edit_refusal_text(why)); };
         auto commit = [&](std::string_view label, raster::Document doc) {
-            commit_layer_change(editor, *tab, std::string(label), std::move(doc), std::nullopt);
+            editor.commit_document(std::string(label), std::move(doc),
+                                   {tab->active_layer, tab->selection}, std::nullopt);
         };
         std::visit(
             [&](auto& o) {
@@ -62,48 +55,39 @@ void apply_layer_ops(Editor& editor) {
                 if constexpr (std::is_same_v<T, layer_op::ToggleClip>) {
                     raster::Document doc = clone();
                     if (auto r = ops::toggle_clipping(doc, active); !r)
-                        show_refusal(editor, r.error());
+                        refuse(r.error());
                     else
                         commit(t.show_inside_below, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::TogglePaintLock> ||
                                      std::is_same_v<T, layer_op::TogglePositionLock>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(active);
-                    if (!layer) return show_refusal(editor, EditRefusal::choose_layer_first);
+                    if (!layer) return refuse(EditRefusal::choose_layer_first);
                     bool& lock = std::is_same_v<T, layer_op::TogglePaintLock>
                                      ? layer->locks.pixels
                                      : layer->locks.position;
                     lock = !lock;
                     commit(t.lock, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMaskEditing>) {
-                    bool& mask_editing = editor.tab_panels().of(tab->id).mask_editing;
-                    mask_editing = !mask_editing;
-                    // Only a tool that paints may paint into the mask.
-                    if (mask_editing && !tool_is(editor.tool_state().tool(), tools::kind::paints))
-                        editor.tool_state().set_tool(Tool::brush);
-                    editor.refresh_window();
+                    queue.set_mask_editing(!queue.mask_editing());
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMask>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(active);
-                    if (!layer) return show_refusal(editor, EditRefusal::choose_layer_first);
+                    if (!layer) return refuse(EditRefusal::choose_layer_first);
                     if (layer->mask) layer->mask->enabled = !layer->mask->enabled;
                     commit(t.mask, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::MaskToSelection>) {
                     const raster::Layer* layer = raster::find_layer_by_id(tab->document(), active);
                     if (!layer || !layer->mask) return;
                     // The selection is the mask's grey plane itself, sharing its tiles.
-                    tab->replace_selection(std::string(t.select), layer->mask->image, editor.now());
-                    editor.preview_part().document.reset();
-                    if (CanvasPort* canvas = editor.canvas_port()) canvas->refresh(std::nullopt);
-                    editor.announce(ChangeKind::picture | ChangeKind::selection |
-                                    ChangeKind::window);
+                    queue.select_plane(std::string(t.select), layer->mask->image);
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleAdjustmentSetting>) {
-                    if (o.direct) return show_refusal(editor, EditRefusal::nothing_to_change);
+                    if (o.direct) return refuse(EditRefusal::nothing_to_change);
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(o.layer_id);
                     // A stale id may name a layer of another kind by now: its pixels stay.
                     if (!layer || !std::holds_alternative<raster::AdjustmentContent>(layer->kind))
-                        return show_refusal(editor, EditRefusal::choose_layer_first);
+                        return refuse(EditRefusal::choose_layer_first);
                     if (!state.adjustment_rows.values || !state.adjustment_rows.set) return;
                     const std::vector<float> rows = state.adjustment_rows.values(o.adjustment);
                     const float value = o.setting < rows.size() && rows[o.setting] > 0.5f ? 0 : 1;
@@ -118,7 +102,7 @@ void apply_layer_ops(Editor& editor) {
                 } else if constexpr (std::is_same_v<T, layer_op::SetGradientStyle>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(o.layer_id);
-                    if (!layer) return show_refusal(editor, EditRefusal::choose_layer_first);
+                    if (!layer) return refuse(EditRefusal::choose_layer_first);
                     if (auto* fill = std::get_if<raster::FillContent>(&layer->kind);
                         fill && fill->fill)
                         if (const auto* g = std::get_if<raster::Gradient>(fill->fill.get())) {
@@ -132,8 +116,7 @@ void apply_layer_ops(Editor& editor) {
                     const raster::Layer* layer = raster::find_layer_by_id(doc, o.layer_id);
                     std::optional<records::LayerExtra> extra =
                         layer ? records::read_layer_extra(layer->kept_blocks) : std::nullopt;
-                    if (!extra || !extra->shape)
-                        return show_refusal(editor, EditRefusal::choose_layer_first);
+                    if (!extra || !extra->shape) return refuse(EditRefusal::choose_layer_first);
                     records::ShapeSpec spec = *extra->shape;
                     if constexpr (std::is_same_v<T, layer_op::SetShapeKind>) {
                         spec.kind = records::ShapeKind(std::min<std::uint8_t>(o.kind, 4));
@@ -149,7 +132,7 @@ void apply_layer_ops(Editor& editor) {
                             spec.stroke_width = 4;
                     }
                     if (auto r = ops::rerender_shape_layer(doc, o.layer_id, std::move(spec)); !r)
-                        return show_refusal(editor, r.error());
+                        return refuse(r.error());
                     commit(t.change_shape, std::move(doc));
                 }
             },

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/layer_edit.h"
+#include "corvel_app/editor/layer_queue_editing.h"
 
 namespace corvel_app::editor::tasks {
 
@@ -21,15 +22,13 @@ struct LayerOpQueue {
 };
 
 // The editor's queue, made at the first call.
-LayerOpQueue& layer_op_queue(Editor& editor);
+LayerOpQueue& layer_op_queue(LayerQueueEditing& editor);
 // How many changes wait for the next frame.
-std::size_t layer_ops_waiting(const Editor& editor);
-// Appends `op` to the editor's queue; the editor redraws.
-void queue_layer_op(Editor& editor, LayerOp op);
-// Applies every queued change in one pass, in order, on the shown tab.
-void apply_layer_ops(Editor& editor);
-// Commits an edited copy of the tab's current step with the tab's layer and selection kept.
-void commit_layer_change(Editor& editor, Editor::Tab& tab, std::string label,
-                         raster::Document document, std::optional<IntRect> changed);
+std::size_t layer_ops_waiting(const LayerQueueEditing& editor);
+// Appends `op` to the editor's queue; the window draws its next frame.
+void queue_layer_op(LayerQueueEditing& editor, LayerOp op);
+// Applies every queued change in one pass, in order, on the shown tab; each change that edits
+// the document is a step with the tab's layer and selection kept.
+void apply_layer_ops(LayerQueueEditing& editor);
 
 }  // namespace corvel_app::editor::tasks

@@ -44,16 +44,17 @@ bool restyle_text_layer(DocumentEditing& editor, std::uint32_t layer_id,
     return true;
 }
 
-void apply_text_style_update(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
+void apply_text_style_update(ToolOptionsEditing& options) {
+    DocumentEditing& editor = options.document_editing();
+    DocumentTab* tab = editor.current_tab();
     if (!tab || !tab->active_layer) return;
     // The options only apply to new text unless a text layer is active.
     if (!text_spec_of(find_layer_by_id(tab->document(), *tab->active_layer))) return;
-    const std::string font = editor.tool_settings().text_font;
-    const float size = editor.tool_settings().text_size;
-    const bool bold = editor.tool_settings().text_bold, italic = editor.tool_settings().text_italic;
-    const auto align = records::TextAlign(
-        editor.tool_settings().text_align <= 2 ? editor.tool_settings().text_align : 0);
+    const tools::ToolSettings& settings = options.tool_settings();
+    const std::string font = settings.text_font;
+    const float size = settings.text_size;
+    const bool bold = settings.text_bold, italic = settings.text_italic;
+    const auto align = records::TextAlign(settings.text_align <= 2 ? settings.text_align : 0);
     restyle_text_layer(
         editor, *tab->active_layer,
         [&](records::TextSpec& s) {
@@ -67,9 +68,9 @@ void apply_text_style_update(Editor& editor) {
     editor.guide_step_done("style");
 }
 
-bool take_text_style_request(Editor& editor) {
+bool take_text_style_request(ToolOptionsEditing& editor) {
     if (!editor.canvas_tools_part().text_style_pending) return false;
-    editor.canvas_tools_part().text_style_pending = false;
+    editor.drop_text_style_request();
     return true;
 }
 

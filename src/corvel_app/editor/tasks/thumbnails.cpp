@@ -109,35 +109,19 @@ ThumbnailMap render_layer_thumbnails(const raster::Document& doc) {
     return out;
 }
 
-bool start_layer_thumbnails(const std::shared_ptr<Editor>& editor, ExecutorPort& executor) {
-    Editor::Tab* tab = editor->current_tab();
-    if (!tab) return false;
-    TabPanels& panels = editor->tab_panels().of(tab->id);
-    if (panels.thumbnails_pending || panels.layer_thumbnails_edit_count == tab->edit_count)
-        return false;
-    panels.thumbnails_pending = true;
-    auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
-    const std::uint32_t tab_id = tab->id;
-    const std::uint64_t key = tab->edit_count;
-    std::weak_ptr<Editor> weak = editor;
-    executor.background([doc, tab_id, key, weak, &executor] {
-        auto map = std::make_shared<ThumbnailMap>(render_layer_thumbnails(*doc));
-        executor.foreground([map, tab_id, key, weak] {
-            if (auto e = weak.lock()) store_layer_thumbnails(*e, tab_id, key, std::move(*map));
+bool start_layer_thumbnails(const std::shared_ptr<LayerThumbnailsEditing>& editor,
+                            ExecutorPort& executor) {
+    std::optional<ThumbnailsDue> due = editor->start_thumbnails_job();
+    if (!due) return false;
+    std::weak_ptr<LayerThumbnailsEditing> weak = editor;
+    executor.background([due = std::move(*due), weak, &executor]() mutable {
+        auto map = std::make_shared<ThumbnailMap>(render_layer_thumbnails(*due.document));
+        due.document.reset();
+        executor.foreground([map, tab_id = due.tab_id, key = due.edit_count, weak] {
+            if (auto e = weak.lock()) e->keep_layer_thumbnails(tab_id, key, std::move(*map));
         });
     });
     return true;
-}
-
-void store_layer_thumbnails(Editor& editor, std::uint32_t tab_id, std::uint64_t edit_count,
-                            ThumbnailMap thumbnails) {
-    if (editor.tab_by_id(tab_id)) {
-        TabPanels& panels = editor.tab_panels().of(tab_id);
-        panels.thumbnails_pending = false;
-        panels.layer_thumbnails = std::move(thumbnails);
-        panels.layer_thumbnails_edit_count = edit_count;
-    }
-    editor.refresh_window();
 }
 
 }  // namespace corvel_app::editor::tasks

@@ -7,11 +7,11 @@
 #include <memory>
 #include <utility>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/layer_thumbnails_editing.h"
 
 namespace corvel_app::editor::tasks {
 
-using ThumbnailMap = std::map<std::uint32_t, std::shared_ptr<const LayerThumbnail>>;
+using editor::ThumbnailMap;
 
 inline constexpr std::uint32_t thumbnail_side = 56;
 
@@ -23,11 +23,9 @@ std::pair<std::uint32_t, std::uint32_t> thumbnail_size(std::uint32_t width, std:
 ThumbnailMap render_layer_thumbnails(const raster::Document& doc);
 
 // Starts the shown tab's job when its pictures are older than its edit_count and none runs;
-// the result comes back through `executor` to `store_layer_thumbnails`. True when one started.
-bool start_layer_thumbnails(const std::shared_ptr<Editor>& editor, ExecutorPort& executor);
-
-// Keeps a finished job's pictures in its tab; a tab closed meanwhile drops them.
-void store_layer_thumbnails(Editor& editor, std::uint32_t tab_id, std::uint64_t edit_count,
-                            ThumbnailMap thumbnails);
+// the result comes back through `executor` to the editor's `keep_layer_thumbnails`, unless the
+// editor has gone by then. True when one started.
+bool start_layer_thumbnails(const std::shared_ptr<LayerThumbnailsEditing>& editor,
+                            ExecutorPort& executor);
 
 }  // namespace corvel_app::editor::tasks

@@ -27,30 +27,29 @@ std::size_t index_or(T value, std::size_t count, std::size_t fallback) {
 
 ToolOperations editor_tool_operations() {
     ToolOperations ops;
-    ops.crop_box = [](const Editor& e) -> std::optional<CropBox> {
+    ops.crop_box = [](const ToolOptionsEditing& e) -> std::optional<CropBox> {
         if (!e.canvas_tools_part().crop_box) return std::nullopt;
         const auto& b = *e.canvas_tools_part().crop_box;
         return CropBox{b.left, b.top, b.right, b.bottom, b.angle};
     };
-    ops.set_crop_box = [](Editor& e, const CropBox& b) {
-        e.canvas_tools_part().crop_box =
-            corvel_app::editor::CropBox{b.x0, b.y0, b.x1, b.y1, b.angle};
+    ops.set_crop_box = [](ToolOptionsEditing& e, const CropBox& b) {
+        e.set_crop_frame(corvel_app::editor::CropBox{b.x0, b.y0, b.x1, b.y1, b.angle});
     };
-    ops.transform = [](const Editor& e) -> std::optional<TransformBox> {
-        if (!e.canvas_tools_part().transform) return std::nullopt;
+    ops.transform = [](const ToolOptionsEditing& e) -> std::optional<TransformBox> {
+        const auto& transform = e.canvas_tools_part().transform;
+        if (!transform) return std::nullopt;
         TransformBox box;
         for (std::size_t i = 0; i < 4; ++i)
-            box.corners[i] = {e.canvas_tools_part().transform->quad[i].x,
-                              e.canvas_tools_part().transform->quad[i].y};
-        box.perspective = e.canvas_tools_part().transform->perspective;
+            box.corners[i] = {transform->quad[i].x, transform->quad[i].y};
+        box.perspective = transform->perspective;
         return box;
     };
-    ops.set_transform = [](Editor& e, const TransformBox& box) {
+    ops.set_transform = [](ToolOptionsEditing& e, const TransformBox& box) {
         std::array<PicturePoint, 4> quad;
         for (std::size_t i = 0; i < 4; ++i) quad[i] = {box.corners[i][0], box.corners[i][1]};
-        set_transform_quad(e, quad, box.perspective);
+        e.set_transform_corners(quad, box.perspective);
     };
-    ops.select_tool = [](Editor& e, Tool t) { select_tool(e, t); };
+    ops.select_tool = [](ToolOptionsEditing& e, Tool t) { e.activate_tool(t); };
     return ops;
 }
 
@@ -62,16 +61,16 @@ const ToolOperations& tool_operations() {
     return operations();
 }
 
-std::optional<CropBox> open_crop_box(const Editor& e) {
+std::optional<CropBox> open_crop_box(const ToolOptionsEditing& e) {
     return operations().crop_box ? operations().crop_box(e) : std::nullopt;
 }
-std::optional<TransformBox> open_transform(const Editor& e) {
+std::optional<TransformBox> open_transform(const ToolOptionsEditing& e) {
     return operations().transform ? operations().transform(e) : std::nullopt;
 }
-std::optional<LiquifyBrush> open_liquify(const Editor& e) {
+std::optional<LiquifyBrush> open_liquify(const ToolOptionsEditing& e) {
     return operations().liquify ? operations().liquify(e) : std::nullopt;
 }
-bool has_current_path(const Editor& e) {
+bool has_current_path(const ToolOptionsEditing& e) {
     return operations().has_path && operations().has_path(e);
 }
 
@@ -159,7 +158,7 @@ double clamp_option(double value, double lo, double hi) {
     return std::min(std::max(value, lo), hi);
 }
 
-std::size_t crop_ratio_index(const Editor& e) {
+std::size_t crop_ratio_index(const ToolOptionsEditing& e) {
     return tools::chosen_index(e.tool_settings(), tools::option::crop_ratio);
 }
 
@@ -169,7 +168,7 @@ std::size_t segment_count(std::string_view id) {
     return 0;
 }
 
-std::size_t selected_segment(const Editor& e, std::string_view id) {
+std::size_t selected_segment(const ToolOptionsEditing& e, std::string_view id) {
     if (const tools::ChoiceOption* c = tools::choice_option(id))
         return tools::chosen_index(e.tool_settings(), *c);
     if (id == "liquify-mode") {
@@ -179,14 +178,16 @@ std::size_t selected_segment(const Editor& e, std::string_view id) {
     return 0;
 }
 
-void write_number_option(Editor& e, std::string_view id, double lo, double hi, double value) {
+void write_number_option(ToolOptionsEditing& e, std::string_view id, double lo, double hi,
+                         double value) {
     const double v = clamp_option(value, lo, hi);
     const float f = float(v);
     if (const tools::NumberOption* option = tools::number_option(id)) {
+        tools::ToolSettings settings = e.tool_settings();
         // An entry that stores the same text value (Enter, then the focus leaving) must not
         // make an empty "Text style" step.
-        if (tools::write_number(e.tool_settings(), *option, lo, hi, value) && option->text_style)
-            e.canvas_tools_part().text_style_pending = true;
+        const bool changed = tools::write_number(settings, *option, lo, hi, value);
+        e.set_tool_settings(settings, changed && option->text_style);
     } else if (id == "straighten") {
         auto box = open_crop_box(e);
         if (!box) return;
@@ -206,15 +207,15 @@ void write_number_option(Editor& e, std::string_view id, double lo, double hi, d
     }
     common::log_trace("corvel_app::editor::tasks",
                       "option " + std::string(id) + " " + std::to_string(v));
-    e.refresh_window();
 }
 
-void choose_segment_option(Editor& e, std::string_view id, std::size_t index) {
+void choose_segment_option(ToolOptionsEditing& e, std::string_view id, std::size_t index) {
     if (index >= segment_count(id)) return;
     if (const tools::ChoiceOption* c = tools::choice_option(id)) {
+        tools::ToolSettings settings = e.tool_settings();
         // Choosing the same alignment again must not make an empty "Text style" step.
-        if (tools::write_choice(e.tool_settings(), *c, index) && c->text_style)
-            e.canvas_tools_part().text_style_pending = true;
+        const bool changed = tools::write_choice(settings, *c, index);
+        e.set_tool_settings(settings, changed && c->text_style);
         if (c == &tools::option::crop_ratio && index > 0)
             if (const auto box = open_crop_box(e)) {
                 const auto [w, h] = crop_ratio_presets[index - 1];
@@ -226,66 +227,61 @@ void choose_segment_option(Editor& e, std::string_view id, std::size_t index) {
         brush->mode = std::uint8_t(index);
         operations().set_liquify(e, *brush);
     }
-    e.refresh_window();
 }
 
-void flip_toggle_option(Editor& e, std::string_view id) {
+void flip_toggle_option(ToolOptionsEditing& e, std::string_view id) {
     if (const tools::ToggleOption* option = tools::toggle_option(id)) {
-        bool& f = e.tool_settings().*option->field;
+        tools::ToolSettings settings = e.tool_settings();
+        bool& f = settings.*option->field;
         f = !f;
-        if (option->text_style) e.canvas_tools_part().text_style_pending = true;
+        e.set_tool_settings(settings, option->text_style);
     } else if (id == "perspective") {
         auto box = open_transform(e);
         if (!box) return;
         box->perspective = !box->perspective;
         operations().set_transform(e, *box);
-    } else {
-        return;
     }
-    e.refresh_window();
 }
 
-void choose_blend_mode(Editor& e, std::uint8_t mode) {
+void choose_blend_mode(ToolOptionsEditing& e, std::uint8_t mode) {
     const tools::BlendModeOption& o = tools::option::mix_mode;
     if (mode < o.first || mode > o.last) return;
-    e.tool_settings().*o.field = mode;
-    e.refresh_window();
+    tools::ToolSettings settings = e.tool_settings();
+    settings.*o.field = mode;
+    e.set_tool_settings(settings, false);
 }
 
-void choose_tool(Editor& e, Tool tool) {
+void choose_tool(ToolOptionsEditing& e, Tool tool) {
     if (!is_tool(tool)) return;
     if (operations().select_tool)
         operations().select_tool(e, tool);
     else
-        e.tool_state().set_tool(tool);
-    e.refresh_window();
+        e.store_active_tool(tool);
 }
 
-std::function<void(double)> number_binding(std::weak_ptr<Editor> editor, std::string id, double lo,
-                                           double hi) {
+std::function<void(double)> number_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id,
+                                           double lo, double hi) {
     return [editor = std::move(editor), id = std::move(id), lo, hi](double v) {
         if (auto e = editor.lock()) write_number_option(*e, id, lo, hi, v);
     };
 }
 
-std::function<void(std::size_t)> segment_binding(std::weak_ptr<Editor> editor, std::string id) {
+std::function<void(std::size_t)> segment_binding(std::weak_ptr<ToolOptionsEditing> editor,
+                                                 std::string id) {
     return [editor = std::move(editor), id = std::move(id)](std::size_t i) {
         if (auto e = editor.lock()) choose_segment_option(*e, id, i);
     };
 }
 
-std::function<void()> toggle_binding(std::weak_ptr<Editor> editor, std::string id) {
+std::function<void()> toggle_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id) {
     return [editor = std::move(editor), id = std::move(id)] {
         if (auto e = editor.lock()) flip_toggle_option(*e, id);
     };
 }
 
-std::function<void()> action_binding(std::weak_ptr<Editor> editor, std::string id) {
+std::function<void()> action_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id) {
     return [editor = std::move(editor), id = std::move(id)] {
-        auto e = editor.lock();
-        if (!e || !operations().run_action) return;
-        operations().run_action(*e, id);
-        e->refresh_window();
+        if (auto e = editor.lock()) e->run_tool_bar_button(id);
     };
 }
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tool_options_editing.h"
 
 namespace corvel_app::editor::tasks {
 
@@ -38,21 +38,19 @@ struct LiquifyBrush {
 
 // The operations in progress live with the tools that run them; these reach them. Each getter
 // gives none while its operation is closed, each setter is called only while it is open. A
-// missing function counts as "never open" (or, for the path, "no path").
+// missing function counts as "never open" (or, for the path, "no path"). The bar's buttons run
+// through the hub (editor/tool_options_editing.h: install_tool_bar_buttons).
 struct ToolOperations {
-    std::function<std::optional<CropBox>(const Editor&)> crop_box;
-    std::function<void(Editor&, const CropBox&)> set_crop_box;
-    std::function<std::optional<TransformBox>(const Editor&)> transform;
-    std::function<void(Editor&, const TransformBox&)> set_transform;
-    std::function<std::optional<LiquifyBrush>(const Editor&)> liquify;
-    std::function<void(Editor&, const LiquifyBrush&)> set_liquify;
-    std::function<bool(const Editor&)> has_path;
+    std::function<std::optional<CropBox>(const ToolOptionsEditing&)> crop_box;
+    std::function<void(ToolOptionsEditing&, const CropBox&)> set_crop_box;
+    std::function<std::optional<TransformBox>(const ToolOptionsEditing&)> transform;
+    std::function<void(ToolOptionsEditing&, const TransformBox&)> set_transform;
+    std::function<std::optional<LiquifyBrush>(const ToolOptionsEditing&)> liquify;
+    std::function<void(ToolOptionsEditing&, const LiquifyBrush&)> set_liquify;
+    std::function<bool(const ToolOptionsEditing&)> has_path;
     std::function<bool()> subject_model_installed;
-    // The path buttons ("path-select", "path-fill", …) and the liquify buttons
-    // ("liquify-reset", "liquify-cancel", "liquify-apply"), run by their owners.
-    std::function<void(Editor&, std::string_view id)> run_action;
     // Makes a tool the active one; none: the tool is only stored.
-    std::function<void(Editor&, Tool)> select_tool;
+    std::function<void(ToolOptionsEditing&, Tool)> select_tool;
 };
 // The editor's own: its crop frame, its free transform and `select_tool`; no liquify
 // and no path yet. Installed until something else is.
@@ -61,10 +59,10 @@ ToolOperations editor_tool_operations();
 void install_tool_operations(ToolOperations ops);
 const ToolOperations& tool_operations();
 
-std::optional<CropBox> open_crop_box(const Editor& e);
-std::optional<TransformBox> open_transform(const Editor& e);
-std::optional<LiquifyBrush> open_liquify(const Editor& e);
-bool has_current_path(const Editor& e);
+std::optional<CropBox> open_crop_box(const ToolOptionsEditing& e);
+std::optional<TransformBox> open_transform(const ToolOptionsEditing& e);
+std::optional<LiquifyBrush> open_liquify(const ToolOptionsEditing& e);
+bool has_current_path(const ToolOptionsEditing& e);
 
 // ---- the pure rules the writes rest on ----
 
@@ -84,30 +82,32 @@ double clamp_option(double value, double lo, double hi);
 // The crop ratio presets after "Free" (editor/tools/tool_settings.h).
 using tools::crop_ratio_presets;
 // The preset the crop ratio control shows: 0 "Free" without a ratio or for one no preset has.
-std::size_t crop_ratio_index(const Editor& e);
+std::size_t crop_ratio_index(const ToolOptionsEditing& e);
 // How many segments a segmented control of the bar has (0 for an id that is none).
 std::size_t segment_count(std::string_view id);
 // The segment shown as chosen for a control id, from the editor and the open operations.
-std::size_t selected_segment(const Editor& e, std::string_view id);
+std::size_t selected_segment(const ToolOptionsEditing& e, std::string_view id);
 
-// ---- the writes (each redraws the editor when it changed something) ----
+// ---- the writes (each announced by the setter it reaches) ----
 
 // A number field's entry, clamped into [lo, hi]; the id says which setting it writes.
-void write_number_option(Editor& e, std::string_view id, double lo, double hi, double value);
+void write_number_option(ToolOptionsEditing& e, std::string_view id, double lo, double hi,
+                         double value);
 // A segment chosen; an index past the control's segments changes nothing.
-void choose_segment_option(Editor& e, std::string_view id, std::size_t index);
+void choose_segment_option(ToolOptionsEditing& e, std::string_view id, std::size_t index);
 // A toggle chip clicked.
-void flip_toggle_option(Editor& e, std::string_view id);
+void flip_toggle_option(ToolOptionsEditing& e, std::string_view id);
 // A mix mode chosen in the "brush-blend" menu (1 to 27; another value changes nothing).
-void choose_blend_mode(Editor& e, std::uint8_t mode);
+void choose_blend_mode(ToolOptionsEditing& e, std::uint8_t mode);
 // A click on a rail button.
-void choose_tool(Editor& e, Tool tool);
+void choose_tool(ToolOptionsEditing& e, Tool tool);
 
 // The same, holding the editor weakly: once it is gone they do nothing.
-std::function<void(double)> number_binding(std::weak_ptr<Editor> editor, std::string id, double lo,
-                                           double hi);
-std::function<void(std::size_t)> segment_binding(std::weak_ptr<Editor> editor, std::string id);
-std::function<void()> toggle_binding(std::weak_ptr<Editor> editor, std::string id);
-std::function<void()> action_binding(std::weak_ptr<Editor> editor, std::string id);
+std::function<void(double)> number_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id,
+                                           double lo, double hi);
+std::function<void(std::size_t)> segment_binding(std::weak_ptr<ToolOptionsEditing> editor,
+                                                 std::string id);
+std::function<void()> toggle_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id);
+std::function<void()> action_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id);
 
 }  // namespace corvel_app::editor::tasks

@@ -67,6 +67,7 @@ QWidget* EditorFrame::build_tool_rail(QWidget* parent) {
 QWidget* EditorFrame::build_options_bar(QWidget* parent) {
     // The bar's buttons and tips reach liquify, the paths and the subject model from here on.
     tasks::install_tool_operations(handlers::program_tool_operations());
+    install_tool_bar_buttons(handlers::run_tool_bar_action);
     options_bar_ = new OptionsBarView(editor_, parent);
     return options_bar_;
 }

@@ -26,7 +26,7 @@
 #include "corvel_app/editor/sheets/picture_sheets.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/selection_sheets.h"
-#include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/widgets/qt/form_rows.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "l10n/editor_texts.h"
@@ -660,12 +660,10 @@ void install_picture_sheet_commands(QWidget* view, std::weak_ptr<Editor> editor)
     route(n::CommandPalette, &sheets::open_command_palette);
     route(n::ShowShortcuts, &sheets::open_shortcut_sheet);
     // The options bar's font button opens the font sheet; its other buttons keep their owners.
-    auto ops = tasks::tool_operations();
-    ops.run_action = [previous = ops.run_action](Editor& e, std::string_view id) {
+    install_tool_bar_buttons([previous = tool_bar_buttons()](Editor& e, std::string_view id) {
         if (id == "font-family") return sheets::open_font_sheet(e);
         if (previous) previous(e, id);
-    };
-    tasks::install_tool_operations(std::move(ops));
+    });
 }
 
 }  // namespace corvel_app::editor::sheets::qt
