@@ -4,6 +4,7 @@
 #include "corvel_app/editor/editor.h"
 
 #include "corvel_app/editor/files.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_tools.h"
@@ -106,6 +107,33 @@ void Editor::show_quick_mask(bool shown) {
     canvas_show_->quick_mask_overlay.reset();
     // The canvas shows the red overlay, or the picture without it; the status bar says which.
     refresh_canvas(std::nullopt, ChangeKind::window);
+}
+
+std::string Editor::shown_document_name() {
+    const Tab* tab = current_tab();
+    return tab ? tab->record.name : std::string();
+}
+
+bool Editor::shown_mask_edited() {
+    const Tab* tab = current_tab();
+    return tab && tab->mask_editing;
+}
+
+std::pair<std::vector<float>, std::vector<float>> Editor::shown_mode_colours() const {
+    return mode_colours(*this);
+}
+
+void Editor::fit_picture_in_view() {
+    const bool at_once = !services_.animations_off || services_.animations_off();
+    fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(now()));
+}
+
+void Editor::export_shown_picture(ExportOptions options, std::shared_ptr<ExportReply> reply) {
+    export_document(*this, std::move(options), std::move(reply));
+}
+
+std::weak_ptr<AiEditing> Editor::ai_editing_handle() {
+    return std::shared_ptr<AiEditing>(shared_from_this());
 }
 
 }  // namespace corvel_app::editor

@@ -16,6 +16,7 @@
 
 #include "corvel_app/editor/actions_editing.h"
 #include "corvel_app/editor/actions_part.h"
+#include "corvel_app/editor/ai_editing.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/canvas_tools_editing.h"
 #include "corvel_app/editor/canvas_viewing.h"
@@ -81,7 +82,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public PreviewDismissing,
                public CanvasToolsEditing,
                public ToolSettingsEditing,
-               public QuickMaskSwitching {
+               public QuickMaskSwitching,
+               // The assistants' changes (ai/exec).
+               public AiEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -297,6 +300,15 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) override;
     bool quick_mask_shown() override;
     void show_quick_mask(bool shown) override;
+
+    // ---- The assistants' role (editor/command_roles.cpp) ----
+    std::string shown_document_name() override;
+    bool shown_mask_edited() override;
+    std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const override;
+    void fit_picture_in_view() override;
+    void export_shown_picture(ExportOptions options, std::shared_ptr<ExportReply> reply) override;
+    CommandsKeeping& commands_keeping() override { return *this; }
+    std::weak_ptr<AiEditing> ai_editing_handle() override;
 
   private:
     explicit Editor(EditorServices services);
