@@ -275,10 +275,8 @@ std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
 
 bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     if (key == "space") {
-        if (!e.canvas_tools_part().space_held) {
-            e.canvas_tools_part().space_held = true;
-            notify(e);
-        }
+        if (!e.canvas_tools_part().space_held)
+            e.change_canvas_tools([](CanvasToolsState& part) { part.space_held = true; });
         return false;
     }
     if (m.ctrl || m.super) return false;
@@ -300,9 +298,9 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
         const double f = key == "[" ? 0.8695652 : 1.15;
         // The active tool's own size range holds, the brush's for a tool without a size.
         const tools::NumberOption& size = tools::size_option(e.tool_state().tool());
-        tools::ToolSettings& settings = e.tool_settings();
-        tools::write_number(settings, size, std::round(tools::shown_value(settings, size) * f));
-        notify(e);
+        e.change_tool_settings([&size, f](tools::ToolSettings& settings) {
+            tools::write_number(settings, size, std::round(tools::shown_value(settings, size) * f));
+        });
         return true;
     }
     if (key == "left" || key == "right" || key == "up" || key == "down") {
