@@ -65,7 +65,9 @@ TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
         {"the wheel panned",
          {},
          [](Rig& r) {
-             canvas_wheel(*r.editor, {0, 30});
+             WheelEvent wheel;
+             wheel.dy = 30;
+             canvas_wheel(*r.editor, wheel);
          },
          K::view},
         {"pinched", {}, [](Rig& r) { canvas_pinch(*r.editor, 10, 10, 0.5); }, K::view},
