@@ -47,7 +47,7 @@ struct Rig {
     }
     void request() { tasks::refresh_histogram(*editor, state, executor); }
     std::string shown_average() {
-        auto h = shown_histogram(*editor, *state);
+        auto h = shown_histogram(tasks::current_histogram_key(*editor), *state);
         return h ? histogram_average_text(histogram_stats(*h)) : "empty";
     }
 };

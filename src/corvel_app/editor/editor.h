@@ -16,11 +16,16 @@
 
 #include "corvel_app/editor/actions_editing.h"
 #include "corvel_app/editor/actions_part.h"
+#include "corvel_app/editor/ai_editing.h"
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/canvas_tools_editing.h"
 #include "corvel_app/editor/canvas_viewing.h"
 #include "corvel_app/editor/change_signal.h"
+#include "corvel_app/editor/colour_editing.h"
+#include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
+#include "corvel_app/editor/file_dropping.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/history.h"
@@ -31,9 +36,11 @@
 #include "corvel_app/editor/layer_thumbnails_editing.h"
 #include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/panels/view/panels_view.h"
+#include "corvel_app/editor/panels_view_editing.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/preferences_editing.h"
+#include "corvel_app/editor/preview_dismissing.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/tab_parts.h"
 #include "corvel_app/editor/sheet_applying.h"
@@ -42,8 +49,12 @@
 #include "corvel_app/editor/selection_editing.h"
 #include "corvel_app/editor/step_jobs_editing.h"
 #include "corvel_app/editor/tool_options_editing.h"
+#include "corvel_app/editor/quick_mask_switching.h"
+#include "corvel_app/editor/selection_committing.h"
+#include "corvel_app/editor/tool_settings_editing.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
+#include "corvel_app/editor/view_switching.h"
 #include "corvel_app/ops/gradient.h"
 #include "raster/tile_pool.h"
 #include "records/layer_extra.h"
@@ -77,7 +88,20 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public LayerQueueEditing,
                public LayerThumbnailsEditing,
                public SelectionEditing,
-               public StepJobsEditing {
+               public StepJobsEditing,
+               // The commands' roles (editor/commands, editor/panels, ai/exec).
+               public ColourEditing,
+               public CommandsKeeping,
+               public FileDropping,
+               public ViewSwitching,
+               public PanelsViewEditing,
+               public SelectionCommitting,
+               public PreviewDismissing,
+               public CanvasToolsEditing,
+               public ToolSettingsEditing,
+               public QuickMaskSwitching,
+               // The assistants' changes (ai/exec).
+               public AiEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -167,7 +191,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void drop_tool_previews() override;
     // The side panels' view state (editor/panels/view/panels_view.h).
     panels::PanelsView& panels_view() override { return panels_view_; }
-    const panels::PanelsView& panels_view() const { return panels_view_; }
+    const panels::PanelsView& panels_view() const override { return panels_view_; }
     // What the program around plugs in after creation: the pen's pressure, the clipboard's
     // encoder, the guide's step report, the preferences' change (editor/editor_parts.h).
     EditorHooks& hooks() { return hooks_; }
@@ -261,8 +285,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
     }
     // The filter Repeat Filter runs again and the commands' step jobs
     // (editor/commands/commands_state.h), made by the commands at their first use.
-    std::shared_ptr<commands::CommandsState>& commands_part() { return commands_part_; }
-    const std::shared_ptr<commands::CommandsState>& commands_part() const { return commands_part_; }
+    std::shared_ptr<commands::CommandsState>& commands_part() override { return commands_part_; }
+    const std::shared_ptr<commands::CommandsState>& commands_part() const override {
+        return commands_part_;
+    }
 
     // ---- The queued layer changes' setters (editor/layer_queue_editing.h) ----
     void layer_op_queued() override;
@@ -322,6 +348,34 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // (editor/handlers/handlers_state.h), made by the handlers at their first use.
     std::shared_ptr<handlers::HandlersState>& handlers_part() { return handlers_part_; }
     const std::shared_ptr<handlers::HandlersState>& handlers_part() const { return handlers_part_; }
+
+    // ---- The commands' roles: each mutator announces what it changed
+    //      (editor/command_roles.cpp) ----
+    void swap_colours() override;
+    void default_colours() override;
+    void open_file(const std::filesystem::path& path) override;
+    void place_file(const std::filesystem::path& path) override;
+    void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
+    void flip_view_switch(bool shell::Preferences::*flag) override;
+    void show_channel(std::optional<unsigned> channel) override;
+    void change_panels_view(const std::function<void(panels::PanelsView&)>& change) override;
+    void commit_selection(std::string label, std::optional<Selection> selection) override;
+    IntRect selection_area() const override;
+    void dismiss_preview() override;
+    void change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) override;
+    bool start_liquify() override;
+    void change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) override;
+    bool quick_mask_shown() override;
+    void show_quick_mask(bool shown) override;
+
+    // ---- The assistants' role (editor/command_roles.cpp) ----
+    std::string shown_document_name() override;
+    bool shown_mask_edited() override;
+    std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const override;
+    void fit_picture_in_view() override;
+    void export_shown_picture(ExportOptions options, std::shared_ptr<ExportReply> reply) override;
+    CommandsKeeping& commands_keeping() override { return *this; }
+    std::weak_ptr<AiEditing> ai_editing_handle() override;
 
   private:
     explicit Editor(EditorServices services);

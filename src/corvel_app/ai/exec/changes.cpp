@@ -199,7 +199,7 @@ common::Result<std::optional<records::Rgb>, ToolError> read_colour(
     return std::optional<records::Rgb>(rgb);
 }
 
-AiToolResult prepare_adjustment(Editor& ed, const AdjustArgs& a) {
+AiToolResult prepare_adjustment(AiEditing& ed, const AdjustArgs& a) {
     auto made = adjustment_from(a);
     if (!made) return made.error();
     const records::Adjustment adjustment = std::move(*made);
@@ -211,7 +211,7 @@ AiToolResult prepare_adjustment(Editor& ed, const AdjustArgs& a) {
         ".";
     return prepared_edit(
         ed, l10n::fill_placeholders(l10n::ai_tool_texts().add_named, {{"name", name}}),
-        [adjustment, as_layer, name, answer](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
+        [adjustment, as_layer, name, answer](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
             raster::Document doc = tab.document().shallow_clone();
             if (as_layer) {
                 const std::uint32_t id = ops::insert_layer(
@@ -240,7 +240,7 @@ AiToolResult prepare_adjustment(Editor& ed, const AdjustArgs& a) {
         });
 }
 
-AiToolResult prepare_filter(Editor& ed, const FilterArgs& a) {
+AiToolResult prepare_filter(AiEditing& ed, const FilterArgs& a) {
     namespace filters = ops::filters;
     const filters::FilterKind kind = filters::filter_index_from_id(a.filter);
     if (kind == 255) return invalid("Unknown filter; see the list in the tool's description.");
@@ -249,15 +249,15 @@ AiToolResult prepare_filter(Editor& ed, const FilterArgs& a) {
     for (std::size_t i = 0; i < a.settings.size() && i < filter.values.size(); ++i)
         filter.values[i] = a.settings[i];
     filter = filters::clamp_filter_values(filter);
-    auto [main, second] = mode_colours(ed);
+    auto [main, second] = ed.shown_mode_colours();
     const filters::FilterColours colours{std::move(main), std::move(second)};
-    const bool edit_mask = ed.tab_panels().of(ed.current_tab()->id).mask_editing;
+    const bool edit_mask = ed.shown_mask_edited();
     const std::string name(filters::filter_display_name(kind));
     return prepared_edit(
         ed, l10n::fill_placeholders(l10n::ai_tool_texts().apply_named, {{"name", name}}),
-        [filter, colours, edit_mask, name](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
+        [filter, colours, edit_mask, name](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
             // Repeat Filter repeats what the assistant asked for, applied or refused.
-            corvel_app::editor::commands::commands_state(ed).last_filter =
+            corvel_app::editor::commands::commands_state(ed.commands_keeping()).last_filter =
                 actions::AnyFilter{filter.kind, filter.values};
             if (!tab.active_layer) {
                 reply.send(refuse_edit(ed, EditRefusal::choose_layer_first));
@@ -277,7 +277,7 @@ AiToolResult prepare_filter(Editor& ed, const FilterArgs& a) {
         });
 }
 
-AiToolResult prepare_resize(Editor& ed, const SizeArgs& a, bool canvas) {
+AiToolResult prepare_resize(AiEditing& ed, const SizeArgs& a, bool canvas) {
     if (auto e = check_range("width", a.width, 1, 30000)) return *e;
     const auto width = std::uint32_t(round_i32(a.width));
     if (auto e = check_range("height", a.height, 1, 30000)) return *e;
@@ -295,7 +295,7 @@ AiToolResult prepare_resize(Editor& ed, const SizeArgs& a, bool canvas) {
     const float left = anchor->left, top = anchor->top;
     return prepared_edit(
         ed, l10n::fill_placeholders(canvas ? texts.canvas_to : texts.resize_to, {{"size", size}}),
-        [width, height, left, top, canvas](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
+        [width, height, left, top, canvas](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
             if (width > max_side || height > max_side ||
                 (!canvas && std::uint64_t(width) * height > max_scaled_pixels)) {
                 reply.send(refuse_edit(ed, EditRefusal::too_large));
@@ -323,7 +323,7 @@ AiToolResult prepare_resize(Editor& ed, const SizeArgs& a, bool canvas) {
         });
 }
 
-AiToolResult prepare_text(Editor& ed, const TextArgs& a) {
+AiToolResult prepare_text(AiEditing& ed, const TextArgs& a) {
     if (trimmed(a.text).empty() || scalar_count(a.text) > 5000)
         return invalid("The text must have 1 to 5000 characters.");
     records::TextSpec spec = records::default_text_spec();
@@ -346,7 +346,7 @@ AiToolResult prepare_text(Editor& ed, const TextArgs& a) {
     records::truncate_chars(shown, 60);
     return prepared_edit(
         ed, l10n::fill_placeholders(l10n::ai_tool_texts().add_text, {{"text", shown}}),
-        [spec](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
+        [spec](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
             raster::Document doc = tab.document().shallow_clone();
             const auto id = ops::add_text_layer(doc, tab.active_layer, spec);
             if (!id) {
@@ -361,7 +361,7 @@ AiToolResult prepare_text(Editor& ed, const TextArgs& a) {
         });
 }
 
-AiToolResult prepare_turn(Editor& ed, const TurnArgs& a) {
+AiToolResult prepare_turn(AiEditing& ed, const TurnArgs& a) {
     const Turn* turn = nullptr;
     for (const Turn& t : turns)
         if (t.operation == a.operation) turn = &t;
@@ -370,7 +370,7 @@ AiToolResult prepare_turn(Editor& ed, const TurnArgs& a) {
             "operation is rotate_cw, rotate_ccw, rotate_180, flip_horizontal or flip_vertical.");
     const std::string name(l10n::menu().*(turn->name));
     const std::uint8_t kind = turn->kind;
-    return prepared_edit(ed, name, [kind, name](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
+    return prepared_edit(ed, name, [kind, name](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
         raster::Document doc = tab.document().shallow_clone();
         editor::turn_picture_document(doc, kind);
         commit_ai_step(ed, tab, name, std::move(doc), {tab.active_layer, std::nullopt},
@@ -380,7 +380,7 @@ AiToolResult prepare_turn(Editor& ed, const TurnArgs& a) {
     });
 }
 
-AiToolResult prepare_export(Editor& ed, const ExportArgs& a) {
+AiToolResult prepare_export(AiEditing& ed, const ExportArgs& a) {
     const auto format = picture_io::parse_export_format(a.format);
     if (!format ||
         (*format == picture_io::ExportFormat::heic && !picture_io::heic_encoding_available()))
@@ -395,7 +395,7 @@ AiToolResult prepare_export(Editor& ed, const ExportArgs& a) {
         ed,
         l10n::fill_placeholders(l10n::ai_tool_texts().export_as,
                                 {{"format", format_display_name(*format)}}),
-        [options](Editor& ed, Editor::Tab&, ToolReply& reply) {
+        [options](AiEditing& ed, DocumentTab&, ToolReply& reply) {
             // The save dialog answers later; a cancelled dialog leaves the reply unanswered,
             // which tells the assistant the user closed it.
             auto answer = std::make_shared<editor::ExportReply>([reply](editor::ExportAnswer a) {
@@ -404,7 +404,7 @@ AiToolResult prepare_export(Editor& ed, const ExportArgs& a) {
                 if (a.kind == K::failed)
                     reply.send(tool_error(ToolErrorCode::Failed, std::move(a.text)));
             });
-            export_document(ed, options, std::move(answer));
+            ed.export_shown_picture(options, std::move(answer));
         });
     edit.request.undoable = false;
     return edit;

@@ -60,13 +60,13 @@ ToolError stale_picture() {
                       "was changed.");
 }
 
-ToolError refuse_edit(Editor& ed, ops::EditRefusal r) {
-    show_refusal(ed, r);
+ToolError refuse_edit(AiEditing& ed, ops::EditRefusal r) {
+    ed.notice(editor::ToastRequest{std::string(ops::edit_refusal_text(r)), true, {}, {}});
     return tool_error(ToolErrorCode::Failed,
                       "Not changed: " + std::string(ops::edit_refusal_text(r)));
 }
 
-void commit_ai_step(Editor& ed, Editor::Tab& tab, std::string_view step, raster::Document doc,
+void commit_ai_step(AiEditing& ed, DocumentTab& tab, std::string_view step, raster::Document doc,
                     editor::LayerAndSelection after, std::optional<editor::IntRect> changed) {
     // A slider moved right after an assistant's change starts a step of its own.
     tab.coalesce_key = 0;
@@ -76,13 +76,11 @@ void commit_ai_step(Editor& ed, Editor::Tab& tab, std::string_view step, raster:
     tab.coalesce_time.reset();
 }
 
-void fit_picture(Editor& ed) {
-    const auto& services = ed.services();
-    const bool at_once = !services.animations_off || services.animations_off();
-    ed.fit_on_screen(at_once ? std::nullopt : std::optional<editor::Instant>(ed.now()));
+void fit_picture(AiEditing& ed) {
+    ed.fit_picture_in_view();
 }
 
-AiToolResult prepare_crop(Editor& ed, const CropArgs& a) {
+AiToolResult prepare_crop(AiEditing& ed, const CropArgs& a) {
     const auto& doc = ed.current_tab()->document();
     const double w = doc.width, h = doc.height;
     if (auto e = check_range("x", a.x, 0, w - 1)) return *e;
@@ -99,7 +97,7 @@ AiToolResult prepare_crop(Editor& ed, const CropArgs& a) {
     const std::string size = size_text(right - left, bottom - top);
     return prepared_edit(
         ed, l10n::fill_placeholders(l10n::ai_tool_texts().crop_to, {{"size", size}}),
-        [left, top, right, bottom, size](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
+        [left, top, right, bottom, size](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
             const raster::Rect rect{left, top, right, bottom};
             if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
                 reply.send(refuse_edit(ed, ops::EditRefusal::nothing_to_change));

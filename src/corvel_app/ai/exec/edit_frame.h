@@ -10,12 +10,15 @@
 
 #include "corvel_app/ai/tool_args.h"
 #include "corvel_app/ai/tool_types.h"
+#include "corvel_app/editor/ai_editing.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/ops/refusal.h"
 #include "records/layer_extra.h"
 
 namespace corvel_app::ai::exec::frame {
 
+using editor::AiEditing;
+using editor::DocumentTab;
 using editor::Editor;
 
 ToolError tool_error(ToolErrorCode code, std::string message);
@@ -32,33 +35,38 @@ std::string step_label(std::string_view step);
 
 ToolError stale_picture();
 // The sticky toast of the refusal and the answer "Not changed: " with the same text.
-ToolError refuse_edit(Editor& ed, ops::EditRefusal r);
+ToolError refuse_edit(AiEditing& ed, ops::EditRefusal r);
 // One history step, merged with nothing before or after it.
-void commit_ai_step(Editor& ed, Editor::Tab& tab, std::string_view step, raster::Document doc,
+void commit_ai_step(AiEditing& ed, DocumentTab& tab, std::string_view step, raster::Document doc,
                     editor::LayerAndSelection after, std::optional<editor::IntRect> changed);
 // After a change of the canvas's size the picture is fitted into the view again.
-void fit_picture(Editor& ed);
+void fit_picture(AiEditing& ed);
 
-// A prepared change for the tab in view: `op(editor, tab, reply)` runs only while the editor
-// lives (otherwise the reply goes unanswered: cancelled) and that tab is still the one in view
-// (otherwise the stale-picture answer).
-template <class Op>
-AiEdit prepared_edit(Editor& ed, std::string summary, Op op) {
-    Editor::Tab& tab = *ed.current_tab();
+// A prepared change for the tab `hub` shows: `op(hub, tab, reply)` runs only while `weak` (the
+// hub as the change needs it) lives (otherwise the reply goes unanswered: cancelled) and that
+// tab is still the one in view (otherwise the stale-picture answer).
+template <class Hub, class Op>
+AiEdit prepared_edit_over(Hub& hub, std::weak_ptr<Hub> weak, std::string summary, Op op) {
+    const auto& tab = *hub.current_tab();
     AiEdit edit;
     edit.request.summary = std::move(summary);
-    if (!tab.record.name.empty()) edit.request.document = tab.record.name;
-    edit.job = [weak = ed.weak_from_this(), target = tab.id, op = std::move(op)](ToolReply reply) {
-        auto editor = weak.lock();
-        if (!editor) return;
-        Editor::Tab* shown = editor->current_tab();
+    if (std::string name = hub.shown_document_name(); !name.empty())
+        edit.request.document = std::move(name);
+    edit.job = [weak = std::move(weak), target = tab.id, op = std::move(op)](ToolReply reply) {
+        auto held = weak.lock();
+        if (!held) return;
+        auto* shown = held->current_tab();
         if (!shown || shown->id != target) {
             reply.send(stale_picture());
             return;
         }
-        op(*editor, *shown, reply);
+        op(*held, *shown, reply);
     };
     return edit;
+}
+template <class Op>
+AiEdit prepared_edit(AiEditing& ed, std::string summary, Op op) {
+    return prepared_edit_over(ed, ed.ai_editing_handle(), std::move(summary), std::move(op));
 }
 
 // An absent colour stays absent; "#f2711c", "f2711c" and "##F2711C" give three channels from 0 to
@@ -67,14 +75,15 @@ common::Result<std::optional<records::Rgb>, ToolError> read_colour(
     const std::optional<std::string>& text);
 
 // The changing tools' preparations: their checks in the order assistants are told, then the
-// prepared change. Each needs a picture in view.
-AiToolResult prepare_crop(Editor& ed, const CropArgs& a);
-AiToolResult prepare_adjustment(Editor& ed, const AdjustArgs& a);
-AiToolResult prepare_filter(Editor& ed, const FilterArgs& a);
-AiToolResult prepare_resize(Editor& ed, const SizeArgs& a, bool canvas);
-AiToolResult prepare_text(Editor& ed, const TextArgs& a);
-AiToolResult prepare_turn(Editor& ed, const TurnArgs& a);
-AiToolResult prepare_export(Editor& ed, const ExportArgs& a);
+// prepared change. Each needs a picture in view. Select Subject's search runs on the editor's
+// subject job (editor/tasks/subject_tasks.h), which marks the tab it searches.
+AiToolResult prepare_crop(AiEditing& ed, const CropArgs& a);
+AiToolResult prepare_adjustment(AiEditing& ed, const AdjustArgs& a);
+AiToolResult prepare_filter(AiEditing& ed, const FilterArgs& a);
+AiToolResult prepare_resize(AiEditing& ed, const SizeArgs& a, bool canvas);
+AiToolResult prepare_text(AiEditing& ed, const TextArgs& a);
+AiToolResult prepare_turn(AiEditing& ed, const TurnArgs& a);
+AiToolResult prepare_export(AiEditing& ed, const ExportArgs& a);
 AiToolResult prepare_select_subject(Editor& ed);
 
 }  // namespace corvel_app::ai::exec::frame

@@ -20,21 +20,22 @@ void finish(Editor& ed, const editor::tasks::SubjectJobTicket& ticket, ToolReply
     if (!tab) return;
     if (mask && mask->content_bounds().empty()) mask.reset();
     if (!mask) {
-        reply.send(refuse_edit(ed, ops::EditRefusal::nothing_to_change));
+        // Named with its namespace: the editor's own refuse_edit answers nothing.
+        reply.send(frame::refuse_edit(ed, ops::EditRefusal::nothing_to_change));
         return;
     }
     commit_ai_step(ed, *tab, l10n::models_texts().select_subject_step,
                    tab->document().shallow_clone(), {tab->active_layer, std::move(mask)},
                    editor::IntRect{0, 0, 1, 1});
     reply.send(output(method));
-    ed.refresh_window();
 }
 
 }  // namespace
 
 AiToolResult prepare_select_subject(Editor& ed) {
-    return prepared_edit(
-        ed, std::string(l10n::menu().select_subject),
+    // The search marks the tab it runs on, which only the editor's own tab records hold.
+    return prepared_edit_over(
+        ed, ed.weak_from_this(), std::string(l10n::menu().select_subject),
         [](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
             const bool model = models::model_is_installed(shell::ml::ml_catalogue().models,
                                                           shell::ml::ml_models_folder(), "subject");

@@ -228,36 +228,36 @@ void canvas_press(Editor& e, const PressEvent& press) {
     notify(e);
 }
 
-void canvas_middle_press(Editor& e, double x, double y) {
-    e.canvas_tools_part().middle_pan = true;
-    e.canvas_tools_part().middle_pan_origin = {x, y};
-    notify(e);
+void canvas_middle_press(CanvasToolsEditing& tools, double x, double y) {
+    tools.change_canvas_tools([x, y](CanvasToolsState& part) {
+        part.middle_pan = true;
+        part.middle_pan_origin = {x, y};
+    });
 }
 
-void canvas_wheel(Editor& e, const WheelEvent& w) {
-    canvas::view::TileCanvas* c = tile_canvas(e);
-    if (!c) return;
+void canvas_wheel(ViewSwitching& view, const WheelEvent& w) {
     const double dx = w.in_lines ? w.dx * 20 : w.dx, dy = w.in_lines ? w.dy * 20 : w.dy;
     const Modifiers& m = w.modifiers;
-    if (m.ctrl || m.alt || m.super) {
-        c->change_view(
-            c->zoom_about_point(c->view.transform.zoom * std::exp(0.0035 * dy), w.x, w.y),
-            std::nullopt, std::nullopt);
-    } else if (std::isfinite(dx) && std::isfinite(dy)) {
-        canvas::view::ViewTransform t = c->view.transform;
-        t.pan_x += dx;
-        t.pan_y += dy;
-        c->change_view(t, std::nullopt, std::nullopt);
-    }
-    notify(e);
+    view.move_canvas_view([&](canvas::view::TileCanvas& c) {
+        if (m.ctrl || m.alt || m.super) {
+            c.change_view(
+                c.zoom_about_point(c.view.transform.zoom * std::exp(0.0035 * dy), w.x, w.y),
+                std::nullopt, std::nullopt);
+        } else if (std::isfinite(dx) && std::isfinite(dy)) {
+            canvas::view::ViewTransform t = c.view.transform;
+            t.pan_x += dx;
+            t.pan_y += dy;
+            c.change_view(t, std::nullopt, std::nullopt);
+        }
+    });
 }
 
-void canvas_pinch(Editor& e, double x, double y, double delta) {
-    canvas::view::TileCanvas* c = tile_canvas(e);
-    if (!c || !std::isfinite(delta)) return;
-    c->change_view(c->zoom_about_point(c->view.transform.zoom * (delta + 1), x, y), std::nullopt,
-                   std::nullopt);
-    notify(e);
+void canvas_pinch(ViewSwitching& view, double x, double y, double delta) {
+    if (!std::isfinite(delta)) return;
+    view.move_canvas_view([&](canvas::view::TileCanvas& c) {
+        c.change_view(c.zoom_about_point(c.view.transform.zoom * (delta + 1), x, y), std::nullopt,
+                      std::nullopt);
+    });
 }
 
 std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
@@ -275,10 +275,8 @@ std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
 
 bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     if (key == "space") {
-        if (!e.canvas_tools_part().space_held) {
-            e.canvas_tools_part().space_held = true;
-            notify(e);
-        }
+        if (!e.canvas_tools_part().space_held)
+            e.change_canvas_tools([](CanvasToolsState& part) { part.space_held = true; });
         return false;
     }
     if (m.ctrl || m.super) return false;
@@ -286,9 +284,8 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
         const float value = key[0] == '0' ? 1.0f : float(key[0] - '0') / 10;
         if (tool_is(e.tool_state().tool(), tools::kind::opacity)) {
-            e.tool_settings().brush_opacity = value;
             // The options bar shows the new number with the toast, not at the next pointer move.
-            e.announce(ChangeKind::tool);
+            e.change_tool_settings([value](tools::ToolSettings& s) { s.brush_opacity = value; });
             const std::string pct = std::to_string(int(std::lround(value * 100)));
             show_toast(e,
                        {l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
@@ -301,9 +298,9 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
         const double f = key == "[" ? 0.8695652 : 1.15;
         // The active tool's own size range holds, the brush's for a tool without a size.
         const tools::NumberOption& size = tools::size_option(e.tool_state().tool());
-        tools::ToolSettings& settings = e.tool_settings();
-        tools::write_number(settings, size, std::round(tools::shown_value(settings, size) * f));
-        notify(e);
+        e.change_tool_settings([&size, f](tools::ToolSettings& settings) {
+            tools::write_number(settings, size, std::round(tools::shown_value(settings, size) * f));
+        });
         return true;
     }
     if (key == "left" || key == "right" || key == "up" || key == "down") {
@@ -313,12 +310,9 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
         Editor::Tab* tab = e.current_tab();
         if (tab && tab->active_layer) {
             raster::Document doc = tab->document().shallow_clone();
-            if (ops::offset_layer(doc, *tab->active_layer, dx, dy)) {
-                tab->commit_coalesced_step(coalescing_key(1, *tab->active_layer),
-                                           std::string(t.step_move), std::move(doc), std::nullopt,
-                                           e.now());
-                e.refresh_canvas(std::nullopt);
-            }
+            if (ops::offset_layer(doc, *tab->active_layer, dx, dy))
+                e.commit_coalesced(coalescing_key(1, *tab->active_layer), std::string(t.step_move),
+                                   std::move(doc));
         }
         return true;
     }
@@ -331,10 +325,9 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     return false;
 }
 
-void canvas_key_up(Editor& e, std::string_view key) {
+void canvas_key_up(CanvasToolsEditing& tools, std::string_view key) {
     if (key != "space") return;
-    e.canvas_tools_part().space_held = false;
-    notify(e);
+    tools.change_canvas_tools([](CanvasToolsState& part) { part.space_held = false; });
 }
 
 }  // namespace corvel_app::editor

@@ -4,15 +4,15 @@
 
 namespace corvel_app::editor::commands {
 
-CommandsState& commands_state(Editor& editor) {
-    auto& part = editor.commands_part();
+CommandsState& commands_state(CommandsKeeping& hub) {
+    auto& part = hub.commands_part();
     if (!part) part = std::make_shared<CommandsState>();
     return *part;
 }
 
-const CommandsState& commands_state(const Editor& editor) {
+const CommandsState& commands_state(const CommandsKeeping& hub) {
     static const CommandsState fresh{};
-    const auto& part = editor.commands_part();
+    const auto& part = hub.commands_part();
     return part ? *part : fresh;
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "corvel_app/actions/steps.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/commands_keeping.h"
 
 namespace corvel_app::editor::commands {
 
@@ -19,8 +19,8 @@ struct CommandsState {
 };
 
 // The editor's commands state, made at the first call.
-CommandsState& commands_state(Editor& editor);
+CommandsState& commands_state(CommandsKeeping& hub);
 // Read without making it: a fresh state's values when no command kept anything yet.
-const CommandsState& commands_state(const Editor& editor);
+const CommandsState& commands_state(const CommandsKeeping& hub);
 
 }  // namespace corvel_app::editor::commands

@@ -69,10 +69,9 @@ bool delete_on_path(Editor& e) {
         const std::vector<Subpath> subs = current_subpaths(e);
         const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
         const std::vector<PathAnchorRef> chosen = e.canvas_tools_part().selected_anchors;
-        e.canvas_tools_part().selected_anchors.clear();
+        e.change_canvas_tools([](CanvasToolsState& part) { part.selected_anchors.clear(); });
         commit_path_edit(e, std::string(l10n::draw_tools().step_delete_point),
                          canvas::path_fit::delete_path_anchors(curve, chosen));
-        e.refresh_window();
         return true;
     }
     Editor::Tab* tab = e.current_tab();
@@ -98,8 +97,7 @@ void free_transform(Editor& e) {
     t.source_max = {w, h};
     t.quad = {{{0, 0}, {w, 0}, {w, h}, {0, h}}};
     t.layer_id = id;
-    e.canvas_tools_part().transform = t;
-    e.refresh_window();
+    e.change_canvas_tools([&t](CanvasToolsState& part) { part.transform = t; });
 }
 
 // Clears the selected pixels (or the mask while it is edited), else deletes the active layer.

@@ -41,15 +41,9 @@ const std::vector<std::pair<std::string_view, Handler>>& command_handlers() {
     return table;
 }
 
-void commit_selection(Editor& editor, std::string label, std::optional<Selection> selection) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab) return;
-    const std::size_t steps = tab->steps.size(), current = tab->current_step;
-    tab->replace_selection(std::move(label), std::move(selection), editor.now());
-    if (tab->steps.size() == steps && tab->current_step == current) return;
-    editor.preview_part().document.reset();
-    editor.refresh_canvas(std::nullopt);
-    editor.refresh_window();
+void commit_selection(SelectionCommitting& hub, std::string label,
+                      std::optional<Selection> selection) {
+    hub.commit_selection(std::move(label), std::move(selection));
 }
 
 }  // namespace corvel_app::editor::commands

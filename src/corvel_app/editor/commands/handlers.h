@@ -11,7 +11,9 @@
 
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/selection_committing.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
+#include "corvel_app/editor/view_switching.h"
 
 namespace corvel_app::editor::commands {
 
@@ -21,7 +23,8 @@ using Handler = std::function<void(Editor&, const Command&)>;
 const std::vector<std::pair<std::string_view, Handler>>& command_handlers();
 
 // The shown tab's selection becomes `selection` (none: deselected) as a step `label`.
-void commit_selection(Editor& editor, std::string label, std::optional<Selection> selection);
+void commit_selection(SelectionCommitting& hub, std::string label,
+                      std::optional<Selection> selection);
 
 // The handlers, grouped by menu (edit_, layer_, select_, image_ and view_commands.cpp).
 void add_edit_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
@@ -48,18 +51,18 @@ void save_selection(Editor& editor, SaveSelectionNotice notice);
 // asked, the mode lacks it, or the picture is grey (its one channel is the whole picture);
 // a change clears the saved-selection choice and redraws. Not a history step. The View menu
 // and the Channels list both show channels through it.
-void view_channel(Editor& editor, std::optional<std::uint64_t> channel);
+void view_channel(ViewSwitching& view, std::optional<std::uint64_t> channel);
 
 // Links the active layer's mask to its moves, or unlinks it, as the step "Link mask"; refuses
 // without a mask.
-void toggle_mask_link(Editor& editor);
+void toggle_mask_link(DocumentEditing& editing);
 
 // The selection changes the number sheets make: soft edge (feather) by a radius, grow and
 // shrink by a distance, a border band of a width, and smooth (rounding off corners and
 // removing specks smaller than the radius). Each is one step on the shown tab; without a
 // selection, or with an amount that is not a positive finite number, nothing happens.
 enum class SelectionChangeKind : std::uint8_t { soft_edge, grow, shrink, border, smooth };
-void change_selection(Editor& editor, SelectionChangeKind kind, double amount);
+void change_selection(SelectionCommitting& hub, SelectionChangeKind kind, double amount);
 
 // A duplicate's name: one " copy" in English however many the source had; the localised
 // suffix added to the whole name in other languages.

@@ -45,13 +45,15 @@ void apply_mask(Editor& e) {
 // `changed`; without a layer or a mask it says so. The layer's lock is not asked: the mask is
 // not the layer's pixels.
 template <class Change>
-void edit_active_mask(Editor& e, l10n::Text label, std::optional<IntRect> changed, Change change) {
-    Editor::Tab* tab = e.current_tab();
+void edit_active_mask(DocumentEditing& e, l10n::Text label, std::optional<IntRect> changed,
+                      Change change) {
+    DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
     Document doc = tab->document().shallow_clone();
     raster::Layer* layer = doc.layer_by_id_mut(*tab->active_layer);
-    if (!layer) return show_refusal(e, EditRefusal::choose_layer_first);
-    if (!layer->mask) return show_refusal(e, EditRefusal::nothing_to_change);
+    if (!layer) return sticky_refusal(e, ops::edit_refusal_text(EditRefusal::choose_layer_first));
+    if (!layer->mask)
+        return sticky_refusal(e, ops::edit_refusal_text(EditRefusal::nothing_to_change));
     change(*layer);
     e.commit_document(std::string(label), std::move(doc), {tab->active_layer, tab->selection},
                       changed);
@@ -64,7 +66,7 @@ void delete_mask(Editor& e) {
 
 }  // namespace
 
-void toggle_mask_link(Editor& e) {
+void toggle_mask_link(DocumentEditing& e) {
     // The pixels do not change: nothing needs drawing again.
     edit_active_mask(e, l10n::command_extra().link_mask, IntRect{0, 0, 1, 1},
                      [](raster::Layer& layer) { layer.mask->linked = !layer.mask->linked; });

@@ -27,6 +27,11 @@ IntRect picture_of(const Editor& e) {
     return shown_picture_rect(e);
 }
 
+// A change refused: its reason as a sticky toast, and the selection as it was.
+void refuse(SelectionCommitting& e, EditRefusal refusal) {
+    e.notice(ToastRequest{std::string(ops::edit_refusal_text(refusal)), true, {}, {}});
+}
+
 void selection_from_layer(Editor& e) {
     Editor::Tab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
@@ -41,20 +46,16 @@ void selection_from_layer(Editor& e) {
 }
 
 void toggle_quick_mask(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
-    if (!tab) return;
-    e.tab_views().of(tab->id).quick_mask = !e.tab_views().of(tab->id).quick_mask;
-    e.canvas_show().quick_mask_overlay.reset();
+    if (!e.current_tab()) return;
+    e.show_quick_mask(!e.quick_mask_shown());
     const auto& t = l10n::command_extra();
-    if (e.tab_views().of(tab->id).quick_mask) {
+    if (e.quick_mask_shown()) {
         // The tools that paint the quick mask as they are stay; any other gives way to the Brush.
         if (!tool_is(e.tool_state().tool(), tools::kind::paints)) select_tool(e, Tool::brush);
         show_toast(e, ToastRequest{std::string(t.quick_mask_on), false, {}, {}});
     } else {
         show_toast(e, ToastRequest{std::string(t.quick_mask_off), false, {}, {}});
     }
-    e.refresh_canvas(std::nullopt);
-    e.refresh_window();
 }
 
 }  // namespace
@@ -64,14 +65,12 @@ void save_selection(Editor& e, SaveSelectionNotice notice) {
     const auto& t = l10n::command_extra();
     if (!tab || !tab->selection) {
         show_toast(e, ToastRequest{std::string(t.no_selection_to_save), false, {}, {}});
-        e.refresh_window();
         return;
     }
     const std::string label(t.save_selection);
     auto saved_name = std::make_shared<tasks::SavedName>();
     auto op = tasks::save_selection_step_operation(std::string(t.saved_selection_stem), saved_name);
-    e.preview_part().document.reset();
-    e.refresh_canvas(std::nullopt);
+    e.dismiss_preview();
     std::weak_ptr<Editor> weak = e.weak_from_this();
     // The name the committed run gave: the toast names the selection of the tab it was saved
     // in, also when another tab is shown by then.
@@ -81,7 +80,6 @@ void save_selection(Editor& e, SaveSelectionNotice notice) {
         show_toast(*editor,
                    timed_toast(l10n::fill_placeholders(l10n::command_extra().selection_saved,
                                                        {{"name", saved_name->get()}})));
-        editor->refresh_window();
     };
     if (!e.services().executor) {
         // No background: the same step runs here and now rather than never.
@@ -102,15 +100,14 @@ void save_selection(Editor& e, SaveSelectionNotice notice) {
     if (notice == SaveSelectionNotice::applying) {
         applied = show_progress_toast(
             e, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
-        e.refresh_window();
     }
     command_step_jobs(e).launch(tab->id, label, std::move(op), saved, std::move(applied));
 }
 
-void change_selection(Editor& e, SelectionChangeKind kind, double amount) {
-    Editor::Tab* tab = e.current_tab();
+void change_selection(SelectionCommitting& e, SelectionChangeKind kind, double amount) {
+    const DocumentTab* tab = e.current_tab();
     if (!tab || !tab->selection || !std::isfinite(amount) || amount <= 0) return;
-    const IntRect picture = picture_of(e);
+    const IntRect picture = e.selection_area();
     const Selection& s = *tab->selection;
     const auto& t = l10n::command_extra();
     const auto whole = std::uint32_t(std::min(std::lround(amount), 1'000'000L));
@@ -134,11 +131,11 @@ void change_selection(Editor& e, SelectionChangeKind kind, double amount) {
             label = t.border;
             const std::uint32_t out = std::max<std::uint32_t>((whole + 1) / 2, 1), in = whole / 2;
             auto outer = raster::expand_selection(s, out, picture);
-            if (!outer) return show_refusal(e, EditRefusal::too_large);
+            if (!outer) return refuse(e, EditRefusal::too_large);
             raster::TiledImage inner = s;
             if (in > 0) {
                 auto shrunk = raster::contract_selection(s, in, picture);
-                if (!shrunk) return show_refusal(e, EditRefusal::too_large);
+                if (!shrunk) return refuse(e, EditRefusal::too_large);
                 inner = std::move(shrunk).value();
             }
             changed =
@@ -149,12 +146,12 @@ void change_selection(Editor& e, SelectionChangeKind kind, double amount) {
             // Blurring, then cutting at half, rounds corners and drops specks of the radius.
             label = t.smooth;
             auto soft = raster::feather_selection(s, float(amount), picture);
-            if (!soft) return show_refusal(e, EditRefusal::too_large);
+            if (!soft) return refuse(e, EditRefusal::too_large);
             changed = ops::mask_edge_contrast(soft.value(), 1.0f);
             break;
         }
     }
-    if (!changed) return show_refusal(e, EditRefusal::too_large);
+    if (!changed) return refuse(e, EditRefusal::too_large);
     commit_selection(e, std::string(label), std::move(changed).value());
 }
 

@@ -45,8 +45,7 @@ void cancel_tool(Editor& e) {
         e.canvas_tools_part().transform.reset();
         crop_reset = tool_presses(e, tools::Press::crop);
         if (!crop_reset) {
-            e.preview_part().document.reset();
-            e.refresh_canvas(std::nullopt);
+            e.dismiss_preview();
             return;
         }
     } else if (tool_presses(e, tools::Press::crop) && e.canvas_tools_part().crop_box) {
@@ -55,10 +54,11 @@ void cancel_tool(Editor& e) {
     if (!crop_reset) {
         if (!e.canvas_tools_part().polygon_points.empty() ||
             !e.canvas_tools_part().pen_points.empty() || e.canvas_tools_part().path_edit) {
-            e.canvas_tools_part().polygon_points.clear();
-            e.canvas_tools_part().pen_points.clear();
-            e.canvas_tools_part().path_edit.reset();
-            e.announce(ChangeKind::overlay | ChangeKind::window);
+            e.change_canvas_tools([](CanvasToolsState& part) {
+                part.polygon_points.clear();
+                part.pen_points.clear();
+                part.path_edit.reset();
+            });
         } else if (const Editor::Tab* tab = e.current_tab(); tab && tab->selection) {
             apply_selection_change(e, std::string(l10n::canvas_tools().step_deselect),
                                    std::nullopt);
@@ -66,18 +66,15 @@ void cancel_tool(Editor& e) {
         return;
     }
     crop_box_to_picture_size(e);
-    e.preview_part().document.reset();
-    e.refresh_canvas(std::nullopt);
+    e.dismiss_preview();
 }
 
-void swap_colours(Editor& e) {
-    e.tool_state().swap_colours();
-    e.announce(ChangeKind::colours | ChangeKind::window);
+void swap_colours(ColourEditing& colours) {
+    colours.swap_colours();
 }
 
-void default_colours(Editor& e) {
-    e.tool_state().default_colours();
-    e.announce(ChangeKind::colours | ChangeKind::window);
+void default_colours(ColourEditing& colours) {
+    colours.default_colours();
 }
 
 }  // namespace corvel_app::editor

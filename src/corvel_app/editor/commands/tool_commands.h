@@ -1,5 +1,6 @@
 #pragma once
 // Enter and Escape on the canvas, and the two colour commands.
+#include "corvel_app/editor/colour_editing.h"
 #include "corvel_app/editor/editor.h"
 
 namespace corvel_app::editor {
@@ -8,7 +9,7 @@ namespace corvel_app::editor {
 void finish_tool(Editor& editor);
 // Abandons it; with nothing under way drops the collected points, else the selection.
 void cancel_tool(Editor& editor);
-void swap_colours(Editor& editor);
-void default_colours(Editor& editor);
+void swap_colours(ColourEditing& colours);
+void default_colours(ColourEditing& colours);
 
 }  // namespace corvel_app::editor

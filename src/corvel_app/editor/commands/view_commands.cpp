@@ -26,18 +26,11 @@ std::optional<canvas::view::MonoTime> animation_start(Editor& e) {
 }
 
 // Runs `change` on the canvas about the view's centre.
-void with_canvas(Editor& e,
+void with_canvas(ViewSwitching& view,
                  const std::function<void(canvas::view::TileCanvas&, double, double)>& change) {
-    canvas::view::TileCanvas* canvas = e.canvas_show().canvas;
-    if (!canvas) return;
-    change(*canvas, canvas->view.view_width / 2, canvas->view.view_height / 2);
-    e.refresh_window();
-}
-
-void flip_preference(Editor& e, bool shell::Preferences::*flag) {
-    if (!e.hooks().change_preferences) return;
-    e.hooks().change_preferences([flag](shell::Preferences& p) { p.*flag = !(p.*flag); });
-    e.refresh_window();
+    view.move_canvas_view([&](canvas::view::TileCanvas& canvas) {
+        change(canvas, canvas.view.view_width / 2, canvas.view.view_height / 2);
+    });
 }
 
 void clear_guides(Editor& e) {
@@ -64,8 +57,7 @@ void repeat_filter(Editor& e) {
     const bool edit_mask = e.tab_panels().of(tab->id).mask_editing;
     e.add_to_recording(actions::step::Filter{*last_filter});
     const std::string label(ops::filters::filter_display_name(filter.kind));
-    e.preview_part().document.reset();
-    e.refresh_canvas(std::nullopt);
+    e.dismiss_preview();
     auto applied = show_progress_toast(
         e, l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}));
     auto op = tasks::filter_step_operation(filter, std::move(colours), edit_mask);
@@ -94,25 +86,20 @@ void start_liquify(Editor& e) {
                           {tab->active_layer, tab->selection}, std::nullopt);
         show_toast(e, ToastRequest{std::string(t.liquify_turned_into_pixels), false, {}, {}});
     }
-    if (!begin_liquify(e)) return show_refusal(e, t.liquify_pictures_only);
+    if (!e.start_liquify()) return show_refusal(e, t.liquify_pictures_only);
     show_toast(e, ToastRequest{std::string(t.liquify_hint), false, {}, {}});
-    e.refresh_window();
 }
 
 }  // namespace
 
-void view_channel(Editor& e, std::optional<std::uint64_t> channel) {
-    Editor::Tab* tab = e.current_tab();
+void view_channel(ViewSwitching& view, std::optional<std::uint64_t> channel) {
+    const DocumentTab* tab = view.current_tab();
     if (!tab) return;
     const raster::ColourMode mode = tab->document().mode;
     std::optional<unsigned> shown;
     if (channel && mode != raster::ColourMode::gray && *channel < raster::colour_channels(mode))
         shown = unsigned(*channel);
-    if (shown == e.tab_views().of(tab->id).viewed_channel) return;
-    e.tab_views().of(tab->id).viewed_channel = shown;
-    e.tab_panels().of(tab->id).selected_saved_channel.reset();
-    e.refresh_canvas(std::nullopt);
-    e.refresh_window();
+    view.show_channel(shown);
 }
 
 void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
@@ -159,10 +146,9 @@ void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     };
     for (const auto& [name, flag] : switches)
         t.emplace_back(name,
-                       [flag = flag](Editor& e, const Command&) { flip_preference(e, flag); });
+                       [flag = flag](Editor& e, const Command&) { e.flip_view_switch(flag); });
     t.emplace_back(names::TogglePanels, [](Editor& e, const Command&) {
-        e.panels_view().panels_visible = !e.panels_view().panels_visible;
-        e.refresh_window();
+        e.change_panels_view([](panels::PanelsView& v) { v.panels_visible = !v.panels_visible; });
     });
     t.emplace_back(names::ClearGuides, [](Editor& e, const Command&) { clear_guides(e); });
     t.emplace_back(names::RepeatFilter, [](Editor& e, const Command&) { repeat_filter(e); });

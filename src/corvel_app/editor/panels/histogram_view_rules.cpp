@@ -7,10 +7,10 @@
 
 namespace corvel_app::editor::panels {
 
-std::shared_ptr<const raster::Histograms> shown_histogram(const Editor& editor,
-                                                          const tasks::HistogramState& state) {
-    const auto key = tasks::current_histogram_key(editor);
-    if (!key || !state.histograms || !state.key || state.key->tab_id != key->tab_id) return nullptr;
+std::shared_ptr<const raster::Histograms> shown_histogram(
+    const std::optional<tasks::HistogramKey>& shown, const tasks::HistogramState& state) {
+    if (!shown || !state.histograms || !state.key || state.key->tab_id != shown->tab_id)
+        return nullptr;
     return state.histograms;
 }
 

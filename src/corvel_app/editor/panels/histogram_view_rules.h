@@ -10,11 +10,12 @@
 
 namespace corvel_app::editor::panels {
 
-// The histogram of the shown tab's picture, also while a newer one is being computed; none
-// without a tab, before the first result, and while the stored one belongs to another tab (a
-// tab switch shows the empty box until the new tab's arrives).
-std::shared_ptr<const raster::Histograms> shown_histogram(const Editor& editor,
-                                                          const tasks::HistogramState& state);
+// The histogram of the shown tab's picture (`shown`: its key, tasks::current_histogram_key), also
+// while a newer one is being computed; none without a tab, before the first result, and while
+// the stored one belongs to another tab (a tab switch shows the empty box until the new tab's
+// arrives).
+std::shared_ptr<const raster::Histograms> shown_histogram(
+    const std::optional<tasks::HistogramKey>& shown, const tasks::HistogramState& state);
 
 struct HistogramStats {
     std::uint64_t total = 0;  // pixels counted

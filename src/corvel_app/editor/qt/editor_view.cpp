@@ -228,8 +228,8 @@ void EditorView::register_handlers() {
     const std::pair<std::string_view, void (*)(Editor&)> tool_commands[] = {
         {names::FinishTool, finish_tool},
         {names::CancelTool, cancel_tool},
-        {names::SwapColors, swap_colours},
-        {names::DefaultColors, default_colours}};
+        {names::SwapColors, [](Editor& e) { swap_colours(e); }},
+        {names::DefaultColors, [](Editor& e) { default_colours(e); }}};
     for (const auto& [name, run] : tool_commands)
         handlers[name] = [weak, run = run](const Command&) {
             if (auto e = weak.lock()) run(*e);

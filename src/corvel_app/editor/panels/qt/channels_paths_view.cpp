@@ -269,10 +269,9 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
     refresh();
 }
 
-void ChannelsPathsView::rebuild_channels(Editor& e) {
+void ChannelsPathsView::rebuild_channels(const Editor::Tab& shown) {
     clear_layout(channel_rows_);
-    Editor::Tab* tab = e.current_tab();
-    if (!tab) return;
+    const Editor::Tab* tab = &shown;
     const raster::Document& doc = tab->document();
     const auto names = channel_names(doc.mode);
     const std::optional<unsigned> viewed = e.tab_views().of(tab->id).viewed_channel;
@@ -306,16 +305,13 @@ void ChannelsPathsView::rebuild_channels(Editor& e) {
     }
 }
 
-void ChannelsPathsView::rebuild_paths(Editor& e) {
+void ChannelsPathsView::rebuild_paths(const Editor::Tab& tab, bool valid, std::uint64_t chosen) {
     clear_layout(path_rows_);
-    Editor::Tab* tab = e.current_tab();
-    if (!tab) return;
-    const records::DocExtra extra = records::doc_extra(tab->document());
+    const records::DocExtra extra = records::doc_extra(tab.document());
     const bool none = extra.paths.empty() && !extra.work_path;
     // Without any path the empty state stands alone.
     no_paths_->setVisible(none);
     for (QWidget* w : {path_bar_, path_list_, path_actions_}) w->setVisible(!none);
-    const auto [valid, chosen] = selected_path_index(e);
     const auto row = [this](const std::string& key, const QString& label, bool on) {
         auto* r = new Row(
             QStringLiteral("paths-") + qs(key), label, on,
@@ -361,13 +357,13 @@ void ChannelsPathsView::refresh() {
                        ':' + std::to_string(panels.selected_saved_channel.value_or(999));
     if (view == 1 && ckey != channels_key_) {
         channels_key_ = std::move(ckey);
-        rebuild_channels(*e);
+        rebuild_channels(*tab);
     }
     const auto [valid, chosen] = selected_path_index(*e);
     std::string pkey = base + ':' + std::to_string(valid) + ':' + std::to_string(chosen);
     if (view == 2 && pkey != paths_key_) {
         paths_key_ = std::move(pkey);
-        rebuild_paths(*e);
+        rebuild_paths(*tab, valid, chosen);
     }
     load_->setEnabled(load_choice(*e, *tab).has_value());
     if (view == 2) {

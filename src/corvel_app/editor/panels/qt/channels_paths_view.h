@@ -33,8 +33,9 @@ class ChannelsPathsView : public PanelView {
     void refresh();
 
   private:
-    void rebuild_channels(Editor& e);
-    void rebuild_paths(Editor& e);
+    void rebuild_channels(const Editor::Tab& tab);
+    // `valid` and `chosen`: the path the path tools work on (editor/paths.h: selected_path_index).
+    void rebuild_paths(const Editor::Tab& tab, bool valid, std::uint64_t chosen);
     QWidget* channels_ = nullptr;
     QVBoxLayout* channel_rows_ = nullptr;
     ui::widgets::IconButton *load_ = nullptr, *save_ = nullptr, *delete_ = nullptr;

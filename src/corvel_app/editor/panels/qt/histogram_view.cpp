@@ -83,7 +83,7 @@ HistogramView::HistogramView(std::shared_ptr<Editor> editor, QWidget* parent)
 
 void HistogramView::show_current() {
     auto editor = editor_.lock();
-    auto h = editor ? shown_histogram(*editor, *state_) : nullptr;
+    auto h = editor ? shown_histogram(tasks::current_histogram_key(*editor), *state_) : nullptr;
     box_->set_histogram(h);
     stats_->setVisible(h != nullptr);
     if (!h) return;
@@ -102,15 +102,10 @@ void HistogramView::refresh(bool visible) {
     if (visible)
         if (ExecutorPort* executor = editor->services().executor) {
             QPointer<HistogramView> self(this);
-            // A change that came while the job ran starts the next one once it has ended.
-            // The editor redraws with the result (the whole window may show it), and a change
-            // that came while the job ran starts the next one then.
+            // The result is this view's own: it shows it, and a change that came while the job
+            // ran starts the next one once it has ended.
             tasks::refresh_histogram(*editor, state_, *executor, [self] {
-                if (!self) return;
-                if (auto e = self->editor_.lock(); e && e->services().redraw)
-                    e->refresh_window();
-                else
-                    self->refresh(self->visible_);
+                if (self) self->refresh(self->visible_);
             });
         }
     show_current();

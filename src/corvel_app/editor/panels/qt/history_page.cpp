@@ -161,9 +161,8 @@ HistoryPage::HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent)
     refresh();
 }
 
-void HistoryPage::rebuild_rows(const Editor& editor) {
+void HistoryPage::rebuild_rows(const DocumentTab* tab) {
     clear_layout(rows_column_);
-    const Editor::Tab* tab = const_cast<Editor&>(editor).current_tab();
     if (!tab) return;
     const auto& t = l10n::inspector();
     for (std::size_t i = 0; i < tab->steps.size(); ++i) {
@@ -201,13 +200,13 @@ void HistoryPage::rebuild_rows(const Editor& editor) {
     }
 }
 
-void HistoryPage::rebuild_actions(const Editor& editor) {
+void HistoryPage::rebuild_actions(const ActionsPart& actions,
+                                  const handlers::HandlersState& handlers) {
     clear_layout(actions_column_);
     const auto& t = l10n::inspector();
     using V = ui::components::ButtonVariant;
     auto* intro =
-        new QLabel(qs(editor.actions_part().actions.empty() ? t.actions_empty : t.actions_intro),
-                   actions_body_);
+        new QLabel(qs(actions.actions.empty() ? t.actions_empty : t.actions_intro), actions_body_);
     intro->setObjectName(QStringLiteral("actions-intro"));
     intro->setWordWrap(true);
     intro->setFont(ui::ui_font(ui::type_styles::small));
@@ -217,7 +216,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     auto* record_row = new QWidget(actions_body_);
     auto* rr = new QHBoxLayout(record_row);
     rr->setContentsMargins(0, 0, 0, 0);
-    if (!editor.actions_part().recording) {
+    if (!actions.recording) {
         auto* b = small_button(
             QStringLiteral("action-record"), V::Secondary,
             [] { return qs(l10n::inspector().record); }, record_row);
@@ -226,8 +225,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
             [this] { later(this, editor_, [](Editor& e) { handlers::start_recording(e); }); });
         rr->addWidget(b);
     } else {
-        const auto n = std::uint32_t(
-            std::min<std::size_t>(editor.actions_part().recording->size(), 4294967295u));
+        const auto n = std::uint32_t(std::min<std::size_t>(actions.recording->size(), 4294967295u));
         auto* b = small_button(
             QStringLiteral("action-stop"), V::Primary,
             [n] {
@@ -242,8 +240,8 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     rr->addStretch(1);
     actions_column_->addWidget(record_row);
 
-    for (std::size_t i = 0; i < editor.actions_part().actions.size(); ++i) {
-        const actions::Action& a = editor.actions_part().actions[i];
+    for (std::size_t i = 0; i < actions.actions.size(); ++i) {
+        const actions::Action& a = actions.actions[i];
         auto* card = new QWidget(actions_body_);
         card->setObjectName(QStringLiteral("action-%1").arg(i));
         auto* cl = column_layout(card, {0, 6, 0, 6}, 4);
@@ -254,7 +252,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
         lp.setColor(QPalette::Window, role(ui::pal::divider));
         line->setPalette(lp);
         cl->addWidget(line);
-        if (handlers::state(editor).action_rename == i) {
+        if (handlers.action_rename == i) {
             auto* field = new RenameField(
                 QStringLiteral("action-rename"), qs(a.name),
                 [this, i](QString text) {
@@ -337,7 +335,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     std::size_t selected = 0;
     for (std::size_t k = 0; k < offered.size(); ++k) {
         options.push_back({[name = qs(offered[k].name)] { return name; }, std::nullopt, {}});
-        if (offered[k].format == handlers::state(editor).batch_format) selected = k;
+        if (offered[k].format == handlers.batch_format) selected = k;
     }
     formats->set_options(std::move(options));
     formats->set_selected(selected);
@@ -363,7 +361,7 @@ void HistoryPage::refresh() {
     }
     if (rows_key != rows_key_) {
         rows_key_ = std::move(rows_key);
-        rebuild_rows(*editor);
+        rebuild_rows(tab);
     }
     actions_->setVisible(tab != nullptr);
     if (const auto open = section_open(editor->preferences.folded, "actions");
@@ -386,7 +384,7 @@ void HistoryPage::refresh() {
     }
     if (key != actions_key_) {
         actions_key_ = std::move(key);
-        rebuild_actions(*editor);
+        rebuild_actions(editor->actions_part(), handlers::state(*editor));
     }
 }
 

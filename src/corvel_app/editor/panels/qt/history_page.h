@@ -12,6 +12,10 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/qt/panel_view.h"
 
+namespace corvel_app::editor::handlers {
+struct HandlersState;
+}
+
 class QVBoxLayout;
 
 namespace ui::components {
@@ -26,8 +30,10 @@ class HistoryPage : public PanelView {
     void refresh();
 
   private:
-    void rebuild_rows(const Editor& editor);
-    void rebuild_actions(const Editor& editor);
+    // The shown tab's steps (none: no tab), and the recorded actions with the name being edited
+    // and the folder run's format (`handlers`).
+    void rebuild_rows(const DocumentTab* tab);
+    void rebuild_actions(const ActionsPart& actions, const handlers::HandlersState& handlers);
     QWidget* rows_ = nullptr;
     QVBoxLayout* rows_column_ = nullptr;
     ui::components::Section* actions_ = nullptr;

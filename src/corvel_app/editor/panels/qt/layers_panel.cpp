@@ -157,11 +157,10 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     (void)t;
     view_->set_on_change([this](std::size_t i) {
         if (auto e = editor_.lock()) {
-            e->panels_view().layers_view = std::uint8_t(i);
             // The Channels and Paths views beside this panel read the same choice, so the whole
             // window follows, not only this panel.
+            e->change_panels_view([i](PanelsView& v) { v.layers_view = std::uint8_t(i); });
             refresh();
-            e->refresh_window();
         }
     });
     hl->addWidget(view_);

@@ -47,9 +47,11 @@ inline void clear_layout(QLayout* layout) {
 
 // The editor's operation after the click that asked for it: the operation may rebuild the view,
 // which must not delete the clicked control under its own signal.
-inline void later(QObject* context, std::weak_ptr<Editor> editor, std::function<void(Editor&)> f) {
-    QTimer::singleShot(0, context, [editor = std::move(editor), f = std::move(f)] {
-        if (auto e = editor.lock()) f(*e);
+// `op` takes what `editor` (a shared or weak pointer) points to.
+template <class Held, class Op>
+void later(QObject* context, const Held& editor, Op op) {
+    QTimer::singleShot(0, context, [editor = std::weak_ptr(editor), op = std::move(op)] {
+        if (auto e = editor.lock()) op(*e);
     });
 }
 

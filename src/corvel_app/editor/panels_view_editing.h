@@ -1,0 +1,19 @@
+#pragma once
+// What a change of the side panels' view state needs of the hub (the panels shown or hidden,
+// the Layers, Channels or Paths view): the state as it stands, and the road that changes it and
+// announces the window's change. The editor implements it. UI thread only.
+#include <functional>
+
+#include "corvel_app/editor/panels/view/panels_view.h"
+
+namespace corvel_app::editor {
+
+class PanelsViewEditing {
+  public:
+    virtual const panels::PanelsView& panels_view() const = 0;
+    virtual void change_panels_view(const std::function<void(panels::PanelsView&)>& change) = 0;
+
+    virtual ~PanelsViewEditing() = default;
+};
+
+}  // namespace corvel_app::editor

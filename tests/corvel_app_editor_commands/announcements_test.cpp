@@ -1,0 +1,106 @@
+// What the commands and the canvas's input announce: each says once what it changed (the view
+// moved, the colours, a switch drawn over the picture, the panels, a channel shown, a selection
+// taken, a pan held or let go, a tool's corners), never a change of everything.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/commands/canvas_input.h"
+#include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/commands/tool_commands.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tools/tool_table.h"
+#include "corvel_app_ops/fixtures.h"
+#include "support/editor_rig.h"
+
+namespace corvel_app::editor::commands {
+namespace {
+
+struct Rig : test_support::EditorRig {
+    canvas::view::TileCanvas canvas;
+    shell::Preferences preferences;
+    Rig() {
+        *canvas.bounds = canvas::view::CanvasBounds{0, 0, 400, 300};
+        canvas.view.view_width = 400;
+        canvas.view.view_height = 300;
+        editor->canvas_show().canvas = &canvas;
+        editor->hooks().change_preferences =
+            [this](const std::function<void(shell::Preferences&)>& change) { change(preferences); };
+        raster::Document d = ops_test::document(16, 16);
+        ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 16}, {1, 0.5f, 0.2f, 1}));
+        open_top(std::move(d));
+    }
+};
+
+TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
+    using K = ChangeKind;
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> before;
+        std::function<void(Rig&)> change;
+        ChangeKinds heard;  // the one change announced
+    };
+    const auto run = [](std::string_view name, std::optional<std::uint64_t> data = {}) {
+        return [name, data](Rig& r) { r.run(name, data); };
+    };
+    const auto select_some = [](Rig& r) {
+        r.editor->current_tab()->selection = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
+    };
+    const Case cases[] = {
+        {"zoomed in", {}, run(names::ZoomIn), K::view},
+        {"turned", {}, run(names::RotateViewRight), K::view},
+        {"the actual size", {}, run(names::ActualSize), K::view},
+        {"the colours swapped", {}, [](Rig& r) { swap_colours(*r.editor); }, K::colours},
+        {"the default colours", {}, [](Rig& r) { default_colours(*r.editor); }, K::colours},
+        {"the grid switched on", {}, run(names::ToggleGrid), K::overlay | K::window},
+        {"the panels hidden", {}, run(names::TogglePanels), K::window},
+        {"a channel shown alone", {}, run(names::ViewChannel, 1), K::picture | K::window},
+        {"deselected", select_some, run(names::Deselect), K::picture | K::selection | K::window},
+        {"all selected", {}, run(names::SelectAll), K::picture | K::selection | K::window},
+        {"the quick mask shown", [](Rig& r) { select_tool(*r.editor, Tool::brush); },
+         run(names::ToggleQuickMask), K::picture | K::window},
+        {"the wheel panned",
+         {},
+         [](Rig& r) {
+             WheelEvent wheel;
+             wheel.dy = 30;
+             canvas_wheel(*r.editor, wheel);
+         },
+         K::view},
+        {"pinched", {}, [](Rig& r) { canvas_pinch(*r.editor, 10, 10, 0.5); }, K::view},
+        {"the middle button pressed",
+         {},
+         [](Rig& r) { canvas_middle_press(*r.editor, 5, 5); },
+         K::overlay},
+        {"the space bar held",
+         {},
+         [](Rig& r) { canvas_key_down(*r.editor, "space", {}); },
+         K::overlay},
+        {"the brush made larger", [](Rig& r) { select_tool(*r.editor, Tool::brush); },
+         [](Rig& r) { canvas_key_down(*r.editor, "]", {}); }, K::tool},
+        {"the space bar let go", [](Rig& r) { r.editor->canvas_tools_part().space_held = true; },
+         [](Rig& r) { canvas_key_up(*r.editor, "space"); }, K::overlay},
+        {"the corners dropped",
+         [](Rig& r) {
+             r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
+         },
+         [](Rig& r) { cancel_tool(*r.editor); }, K::overlay},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        if (c.before) c.before(r);
+        std::vector<Change> heard;
+        const ChangeSignal::Token token =
+            r.editor->changes().subscribe([&](const Change& change) { heard.push_back(change); });
+        c.change(r);
+        ASSERT_EQ(heard.size(), 1u) << c.what;
+        EXPECT_EQ(heard[0].kinds, c.heard)
+            << c.what << ": heard " << heard[0].kinds.bits() << ", not " << c.heard.bits();
+    }
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::commands
