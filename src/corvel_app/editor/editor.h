@@ -295,6 +295,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     bool mask_editing() const override;
     void set_mask_editing(bool on) override;
     void select_plane(std::string label, Selection plane) override;
+    // Also the sheets' (editor/sheet_applying.h).
     void change_selection(std::string label, std::optional<Selection> selection) override;
 
     // ---- The layers panel's row pictures (editor/layer_thumbnails_editing.h) ----
@@ -341,7 +342,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void add_new_picture(raster::Document document, std::string name) override;
     void export_picture(const ExportOptions& options) override;
     void fill_selected_area(FillSource content, float opacity) override;
-    void change_selection(std::string label, std::optional<Selection> selection) override;
+    // change_selection, which the sheets' Apply uses too, stands with the queued layer changes.
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
     // The navigator drag, the History tab's rename and batch format, and the play jobs

@@ -105,8 +105,4 @@ void Editor::fill_selected_area(FillSource content, float opacity) {
     fill_selection(*this, content, opacity);
 }
 
-void Editor::change_selection(std::string label, std::optional<Selection> selection) {
-    apply_selection_change(*this, std::move(label), std::move(selection));
-}
-
 }  // namespace corvel_app::editor

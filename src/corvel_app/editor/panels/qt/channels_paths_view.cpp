@@ -269,14 +269,14 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
     refresh();
 }
 
-void ChannelsPathsView::rebuild_channels(const Editor::Tab& shown) {
+void ChannelsPathsView::rebuild_channels(const Editor::Tab& shown, const TabView& view,
+                                         const TabPanels& panels) {
     clear_layout(channel_rows_);
     const Editor::Tab* tab = &shown;
     const raster::Document& doc = tab->document();
     const auto names = channel_names(doc.mode);
-    const std::optional<unsigned> viewed = e.tab_views().of(tab->id).viewed_channel;
-    const std::optional<std::size_t> chosen_saved =
-        e.tab_panels().of(tab->id).selected_saved_channel;
+    const std::optional<unsigned> viewed = view.viewed_channel;
+    const std::optional<std::size_t> chosen_saved = panels.selected_saved_channel;
     const auto row = [this](const std::string& key, const QString& label, bool chosen,
                             const char* icon) {
         auto* r = new Row(
@@ -357,7 +357,7 @@ void ChannelsPathsView::refresh() {
                        ':' + std::to_string(panels.selected_saved_channel.value_or(999));
     if (view == 1 && ckey != channels_key_) {
         channels_key_ = std::move(ckey);
-        rebuild_channels(*tab);
+        rebuild_channels(*tab, e->tab_views().of(tab->id), e->tab_panels().of(tab->id));
     }
     const auto [valid, chosen] = selected_path_index(*e);
     std::string pkey = base + ':' + std::to_string(valid) + ':' + std::to_string(chosen);

@@ -33,7 +33,8 @@ class ChannelsPathsView : public PanelView {
     void refresh();
 
   private:
-    void rebuild_channels(const Editor::Tab& tab);
+    // The channel shown alone is `view`'s, the saved selection chosen `panels`'.
+    void rebuild_channels(const Editor::Tab& tab, const TabView& view, const TabPanels& panels);
     // `valid` and `chosen`: the path the path tools work on (editor/paths.h: selected_path_index).
     void rebuild_paths(const Editor::Tab& tab, bool valid, std::uint64_t chosen);
     QWidget* channels_ = nullptr;
