@@ -324,6 +324,11 @@ void shrink_view_quarter(const std::uint8_t* s, std::uint8_t* out, std::size_t o
     shrink_box(s, 256, 256, out, out_stride);
 }
 
+void shrink_view_box(const std::uint8_t* s, std::size_t side, std::size_t stride, std::uint8_t* out,
+                     std::size_t out_stride) {
+    shrink_box(s, side, stride, out, out_stride);
+}
+
 void shrink_for_stroke(const std::uint8_t* tile, std::uint8_t* out) {
     shrink_box(tile, 256, 256, out, 128);
     shrink_box(out, 128, 128, out + stroke_half_bytes, 64);

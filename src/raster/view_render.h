@@ -155,6 +155,10 @@ struct LevelTileFetch {
 // A 256 x 256 RGBA view tile shrunk by the levels' 2 x 2 box into 128 x 128 pixels at `out`,
 // rows `out_stride` pixels apart: a quarter of the tile one level up.
 void shrink_view_quarter(const std::uint8_t* tile, std::uint8_t* out, std::size_t out_stride);
+// The levels' 2 x 2 box over a square of `side` x `side` RGBA pixels (side a multiple of 8),
+// rows `stride` pixels apart, into side / 2 x side / 2 pixels at `out`, rows `out_stride` apart.
+void shrink_view_box(const std::uint8_t* square, std::size_t side, std::size_t stride,
+                     std::uint8_t* out, std::size_t out_stride);
 
 // The smallest level whose tile side reaches the document's larger side (at most 20).
 std::uint32_t top_view_level(const Document& doc);

@@ -1,6 +1,7 @@
 // One sheet at a time; the close drops it with both previews, whichever road it took.
 #include "corvel_app/editor/sheets/open_sheet.h"
 
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/sheet.h"
 
 namespace corvel_app::editor::sheets {
@@ -77,8 +78,11 @@ void close_sheet_keeping(Editor& editor, bool kept) {
     SheetsState& state = sheets_state(editor);
     std::shared_ptr<Sheet> closing = std::move(state.shown);
     state.shown.reset();
-    const bool had_document = editor.preview_part().document.has_value();
+    // A first look shown alone is a preview's picture too.
+    const bool had_document =
+        editor.preview_part().document.has_value() || editor.canvas_show().sheet_look.has_value();
     const bool had_selection = editor.canvas_tools_part().preview_selection.has_value();
+    drop_first_look(editor);
     release_preview_document(editor);
     release_preview_selection(editor);
     ++editor.canvas_tools_part().preview_selection_serial;
@@ -107,7 +111,9 @@ void cancel_sheet(Editor& editor) {
 }
 
 void set_preview_override(Editor& editor, std::optional<raster::Document> document) {
-    const bool had = editor.preview_part().document.has_value();
+    const bool had =
+        editor.preview_part().document.has_value() || editor.canvas_show().sheet_look.has_value();
+    drop_first_look(editor);
     release_preview_document(editor);
     editor.preview_part().document = std::move(document);
     if (editor.preview_part().document)
@@ -131,7 +137,8 @@ void set_preview_selection(Editor& editor, std::optional<Selection> selection) {
 }
 
 void clear_preview_override(Editor& editor) {
-    if (!editor.preview_part().document) return;
+    if (!editor.preview_part().document && !editor.canvas_show().sheet_look) return;
+    drop_first_look(editor);
     release_preview_document(editor);
     editor.refresh_canvas(std::nullopt, ChangeKind::preview_stop);
 }
