@@ -6,6 +6,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,14 @@ class ViewCache {
     std::uint64_t tiles_rendered() const;
     const ViewTile& blank_tile() const { return blank_; }
 
+    // A table of each view byte (R, G, B, A) by the byte of the picture's one layer below it,
+    // made by `make` once for `key` (what the table stands for) and kept until another key
+    // asks; none when `make` gives none.
+    using ChannelLut = std::array<std::array<std::uint8_t, 256>, 4>;
+    std::shared_ptr<const ChannelLut> channel_lut(
+        const std::vector<std::uintptr_t>& key,
+        const std::function<std::optional<ChannelLut>()>& make);
+
   private:
     friend struct LevelTileFetch;
     friend std::vector<std::uint8_t> render_view_mipmapped(ViewCache&, const Document&,
@@ -131,6 +140,10 @@ class ViewCache {
     std::uint64_t clock_ = 0;
     std::uint64_t rendered_ = 0;
     std::uint64_t budget_;
+
+    std::mutex lut_lock_;
+    std::optional<std::vector<std::uintptr_t>> lut_key_;
+    std::shared_ptr<const ChannelLut> lut_;
 
     std::mutex transform_lock_;
     struct TransformEntry {

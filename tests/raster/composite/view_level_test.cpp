@@ -248,3 +248,65 @@ TEST(ShownLevel, TransparentPixelsLendNoColourToTheirBox) {
     mask[0] = 255;
     EXPECT_EQ(reduce_tile_samples(mask.data(), 1, 1, false)[0], 64);
 }
+
+// A photo faded, or under adjustments that change each channel by itself, goes to the screen
+// through a table of the composite's own bytes: every view tile is the very one the composite
+// gives (beside the same picture with an empty layer on top, which takes the composite), with
+// every byte value met along the first row and noise elsewhere.
+TEST(ViewRendering, AFadedOrAdjustedPhotoShowsTheBytesTheCompositeGives) {
+    struct Case {
+        const char* what;
+        void (*edit)(Document&);
+    };
+    const Case cases[] = {
+        {"opacity", [](Document& d) { d.layers[0].opacity = 0.37f; }},
+        {"levels",
+         [](Document& d) {
+             records::adjust::Levels l;
+             l.channels = {{0.1f, 0.9f, 1.3f, 0.05f, 0.95f}, {0, 0.8f, 1, 0, 1}};
+             d.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
+         }},
+        {"curves and invert at half opacity, a hidden fill between",
+         [](Document& d) {
+             records::adjust::Curves c;
+             c.curves = {{{0, 0}, {0.3f, 0.5f}, {1, 1}}};
+             d.layers.push_back(adjustment_layer(2, records::Adjustment{c}));
+             Layer hidden = fill_layer(3, Gradient{});
+             hidden.visible = false;
+             d.layers.push_back(std::move(hidden));
+             Layer invert = adjustment_layer(4, records::Adjustment{records::adjust::Invert{}});
+             invert.opacity = 0.5f;
+             d.layers.push_back(std::move(invert));
+         }},
+        {"posterize over the faded photo",
+         [](Document& d) {
+             d.layers[0].opacity = 0.8f;
+             d.layers.push_back(
+                 adjustment_layer(2, records::Adjustment{records::adjust::Posterize{}}));
+         }},
+    };
+    for (const Case& c : cases) {
+        Document d = make_doc(768, 512, ColourMode::rgb, SampleDepth::u8);
+        FloatBuffer b = FloatBuffer::filled(768, 512, 4, 1.0f);
+        std::uint32_t v = 9;
+        for (std::size_t i = 0; i < b.data.size(); ++i) {
+            if (i % 4 == 3) continue;
+            v = v * 1664525u + 1013904223u;
+            b.data[i] = float(i < 256 * 4 ? i / 4 % 256 : (v >> 24)) / 255.0f;
+        }
+        TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+        img.write_buffer(0, 0, b);
+        d.layers = {Layer::make(1, "photo", PixelContent{img})};
+        c.edit(d);
+        Document composited = d;
+        composited.layers.push_back(Layer::make(
+            9, "empty", PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
+        for (std::int32_t row = 0; row < 2; ++row)
+            for (std::int32_t col = 0; col < 3; ++col) {
+                ViewCache a(ViewCache::tab_budget), e(ViewCache::tab_budget);
+                EXPECT_EQ(*render_view_tile(a, d, 1, 0, col, row, {}),
+                          *render_view_tile(e, composited, 1, 0, col, row, {}))
+                    << c.what << ": tile " << col << "," << row;
+            }
+    }
+}
