@@ -45,7 +45,8 @@ key() { xdotool key --clearmodifiers "$@"; }
 # open_shown NAME: the program on $files/NAME, its canvas drawn and settled; leaves $gx $gy.
 open_shown() {
   [ -f "$log" ] && : >"$log"
-  LUMARA_INPUT_LATENCY=$work/latency-$1.txt start_lumara "$work/editor-$1.err" "$files/$1.jpg"
+  # The inspector places its controls in trace lines (the opacity slider is clicked by them).
+  LUMARA_INPUT_LATENCY=$work/latency-$1.txt log_level=trace start_lumara "$work/editor-$1.err" "$files/$1.jpg"
   wait_for "$log" "[DEBUG shell::run] main window open" 60
   focus_window
   xdotool mousemove 0 0
