@@ -85,12 +85,17 @@ for i in 1 2 3 4 5; do
   key shift+Right
   sleep 0.5
 done
-deadline=$(( $(date +%s) + 20 ))
-until [ "$(lines)" -gt "$start" ]; do
-  [ "$(date +%s)" -lt "$deadline" ] || { shot unanswered >/dev/null; fail "no press was answered on screen"; }
-  sleep 0.1
-done
-sleep 1
+# answered COUNT NAME WHAT: waits until COUNT lines are in the record, else fails with a
+# screenshot NAME and WHAT went unanswered; then gives the screen a second to settle.
+answered() {
+  local deadline=$(( $(date +%s) + 20 ))
+  until [ "$(lines)" -ge "$1" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || { shot "$2" >/dev/null; fail "$3 not answered on screen"; }
+    sleep 0.1
+  done
+  sleep 1
+}
+answered $((start + 1)) unanswered "no press was"
 after_shot=$(shot levels)
 after=$(pixel_at "$after_shot" $px $py)
 echo "  the pixel at $px,$py: $before -> $after"
@@ -116,12 +121,7 @@ for i in 1 2 3 4 5; do
   key Left
   sleep 0.5
 done
-deadline=$(( $(date +%s) + 20 ))
-until [ "$(lines)" -ge $((start + 6)) ]; do
-  [ "$(date +%s)" -lt "$deadline" ] || { shot opacity-unanswered >/dev/null; fail "the opacity steps were not all answered on screen"; }
-  sleep 0.1
-done
-sleep 1
+answered $((start + 6)) opacity-unanswered "the opacity steps were not all"
 after_shot=$(shot opacity)
 after=$(pixel_at "$after_shot" $px $py)
 echo "  the pixel at $px,$py: $before -> $after"

@@ -93,6 +93,26 @@ tasks::StepJobHost* sheet_step_host(Editor& editor) {
     return j ? j->host.get() : nullptr;
 }
 
+namespace {
+
+// A result shown as the editor's preview. It comes back on the UI thread; the sheet may have
+// closed by then, and a closed sheet's result must not reach the canvas.
+tasks::SheetPreview::OnReady shown_as_preview(std::weak_ptr<Sheet> weak, const char* what) {
+    return [weak = std::move(weak), what](const tasks::PreviewResult& r) {
+        auto sheet = weak.lock();
+        if (!sheet || !sheet->is_open()) return;
+        common::log_debug("editor::sheets", what);
+        auto e = sheet->editor();
+        if (r.result.document)
+            set_preview_override(*e, r.result.document->shallow_clone());
+        else
+            clear_preview_override(*e);
+        if (SheetsState& state = sheets_state(*e); state.changed) state.changed();
+    };
+}
+
+}  // namespace
+
 LivePreview::LivePreview(Sheet& owner) : owner_(owner) {}
 
 void LivePreview::request(Editor& editor, tasks::StepOperation op) {
@@ -108,22 +128,8 @@ void LivePreview::request(Editor& editor, tasks::StepOperation op, tasks::StepOp
     Editor::Tab* tab = editor.current_tab();
     std::optional<tasks::TabSnapshot> snap;
     if (tab) snap = tasks::snapshot_tab(*tab);
-    // The result comes back on the UI thread; the sheet may have closed by then, and a closed
-    // sheet's result must not reach the canvas.
     std::weak_ptr<Sheet> weak = owner_.weak_from_this();
-    auto show_as = [weak](const char* what) {
-        return [weak, what](const tasks::PreviewResult& r) {
-            auto sheet = weak.lock();
-            if (!sheet || !sheet->is_open()) return;
-            common::log_debug("editor::sheets", what);
-            auto e = sheet->editor();
-            if (r.result.document)
-                set_preview_override(*e, r.result.document->shallow_clone());
-            else
-                clear_preview_override(*e);
-            if (SheetsState& state = sheets_state(*e); state.changed) state.changed();
-        };
-    };
+    auto show_as = [weak](const char* what) { return shown_as_preview(weak, what); };
     if (quick)
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"),
                           std::move(quick), show_as("first look shown"));
@@ -162,17 +168,7 @@ void LivePreview::request_at_shown_level(Editor& editor, tasks::StepOperation op
         });
     const std::uint32_t full_width = tab->document().width;
     std::weak_ptr<Sheet> weak = owner_.weak_from_this();
-    auto on_full = [weak](const tasks::PreviewResult& r) {
-        auto sheet = weak.lock();
-        if (!sheet || !sheet->is_open()) return;
-        common::log_debug("editor::sheets", "preview shown");
-        auto e = sheet->editor();
-        if (r.result.document)
-            set_preview_override(*e, r.result.document->shallow_clone());
-        else
-            clear_preview_override(*e);
-        if (SheetsState& state = sheets_state(*e); state.changed) state.changed();
-    };
+    tasks::SheetPreview::OnReady on_full = shown_as_preview(weak, "preview shown");
     // A first look that could not be reduced comes back at full size and is not shown; one
     // that refused leaves the refusal to the full result.
     auto on_quick = [weak, level, full_width](const tasks::PreviewResult& r) {
