@@ -279,6 +279,30 @@ namespace {
 // a sheet's preview.
 enum class Shown : std::uint8_t { own_step, working, preview };
 
+// Whether every pixel plane `now` draws (each visible layer's image and mask) is the very plane,
+// sharing its tiles, of the same layer in `before`: a change of opacity, blend, visibility or an
+// adjustment over the same pixels, whose first look reads reductions kept from before. New
+// pixels (a filter's result) would be reduced whole for a first look that costs about as much
+// as their full-resolution tiles.
+bool same_pixels(const raster::LayerList& now, const raster::Document& before) {
+    for (const raster::Layer& l : now) {
+        if (!l.visible) continue;
+        if (const raster::LayerList* children = l.children()) {
+            if (!same_pixels(*children, before)) return false;
+            continue;
+        }
+        const raster::TiledImage* image = l.content_image();
+        if (!image && !l.mask) continue;
+        const raster::Layer* old = raster::find_layer_by_id(before, l.id);
+        if (!old) return false;
+        const raster::TiledImage* old_image = old->content_image();
+        if (image && !(old_image && image->shares_tiles_with(*old_image))) return false;
+        if (l.mask && !(old->mask && l.mask->image.shares_tiles_with(old->mask->image)))
+            return false;
+    }
+    return true;
+}
+
 // Hands the canvas a source showing `document`, with the view tiles the change touched (every
 // tile when none) to be drawn again. A preview draws into view tiles of its own, so that the
 // tab's stay as they were and leaving the preview refills from them.
@@ -287,15 +311,19 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
                        std::optional<IntRect> changed, Shown what) {
     const raster::Document& doc = *document;
     const bool preview = what == Shown::preview;
-    // A change of the whole picture of a tab shown before (a layer's opacity, blend or
-    // visibility, an adjustment layer's setting, a preview) draws first at the level shown;
-    // the full-resolution tiles follow. Not a picture's first showing, whose full tiles come
-    // as fast, nor the preview that replaces a sheet's own first look, which shows already.
+    // A change of the whole picture of a tab shown before over the same pixels (a layer's
+    // opacity, blend or visibility, an adjustment layer's setting or its preview) draws first
+    // at the level shown; the full-resolution tiles follow. Not a picture's first showing, nor
+    // new pixels, whose full tiles come about as fast, nor the preview that replaces a sheet's
+    // own first look, which shows already.
     const bool shown_before = show.view_caches.count(tab.id) != 0;
     const bool sheet_looked = show.sheet_look && show.sheet_look->tab == tab.id;
     show.sheet_look.reset();
     std::uint32_t look_level = 0;
-    if (!changed && shown_before && !sheet_looked && show.canvas && show.canvas->has_pool())
+    const bool pixels_kept = show.last_source && show.last_source_tab == tab.id &&
+                             same_pixels(doc.layers, show.last_source->document());
+    if (!changed && shown_before && !sheet_looked && pixels_kept && show.canvas &&
+        show.canvas->has_pool())
         look_level = std::min({show.canvas->shown_mip_level(), raster::top_view_level(doc),
                                raster::deepest_reduced_level});
     std::shared_ptr<raster::ViewCache>& cache =
