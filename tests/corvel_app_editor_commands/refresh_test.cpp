@@ -381,5 +381,25 @@ TEST(CanvasRefresh, FirstLooksComeForAWholeChangeOverThePixelsShownBefore) {
     f.editor->canvas_show().canvas = &f.canvas;
 }
 
+// A closed tab's view tiles and reductions go at the next refresh; the open tab's stay.
+TEST(CanvasRefresh, AClosedTabsViewTilesAndReductionsGoWithIt) {
+    Fixture f;
+    const std::uint32_t a = f.open(white(600, 400)).id;
+    f.editor->refresh_canvas(std::nullopt);
+    tab_reductions(f.editor->canvas_show(), a);
+    const std::uint32_t b = f.open(white(300, 200)).id;
+    f.editor->activate_document_tab(1);
+    f.editor->refresh_canvas(std::nullopt);
+    const CanvasShowState& show = f.editor->canvas_show();
+    ASSERT_TRUE(show.view_caches.count(a) && show.view_caches.count(b));
+    f.editor->close_document_tab(0);
+    f.editor->refresh_canvas(std::nullopt);
+    ASSERT_EQ(f.editor->tabs.size(), 1u);
+    EXPECT_FALSE(show.view_caches.count(a));
+    EXPECT_FALSE(show.view_tiles_basis.count(a));
+    EXPECT_FALSE(show.reductions.count(a));
+    EXPECT_TRUE(show.view_caches.count(b));
+}
+
 }  // namespace
 }  // namespace corvel_app::editor

@@ -390,6 +390,23 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
         common::spawn_background([old = std::move(before)]() mutable { old.reset(); });
 }
 
+// Drops what the canvas keeps for tabs that are closed (view tiles, reductions, preview
+// tiles): a closed tab's id never comes back, and they would hold their budgets for good.
+void forget_closed_tabs(CanvasShowState& show, const std::vector<Editor::Tab>& tabs) {
+    auto open = [&](std::uint32_t id) {
+        return std::any_of(tabs.begin(), tabs.end(),
+                           [id](const Editor::Tab& t) { return t.id == id; });
+    };
+    auto prune = [&](auto& by_tab) {
+        for (auto it = by_tab.begin(); it != by_tab.end();)
+            it = open(it->first) ? std::next(it) : by_tab.erase(it);
+    };
+    prune(show.view_caches);
+    prune(show.view_tiles_basis);
+    prune(show.preview_caches);
+    prune(show.reductions);
+}
+
 }  // namespace
 
 void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document> document,
@@ -411,6 +428,7 @@ void show_working_document(Editor& editor, const raster::Document& doc,
 void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     CanvasShowState& show = *canvas_show_;
     update_quick_mask_overlay(*this);
+    forget_closed_tabs(show, tabs);
     Tab* tab = current_tab();
     if (!tab) return;
     // A sheet's first look stays until its preview, a change of the tab or the end of the
