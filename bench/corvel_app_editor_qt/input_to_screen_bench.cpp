@@ -8,7 +8,8 @@
 // For a brush move, first is the first change along the stroke and settled the frame in which
 // the stroke has reached the pointer.
 //
-// Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP; the layer's opacity
+// Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP, as its own layer
+// (the sheet's default) and on the pixels; the layer's opacity
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
 // zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
 // shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
@@ -228,18 +229,29 @@ QWidget* open_levels(Window& w) {
     return darkest ? track_of(darkest) : nullptr;
 }
 
-void levels_step(benchmark::State& state, bool profile) {
+// The sheet opens as its own layer; `on_pixels` turns that off first ("As its own layer"), so
+// each step works the pixels themselves: a first look at the shown level, then the full preview.
+void levels_step(benchmark::State& state, bool profile, bool on_pixels) {
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
+    if (on_pixels) {
+        QWidget* as_layer = find_anywhere("as-layer");
+        if (!as_layer) return state.SkipWithError("no \"As its own layer\" check");
+        QTest::mouseClick(as_layer, Qt::LeftButton);
+        w.settle();
+    }
     target->setFocus();
     w.settle();
     Stats s;
     for (auto _ : state)
         if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, s))
             return state.SkipWithError("a step was never shown");
-    s.report(state, profile ? "Levels step, 24 MP with sRGB profile" : "Levels step, 24 MP");
+    s.report(state,
+             on_pixels ? (profile ? "Levels step on the pixels, 24 MP with sRGB profile"
+                                  : "Levels step on the pixels, 24 MP")
+                       : (profile ? "Levels step, 24 MP with sRGB profile" : "Levels step, 24 MP"));
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
@@ -358,8 +370,16 @@ void escape_preview(benchmark::State& state, bool profile) {
                             : "Escape out of a Levels preview, 13.7 MP");
 }
 
-BENCHMARK_CAPTURE(levels_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK_CAPTURE(levels_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, plain, false, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, srgb_profile, true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, on_pixels, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, on_pixels_srgb_profile, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(brush_moves, px3041, 3041.0f, false)

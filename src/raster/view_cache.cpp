@@ -203,6 +203,17 @@ void ViewCache::wait_until_made(const ViewTileKey& k) {
     made_.wait(g, [&] { return making_.count(k) == 0; });
 }
 
+std::shared_ptr<const ViewCache::ChannelLut> ViewCache::channel_lut(
+    const std::vector<std::uintptr_t>& key,
+    const std::function<std::optional<ChannelLut>()>& make) {
+    std::lock_guard g(lut_lock_);
+    if (lut_key_ && *lut_key_ == key) return lut_;
+    std::optional<ChannelLut> made = make();
+    lut_key_ = key;
+    lut_ = made ? std::make_shared<const ChannelLut>(*made) : nullptr;
+    return lut_;
+}
+
 void ViewCache::evict_locked(std::vector<ViewTile>& dropped) {
     if (bytes_ <= budget_) return;
     for (auto& [key, e] : stale_) {

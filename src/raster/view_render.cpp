@@ -1,6 +1,7 @@
 #include "raster/view_render.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "common/pool.h"
 #include "raster/composite.h"
 #include "raster/stroke_view_copies.h"
+#include "records/adjust/adjustment.h"
 
 namespace raster {
 
@@ -119,6 +121,9 @@ std::optional<ViewTile> opaque_edge_tile(const Document& doc, const TiledImage& 
     return out;
 }
 
+std::shared_ptr<const SampleBuffer> opaque_tile_samples(const TiledImage& image, std::int32_t col,
+                                                        std::int32_t row);
+
 // The tile of a picture that is one opaque 8-bit RGB layer shown as it is: the layer's samples
 // are the view tile's bytes, for those are the bytes the composite gives an opaque pixel. None
 // where any of that does not hold (a pixel not opaque, a part tile, a mask, another layer...),
@@ -140,10 +145,20 @@ std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col,
     if (std::int64_t(col + 1) * 256 > std::int64_t(doc.width) ||
         std::int64_t(row + 1) * 256 > std::int64_t(doc.height))
         return opaque_edge_tile(doc, *img, col, row);
-    const TileRef t = img->tile({col, row});
-    if (!t || (t->part() && !t->part()->whole_opaque()) || t->lost()) return std::nullopt;
+    const std::shared_ptr<const SampleBuffer> samples = opaque_tile_samples(*img, col, row);
+    if (!samples) return std::nullopt;
+    // The layer's own bytes, shared rather than copied: a tile's samples never change, and a
+    // big dab would otherwise copy hundreds of them on every event only to shrink them.
+    return ViewTile(samples, &samples->u8());
+}
+
+// The samples of a whole tile of an 8-bit RGBA image whose every pixel is opaque; none else.
+std::shared_ptr<const SampleBuffer> opaque_tile_samples(const TiledImage& image, std::int32_t col,
+                                                        std::int32_t row) {
+    const TileRef t = image.tile({col, row});
+    if (!t || (t->part() && !t->part()->whole_opaque()) || t->lost()) return nullptr;
     const std::shared_ptr<const SampleBuffer> samples = t->load();
-    if (!samples || samples->size() != view_tile_bytes || t->lost()) return std::nullopt;
+    if (!samples || samples->size() != view_tile_bytes || t->lost()) return nullptr;
     // Every alpha byte 255, worked out once a tile (the painted ones come knowing it), two
     // pixels a word at a time: a byte at a time this scan cost as much as shrinking the tile.
     Tile::Opaque8 opaque = t->opaque8();
@@ -160,10 +175,8 @@ std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col,
         if (!t->lost()) t->note_opaque8(yes);
         opaque = yes ? Tile::Opaque8::yes : Tile::Opaque8::no;
     }
-    if (opaque != Tile::Opaque8::yes) return std::nullopt;
-    // The layer's own bytes, shared rather than copied: a tile's samples never change, and a
-    // big dab would otherwise copy hundreds of them on every event only to shrink them.
-    return ViewTile(samples, &samples->u8());
+    if (opaque != Tile::Opaque8::yes) return nullptr;
+    return samples;
 }
 
 // The half-size copy a level 0 tile of opaque_layer_tile's kind came with, none when it has
@@ -193,10 +206,95 @@ Tile::Half8 opaque_layer_half(ViewCache& cache, const Document& doc, std::int32_
 }
 
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
-                       const ViewRenderOptions& options) {
+                       const ViewRenderOptions& options, bool look_up = true);
+
+// Whether the layer leaves every pixel's colour channels each a function of itself alone: hidden,
+// or an adjustment of that kind laid on as it is (any opacity, no mask, normal blend).
+bool keeps_channels_apart(const Layer& l) {
+    if (!l.visible) return true;
+    const auto* a = std::get_if<AdjustmentContent>(&l.kind);
+    if (!a || !a->adjustment || l.clipped || l.mask || l.vector_mask ||
+        l.blend != BlendMode::normal)
+        return false;
+    const records::Adjustment& r = *a->adjustment;
+    return std::holds_alternative<records::adjust::Levels>(r) ||
+           std::holds_alternative<records::adjust::Curves>(r) ||
+           std::holds_alternative<records::adjust::Invert>(r) ||
+           std::holds_alternative<records::adjust::Posterize>(r);
+}
+
+// The tile of a picture that is one opaque 8-bit RGB layer at any opacity under adjustments
+// that keep the channels apart (a Levels or Curves layer over a photo, or the photo faded): a
+// view byte is then a function of the layer's byte in its channel, so a table made by drawing
+// every byte through the compositor once gives the very bytes the composite gives, at the cost
+// of a lookup a sample. None where any of that does not hold.
+std::optional<ViewTile> looked_up_tile(ViewCache& cache, const Document& doc, std::int32_t col,
+                                       std::int32_t row, const ViewRenderOptions& options) {
+    if (doc.mode != ColourMode::rgb || doc.layers.empty()) return std::nullopt;
+    const Layer& l = doc.layers[0];
+    if (!std::holds_alternative<PixelContent>(l.kind) || !l.visible || l.clipped ||
+        l.blend != BlendMode::normal || l.mask || l.vector_mask)
+        return std::nullopt;
+    const TiledImage* img = l.content_image();
+    if (!img || img->depth() != SampleDepth::u8 || img->mode() != ColourMode::rgb ||
+        img->extra_channels() != 1)
+        return std::nullopt;
+    std::vector<std::uintptr_t> key{std::uintptr_t(std::bit_cast<std::uint32_t>(l.opacity)),
+                                    std::uintptr_t(std::bit_cast<std::uint32_t>(l.fill_opacity))};
+    for (std::size_t i = 1; i < doc.layers.size(); ++i) {
+        const Layer& a = doc.layers[i];
+        if (!keeps_channels_apart(a)) return std::nullopt;
+        if (!a.visible) continue;
+        key.push_back(std::uintptr_t(std::get<AdjustmentContent>(a.kind).adjustment.get()));
+        key.push_back(std::uintptr_t(std::bit_cast<std::uint32_t>(a.opacity)));
+        key.push_back(std::uintptr_t(std::bit_cast<std::uint32_t>(a.fill_opacity)));
+    }
+    if (col < 0 || row < 0 || std::int64_t(col + 1) * 256 > std::int64_t(doc.width) ||
+        std::int64_t(row + 1) * 256 > std::int64_t(doc.height))
+        return std::nullopt;
+    const std::shared_ptr<const SampleBuffer> samples = opaque_tile_samples(*img, col, row);
+    if (!samples) return std::nullopt;
+    const auto lut = cache.channel_lut(key, [&]() -> std::optional<ViewCache::ChannelLut> {
+        // Every byte once along a row, in each channel alike, drawn the composite's way.
+        Document probe = doc.shallow_clone();
+        probe.width = probe.height = 256;
+        FloatBuffer b = FloatBuffer::filled(256, 256, 4, 1.0f);
+        for (std::size_t i = 0; i < std::size_t(256) * 256; ++i)
+            for (unsigned c = 0; c < 3; ++c) b.data[i * 4 + c] = float(i % 256) / 255.0f;
+        TiledImage probe_image =
+            TiledImage::new_layer_image(img->pool(), ColourMode::rgb, SampleDepth::u8);
+        probe_image.write_buffer(0, 0, b);
+        *probe.layers[0].content_image() = std::move(probe_image);
+        const ViewTile t = render_level0(cache, probe, 0, 0, options, false);
+        ViewCache::ChannelLut out{};
+        for (std::size_t x = 0; x < 256; ++x)
+            for (unsigned c = 0; c < 4; ++c) out[c][x] = (*t)[x * 4 + c];
+        for (std::size_t x = 0; x < 256; ++x)
+            if (out[3][x] != out[3][0]) return std::nullopt;
+        return out;
+    });
+    if (!lut) return std::nullopt;
+    auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes);
+    const std::uint8_t* p = samples->u8().data();
+    std::uint8_t* o = out->data();
+    const ViewCache::ChannelLut& L = *lut;
+    for (std::size_t i = 0; i < view_tile_bytes; i += 4) {
+        o[i] = L[0][p[i]];
+        o[i + 1] = L[1][p[i + 1]];
+        o[i + 2] = L[2][p[i + 2]];
+        o[i + 3] = L[3][0];
+    }
+    return out;
+}
+
+ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
+                       const ViewRenderOptions& options, bool look_up) {
     const Rect r = TileKey{col, row}.rect();
-    if (!options.channel && shows_as_is(cache, doc, options))
+    if (!options.channel && shows_as_is(cache, doc, options)) {
         if (auto tile = opaque_layer_tile(doc, col, row)) return *tile;
+        if (look_up)
+            if (auto tile = looked_up_tile(cache, doc, col, row, options)) return *tile;
+    }
     // Each thread keeps its composite buffer: a fresh megabyte a tile is fresh pages a tile,
     // and faulting them in costs more than compositing a flat picture. A tile rendered while
     // this thread waits inside the composite (for workers of its own) takes a buffer of its own.
@@ -322,6 +420,11 @@ void shrink_box(const std::uint8_t* s, std::size_t side, std::size_t stride, std
 
 void shrink_view_quarter(const std::uint8_t* s, std::uint8_t* out, std::size_t out_stride) {
     shrink_box(s, 256, 256, out, out_stride);
+}
+
+void shrink_view_box(const std::uint8_t* s, std::size_t side, std::size_t stride, std::uint8_t* out,
+                     std::size_t out_stride) {
+    shrink_box(s, side, stride, out, out_stride);
 }
 
 void shrink_for_stroke(const std::uint8_t* tile, std::uint8_t* out) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,14 @@ class ViewCache {
     std::uint64_t tiles_rendered() const;
     const ViewTile& blank_tile() const { return blank_; }
 
+    // A table of each view byte (R, G, B, A) by the byte of the picture's one layer below it,
+    // made by `make` once for `key` (what the table stands for) and kept until another key
+    // asks; none when `make` gives none.
+    using ChannelLut = std::array<std::array<std::uint8_t, 256>, 4>;
+    std::shared_ptr<const ChannelLut> channel_lut(
+        const std::vector<std::uintptr_t>& key,
+        const std::function<std::optional<ChannelLut>()>& make);
+
   private:
     friend struct LevelTileFetch;
     friend std::vector<std::uint8_t> render_view_mipmapped(ViewCache&, const Document&,
@@ -132,6 +141,10 @@ class ViewCache {
     std::uint64_t rendered_ = 0;
     std::uint64_t budget_;
 
+    std::mutex lut_lock_;
+    std::optional<std::vector<std::uintptr_t>> lut_key_;
+    std::shared_ptr<const ChannelLut> lut_;
+
     std::mutex transform_lock_;
     struct TransformEntry {
         ColourMode mode;
@@ -155,6 +168,10 @@ struct LevelTileFetch {
 // A 256 x 256 RGBA view tile shrunk by the levels' 2 x 2 box into 128 x 128 pixels at `out`,
 // rows `out_stride` pixels apart: a quarter of the tile one level up.
 void shrink_view_quarter(const std::uint8_t* tile, std::uint8_t* out, std::size_t out_stride);
+// The levels' 2 x 2 box over a square of `side` x `side` RGBA pixels (side a multiple of 8),
+// rows `stride` pixels apart, into side / 2 x side / 2 pixels at `out`, rows `out_stride` apart.
+void shrink_view_box(const std::uint8_t* square, std::size_t side, std::size_t stride,
+                     std::uint8_t* out, std::size_t out_stride);
 
 // The smallest level whose tile side reaches the document's larger side (at most 20).
 std::uint32_t top_view_level(const Document& doc);

@@ -511,3 +511,147 @@ TEST(TileRefill, TilesTheSourceCannotMakeCheaplyAreLeftToThePool) {
     EXPECT_FALSE(c.pending.count(TileKey{0, 0, 1, 0})) << "no second render of the same tile";
     EXPECT_TRUE(c.pending.count(TileKey{0, 0, 0, 0}));
 }
+
+namespace {
+
+// PlaceSource's pictures, with first looks of one grey a tile, and a count of them.
+class LookingSource final : public TileSource {
+  public:
+    PlaceSource full;
+    bool looks = true, all_provisional = false;
+    mutable std::atomic<int> prepared{0}, first_looks{0};
+    std::optional<TileBuffer> render_tile(const TileRequest& r,
+                                          const std::function<bool()>& cancelled) const override {
+        if (all_provisional) return grey(r);
+        return full.render_tile(r, cancelled);
+    }
+    bool ready(const TileRequest&) const override { return all_provisional; }
+    bool prepare_first_look() const override {
+        ++prepared;
+        return looks;
+    }
+    std::optional<TileBuffer> first_look(const TileRequest& r) const override {
+        ++first_looks;
+        return grey(r);
+    }
+    bool provisional() const override { return all_provisional; }
+    static TileBuffer grey(const TileRequest& r) {
+        return {std::vector<std::uint8_t>(std::size_t(r.tile_side) * r.tile_side * 4, 77),
+                r.tile_side, r.tile_side};
+    }
+};
+
+bool all_grey(const CanvasFrame& f) {
+    for (const TileDraw& d : f.draws) {
+        const auto* img = dynamic_cast<const BufferImage*>(d.image.get());
+        if (!img || img->bytes.empty() || img->bytes.front() != 77) return false;
+    }
+    return !f.draws.empty();
+}
+
+}  // namespace
+
+// A new picture over the old tiles shows its first looks in the very next frame: every visible
+// tile drawn, of the new generation, yet the frame is not complete and each tile's own picture
+// is asked for; once those come the frame is complete with them, as a fresh render gives them.
+TEST(FirstLooks, ANewPictureShowsItsFirstLooksAtOnceAndItsOwnTilesReplaceThem) {
+    TileCanvas c = view_of(900, 600);
+    auto old = std::make_shared<PlaceSource>();
+    FakePool pool;
+    pool.attach(c, 4);
+    *c.bounds = CanvasBounds{0, 0, 900, 600};
+    c.set_source({0, 0, 1200, 900}, old, 2, std::nullopt);
+    c.prepare_frame(1, at_ms(0));
+    ASSERT_TRUE(c.last_frame_complete());
+
+    auto src = std::make_shared<LookingSource>();
+    c.set_source({0, 0, 1200, 900}, src, 3, std::nullopt);
+    pool.jobs.clear();
+    CanvasFrame f = c.prepare_frame(1, at_ms(1));
+    const std::optional<TileRange> vis = c.visible_tile_range(c.frame_level());
+    ASSERT_TRUE(vis);
+    EXPECT_EQ(src->first_looks.load(), int(vis->count()));
+    EXPECT_EQ(f.newest_generation, 3u) << "the change shows";
+    EXPECT_EQ(f.draws.size(), vis->count()) << "no old tile under them";
+    EXPECT_TRUE(all_grey(f));
+    EXPECT_FALSE(c.last_frame_complete());
+    EXPECT_EQ(c.pending.size(), c.pending_limit) << "their own pictures asked for";
+    for (const auto& [key, req] : c.pending) EXPECT_TRUE(vis->contains(key.col, key.row));
+
+    // Later frames draw no first look again while the tiles' own pictures are on their way.
+    for (int i = 0; i < 8 && !c.last_frame_complete(); ++i) {
+        pool.run_all();
+        f = c.prepare_frame(1, at_ms(2 + i));
+    }
+    EXPECT_EQ(src->first_looks.load(), int(vis->count()));
+    expect_whole_and_fresh(c, f, src->full);
+
+    // A source without first looks leaves the old tiles drawn until its pictures come.
+    auto plain = std::make_shared<LookingSource>();
+    plain->looks = false;
+    c.set_source({0, 0, 1200, 900}, plain, 4, std::nullopt);
+    f = c.prepare_frame(1, at_ms(20));
+    EXPECT_EQ(plain->first_looks.load(), 0);
+    EXPECT_EQ(f.newest_generation, 3u);
+}
+
+// A change of a few tiles keeps the others current: only the changed ones get first looks.
+// Without a pool every tile renders at once, and a first look would be work thrown away.
+TEST(FirstLooks, OnlyTilesWithoutACurrentPictureGetOneAndNoneWithoutAPool) {
+    TileCanvas c = view_of(1024, 512);
+    FakePool pool;
+    pool.attach(c, 4);
+    *c.bounds = CanvasBounds{0, 0, 1024, 512};
+    auto src = std::make_shared<LookingSource>();
+    c.set_source({0, 0, 1024, 512}, src, 2, std::nullopt);
+    c.prepare_frame(1, at_ms(0));
+    pool.run_all();
+    c.prepare_frame(1, at_ms(1));
+    ASSERT_TRUE(c.last_frame_complete());
+    const int before = src->first_looks.load();
+    c.set_source({0, 0, 1024, 512}, src, 3, Box{10, 10, 20, 20});
+    c.prepare_frame(1, at_ms(2));
+    EXPECT_EQ(src->first_looks.load() - before, 1) << "tile (0, 0) alone";
+
+    TileCanvas bare = view_of(512, 256);
+    *bare.bounds = CanvasBounds{0, 0, 512, 256};
+    auto other = std::make_shared<LookingSource>();
+    bare.set_source({0, 0, 512, 256}, other, 2, std::nullopt);
+    bare.prepare_frame(1, at_ms(0));
+    bare.prepare_frame(1, at_ms(1));  // takes in what the first one rendered
+    EXPECT_EQ(other->first_looks.load(), 0);
+    EXPECT_EQ(other->prepared.load(), 0);
+    EXPECT_TRUE(bare.last_frame_complete());
+}
+
+// A source whose every picture is a first look (a sheet's, before its preview is done) is drawn
+// whole, asked for nothing more, and never makes a complete frame: the preview that replaces it
+// does.
+TEST(FirstLooks, AProvisionalSourceIsDrawnButNeverComplete) {
+    TileCanvas c = view_of(512, 256);
+    FakePool pool;
+    pool.attach(c, 4);
+    *c.bounds = CanvasBounds{0, 0, 512, 256};
+    auto look = std::make_shared<LookingSource>();
+    look->all_provisional = true;
+    look->looks = false;
+    c.set_source({0, 0, 512, 256}, look, 2, std::nullopt);
+    CanvasFrame f = c.prepare_frame(1, at_ms(0));
+    EXPECT_TRUE(all_grey(f));
+    EXPECT_EQ(f.draws.size(), 2u);
+    EXPECT_EQ(f.newest_generation, 2u);
+    EXPECT_FALSE(c.last_frame_complete());
+    for (int i = 0; i < 2; ++i) {
+        pool.run_all();
+        c.prepare_frame(1, at_ms(1 + i));
+        EXPECT_FALSE(c.last_frame_complete());
+    }
+    EXPECT_FALSE(c.pending.count(TileKey{0, 0, 0, 0})) << "nothing asked again";
+
+    auto preview = std::make_shared<PlaceSource>();
+    c.set_source({0, 0, 512, 256}, preview, 3, std::nullopt);
+    c.prepare_frame(1, at_ms(5));
+    pool.run_all();
+    f = c.prepare_frame(1, at_ms(6));
+    expect_whole_and_fresh(c, f, *preview);
+}

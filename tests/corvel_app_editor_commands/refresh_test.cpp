@@ -324,3 +324,82 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
 
 }  // namespace
 }  // namespace corvel_app::editor
+
+namespace corvel_app::editor {
+namespace {
+
+// A canvas on a pool showing a 1024 x 768 picture at a quarter: a change of the whole picture
+// over the pixels shown before (opacity, a hidden layer, an adjustment layer) gives first looks
+// drawn at the second level from reductions kept for the tab, once each layer's tiles were
+// reduced; new pixels, a picture's first showing, a changed rectangle and a canvas without a
+// pool give none.
+TEST(CanvasRefresh, FirstLooksComeForAWholeChangeOverThePixelsShownBefore) {
+    Fixture f;
+    std::vector<std::function<void()>> posted;
+    f.canvas.use_pool([&](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
+    f.canvas.view.view_width = 400;
+    f.canvas.view.view_height = 300;
+    f.canvas.view.transform = {0, 0, 0.25, 0};
+    Editor::Tab& tab = f.open(white(1024, 768));
+    const std::uint32_t id = tab.id;
+    f.editor->refresh_canvas(std::nullopt);
+    auto looks = [&] { return f.canvas.source && f.canvas.source->prepare_first_look(); };
+    EXPECT_FALSE(looks()) << "the first showing";
+    auto commit = [&](const std::function<void(raster::Document&)>& change,
+                      std::optional<IntRect> changed = std::nullopt) {
+        raster::Document d = tab.document().shallow_clone();
+        change(d);
+        tab.push_step("edit", std::move(d), {tab.active_layer, tab.selection},
+                      {tab.active_layer, tab.selection});
+        tab.note_change(changed, {});
+        f.editor->refresh_canvas(changed);
+    };
+    commit([](raster::Document& d) { d.layers[0].opacity = 0.5f; });
+    EXPECT_TRUE(looks()) << "opacity";
+    const std::uint64_t reduced = f.editor->canvas_show().reductions.at(id)->made();
+    EXPECT_EQ(reduced, 12u);
+    commit([](raster::Document& d) {
+        records::adjust::Levels l;
+        l.channels = {{0.2f, 1, 1, 0, 1}};
+        raster::AdjustmentContent c;
+        c.adjustment = std::make_shared<const records::Adjustment>(l);
+        d.layers.push_back(raster::Layer::make(d.next_layer_id++, "levels", c));
+    });
+    EXPECT_TRUE(looks()) << "an adjustment layer";
+    EXPECT_EQ(f.editor->canvas_show().reductions.at(id)->made(), reduced) << "kept";
+    commit([](raster::Document& d) {
+        d.layers[0].content_image()->write_buffer(0, 0, raster::FloatBuffer::filled(8, 8, 4, 0));
+    });
+    EXPECT_FALSE(looks()) << "new pixels";
+    commit([](raster::Document& d) { d.layers[0].opacity = 0.7f; }, IntRect{0, 0, 10, 10});
+    EXPECT_FALSE(looks()) << "a changed rectangle";
+
+    canvas::view::TileCanvas bare;
+    f.editor->canvas_show().canvas = &bare;
+    commit([](raster::Document& d) { d.layers[0].opacity = 0.9f; });
+    EXPECT_FALSE(bare.source && bare.source->prepare_first_look()) << "no pool";
+    f.editor->canvas_show().canvas = &f.canvas;
+}
+
+// A closed tab's view tiles and reductions go at the next refresh; the open tab's stay.
+TEST(CanvasRefresh, AClosedTabsViewTilesAndReductionsGoWithIt) {
+    Fixture f;
+    const std::uint32_t a = f.open(white(600, 400)).id;
+    f.editor->refresh_canvas(std::nullopt);
+    tab_reductions(f.editor->canvas_show(), a);
+    const std::uint32_t b = f.open(white(300, 200)).id;
+    f.editor->activate_document_tab(1);
+    f.editor->refresh_canvas(std::nullopt);
+    const CanvasShowState& show = f.editor->canvas_show();
+    ASSERT_TRUE(show.view_caches.count(a) && show.view_caches.count(b));
+    f.editor->close_document_tab(0);
+    f.editor->refresh_canvas(std::nullopt);
+    ASSERT_EQ(f.editor->tabs.size(), 1u);
+    EXPECT_FALSE(show.view_caches.count(a));
+    EXPECT_FALSE(show.view_tiles_basis.count(a));
+    EXPECT_FALSE(show.reductions.count(a));
+    EXPECT_TRUE(show.view_caches.count(b));
+}
+
+}  // namespace
+}  // namespace corvel_app::editor

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
+#include "raster/composite.h"
 
 namespace corvel_app::editor::sheets {
 namespace {
@@ -103,6 +106,83 @@ TEST(AdjustSheet, ApplyCommitsTheShownPreviewWithoutComputingItAgain) {
     EXPECT_EQ(tab.steps.back().label, "Levels");
     EXPECT_FLOAT_EQ(r.tab_red(), levels_red(30));
     EXPECT_FALSE(r.editor->preview_part().document);
+}
+
+// A photo-like 8-bit picture of 1024 x 768 shown at a quarter on a canvas that renders on a
+// pool: the sheet's first looks are worked at the second level.
+struct ShownReduced {
+    SheetRig r;
+    canvas::view::TileCanvas canvas;
+    std::vector<std::function<void()>> posted;
+    ShownReduced() {
+        raster::Document d =
+            ops_test::document(1024, 768, raster::ColourMode::rgb, raster::SampleDepth::u8);
+        raster::FloatBuffer b = raster::FloatBuffer::filled(1024, 768, 4, 1.0f);
+        std::uint32_t v = 1;
+        for (std::size_t i = 0; i < b.data.size(); ++i)
+            if (i % 4 != 3) {
+                v = v * 1664525u + 1013904223u;
+                b.data[i] = float((i / 4) % 1024) / 1400.0f + float(v >> 27) / 255.0f;
+            }
+        raster::TiledImage img =
+            raster::TiledImage::new_layer_image(d.pool, d.mode, raster::SampleDepth::u8);
+        img.write_buffer(0, 0, b);
+        r.layer = ops_test::add_pixel_layer(d, std::move(img));
+        r.editor->add_document_tab(std::move(d), std::string("big"), std::nullopt);
+        r.editor->current_tab()->active_layer = r.layer;
+        canvas.use_pool([this](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
+        canvas.view.view_width = 400;
+        canvas.view.view_height = 300;
+        canvas.view.transform = {0, 0, 0.25, 0};
+        r.editor->canvas_show().canvas = &canvas;
+    }
+    ~ShownReduced() { r.editor->canvas_show().canvas = nullptr; }
+    bool looking() const { return canvas.source && canvas.source->provisional(); }
+};
+
+// A step of the sheet on a picture shown reduced is on the canvas at once, worked on the
+// picture at the level shown, without waiting for the pause; the full preview replaces it, and
+// Apply commits the very pixels the sheet's full-resolution road gives. Escape while only the
+// first look shows brings the tab's own picture back.
+TEST(AdjustSheet, OnAPictureShownReducedAFirstLookComesAtOnceAndApplyCommitsTheFullResult) {
+    for (const bool apply : {true, false}) {
+        ShownReduced v;
+        SheetRig& r = v.r;
+        ASSERT_EQ(first_look_level(*r.editor), 2u);
+        AdjustSheet& s = open_pixels_sheet(r);
+        r.settle();
+        s.set_row(0, 30);
+        ASSERT_EQ(r.exec.back.size(), 1u) << "the first look alone, before the pause";
+        r.exec.run_background(0);
+        r.exec.run_foreground();
+        EXPECT_TRUE(v.looking()) << apply;
+        EXPECT_TRUE(r.editor->canvas_show().sheet_look);
+        EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u);
+        if (!apply) {
+            sheets::close_sheet(*r.editor);
+            r.settle();
+            EXPECT_FALSE(v.looking());
+            EXPECT_FALSE(r.editor->canvas_show().sheet_look);
+            EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u);
+            continue;
+        }
+        r.settle();
+        EXPECT_FALSE(v.looking()) << "the full preview took its place";
+        ASSERT_TRUE(r.editor->preview_part().document);
+        tasks::TabSnapshot snap = tasks::snapshot_tab(*r.editor->current_tab());
+        records::Adjustment a = adjustment_default_for_kind(levels);
+        auto op = handlers::adjustment_step_operation(
+            panels::set_adjustment_setting(panels::AnyAdjustment{a}, 0, 30), false);
+        const tasks::StepResult old_road = tasks::run_step_operation(
+            *op, std::move(snap.document), {snap.active_layer, snap.selection});
+        ASSERT_TRUE(old_road.document);
+        sheets::confirm_sheet(*r.editor);
+        r.settle();
+        ASSERT_EQ(r.editor->current_tab()->steps.size(), 2u);
+        EXPECT_EQ(
+            raster::composite_rect(r.editor->current_tab()->document(), {0, 0, 1024, 768}).data,
+            raster::composite_rect(*old_road.document, {0, 0, 1024, 768}).data);
+    }
 }
 
 TEST(AdjustSheet, ApplyWhileWorkingRunsOneStepJob) {

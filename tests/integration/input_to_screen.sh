@@ -6,7 +6,9 @@
 # embedded sRGB profile, as camera JPEGs do: the canvas shows both with the same pixels (the
 # screen read back by import). On the profiled one ctrl-l opens Levels and five shift-right
 # presses raise "Darkest input": the presses are answered on screen (lines in the record), the
-# picture darkens, and the figures are printed. Screenshots in test-artifacts/input-to-screen-*.
+# picture darkens, and the figures are printed. Then a click on the layer's opacity slider and
+# five Left presses: each answered on screen, the whole band of the picture changed with them.
+# Screenshots in test-artifacts/input-to-screen-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -43,7 +45,8 @@ key() { xdotool key --clearmodifiers "$@"; }
 # open_shown NAME: the program on $files/NAME, its canvas drawn and settled; leaves $gx $gy.
 open_shown() {
   [ -f "$log" ] && : >"$log"
-  LUMARA_INPUT_LATENCY=$work/latency-$1.txt start_lumara "$work/editor-$1.err" "$files/$1.jpg"
+  # The inspector places its controls in trace lines (the opacity slider is clicked by them).
+  LUMARA_INPUT_LATENCY=$work/latency-$1.txt log_level=trace start_lumara "$work/editor-$1.err" "$files/$1.jpg"
   wait_for "$log" "[DEBUG shell::run] main window open" 60
   focus_window
   xdotool mousemove 0 0
@@ -82,12 +85,17 @@ for i in 1 2 3 4 5; do
   key shift+Right
   sleep 0.5
 done
-deadline=$(( $(date +%s) + 20 ))
-until [ "$(lines)" -gt "$start" ]; do
-  [ "$(date +%s)" -lt "$deadline" ] || { shot unanswered >/dev/null; fail "no press was answered on screen"; }
-  sleep 0.1
-done
-sleep 1
+# answered COUNT NAME WHAT: waits until COUNT lines are in the record, else fails with a
+# screenshot NAME and WHAT went unanswered; then gives the screen a second to settle.
+answered() {
+  local deadline=$(( $(date +%s) + 20 ))
+  until [ "$(lines)" -ge "$1" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || { shot "$2" >/dev/null; fail "$3 not answered on screen"; }
+    sleep 0.1
+  done
+  sleep 1
+}
+answered $((start + 1)) unanswered "no press was"
 after_shot=$(shot levels)
 after=$(pixel_at "$after_shot" $px $py)
 echo "  the pixel at $px,$py: $before -> $after"
@@ -98,4 +106,33 @@ read -r r1 g1 b1 <<<"$after"
 tail -n +$((start + 1)) "$record" | awk '$1 == 6 { printf "  key press: first change %.1f ms, settled %.1f ms\n", $2, $3 }'
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 key Escape
+sleep 2
+
+echo "- the layer's opacity: a click on its slider and five Left presses, answered on screen"
+read -r ox oy < <(centre_of layer-opacity)
+before_shot=$(shot opacity-before)
+before=$(pixel_at "$before_shot" $px $py)
+start=$(lines)
+xdotool mousemove --sync "$ox" "$oy"
+sleep 0.2
+xdotool click 1
+sleep 0.5
+for i in 1 2 3 4 5; do
+  key Left
+  sleep 0.5
+done
+answered $((start + 6)) opacity-unanswered "the opacity steps were not all"
+after_shot=$(shot opacity)
+after=$(pixel_at "$after_shot" $px $py)
+echo "  the pixel at $px,$py: $before -> $after"
+[ "$after" != "$before" ] || fail "the picture did not change with its opacity: $before"
+# The screen settles on the picture the whole layer gives at that opacity: the band checked
+# against the profiled photo before is now lighter or darker throughout, not in patches.
+convert "$after_shot" -crop "$box" +repage "$work/c.png"
+changed=$(compare -metric AE -fuzz 1% "$work/b.png" "$work/c.png" null: 2>&1 || true)
+echo "  pixels of the band that changed: $changed of $((600 * 300))"
+[ "${changed%% *}" -gt $((600 * 300 * 9 / 10)) ] || fail "only $changed pixels of the band changed"
+tail -n +$((start + 1)) "$record" |
+  awk '$1 == 2 || $1 == 6 { printf "  %s: first change %.1f ms, settled %.1f ms\n", ($1 == 2 ? "click" : "key press"), $2, $3 }'
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 echo "PASS"

@@ -183,8 +183,7 @@ void TileCanvas::cancel_unwanted_requests(const std::vector<TileKey>& wanted) {
 
 void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
     for (const TileKey& key : keys) {
-        if (auto it = cache.find(key);
-            it != cache.end() && it->second.generation == content_generation) {
+        if (auto it = cache.find(key); it != cache.end() && is_current(it->second)) {
             lookup_tile(key);
             continue;
         }
@@ -214,6 +213,10 @@ void TileCanvas::handle_tile_result(TileResult result) {
     if (!result.image) return;
     auto it = cache.find(result.key);
     if (it != cache.end() && it->second.generation > result.generation) return;
+    // A first look never takes the place of the tile's own picture of its generation.
+    if (it != cache.end() && result.provisional && !it->second.provisional &&
+        it->second.generation == result.generation)
+        return;
     ++use_clock;
     if (it != cache.end()) {
         cache_bytes -= it->second.cost;
@@ -229,7 +232,13 @@ void TileCanvas::handle_tile_result(TileResult result) {
         cache.erase(oldest);
     }
     cache_bytes += result.cost;
-    cache[result.key] = {std::move(result.image), result.generation, result.cost, use_clock};
+    cache[result.key] = {std::move(result.image), result.generation, result.cost, use_clock,
+                         result.provisional};
+}
+
+bool TileCanvas::is_current(const CachedTile& tile) const {
+    return tile.generation == content_generation &&
+           (!tile.provisional || (source && source->provisional()));
 }
 
 bool TileCanvas::take_results() {
@@ -409,7 +418,9 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     auto all_current = [&] {
         for (std::size_t i = 0; i < visible_count; ++i) {
             auto it = cache.find(order[i]);
-            if (it == cache.end() || it->second.generation != content_generation) return false;
+            if (it == cache.end() || it->second.generation != content_generation ||
+                it->second.provisional)
+                return false;
         }
         return true;
     };
@@ -419,10 +430,21 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     // A switched-back tab, a turned view or a dismissed preview whose pictures the source holds
     // already is shown whole in this very frame, never as the backdrop or the old tiles.
     if (!complete && refill_ready_tiles(order.data(), visible_count)) complete = all_current();
+    // A change of the whole picture shows in this frame at the level it is seen, while its
+    // full-resolution tiles are asked for below.
+    if (!complete) draw_first_looks(order.data(), visible_count);
     issue_requests(order);
 
     std::vector<TileDraw>& draws = frame.draws;
-    if (!complete && !cache.empty()) {
+    // Every visible tile drawn from the current picture (first looks among them) covers the
+    // view: nothing needs drawing under it.
+    bool covered = true;
+    for (std::size_t i = 0; i < visible_count && covered; ++i) {
+        auto it = cache.find(order[i]);
+        covered =
+            it != cache.end() && it->second.image && it->second.generation == content_generation;
+    }
+    if (!complete && !covered && !cache.empty()) {
         struct Fallback {
             bool current;
             TileKey key;
@@ -543,9 +565,7 @@ bool TileCanvas::refill_ready_tiles(const TileKey* keys, std::size_t count) {
     std::vector<TileRequest> reqs;
     for (std::size_t i = 0; i < count && reqs.size() < most_refill_tiles; ++i) {
         const TileKey& key = keys[i];
-        if (auto it = cache.find(key);
-            it != cache.end() && it->second.generation == content_generation)
-            continue;
+        if (auto it = cache.find(key); it != cache.end() && is_current(it->second)) continue;
         TileRequest r{tile_matrix(key, tile_side), key, content_generation, tile_side, 0};
         if (source->ready(r)) reqs.push_back(r);
     }
@@ -556,12 +576,17 @@ bool TileCanvas::refill_ready_tiles(const TileKey* keys, std::size_t count) {
             it->second.cancel->store(true, std::memory_order_relaxed);
             pending.erase(it);
         }
+    return render_now(reqs, false);
+}
+
+bool TileCanvas::render_now(const std::vector<TileRequest>& reqs, bool first_looks) {
     std::vector<SharedTileImage> images(reqs.size());
     const std::shared_ptr<const TileSource> src = source;
     const std::shared_ptr<const TileImageMaker> make = maker;
     const std::size_t want = std::size_t(tile_side) * tile_side * 4;
     render_side_by_side(reqs.size(), [&](std::size_t i) {
-        std::optional<TileBuffer> buf = src->render_tile(reqs[i], {});
+        std::optional<TileBuffer> buf =
+            first_looks ? src->first_look(reqs[i]) : src->render_tile(reqs[i], {});
         if (buf && buf->width == tile_side && buf->height == tile_side && buf->bytes.size() == want)
             images[i] = make->make_image(std::move(buf->bytes), tile_side, tile_side);
     });
@@ -569,9 +594,24 @@ bool TileCanvas::refill_ready_tiles(const TileKey* keys, std::size_t count) {
     for (std::size_t i = 0; i < reqs.size(); ++i) {
         if (!images[i]) continue;
         any = true;
-        handle_tile_result({std::move(images[i]), want, 0, reqs[i].key, content_generation});
+        handle_tile_result({std::move(images[i]), want, 0, reqs[i].key, content_generation,
+                            first_looks || src->provisional()});
     }
     return any;
+}
+
+bool TileCanvas::draw_first_looks(const TileKey* keys, std::size_t count) {
+    if (!source || !maker || !post_) return false;
+    std::vector<TileRequest> reqs;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (auto it = cache.find(keys[i]);
+            it != cache.end() && it->second.generation == content_generation)
+            continue;
+        reqs.push_back(
+            {tile_matrix(keys[i], tile_side), keys[i], content_generation, tile_side, 0});
+    }
+    if (reqs.empty() || !source->prepare_first_look()) return false;
+    return render_now(reqs, true);
 }
 
 void TileCanvas::render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job) {

@@ -33,6 +33,8 @@ struct CachedTile {
     std::uint64_t generation = 0;
     std::uint64_t cost = 0;
     std::uint64_t last_use = 0;
+    // A first look of its generation: drawn, but the tile's own picture is still wanted.
+    bool provisional = false;
 };
 struct PendingTile {
     std::shared_ptr<std::atomic<bool>> cancel;
@@ -204,6 +206,14 @@ class TileCanvas {
     // missing or outdated and that the source can make from pictures it holds already; true
     // when it rendered one.
     bool refill_ready_tiles(const TileKey* keys, std::size_t count);
+    // Draws now, side by side, the source's first looks of the first `count` keys that have no
+    // picture of the current generation; true when it drew one.
+    bool draw_first_looks(const TileKey* keys, std::size_t count);
+    // Renders the requests side by side now, as the source's first looks or its own pictures,
+    // and takes them in; true when one came.
+    bool render_now(const std::vector<TileRequest>& reqs, bool first_looks);
+    // Whether the tile's picture stands for the current generation as the source will give it.
+    bool is_current(const CachedTile& tile) const;
 
     std::function<void(std::function<void()>)> post_;
     std::size_t pool_threads_ = 0;

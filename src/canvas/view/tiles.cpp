@@ -85,6 +85,7 @@ void run_tile_job(const TileJob& job) {
     out.number = job.request.number;
     out.key = job.request.key;
     out.generation = job.request.generation;
+    out.provisional = job.source && job.source->provisional();
     if (!job.cancel->load(std::memory_order_relaxed) && job.source) {
         const auto* flag = job.cancel.get();
         std::optional<TileBuffer> buf = job.source->render_tile(

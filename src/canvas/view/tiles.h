@@ -101,6 +101,16 @@ class TileSource {
     // True when render_tile would only resample pictures made already, so cheaply that the
     // frame may render the tile on the spot rather than show the backdrop or an old tile.
     virtual bool ready(const TileRequest&) const { return false; }
+    // A first look at the tile, drawn from the level the view shows the picture at and far
+    // cheaper than render_tile, shown until render_tile's picture replaces it; none when the
+    // source gives none. Called after prepare_first_look, from several threads at once.
+    virtual std::optional<TileBuffer> first_look(const TileRequest&) const { return std::nullopt; }
+    // Makes what first_look reads (once; later calls only answer); true when it gives first
+    // looks. The frame calls it on the UI thread before it asks for its first looks.
+    virtual bool prepare_first_look() const { return false; }
+    // True when every picture render_tile gives is itself a first look (a sheet's, before its
+    // full-resolution preview is done): a frame of its tiles is never complete.
+    virtual bool provisional() const { return false; }
 };
 
 struct TileResult {
@@ -109,6 +119,7 @@ struct TileResult {
     std::uint64_t number = 0;
     TileKey key;
     std::uint64_t generation = 0;
+    bool provisional = false;  // a first look, to be replaced by the tile's own picture
 };
 
 // Unbounded, many writers and one reader. The first result after the reader last emptied it

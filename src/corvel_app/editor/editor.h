@@ -322,7 +322,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const std::shared_ptr<sheets::SheetsState>& sheets_slot() const override {
         return sheets_part_;
     }
-    bool preview_picture_shown() const override { return preview_part_.document.has_value(); }
+    // A first look shown alone is a preview's picture too.
+    bool preview_picture_shown() const override;
     bool preview_selection_shown() const override {
         return canvas_tools_part_.preview_selection.has_value();
     }

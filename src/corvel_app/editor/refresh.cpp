@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <semaphore>
 
 namespace corvel_app::editor {
@@ -99,10 +100,16 @@ std::counting_semaphore<2> render_turns(2);
 std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     const canvas::view::TileRequest& request, const std::function<bool()>& cancelled) const {
     if (cancelled && cancelled()) return std::nullopt;
-    render_turns.acquire();
+    // A tile whose level tiles are made only resamples them: it takes no turn, so a frame that
+    // refills it never waits behind the tiles that composite the picture anew.
+    const bool cheap = ready(request);
+    if (!cheap) render_turns.acquire();
     struct Turn {
-        ~Turn() { render_turns.release(); }
-    } turn;
+        bool held;
+        ~Turn() {
+            if (held) render_turns.release();
+        }
+    } turn{!cheap};
     // A request cancelled while it waited for its turn is dropped.
     if (cancelled && cancelled()) return std::nullopt;
     const canvas::view::Affine& m = request.transform;
@@ -118,6 +125,103 @@ bool CanvasSource::ready(const canvas::view::TileRequest& request) const {
     const canvas::view::Affine& m = request.transform;
     return raster::view_tiles_made(*cache_, *document_, {m.a, m.b, m.c, m.d, m.e, m.f},
                                    request.tile_side, request.tile_side);
+}
+
+struct CanvasSource::FirstLook {
+    std::uint32_t level = 0;
+    std::shared_ptr<raster::LevelReductions> kept;
+    std::mutex lock;
+    bool tried = false;
+    std::optional<raster::Document> reduced;
+    raster::ViewCache cache{raster::ViewCache::preview_budget};
+};
+
+void CanvasSource::give_first_looks(std::uint32_t level,
+                                    std::shared_ptr<raster::LevelReductions> kept) {
+    if (level == 0) return;
+    first_look_ = std::make_shared<FirstLook>();
+    first_look_->level = level;
+    first_look_->kept = std::move(kept);
+}
+
+bool CanvasSource::prepare_first_look() const {
+    if (!first_look_) return false;
+    FirstLook& f = *first_look_;
+    std::lock_guard g(f.lock);
+    if (!f.tried) {
+        f.tried = true;
+        f.reduced = raster::reduced_document(*document_, f.level, f.kept.get());
+    }
+    return f.reduced.has_value();
+}
+
+std::optional<canvas::view::TileBuffer> CanvasSource::first_look(
+    const canvas::view::TileRequest& request) const {
+    // Read only after prepare_first_look made it, on the frame's thread, before this call.
+    if (!first_look_ || !first_look_->reduced) return std::nullopt;
+    const canvas::view::Affine& m = request.transform;
+    const std::uint32_t n = request.tile_side;
+    canvas::view::TileBuffer out;
+    out.bytes =
+        raster::render_reduced_view(first_look_->cache, *first_look_->reduced, first_look_->level,
+                                    generation_, {m.a, m.b, m.c, m.d, m.e, m.f}, n, n, options_);
+    out.width = out.height = n;
+    return out;
+}
+
+FirstLookSource::FirstLookSource(std::shared_ptr<const raster::Document> reduced,
+                                 std::uint32_t level, raster::ViewRenderOptions options,
+                                 std::uint64_t generation)
+    : reduced_(std::move(reduced)),
+      level_(level),
+      options_(std::move(options)),
+      cache_(std::make_shared<raster::ViewCache>(raster::ViewCache::preview_budget)),
+      generation_(generation) {}
+
+std::optional<canvas::view::TileBuffer> FirstLookSource::render_tile(
+    const canvas::view::TileRequest& request, const std::function<bool()>& cancelled) const {
+    if (cancelled && cancelled()) return std::nullopt;
+    const canvas::view::Affine& m = request.transform;
+    const std::uint32_t n = request.tile_side;
+    canvas::view::TileBuffer out;
+    out.bytes = raster::render_reduced_view(*cache_, *reduced_, level_, generation_,
+                                            {m.a, m.b, m.c, m.d, m.e, m.f}, n, n, options_);
+    out.width = out.height = n;
+    return out;
+}
+
+std::uint32_t first_look_level(const Editor& editor) {
+    const CanvasShowState& show = editor.canvas_show();
+    const bool has_tab = editor.active_tab && *editor.active_tab < editor.tabs.size();
+    if (!has_tab || !show.canvas || !show.canvas->has_pool()) return 0;
+    const Editor::Tab* tab = &editor.tabs[*editor.active_tab];
+    return std::min({show.canvas->shown_mip_level(), raster::top_view_level(tab->document()),
+                     raster::deepest_reduced_level});
+}
+
+std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, std::uint32_t tab) {
+    std::shared_ptr<raster::LevelReductions>& kept = show.reductions[tab];
+    if (!kept) kept = std::make_shared<raster::LevelReductions>();
+    return kept;
+}
+
+void show_first_look(Editor& editor, raster::Document reduced, std::uint32_t level) {
+    CanvasShowState& show = editor.canvas_show();
+    const Editor::Tab* tab = editor.current_tab();
+    if (!tab || !show.canvas || level == 0) return;
+    const std::uint64_t g = ++show.render_generation;
+    const raster::Document& doc = tab->document();
+    auto source = std::make_shared<const FirstLookSource>(
+        std::make_shared<const raster::Document>(std::move(reduced)), level,
+        canvas_render_options(show.settings, tab->viewed_channel), g);
+    show.sheet_look = CanvasShowState::SheetLook{tab->id, tab->change_count};
+    show.canvas->set_source({0, 0, double(doc.width), double(doc.height)}, std::move(source), g,
+                            std::nullopt);
+    editor.changes().announce(ChangeKind::picture, std::nullopt);
+}
+
+void drop_first_look(Editor& editor) {
+    editor.canvas_show().sheet_look.reset();
 }
 
 IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin) {
@@ -175,6 +279,30 @@ namespace {
 // a sheet's preview.
 enum class Shown : std::uint8_t { own_step, working, preview };
 
+// Whether every pixel plane `now` draws (each visible layer's image and mask) is the very plane,
+// sharing its tiles, of the same layer in `before`: a change of opacity, blend, visibility or an
+// adjustment over the same pixels, whose first look reads reductions kept from before. New
+// pixels (a filter's result) would be reduced whole for a first look that costs about as much
+// as their full-resolution tiles.
+bool same_pixels(const raster::LayerList& now, const raster::Document& before) {
+    for (const raster::Layer& l : now) {
+        if (!l.visible) continue;
+        if (const raster::LayerList* children = l.children()) {
+            if (!same_pixels(*children, before)) return false;
+            continue;
+        }
+        const raster::TiledImage* image = l.content_image();
+        if (!image && !l.mask) continue;
+        const raster::Layer* old = raster::find_layer_by_id(before, l.id);
+        if (!old) return false;
+        const raster::TiledImage* old_image = old->content_image();
+        if (image && !(old_image && image->shares_tiles_with(*old_image))) return false;
+        if (l.mask && !(old->mask && l.mask->image.shares_tiles_with(old->mask->image)))
+            return false;
+    }
+    return true;
+}
+
 // Hands the canvas a source showing `document`, with the view tiles the change touched (every
 // tile when none) to be drawn again. A preview draws into view tiles of its own, so that the
 // tab's stay as they were and leaving the preview refills from them. `viewed_channel`: the
@@ -185,6 +313,21 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
                        std::optional<IntRect> changed, Shown what) {
     const raster::Document& doc = *document;
     const bool preview = what == Shown::preview;
+    // A change of the whole picture of a tab shown before over the same pixels (a layer's
+    // opacity, blend or visibility, an adjustment layer's setting or its preview) draws first
+    // at the level shown; the full-resolution tiles follow. Not a picture's first showing, nor
+    // new pixels, whose full tiles come about as fast, nor the preview that replaces a sheet's
+    // own first look, which shows already.
+    const bool shown_before = show.view_caches.count(tab.id) != 0;
+    const bool sheet_looked = show.sheet_look && show.sheet_look->tab == tab.id;
+    show.sheet_look.reset();
+    std::uint32_t look_level = 0;
+    const bool pixels_kept = show.last_source && show.last_source_tab == tab.id &&
+                             same_pixels(doc.layers, show.last_source->document());
+    if (!changed && shown_before && !sheet_looked && pixels_kept && show.canvas &&
+        show.canvas->has_pool())
+        look_level = std::min({show.canvas->shown_mip_level(), raster::top_view_level(doc),
+                               raster::deepest_reduced_level});
     std::shared_ptr<raster::ViewCache>& cache =
         preview ? show.preview_caches[tab.id] : show.view_caches[tab.id];
     const bool fresh_cache = !cache;
@@ -227,8 +370,10 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
             show.view_tiles_basis.erase(tab.id);
     }
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
-    auto source = std::make_shared<const CanvasSource>(
+    auto made = std::make_shared<CanvasSource>(
         std::move(document), canvas_render_options(show.settings, viewed_channel), cache, g);
+    if (look_level) made->give_first_looks(look_level, tab_reductions(show, tab.id));
+    std::shared_ptr<const CanvasSource> source = std::move(made);
     std::shared_ptr<const CanvasSource> before = std::move(show.last_source);
     show.last_source = source;
     show.last_source_tab = tab.id;
@@ -245,6 +390,23 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     // lets go of it instead of the UI thread.
     if (before && before.use_count() == 1)
         common::spawn_background([old = std::move(before)]() mutable { old.reset(); });
+}
+
+// Drops what the canvas keeps for tabs that are closed (view tiles, reductions, preview
+// tiles): a closed tab's id never comes back, and they would hold their budgets for good.
+void forget_closed_tabs(CanvasShowState& show, const std::vector<Editor::Tab>& tabs) {
+    auto open = [&](std::uint32_t id) {
+        return std::any_of(tabs.begin(), tabs.end(),
+                           [id](const Editor::Tab& t) { return t.id == id; });
+    };
+    auto prune = [&](auto& by_tab) {
+        for (auto it = by_tab.begin(); it != by_tab.end();)
+            it = open(it->first) ? std::next(it) : by_tab.erase(it);
+    };
+    prune(show.view_caches);
+    prune(show.view_tiles_basis);
+    prune(show.preview_caches);
+    prune(show.reductions);
 }
 
 }  // namespace
@@ -269,8 +431,14 @@ void show_working_document(Editor& editor, const raster::Document& doc,
 void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     CanvasShowState& show = *canvas_show_;
     update_quick_mask_overlay(*this);
+    forget_closed_tabs(show, tabs);
     Tab* tab = current_tab();
     if (!tab) return;
+    // A sheet's first look stays until its preview, a change of the tab or the end of the
+    // preview replaces it.
+    if (show.sheet_look && show.sheet_look->tab == tab->id &&
+        show.sheet_look->change_count == tab->change_count)
+        return;
     const raster::Document& doc = *shown_document();
     // The commit of what the canvas already shows: the source drawn last holds that very
     // picture, so its tiles stay (no refresh came between, or the generation would have moved).

@@ -14,6 +14,7 @@
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/quick_mask.h"
+#include "raster/view_level.h"
 #include "raster/view_render.h"
 
 namespace corvel_app::editor {
@@ -49,11 +50,39 @@ class CanvasSource final : public canvas::view::TileSource {
         const canvas::view::TileRequest& request,
         const std::function<bool()>& cancelled) const override;
     bool ready(const canvas::view::TileRequest& request) const override;
+    // First looks drawn from the document reduced to `level` (reductions kept in `kept`).
+    void give_first_looks(std::uint32_t level, std::shared_ptr<raster::LevelReductions> kept);
+    bool prepare_first_look() const override;
+    std::optional<canvas::view::TileBuffer> first_look(
+        const canvas::view::TileRequest& request) const override;
     const raster::Document& document() const { return *document_; }
     std::uint64_t generation() const { return generation_; }
 
   private:
     std::shared_ptr<const raster::Document> document_;
+    raster::ViewRenderOptions options_;
+    std::shared_ptr<raster::ViewCache> cache_;
+    std::uint64_t generation_;
+    struct FirstLook;
+    std::shared_ptr<FirstLook> first_look_;
+};
+
+// A sheet's first look on the canvas: the sheet's change worked on the picture reduced to the
+// level the view shows (raster::reduced_document), every tile of it provisional, so that no
+// frame of it counts as complete until the preview's own picture replaces it.
+class FirstLookSource final : public canvas::view::TileSource {
+  public:
+    FirstLookSource(std::shared_ptr<const raster::Document> reduced, std::uint32_t level,
+                    raster::ViewRenderOptions options, std::uint64_t generation);
+    std::optional<canvas::view::TileBuffer> render_tile(
+        const canvas::view::TileRequest& request,
+        const std::function<bool()>& cancelled) const override;
+    bool ready(const canvas::view::TileRequest&) const override { return true; }
+    bool provisional() const override { return true; }
+
+  private:
+    std::shared_ptr<const raster::Document> reduced_;
+    std::uint32_t level_;
     raster::ViewRenderOptions options_;
     std::shared_ptr<raster::ViewCache> cache_;
     std::uint64_t generation_;
@@ -81,6 +110,16 @@ struct CanvasShowState {
     // stay as they are; `previewed` names the tabs whose preview was shown last.
     std::map<std::uint32_t, std::shared_ptr<raster::ViewCache>> preview_caches;
     std::set<std::uint32_t> previewed;
+    // Each tab's layer tiles reduced to the level shown (64 MiB each), by tab id: the first
+    // looks of a change of the whole picture read them instead of the full-size pixels.
+    std::map<std::uint32_t, std::shared_ptr<raster::LevelReductions>> reductions;
+    // The tab whose sheet's first look the canvas shows (show_first_look) and its change count
+    // then, until the sheet's preview, a change of the tab or the preview's end replaces it.
+    struct SheetLook {
+        std::uint32_t tab = 0;
+        std::uint64_t change_count = 0;
+    };
+    std::optional<SheetLook> sheet_look;
     std::optional<QuickMaskOverlay> quick_mask_overlay;
     // The last picture handed to the canvas.
     std::shared_ptr<const CanvasSource> last_source;
@@ -104,6 +143,18 @@ void update_quick_mask_overlay(Editor& editor);
 // move's preview, kept for its commit), over `changed`; nothing without a tab.
 void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document> document,
                           std::optional<IntRect> changed);
+// The level a first look of the active tab's picture is drawn at: the canvas's mip level,
+// held to the picture's top level and raster::deepest_reduced_level; 0 (none) without a canvas
+// that renders on a pool, or when the picture is shown at full size.
+std::uint32_t first_look_level(const Editor& editor);
+// The tab's kept reductions, made at first use.
+std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, std::uint32_t tab);
+// Shows `reduced` (the active tab's document reduced to `level` with a sheet's change worked on
+// it) until the sheet's preview comes or the preview ends; nothing without a tab or a canvas.
+void show_first_look(Editor& editor, raster::Document reduced, std::uint32_t level);
+// Ends the first look: the next refresh hands the canvas its picture again.
+void drop_first_look(Editor& editor);
+
 // Shows a working document on the canvas over `changed` without touching the history.
 void show_working_document(Editor& editor, const raster::Document& document,
                            std::optional<IntRect> changed);

@@ -3,6 +3,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/notices.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_tools.h"
 
 namespace corvel_app::editor {
@@ -49,8 +50,13 @@ void Editor::release_preview_selection() {
     ++canvas_tools_part_.preview_selection_serial;
 }
 
+bool Editor::preview_picture_shown() const {
+    return preview_part_.document.has_value() || canvas_show_->sheet_look.has_value();
+}
+
 void Editor::show_preview_picture(std::optional<raster::Document> document) {
-    const bool had = preview_part_.document.has_value();
+    const bool had = preview_picture_shown();
+    drop_first_look(*this);
     release_preview_picture();
     preview_part_.document = std::move(document);
     refresh_canvas(std::nullopt, preview_turn(had, preview_part_.document.has_value()));
@@ -67,8 +73,9 @@ void Editor::show_preview_selection(std::optional<Selection> selection) {
 }
 
 void Editor::end_sheet_previews(bool kept) {
-    const bool had_document = preview_part_.document.has_value();
+    const bool had_document = preview_picture_shown();
     const bool had_selection = canvas_tools_part_.preview_selection.has_value();
+    drop_first_look(*this);
     release_preview_picture();
     release_preview_selection();
     ++canvas_tools_part_.preview_selection_serial;

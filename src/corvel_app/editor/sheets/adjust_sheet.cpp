@@ -94,7 +94,7 @@ void AdjustSheet::refresh_preview() {
         preview_now(*e, op);
         return;
     }
-    preview_.request(*e, std::move(op));
+    preview_.request_at_shown_level(*e, std::move(op));
 }
 
 void AdjustSheet::confirm() {

@@ -1,6 +1,7 @@
 // One sheet at a time; the close drops it with both previews, whichever road it took.
 #include "corvel_app/editor/sheets/open_sheet.h"
 
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/sheet.h"
 
 namespace corvel_app::editor::sheets {

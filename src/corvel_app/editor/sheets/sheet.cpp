@@ -1,6 +1,7 @@
 #include "corvel_app/editor/sheets/sheet.h"
 
 #include "common/log.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
@@ -91,6 +92,26 @@ tasks::StepJobHost* sheet_step_host(SheetHosting& editor) {
     return j ? j->host.get() : nullptr;
 }
 
+namespace {
+
+// A result shown as the editor's preview. It comes back on the UI thread; the sheet may have
+// closed by then, and a closed sheet's result must not reach the canvas.
+tasks::SheetPreview::OnReady shown_as_preview(std::weak_ptr<Sheet> weak, const char* what) {
+    return [weak = std::move(weak), what](const tasks::PreviewResult& r) {
+        auto sheet = weak.lock();
+        if (!sheet || !sheet->is_open()) return;
+        common::log_debug("editor::sheets", what);
+        auto e = sheet->editor();
+        if (r.result.document)
+            set_preview_override(*e, r.result.document->shallow_clone());
+        else
+            clear_preview_override(*e);
+        if (SheetsState& state = sheets_state(*e); state.changed) state.changed();
+    };
+}
+
+}  // namespace
+
 LivePreview::LivePreview(Sheet& owner) : owner_(owner) {}
 
 void LivePreview::request(SheetHosting& editor, tasks::StepOperation op) {
@@ -107,27 +128,60 @@ void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
     DocumentTab* tab = editor.current_tab();
     std::optional<tasks::TabSnapshot> snap;
     if (tab) snap = tasks::snapshot_tab(*tab);
-    // The result comes back on the UI thread; the sheet may have closed by then, and a closed
-    // sheet's result must not reach the canvas.
     std::weak_ptr<Sheet> weak = owner_.weak_from_this();
-    auto show_as = [weak](const char* what) {
-        return [weak, what](const tasks::PreviewResult& r) {
-            auto sheet = weak.lock();
-            if (!sheet || !sheet->is_open()) return;
-            common::log_debug("editor::sheets", what);
-            auto e = sheet->editor();
-            if (r.result.document)
-                set_preview_override(*e, r.result.document->shallow_clone());
-            else
-                clear_preview_override(*e);
-            if (SheetsState& state = sheets_state(*e); state.changed) state.changed();
-        };
-    };
+    auto show_as = [weak](const char* what) { return shown_as_preview(weak, what); };
     if (quick)
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"),
                           std::move(quick), show_as("first look shown"));
     else
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"));
+}
+
+void LivePreview::request_at_shown_level(Editor& editor, tasks::StepOperation op) {
+    const std::uint32_t level = first_look_level(editor);
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab || !op || level == 0 || !editor.services().executor) return request(editor, op);
+    ++generation_;
+    if (!preview_) preview_.emplace(*editor.services().executor);
+    tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
+    std::shared_ptr<raster::LevelReductions> kept = tab_reductions(editor.canvas_show(), tab->id);
+    // The reduced picture stands in for the snapshot's: the first look is never kept for
+    // Apply, and its selection is reduced with it.
+    auto quick = std::make_shared<const tasks::StepFunction>(
+        [op, level, kept](
+            raster::Document& d,
+            const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
+            std::optional<raster::Document> reduced =
+                raster::reduced_document(d, level, kept.get());
+            if (!reduced) return tasks::StepOutcome{};
+            tasks::StepContext at_level{context.active_layer, std::nullopt};
+            if (context.selection) {
+                std::optional<raster::TiledImage> s =
+                    raster::reduced_image(*context.selection, level, kept.get());
+                if (!s) return tasks::StepOutcome{};
+                at_level.selection = std::move(*s);
+            }
+            auto outcome = (*op)(*reduced, at_level);
+            if (!outcome.ok()) return outcome;
+            d = std::move(*reduced);
+            return outcome;
+        });
+    const std::uint32_t full_width = tab->document().width;
+    std::weak_ptr<Sheet> weak = owner_.weak_from_this();
+    tasks::SheetPreview::OnReady on_full = shown_as_preview(weak, "preview shown");
+    // A first look that could not be reduced comes back at full size and is not shown; one
+    // that refused leaves the refusal to the full result.
+    auto on_quick = [weak, level, full_width](const tasks::PreviewResult& r) {
+        auto sheet = weak.lock();
+        if (!sheet || !sheet->is_open() || !r.result.document) return;
+        auto e = sheet->editor();
+        Editor::Tab* now = e->current_tab();
+        if (!now || now->id != r.tab_id || r.result.document->width == full_width) return;
+        common::log_debug("editor::sheets", "first look shown");
+        show_first_look(*e, r.result.document->shallow_clone(), level);
+    };
+    preview_->request(std::move(snap), std::move(op), std::move(on_full), std::move(quick),
+                      std::move(on_quick));
 }
 
 std::optional<TakenPreview> LivePreview::take_current() {

@@ -93,6 +93,11 @@ class LivePreview {
     // The same with a first look: `quick` (the operation on the picture at the shown mip level)
     // is shown as soon as it is done, until the full result replaces it. None: as above.
     void request(SheetHosting& editor, tasks::StepOperation op, tasks::StepOperation quick);
+    // The same with `op` itself as the first look, worked at once on the picture reduced to
+    // the level the canvas shows (raster::reduced_document), for operations that change each
+    // pixel by itself (an adjustment); as request(editor, op) where the picture is shown at
+    // full size or cannot be reduced.
+    void request_at_shown_level(Editor& editor, tasks::StepOperation op);
     // The finished result of the latest request, taken out; none while it works.
     std::optional<TakenPreview> take_current();
     // No task and no result (a sheet switched to a preview of its own).

@@ -302,12 +302,20 @@ void Inspector::refresh() {
 
 void Inspector::trace_controls() {
     trace_queued_ = false;
-    static const QString prefixes[] = {
-        QStringLiteral("inspector-tabs-"), QStringLiteral("panel-edge"), QStringLiteral("action-"),
-        QStringLiteral("history-"),        QStringLiteral("adj-"),       QStringLiteral("auto-"),
-        QStringLiteral("batch-format"),    QStringLiteral("histogram-"), QStringLiteral("path-"),
-        QStringLiteral("paths-"),          QStringLiteral("channel"),    QStringLiteral("no-paths"),
-        QStringLiteral("layers-view")};
+    static const QString prefixes[] = {QStringLiteral("inspector-tabs-"),
+                                       QStringLiteral("panel-edge"),
+                                       QStringLiteral("action-"),
+                                       QStringLiteral("history-"),
+                                       QStringLiteral("adj-"),
+                                       QStringLiteral("auto-"),
+                                       QStringLiteral("batch-format"),
+                                       QStringLiteral("histogram-"),
+                                       QStringLiteral("path-"),
+                                       QStringLiteral("paths-"),
+                                       QStringLiteral("channel"),
+                                       QStringLiteral("no-paths"),
+                                       QStringLiteral("layers-view"),
+                                       QStringLiteral("layer-opacity")};
     const QWidget* top = window();
     std::string lines;
     for (const QWidget* w : findChildren<QWidget*>()) {

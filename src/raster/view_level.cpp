@@ -1,0 +1,248 @@
+#include "raster/view_level.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "common/pool.h"
+#include "raster/composite.h"
+#include "raster/fill.h"
+
+namespace raster {
+
+namespace {
+
+// One 2 x 2 box step of a square of `side` pixels, `spp` bytes each, in place of the first
+// (side / 2)^2 pixels. With `alpha` the colours are weighted by the last sample, as the
+// compositor's premultiplied colours would average.
+void halve_samples(std::uint8_t* p, std::size_t side, unsigned spp, bool alpha) {
+    const std::size_t half = side / 2;
+    for (std::size_t y = 0; y < half; ++y)
+        for (std::size_t x = 0; x < half; ++x) {
+            const std::uint8_t* q[4] = {
+                p + ((2 * y) * side + 2 * x) * spp, p + ((2 * y) * side + 2 * x + 1) * spp,
+                p + ((2 * y + 1) * side + 2 * x) * spp, p + ((2 * y + 1) * side + 2 * x + 1) * spp};
+            std::uint8_t out[8];
+            const unsigned a_at = spp - 1;
+            std::uint32_t A = 0;
+            if (alpha)
+                for (const std::uint8_t* s : q) A += s[a_at];
+            for (unsigned c = 0; c < spp; ++c) {
+                if (alpha && c == a_at) {
+                    out[c] = std::uint8_t((A + 2) / 4);
+                } else if (alpha && A != 255 * 4) {
+                    std::uint32_t s = 0;
+                    for (const std::uint8_t* v : q) s += std::uint32_t(v[c]) * v[a_at];
+                    out[c] = A ? std::uint8_t((s + A / 2) / A) : 0;
+                } else {
+                    out[c] = std::uint8_t((q[0][c] + q[1][c] + q[2][c] + q[3][c] + 2) / 4);
+                }
+            }
+            // The written pixel lies at or before every pixel still to be read.
+            std::memcpy(p + (y * half + x) * spp, out, spp);
+        }
+}
+
+bool all_opaque(const std::uint8_t* p, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (p[i * 4 + 3] != 255) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> reduce_tile_samples(const std::uint8_t* square, std::uint32_t level,
+                                              unsigned spp, bool alpha) {
+    level = std::min(level, 8u);
+    const std::size_t side = std::size_t(tile_size) >> level;
+    std::vector<std::uint8_t> out(side * side * spp);
+    if (level == 0 || spp == 0 || spp > 8) {
+        if (level == 0) std::memcpy(out.data(), square, out.size());
+        return out;
+    }
+    // Opaque RGBA, a photo's own: the view's box, the same bytes its levels are made of.
+    if (spp == 4 && (!alpha || all_opaque(square, tile_pixels)) && level <= 6) {
+        std::vector<std::uint8_t> a(std::size_t(128) * 128 * 4), b;
+        shrink_view_box(square, 256, 256, a.data(), 128);
+        for (std::uint32_t l = 1; l < level; ++l) {
+            const std::size_t s = std::size_t(tile_size) >> l;
+            b.assign(s / 2 * (s / 2) * 4, 0);
+            shrink_view_box(a.data(), s, s, b.data(), s / 2);
+            a.swap(b);
+        }
+        std::memcpy(out.data(), a.data(), out.size());
+        return out;
+    }
+    std::vector<std::uint8_t> work(square, square + tile_pixels * spp);
+    std::size_t s = tile_size;
+    for (std::uint32_t l = 0; l < level; ++l, s /= 2) halve_samples(work.data(), s, spp, alpha);
+    std::memcpy(out.data(), work.data(), out.size());
+    return out;
+}
+
+LevelReductions::LevelReductions(std::uint64_t budget) : budget_(budget) {}
+
+LevelReductions::Block LevelReductions::reduced(const TileRef& tile, std::uint32_t level,
+                                                unsigned spp, bool alpha) {
+    if (!tile || tile->depth() != SampleDepth::u8) return nullptr;
+    {
+        std::lock_guard g(lock_);
+        if (auto it = kept_.find(tile.get()); it != kept_.end()) {
+            const Entry& e = it->second;
+            // The same tile, not another one made at a freed one's address.
+            const bool same = !e.tile.owner_before(tile) && !tile.owner_before(e.tile);
+            if (same && e.level == level &&
+                e.block->size() ==
+                    (std::size_t(tile_size) >> level) * (std::size_t(tile_size) >> level) * spp) {
+                it->second.last_use = ++clock_;
+                return e.block;
+            }
+        }
+    }
+    const std::shared_ptr<const SampleBuffer> samples = tile->load();
+    if (!samples || samples->depth() != SampleDepth::u8 || samples->size() != tile_pixels * spp)
+        return nullptr;
+    Block block = std::make_shared<const std::vector<std::uint8_t>>(
+        reduce_tile_samples(samples->u8().data(), level, spp, alpha));
+    std::vector<Block> dropped;  // released after the lock
+    std::lock_guard g(lock_);
+    ++made_;
+    if (auto it = kept_.find(tile.get()); it != kept_.end()) {
+        bytes_ -= it->second.block->size();
+        dropped.push_back(std::move(it->second.block));
+        kept_.erase(it);
+    }
+    bytes_ += block->size();
+    kept_[tile.get()] = Entry{tile, level, block, ++clock_};
+    if (bytes_ > budget_) {
+        std::vector<std::pair<std::uint64_t, const Tile*>> order;
+        order.reserve(kept_.size());
+        for (const auto& [key, e] : kept_) order.push_back({e.last_use, key});
+        std::sort(order.begin(), order.end());
+        for (const auto& [use, key] : order) {
+            if (bytes_ <= budget_ / 4 * 3) break;
+            auto it = kept_.find(key);
+            bytes_ -= it->second.block->size();
+            dropped.push_back(std::move(it->second.block));
+            kept_.erase(it);
+        }
+    }
+    return block;
+}
+
+std::uint64_t LevelReductions::bytes_in_use() const {
+    std::lock_guard g(lock_);
+    return bytes_;
+}
+
+std::uint64_t LevelReductions::made() const {
+    std::lock_guard g(lock_);
+    return made_;
+}
+
+namespace {
+
+struct Reducer {
+    std::uint32_t level;
+    LevelReductions* kept;
+
+    // `img` replaced by its reduction; false when it cannot be reduced.
+    bool image(TiledImage& img) const {
+        if (img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return false;
+        const unsigned spp = img.samples_per_pixel();
+        const bool alpha = img.extra_channels() == 1 && spp >= 2;
+        const std::int32_t f = std::int32_t(1) << level;
+        const std::size_t side = std::size_t(tile_size) >> level;
+        std::vector<TileKey> keys;
+        {
+            std::unordered_set<TileKey, TileKeyHash> seen;
+            for (const auto& [key, tile] : img.tiles())
+                if (seen.insert({key.col >> level, key.row >> level}).second)
+                    keys.push_back({key.col >> level, key.row >> level});
+        }
+        const std::uint8_t fill = float_to_u8(img.default_value());
+        std::vector<TileRef> made(keys.size());
+        common::parallel_for(keys.size(), [&](std::size_t k) {
+            SampleBuffer samples(SampleDepth::u8, tile_pixels * spp);
+            std::vector<std::uint8_t>& out = samples.u8();
+            std::fill(out.begin(), out.end(), fill);
+            for (std::int32_t j = 0; j < f; ++j)
+                for (std::int32_t i = 0; i < f; ++i) {
+                    const TileRef t = img.tile({keys[k].col * f + i, keys[k].row * f + j});
+                    if (!t) continue;
+                    LevelReductions::Block b;
+                    if (kept) {
+                        b = kept->reduced(t, level, spp, alpha);
+                    } else if (auto s = t->load(); s && s->depth() == SampleDepth::u8 &&
+                                                   s->size() == tile_pixels * spp) {
+                        b = std::make_shared<const std::vector<std::uint8_t>>(
+                            reduce_tile_samples(s->u8().data(), level, spp, alpha));
+                    }
+                    if (!b) continue;
+                    for (std::size_t y = 0; y < side; ++y)
+                        std::memcpy(
+                            &out[((std::size_t(j) * side + y) * tile_size + std::size_t(i) * side) *
+                                 spp],
+                            b->data() + y * side * spp, side * spp);
+                }
+            made[k] = Tile::make(img.pool(), std::move(samples));
+        });
+        TiledImage reduced(img.pool(), img.mode(), img.depth(), img.extra_channels(),
+                           img.default_value());
+        for (std::size_t k = 0; k < keys.size(); ++k) reduced.set_tile(keys[k], std::move(made[k]));
+        img = std::move(reduced);
+        return true;
+    }
+
+    bool layers(LayerList& list) const {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            // A hidden layer is not drawn: it stays as it is, unread.
+            if (!std::as_const(list)[i].visible) continue;
+            Layer& l = list[i];
+            if (l.vector_mask || is_shadows_highlights(l)) return false;
+            if (l.mask && !image(l.mask->image)) return false;
+            if (auto* g = std::get_if<GroupContent>(&l.kind)) {
+                if (!layers(g->children)) return false;
+            } else if (const auto* fill = std::get_if<FillContent>(&l.kind)) {
+                if (!fill->fill || !std::holds_alternative<SolidFill>(*fill->fill)) return false;
+            } else if (TiledImage* img = l.content_image()) {
+                if (!image(*img)) return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<TiledImage> reduced_image(const TiledImage& image, std::uint32_t level,
+                                        LevelReductions* kept) {
+    if (level == 0 || level > deepest_reduced_level) return std::nullopt;
+    TiledImage out = image;
+    if (!Reducer{level, kept}.image(out)) return std::nullopt;
+    return out;
+}
+
+std::optional<Document> reduced_document(const Document& doc, std::uint32_t level,
+                                         LevelReductions* kept) {
+    if (level == 0 || level > deepest_reduced_level) return std::nullopt;
+    Document r = doc.shallow_clone();
+    const std::uint64_t f = std::uint64_t(1) << level;
+    r.width = std::uint32_t((std::uint64_t(doc.width) + f - 1) >> level);
+    r.height = std::uint32_t((std::uint64_t(doc.height) + f - 1) >> level);
+    if (!Reducer{level, kept}.layers(r.layers)) return std::nullopt;
+    return r;
+}
+
+std::vector<std::uint8_t> render_reduced_view(ViewCache& cache, const Document& reduced,
+                                              std::uint32_t level, std::uint64_t stamp,
+                                              const ViewTransform& view, std::uint32_t width,
+                                              std::uint32_t height,
+                                              const ViewRenderOptions& options) {
+    // A pixel (x, y) of the reduced picture stands for (2^level x, 2^level y) of the full one.
+    const double k = double(std::uint64_t(1) << level);
+    const ViewTransform v{view.a * k, view.b * k, view.c * k, view.d * k, view.e, view.f};
+    return render_view_mipmapped(cache, reduced, stamp, v, width, height, options);
+}
+
+}  // namespace raster

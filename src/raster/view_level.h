@@ -1,0 +1,77 @@
+#pragma once
+// The picture drawn at the level the view shows it, from that level's own pixels: a document
+// whose layers are reduced to the view's mip level (each pixel the box average of a 2^level
+// square, as the view's levels are made), composited at that size. At fit a 24 MP photo shows
+// about 1.5 MP, so a change of opacity, blend, visibility or an adjustment composites a
+// sixteenth of the pixels for its first look; the full-resolution tiles replace it behind.
+// The reduced copies of the layers' tiles are kept by tile, so a second change of a layer
+// whose pixels stay the same reads them again instead of reducing the layer again.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "raster/document.h"
+#include "raster/view_render.h"
+
+namespace raster {
+
+// Past this level a reduced tile stands for more full tiles than a first look gains from.
+inline constexpr std::uint32_t deepest_reduced_level = 4;
+
+// Reduced copies of 8-bit tiles by tile, under a byte budget; safe on many threads at once.
+class LevelReductions {
+  public:
+    static constexpr std::uint64_t default_budget = 64ull << 20;
+    explicit LevelReductions(std::uint64_t budget = default_budget);
+
+    using Block = std::shared_ptr<const std::vector<std::uint8_t>>;
+    // The tile's (256 >> level)^2 pixels of `spp` bytes each, reduced; the last sample weighs
+    // the colours when `alpha`. None when the tile is not 8-bit.
+    Block reduced(const TileRef& tile, std::uint32_t level, unsigned spp, bool alpha);
+    std::uint64_t bytes_in_use() const;
+    // Reductions made so far (not found kept).
+    std::uint64_t made() const;
+
+  private:
+    struct Entry {
+        std::weak_ptr<const Tile> tile;
+        std::uint32_t level = 0;
+        Block block;
+        std::uint64_t last_use = 0;
+    };
+    mutable std::mutex lock_;
+    std::unordered_map<const Tile*, Entry> kept_;
+    std::uint64_t budget_, bytes_ = 0, clock_ = 0, made_ = 0;
+};
+
+// A tile's 8-bit square of `spp` samples a pixel reduced by 2^level on each side, a 2 x 2 box a
+// level (colours weighted by the last sample when `alpha`), into (256 >> level)^2 pixels.
+std::vector<std::uint8_t> reduce_tile_samples(const std::uint8_t* square, std::uint32_t level,
+                                              unsigned spp, bool alpha);
+
+// The image reduced to `level` (1 to deepest_reduced_level) as reduced_document reduces a
+// layer's: its tiles' 2^level squares averaged, the last sample weighing the colours when it
+// is an alpha. None when it is not of 8 bits or holds more than one extra channel.
+std::optional<TiledImage> reduced_image(const TiledImage& image, std::uint32_t level,
+                                        LevelReductions* kept);
+
+// `doc` with every layer's pixels and mask reduced to `level` (1 to deepest_reduced_level)
+// and its size divided by 2^level, rounded up: what the view shows at that level, to be
+// composited as it stands. None where the reduction would not show the same picture: a layer
+// or mask not of 8 bits, a vector mask, a gradient or pattern fill, an adjustment that reads
+// around each pixel, or a level out of range. With `kept`, reduced tiles come from it.
+std::optional<Document> reduced_document(const Document& doc, std::uint32_t level,
+                                         LevelReductions* kept);
+
+// render_view_mipmapped of the full picture under `view`, drawn from `reduced` (made by
+// reduced_document at `level`) into `cache`, a view cache of the reduced picture's own.
+std::vector<std::uint8_t> render_reduced_view(ViewCache& cache, const Document& reduced,
+                                              std::uint32_t level, std::uint64_t stamp,
+                                              const ViewTransform& view, std::uint32_t width,
+                                              std::uint32_t height,
+                                              const ViewRenderOptions& options);
+
+}  // namespace raster

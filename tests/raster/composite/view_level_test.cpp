@@ -1,0 +1,312 @@
+// The picture drawn at the level the view shows it, from each layer reduced to that level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "doc_builder.h"
+#include "raster/view_level.h"
+#include "raster/view_render.h"
+
+namespace {
+
+using namespace composite_test;
+
+// A photo-like opaque 8-bit layer: a ramp under noise and a hard-edged block.
+TiledImage photo_image(const Document& d, std::uint32_t seed) {
+    FloatBuffer b = FloatBuffer::filled(d.width, d.height, 4, 1.0f);
+    std::uint32_t r = seed;
+    for (std::uint32_t y = 0; y < d.height; ++y)
+        for (std::uint32_t x = 0; x < d.width; ++x) {
+            float* p = &b.data[(std::size_t(y) * d.width + x) * 4];
+            for (unsigned c = 0; c < 3; ++c) {
+                r = r * 1664525u + 1013904223u;
+                const float ramp = float(x + 2 * y + 40 * c) / float(d.width + 2 * d.height + 80);
+                const float noise = float(r >> 24) / 255.0f - 0.5f;
+                const bool block = x > d.width / 3 && x < d.width / 2 && y > d.height / 4;
+                p[c] =
+                    std::clamp(block ? 0.9f - 0.3f * float(c) : ramp + 0.12f * noise, 0.0f, 1.0f);
+            }
+        }
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    img.write_buffer(0, 0, b);
+    return img;
+}
+
+Document photo(std::uint32_t w, std::uint32_t h, std::uint32_t seed = 3) {
+    Document d = make_doc(w, h, ColourMode::rgb, SampleDepth::u8);
+    d.layers = {Layer::make(1, "photo", PixelContent{photo_image(d, seed)})};
+    d.next_layer_id = 2;
+    return d;
+}
+
+int most_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size()) return 1000;
+    int most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+    return most;
+}
+
+// A frame of the whole picture at 1 / 2^level, drawn the full way and from the reduced picture.
+struct TwoRoads {
+    std::vector<std::uint8_t> full, shown;
+};
+TwoRoads frames(const Document& d, std::uint32_t level, LevelReductions* kept = nullptr) {
+    const double s = 1.0 / double(1u << level);
+    const auto w = std::uint32_t(d.width * s), h = std::uint32_t(d.height * s);
+    ViewRenderOptions o;
+    ViewCache full(ViewCache::tab_budget), small(ViewCache::tab_budget);
+    TwoRoads r;
+    r.full = render_view_mipmapped(full, d, 1, ViewTransform::scaled(s), w, h, o);
+    const std::optional<Document> reduced = reduced_document(d, level, kept);
+    if (reduced)
+        r.shown = render_reduced_view(small, *reduced, level, 1, ViewTransform::scaled(s), w, h, o);
+    return r;
+}
+
+}  // namespace
+
+// One opaque photo layer is what a picture opened from a camera file is: its view levels are
+// 2 x 2 boxes of its own bytes, and the reduced layer is those very bytes, so the first look
+// and the full-resolution frame are the same to the byte, tile by tile and frame by frame.
+TEST(ShownLevel, AnOpaquePhotoReducedIsItsViewLevelToTheByte) {
+    const Document d = photo(1024, 768);
+    for (const std::uint32_t level : {1u, 2u, 3u}) {
+        const std::optional<Document> reduced = reduced_document(d, level, nullptr);
+        ASSERT_TRUE(reduced) << level;
+        EXPECT_EQ(reduced->width, 1024u >> level);
+        EXPECT_EQ(reduced->height, 768u >> level);
+        const std::int32_t cols = std::int32_t(4 >> level) > 0 ? std::int32_t(4 >> level) : 1;
+        for (std::int32_t row = 0; row < cols; ++row)
+            for (std::int32_t col = 0; col < cols; ++col) {
+                ViewCache a(ViewCache::tab_budget), b(ViewCache::tab_budget);
+                EXPECT_EQ(*render_view_tile(a, d, 1, level, col, row, {}),
+                          *render_view_tile(b, *reduced, 1, 0, col, row, {}))
+                    << "level " << level << " tile " << col << "," << row;
+            }
+        const TwoRoads r = frames(d, level);
+        EXPECT_EQ(r.full, r.shown) << "level " << level;
+    }
+}
+
+// The edits a panel makes without touching pixels, worked at the shown level: a first look
+// that is linear in the pixels (opacity, a multiply by a colour, a mask) stays within the
+// rounding of the box taken before the edit rather than after it; a curve (levels) bends the
+// box's mean rather than the mean of the bent pixels, a few levels on average over noise.
+TEST(ShownLevel, LayerEditsAtTheShownLevelStayCloseToTheFullPicture) {
+    struct Case {
+        const char* what;
+        void (*edit)(Document&);
+        int most;
+        double mean;
+    };
+    const Case cases[] = {
+        {"opacity", [](Document& d) { d.layers[0].opacity = 0.6f; }, 2, 0.5},
+        {"multiply by a colour",
+         [](Document& d) {
+             Layer top = solid_layer(d, 2, {0, 0, 1024, 768}, {0.8f, 0.5f, 0.3f, 1});
+             top.blend = BlendMode::multiply;
+             top.opacity = 0.7f;
+             d.layers.push_back(std::move(top));
+         },
+         2, 0.5},
+        {"hidden top layer",
+         [](Document& d) {
+             Layer top = solid_layer(d, 2, {0, 0, 1024, 768}, {1, 0, 0, 1});
+             top.visible = false;
+             d.layers.push_back(std::move(top));
+         },
+         0, 0},
+        {"half-transparent layer with a mask",
+         [](Document& d) {
+             Layer top = solid_layer(d, 2, {100, 50, 900, 700}, {0.2f, 0.4f, 0.9f, 0.5f});
+             top.mask = Mask::create(d.pool, false);
+             FloatBuffer m = FloatBuffer::filled(400, 300, 1, 1.0f);
+             top.mask->image.write_buffer(300, 200, m);
+             d.layers.push_back(std::move(top));
+         },
+         2, 0.5},
+        {"levels adjustment layer",
+         [](Document& d) {
+             records::adjust::Levels l;
+             l.channels = {{0.1f, 0.9f, 1.2f, 0, 1}};
+             d.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
+         },
+         16, 2.0},
+    };
+    for (const Case& c : cases) {
+        Document d = photo(1024, 768);
+        c.edit(d);
+        const TwoRoads r = frames(d, 2);
+        ASSERT_EQ(r.shown.size(), r.full.size()) << c.what;
+        double sum = 0;
+        for (std::size_t i = 0; i < r.full.size(); ++i)
+            sum += std::abs(int(r.full[i]) - int(r.shown[i]));
+        EXPECT_LE(most_difference(r.full, r.shown), c.most) << c.what;
+        EXPECT_LE(sum / double(r.full.size()), c.mean) << c.what;
+    }
+}
+
+// What the reduced picture would show otherwise is refused, and the full road draws it.
+TEST(ShownLevel, WhatCannotBeReducedIsRefused) {
+    struct Case {
+        const char* what;
+        void (*edit)(Document&);
+        std::uint32_t level;
+        bool reduced;
+    };
+    const Case cases[] = {
+        {"the photo", [](Document&) {}, 2, true},
+        {"level 0", [](Document&) {}, 0, false},
+        {"past the deepest level", [](Document&) {}, deepest_reduced_level + 1, false},
+        {"a 16-bit layer",
+         [](Document& d) {
+             d.layers.push_back(Layer::make(
+                 2, "deep",
+                 PixelContent{TiledImage::new_layer_image(d.pool, d.mode, SampleDepth::u16)}));
+         },
+         2, false},
+        {"a hidden 16-bit layer",
+         [](Document& d) {
+             Layer l = Layer::make(
+                 2, "deep",
+                 PixelContent{TiledImage::new_layer_image(d.pool, d.mode, SampleDepth::u16)});
+             l.visible = false;
+             d.layers.push_back(std::move(l));
+         },
+         2, true},
+        {"a vector mask", [](Document& d) { d.layers[0].vector_mask = VectorMask{}; }, 2, false},
+        {"a gradient fill", [](Document& d) { d.layers.push_back(fill_layer(2, Gradient{})); }, 2,
+         false},
+        {"a solid fill", [](Document& d) { d.layers.push_back(fill_layer(2, SolidFill{})); }, 2,
+         true},
+        {"shadows and highlights",
+         [](Document& d) {
+             d.layers.push_back(
+                 adjustment_layer(2, records::Adjustment{records::adjust::ShadowsHighlights{}}));
+         },
+         2, false},
+        {"a group of the photo",
+         [](Document& d) {
+             Layer inner = d.layers[0].clone();
+             inner.id = 3;
+             d.layers.push_back(group_layer(2, {inner}, BlendMode::normal));
+         },
+         2, true},
+    };
+    for (const Case& c : cases) {
+        Document d = photo(512, 512);
+        c.edit(d);
+        EXPECT_EQ(reduced_document(d, c.level, nullptr).has_value(), c.reduced) << c.what;
+    }
+}
+
+// A second change of a layer whose pixels stay reads its reduced tiles again; a change of some
+// pixels reduces only the tiles it made anew, and the kept road gives what a fresh one gives.
+TEST(ShownLevel, ReductionsAreKeptByTileAndMadeAgainOnlyWhereTheLayerChanged) {
+    const Document d = photo(1024, 768);
+    LevelReductions kept;
+    const std::optional<Document> first = reduced_document(d, 2, &kept);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(kept.made(), 12u) << "4 x 3 tiles";
+    Document faded = d.shallow_clone();
+    faded.layers[0].opacity = 0.5f;
+    ASSERT_TRUE(reduced_document(faded, 2, &kept));
+    EXPECT_EQ(kept.made(), 12u) << "the same tiles: nothing reduced again";
+
+    Document painted = d.shallow_clone();
+    painted.layers[0].content_image()->write_buffer(
+        300, 300, FloatBuffer::filled(20, 20, 4, 1.0f));  // inside tile (1, 1)
+    const std::optional<Document> again = reduced_document(painted, 2, &kept);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(kept.made(), 13u);
+    const std::optional<Document> fresh = reduced_document(painted, 2, nullptr);
+    auto tile = [](const Document& doc) {
+        ViewCache cache(ViewCache::tab_budget);
+        return *render_view_tile(cache, doc, 1, 0, 0, 0, {});
+    };
+    EXPECT_EQ(tile(*again), tile(*fresh));
+    EXPECT_NE(tile(*again), tile(*first)) << "the painted square shows";
+}
+
+// A pixel with no alpha lends no colour to its box: a red pixel beside three transparent green
+// ones reduces to red at a quarter of its alpha, as the premultiplied view shows it.
+TEST(ShownLevel, TransparentPixelsLendNoColourToTheirBox) {
+    std::vector<std::uint8_t> square(std::size_t(256) * 256 * 4, 0);
+    for (std::size_t i = 0; i < square.size(); i += 4) square[i + 1] = 255;  // green, alpha 0
+    square[0] = 255, square[1] = 0, square[3] = 255;                         // (0, 0) opaque red
+    const std::vector<std::uint8_t> out = reduce_tile_samples(square.data(), 1, 4, true);
+    ASSERT_EQ(out.size(), std::size_t(128) * 128 * 4);
+    EXPECT_EQ(out[0], 255);
+    EXPECT_EQ(out[1], 0);
+    EXPECT_EQ(out[3], 64);
+    EXPECT_EQ(out[7], 0) << "the next box is wholly transparent";
+    // Without an alpha (a mask) every sample counts alike.
+    std::vector<std::uint8_t> mask(std::size_t(256) * 256, 0);
+    mask[0] = 255;
+    EXPECT_EQ(reduce_tile_samples(mask.data(), 1, 1, false)[0], 64);
+}
+
+// A photo faded, or under adjustments that change each channel by itself, goes to the screen
+// through a table of the composite's own bytes: every view tile is the very one the composite
+// gives (beside the same picture with an empty layer on top, which takes the composite), with
+// every byte value met along the first row and noise elsewhere.
+TEST(ViewRendering, AFadedOrAdjustedPhotoShowsTheBytesTheCompositeGives) {
+    struct Case {
+        const char* what;
+        void (*edit)(Document&);
+    };
+    const Case cases[] = {
+        {"opacity", [](Document& d) { d.layers[0].opacity = 0.37f; }},
+        {"levels",
+         [](Document& d) {
+             records::adjust::Levels l;
+             l.channels = {{0.1f, 0.9f, 1.3f, 0.05f, 0.95f}, {0, 0.8f, 1, 0, 1}};
+             d.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
+         }},
+        {"curves and invert at half opacity, a hidden fill between",
+         [](Document& d) {
+             records::adjust::Curves c;
+             c.curves = {{{0, 0}, {0.3f, 0.5f}, {1, 1}}};
+             d.layers.push_back(adjustment_layer(2, records::Adjustment{c}));
+             Layer hidden = fill_layer(3, Gradient{});
+             hidden.visible = false;
+             d.layers.push_back(std::move(hidden));
+             Layer invert = adjustment_layer(4, records::Adjustment{records::adjust::Invert{}});
+             invert.opacity = 0.5f;
+             d.layers.push_back(std::move(invert));
+         }},
+        {"posterize over the faded photo",
+         [](Document& d) {
+             d.layers[0].opacity = 0.8f;
+             d.layers.push_back(
+                 adjustment_layer(2, records::Adjustment{records::adjust::Posterize{}}));
+         }},
+    };
+    for (const Case& c : cases) {
+        Document d = make_doc(768, 512, ColourMode::rgb, SampleDepth::u8);
+        FloatBuffer b = FloatBuffer::filled(768, 512, 4, 1.0f);
+        std::uint32_t v = 9;
+        for (std::size_t i = 0; i < b.data.size(); ++i) {
+            if (i % 4 == 3) continue;
+            v = v * 1664525u + 1013904223u;
+            b.data[i] = float(i < 256 * 4 ? i / 4 % 256 : (v >> 24)) / 255.0f;
+        }
+        TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+        img.write_buffer(0, 0, b);
+        d.layers = {Layer::make(1, "photo", PixelContent{img})};
+        c.edit(d);
+        Document composited = d;
+        composited.layers.push_back(Layer::make(
+            9, "empty", PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
+        for (std::int32_t row = 0; row < 2; ++row)
+            for (std::int32_t col = 0; col < 3; ++col) {
+                ViewCache a(ViewCache::tab_budget), e(ViewCache::tab_budget);
+                EXPECT_EQ(*render_view_tile(a, d, 1, 0, col, row, {}),
+                          *render_view_tile(e, composited, 1, 0, col, row, {}))
+                    << c.what << ": tile " << col << "," << row;
+            }
+    }
+}
