@@ -1,6 +1,7 @@
 // Paint strokes replayed through the canvas press, move and release: the step each tool
 // makes, the pixels it changes, and the presses and releases that make no step.
 #include "canvas_rig.h"
+#include "corvel_app/editor/refresh.h"
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor::test {
@@ -35,6 +36,85 @@ TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
         r.editor->undo_redo(true, r.clock.at);
         EXPECT_EQ(r.pixel(50, 30), (std::vector<float>{1, 1, 1, 1})) << c.label;
     }
+}
+
+// A noisy opaque 8-bit photo as the one layer, as a camera's picture opens.
+raster::Document noisy_photo(std::uint32_t w, std::uint32_t h) {
+    raster::Document d = ops_test::document(w, h, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb,
+                                                                 raster::SampleDepth::u8);
+    raster::FloatBuffer b = raster::FloatBuffer::filled(w, h, 4, 1.0f);
+    std::uint32_t v = 4242;
+    for (std::size_t i = 0; i < b.data.size(); ++i) {
+        if (i % 4 == 3) continue;
+        v = v * 1664525u + 1013904223u;
+        b.data[i] = float((v >> 24) & 0xff) / 255.0f;
+    }
+    img.write_buffer(0, 0, b);
+    ops_test::add_pixel_layer(d, std::move(img), "Background");
+    return d;
+}
+
+TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
+    // The same zigzag of a big soft brush twice over the same photo: once with no canvas to show
+    // it (every move's dabs laid at full size on the spot), once on a canvas at 25 %, where the
+    // moves show the dabs on its live tiles and their full-size work goes on behind. The step
+    // each makes must hold the very same pixels, and the shown stroke must have been on the live
+    // tiles until its end, sealed there for the committed picture to replace.
+    struct Painted {
+        raster::TiledImage layer;
+        std::size_t live_during = 0;
+        bool sealed_after = false;
+    };
+    const auto paint = [](bool on_canvas) {
+        CanvasRig r;
+        canvas::view::TileCanvas canvas;
+        canvas.view.view_width = 1200;
+        canvas.view.view_height = 900;
+        canvas.view.transform = {0, 0, 0.25, 0};
+        if (on_canvas) r.editor->canvas_show().canvas = &canvas;
+        raster::Document d = noisy_photo(1700, 1300);
+        r.layer = d.layers.back().id;
+        r.add(std::move(d), r.layer);
+        r.editor->refresh_canvas(std::nullopt);
+        r.editor->tool_state().set_tool(Tool::brush);
+        r.editor->tool_settings().brush_size = 420;
+        r.editor->tool_settings().brush_hardness = 0.8f;
+        r.editor->tool_settings().brush_flow = 0.7f;
+        r.editor->tool_settings().brush_opacity = 1;
+        Painted out;
+        // The input comes in the canvas's coordinates, a quarter of the picture's there.
+        const double to_view = on_canvas ? 0.25 : 1;
+        r.press(300 * to_view, 400 * to_view);
+        for (int i = 1; i <= 14; ++i) {
+            const int k = i % 8, x = k < 4 ? k : 8 - k;
+            r.move((300 + 250.0 * x + 0.25 * i) * to_view, (400 + (i % 3) * 170.5) * to_view);
+        }
+        out.live_during = canvas.live.size();
+        r.release();
+        EXPECT_EQ(r.tab().steps.size(), 2u);
+        bool all_sealed = !canvas.live.empty();
+        for (const auto& [key, lt] : canvas.live) all_sealed = all_sealed && lt.seal.has_value();
+        out.sealed_after = all_sealed;
+        out.layer = *raster::find_layer_by_id(r.tab().document(), r.layer)->content_image();
+        r.editor->canvas_show().canvas = nullptr;
+        return out;
+    };
+    const Painted spot = paint(false), shown = paint(true);
+    EXPECT_EQ(spot.live_during, 0u);
+    EXPECT_GT(shown.live_during, 0u) << "the moves were shown on the live tiles";
+    EXPECT_TRUE(shown.sealed_after);
+    ASSERT_EQ(shown.layer.tile_coords(), spot.layer.tile_coords());
+    const raster::FloatBuffer a = shown.layer.read_rect({0, 0, 1700, 1300});
+    const raster::FloatBuffer b = spot.layer.read_rect({0, 0, 1700, 1300});
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.data.size(); ++i) differ += a.data[i] != b.data[i];
+    EXPECT_EQ(differ, 0u);
+    const raster::FloatBuffer before =
+        noisy_photo(1700, 1300).layers.back().content_image()->read_rect({0, 0, 1700, 1300});
+    std::size_t painted = 0;
+    for (std::size_t i = 0; i < a.data.size(); ++i) painted += a.data[i] != before.data[i];
+    EXPECT_GT(painted, 500'000u) << "the stroke painted";
 }
 
 TEST(PaintStrokes, PenPressureScalesTheDab) {
