@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -45,7 +46,9 @@ struct ShownFirst {
     raster::BrushStroke placer;  // where the dabs go; the engine only raises its mask
     canvas::view::StrokeOverlay overlay;
     canvas::view::TileCanvas* const* canvas;   // the editor's slot for the canvas
+    std::mutex waiting_lock;                   // for `waiting` and `busy`
     std::vector<raster::BrushSample> waiting;  // placed, not yet in the full-size mask
+    bool busy = false;                         // the work behind runs, and takes what waits
     std::future<void> behind;                  // the full-size work under way
     bool shown = true;  // false once the live tiles could not hold the stroke
     bool sealed = false;

@@ -1,6 +1,7 @@
 // Paint strokes: what each painting tool paints, where, and the one step its release makes.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -189,6 +190,7 @@ raster::TiledImage stroke_source(tools::StrokePaint paint, const raster::TiledIm
 
 // Dabs from this size on are shown at the canvas's level before their full-size pixels are made.
 constexpr float shown_first_size = 64;
+std::atomic<bool> strokes_shown_first{true};
 
 // The screen's bytes (B, G, R) of the paint on the topmost layer of the picture, as the view
 // would show them; none when the view shows it otherwise (another colour mode, a channel shown
@@ -231,10 +233,11 @@ std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab,
                                             const BrushStroke& s) {
     const raster::BrushStroke& b = s.engine;
     const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
-    if (!e.canvas_show().canvas || !paint || s.into_mask || s.spot_mark || s.quick_mask ||
-        b.selection || b.working_copy || b.blend_mode != raster::BlendMode::normal ||
-        b.roundness < 1 || b.size < shown_first_size || e.preview_part().document ||
-        e.canvas_show().quick_mask_overlay || !paints_over_all(s.working, s.layer_id))
+    if (!strokes_shown_first.load() || !e.canvas_show().canvas || !paint || s.into_mask ||
+        s.spot_mark || s.quick_mask || b.selection || b.working_copy ||
+        b.blend_mode != raster::BlendMode::normal || b.roundness < 1 || b.size < shown_first_size ||
+        e.preview_part().document || e.canvas_show().quick_mask_overlay ||
+        !paints_over_all(s.working, s.layer_id))
         return nullptr;
     const std::optional<std::array<std::uint8_t, 3>> bgr =
         paint_on_screen(e, tab, s.working, paint->colour);
@@ -452,18 +455,32 @@ void lay_full_size(BrushStroke& s, std::span<const raster::BrushSample> dabs) {
         if (!pending.empty()) (void)raster::render_brush_dabs(*target, s.engine, pending);
 }
 
-// Hands the dabs placed since to the work behind, unless it is still busy with earlier ones:
-// then they wait for the next move, and go with that move's dabs.
-void work_behind(BrushStroke& s) {
+// Hands the dabs to the work behind: it takes every dab waiting at once, one pass for them all,
+// and goes on with those placed meanwhile until none waits.
+void work_behind(BrushStroke& s, std::span<const raster::BrushSample> dabs) {
     ShownFirst& f = *s.shown_first;
-    if (f.behind.valid()) {
-        if (f.behind.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        f.behind.get();
+    {
+        std::lock_guard g(f.waiting_lock);
+        f.waiting.insert(f.waiting.end(), dabs.begin(), dabs.end());
+        if (f.busy) return;
+        f.busy = true;
     }
-    if (f.waiting.empty()) return;
-    f.behind = std::async(std::launch::async,
-                          [&s, dabs = std::move(f.waiting)] { lay_full_size(s, dabs); });
-    f.waiting.clear();
+    if (f.behind.valid()) f.behind.get();
+    f.behind = std::async(std::launch::async, [&s] {
+        ShownFirst& sf = *s.shown_first;
+        for (;;) {
+            std::vector<raster::BrushSample> next;
+            {
+                std::lock_guard g(sf.waiting_lock);
+                if (sf.waiting.empty()) {
+                    sf.busy = false;
+                    return;
+                }
+                next.swap(sf.waiting);
+            }
+            lay_full_size(s, next);
+        }
+    });
 }
 
 IntRect covering(const canvas::view::Box& b) {
@@ -473,14 +490,22 @@ IntRect covering(const canvas::view::Box& b) {
 
 }  // namespace
 
+void show_strokes_first(bool on) {
+    strokes_shown_first.store(on);
+}
+
 void join_stroke_work(BrushStroke& s) {
     if (!s.shown_first) return;
     ShownFirst& f = *s.shown_first;
+    // The work behind ends only once nothing waits; the dabs it never saw are laid here.
     if (f.behind.valid()) f.behind.get();
-    if (f.waiting.empty()) return;
-    const std::vector<raster::BrushSample> dabs = std::move(f.waiting);
-    f.waiting.clear();
-    lay_full_size(s, dabs);
+    std::vector<raster::BrushSample> dabs;
+    {
+        std::lock_guard g(f.waiting_lock);
+        dabs.swap(f.waiting);
+        f.busy = false;
+    }
+    if (!dabs.empty()) lay_full_size(s, dabs);
 }
 
 ShownFirst::~ShownFirst() {
@@ -523,8 +548,7 @@ void advance_stroke(Editor& e, BrushStroke& s, const raster::BrushSample& sample
         refresh_stroke_area(e, s);
         return;
     }
-    f.waiting.insert(f.waiting.end(), dabs.begin(), dabs.end());
-    work_behind(s);
+    work_behind(s, dabs);
     e.changes().announce(ChangeKind::picture, covering(canvas::view::StrokeOverlay::reach(shown)));
 }
 

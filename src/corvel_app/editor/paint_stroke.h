@@ -17,6 +17,9 @@ void advance_stroke(Editor& e, BrushStroke& stroke, const raster::BrushSample& s
 // and the working document hold every dab placed; before the stroke is moved or finished.
 void join_stroke_work(BrushStroke& stroke);
 void finish_stroke(Editor& e, BrushStroke stroke);
+// Whether big strokes begun from now on are shown at the canvas's level first (the default);
+// off, every move lays its dabs at full size on the spot, as the benchmarks' baseline does.
+void show_strokes_first(bool on);
 void paint_selection_dab(Editor& e, PicturePoint at);
 void commit_painted_selection(Editor& e, BrushStroke stroke);
 
