@@ -57,7 +57,10 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
     const std::uint32_t side = request.tile_side;
     const std::size_t count = std::size_t(side) * side;
     Mask& mask = mask_of(request.key);
-    if (mask.values.size() != count) mask.values.assign(count, 0.0f);
+    if (mask.values.size() != count) {
+        mask.values.assign(count, 0.0f);
+        mask.bytes.assign(count * 4, 0);
+    }
     const Affine& to_tile = request.transform;
     const Affine to_picture = to_tile.inverse();
     for (const OverlayDab& d : adding_) {
@@ -76,30 +79,33 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
         const std::int32_t py0 = std::int32_t(std::clamp(std::floor(y0), 0.0, limit));
         const std::int32_t py1 = std::int32_t(std::clamp(std::ceil(y1) + 1, 0.0, limit));
         const float F = d.flow, V = d.opacity;
+        const double reach2 = r * r;
         for (std::int32_t py = py0; py < py1; ++py) {
             float* row = mask.values.data() + std::size_t(py) * side;
-            for (std::int32_t px = px0; px < px1; ++px) {
+            std::uint8_t* out = mask.bytes.data() + std::size_t(py) * side * 4;
+            // The picture point of each pixel's centre, a step of the inverse a pixel.
+            Point p = to_picture.apply({px0 + 0.5, py + 0.5});
+            for (std::int32_t px = px0; px < px1; ++px, p.x += to_picture.a, p.y += to_picture.b) {
                 float& M = row[px];
                 // The mask only rises towards the opacity: at it, no coverage changes it.
                 if (!(V > M)) continue;
-                const Point p = to_picture.apply({px + 0.5, py + 0.5});
-                const float k = coverage(d, std::hypot(p.x - d.x, p.y - d.y)) * F;
-                if (k > 0) M += k * (V - M);
+                const double dx = p.x - d.x, dy = p.y - d.y, dist2 = dx * dx + dy * dy;
+                if (!(dist2 < reach2)) continue;
+                const float k = coverage(d, std::sqrt(dist2)) * F;
+                if (!(k > 0)) continue;
+                M += k * (V - M);
+                // The paint under the mask, premultiplied: drawn over the shown picture it lays
+                // the paint on it by the mask, and leaves it as it is where the mask is 0.
+                const float m = std::clamp(M, 0.0f, 1.0f);
+                std::uint8_t* q = out + std::size_t(px) * 4;
+                for (int c = 0; c < 3; ++c) q[c] = std::uint8_t(float(paint_[c]) * m + 0.5f);
+                q[3] = std::uint8_t(255.0f * m + 0.5f);
             }
         }
     }
-    // The paint under the mask, premultiplied: drawn over the shown picture it lays the paint
-    // on it by the mask, and leaves it as it is where the mask is 0.
     TileBuffer out;
     out.width = out.height = side;
-    out.bytes.assign(count * 4, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const float M = std::clamp(mask.values[i], 0.0f, 1.0f);
-        if (!(M > 0)) continue;
-        std::uint8_t* q = out.bytes.data() + i * 4;
-        for (int c = 0; c < 3; ++c) q[c] = std::uint8_t(float(paint_[c]) * M + 0.5f);
-        q[3] = std::uint8_t(255.0f * M + 0.5f);
-    }
+    out.bytes = mask.bytes;
     return out;
 }
 

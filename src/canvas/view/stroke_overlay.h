@@ -38,7 +38,8 @@ class StrokeOverlay {
 
   private:
     struct Mask {
-        std::vector<float> values;  // one per pixel of the live tile
+        std::vector<float> values;        // one per pixel of the live tile
+        std::vector<std::uint8_t> bytes;  // the live tile's pixels they give
     };
     std::optional<TileBuffer> render(const TileRequest& request);
     Mask& mask_of(const TileKey& key);
