@@ -57,34 +57,45 @@ raster::Document noisy_photo(std::uint32_t w, std::uint32_t h) {
 
 TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
     // The same zigzag of a big soft brush twice over the same photo: once with no canvas to show
-    // it (every move's dabs laid at full size on the spot), once on a canvas at 25 %, where the
-    // moves show the dabs on its live tiles and their full-size work goes on behind. The step
-    // each makes must hold the very same pixels, and the shown stroke must have been on the live
-    // tiles until its end, sealed there for the committed picture to replace.
+    // it (every move's dabs laid at full size on the spot), once on a canvas. At 25 % the moves
+    // show the dabs on its live tiles and their full-size work goes on behind, and the stroke
+    // stays on the live tiles until its end, sealed there for the committed picture to replace;
+    // close up the dabs need more live tiles than the canvas keeps, and the stroke goes the
+    // full-size road from its first move. Either way the step must hold the very same pixels.
+    struct Case {
+        const char* name;
+        double zoom;
+        float size;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"at 25 %, shown first", 0.25, 420, true},
+        {"at 100 %, too big for the live tiles", 1, 1900, false},
+    };
     struct Painted {
         raster::TiledImage layer;
         std::size_t live_during = 0;
         bool sealed_after = false;
     };
-    const auto paint = [](bool on_canvas) {
+    const auto paint = [](const Case& c, bool on_canvas) {
         CanvasRig r;
         canvas::view::TileCanvas canvas;
         canvas.view.view_width = 1200;
         canvas.view.view_height = 900;
-        canvas.view.transform = {0, 0, 0.25, 0};
+        canvas.view.transform = {0, 0, c.zoom, 0};
         if (on_canvas) r.editor->canvas_show().canvas = &canvas;
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = d.layers.back().id;
         r.add(std::move(d), r.layer);
         r.editor->refresh_canvas(std::nullopt);
         r.editor->tool_state().set_tool(Tool::brush);
-        r.editor->tool_settings().brush_size = 420;
+        r.editor->tool_settings().brush_size = c.size;
         r.editor->tool_settings().brush_hardness = 0.8f;
         r.editor->tool_settings().brush_flow = 0.7f;
         r.editor->tool_settings().brush_opacity = 1;
         Painted out;
-        // The input comes in the canvas's coordinates, a quarter of the picture's there.
-        const double to_view = on_canvas ? 0.25 : 1;
+        // The input comes in the canvas's coordinates.
+        const double to_view = on_canvas ? c.zoom : 1;
         r.press(300 * to_view, 400 * to_view);
         for (int i = 1; i <= 14; ++i) {
             const int k = i % 8, x = k < 4 ? k : 8 - k;
@@ -100,21 +111,29 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         r.editor->canvas_show().canvas = nullptr;
         return out;
     };
-    const Painted spot = paint(false), shown = paint(true);
-    EXPECT_EQ(spot.live_during, 0u);
-    EXPECT_GT(shown.live_during, 0u) << "the moves were shown on the live tiles";
-    EXPECT_TRUE(shown.sealed_after);
-    ASSERT_EQ(shown.layer.tile_coords(), spot.layer.tile_coords());
-    const raster::FloatBuffer a = shown.layer.read_rect({0, 0, 1700, 1300});
-    const raster::FloatBuffer b = spot.layer.read_rect({0, 0, 1700, 1300});
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < a.data.size(); ++i) differ += a.data[i] != b.data[i];
-    EXPECT_EQ(differ, 0u);
     const raster::FloatBuffer before =
         noisy_photo(1700, 1300).layers.back().content_image()->read_rect({0, 0, 1700, 1300});
-    std::size_t painted = 0;
-    for (std::size_t i = 0; i < a.data.size(); ++i) painted += a.data[i] != before.data[i];
-    EXPECT_GT(painted, 500'000u) << "the stroke painted";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Painted spot = paint(c, false), shown = paint(c, true);
+        EXPECT_EQ(spot.live_during, 0u);
+        if (c.shown) {
+            EXPECT_GT(shown.live_during, 0u) << "the moves were shown on the live tiles";
+            EXPECT_TRUE(shown.sealed_after);
+        } else {
+            EXPECT_EQ(shown.live_during, 0u) << "live tiles that could not hold it are dropped";
+        }
+        ASSERT_EQ(shown.layer.tile_coords(), spot.layer.tile_coords());
+        const raster::FloatBuffer a = shown.layer.read_rect({0, 0, 1700, 1300});
+        const raster::FloatBuffer b = spot.layer.read_rect({0, 0, 1700, 1300});
+        std::size_t differ = 0, painted = 0;
+        for (std::size_t i = 0; i < a.data.size(); ++i) {
+            differ += a.data[i] != b.data[i];
+            painted += a.data[i] != before.data[i];
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(painted, 500'000u) << "the stroke painted";
+    }
 }
 
 TEST(PaintStrokes, PenPressureScalesTheDab) {
