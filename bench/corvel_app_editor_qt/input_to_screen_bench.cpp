@@ -6,7 +6,9 @@
 // first shows its change (first) and to the first complete paint after it (settled); in the same
 // iteration, a bare update() and paint of the same canvas (bare). Each reports p50, p99 and max.
 // For a brush move, first is the first change along the stroke and settled the frame in which
-// the stroke has reached the pointer.
+// the stroke has reached the pointer (the dab under the newest pointer position shown). Each
+// brush row runs once more with every dab laid at full size on the spot, as the baseline of the
+// big brush shown at the canvas's level first.
 //
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP, as its own layer
 // (the sheet's default) and on the pixels; the layer's opacity
@@ -34,6 +36,7 @@
 #include "canvas/qt/input_latency.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/sheets/openers.h"
@@ -272,7 +275,8 @@ void opacity_step(benchmark::State& state, bool profile) {
              profile ? "layer opacity step, 24 MP with sRGB profile" : "layer opacity step, 24 MP");
 }
 
-void brush_moves(benchmark::State& state, float size, bool profile) {
+void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true) {
+    show_strokes_first(shown_first);
     Window w(photo(8000, 6000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     select_tool(w.editor(), Tool::brush);
@@ -298,9 +302,11 @@ void brush_moves(benchmark::State& state, float size, bool profile) {
     QTest::mouseRelease(a, Qt::LeftButton, {}, start);
     w.settle();
     char road[96];
-    std::snprintf(road, sizeof road, "%.0f px brush move, 8000 x 6000%s", double(size),
-                  profile ? " with sRGB profile" : "");
+    std::snprintf(road, sizeof road, "%.0f px brush move, 8000 x 6000%s%s", double(size),
+                  profile ? " with sRGB profile" : "",
+                  shown_first ? "" : ", every dab at full size on the spot (baseline)");
     s.report(state, road);
+    show_strokes_first(true);
 }
 
 // Back to a tab shown before, by a click on its tab: 13.7 MP photos, the other tab between.
@@ -388,8 +394,14 @@ BENCHMARK_CAPTURE(brush_moves, px3041, 3041.0f, false)
 BENCHMARK_CAPTURE(brush_moves, px3041_srgb_profile, 3041.0f, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_full_size_on_the_spot, 3041.0f, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 BENCHMARK_CAPTURE(brush_moves, px325, 325.0f, false)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_CAPTURE(brush_moves, px325_srgb_profile, 325.0f, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px325_full_size_on_the_spot, 325.0f, false, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK_CAPTURE(blur_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(6);

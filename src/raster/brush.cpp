@@ -512,7 +512,12 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
     s.last_dab = dab;
 }
 
-Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
+namespace {
+
+// Where the dabs up to this sample go, each handed to `place` in order; the spacing and
+// smoothing state moves on.
+template <typename Place>
+void place_dabs(BrushStroke& s, const BrushSample& sample, Place&& place) {
     PointF pos{sample.x, sample.y};
     const double L = double(std::clamp(s.smoothing, 0.0f, 1.0f)) * 40.0;
     if (L > 0) {
@@ -526,24 +531,8 @@ Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
         s.smoothed_position = P;
         pos = P;
     }
-    // The dabs of one move raise the mask in one pass (in runs of a bounded length, however far
-    // the move); a smudge moves colour dab by dab.
-    constexpr std::size_t run = 256;
-    const bool smudge = std::holds_alternative<BrushSmudge>(s.mode);
-    std::vector<BrushSample> placed;
-    const auto place = [&](const BrushSample& dab) {
-        if (smudge) {
-            paint_brush_dab(s, dab);
-            return;
-        }
-        placed.push_back(dab);
-        if (placed.size() == run) {
-            raise_masks(s, placed);
-            placed.clear();
-        }
-    };
     if (!s.has_last) {
-        place({pos.x, pos.y, sample.pressure});
+        place(BrushSample{pos.x, pos.y, sample.pressure});
         s.carried_distance = 0;
     } else {
         const PointF a = s.last_position;
@@ -562,16 +551,74 @@ Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
             if (v > l || !std::isfinite(v)) break;
             s.carried_distance = 0;
             const double w = l > 0 ? v / l : 1.0;
-            place({a.x + w * (pos.x - a.x), a.y + w * (pos.y - a.y), p0 + float(w) * (p1 - p0)});
+            place(BrushSample{a.x + w * (pos.x - a.x), a.y + w * (pos.y - a.y),
+                              p0 + float(w) * (p1 - p0)});
             m = v;
         }
         s.carried_distance = l - m + s.carried_distance;
     }
-    if (!placed.empty()) raise_masks(s, placed);
     s.has_last = true;
     s.last_position = pos;
     s.last_pressure = sample.pressure;
+}
+
+// The dabs of one pass raise the mask in runs of a bounded length, however far the pointer went.
+constexpr std::size_t raise_run = 256;
+
+}  // namespace
+
+Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
+    // The dabs of one move raise the mask in one pass; a smudge moves colour dab by dab.
+    const bool smudge = std::holds_alternative<BrushSmudge>(s.mode);
+    std::vector<BrushSample> placed;
+    place_dabs(s, sample, [&](const BrushSample& dab) {
+        if (smudge) {
+            paint_brush_dab(s, dab);
+            return;
+        }
+        placed.push_back(dab);
+        if (placed.size() == raise_run) {
+            raise_masks(s, placed);
+            placed.clear();
+        }
+    });
+    if (!placed.empty()) raise_masks(s, placed);
     return s.pending_rect;
+}
+
+std::vector<BrushSample> brush_stroke_place(BrushStroke& s, const BrushSample& sample) {
+    std::vector<BrushSample> placed;
+    place_dabs(s, sample, [&](const BrushSample& dab) { placed.push_back(dab); });
+    return placed;
+}
+
+void brush_stroke_raise(BrushStroke& s, std::span<const BrushSample> dabs) {
+    for (std::size_t i = 0; i < dabs.size(); i += raise_run)
+        raise_masks(s, dabs.subspan(i, std::min(raise_run, dabs.size() - i)));
+}
+
+BrushStroke brush_stroke_placer(const BrushStroke& s) {
+    BrushStroke p;
+    p.has_last = s.has_last;
+    p.last_position = s.last_position;
+    p.last_pressure = s.last_pressure;
+    p.smoothed_valid = s.smoothed_valid;
+    p.smoothed_position = s.smoothed_position;
+    p.size_curve = s.size_curve;
+    p.opacity_curve = s.opacity_curve;
+    p.flow_curve = s.flow_curve;
+    p.min_size = s.min_size;
+    p.size = s.size, p.hardness = s.hardness, p.spacing = s.spacing, p.angle = s.angle;
+    p.roundness = s.roundness, p.flow = s.flow, p.opacity = s.opacity, p.smoothing = s.smoothing;
+    p.blend_mode = s.blend_mode;
+    p.carried_distance = s.carried_distance;
+    return p;
+}
+
+DabMeasure brush_dab_measure(const BrushStroke& s, float pressure) {
+    return {dab_size(s, pressure),
+            std::clamp(s.flow, 0.0f, 1.0f) * curve_factor(s.flow_curve, pressure),
+            std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, pressure)};
 }
 
 }  // namespace raster

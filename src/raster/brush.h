@@ -93,6 +93,24 @@ void paint_brush_dab(BrushStroke& stroke, const BrushSample& dab);
 // Places the dabs up to this sample; returns pending_rect.
 Rect brush_stroke_advance(BrushStroke& stroke, const BrushSample& sample);
 
+// The two halves of brush_stroke_advance, for a stroke whose dabs are placed as the pointer
+// moves and laid into the mask later, many moves at once: where the dabs up to this sample go
+// (the stroke's spacing and smoothing move on, nothing else changes)...
+std::vector<BrushSample> brush_stroke_place(BrushStroke& stroke, const BrushSample& sample);
+// ...and the mask raised under placed dabs, in their order, in one pass over their tiles (not
+// for smudging, whose dabs move colour one by one). Placing and raising the same dabs gives the
+// mask, rects and counts that brush_stroke_advance gives, however the dabs are grouped.
+void brush_stroke_raise(BrushStroke& stroke, std::span<const BrushSample> dabs);
+// A stroke that only places: the settings and the spacing state of `stroke`, none of its
+// pictures or mask.
+BrushStroke brush_stroke_placer(const BrushStroke& stroke);
+
+// What a dab of the stroke is at this pressure: its diameter, flow and opacity.
+struct DabMeasure {
+    float size = 0, flow = 0, opacity = 0;
+};
+DabMeasure brush_dab_measure(const BrushStroke& stroke, float pressure);
+
 // The coverage of a dab of this stroke at pixel (px, py); exposed for tests.
 float brush_dab_coverage(const BrushStroke& stroke, double x, double y, float size, std::int32_t px,
                          std::int32_t py);

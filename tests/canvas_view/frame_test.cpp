@@ -279,16 +279,17 @@ TEST(LiveTiles, AtMost64AndNoneForAStrokeOverMoreThan64) {
         return TileBuffer{std::vector<std::uint8_t>(std::size_t(r.tile_side) * r.tile_side * 4, 9),
                           r.tile_side, r.tile_side};
     };
-    c.refresh_live_tiles({0, 0, 256 * 9, 256 * 8}, renderer);  // 72 tiles
+    EXPECT_FALSE(c.refresh_live_tiles({0, 0, 256 * 9, 256 * 8}, renderer));  // 72 tiles
     EXPECT_EQ(renders, 0);
     EXPECT_TRUE(c.live.empty());
-    c.refresh_live_tiles({0, 0, 256 * 8, 256 * 8}, renderer);  // 64 tiles
+    EXPECT_TRUE(c.refresh_live_tiles({0, 0, 256 * 8, 256 * 8}, renderer));  // 64 tiles
     EXPECT_EQ(c.live.size(), 64u);
     c.seal_live_tiles(5);
     // With 64 held a new key is skipped; an existing one is updated and unsealed.
-    c.refresh_live_tiles({0, 256 * 8, 256 * 2, 256 * 8 + 10}, renderer);
+    EXPECT_FALSE(c.refresh_live_tiles({0, 256 * 8, 256 * 2, 256 * 8 + 10}, renderer))
+        << "the new keys got no live tile";
     EXPECT_EQ(c.live.size(), 64u);
-    c.refresh_live_tiles({0, 0, 10, 10}, renderer);
+    EXPECT_TRUE(c.refresh_live_tiles({0, 0, 10, 10}, renderer));
     EXPECT_FALSE(c.live.at({0, 0, 0, 0}).seal);
     EXPECT_TRUE(c.live.at({0, 0, 1, 0}).seal);
     // A sealed tile gives way once the cache holds its key at its seal.

@@ -1,6 +1,7 @@
 // Paint strokes replayed through the canvas press, move and release: the step each tool
 // makes, the pixels it changes, and the presses and releases that make no step.
 #include "canvas_rig.h"
+#include "corvel_app/editor/refresh.h"
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor::test {
@@ -34,6 +35,104 @@ TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
         // The first step still holds the untouched picture.
         r.editor->undo_redo(true, r.clock.at);
         EXPECT_EQ(r.pixel(50, 30), (std::vector<float>{1, 1, 1, 1})) << c.label;
+    }
+}
+
+// A noisy opaque 8-bit photo as the one layer, as a camera's picture opens.
+raster::Document noisy_photo(std::uint32_t w, std::uint32_t h) {
+    raster::Document d = ops_test::document(w, h, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb,
+                                                                 raster::SampleDepth::u8);
+    raster::FloatBuffer b = raster::FloatBuffer::filled(w, h, 4, 1.0f);
+    std::uint32_t v = 4242;
+    for (std::size_t i = 0; i < b.data.size(); ++i) {
+        if (i % 4 == 3) continue;
+        v = v * 1664525u + 1013904223u;
+        b.data[i] = float((v >> 24) & 0xff) / 255.0f;
+    }
+    img.write_buffer(0, 0, b);
+    ops_test::add_pixel_layer(d, std::move(img), "Background");
+    return d;
+}
+
+TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
+    // The same zigzag of a big soft brush twice over the same photo: once with no canvas to show
+    // it (every move's dabs laid at full size on the spot), once on a canvas. At 25 % the moves
+    // show the dabs on its live tiles and their full-size work goes on behind, and the stroke
+    // stays on the live tiles until its end, sealed there for the committed picture to replace;
+    // close up the dabs need more live tiles than the canvas keeps, and the stroke goes the
+    // full-size road from its first move. Either way the step must hold the very same pixels.
+    struct Case {
+        const char* name;
+        double zoom;
+        float size;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"at 25 %, shown first", 0.25, 420, true},
+        {"at 100 %, too big for the live tiles", 1, 1900, false},
+    };
+    struct Painted {
+        raster::TiledImage layer;
+        std::size_t live_during = 0;
+        bool sealed_after = false;
+    };
+    const auto paint = [](const Case& c, bool on_canvas) {
+        CanvasRig r;
+        canvas::view::TileCanvas canvas;
+        canvas.view.view_width = 1200;
+        canvas.view.view_height = 900;
+        canvas.view.transform = {0, 0, c.zoom, 0};
+        if (on_canvas) r.editor->canvas_show().canvas = &canvas;
+        raster::Document d = noisy_photo(1700, 1300);
+        r.layer = d.layers.back().id;
+        r.add(std::move(d), r.layer);
+        r.editor->refresh_canvas(std::nullopt);
+        r.editor->tool_state().set_tool(Tool::brush);
+        r.editor->tool_settings().brush_size = c.size;
+        r.editor->tool_settings().brush_hardness = 0.8f;
+        r.editor->tool_settings().brush_flow = 0.7f;
+        r.editor->tool_settings().brush_opacity = 1;
+        Painted out;
+        // The input comes in the canvas's coordinates.
+        const double to_view = on_canvas ? c.zoom : 1;
+        r.press(300 * to_view, 400 * to_view);
+        for (int i = 1; i <= 14; ++i) {
+            const int k = i % 8, x = k < 4 ? k : 8 - k;
+            r.move((300 + 250.0 * x + 0.25 * i) * to_view, (400 + (i % 3) * 170.5) * to_view);
+        }
+        out.live_during = canvas.live.size();
+        r.release();
+        EXPECT_EQ(r.tab().steps.size(), 2u);
+        bool all_sealed = !canvas.live.empty();
+        for (const auto& [key, lt] : canvas.live) all_sealed = all_sealed && lt.seal.has_value();
+        out.sealed_after = all_sealed;
+        out.layer = *raster::find_layer_by_id(r.tab().document(), r.layer)->content_image();
+        r.editor->canvas_show().canvas = nullptr;
+        return out;
+    };
+    const raster::FloatBuffer before =
+        noisy_photo(1700, 1300).layers.back().content_image()->read_rect({0, 0, 1700, 1300});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Painted spot = paint(c, false), shown = paint(c, true);
+        EXPECT_EQ(spot.live_during, 0u);
+        if (c.shown) {
+            EXPECT_GT(shown.live_during, 0u) << "the moves were shown on the live tiles";
+            EXPECT_TRUE(shown.sealed_after);
+        } else {
+            EXPECT_EQ(shown.live_during, 0u) << "live tiles that could not hold it are dropped";
+        }
+        ASSERT_EQ(shown.layer.tile_coords(), spot.layer.tile_coords());
+        const raster::FloatBuffer a = shown.layer.read_rect({0, 0, 1700, 1300});
+        const raster::FloatBuffer b = spot.layer.read_rect({0, 0, 1700, 1300});
+        std::size_t differ = 0, painted = 0;
+        for (std::size_t i = 0; i < a.data.size(); ++i) {
+            differ += a.data[i] != b.data[i];
+            painted += a.data[i] != before.data[i];
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(painted, 500'000u) << "the stroke painted";
     }
 }
 

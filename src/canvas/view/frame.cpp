@@ -522,22 +522,27 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     return frame;
 }
 
-void TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& renderer) {
-    if (!(changed.right > changed.left) || !(changed.bottom > changed.top)) return;
+bool TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& renderer) {
+    if (!(changed.right > changed.left) || !(changed.bottom > changed.top)) return true;
     const std::int32_t level = frame_level();
     const double theta = view.transform.rotation;
     Box b = level_box(changed, level, theta);
     if (picture_area) b = intersect(b, level_box(*picture_area, level, theta));
     const std::optional<TileRange> r = range_of(b, tile_side);
-    if (!r || r->count() > live_tile_limit) return;
+    if (!r) return true;
+    if (r->count() > live_tile_limit) return false;
     // The tiles that get a live tile: those that have one, and new ones while there is room.
     std::vector<TileRequest> reqs;
     std::size_t room = live_tile_limit - std::min(live.size(), live_tile_limit);
+    bool whole = true;
     for (std::int32_t row = r->row0; row <= r->row1; ++row)
         for (std::int32_t col = r->col0; col <= r->col1; ++col) {
             const TileKey key{theta, level, col, row};
             if (!live.count(key)) {
-                if (room == 0) continue;
+                if (room == 0) {
+                    whole = false;
+                    continue;
+                }
                 --room;
             }
             reqs.push_back({tile_matrix(key, tile_side), key, content_generation, tile_side, 0});
@@ -558,6 +563,7 @@ void TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
         if (bufs[i] && bufs[i]->bytes.size() == it->second.pixels.size())
             it->second.pixels = std::move(bufs[i]->bytes);
     }
+    return whole;
 }
 
 bool TileCanvas::refill_ready_tiles(const TileKey* keys, std::size_t count) {

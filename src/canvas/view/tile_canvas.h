@@ -171,8 +171,9 @@ class TileCanvas {
     // Stroke tiles rendered now for the picture rectangle that a stroke has just changed;
     // nothing when the change would need more than 64 tiles. With a pool the tiles render side
     // by side on it and on this thread, so `renderer` may run on several threads at once; the
-    // call returns when all are done.
-    void refresh_live_tiles(const Box& changed, const LiveTileRenderer& renderer);
+    // call returns when all are done. False when some tile of the change got no live tile
+    // (there were too many).
+    bool refresh_live_tiles(const Box& changed, const LiveTileRenderer& renderer);
     // The stroke is committed under `generation`: its live tiles give way once the cache holds
     // their keys at that generation.
     void seal_live_tiles(std::uint64_t generation);

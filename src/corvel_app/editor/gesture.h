@@ -4,12 +4,15 @@
 // nothing in the document changes until the release commits.
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "canvas/view/stroke_overlay.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/ops/filters/liquify.h"
 #include "corvel_app/ops/refusal.h"
@@ -28,6 +31,29 @@ struct PicturePoint {
     friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
 };
 
+// A stroke the canvas shows at its own level first: the moves place dabs here and lay them on
+// the canvas's live tiles, while the full-size mask and pixels of every dab placed since the
+// last such work are made behind, one pass for them all. On its end the work behind is waited
+// for and the live tiles are dropped unless the stroke sealed them.
+struct ShownFirst {
+    ShownFirst(raster::BrushStroke placer, std::array<std::uint8_t, 3> paint_bgr,
+               canvas::view::TileCanvas* const* canvas)
+        : placer(std::move(placer)), overlay(paint_bgr), canvas(canvas) {}
+    ShownFirst(const ShownFirst&) = delete;
+    ShownFirst& operator=(const ShownFirst&) = delete;
+    ~ShownFirst();
+
+    raster::BrushStroke placer;  // where the dabs go; the engine only raises its mask
+    canvas::view::StrokeOverlay overlay;
+    canvas::view::TileCanvas* const* canvas;   // the editor's slot for the canvas
+    std::mutex waiting_lock;                   // for `waiting` and `busy`
+    std::vector<raster::BrushSample> waiting;  // placed, not yet in the full-size mask
+    bool busy = false;                         // the work behind runs, and takes what waits
+    std::future<void> behind;                  // the full-size work under way
+    bool shown = true;  // false once the live tiles could not hold the stroke
+    bool sealed = false;
+};
+
 // One stroke of a painting tool: the brush engine's state over a working copy of the document.
 struct BrushStroke {
     raster::BrushStroke engine;
@@ -37,6 +63,8 @@ struct BrushStroke {
     bool into_mask = false;
     bool spot_mark = false;
     bool quick_mask = false;
+    // Last, so that it goes first: its work behind uses the engine and the working document.
+    std::unique_ptr<ShownFirst> shown_first;
 };
 
 // A crop frame in picture pixels (left <= right, top <= bottom) and the straighten angle in

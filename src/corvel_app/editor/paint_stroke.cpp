@@ -1,6 +1,8 @@
 // Paint strokes: what each painting tool paints, where, and the one step its release makes.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include "common/luma.h"
@@ -14,6 +16,7 @@
 #include "corvel_app/ops_live/fill_surroundings.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/edit_texts.h"
+#include "raster/colour_mode.h"
 #include "raster/composite.h"
 #include "raster/flood_fill.h"
 #include "raster/morphology.h"
@@ -185,6 +188,64 @@ raster::TiledImage stroke_source(tools::StrokePaint paint, const raster::TiledIm
                                           mode, brush);
 }
 
+// Dabs from this size on are shown at the canvas's level before their full-size pixels are made.
+constexpr float shown_first_size = 64;
+std::atomic<bool> strokes_shown_first{true};
+
+// The screen's bytes (B, G, R) of the paint on the topmost layer of the picture, as the view
+// would show them; none when the view shows it otherwise (another colour mode, a channel shown
+// alone, a transform that fails).
+std::optional<std::array<std::uint8_t, 3>> paint_on_screen(Editor& e, const Editor::Tab& tab,
+                                                           const raster::Document& doc,
+                                                           const std::vector<float>& colour) {
+    if (doc.mode != raster::ColourMode::rgb || colour.size() < 3 || tab.viewed_channel)
+        return std::nullopt;
+    std::array<float, 3> shown{colour[0], colour[1], colour[2]};
+    const auto cache = e.canvas_show().view_caches.find(tab.id);
+    if (cache == e.canvas_show().view_caches.end() || !cache->second) return std::nullopt;
+    const raster::ViewRenderOptions options =
+        canvas_render_options(e.canvas_show().settings, std::nullopt);
+    if (const std::optional<raster::ColourTransform> t =
+            raster::display_transform(*cache->second, doc.profile, doc.mode, options)) {
+        const std::array<float, 3> in = shown;
+        if (!raster::convert_colour_mode(shown, in, *t).ok()) return std::nullopt;
+    }
+    std::array<std::uint8_t, 3> bgr{};
+    for (int c = 0; c < 3; ++c)
+        bgr[std::size_t(2 - c)] =
+            std::uint8_t(std::clamp(shown[std::size_t(c)] * 255.0f + 0.5f, 0.0f, 255.0f));
+    return bgr;
+}
+
+// Whether paint on this layer shows as the paint laid over the picture: the topmost layer of
+// the picture, seen, normal and whole.
+bool paints_over_all(const raster::Document& doc, std::uint32_t id) {
+    if (doc.layers.empty()) return false;
+    const raster::Layer& l = doc.layers.back();
+    return l.id == id && l.visible && !l.clipped && l.blend == raster::BlendMode::normal &&
+           l.opacity >= 0.999f && l.fill_opacity >= 0.999f && !l.mask && !l.vector_mask &&
+           l.content_image();
+}
+
+// A big round dab of normal paint on the topmost layer, with the canvas there and nothing else
+// shown: the stroke is shown at the canvas's level first.
+std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab,
+                                            const BrushStroke& s) {
+    const raster::BrushStroke& b = s.engine;
+    const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
+    if (!strokes_shown_first.load() || !e.canvas_show().canvas || !paint || s.into_mask ||
+        s.spot_mark || s.quick_mask || b.selection || b.working_copy ||
+        b.blend_mode != raster::BlendMode::normal || b.roundness < 1 || b.size < shown_first_size ||
+        e.preview_part().document || e.canvas_show().quick_mask_overlay ||
+        !paints_over_all(s.working, s.layer_id))
+        return nullptr;
+    const std::optional<std::array<std::uint8_t, 3>> bgr =
+        paint_on_screen(e, tab, s.working, paint->colour);
+    if (!bgr) return nullptr;
+    return std::make_unique<ShownFirst>(raster::brush_stroke_placer(b), *bgr,
+                                        &e.canvas_show().canvas);
+}
+
 }  // namespace
 
 void begin_stroke(Editor& e, PicturePoint at, bool alt) {
@@ -319,6 +380,7 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     stroke->spot_mark = spot;
     raster::brush_stroke_advance(stroke->engine, {at.x, at.y, pen_pressure(e)});
     refresh_stroke_area(e, *stroke);
+    stroke->shown_first = shown_first_for(e, *tab, *stroke);
     e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
     e.canvas_tools_part().gesture_active = true;
 }
@@ -383,6 +445,114 @@ void refresh_stroke_area(Editor& e, BrushStroke& s) {
 }
 
 namespace {
+
+// The full-size mask and pixels under placed dabs, in one pass over their tiles.
+void lay_full_size(BrushStroke& s, std::span<const raster::BrushSample> dabs) {
+    raster::brush_stroke_raise(s.engine, dabs);
+    const IntRect pending = s.engine.pending_rect;
+    s.engine.pending_rect = {};
+    if (raster::TiledImage* target = stroke_target(s))
+        if (!pending.empty()) (void)raster::render_brush_dabs(*target, s.engine, pending);
+}
+
+// Hands the dabs to the work behind: it takes every dab waiting at once, one pass for them all,
+// and goes on with those placed meanwhile until none waits.
+void work_behind(BrushStroke& s, std::span<const raster::BrushSample> dabs) {
+    ShownFirst& f = *s.shown_first;
+    {
+        std::lock_guard g(f.waiting_lock);
+        f.waiting.insert(f.waiting.end(), dabs.begin(), dabs.end());
+        if (f.busy) return;
+        f.busy = true;
+    }
+    if (f.behind.valid()) f.behind.get();
+    f.behind = std::async(std::launch::async, [&s] {
+        ShownFirst& sf = *s.shown_first;
+        for (;;) {
+            std::vector<raster::BrushSample> next;
+            {
+                std::lock_guard g(sf.waiting_lock);
+                if (sf.waiting.empty()) {
+                    sf.busy = false;
+                    return;
+                }
+                next.swap(sf.waiting);
+            }
+            lay_full_size(s, next);
+        }
+    });
+}
+
+IntRect covering(const canvas::view::Box& b) {
+    return {floor_i32(b.left), floor_i32(b.top), raster::sat_add(floor_i32(b.right), 1),
+            raster::sat_add(floor_i32(b.bottom), 1)};
+}
+
+}  // namespace
+
+void show_strokes_first(bool on) {
+    strokes_shown_first.store(on);
+}
+
+void join_stroke_work(BrushStroke& s) {
+    if (!s.shown_first) return;
+    ShownFirst& f = *s.shown_first;
+    // The work behind ends only once nothing waits; the dabs it never saw are laid here.
+    if (f.behind.valid()) f.behind.get();
+    std::vector<raster::BrushSample> dabs;
+    {
+        std::lock_guard g(f.waiting_lock);
+        dabs.swap(f.waiting);
+        f.busy = false;
+    }
+    if (!dabs.empty()) lay_full_size(s, dabs);
+}
+
+ShownFirst::~ShownFirst() {
+    if (behind.valid()) behind.wait();
+    if (!sealed && shown && canvas && *canvas) (*canvas)->drop_live_tiles();
+}
+
+void advance_stroke(Editor& e, BrushStroke& s, const raster::BrushSample& sample) {
+    if (!s.shown_first) {
+        raster::brush_stroke_advance(s.engine, sample);
+        refresh_stroke_area(e, s);
+        return;
+    }
+    ShownFirst& f = *s.shown_first;
+    std::vector<raster::BrushSample> dabs = raster::brush_stroke_place(f.placer, sample);
+    if (dabs.empty()) return;
+    if (!f.shown) {
+        raster::brush_stroke_raise(s.engine, dabs);
+        refresh_stroke_area(e, s);
+        return;
+    }
+    std::vector<canvas::view::OverlayDab> shown;
+    shown.reserve(dabs.size());
+    for (const raster::BrushSample& d : dabs) {
+        const raster::DabMeasure m = raster::brush_dab_measure(s.engine, d.pressure);
+        const double r = m.size / 2.0;
+        const double soft =
+            std::max((1.0 - std::clamp(double(s.engine.hardness), 0.0, 1.0)) * r, 1.0);
+        shown.push_back({d.x, d.y, r, soft, m.flow, m.opacity});
+    }
+    canvas::view::TileCanvas* canvas = *f.canvas;
+    if (!canvas || !f.overlay.add(*canvas, shown)) {
+        // Too much for the live tiles (a stroke across a picture seen close up): the rest of
+        // the stroke goes the full-size road, and the canvas shows what that made so far.
+        if (canvas) canvas->drop_live_tiles();
+        f.shown = false;
+        join_stroke_work(s);
+        raster::brush_stroke_raise(s.engine, dabs);
+        s.engine.pending_rect = s.engine.stroke_rect;
+        refresh_stroke_area(e, s);
+        return;
+    }
+    work_behind(s, dabs);
+    e.changes().announce(ChangeKind::picture, covering(canvas::view::StrokeOverlay::reach(shown)));
+}
+
+namespace {
 // The step of a running guide the finished stroke of the active tool stands for, if any.
 void report_stroke_lesson(const Editor& e, bool masked) {
     const tools::StrokeTraits& done = tools::traits(e.tool_state().tool()).stroke;
@@ -392,6 +562,7 @@ void report_stroke_lesson(const Editor& e, bool masked) {
 }  // namespace
 
 void finish_stroke(Editor& e, BrushStroke s) {
+    join_stroke_work(s);
     Editor::Tab* tab = e.current_tab();
     raster::TiledImage* target = stroke_target(s);
     IntRect bounds{};
@@ -463,6 +634,12 @@ void finish_stroke(Editor& e, BrushStroke s) {
     }
     const bool masked = e.tab_panels().of(tab->id).mask_editing;
     e.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
+    // The stroke's live tiles stay over the picture until the view has drawn the committed one.
+    if (s.shown_first && s.shown_first->shown)
+        if (canvas::view::TileCanvas* canvas = e.canvas_show().canvas) {
+            canvas->seal_live_tiles(canvas->content_generation);
+            s.shown_first->sealed = true;
+        }
     if (notice) show_toast(e, {*notice, false, {}, {}});
     report_stroke_lesson(e, masked);
 }

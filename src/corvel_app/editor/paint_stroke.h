@@ -11,7 +11,15 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt);
 void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt);
 // Draws the dabs placed since the last call into the working document and shows it.
 void refresh_stroke_area(Editor& e, BrushStroke& stroke);
+// The pointer moved on while painting: the dabs up to `sample` are placed and shown.
+void advance_stroke(Editor& e, BrushStroke& stroke, const raster::BrushSample& sample);
+// Waits for the stroke's full-size work behind and does what is left of it, so that the engine
+// and the working document hold every dab placed; before the stroke is moved or finished.
+void join_stroke_work(BrushStroke& stroke);
 void finish_stroke(Editor& e, BrushStroke stroke);
+// Whether big strokes begun from now on are shown at the canvas's level first (the default);
+// off, every move lays its dabs at full size on the spot, as the benchmarks' baseline does.
+void show_strokes_first(bool on);
 void paint_selection_dab(Editor& e, PicturePoint at);
 void commit_painted_selection(Editor& e, BrushStroke stroke);
 

@@ -432,3 +432,89 @@ TEST(StrokeRender, APaintedTileKnowsWhetherItIsOpaqueAndTheViewShowsIt) {
                 }
     }
 }
+
+TEST(StrokeRender, DabsPlacedOnEachMoveAndLaidLaterInGroupsMakeTheSameStroke) {
+    // A stroke shown first at the canvas's level places its dabs as the pointer moves and lays
+    // them into the full-size mask later, the dabs of several moves in one pass. However the
+    // moves are grouped, the mask, the rects, the counts and every byte of the finished layer
+    // must be what laying each move's dabs on the spot makes.
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> groups;  // moves per pass; what is left goes at the end
+        float hardness, flow, smoothing;
+    };
+    const std::vector<Case> cases = {
+        {"a pass a move", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 0.8f, 1, 0},
+        {"passes of two and three moves", {2, 3, 2, 3, 2}, 0.8f, 1, 0},
+        {"every move at the end", {}, 0.3f, 0.4f, 0},
+        {"uneven passes, smoothed and soft", {1, 4, 1, 5}, 0.0f, 0.6f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = pool();
+        const TiledImage picture = noise_layer(p, 1100, 900);
+        BrushStroke s;
+        s.snapshot = picture;
+        s.mode = BrushPaint{{0.9f, 0.2f, 0.1f}};
+        s.size = 420, s.hardness = c.hardness, s.flow = c.flow, s.opacity = 1;
+        s.spacing = 0.12f, s.smoothing = c.smoothing;
+        s.size_curve = PressureCurve{{0, 0}, {1, 1}};
+        s.min_size = 0.05f;
+        std::vector<BrushSample> moves;
+        for (int i = 0; i < 12; ++i)
+            moves.push_back(
+                {120.0 + 83.5 * i, 300.0 + (i % 2 ? 140.25 : 0.0), 0.55f + 0.04f * float(i % 5)});
+        // Today's road: every move's dabs laid and drawn on the spot.
+        TiledImage spot_target = picture;
+        BrushStroke spot = s;
+        const auto draw = [](TiledImage& target, BrushStroke& st) {
+            const Rect pending = st.pending_rect;
+            st.pending_rect = {};
+            ASSERT_TRUE(render_brush_dabs(target, st, pending).ok());
+        };
+        brush_stroke_advance(spot, {100, 280, 0.6f});
+        draw(spot_target, spot);
+        for (const BrushSample& m : moves) {
+            brush_stroke_advance(spot, m);
+            draw(spot_target, spot);
+        }
+        // Placed on each move, laid in the case's groups.
+        TiledImage later_target = picture;
+        BrushStroke later = s;
+        brush_stroke_advance(later, {100, 280, 0.6f});
+        draw(later_target, later);
+        BrushStroke placer = brush_stroke_placer(later);
+        EXPECT_TRUE(placer.mask_tiles.empty());
+        std::vector<BrushSample> waiting;
+        std::size_t move = 0;
+        const auto lay = [&] {
+            brush_stroke_raise(later, waiting);
+            waiting.clear();
+            draw(later_target, later);
+        };
+        for (const std::size_t g : c.groups) {
+            for (std::size_t k = 0; k < g && move < moves.size(); ++k, ++move) {
+                const std::vector<BrushSample> d = brush_stroke_place(placer, moves[move]);
+                waiting.insert(waiting.end(), d.begin(), d.end());
+            }
+            lay();
+        }
+        for (; move < moves.size(); ++move) {
+            const std::vector<BrushSample> d = brush_stroke_place(placer, moves[move]);
+            waiting.insert(waiting.end(), d.begin(), d.end());
+        }
+        lay();
+        EXPECT_EQ(later.dabs_placed, spot.dabs_placed);
+        EXPECT_GT(spot.dabs_placed, 30u);
+        EXPECT_EQ(later.stroke_rect, spot.stroke_rect);
+        EXPECT_EQ(later.mask_tiles, spot.mask_tiles);
+        EXPECT_EQ(placer.carried_distance, spot.carried_distance);
+        const Rect whole = spot.stroke_rect;
+        auto spot_done = finish_brush_stroke(spot_target, std::move(spot));
+        auto later_done = finish_brush_stroke(later_target, std::move(later));
+        ASSERT_TRUE(spot_done.ok() && later_done.ok());
+        EXPECT_EQ(later_done.value(), spot_done.value());
+        EXPECT_TRUE(same_over(later_target, spot_target, whole.united({0, 0, 1100, 900})));
+        EXPECT_EQ(later_target.tile_coords(), spot_target.tile_coords());
+    }
+}

@@ -127,8 +127,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
             std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * canvas_zoom(e) > 1.5)
             d->points.push_back(at);
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
-        raster::brush_stroke_advance(d->stroke->engine, {at.x, at.y, pen_pressure(e)});
-        refresh_stroke_area(e, *d->stroke);
+        advance_stroke(e, *d->stroke, {at.x, at.y, pen_pressure(e)});
         return;
     } else if (std::holds_alternative<SelectionPaintDrag>(g)) {
         paint_selection_dab(e, at);
@@ -216,6 +215,7 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             deselect(e);
         }
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
+        join_stroke_work(*d->stroke);
         BrushStroke stroke = std::move(*d->stroke);
         if (stroke.quick_mask)
             commit_painted_selection(e, std::move(stroke));

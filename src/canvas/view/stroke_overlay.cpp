@@ -1,0 +1,112 @@
+#include "canvas/view/stroke_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace canvas::view {
+
+namespace {
+
+float coverage(const OverlayDab& d, double dist) {
+    const double t = std::clamp((d.radius - dist) / d.soft + 0.5, 0.0, 1.0);
+    return float(t * t * (3.0 - 2.0 * t));
+}
+
+double reach_of(const OverlayDab& d) {
+    return d.radius + d.soft / 2 + 1;
+}
+
+}  // namespace
+
+Box StrokeOverlay::reach(std::span<const OverlayDab> dabs) {
+    Box b{0, 0, 0, 0};
+    bool first = true;
+    for (const OverlayDab& d : dabs) {
+        const double r = reach_of(d);
+        const Box one{d.x - r, d.y - r, d.x + r, d.y + r};
+        if (first) {
+            b = one;
+            first = false;
+            continue;
+        }
+        b = {std::min(b.left, one.left), std::min(b.top, one.top), std::max(b.right, one.right),
+             std::max(b.bottom, one.bottom)};
+    }
+    return b;
+}
+
+bool StrokeOverlay::add(TileCanvas& canvas, std::span<const OverlayDab> dabs) {
+    if (dabs.empty()) return true;
+    for (const OverlayDab& d : dabs)
+        if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(reach_of(d))) return false;
+    adding_.assign(dabs.begin(), dabs.end());
+    const bool whole =
+        canvas.refresh_live_tiles(reach(dabs), [this](const TileRequest& r) { return render(r); });
+    adding_.clear();
+    return whole;
+}
+
+StrokeOverlay::Mask& StrokeOverlay::mask_of(const TileKey& key) {
+    // The live tiles render side by side, each its own key: the map is locked only to find or
+    // make the entry, whose place stays put while others are added.
+    std::lock_guard g(masks_lock_);
+    return masks_[key];
+}
+
+std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
+    const std::uint32_t side = request.tile_side;
+    const std::size_t count = std::size_t(side) * side;
+    Mask& mask = mask_of(request.key);
+    if (mask.values.size() != count) {
+        mask.values.assign(count, 0.0f);
+        mask.bytes.assign(count * 4, 0);
+    }
+    const Affine& to_tile = request.transform;
+    const Affine to_picture = to_tile.inverse();
+    for (const OverlayDab& d : adding_) {
+        // The dab's reach as a box of the tile's pixels.
+        const double r = reach_of(d);
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const Point corner : {Point{d.x - r, d.y - r}, Point{d.x + r, d.y - r},
+                                   Point{d.x - r, d.y + r}, Point{d.x + r, d.y + r}}) {
+            const Point p = to_tile.apply(corner);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const double limit = double(side);
+        const std::int32_t px0 = std::int32_t(std::clamp(std::floor(x0), 0.0, limit));
+        const std::int32_t px1 = std::int32_t(std::clamp(std::ceil(x1) + 1, 0.0, limit));
+        const std::int32_t py0 = std::int32_t(std::clamp(std::floor(y0), 0.0, limit));
+        const std::int32_t py1 = std::int32_t(std::clamp(std::ceil(y1) + 1, 0.0, limit));
+        const float F = d.flow, V = d.opacity;
+        const double reach2 = r * r;
+        for (std::int32_t py = py0; py < py1; ++py) {
+            float* row = mask.values.data() + std::size_t(py) * side;
+            std::uint8_t* out = mask.bytes.data() + std::size_t(py) * side * 4;
+            // The picture point of each pixel's centre, a step of the inverse a pixel.
+            Point p = to_picture.apply({px0 + 0.5, py + 0.5});
+            for (std::int32_t px = px0; px < px1; ++px, p.x += to_picture.a, p.y += to_picture.b) {
+                float& M = row[px];
+                // The mask only rises towards the opacity: at it, no coverage changes it.
+                if (!(V > M)) continue;
+                const double dx = p.x - d.x, dy = p.y - d.y, dist2 = dx * dx + dy * dy;
+                if (!(dist2 < reach2)) continue;
+                const float k = coverage(d, std::sqrt(dist2)) * F;
+                if (!(k > 0)) continue;
+                M += k * (V - M);
+                // The paint under the mask, premultiplied: drawn over the shown picture it lays
+                // the paint on it by the mask, and leaves it as it is where the mask is 0.
+                const float m = std::clamp(M, 0.0f, 1.0f);
+                std::uint8_t* q = out + std::size_t(px) * 4;
+                for (int c = 0; c < 3; ++c) q[c] = std::uint8_t(float(paint_[c]) * m + 0.5f);
+                q[3] = std::uint8_t(255.0f * m + 0.5f);
+            }
+        }
+    }
+    TileBuffer out;
+    out.width = out.height = side;
+    out.bytes = mask.bytes;
+    return out;
+}
+
+}  // namespace canvas::view

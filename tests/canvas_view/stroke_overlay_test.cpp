@@ -1,0 +1,94 @@
+// The stroke shown at the canvas's level: the live tiles hold the paint under the coverage the
+// dabs raised, one value per shown pixel, so that drawn over the picture they lay the paint on it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "canvas/view/stroke_overlay.h"
+
+using namespace canvas::view;
+
+namespace {
+
+TileCanvas canvas_at(double zoom, double rotation = 0) {
+    TileCanvas c;
+    c.view.view_width = 1200;
+    c.view.view_height = 900;
+    c.view.transform = {0, 0, zoom, rotation};
+    return c;
+}
+
+// The live tile's pixel (x, y) at the canvas's level, B G R A; none when there is no such tile.
+std::optional<std::array<std::uint8_t, 4>> live_pixel(const TileCanvas& c, std::int32_t col,
+                                                      std::int32_t row, std::uint32_t x,
+                                                      std::uint32_t y) {
+    const auto it = c.live.find({c.view.transform.rotation, c.frame_level(), col, row});
+    if (it == c.live.end()) return std::nullopt;
+    const std::uint8_t* q = it->second.pixels.data() + (std::size_t(y) * 256 + x) * 4;
+    return std::array<std::uint8_t, 4>{q[0], q[1], q[2], q[3]};
+}
+
+}  // namespace
+
+TEST(StrokeOverlay, PaintUnderTheCoverageAtTheShownLevel) {
+    // At 25 % (level -2, a shown pixel over 4 x 4 picture pixels), one hard dab of 800 picture
+    // pixels at (1000, 1000): inside it the paint whole, outside it nothing, and the soft edge
+    // in between; a second, weaker dab over the same place leaves the full inside as it was.
+    TileCanvas c = canvas_at(0.25);
+    ASSERT_EQ(c.frame_level(), -2);
+    StrokeOverlay o({10, 100, 200});
+    const OverlayDab dab{1000, 1000, 400, 20, 1, 1};
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    // Shown pixel (250, 250) is picture (1000..1004); tile (0, 0) holds shown 0..255.
+    const auto centre = live_pixel(c, 0, 0, 250, 250);
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(*centre, (std::array<std::uint8_t, 4>{10, 100, 200, 255}));
+    const auto far = live_pixel(c, 0, 0, 5, 5);
+    ASSERT_TRUE(far);
+    EXPECT_EQ((*far)[3], 0) << "far from the dab the picture shows through";
+    // Shown x 350 is picture 1400.5 + ..., about the radius: part coverage, premultiplied.
+    const auto edge = live_pixel(c, 1, 0, 350 - 256, 250);
+    ASSERT_TRUE(edge);
+    EXPECT_GT((*edge)[3], 40);
+    EXPECT_LT((*edge)[3], 215);
+    EXPECT_LE((*edge)[2], (*edge)[3]);
+    const OverlayDab weak{1000, 1000, 400, 20, 0.5f, 0.5f};
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&weak, 1)));
+    EXPECT_EQ(*live_pixel(c, 0, 0, 250, 250), *centre) << "the mask never falls";
+    EXPECT_EQ((*live_pixel(c, 0, 0, 5, 5))[3], 0);
+}
+
+TEST(StrokeOverlay, FlowBuildsUpTowardsTheOpacityDabByDab) {
+    // Flow 0.5, opacity 0.8: coverage 1 raises 0 to 0.4, then 0.6, then 0.7, as the full-size
+    // mask does, and the turned view lays them where the picture point shows.
+    TileCanvas c = canvas_at(0.5, 0.3);
+    StrokeOverlay o({255, 255, 255});
+    const OverlayDab dab{300, 300, 200, 1, 0.5f, 0.8f};
+    const double want[] = {0.4, 0.6, 0.7};
+    for (double w : want) {
+        ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+        // The live tile under the dab's centre: find it through the canvas's own mapping.
+        bool found = false;
+        for (const auto& [key, lt] : c.live) {
+            const Affine m = tile_matrix(key, 256);
+            const Point p = m.apply({300, 300});
+            if (p.x < 0 || p.y < 0 || p.x >= 256 || p.y >= 256) continue;
+            const std::uint8_t a = lt.pixels[(std::size_t(p.y) * 256 + std::size_t(p.x)) * 4 + 3];
+            EXPECT_NEAR(a, 255 * w, 1.0);
+            found = true;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST(StrokeOverlay, TellsWhenTheLiveTilesCannotHoldTheStroke) {
+    // At 100 % a dab of 3000 pixels needs 13 x 13 live tiles, more than the canvas keeps.
+    TileCanvas c = canvas_at(1);
+    StrokeOverlay o({0, 0, 0});
+    const OverlayDab big{2000, 2000, 1500, 100, 1, 1};
+    EXPECT_FALSE(o.add(c, std::span<const OverlayDab>(&big, 1)));
+    const OverlayDab bad{std::nan(""), 0, 10, 1, 1, 1};
+    EXPECT_FALSE(o.add(c, std::span<const OverlayDab>(&bad, 1)));
+    const OverlayDab small{200, 200, 50, 5, 1, 1};
+    EXPECT_TRUE(o.add(c, std::span<const OverlayDab>(&small, 1)));
+}
