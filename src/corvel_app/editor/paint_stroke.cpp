@@ -198,7 +198,8 @@ std::atomic<bool> strokes_shown_first{true};
 std::optional<std::array<std::uint8_t, 3>> paint_on_screen(Editor& e, const Editor::Tab& tab,
                                                            const raster::Document& doc,
                                                            const std::vector<float>& colour) {
-    if (doc.mode != raster::ColourMode::rgb || colour.size() < 3 || tab.viewed_channel)
+    if (doc.mode != raster::ColourMode::rgb || colour.size() < 3 ||
+        e.tab_views().of(tab.id).viewed_channel)
         return std::nullopt;
     std::array<float, 3> shown{colour[0], colour[1], colour[2]};
     const auto cache = e.canvas_show().view_caches.find(tab.id);

@@ -213,7 +213,7 @@ void show_first_look(Editor& editor, raster::Document reduced, std::uint32_t lev
     const raster::Document& doc = tab->document();
     auto source = std::make_shared<const FirstLookSource>(
         std::make_shared<const raster::Document>(std::move(reduced)), level,
-        canvas_render_options(show.settings, tab->viewed_channel), g);
+        canvas_render_options(show.settings, editor.tab_views().of(tab->id).viewed_channel), g);
     show.sheet_look = CanvasShowState::SheetLook{tab->id, tab->change_count};
     show.canvas->set_source({0, 0, double(doc.width), double(doc.height)}, std::move(source), g,
                             std::nullopt);
