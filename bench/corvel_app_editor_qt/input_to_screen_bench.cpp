@@ -8,6 +8,11 @@
 // For a brush move, first is the first change along the stroke and settled the frame in which
 // the stroke has reached the pointer.
 //
+// The Levels and opacity rows run once more under a generated load (two busy processes a core, at
+// the ordinary OS priority, as other builds on the machine), beside the unloaded rows in the same
+// run: work the window waits for goes ahead of background work, so the loaded figures should grow
+// about in proportion to the share of the processors left, not by whole seconds.
+//
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP; the layer's opacity
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
 // zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
@@ -27,7 +32,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canvas/qt/input_latency.h"
@@ -39,6 +46,7 @@
 #include "picture_io/colour/profile.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
+#include "support/busy_load.h"
 #include "support/noisy_document.h"
 #include "support/qt_app.h"
 #include "ui/components/slider.h"
@@ -228,22 +236,38 @@ QWidget* open_levels(Window& w) {
     return darkest ? track_of(darkest) : nullptr;
 }
 
-void levels_step(benchmark::State& state, bool profile) {
+// The load a loaded row runs under, started once its window is ready; none for an unloaded row.
+std::unique_ptr<bench_support::BusyLoad> load_for(bool loaded) {
+    return loaded ? std::make_unique<bench_support::BusyLoad>() : nullptr;
+}
+
+// What a row ran beside: the load average as the row ends and the machine's cores.
+void report_load(benchmark::State& state, const std::unique_ptr<bench_support::BusyLoad>& load) {
+    state.counters["busy_processes"] = load ? double(load->processes()) : 0;
+    state.counters["load"] = bench_support::load_average();
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+}
+
+void levels_step(benchmark::State& state, bool profile, bool loaded = false) {
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
     target->setFocus();
     w.settle();
+    const auto load = load_for(loaded);
     Stats s;
     for (auto _ : state)
         if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, s))
             return state.SkipWithError("a step was never shown");
-    s.report(state, profile ? "Levels step, 24 MP with sRGB profile" : "Levels step, 24 MP");
+    report_load(state, load);
+    s.report(state, profile  ? "Levels step, 24 MP with sRGB profile"
+                    : loaded ? "Levels step, 24 MP, under load"
+                             : "Levels step, 24 MP");
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
-void opacity_step(benchmark::State& state, bool profile) {
+void opacity_step(benchmark::State& state, bool profile, bool loaded = false) {
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* slider = find_anywhere("layer-opacity");
@@ -252,12 +276,15 @@ void opacity_step(benchmark::State& state, bool profile) {
     if (!target) return state.SkipWithError("the opacity slider has no track");
     target->setFocus();
     QApplication::processEvents();
+    const auto load = load_for(loaded);
     Stats s;
     for (auto _ : state)
         if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Left); }, s))
             return state.SkipWithError("a step was never shown");
-    s.report(state,
-             profile ? "layer opacity step, 24 MP with sRGB profile" : "layer opacity step, 24 MP");
+    report_load(state, load);
+    s.report(state, profile  ? "layer opacity step, 24 MP with sRGB profile"
+                    : loaded ? "layer opacity step, 24 MP, under load"
+                             : "layer opacity step, 24 MP");
 }
 
 void brush_moves(benchmark::State& state, float size, bool profile) {
@@ -360,7 +387,13 @@ void escape_preview(benchmark::State& state, bool profile) {
 
 BENCHMARK_CAPTURE(levels_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(levels_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, plain_loaded, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step, plain_loaded, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(brush_moves, px3041, 3041.0f, false)
     ->Unit(benchmark::kMillisecond)

@@ -73,6 +73,7 @@ TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
     Editor::Tab* tab = editor->current_tab();
     EXPECT_TRUE(start_layer_thumbnails(editor, executor));
     EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "one job at a time";
+    EXPECT_EQ(executor.posted_low, std::vector<bool>{true}) << "yields to the window's work";
     executor.drain();
     EXPECT_EQ(tab->layer_thumbnails.size(), 1u);
     EXPECT_EQ(tab->layer_thumbnails_edit_count, tab->edit_count);

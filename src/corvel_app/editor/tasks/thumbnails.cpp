@@ -118,7 +118,7 @@ bool start_layer_thumbnails(const std::shared_ptr<Editor>& editor, ExecutorPort&
     const std::uint32_t tab_id = tab->id;
     const std::uint64_t key = tab->edit_count;
     std::weak_ptr<Editor> weak = editor;
-    executor.background([doc, tab_id, key, weak, &executor] {
+    executor.background_low([doc, tab_id, key, weak, &executor] {
         auto map = std::make_shared<ThumbnailMap>(render_layer_thumbnails(*doc));
         executor.foreground([map, tab_id, key, weak] {
             if (auto e = weak.lock()) store_layer_thumbnails(*e, tab_id, key, std::move(*map));
