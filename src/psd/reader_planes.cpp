@@ -1,6 +1,7 @@
 // Layer planes into tiles: every plane of every layer is planned first (limits, openings, the row
 // where each band starts), then the bands of all layers are decoded side by side on the worker
-// pool, each worker holding one band's rows at a time.
+// pool. 8-bit planes are decoded straight into their tiles' samples; deeper ones through one
+// band's rows and one tile's floats at a time on each worker.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -324,6 +325,105 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
     return common::ok();
 }
 
+// Whether the bands of `job` go straight into 8-bit tiles: 8-bit planes into an 8-bit image, each
+// tile whole (away from the 32-bit limit, where a tile's square is cut short).
+bool straight_into_tiles(const PsdFile& file, const ChannelJob& job) {
+    constexpr std::int64_t far = std::int64_t(1) << 30;
+    const raster::Rect& r = job.rect;
+    return std::max(1, file.header.depth / 8) == 1 &&
+           job.target->depth() == raster::SampleDepth::u8 && r.x0 > -far && r.y0 > -far &&
+           r.x1 < far && r.y1 < far;
+}
+
+// decode_channel_bands for straight_into_tiles: each plane's rows are decoded into one row and
+// laid from there straight into the samples of the band's tiles, which become the image's own.
+// A worker holds a row of each plane beside the band's tiles, and no float or byte copy of the
+// band. The tiles are those the float road makes, sample for sample.
+ReadStatus decode_channel_bands_u8(const PsdFile& file, const ChannelJob& job, std::size_t first,
+                                   std::size_t last, MadeTiles& made) {
+    const raster::Rect& rect = job.rect;
+    const unsigned nch = job.target->samples_per_pixel();
+    const std::size_t n = job.planes.size();
+    std::vector<std::optional<PsdChannelDecoder>> decs(n);
+    std::vector<std::int64_t> next_row(n);
+    std::vector<KeptColumns> kept(n);
+    std::vector<std::uint8_t> fill(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        fill[i] = raster::float_to_u8(job.requests[i].default_value);
+        const ChannelJob::Plane& P = job.planes[i];
+        if (!P.present) continue;
+        decs[i].emplace(LUMARA_TRY(open_psd_channel(P.code, P.payload, P.src.width(),
+                                                    P.src.height(), 1, file.header.psb)));
+        next_row[i] = P.src.y0;
+        if (first > 0) {
+            const std::int64_t row =
+                std::clamp<std::int64_t>(job.band_tops[first] - P.src.y0, 0, P.src.height());
+            decs[i]->seek(std::uint64_t(row), P.band_pos[first]);
+            next_row[i] = P.src.y0 + row;
+        }
+        kept[i].x0 = std::max<std::int64_t>(P.src.x0, rect.x0);
+        kept[i].x1 = std::min<std::int64_t>(P.src.x1, rect.x1);
+    }
+    // The band's pieces, one a tile column: [cx0, cx1).
+    std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
+    for (std::int64_t cx0 = rect.x0; cx0 < rect.x1;) {
+        const std::int64_t cx1 =
+            std::min<std::int64_t>(rect.x1, (cx0 >= 0 ? cx0 / 256 : (cx0 - 255) / 256) * 256 + 256);
+        pieces.emplace_back(cx0, cx1);
+        cx0 = cx1;
+    }
+    std::vector<std::uint8_t> row;
+    std::vector<std::vector<std::uint8_t>> tiles(pieces.size());
+    for (std::size_t b = first; b < last; ++b) {
+        const std::int64_t y = job.band_tops[b];
+        const std::size_t bh = std::size_t(job.band_tops[b + 1] - y);
+        // The pieces grow a row at a time; an ordinary band's are sized at once, a wide one's
+        // as they grow, so damaged data that ends early costs only the rows it really held.
+        const bool at_once = std::uint64_t(rect.width()) * bh * nch <= (std::uint64_t(16) << 20);
+        for (auto& t : tiles) t.clear();
+        for (std::size_t r = 0; r < bh; ++r) {
+            const std::int64_t yy = y + std::int64_t(r);
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                const std::size_t pw = std::size_t(pieces[k].second - pieces[k].first);
+                std::vector<std::uint8_t>& t = tiles[k];
+                if (at_once && t.capacity() == 0) t.reserve(pw * bh * nch);
+                const std::size_t at = t.size();
+                t.resize(at + pw * nch);
+                for (std::size_t x = 0; x < pw; ++x)
+                    for (std::size_t i = 0; i < n; ++i) t[at + x * nch + i] = fill[i];
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                const ChannelJob::Plane& P = job.planes[i];
+                if (!decs[i] || yy < P.src.y0 || yy >= P.src.y1) continue;
+                row.resize(decs[i]->row_bytes());
+                while (next_row[i] <= yy) {
+                    LUMARA_TRY(decs[i]->decode_row(row));
+                    ++next_row[i];
+                }
+                for (std::size_t k = 0; k < pieces.size(); ++k) {
+                    const std::int64_t k0 = std::max(kept[i].x0, pieces[k].first);
+                    const std::int64_t k1 = std::min(kept[i].x1, pieces[k].second);
+                    if (k0 >= k1) continue;
+                    const std::size_t pw = std::size_t(pieces[k].second - pieces[k].first);
+                    const std::uint8_t* s = row.data() + std::size_t(k0 - P.src.x0);
+                    std::uint8_t* d = tiles[k].data() + r * pw * nch +
+                                      std::size_t(k0 - pieces[k].first) * nch + i;
+                    for (std::int64_t x = k0; x < k1; ++x, ++s, d += nch) *d = *s;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const raster::Rect part{std::int32_t(pieces[k].first), std::int32_t(y),
+                                    std::int32_t(pieces[k].second), std::int32_t(y + bh)};
+            const raster::TileKey key = raster::TiledImage::tiles_in_rect(part).front();
+            if (!at_once) tiles[k].shrink_to_fit();
+            made.emplace_back(key, job.target->make_tile_u8(key, part, std::move(tiles[k]), true));
+            tiles[k] = {};
+        }
+    }
+    return common::ok();
+}
+
 // Plans every job in order, then decodes the bands of all of them side by side on the worker
 // pool. The answer is the one a job-by-job, band-by-band read would give: the first failure in
 // that order, whether a plan's or a band's.
@@ -364,8 +464,11 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
     common::parallel_for(tasks.size(), [&](std::size_t t) {
         // Bands after a failure are not worth decoding: their answer is not the one given.
         if (first_failure.load() < t) return;
-        auto st = decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last, made[t],
-                                       spare);
+        const ChannelJob& job = *tasks[t].job;
+        auto st =
+            straight_into_tiles(file, job)
+                ? decode_channel_bands_u8(file, job, tasks[t].first, tasks[t].last, made[t])
+                : decode_channel_bands(file, job, tasks[t].first, tasks[t].last, made[t], spare);
         if (st.ok()) {
             // The last band of a layer's planes: their bytes are not read again.
             if (file.spent && tasks[t].job->tasks_left.fetch_sub(1) == 1)
