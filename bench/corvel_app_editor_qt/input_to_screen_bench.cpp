@@ -47,6 +47,7 @@
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
 #include "support/busy_load.h"
+#include "support/editor_window.h"
 #include "support/noisy_document.h"
 #include "support/qt_app.h"
 #include "ui/components/slider.h"
@@ -146,18 +147,8 @@ struct Window {
 
     explicit Window(raster::Document doc) {
         app();
-        commands::register_editor_commands();
         host = std::make_shared<qt::EditorHost>(std::nullopt);
-        shell::qt::StartOptions o;
-        o.display_name = "Orvane Lumara";
-        o.host = host;
-        o.desktop_bus = QDBusConnection(QStringLiteral("none"));
-        o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
-        window = shell::qt::start_shell(std::move(o));
-        window->resize(1600, 1000);
-        window->show();
-        (void)QTest::qWaitForWindowExposed(window);
-        QApplication::setActiveWindow(window);
+        window = bench_support::start_editor_window(host);
         editor().add_document_tab(std::move(doc), std::string("photo"), std::nullopt);
         settle();
     }

@@ -33,6 +33,7 @@
 #include "shell/app_record.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
+#include "support/editor_window.h"
 #include "support/layered_psd.h"
 #include "support/qt_app.h"
 #include "support/resident.h"
@@ -70,18 +71,8 @@ struct Window {
 
     Window() {
         app();
-        commands::register_editor_commands();
         host = std::make_shared<qt::EditorHost>(std::nullopt);
-        shell::qt::StartOptions o;
-        o.display_name = "Orvane Lumara";
-        o.host = host;
-        o.desktop_bus = QDBusConnection(QStringLiteral("none"));
-        o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
-        window = shell::qt::start_shell(std::move(o));
-        window->resize(1600, 1000);
-        window->show();
-        (void)QTest::qWaitForWindowExposed(window);
-        QApplication::setActiveWindow(window);
+        window = bench_support::start_editor_window(host);
         QTest::qWait(50);
     }
     ~Window() {

@@ -227,6 +227,57 @@ void band_to_floats(const ChannelJob& job, const std::vector<KeptColumns>& kept,
     }
 }
 
+// A planned job's decoders, each at the first row of band `first` (the top row of its plane for
+// the first band, so that rows above the target are decoded and dropped as in one pass over the
+// plane), the next row each gives, and where each plane's kept columns sit in a band's rows of
+// `row_stride` bytes.
+struct BandDecoders {
+    std::vector<std::optional<PsdChannelDecoder>> decs;
+    std::vector<std::int64_t> next_row;
+    std::vector<KeptColumns> kept;
+    std::size_t row_stride = 0;
+};
+
+ReadStatus open_band_decoders(const PsdFile& file, const ChannelJob& job, std::size_t first,
+                              unsigned bps, BandDecoders& out) {
+    const raster::Rect& rect = job.rect;
+    const std::size_t n = job.planes.size();
+    out.decs.resize(n);
+    out.next_row.assign(n, 0);
+    out.kept.assign(n, {});
+    for (std::size_t i = 0; i < n; ++i) {
+        const ChannelJob::Plane& P = job.planes[i];
+        if (!P.present) continue;
+        out.decs[i].emplace(LUMARA_TRY(open_psd_channel(P.code, P.payload, P.src.width(),
+                                                        P.src.height(), bps, file.header.psb)));
+        out.next_row[i] = P.src.y0;
+        if (first > 0) {
+            const std::int64_t row =
+                std::clamp<std::int64_t>(job.band_tops[first] - P.src.y0, 0, P.src.height());
+            out.decs[i]->seek(std::uint64_t(row), P.band_pos[first]);
+            out.next_row[i] = P.src.y0 + row;
+        }
+        KeptColumns& k = out.kept[i];
+        k.x0 = std::max<std::int64_t>(P.src.x0, rect.x0);
+        k.x1 = std::min<std::int64_t>(P.src.x1, rect.x1);
+        k.offset = out.row_stride;
+        if (k.x1 > k.x0) out.row_stride += std::size_t(k.x1 - k.x0) * bps;
+    }
+    return common::ok();
+}
+
+// The columns of `rect` cut at the tile grid: [x0, x1) of each tile column it meets.
+std::vector<std::pair<std::int64_t, std::int64_t>> tile_columns(const raster::Rect& rect) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (std::int64_t x0 = rect.x0; x0 < rect.x1;) {
+        const std::int64_t x1 =
+            std::min<std::int64_t>(rect.x1, (x0 >= 0 ? x0 / 256 : (x0 - 255) / 256) * 256 + 256);
+        out.emplace_back(x0, x1);
+        x0 = x1;
+    }
+    return out;
+}
+
 // Decodes bands [first, last) of a planned job and makes each band's tiles for its image, into
 // `made`. The first band of a plane starts at its top row, so rows above the target are decoded
 // and dropped as in one pass over the plane; later bands start at their own rows.
@@ -236,27 +287,12 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
     const unsigned bps = std::max(1, file.header.depth / 8);
     const unsigned nch = job.target->samples_per_pixel();
     const std::size_t n = job.planes.size();
-    std::vector<std::optional<PsdChannelDecoder>> decs(n);
-    std::vector<std::int64_t> next_row(n);
-    std::vector<KeptColumns> kept(n);
-    std::size_t row_stride = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const ChannelJob::Plane& P = job.planes[i];
-        if (!P.present) continue;
-        decs[i].emplace(LUMARA_TRY(open_psd_channel(P.code, P.payload, P.src.width(),
-                                                    P.src.height(), bps, file.header.psb)));
-        next_row[i] = P.src.y0;
-        if (first > 0) {
-            const std::int64_t row =
-                std::clamp<std::int64_t>(job.band_tops[first] - P.src.y0, 0, P.src.height());
-            decs[i]->seek(std::uint64_t(row), P.band_pos[first]);
-            next_row[i] = P.src.y0 + row;
-        }
-        kept[i].x0 = std::max<std::int64_t>(P.src.x0, rect.x0);
-        kept[i].x1 = std::min<std::int64_t>(P.src.x1, rect.x1);
-        kept[i].offset = row_stride;
-        if (kept[i].x1 > kept[i].x0) row_stride += std::size_t(kept[i].x1 - kept[i].x0) * bps;
-    }
+    BandDecoders bd;
+    LUMARA_TRY(open_band_decoders(file, job, first, bps, bd));
+    auto& decs = bd.decs;
+    auto& next_row = bd.next_row;
+    const std::vector<KeptColumns>& kept = bd.kept;
+    const std::size_t row_stride = bd.row_stride;
     std::vector<std::uint8_t> row;
     BandScratch scratch = spare.take();
     for (std::size_t b = first; b < last; ++b) {
@@ -298,13 +334,7 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
                            t.data.data());
             return job.target->make_tiles(std::int32_t(cx0), std::int32_t(y), t, true);
         };
-        std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
-        for (std::int64_t cx0 = rect.x0; cx0 < rect.x1;) {
-            const std::int64_t cx1 = std::min<std::int64_t>(
-                rect.x1, (cx0 >= 0 ? cx0 / 256 : (cx0 - 255) / 256) * 256 + 256);
-            pieces.emplace_back(cx0, cx1);
-            cx0 = cx1;
-        }
+        const std::vector<std::pair<std::int64_t, std::int64_t>> pieces = tile_columns(rect);
         if (last - first > 1 && pieces.size() > 1) {
             // A plane that cannot start at a band's row is decoded by one task from its top: the
             // pieces of its bands are made side by side, each in float samples of its own.
@@ -344,34 +374,15 @@ ReadStatus decode_channel_bands_u8(const PsdFile& file, const ChannelJob& job, s
     const raster::Rect& rect = job.rect;
     const unsigned nch = job.target->samples_per_pixel();
     const std::size_t n = job.planes.size();
-    std::vector<std::optional<PsdChannelDecoder>> decs(n);
-    std::vector<std::int64_t> next_row(n);
-    std::vector<KeptColumns> kept(n);
+    BandDecoders bd;
+    LUMARA_TRY(open_band_decoders(file, job, first, 1, bd));
+    auto& decs = bd.decs;
+    auto& next_row = bd.next_row;
+    const std::vector<KeptColumns>& kept = bd.kept;
     std::vector<std::uint8_t> fill(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i)
         fill[i] = raster::float_to_u8(job.requests[i].default_value);
-        const ChannelJob::Plane& P = job.planes[i];
-        if (!P.present) continue;
-        decs[i].emplace(LUMARA_TRY(open_psd_channel(P.code, P.payload, P.src.width(),
-                                                    P.src.height(), 1, file.header.psb)));
-        next_row[i] = P.src.y0;
-        if (first > 0) {
-            const std::int64_t row =
-                std::clamp<std::int64_t>(job.band_tops[first] - P.src.y0, 0, P.src.height());
-            decs[i]->seek(std::uint64_t(row), P.band_pos[first]);
-            next_row[i] = P.src.y0 + row;
-        }
-        kept[i].x0 = std::max<std::int64_t>(P.src.x0, rect.x0);
-        kept[i].x1 = std::min<std::int64_t>(P.src.x1, rect.x1);
-    }
-    // The band's pieces, one a tile column: [cx0, cx1).
-    std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
-    for (std::int64_t cx0 = rect.x0; cx0 < rect.x1;) {
-        const std::int64_t cx1 =
-            std::min<std::int64_t>(rect.x1, (cx0 >= 0 ? cx0 / 256 : (cx0 - 255) / 256) * 256 + 256);
-        pieces.emplace_back(cx0, cx1);
-        cx0 = cx1;
-    }
+    const std::vector<std::pair<std::int64_t, std::int64_t>> pieces = tile_columns(rect);
     std::vector<std::uint8_t> row;
     std::vector<std::vector<std::uint8_t>> tiles(pieces.size());
     for (std::size_t b = first; b < last; ++b) {

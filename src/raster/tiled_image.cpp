@@ -396,6 +396,22 @@ SampleBuffer colour_samples(SampleDepth depth, const float* base, std::size_t st
     return sb;
 }
 
+// Where a tile keeping only `part` of the square `tr` stores its samples, its alpha left out
+// with `colour_only`.
+Tile::Part part_record(const Rect& tr, const Rect& part, unsigned spp, float fill,
+                       bool colour_only) {
+    Tile::Part p;
+    if (colour_only) p.stored_spp = spp - 1;
+    p.x = std::uint32_t(part.x0 - tr.x0);
+    p.y = std::uint32_t(part.y0 - tr.y0);
+    p.width = part.width();
+    p.height = part.height();
+    p.side = std::uint32_t(tile_size);
+    p.spp = spp;
+    p.fill = fill;
+    return p;
+}
+
 }  // namespace
 
 TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride,
@@ -445,15 +461,7 @@ TileRef TiledImage::make_part_tile(TileKey key, const Rect& part, const float* b
             sb.write_f32_at(std::size_t(r) * n,
                             std::span<const float>(base + std::size_t(r) * stride, n));
     }
-    Tile::Part p;
-    if (colour_only) p.stored_spp = spp - 1;
-    p.x = std::uint32_t(part.x0 - tr.x0);
-    p.y = std::uint32_t(part.y0 - tr.y0);
-    p.width = part.width();
-    p.height = part.height();
-    p.side = std::uint32_t(tile_size);
-    p.spp = spp;
-    p.fill = default_;
+    const Tile::Part p = part_record(tr, part, spp, default_, colour_only);
     return Tile::make_part(pool_, std::move(sb), p);
 }
 
@@ -495,15 +503,7 @@ TileRef TiledImage::make_tile_u8(TileKey key, const Rect& part, std::vector<std:
         samples.resize(pixels * colour);
         samples.shrink_to_fit();
     }
-    Tile::Part p;
-    if (colour_only) p.stored_spp = spp - 1;
-    p.x = std::uint32_t(part.x0 - tr.x0);
-    p.y = std::uint32_t(part.y0 - tr.y0);
-    p.width = part.width();
-    p.height = part.height();
-    p.side = std::uint32_t(tile_size);
-    p.spp = spp;
-    p.fill = default_;
+    const Tile::Part p = part_record(tr, part, spp, default_, colour_only);
     SampleBuffer sb;
     sb.u8() = std::move(samples);
     return Tile::make_part(pool_, std::move(sb), p);
