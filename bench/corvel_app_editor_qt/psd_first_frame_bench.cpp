@@ -83,9 +83,14 @@ struct Window {
         QApplication::processEvents();
     }
     Editor& editor() { return *host->editor(); }
+    // Found once: a search of the window's tree on every pass of the loop would slow the very
+    // frame it waits for.
     qt::CanvasArea* area() {
-        return window ? window->findChild<qt::CanvasArea*>(QStringLiteral("canvas")) : nullptr;
+        if (!canvas && window)
+            canvas = window->findChild<qt::CanvasArea*>(QStringLiteral("canvas"));
+        return canvas;
     }
+    QPointer<qt::CanvasArea> canvas;
 };
 
 struct Open {

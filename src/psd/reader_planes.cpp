@@ -365,6 +365,47 @@ bool straight_into_tiles(const PsdFile& file, const ChannelJob& job) {
            r.x1 < far && r.y1 < far;
 }
 
+// One row of the piece [cx0, cx1) of a band, as the tile keeps it (the samples of each pixel
+// side by side), from the planes' decoded rows (those with `have`), each request's default
+// where its plane has nothing.
+void lay_piece_row(const ChannelJob& job, const std::vector<KeptColumns>& kept,
+                   const std::vector<bool>& have,
+                   const std::vector<std::vector<std::uint8_t>>& rows, std::int64_t cx0,
+                   std::int64_t cx1, const std::vector<std::uint8_t>& fill, std::uint8_t* out) {
+    const std::size_t n = job.planes.size(), pw = std::size_t(cx1 - cx0);
+    const std::size_t nch = job.target->samples_per_pixel();
+    const auto covers = [&](std::size_t i) {
+        return have[i] && kept[i].x0 <= cx0 && kept[i].x1 >= cx1;
+    };
+    const auto from = [&](std::size_t i, std::int64_t x) {
+        return rows[i].data() + std::size_t(x - job.planes[i].src.x0);
+    };
+    if (n == 4 && nch == 4 && covers(0) && covers(1) && covers(2) && covers(3)) {
+        // The common case, a layer's colour and alpha all over the piece: one pass.
+        const std::uint8_t *a = from(0, cx0), *b = from(1, cx0), *c = from(2, cx0),
+                           *d = from(3, cx0);
+        for (std::size_t x = 0; x < pw; ++x, out += 4) {
+            out[0] = a[x];
+            out[1] = b[x];
+            out[2] = c[x];
+            out[3] = d[x];
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t k0 = have[i] ? std::clamp(kept[i].x0, cx0, cx1) : cx1;
+        const std::int64_t k1 = have[i] ? std::clamp(kept[i].x1, k0, cx1) : cx1;
+        std::uint8_t* o = out + i;
+        std::int64_t x = cx0;
+        for (; x < k0; ++x, o += nch) *o = fill[i];
+        if (k0 < k1) {
+            const std::uint8_t* s = from(i, k0);
+            for (; x < k1; ++x, ++s, o += nch) *o = *s;
+        }
+        for (; x < cx1; ++x, o += nch) *o = fill[i];
+    }
+}
+
 // decode_channel_bands for straight_into_tiles: each plane's rows are decoded into one row and
 // laid from there straight into the samples of the band's tiles, which become the image's own.
 // A worker holds a row of each plane beside the band's tiles, and no float or byte copy of the
@@ -383,8 +424,8 @@ ReadStatus decode_channel_bands_u8(const PsdFile& file, const ChannelJob& job, s
     for (std::size_t i = 0; i < n; ++i)
         fill[i] = raster::float_to_u8(job.requests[i].default_value);
     const std::vector<std::pair<std::int64_t, std::int64_t>> pieces = tile_columns(rect);
-    std::vector<std::uint8_t> row;
-    std::vector<std::vector<std::uint8_t>> tiles(pieces.size());
+    std::vector<std::vector<std::uint8_t>> rows(n), tiles(pieces.size());
+    std::vector<bool> have(n);
     for (std::size_t b = first; b < last; ++b) {
         const std::int64_t y = job.band_tops[b];
         const std::size_t bh = std::size_t(job.band_tops[b + 1] - y);
@@ -394,33 +435,24 @@ ReadStatus decode_channel_bands_u8(const PsdFile& file, const ChannelJob& job, s
         for (auto& t : tiles) t.clear();
         for (std::size_t r = 0; r < bh; ++r) {
             const std::int64_t yy = y + std::int64_t(r);
+            for (std::size_t i = 0; i < n; ++i) {
+                const ChannelJob::Plane& P = job.planes[i];
+                have[i] = decs[i] && yy >= P.src.y0 && yy < P.src.y1;
+                if (!have[i]) continue;
+                rows[i].resize(decs[i]->row_bytes());
+                while (next_row[i] <= yy) {
+                    LUMARA_TRY(decs[i]->decode_row(rows[i]));
+                    ++next_row[i];
+                }
+            }
             for (std::size_t k = 0; k < pieces.size(); ++k) {
-                const std::size_t pw = std::size_t(pieces[k].second - pieces[k].first);
                 std::vector<std::uint8_t>& t = tiles[k];
+                const auto [cx0, cx1] = pieces[k];
+                const std::size_t pw = std::size_t(cx1 - cx0);
                 if (at_once && t.capacity() == 0) t.reserve(pw * bh * nch);
                 const std::size_t at = t.size();
                 t.resize(at + pw * nch);
-                for (std::size_t x = 0; x < pw; ++x)
-                    for (std::size_t i = 0; i < n; ++i) t[at + x * nch + i] = fill[i];
-            }
-            for (std::size_t i = 0; i < n; ++i) {
-                const ChannelJob::Plane& P = job.planes[i];
-                if (!decs[i] || yy < P.src.y0 || yy >= P.src.y1) continue;
-                row.resize(decs[i]->row_bytes());
-                while (next_row[i] <= yy) {
-                    LUMARA_TRY(decs[i]->decode_row(row));
-                    ++next_row[i];
-                }
-                for (std::size_t k = 0; k < pieces.size(); ++k) {
-                    const std::int64_t k0 = std::max(kept[i].x0, pieces[k].first);
-                    const std::int64_t k1 = std::min(kept[i].x1, pieces[k].second);
-                    if (k0 >= k1) continue;
-                    const std::size_t pw = std::size_t(pieces[k].second - pieces[k].first);
-                    const std::uint8_t* s = row.data() + std::size_t(k0 - P.src.x0);
-                    std::uint8_t* d = tiles[k].data() + r * pw * nch +
-                                      std::size_t(k0 - pieces[k].first) * nch + i;
-                    for (std::int64_t x = k0; x < k1; ++x, ++s, d += nch) *d = *s;
-                }
+                lay_piece_row(job, kept, have, rows, cx0, cx1, fill, t.data() + at);
             }
         }
         for (std::size_t k = 0; k < pieces.size(); ++k) {
