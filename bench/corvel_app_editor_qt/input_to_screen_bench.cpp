@@ -141,28 +141,10 @@ struct Stats {
     }
 };
 
-struct Window {
-    std::shared_ptr<qt::EditorHost> host;
-    QPointer<shell::qt::MainWindow> window;
-
-    explicit Window(raster::Document doc) {
-        app();
-        host = std::make_shared<qt::EditorHost>(std::nullopt);
-        window = bench_support::start_editor_window(host);
+struct Window : bench_support::EditorWindow {
+    explicit Window(raster::Document doc) : EditorWindow(app()) {
         editor().add_document_tab(std::move(doc), std::string("photo"), std::nullopt);
         settle();
-    }
-    ~Window() {
-        if (window) {
-            // No unsaved-changes question: the bench's changes are thrown away.
-            window->hide();
-            delete window.data();
-        }
-        QApplication::processEvents();
-    }
-    Editor& editor() { return *host->editor(); }
-    qt::CanvasArea* area() {
-        return window ? window->findChild<qt::CanvasArea*>(QStringLiteral("canvas")) : nullptr;
     }
     InputLatency* probe() { return area() ? area()->input_latency() : nullptr; }
     bool idle() {

@@ -65,32 +65,8 @@ QApplication& app() {
     return bench_support::qt_app("psd-frame-bench");
 }
 
-struct Window {
-    std::shared_ptr<qt::EditorHost> host;
-    QPointer<shell::qt::MainWindow> window;
-
-    Window() {
-        app();
-        host = std::make_shared<qt::EditorHost>(std::nullopt);
-        window = bench_support::start_editor_window(host);
-        QTest::qWait(50);
-    }
-    ~Window() {
-        if (window) {
-            window->hide();
-            delete window.data();
-        }
-        QApplication::processEvents();
-    }
-    Editor& editor() { return *host->editor(); }
-    // Found once: a search of the window's tree on every pass of the loop would slow the very
-    // frame it waits for.
-    qt::CanvasArea* area() {
-        if (!canvas && window)
-            canvas = window->findChild<qt::CanvasArea*>(QStringLiteral("canvas"));
-        return canvas;
-    }
-    QPointer<qt::CanvasArea> canvas;
+struct Window : bench_support::EditorWindow {
+    Window() : EditorWindow(app()) { QTest::qWait(50); }
 };
 
 struct Open {
