@@ -10,6 +10,11 @@
 // brush row runs once more with every dab laid at full size on the spot, as the baseline of the
 // big brush shown at the canvas's level first.
 //
+// The Levels and opacity rows run once more under a generated load (two busy processes a core, at
+// the ordinary OS priority, as other builds on the machine), beside the unloaded rows in the same
+// run: work the window waits for goes ahead of background work, so the loaded figures should grow
+// about in proportion to the share of the processors left, not by whole seconds.
+//
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP, as its own layer
 // (the sheet's default) and on the pixels; the layer's opacity
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
@@ -30,7 +35,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canvas/qt/input_latency.h"
@@ -43,6 +50,8 @@
 #include "picture_io/colour/profile.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
+#include "support/busy_load.h"
+#include "support/editor_window.h"
 #include "support/noisy_document.h"
 #include "support/qt_app.h"
 #include "ui/components/slider.h"
@@ -136,38 +145,10 @@ struct Stats {
     }
 };
 
-struct Window {
-    std::shared_ptr<qt::EditorHost> host;
-    QPointer<shell::qt::MainWindow> window;
-
-    explicit Window(raster::Document doc) {
-        app();
-        commands::register_editor_commands();
-        host = std::make_shared<qt::EditorHost>(std::nullopt);
-        shell::qt::StartOptions o;
-        o.display_name = "Orvane Lumara";
-        o.host = host;
-        o.desktop_bus = QDBusConnection(QStringLiteral("none"));
-        o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
-        window = shell::qt::start_shell(std::move(o));
-        window->resize(1600, 1000);
-        window->show();
-        (void)QTest::qWaitForWindowExposed(window);
-        QApplication::setActiveWindow(window);
+struct Window : bench_support::EditorWindow {
+    explicit Window(raster::Document doc) : EditorWindow(app()) {
         editor().add_document_tab(std::move(doc), std::string("photo"), std::nullopt);
         settle();
-    }
-    ~Window() {
-        if (window) {
-            // No unsaved-changes question: the bench's changes are thrown away.
-            window->hide();
-            delete window.data();
-        }
-        QApplication::processEvents();
-    }
-    Editor& editor() { return *host->editor(); }
-    qt::CanvasArea* area() {
-        return window ? window->findChild<qt::CanvasArea*>(QStringLiteral("canvas")) : nullptr;
     }
     InputLatency* probe() { return area() ? area()->input_latency() : nullptr; }
     bool idle() {
@@ -232,9 +213,21 @@ QWidget* open_levels(Window& w) {
     return darkest ? track_of(darkest) : nullptr;
 }
 
+// The load a loaded row runs under, started once its window is ready; none for an unloaded row.
+std::unique_ptr<bench_support::BusyLoad> load_for(bool loaded) {
+    return loaded ? std::make_unique<bench_support::BusyLoad>() : nullptr;
+}
+
+// What a row ran beside: the load average as the row ends and the machine's cores.
+void report_load(benchmark::State& state, const std::unique_ptr<bench_support::BusyLoad>& load) {
+    state.counters["busy_processes"] = load ? double(load->processes()) : 0;
+    state.counters["load"] = bench_support::load_average();
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+}
+
 // The sheet opens as its own layer; `on_pixels` turns that off first ("As its own layer"), so
 // each step works the pixels themselves: a first look at the shown level, then the full preview.
-void levels_step(benchmark::State& state, bool profile, bool on_pixels) {
+void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false) {
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
@@ -247,18 +240,21 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels) {
     }
     target->setFocus();
     w.settle();
+    const auto load = load_for(loaded);
     Stats s;
     for (auto _ : state)
         if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, s))
             return state.SkipWithError("a step was never shown");
-    s.report(state,
-             on_pixels ? (profile ? "Levels step on the pixels, 24 MP with sRGB profile"
-                                  : "Levels step on the pixels, 24 MP")
-                       : (profile ? "Levels step, 24 MP with sRGB profile" : "Levels step, 24 MP"));
+    report_load(state, load);
+    s.report(state, on_pixels ? (profile ? "Levels step on the pixels, 24 MP with sRGB profile"
+                                         : "Levels step on the pixels, 24 MP")
+                    : profile ? "Levels step, 24 MP with sRGB profile"
+                    : loaded  ? "Levels step, 24 MP, under load"
+                              : "Levels step, 24 MP");
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
-void opacity_step(benchmark::State& state, bool profile) {
+void opacity_step(benchmark::State& state, bool profile, bool loaded = false) {
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* slider = find_anywhere("layer-opacity");
@@ -267,12 +263,15 @@ void opacity_step(benchmark::State& state, bool profile) {
     if (!target) return state.SkipWithError("the opacity slider has no track");
     target->setFocus();
     QApplication::processEvents();
+    const auto load = load_for(loaded);
     Stats s;
     for (auto _ : state)
         if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Left); }, s))
             return state.SkipWithError("a step was never shown");
-    s.report(state,
-             profile ? "layer opacity step, 24 MP with sRGB profile" : "layer opacity step, 24 MP");
+    report_load(state, load);
+    s.report(state, profile  ? "layer opacity step, 24 MP with sRGB profile"
+                    : loaded ? "layer opacity step, 24 MP, under load"
+                             : "layer opacity step, 24 MP");
 }
 
 void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true) {
@@ -383,10 +382,16 @@ BENCHMARK_CAPTURE(levels_step, srgb_profile, true, false)
 BENCHMARK_CAPTURE(levels_step, on_pixels, false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, plain_loaded, false, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 BENCHMARK_CAPTURE(levels_step, on_pixels_srgb_profile, true, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step, plain_loaded, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(brush_moves, px3041, 3041.0f, false)
     ->Unit(benchmark::kMillisecond)

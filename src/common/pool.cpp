@@ -1,10 +1,17 @@
 #include "common/pool.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,14 +22,26 @@
 namespace common {
 namespace {
 
+thread_local Priority current = Priority::interactive;
+
 std::size_t default_count() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : n;
 }
 
+// Two arenas of the same size: oneTBB hands its worker threads to the higher-priority arena
+// first and calls them back from the lower one when the higher one asks, so background pixel
+// work uses the cores the window leaves idle.
 struct Arena {
     std::size_t count = default_count();
-    std::unique_ptr<tbb::task_arena> arena = std::make_unique<tbb::task_arena>(int(count));
+    std::unique_ptr<tbb::task_arena> interactive, background;
+    Arena() { make(); }
+    void make() {
+        interactive =
+            std::make_unique<tbb::task_arena>(int(count), 1, tbb::task_arena::priority::high);
+        background =
+            std::make_unique<tbb::task_arena>(int(count), 1, tbb::task_arena::priority::low);
+    }
 };
 
 Arena& global() {
@@ -30,14 +49,31 @@ Arena& global() {
     return a;
 }
 
+// Lowers the calling thread's OS priority by `nice` steps (on Linux, nice is per thread).
+// Raising it back would need a privilege, so a thread lowered stays so.
+void lower_own_priority(int nice) {
+    const auto tid = id_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, tid);
+    if (errno == 0) (void)::setpriority(PRIO_PROCESS, tid, std::min(19, now + nice));
+}
+
 // A plain FIFO under one mutex: tasks are long (whole file reads, whole operations), so the
 // lock is taken a few times per task and a lock-free queue would buy nothing.
-class BackgroundQueue {
+class TaskQueue {
   public:
-    explicit BackgroundQueue(std::size_t threads) {
-        for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+    TaskQueue(std::size_t threads, Priority priority, const char* prefix) {
+        for (std::size_t i = 0; i < threads; ++i) {
+            workers_.emplace_back([this, priority] {
+                current = priority;
+                if (priority == Priority::background) lower_own_priority(background_nice);
+                run();
+            });
+            const std::string name = prefix + std::to_string(i);
+            pthread_setname_np(workers_.back().native_handle(), name.substr(0, 15).c_str());
+        }
     }
-    ~BackgroundQueue() {
+    ~TaskQueue() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -78,20 +114,37 @@ class BackgroundQueue {
     std::vector<std::thread> workers_;
 };
 
-BackgroundQueue& background() {
+TaskQueue& queue(Priority p) {
     // A quarter of the cores, at least two: enough for a file read beside a running operation.
-    static BackgroundQueue q(std::max<std::size_t>(2, default_count() / 4));
-    return q;
+    static TaskQueue interactive(std::max<std::size_t>(2, default_count() / 4),
+                                 Priority::interactive, "task-");
+    // Background work is not waited for: an eighth of the cores, at least two, so a thumbnail
+    // never waits for a whole autosave.
+    static TaskQueue background(std::max<std::size_t>(2, default_count() / 8), Priority::background,
+                                "background-");
+    return p == Priority::background ? background : interactive;
 }
 
 }  // namespace
 
-void spawn_background(std::function<void()> task) {
-    background().push(std::move(task));
+Priority current_priority() {
+    return current;
 }
 
-std::size_t background_thread_count() {
-    return background().size();
+PriorityScope::PriorityScope(Priority p) : before_(current) {
+    current = p;
+}
+
+PriorityScope::~PriorityScope() {
+    current = before_;
+}
+
+void spawn_background(std::function<void()> task, Priority priority) {
+    queue(priority).push(std::move(task));
+}
+
+std::size_t background_thread_count(Priority priority) {
+    return queue(priority).size();
 }
 
 std::size_t worker_count() {
@@ -101,7 +154,7 @@ std::size_t worker_count() {
 void set_worker_count(std::size_t n) {
     Arena& a = global();
     a.count = n == 0 ? default_count() : n;
-    a.arena = std::make_unique<tbb::task_arena>(int(a.count));
+    a.make();
 }
 
 void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, std::size_t)>& body) {
@@ -111,10 +164,16 @@ void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, st
         body(0, n);
         return;
     }
-    a.arena->execute([&] {
-        tbb::parallel_for(
-            tbb::blocked_range<std::size_t>(0, n),
-            [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
+    const Priority p = current;
+    tbb::task_arena& arena = p == Priority::background ? *a.background : *a.interactive;
+    arena.execute([&] {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              // A worker thread carries the priority of the chunk it runs, for
+                              // the parallel work the chunk starts in turn.
+                              PriorityScope scope(p);
+                              body(r.begin(), r.end());
+                          });
     });
 }
 

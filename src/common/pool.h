@@ -1,9 +1,33 @@
 #pragma once
-// The data-parallel worker pool: one oneTBB arena for the whole process, sized to the cores.
+// The data-parallel worker pool: oneTBB arenas for the whole process, sized to the cores, and
+// the queues of long tasks beside them. Work has a priority: interactive work (what the user
+// waits to see: the shown view's tiles, the current preview, an opening file) goes ahead of
+// background work (thumbnails, autosave and the journal, prefetch, full-resolution finishing),
+// so the window answers first when the machine is busy.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace common {
+
+enum class Priority : std::uint8_t { interactive, background };
+
+// The priority of the work on the calling thread: background inside a task spawned as background
+// and inside the parallel work such a task starts, or under a PriorityScope; else interactive.
+Priority current_priority();
+
+// Marks the calling thread's work as `p` until the scope ends (parallel work it starts goes to
+// that priority's arena). The thread's OS priority is left as it is.
+class PriorityScope {
+  public:
+    explicit PriorityScope(Priority p);
+    ~PriorityScope();
+    PriorityScope(const PriorityScope&) = delete;
+    PriorityScope& operator=(const PriorityScope&) = delete;
+
+  private:
+    Priority before_;
+};
 
 // Number of threads parallel work may use (the calling thread counts).
 std::size_t worker_count();
@@ -12,18 +36,25 @@ std::size_t worker_count();
 // result does not depend on the thread count; call it only while no parallel work runs.
 void set_worker_count(std::size_t n);
 
-// Calls body(begin, end) over disjoint chunks covering [0, n), in the arena, and returns
-// when all are done. Bodies must not depend on the order or grouping of chunks.
+// Calls body(begin, end) over disjoint chunks covering [0, n), in the arena of the calling
+// thread's priority, and returns when all are done. Bodies must not depend on the order or
+// grouping of chunks. The interactive arena gets the worker threads first: background work
+// yields them at its next chunk.
 void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, std::size_t)>& body);
 
-// Runs `task` on the background queue: threads of its own, tasks started first in, first out.
-// Long work that is not pixel work (a file read, a step job waiting on the arena) goes here, so
-// it never holds a slot of the per-tile arena. Tasks still queued when the process ends are
-// dropped without running.
-void spawn_background(std::function<void()> task);
+// Runs `task` on the queue of its priority: threads of its own, tasks started first in, first
+// out. Long work that is not pixel work (a file read, a step job waiting on the arena) goes here,
+// so it never holds a slot of the per-tile arena. Background tasks have threads of their own at a
+// lower OS priority (nice), so a newer interactive task never waits behind them, and a machine
+// loaded by other processes still serves the window first. Tasks still queued when the process
+// ends are dropped without running.
+void spawn_background(std::function<void()> task, Priority priority = Priority::interactive);
 
-// Threads of the background queue.
-std::size_t background_thread_count();
+// Threads of the queue of `priority`.
+std::size_t background_thread_count(Priority priority = Priority::interactive);
+
+// How much nicer than the process the threads of background tasks run.
+inline constexpr int background_nice = 10;
 
 // Calls f(i) for every i in [0, n).
 template <class F>

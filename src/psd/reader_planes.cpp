@@ -1,6 +1,7 @@
 // Layer planes into tiles: every plane of every layer is planned first (limits, openings, the row
 // where each band starts), then the bands of all layers are decoded side by side on the worker
-// pool, each worker holding one band's rows at a time.
+// pool. 8-bit planes are decoded straight into their tiles' samples; deeper ones through one
+// band's rows and one tile's floats at a time on each worker.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -226,6 +227,57 @@ void band_to_floats(const ChannelJob& job, const std::vector<KeptColumns>& kept,
     }
 }
 
+// A planned job's decoders, each at the first row of band `first` (the top row of its plane for
+// the first band, so that rows above the target are decoded and dropped as in one pass over the
+// plane), the next row each gives, and where each plane's kept columns sit in a band's rows of
+// `row_stride` bytes.
+struct BandDecoders {
+    std::vector<std::optional<PsdChannelDecoder>> decs;
+    std::vector<std::int64_t> next_row;
+    std::vector<KeptColumns> kept;
+    std::size_t row_stride = 0;
+};
+
+ReadStatus open_band_decoders(const PsdFile& file, const ChannelJob& job, std::size_t first,
+                              unsigned bps, BandDecoders& out) {
+    const raster::Rect& rect = job.rect;
+    const std::size_t n = job.planes.size();
+    out.decs.resize(n);
+    out.next_row.assign(n, 0);
+    out.kept.assign(n, {});
+    for (std::size_t i = 0; i < n; ++i) {
+        const ChannelJob::Plane& P = job.planes[i];
+        if (!P.present) continue;
+        out.decs[i].emplace(LUMARA_TRY(open_psd_channel(P.code, P.payload, P.src.width(),
+                                                        P.src.height(), bps, file.header.psb)));
+        out.next_row[i] = P.src.y0;
+        if (first > 0) {
+            const std::int64_t row =
+                std::clamp<std::int64_t>(job.band_tops[first] - P.src.y0, 0, P.src.height());
+            out.decs[i]->seek(std::uint64_t(row), P.band_pos[first]);
+            out.next_row[i] = P.src.y0 + row;
+        }
+        KeptColumns& k = out.kept[i];
+        k.x0 = std::max<std::int64_t>(P.src.x0, rect.x0);
+        k.x1 = std::min<std::int64_t>(P.src.x1, rect.x1);
+        k.offset = out.row_stride;
+        if (k.x1 > k.x0) out.row_stride += std::size_t(k.x1 - k.x0) * bps;
+    }
+    return common::ok();
+}
+
+// The columns of `rect` cut at the tile grid: [x0, x1) of each tile column it meets.
+std::vector<std::pair<std::int64_t, std::int64_t>> tile_columns(const raster::Rect& rect) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (std::int64_t x0 = rect.x0; x0 < rect.x1;) {
+        const std::int64_t x1 =
+            std::min<std::int64_t>(rect.x1, (x0 >= 0 ? x0 / 256 : (x0 - 255) / 256) * 256 + 256);
+        out.emplace_back(x0, x1);
+        x0 = x1;
+    }
+    return out;
+}
+
 // Decodes bands [first, last) of a planned job and makes each band's tiles for its image, into
 // `made`. The first band of a plane starts at its top row, so rows above the target are decoded
 // and dropped as in one pass over the plane; later bands start at their own rows.
@@ -235,27 +287,12 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
     const unsigned bps = std::max(1, file.header.depth / 8);
     const unsigned nch = job.target->samples_per_pixel();
     const std::size_t n = job.planes.size();
-    std::vector<std::optional<PsdChannelDecoder>> decs(n);
-    std::vector<std::int64_t> next_row(n);
-    std::vector<KeptColumns> kept(n);
-    std::size_t row_stride = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const ChannelJob::Plane& P = job.planes[i];
-        if (!P.present) continue;
-        decs[i].emplace(LUMARA_TRY(open_psd_channel(P.code, P.payload, P.src.width(),
-                                                    P.src.height(), bps, file.header.psb)));
-        next_row[i] = P.src.y0;
-        if (first > 0) {
-            const std::int64_t row =
-                std::clamp<std::int64_t>(job.band_tops[first] - P.src.y0, 0, P.src.height());
-            decs[i]->seek(std::uint64_t(row), P.band_pos[first]);
-            next_row[i] = P.src.y0 + row;
-        }
-        kept[i].x0 = std::max<std::int64_t>(P.src.x0, rect.x0);
-        kept[i].x1 = std::min<std::int64_t>(P.src.x1, rect.x1);
-        kept[i].offset = row_stride;
-        if (kept[i].x1 > kept[i].x0) row_stride += std::size_t(kept[i].x1 - kept[i].x0) * bps;
-    }
+    BandDecoders bd;
+    LUMARA_TRY(open_band_decoders(file, job, first, bps, bd));
+    auto& decs = bd.decs;
+    auto& next_row = bd.next_row;
+    const std::vector<KeptColumns>& kept = bd.kept;
+    const std::size_t row_stride = bd.row_stride;
     std::vector<std::uint8_t> row;
     BandScratch scratch = spare.take();
     for (std::size_t b = first; b < last; ++b) {
@@ -297,13 +334,7 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
                            t.data.data());
             return job.target->make_tiles(std::int32_t(cx0), std::int32_t(y), t, true);
         };
-        std::vector<std::pair<std::int64_t, std::int64_t>> pieces;
-        for (std::int64_t cx0 = rect.x0; cx0 < rect.x1;) {
-            const std::int64_t cx1 = std::min<std::int64_t>(
-                rect.x1, (cx0 >= 0 ? cx0 / 256 : (cx0 - 255) / 256) * 256 + 256);
-            pieces.emplace_back(cx0, cx1);
-            cx0 = cx1;
-        }
+        const std::vector<std::pair<std::int64_t, std::int64_t>> pieces = tile_columns(rect);
         if (last - first > 1 && pieces.size() > 1) {
             // A plane that cannot start at a band's row is decoded by one task from its top: the
             // pieces of its bands are made side by side, each in float samples of its own.
@@ -321,6 +352,118 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
         }
     }
     spare.give(std::move(scratch));
+    return common::ok();
+}
+
+// Whether the bands of `job` go straight into 8-bit tiles: 8-bit planes into an 8-bit image, each
+// tile whole (away from the 32-bit limit, where a tile's square is cut short).
+bool straight_into_tiles(const PsdFile& file, const ChannelJob& job) {
+    constexpr std::int64_t far = std::int64_t(1) << 30;
+    const raster::Rect& r = job.rect;
+    return std::max(1, file.header.depth / 8) == 1 &&
+           job.target->depth() == raster::SampleDepth::u8 && r.x0 > -far && r.y0 > -far &&
+           r.x1 < far && r.y1 < far;
+}
+
+// One row of the piece [cx0, cx1) of a band, as the tile keeps it (the samples of each pixel
+// side by side), from the planes' decoded rows (those with `have`), each request's default
+// where its plane has nothing.
+void lay_piece_row(const ChannelJob& job, const std::vector<KeptColumns>& kept,
+                   const std::vector<bool>& have,
+                   const std::vector<std::vector<std::uint8_t>>& rows, std::int64_t cx0,
+                   std::int64_t cx1, const std::vector<std::uint8_t>& fill, std::uint8_t* out) {
+    const std::size_t n = job.planes.size(), pw = std::size_t(cx1 - cx0);
+    const std::size_t nch = job.target->samples_per_pixel();
+    const auto covers = [&](std::size_t i) {
+        return have[i] && kept[i].x0 <= cx0 && kept[i].x1 >= cx1;
+    };
+    const auto from = [&](std::size_t i, std::int64_t x) {
+        return rows[i].data() + std::size_t(x - job.planes[i].src.x0);
+    };
+    if (n == 4 && nch == 4 && covers(0) && covers(1) && covers(2) && covers(3)) {
+        // The common case, a layer's colour and alpha all over the piece: one pass.
+        const std::uint8_t *a = from(0, cx0), *b = from(1, cx0), *c = from(2, cx0),
+                           *d = from(3, cx0);
+        for (std::size_t x = 0; x < pw; ++x, out += 4) {
+            out[0] = a[x];
+            out[1] = b[x];
+            out[2] = c[x];
+            out[3] = d[x];
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t k0 = have[i] ? std::clamp(kept[i].x0, cx0, cx1) : cx1;
+        const std::int64_t k1 = have[i] ? std::clamp(kept[i].x1, k0, cx1) : cx1;
+        std::uint8_t* o = out + i;
+        std::int64_t x = cx0;
+        for (; x < k0; ++x, o += nch) *o = fill[i];
+        if (k0 < k1) {
+            const std::uint8_t* s = from(i, k0);
+            for (; x < k1; ++x, ++s, o += nch) *o = *s;
+        }
+        for (; x < cx1; ++x, o += nch) *o = fill[i];
+    }
+}
+
+// decode_channel_bands for straight_into_tiles: each plane's rows are decoded into one row and
+// laid from there straight into the samples of the band's tiles, which become the image's own.
+// A worker holds a row of each plane beside the band's tiles, and no float or byte copy of the
+// band. The tiles are those the float road makes, sample for sample.
+ReadStatus decode_channel_bands_u8(const PsdFile& file, const ChannelJob& job, std::size_t first,
+                                   std::size_t last, MadeTiles& made) {
+    const raster::Rect& rect = job.rect;
+    const unsigned nch = job.target->samples_per_pixel();
+    const std::size_t n = job.planes.size();
+    BandDecoders bd;
+    LUMARA_TRY(open_band_decoders(file, job, first, 1, bd));
+    auto& decs = bd.decs;
+    auto& next_row = bd.next_row;
+    const std::vector<KeptColumns>& kept = bd.kept;
+    std::vector<std::uint8_t> fill(n);
+    for (std::size_t i = 0; i < n; ++i)
+        fill[i] = raster::float_to_u8(job.requests[i].default_value);
+    const std::vector<std::pair<std::int64_t, std::int64_t>> pieces = tile_columns(rect);
+    std::vector<std::vector<std::uint8_t>> rows(n), tiles(pieces.size());
+    std::vector<bool> have(n);
+    for (std::size_t b = first; b < last; ++b) {
+        const std::int64_t y = job.band_tops[b];
+        const std::size_t bh = std::size_t(job.band_tops[b + 1] - y);
+        // The pieces grow a row at a time; an ordinary band's are sized at once, a wide one's
+        // as they grow, so damaged data that ends early costs only the rows it really held.
+        const bool at_once = std::uint64_t(rect.width()) * bh * nch <= (std::uint64_t(16) << 20);
+        for (auto& t : tiles) t.clear();
+        for (std::size_t r = 0; r < bh; ++r) {
+            const std::int64_t yy = y + std::int64_t(r);
+            for (std::size_t i = 0; i < n; ++i) {
+                const ChannelJob::Plane& P = job.planes[i];
+                have[i] = decs[i] && yy >= P.src.y0 && yy < P.src.y1;
+                if (!have[i]) continue;
+                rows[i].resize(decs[i]->row_bytes());
+                while (next_row[i] <= yy) {
+                    LUMARA_TRY(decs[i]->decode_row(rows[i]));
+                    ++next_row[i];
+                }
+            }
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                std::vector<std::uint8_t>& t = tiles[k];
+                const auto [cx0, cx1] = pieces[k];
+                const std::size_t pw = std::size_t(cx1 - cx0);
+                if (at_once && t.capacity() == 0) t.reserve(pw * bh * nch);
+                const std::size_t at = t.size();
+                t.resize(at + pw * nch);
+                lay_piece_row(job, kept, have, rows, cx0, cx1, fill, t.data() + at);
+            }
+        }
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const raster::Rect part{std::int32_t(pieces[k].first), std::int32_t(y),
+                                    std::int32_t(pieces[k].second), std::int32_t(y + bh)};
+            const raster::TileKey key = raster::TiledImage::tiles_in_rect(part).front();
+            if (!at_once) tiles[k].shrink_to_fit();
+            made.emplace_back(key, job.target->make_tile_u8(key, part, std::move(tiles[k]), true));
+            tiles[k] = {};
+        }
+    }
     return common::ok();
 }
 
@@ -364,8 +507,11 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
     common::parallel_for(tasks.size(), [&](std::size_t t) {
         // Bands after a failure are not worth decoding: their answer is not the one given.
         if (first_failure.load() < t) return;
-        auto st = decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last, made[t],
-                                       spare);
+        const ChannelJob& job = *tasks[t].job;
+        auto st =
+            straight_into_tiles(file, job)
+                ? decode_channel_bands_u8(file, job, tasks[t].first, tasks[t].last, made[t])
+                : decode_channel_bands(file, job, tasks[t].first, tasks[t].last, made[t], spare);
         if (st.ok()) {
             // The last band of a layer's planes: their bytes are not read again.
             if (file.spent && tasks[t].job->tasks_left.fetch_sub(1) == 1)

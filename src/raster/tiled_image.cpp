@@ -396,6 +396,22 @@ SampleBuffer colour_samples(SampleDepth depth, const float* base, std::size_t st
     return sb;
 }
 
+// Where a tile keeping only `part` of the square `tr` stores its samples, its alpha left out
+// with `colour_only`.
+Tile::Part part_record(const Rect& tr, const Rect& part, unsigned spp, float fill,
+                       bool colour_only) {
+    Tile::Part p;
+    if (colour_only) p.stored_spp = spp - 1;
+    p.x = std::uint32_t(part.x0 - tr.x0);
+    p.y = std::uint32_t(part.y0 - tr.y0);
+    p.width = part.width();
+    p.height = part.height();
+    p.side = std::uint32_t(tile_size);
+    p.spp = spp;
+    p.fill = fill;
+    return p;
+}
+
 }  // namespace
 
 TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride,
@@ -445,15 +461,51 @@ TileRef TiledImage::make_part_tile(TileKey key, const Rect& part, const float* b
             sb.write_f32_at(std::size_t(r) * n,
                             std::span<const float>(base + std::size_t(r) * stride, n));
     }
-    Tile::Part p;
-    if (colour_only) p.stored_spp = spp - 1;
-    p.x = std::uint32_t(part.x0 - tr.x0);
-    p.y = std::uint32_t(part.y0 - tr.y0);
-    p.width = part.width();
-    p.height = part.height();
-    p.side = std::uint32_t(tile_size);
-    p.spp = spp;
-    p.fill = default_;
+    const Tile::Part p = part_record(tr, part, spp, default_, colour_only);
+    return Tile::make_part(pool_, std::move(sb), p);
+}
+
+TileRef TiledImage::make_tile_u8(TileKey key, const Rect& part, std::vector<std::uint8_t>&& samples,
+                                 bool colour_when_opaque) const {
+    const unsigned spp = samples_per_pixel();
+    const Rect tr = key.rect();
+    const std::size_t pixels = std::size_t(part.width()) * part.height();
+    if (depth_ != SampleDepth::u8 || samples.size() != pixels * spp || part.empty() ||
+        tr.width() != std::uint32_t(tile_size) || tr.height() != std::uint32_t(tile_size) ||
+        !tr.contains(part))
+        programming_error();
+    // The float rules of row_empty and alpha_opaque, read at 8 bits: a sample stands for
+    // v / 255, which quantises to itself.
+    const bool by_alpha = default_ == 0.0f && extra_ != 0;
+    bool empty = true;
+    if (by_alpha) {
+        for (std::size_t i = spp - 1; i < samples.size() && empty; i += spp)
+            empty = samples[i] == 0;
+    } else {
+        const std::uint8_t d = float_to_u8(default_);
+        for (std::size_t i = 0; i < samples.size() && empty; ++i) empty = samples[i] == d;
+    }
+    if (empty) return nullptr;
+    bool colour_only = colour_when_opaque && extra_ == 1 && spp >= 2;
+    for (std::size_t i = spp - 1; i < samples.size() && colour_only; i += spp)
+        colour_only = samples[i] == 255;
+    const bool whole = part == tr;
+    if (whole && !colour_only) {
+        SampleBuffer sb;
+        sb.u8() = std::move(samples);
+        return Tile::make(pool_, std::move(sb));
+    }
+    if (colour_only) {
+        // The alpha dropped in place: each pixel's colour moves down over the alphas before it.
+        const unsigned colour = spp - 1;
+        for (std::size_t p = 0; p < pixels; ++p)
+            std::memmove(samples.data() + p * colour, samples.data() + p * spp, colour);
+        samples.resize(pixels * colour);
+        samples.shrink_to_fit();
+    }
+    const Tile::Part p = part_record(tr, part, spp, default_, colour_only);
+    SampleBuffer sb;
+    sb.u8() = std::move(samples);
     return Tile::make_part(pool_, std::move(sb), p);
 }
 

@@ -119,6 +119,13 @@ class TiledImage {
     std::vector<std::pair<TileKey, TileRef>> make_tiles(std::int32_t x, std::int32_t y,
                                                         const FloatBuffer& buffer,
                                                         bool colour_when_opaque = false) const;
+    // The tile make_tiles makes for `part` of the whole tile `key` where none is stored, from
+    // samples already at this image's 8-bit depth: part.width() x part.height() pixels of
+    // samples_per_pixel() bytes, row after row, taken over as the tile's own. A decoder of 8-bit
+    // files writes its rows straight into them: no float copy, no second buffer. Only for an
+    // 8-bit image; safe on many threads at once while nobody changes the image.
+    TileRef make_tile_u8(TileKey key, const Rect& part, std::vector<std::uint8_t>&& samples,
+                         bool colour_when_opaque = false) const;
 
     static TiledImage from_picture(std::shared_ptr<TilePool> pool, const FlatPicture& picture,
                                    const PlaneLayout& layout);

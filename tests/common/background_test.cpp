@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "common/pool.h"
 
@@ -66,6 +71,114 @@ TEST(BackgroundQueue, RunsBesideTheArenaWithoutTakingItsSlots) {
         });
     wait_for(done, 4);
     EXPECT_EQ(sum.load(), 4L * 999 * 1000 / 2);
+}
+
+// The OS priority (nice) of the calling thread.
+int own_nice() {
+    return ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+}
+
+// Holds every thread of a queue until released.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    std::atomic<int> held{0};
+    void hold(common::Priority p) {
+        const int n = int(common::background_thread_count(p));
+        for (int i = 0; i < n; ++i)
+            common::spawn_background(
+                [this] {
+                    ++held;
+                    std::unique_lock lock(m);
+                    cv.wait(lock, [&] { return open; });
+                },
+                p);
+        wait_for(held, n);
+    }
+    void release() {
+        {
+            std::lock_guard lock(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
+
+TEST(BackgroundQueue, InteractiveTasksOvertakeQueuedBackgroundOnes) {
+    // Every background thread busy and a backlog behind them: a task the window waits for still
+    // starts at once, and the backlog runs after, in the order it came.
+    Gate gate;
+    gate.hold(common::Priority::background);
+    std::atomic<int> backlog{0}, interactive{0};
+    std::vector<int> order;
+    std::mutex order_lock;
+    for (int i = 0; i < 20; ++i)
+        common::spawn_background(
+            [&, i] {
+                std::lock_guard lock(order_lock);
+                order.push_back(i);
+                ++backlog;
+            },
+            common::Priority::background);
+    common::spawn_background([&] { ++interactive; });
+    wait_for(interactive, 1);
+    EXPECT_EQ(interactive.load(), 1);
+    EXPECT_EQ(backlog.load(), 0);
+    gate.release();
+    wait_for(backlog, 20);
+    std::lock_guard lock(order_lock);
+    ASSERT_EQ(order.size(), 20u);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+}
+
+TEST(BackgroundQueue, PriorityFollowsTheWorkIntoItsThreadsAndParallelChunks) {
+    // What each kind of task sees of itself: its priority, on its own thread and in every chunk
+    // of the parallel work it starts (on the arena's threads), and its thread's OS priority.
+    struct Seen {
+        common::Priority task = common::Priority::interactive;
+        bool chunks_alike = true;
+        int nice = 0;
+        long sum = 0;
+    };
+    const int process_nice = ::getpriority(PRIO_PROCESS, 0);
+    for (const common::Priority p : {common::Priority::interactive, common::Priority::background}) {
+        SCOPED_TRACE(int(p));
+        Seen seen;
+        std::atomic<int> done{0};
+        common::spawn_background(
+            [&] {
+                seen.task = common::current_priority();
+                seen.nice = own_nice();
+                std::atomic<long> sum{0};
+                std::atomic<bool> alike{true};
+                common::parallel_for(20000, [&](std::size_t i) {
+                    if (common::current_priority() != p) alike = false;
+                    sum += long(i);
+                });
+                seen.sum = sum;
+                seen.chunks_alike = alike;
+                ++done;
+            },
+            p);
+        wait_for(done, 1);
+        ASSERT_EQ(done.load(), 1);
+        EXPECT_EQ(seen.task, p);
+        EXPECT_TRUE(seen.chunks_alike);
+        EXPECT_EQ(seen.sum, 19999L * 20000 / 2);
+        if (p == common::Priority::background) {
+            EXPECT_EQ(seen.nice, std::min(19, process_nice + common::background_nice));
+        } else {
+            EXPECT_EQ(seen.nice, process_nice);
+        }
+    }
+    // The window's thread is interactive, and a scope marks it otherwise only while it lasts.
+    EXPECT_EQ(common::current_priority(), common::Priority::interactive);
+    {
+        common::PriorityScope scope(common::Priority::background);
+        EXPECT_EQ(common::current_priority(), common::Priority::background);
+    }
+    EXPECT_EQ(common::current_priority(), common::Priority::interactive);
 }
 
 }  // namespace

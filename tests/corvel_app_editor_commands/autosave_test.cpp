@@ -172,6 +172,8 @@ TEST(Autosave, ABurstOfChangesWaitsForAPause) {
     EXPECT_FALSE(started) << "written at " << started->count() << " ms";
     // The last change was at 40 s; the first check a full second after it writes.
     EXPECT_EQ(f.run_until(45s), 41'000ms);
+    // The write is work nobody waits on: it yields the processors to the window.
+    EXPECT_EQ(f.ex.posted_low, std::vector<bool>{true});
 }
 
 TEST(Autosave, TheIntervalCountsFromTheLaterOfFirstChangeAndLastWrite) {

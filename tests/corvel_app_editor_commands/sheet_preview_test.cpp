@@ -70,6 +70,31 @@ TEST(SheetPreview, ANewerRequestDiscardsARunningOne) {
     EXPECT_EQ(f.shown, std::vector<std::uint64_t>{2});
 }
 
+TEST(SheetPreview, TheFullRunBehindAFirstLookYieldsToTheWindow) {
+    // With a first look, the full run is finishing behind it and goes as work nobody waits on;
+    // without one, the full run is what the user waits for.
+    for (const bool with_quick : {true, false}) {
+        SCOPED_TRACE(with_quick);
+        Fixture f;
+        auto quick_runs = std::make_shared<int>(0);
+        std::vector<std::uint64_t> looks;
+        f.preview.request(
+            snapshot(), counting(f.runs),
+            [&](const PreviewResult& r) { f.shown.push_back(r.request); },
+            with_quick ? counting(quick_runs) : nullptr,
+            [&](const PreviewResult& r) { looks.push_back(r.request); });
+        f.settle();
+        EXPECT_EQ(*f.runs, 1);
+        EXPECT_EQ(f.shown, std::vector<std::uint64_t>{1});
+        if (with_quick) {
+            EXPECT_EQ(*quick_runs, 1);
+            EXPECT_EQ(f.exec.posted_low, (std::vector<bool>{false, true}));
+        } else {
+            EXPECT_EQ(f.exec.posted_low, std::vector<bool>{false});
+        }
+    }
+}
+
 TEST(SheetPreview, ApplyWhileWaitingFindsNoResultAndAResetForgetsEverything) {
     Fixture f;
     f.ask();

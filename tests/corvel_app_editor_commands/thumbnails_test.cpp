@@ -74,6 +74,7 @@ TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
     Editor::Tab* tab = editor->current_tab();
     EXPECT_TRUE(start_layer_thumbnails(editor, executor));
     EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "one job at a time";
+    EXPECT_EQ(executor.posted_low, std::vector<bool>{true}) << "yields to the window's work";
     executor.drain();
     const TabPanels& panels = editor->tab_panels().of(tab->id);
     EXPECT_EQ(panels.layer_thumbnails.size(), 1u);

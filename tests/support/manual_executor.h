@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "corvel_app/editor/tasks/step_jobs.h"
 
@@ -18,6 +19,12 @@ class ManualExecutor : public StepExecutor {
     void background(std::function<void()> task) override {
         std::lock_guard g(queueing);
         back.push_back(std::move(task));
+        posted_low.push_back(false);
+    }
+    void background_low(std::function<void()> task) override {
+        std::lock_guard g(queueing);
+        back.push_back(std::move(task));
+        posted_low.push_back(true);
     }
     void foreground(std::function<void()> task) override {
         std::lock_guard g(queueing);
@@ -56,6 +63,8 @@ class ManualExecutor : public StepExecutor {
     }
 
     std::deque<std::function<void()>> back, front;
+    // Every background post in order: whether it came as work nobody waits on.
+    std::vector<bool> posted_low;
     std::multimap<std::chrono::milliseconds, std::function<void()>> timers;
     std::chrono::milliseconds now{0};
     std::mutex queueing;

@@ -502,19 +502,22 @@ void CanvasArea::keep_navigator() {
         navigator_pending_ = true;
         auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
         QPointer<CanvasArea> self(this);
-        common::spawn_background([doc, key, self] {
-            QImage pic = render_navigator_picture(*doc);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, key, pic = std::move(pic)] {
-                    if (!self) return;
-                    self->navigator_pending_ = false;
-                    self->navigator_picture_ = pic;
-                    self->navigator_key_ = key;
-                    self->update();
-                },
-                Qt::QueuedConnection);
-        });
+        // A thumbnail of the picture: it yields to the shown view's tiles.
+        common::spawn_background(
+            [doc, key, self] {
+                QImage pic = render_navigator_picture(*doc);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, key, pic = std::move(pic)] {
+                        if (!self) return;
+                        self->navigator_pending_ = false;
+                        self->navigator_picture_ = pic;
+                        self->navigator_key_ = key;
+                        self->update();
+                    },
+                    Qt::QueuedConnection);
+            },
+            common::Priority::background);
     }
     if (navigator_picture_.isNull()) {
         navigator_->hide();

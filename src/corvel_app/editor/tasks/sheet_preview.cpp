@@ -72,13 +72,16 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
         });
     }
     auto shared_snapshot = std::make_shared<TabSnapshot>(std::move(*snapshot));
-    auto start_full = [weak, number, shared_snapshot, op, on_ready] {
+    // With a first look shown, the full run is finishing behind it: it yields the processors to
+    // the window's next input. Without one, the full run is what the user waits for.
+    const bool finishing = bool(quick);
+    auto start_full = [weak, number, shared_snapshot, op, on_ready, finishing] {
         auto self = weak.lock();
         if (!self || self->latest != number) return;
         StepContext context{shared_snapshot->active_layer, shared_snapshot->selection};
         auto live = self->live;
         StepExecutor* exec = self->executor;
-        exec->background([weak, number, shared_snapshot, context, op, on_ready, live, exec] {
+        auto run = [weak, number, shared_snapshot, context, op, on_ready, live, exec] {
             if (live->load() != number) return;
             PreviewResult done{
                 run_step_operation(*op, std::move(shared_snapshot->document), context), number,
@@ -92,7 +95,11 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
                 self->kept = *result;
                 if (on_ready) on_ready(*self->kept);
             });
-        });
+        };
+        if (finishing)
+            exec->background_low(std::move(run));
+        else
+            exec->background(std::move(run));
     };
     s.executor->foreground_after(pause, [weak, number, start_full] {
         auto self = weak.lock();

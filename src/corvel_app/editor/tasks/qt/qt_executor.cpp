@@ -14,6 +14,9 @@ class QtExecutor final : public StepExecutor {
     void background(std::function<void()> task) override {
         common::spawn_background(std::move(task));
     }
+    void background_low(std::function<void()> task) override {
+        common::spawn_background(std::move(task), common::Priority::background);
+    }
     void foreground(std::function<void()> task) override {
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
