@@ -1,6 +1,7 @@
 #include "corvel_app/editor/transform_preview.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/refresh.h"
@@ -47,6 +48,75 @@ unsigned shown_level(const Editor& e, const raster::Document& doc) {
 void show_preview(Editor& editor, raster::Document doc) {
     editor.preview_part().document = std::move(doc);
     editor.refresh_canvas(std::nullopt);
+}
+
+// One request of the preview, as the workers see it.
+struct TransformJob {
+    ExecutorPort* executor;
+    std::weak_ptr<Editor> editor;
+    std::weak_ptr<TransformWork> work;
+    std::shared_ptr<ReducedLayer> reduced;
+    std::shared_ptr<const raster::Document> doc;
+    raster::Matrix3 m;
+    std::array<PicturePoint, 4> quad;
+    std::uint32_t layer_id, tab_id;
+    std::uint64_t generation, change_count;
+    unsigned level;
+    bool full;
+    std::stop_token stop;
+};
+using Job = std::shared_ptr<const TransformJob>;
+
+void warp_full(const Job& job);
+
+// The full warp waits until the canvas has drawn the look whole (a second at most): started at
+// once it would take the workers from the canvas's tiles, and the look would come late.
+void warp_full_after_look(const Job& job, std::uint64_t frames_at_look, int waited_ms) {
+    constexpr int step_ms = 8, longest_ms = 1000;
+    job->executor->foreground_after(std::chrono::milliseconds(step_ms), [=] {
+        auto e = job->editor.lock();
+        if (!e || job->stop.stop_requested()) return;
+        const canvas::view::TileCanvas* c = e->canvas_show().canvas;
+        const bool drawn =
+            !c || (c->frames_prepared() > frames_at_look && c->last_frame_complete());
+        if (!drawn && waited_ms < longest_ms) {
+            warp_full_after_look(job, frames_at_look, waited_ms + step_ms);
+            return;
+        }
+        job->executor->background([job] { warp_full(job); });
+    });
+}
+
+// A result reaches the canvas only while it answers the latest request of the transform that
+// asked for it, on the tab it was made from.
+void deliver(const Job& job, std::shared_ptr<raster::Document> doc, bool is_full) {
+    job->executor->foreground([job, doc = std::move(doc), is_full] {
+        auto e = job->editor.lock();
+        auto w = job->work.lock();
+        if (!e || !w || w->generation != job->generation || job->stop.stop_requested()) return;
+        const Editor::Tab* tab = e->current_tab();
+        const auto& t = e->canvas_tools_part().transform;
+        if (!tab || tab->id != job->tab_id || !t || t->work != w) return;
+        if (is_full) {
+            w->full = doc->shallow_clone();
+            w->full_quad = job->quad;
+            w->full_tab = job->tab_id;
+            w->full_change_count = job->change_count;
+        } else if (w->full) {
+            return;
+        }
+        show_preview(*e, std::move(*doc));
+        if (is_full || !job->full) return;
+        const canvas::view::TileCanvas* c = e->canvas_show().canvas;
+        warp_full_after_look(job, c ? c->frames_prepared() : 0, 0);
+    });
+}
+
+void warp_full(const Job& job) {
+    if (job->stop.stop_requested()) return;
+    auto doc = std::make_shared<raster::Document>(job->doc->shallow_clone());
+    if (!ops::transform_layer(*doc, job->layer_id, job->m, job->stop)) return;
+    if (!job->stop.stop_requested()) deliver(job, std::move(doc), true);
 }
 
 }  // namespace
@@ -136,54 +206,19 @@ void request_transform_preview(Editor& editor, bool full) {
     // The box and its handles answer in this very frame; the pixels follow.
     if (editor.services().redraw) editor.services().redraw();
 
-    struct Job {
-        std::weak_ptr<Editor> editor;
-        std::weak_ptr<TransformWork> work;
-        std::shared_ptr<ReducedLayer> reduced;
-        std::shared_ptr<const raster::Document> doc;
-        raster::Matrix3 m;
-        std::array<PicturePoint, 4> quad;
-        std::uint32_t layer_id, tab_id;
-        std::uint64_t generation, change_count;
-        unsigned level;
-        bool full;
-        std::stop_token stop;
-    };
-    auto job = std::make_shared<const Job>(
-        Job{editor.weak_from_this(), state->work, work.reduced,
-            std::make_shared<const raster::Document>(tab->document().shallow_clone()), *m,
-            state->quad, state->layer_id, tab->id, generation, tab->change_count,
-            shown_level(editor, tab->document()), full, work.stop.get_token()});
-    // A result reaches the canvas only while it answers the latest request of the transform
-    // that asked for it, on the tab it was made from.
-    auto deliver = [executor, job](std::shared_ptr<raster::Document> doc, bool is_full) {
-        executor->foreground([job, doc = std::move(doc), is_full] {
-            auto e = job->editor.lock();
-            auto w = job->work.lock();
-            if (!e || !w || w->generation != job->generation || job->stop.stop_requested()) return;
-            const Editor::Tab* tab = e->current_tab();
-            const auto& t = e->canvas_tools_part().transform;
-            if (!tab || tab->id != job->tab_id || !t || t->work != w) return;
-            if (is_full) {
-                w->full = doc->shallow_clone();
-                w->full_quad = job->quad;
-                w->full_tab = job->tab_id;
-                w->full_change_count = job->change_count;
-            } else if (w->full) {
-                return;
-            }
-            show_preview(*e, std::move(*doc));
-        });
-    };
-    executor->background([job, deliver] {
+    auto job = std::make_shared<const TransformJob>(
+        TransformJob{executor, editor.weak_from_this(), state->work, work.reduced,
+                     std::make_shared<const raster::Document>(tab->document().shallow_clone()), *m,
+                     state->quad, state->layer_id, tab->id, generation, tab->change_count,
+                     shown_level(editor, tab->document()), full, work.stop.get_token()});
+    executor->background([job] {
         if (job->level > 0)
             if (auto quick = transform_at_level(*job->doc, job->layer_id, job->m, job->level,
-                                                *job->reduced, job->stop))
-                deliver(std::make_shared<raster::Document>(std::move(*quick)), false);
-        if (!job->full || job->stop.stop_requested()) return;
-        auto doc = std::make_shared<raster::Document>(job->doc->shallow_clone());
-        if (!ops::transform_layer(*doc, job->layer_id, job->m, job->stop)) return;
-        if (!job->stop.stop_requested()) deliver(std::move(doc), true);
+                                                *job->reduced, job->stop)) {
+                deliver(job, std::make_shared<raster::Document>(std::move(*quick)), false);
+                return;
+            }
+        if (job->full) warp_full(job);
     });
 }
 
