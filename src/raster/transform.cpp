@@ -213,11 +213,26 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
             if (filter == ResampleFilter::bicubic || filter == ResampleFilter::lanczos3) {
                 const float tx = float(u - fu), ty = float(v - fv);
                 std::fill(o, o + n, 0.0f);
+                // The 4 x 4 taps in one stored tile are read straight from it: the same
+                // samples in the same order as one fetch each.
+                const float* block = nullptr;
+                if (iu > -(std::int64_t(1) << 30) && iu < (std::int64_t(1) << 30) &&
+                    iv > -(std::int64_t(1) << 30) && iv < (std::int64_t(1) << 30) &&
+                    ((iu - 1) >> tile_shift) == ((iu + 2) >> tile_shift) &&
+                    ((iv - 1) >> tile_shift) == ((iv + 2) >> tile_shift))
+                    block = sampler.tile_samples({std::int32_t((iu - 1) >> tile_shift),
+                                                  std::int32_t((iv - 1) >> tile_shift)});
                 for (int j = -1; j <= 2; ++j)
                     for (int i = -1; i <= 2; ++i) {
                         const float wgt = keys_weight(i, tx) * keys_weight(j, ty);
-                        sampler.fetch(sat_i32(iu + i), sat_i32(iv + j), tap);
-                        for (unsigned c = 0; c < n; ++c) o[c] += wgt * tap[c];
+                        const float* t = tap.data();
+                        if (block)
+                            t = block + (std::size_t((iv + j) & 255) * tile_size +
+                                         std::size_t((iu + i) & 255)) *
+                                            n;
+                        else
+                            sampler.fetch(sat_i32(iu + i), sat_i32(iv + j), tap);
+                        for (unsigned c = 0; c < n; ++c) o[c] += wgt * t[c];
                     }
                 if (one_alpha && n > 1) {
                     float& a = o[n - 1];
