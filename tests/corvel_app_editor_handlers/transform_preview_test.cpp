@@ -11,25 +11,9 @@
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app/ops/layer_tree.h"
-#include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
 namespace {
-
-using tasks::ManualExecutor;
-
-struct TransformRig : CanvasRig {
-    ManualExecutor executor;
-    TransformRig() {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        s.clock = &clock;
-        s.executor = &executor;
-        editor = Editor::create(s);
-        editor->preferences.snap = false;
-    }
-};
 
 // An 8-bit layer of w x h at (x, y) with a smooth colour ramp and some detail, half of it
 // see-through.
@@ -86,7 +70,7 @@ raster::FloatBuffer layer_pixels(const raster::Document& d, std::uint32_t id,
 }
 
 TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
-    TransformRig r;
+    ExecutorRig r;
     raster::Document d =
         ops_test::document(260, 200, raster::ColourMode::rgb, raster::SampleDepth::u8);
     r.layer = ops_test::add_pixel_layer(d, ramp(30, 40, 170, 110));

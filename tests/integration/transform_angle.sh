@@ -133,28 +133,26 @@ sleep 3
 echo "- a turned view and the view turned back show the whole picture at once"
 key h
 sleep 0.5
-read -r rx ry < <(centre_of rotate-right)
-xdotool mousemove --sync "$rx" "$ry" click 1
-park
-first_change turn "$level_band"
-sleep 4
-turned_band=$(cut_band "$(shot turn-settled)" turn-settled)
-d=$(differ "$(cut_band "$artifacts/transform-turn-now.png" turn-now)" "$turned_band")
-echo "  pixels of the first turned band that differ from the settled one: $d"
-[ "$d" = 0 ] || fail "the first turned screen was not the whole picture ($d pixels differ)"
-e=$(flat_in_band "$artifacts/transform-turn-now.png")
-[ "$e" -lt 20 ] || fail "the first turned screen has flat, empty parts ($e pixels)"
+# turn_view NAME BUTTON OLD_BAND: a click on the turn button BUTTON; the first changed screen
+# must be the settled one, with no empty part; leaves the settled band in $settled_band.
+turn_view() {
+  local x y d e
+  read -r x y < <(centre_of "$2")
+  xdotool mousemove --sync "$x" "$y" click 1
+  park
+  first_change "$1" "$3"
+  sleep 4
+  settled_band=$(cut_band "$(shot "$1-settled")" "$1-settled")
+  d=$(differ "$(cut_band "$artifacts/transform-$1-now.png" "$1-now")" "$settled_band")
+  echo "  pixels of the first $1 band that differ from the settled one: $d"
+  [ "$d" = 0 ] || fail "the first $1 screen was not the whole picture ($d pixels differ)"
+  e=$(flat_in_band "$artifacts/transform-$1-now.png")
+  [ "$e" -lt 20 ] || fail "the first $1 screen has flat, empty parts ($e pixels)"
+}
+turn_view turn rotate-right "$level_band"
 [ "$(red_in_row "$artifacts/transform-turn-settled.png")" -lt $((red_level / 3)) ] ||
   fail "the view did not turn"
-read -r lx ly < <(centre_of rotate-left)
-xdotool mousemove --sync "$lx" "$ly" click 1
-park
-first_change straighten "$turned_band"
-sleep 4
-straight_band=$(cut_band "$(shot straighten-settled)" straighten-settled)
-d=$(differ "$(cut_band "$artifacts/transform-straighten-now.png" straighten-now)" "$straight_band")
-echo "  pixels of the first straightened band that differ from the settled one: $d"
-[ "$d" = 0 ] || fail "the first straightened screen was not the whole picture ($d pixels differ)"
+turn_view straighten rotate-left "$settled_band"
 [ "$(red_in_row "$artifacts/transform-straighten-settled.png")" -gt $((red_level * 2 / 3)) ] ||
   fail "the view did not turn back"
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"

@@ -114,15 +114,21 @@ void BM_CompositeMixed10(benchmark::State& state) {
 BENCHMARK(BM_CompositeNormal10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CompositeMixed10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// A document of one photo-like layer.
+Document photo_document(int w, int h, unsigned seed) {
+    Document doc;
+    doc.pool = TilePool::create(TilePool::unlimited);
+    doc.width = std::uint32_t(w);
+    doc.height = std::uint32_t(h);
+    doc.layers.push_back(
+        Layer::make(1, "photo", PixelContent{photo_layer(doc.pool, w, h, seed, false)}));
+    return doc;
+}
+
 void BM_ViewFit100MP(benchmark::State& state) {
     constexpr int W = 12500, H = 8000;
     constexpr std::uint32_t VW = 2560, VH = 1440;
-    Document doc;
-    doc.pool = TilePool::create(TilePool::unlimited);
-    doc.width = W;
-    doc.height = H;
-    doc.layers.push_back(
-        Layer::make(1, "photo", PixelContent{photo_layer(doc.pool, W, H, 3, false)}));
+    const Document doc = photo_document(W, H, 3);
     ViewCache cache(ViewCache::tab_budget);
     const double s = std::min(double(VW) / W, double(VH) / H);
     const ViewTransform t{s, 0, 0, s, (VW - W * s) / 2, (VH - H * s) / 2};
@@ -170,12 +176,7 @@ double turned_view_ms(ViewCache& cache, const Document& doc, double degrees,
 
 void BM_ViewTurned13MP(benchmark::State& state) {
     constexpr int W = 4536, H = 3024;
-    Document doc;
-    doc.pool = TilePool::create(TilePool::unlimited);
-    doc.width = W;
-    doc.height = H;
-    doc.layers.push_back(
-        Layer::make(1, "photo", PixelContent{photo_layer(doc.pool, W, H, 5, false)}));
+    const Document doc = photo_document(W, H, 5);
     ViewCache cache(ViewCache::tab_budget);
     ViewRenderOptions o;
     o.background = ViewRenderOptions::Background::checkerboard;
