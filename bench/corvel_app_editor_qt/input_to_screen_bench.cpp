@@ -386,10 +386,11 @@ void typed_angle(benchmark::State& state, bool profile) {
     report_extra(state, "frame", frame, "the box turned (frame)");
 }
 
-// The view turned by 22.5 degrees (the options bar's turn) and straightened again (View >
-// Straighten View) on a 13.7 MP photo at fit: from the command to the first paint that shows
-// the picture whole at the new rotation (turn, straighten), and the paints in between that were
-// not whole (partial, all of them over the run; goal 0).
+// The view turned by 22.5 degrees (the options bar's turn) to a rotation not shown before, and
+// straightened again (View > Straighten View, which turns back in an animation) on a 13.7 MP
+// photo at fit: from the command to the first paint that shows the picture whole at the new
+// rotation (turn, straighten), and the paints in between that were not whole (partial, all of
+// them over the run; goal 0).
 void turned_view(benchmark::State& state, bool profile) {
     Window w(photo(4536, 3024, profile));
     auto handler = [](std::string_view name) -> const commands::Handler* {
@@ -417,7 +418,16 @@ void turned_view(benchmark::State& state, bool profile) {
         return -1.0;
     };
     Stats s;
+    int turns = 0;
     for (auto _ : state) {
+        // The canvas keeps the tiles of every rotation it has shown: each measured turn goes to
+        // a rotation not shown before (one more step of 22.5 degrees than the last).
+        for (int k = 0; k < turns; ++k) {
+            (*turn)(w.editor(),
+                    commands::Command{std::string(commands::names::RotateViewRight), std::nullopt});
+            w.settle();
+        }
+        ++turns;
         const double t = whole_after(*turn, commands::names::RotateViewRight);
         w.settle();
         const double b = whole_after(*straighten, commands::names::ResetView);
