@@ -20,11 +20,13 @@
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
 // zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
 // shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
-// 24 MP.
+// 24 MP; a transform angle typed into the options bar (Enter) on 6.6 MP; the view turned by
+// 22.5 degrees and straightened again on 13.7 MP.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
@@ -42,11 +44,14 @@
 
 #include "canvas/qt/input_latency.h"
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/crop_transform.h"
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/sheets/openers.h"
+#include "corvel_app/editor/transform_preview.h"
 #include "picture_io/colour/profile.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
@@ -333,6 +338,130 @@ void tab_switch(benchmark::State& state, bool profile) {
     s.report(state, profile ? "back to a 13.7 MP tab with sRGB profile" : "back to a 13.7 MP tab");
 }
 
+// The percentiles of `v` as counters name_p50, name_p99 and name_max, and a line.
+void report_extra(benchmark::State& state, const char* name, const std::vector<double>& v,
+                  const char* what) {
+    state.counters[std::string(name) + "_p50"] = Stats::at(v, 0.5);
+    state.counters[std::string(name) + "_p99"] = Stats::at(v, 0.99);
+    state.counters[std::string(name) + "_max"] = Stats::at(v, 1.0);
+    std::printf("  %s: p50 %.1f p99 %.1f max %.1f ms\n", what, Stats::at(v, 0.5),
+                Stats::at(v, 0.99), Stats::at(v, 1.0));
+    std::fflush(stdout);
+}
+
+// A free transform's angle typed into the options bar and confirmed with Enter, on 6.6 MP: to
+// the first paint (the box turned: frame), to the paint that first shows the turned content
+// (first) and to the first complete paint once the full-resolution warp is shown (settled).
+void typed_angle(benchmark::State& state, bool profile) {
+    Window w(photo(3136, 2104, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    if (!begin_free_transform(w.editor())) return state.SkipWithError("no free transform");
+    w.settle();
+    QLineEdit* box = nullptr;
+    for (int i = 0; i < 200 && !box; ++i) {
+        QTest::qWait(10);
+        if (QWidget* f = find_anywhere("tangle"))
+            box = qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f)
+                                              : f->findChild<QLineEdit*>();
+    }
+    if (!box) return state.SkipWithError("the angle field is not shown");
+    Stats s;
+    std::vector<double> frame;
+    double angle = 0;
+    for (auto _ : state) {
+        angle += 7.5;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::number(angle));
+        // The record takes a key event at the place and time of the one before it for the same
+        // event passed on (QTest's events carry no time of their own).
+        QTest::qWait(5);
+        w.probe()->clear();
+        const std::uint64_t paints = w.area()->paint_count();
+        const Clock::time_point t0 = Clock::now();
+        QTest::keyClick(box, Qt::Key_Return);
+        double frame_ms = -1, full_ms = -1;
+        std::uint64_t settled_at = 0;
+        while (ms_since(t0) < 60'000 && full_ms < 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const std::uint64_t now = w.area()->paint_count();
+            if (frame_ms < 0 && now > paints) frame_ms = ms_since(t0);
+            if (!settled_at && transform_preview_settled(w.editor())) settled_at = now;
+            if (settled_at && now > settled_at && w.area()->canvas().last_frame_complete())
+                full_ms = ms_since(t0);
+        }
+        const auto& got = w.probe()->samples();
+        if (full_ms < 0 || got.empty()) return state.SkipWithError("an angle was never shown");
+        s.first.push_back(got.front().first_ms);
+        frame.push_back(frame_ms);
+        s.settled.push_back(full_ms);
+        w.settle();
+        s.bare.push_back(w.bare());
+    }
+    s.report(state, profile ? "typed transform angle, 6.6 MP with sRGB profile"
+                            : "typed transform angle, 6.6 MP");
+    report_extra(state, "frame", frame, "the box turned (frame)");
+}
+
+// The view turned by 22.5 degrees (the options bar's turn) to a rotation not shown before, and
+// straightened again (View > Straighten View, which turns back in an animation) on a 13.7 MP
+// photo at fit: from the command to the first paint that shows the picture whole at the new
+// rotation (turn, straighten), and the paints in between that were not whole (partial, all of
+// them over the run; goal 0).
+void turned_view(benchmark::State& state, bool profile) {
+    Window w(photo(4536, 3024, profile));
+    auto handler = [](std::string_view name) -> const commands::Handler* {
+        for (const auto& [n, h] : commands::command_handlers())
+            if (n == name) return &h;
+        return nullptr;
+    };
+    const commands::Handler* turn = handler(commands::names::RotateViewRight);
+    const commands::Handler* straighten = handler(commands::names::ResetView);
+    if (!turn || !straighten) return state.SkipWithError("no view turn command");
+    double partial = 0;
+    auto whole_after = [&](const commands::Handler& h, std::string_view name) {
+        const std::uint64_t paints = w.area()->paint_count();
+        const Clock::time_point t0 = Clock::now();
+        h(w.editor(), commands::Command{std::string(name), std::nullopt});
+        std::uint64_t seen = paints;
+        while (ms_since(t0) < 30'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const std::uint64_t now = w.area()->paint_count();
+            if (now == seen) continue;
+            seen = now;
+            if (w.area()->canvas().last_frame_complete()) return ms_since(t0);
+            ++partial;
+        }
+        return -1.0;
+    };
+    Stats s;
+    int turns = 0;
+    for (auto _ : state) {
+        // The canvas keeps the tiles of every rotation it has shown: each measured turn goes to
+        // a rotation not shown before (one more step of 22.5 degrees than the last).
+        for (int k = 0; k < turns; ++k) {
+            (*turn)(w.editor(),
+                    commands::Command{std::string(commands::names::RotateViewRight), std::nullopt});
+            w.settle();
+        }
+        ++turns;
+        const double t = whole_after(*turn, commands::names::RotateViewRight);
+        w.settle();
+        const double b = whole_after(*straighten, commands::names::ResetView);
+        w.settle();
+        if (t < 0 || b < 0) return state.SkipWithError("the turned view was never whole");
+        s.first.push_back(t);
+        s.settled.push_back(b);
+        s.bare.push_back(w.bare());
+    }
+    state.counters["partial"] = partial;
+    std::printf(
+        "turned view, 13.7 MP%s: turn (first) and straighten (settled) to the whole "
+        "picture; %.0f partial paints\n",
+        profile ? " with sRGB profile" : "", partial);
+    s.report(state, profile ? "turned view, 13.7 MP with sRGB profile" : "turned view, 13.7 MP");
+}
+
 // The Blur sheet's radius one step up (Right) on 24 MP: its preview waits for the slider to rest,
 // runs the blur on the whole picture in the background and shows it.
 void blur_step(benchmark::State& state, bool profile) {
@@ -413,6 +542,10 @@ BENCHMARK_CAPTURE(blur_step, plain, false)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK_CAPTURE(blur_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(tab_switch, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(tab_switch, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(typed_angle, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(typed_angle, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(turned_view, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(turned_view, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(escape_preview, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(escape_preview, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
 

@@ -17,15 +17,22 @@ TileSampler::TileSampler(const TiledImage& image, std::size_t capacity, bool pre
 
 void TileSampler::fetch(std::int32_t x, std::int32_t y, std::span<float> out) {
     if (out.size() != spp_) std::abort();  // a programming error
-    const TileKey key{x >> tile_shift, y >> tile_shift};
     const std::size_t at = (std::size_t(y & 255) * tile_size + std::size_t(x & 255)) * spp_;
-    if (auto it = cache_.find(key); it != cache_.end()) {
-        std::copy_n(it->second.data.data() + at, spp_, out.data());
-        return;
-    }
-    if (!image_.tile(key)) {
+    if (const float* t = tile_samples({x >> tile_shift, y >> tile_shift}))
+        std::copy_n(t + at, spp_, out.data());
+    else
         std::copy(default_pixel_.begin(), default_pixel_.end(), out.begin());
-        return;
+}
+
+const float* TileSampler::tile_samples(TileKey key) {
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.data.data();
+    // The keys the image stores no tile under are kept apart: a warp's pixels beyond the
+    // picture ask for the same few of them again and again.
+    if (absent_.contains(key)) return nullptr;
+    if (!image_.tile(key)) {
+        if (absent_.size() >= limit_) absent_.clear();
+        absent_.insert(key);
+        return nullptr;
     }
     if (cache_.size() >= limit_) cache_.clear();
     FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp_, image_.default_value());
@@ -36,8 +43,7 @@ void TileSampler::fetch(std::int32_t x, std::int32_t y, std::span<float> out) {
             for (unsigned c = 0; c + 1 < spp_; ++c) px[c] *= px[spp_ - 1];
         }
     }
-    auto [it, inserted] = cache_.emplace(key, std::move(buf));
-    std::copy_n(it->second.data.data() + at, spp_, out.data());
+    return cache_.emplace(key, std::move(buf)).first->second.data.data();
 }
 
 }  // namespace raster

@@ -138,19 +138,22 @@ TiledImage turn_image(const TiledImage& src, TurnKind kind, std::int32_t W, std:
     return out;
 }
 
-common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, const Matrix3& m,
-                                                     ResampleFilter filter) {
-    TiledImage out = empty_like(src);
+namespace {
+
+std::optional<Matrix3> invert(const Matrix3& m) {
     const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
                        m[2] * (m[3] * m[7] - m[4] * m[6]);
-    if (!std::isfinite(det) || std::abs(det) < 1e-15) return out;
-    const Matrix3 inv{(m[4] * m[8] - m[5] * m[7]) / det, (m[2] * m[7] - m[1] * m[8]) / det,
-                      (m[1] * m[5] - m[2] * m[4]) / det, (m[5] * m[6] - m[3] * m[8]) / det,
-                      (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
-                      (m[3] * m[7] - m[4] * m[6]) / det, (m[1] * m[6] - m[0] * m[7]) / det,
-                      (m[0] * m[4] - m[1] * m[3]) / det};
-    const Rect sb = src.content_bounds();
-    if (sb.empty()) return out;
+    if (!std::isfinite(det) || std::abs(det) < 1e-15) return std::nullopt;
+    return Matrix3{(m[4] * m[8] - m[5] * m[7]) / det, (m[2] * m[7] - m[1] * m[8]) / det,
+                   (m[1] * m[5] - m[2] * m[4]) / det, (m[5] * m[6] - m[3] * m[8]) / det,
+                   (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
+                   (m[3] * m[7] - m[4] * m[6]) / det, (m[1] * m[6] - m[0] * m[7]) / det,
+                   (m[0] * m[4] - m[1] * m[3]) / det};
+}
+
+// The destination of a warp of the source bounds `sb`: the box around its mapped corners with
+// a pixel to spare; empty when no corner maps to a finite place.
+common::Result<Rect, RasterOpError> warp_bounds(const Matrix3& m, const Rect& sb) {
     bool any = false;
     std::int64_t bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
     const double cx[2] = {double(sb.x0), double(sb.x1)}, cy[2] = {double(sb.y0), double(sb.y1)};
@@ -170,15 +173,30 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
                 by1 = std::max(by1, d);
             any = true;
         }
-    if (!any) return out;
+    if (!any) return Rect{};
     if (std::uint64_t(bx1 - bx0) * std::uint64_t(by1 - by0) > max_warp_pixels)
         return common::err(RasterOpError::too_large);
-    const Rect db{sat_i32(bx0), sat_i32(by0), sat_i32(bx1), sat_i32(by1)};
+    return Rect{sat_i32(bx0), sat_i32(by0), sat_i32(bx1), sat_i32(by1)};
+}
+
+}  // namespace
+
+common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, const Matrix3& m,
+                                                     ResampleFilter filter, std::stop_token stop) {
+    TiledImage out = empty_like(src);
+    const std::optional<Matrix3> inverse = invert(m);
+    if (!inverse) return out;
+    const Matrix3& inv = *inverse;
+    const Rect sb = src.content_bounds();
+    if (sb.empty()) return out;
+    const Rect db = LUMARA_TRY(warp_bounds(m, sb));
+    if (db.empty()) return out;
     const unsigned n = src.samples_per_pixel();
     const bool has_extra = src.extra_channels() > 0;
     const bool one_alpha = src.extra_channels() == 1;
     const bool flt = is_float_depth(src.depth());
     build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key) {
+        if (stop.stop_requested()) return std::vector<float>{};
         TileSampler sampler(src, 32, has_extra);
         std::vector<float> buf(tile_pixels * n, 0.0f);
         std::vector<float> acc(n), tap(n), val(n), top(n), bottom(n);
@@ -195,11 +213,26 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
             if (filter == ResampleFilter::bicubic || filter == ResampleFilter::lanczos3) {
                 const float tx = float(u - fu), ty = float(v - fv);
                 std::fill(o, o + n, 0.0f);
+                // The 4 x 4 taps in one stored tile are read straight from it: the same
+                // samples in the same order as one fetch each.
+                const float* block = nullptr;
+                if (iu > -(std::int64_t(1) << 30) && iu < (std::int64_t(1) << 30) &&
+                    iv > -(std::int64_t(1) << 30) && iv < (std::int64_t(1) << 30) &&
+                    ((iu - 1) >> tile_shift) == ((iu + 2) >> tile_shift) &&
+                    ((iv - 1) >> tile_shift) == ((iv + 2) >> tile_shift))
+                    block = sampler.tile_samples({std::int32_t((iu - 1) >> tile_shift),
+                                                  std::int32_t((iv - 1) >> tile_shift)});
                 for (int j = -1; j <= 2; ++j)
                     for (int i = -1; i <= 2; ++i) {
                         const float wgt = keys_weight(i, tx) * keys_weight(j, ty);
-                        sampler.fetch(sat_i32(iu + i), sat_i32(iv + j), tap);
-                        for (unsigned c = 0; c < n; ++c) o[c] += wgt * tap[c];
+                        const float* t = tap.data();
+                        if (block)
+                            t = block + (std::size_t((iv + j) & 255) * tile_size +
+                                         std::size_t((iu + i) & 255)) *
+                                            n;
+                        else
+                            sampler.fetch(sat_i32(iu + i), sat_i32(iv + j), tap);
+                        for (unsigned c = 0; c < n; ++c) o[c] += wgt * t[c];
                     }
                 if (one_alpha && n > 1) {
                     float& a = o[n - 1];
@@ -253,6 +286,80 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
             }
         clamp_resampled_samples(buf, n, has_extra, flt);
         if (n > 1 && has_extra) divide_resampled_alpha(buf, n, src.depth());
+        return buf;
+    });
+    return out;
+}
+
+FlatSource flat_source(const TiledImage& src) {
+    FlatSource f;
+    f.bounds = src.content_bounds();
+    if (f.bounds.empty()) return f;
+    f.samples = src.read_rect(f.bounds);
+    if (src.extra_channels() > 0 && src.samples_per_pixel() > 1) {
+        premultiply(f.samples, src.samples_per_pixel() - 1);
+        f.premultiplied = true;
+    }
+    return f;
+}
+
+namespace {
+
+// One destination row of a quick warp: the source place of each pixel centre steps by the
+// inverse matrix's first column, so a row costs no matrix product per pixel; the four taps
+// are read straight from the flat picture, zeros outside it.
+void warp_flat_row(const FlatSource& fs, const Matrix3& k, double px, double py, float* o,
+                   unsigned n) {
+    const FloatBuffer& b = fs.samples;
+    const double W = double(b.width), H = double(b.height);
+    const std::int64_t last_x = std::int64_t(b.width) - 1, last_y = std::int64_t(b.height) - 1;
+    double X = k[0] * px + k[1] * py + k[2], Y = k[3] * px + k[4] * py + k[5];
+    double Z = k[6] * px + k[7] * py + k[8];
+    const double ox = double(fs.bounds.x0) + 0.5, oy = double(fs.bounds.y0) + 0.5;
+    const float zero[8] = {};
+    for (int x = 0; x < tile_size; ++x, X += k[0], Y += k[3], Z += k[6], o += n) {
+        if (!(Z > 1e-12)) continue;
+        const double sx = X / Z - ox, sy = Y / Z - oy;
+        if (!(sx > -1 && sy > -1 && sx < W && sy < H)) continue;
+        const double fx0 = std::floor(sx), fy0 = std::floor(sy);
+        const std::int64_t ix = std::int64_t(fx0), iy = std::int64_t(fy0);
+        const float fx = float(sx - fx0), fy = float(sy - fy0);
+        const bool l = ix >= 0, r = ix < last_x, t = iy >= 0, d = iy < last_y;
+        const float* row0 = t ? b.pixel(0, std::size_t(iy)) : nullptr;
+        const float* row1 = d ? b.pixel(0, std::size_t(iy + 1)) : nullptr;
+        const float* p00 = row0 && l ? row0 + std::size_t(ix) * n : zero;
+        const float* p10 = row0 && r ? row0 + std::size_t(ix + 1) * n : zero;
+        const float* p01 = row1 && l ? row1 + std::size_t(ix) * n : zero;
+        const float* p11 = row1 && r ? row1 + std::size_t(ix + 1) * n : zero;
+        for (unsigned c = 0; c < n; ++c) {
+            const float top = p00[c] + (p10[c] - p00[c]) * fx;
+            const float bottom = p01[c] + (p11[c] - p01[c]) * fx;
+            o[c] = top + (bottom - top) * fy;
+        }
+    }
+}
+
+}  // namespace
+
+common::Result<TiledImage, RasterOpError> warp_flat(const TiledImage& like, const FlatSource& fs,
+                                                    const Matrix3& m, std::stop_token stop) {
+    TiledImage out = empty_like(like);
+    const unsigned n = like.samples_per_pixel();
+    if (fs.bounds.empty() || n == 0 || n > 8 || fs.samples.channels != n ||
+        fs.samples.width * fs.samples.height == 0)
+        return out;
+    const std::optional<Matrix3> inverse = invert(m);
+    if (!inverse) return out;
+    const Rect db = LUMARA_TRY(warp_bounds(m, fs.bounds));
+    if (db.empty()) return out;
+    build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key) {
+        if (stop.stop_requested()) return std::vector<float>{};
+        std::vector<float> buf(tile_pixels * n, 0.0f);
+        const Rect tr = key.rect();
+        for (int y = 0; y < tile_size; ++y)
+            warp_flat_row(fs, *inverse, double(tr.x0) + 0.5, double(tr.y0) + y + 0.5,
+                          buf.data() + std::size_t(y) * tile_size * n, n);
+        if (fs.premultiplied) divide_resampled_alpha(buf, n, like.depth());
         return buf;
     });
     return out;

@@ -4,9 +4,11 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <stop_token>
 
 #include "common/result.h"
 #include "raster/document.h"
+#include "raster/float_buffer.h"
 #include "raster/raster_ops_error.h"
 #include "raster/resample_filter.h"
 
@@ -28,9 +30,27 @@ TiledImage turn_image(const TiledImage& source, TurnKind kind, std::int32_t widt
                       std::int32_t height);
 
 // An empty image for a singular matrix or an empty source; too_large when the destination
-// bounds exceed max_warp_pixels. Lanczos-3 samples like bicubic.
+// bounds exceed max_warp_pixels. Lanczos-3 samples like bicubic. Once `stop` is asked, the
+// tiles not yet begun are left out (the caller throws such an image away).
 common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& source,
-                                                     const Matrix3& matrix, ResampleFilter filter);
+                                                     const Matrix3& matrix, ResampleFilter filter,
+                                                     std::stop_token stop = {});
+
+// A picture read whole for quick warps: its samples over `bounds`, colour times alpha where
+// the picture has an extra channel (the last one counts as alpha).
+struct FlatSource {
+    FloatBuffer samples;
+    Rect bounds;
+    bool premultiplied = false;
+};
+FlatSource flat_source(const TiledImage& source);
+
+// A quick look of warp_image(like-source, matrix) for the screen: bilinear, one row span of a
+// destination tile at a time, with the destination bounds warp_image would give; not its
+// pixels. The tiles are made with `like`'s pool, mode, depth and channels.
+common::Result<TiledImage, RasterOpError> warp_flat(const TiledImage& like,
+                                                    const FlatSource& source, const Matrix3& matrix,
+                                                    std::stop_token stop = {});
 
 // The matrix taking each `from` point to its `to` point, m8 = 1; none when degenerate.
 std::optional<Matrix3> solve_perspective_transform(std::span<const PointF, 4> from,

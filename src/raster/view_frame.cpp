@@ -250,6 +250,106 @@ RowFn pick_row_fn(bool bilinear, bool background) {
 
 namespace {
 
+// The rows of a turned frame. The range of columns whose pixel centres land inside the picture
+// is found from the row's two end points (the place moves linearly along a row), a column to
+// spare on each side; every pixel in it is still tested, so the range only spares the work of
+// the pixels plainly outside. Inside, a pixel whose bilinear neighbours sit side by side in one
+// level tile reads them straight from it.
+struct TurnedRows {
+    const double* dx;
+    const double* bx;
+    ViewTransform v;
+    double det;
+    AxisParams ax, ay;
+    const std::uint8_t* const* grid;
+    std::size_t gcols;
+    const PixelShade& shade;
+    std::uint32_t outside;
+    bool bilinear;
+
+    // The columns [lo, hi) where the place along one axis, p(i) = p0 + i * step, may lie in
+    // [0, extent), widened by two columns; all of them when the step is not finite.
+    static void inside_columns(double p0, double p1, std::uint32_t width, double extent,
+                               std::int64_t& lo, std::int64_t& hi) {
+        const double step = width > 1 ? (p1 - p0) / double(width - 1) : 0.0;
+        if (!std::isfinite(p0) || !std::isfinite(step)) return;
+        if (std::abs(step) < 1e-300) {
+            if (!(p0 >= -1 && p0 <= extent + 1)) hi = lo;
+            return;
+        }
+        double a = (0 - p0) / step, b = (extent - p0) / step;
+        if (a > b) std::swap(a, b);
+        if (!(b > -1e18) || !(a < 1e18)) {
+            hi = lo;
+            return;
+        }
+        lo = std::max(lo, std::int64_t(std::floor(std::max(a, -1e18))) - 2);
+        hi = std::min(hi, std::int64_t(std::ceil(std::min(b, 1e18))) + 2);
+    }
+
+    // A pixel inside the picture whose four bilinear neighbours lie side by side in one level
+    // tile: axis_sample's rule for it without its clamps, its tile lookups twice over and the
+    // checker square's division, which only a pixel the background shows through needs (over
+    // an opaque sample the background's share is 0). False, with nothing written, otherwise.
+    [[gnu::always_inline]] bool interior(double x, double y, std::uint8_t* q) const {
+        const double X = x * ax.inv_u - 0.5, Y = y * ay.inv_u - 0.5;
+        const double fx0 = floor_fast(X), fy0 = floor_fast(Y);
+        const std::int64_t ix = std::int64_t(fx0), iy = std::int64_t(fy0);
+        if (ix < 0 || iy < 0 || ix >= ax.max || iy >= ay.max || (ix & 255) == 255 ||
+            (iy & 255) == 255)
+            return false;
+        const std::int64_t tc = (ix >> 8) - ax.first_tile, tr = (iy >> 8) - ay.first_tile;
+        if (tc < 0 || tc >= ax.tiles || tr < 0 || tr >= ay.tiles) return false;
+        const std::uint8_t* t = grid[std::size_t(tr) * gcols + std::size_t(tc)] +
+                                (std::size_t(iy & 255) << 10) + std::size_t(ix & 255) * 4;
+        const __m128 p00 = load_texel(t), p10 = load_texel(t + 4);
+        const __m128 p01 = load_texel(t + 1024), p11 = load_texel(t + 1028);
+        const __m128 fx = _mm_set1_ps(float(X - fx0)), fy = _mm_set1_ps(float(Y - fy0));
+        const __m128 top = _mm_add_ps(p00, _mm_mul_ps(_mm_sub_ps(p10, p00), fx));
+        const __m128 bottom = _mm_add_ps(p01, _mm_mul_ps(_mm_sub_ps(p11, p01), fx));
+        const __m128 px = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), fy));
+        unsigned parity = 0;
+        if (ax.checker && _mm_cvtss_f32(_mm_shuffle_ps(px, px, _MM_SHUFFLE(3, 3, 3, 3))) < 255.0f)
+            parity = unsigned((std::int64_t(x / ax.q) ^ std::int64_t(y / ay.q)) & 1);
+        shade.put(px, parity, q);
+        return true;
+    }
+
+    void draw(double row_y, std::uint32_t width, std::uint8_t* o) const {
+        const double Y = row_y - v.f;
+        const double cy = v.c * Y, ay_ = v.a * Y;
+        std::int64_t lo = 0, hi = width;
+        inside_columns((dx[0] - cy) / det, (dx[width - 1] - cy) / det, width, ax.extent, lo, hi);
+        inside_columns((bx[0] + ay_) / det, (bx[width - 1] + ay_) / det, width, ay.extent, lo, hi);
+        lo = std::clamp<std::int64_t>(lo, 0, width);
+        hi = std::clamp<std::int64_t>(hi, lo, width);
+        for (std::int64_t i = 0; i < lo; ++i) std::memcpy(o + 4 * i, &outside, 4);
+        for (std::int64_t i = hi; i < std::int64_t(width); ++i) std::memcpy(o + 4 * i, &outside, 4);
+        // The places first, a row span at a time: the divisions run several lanes a step.
+        thread_local std::vector<double> xs, ys;
+        xs.resize(width), ys.resize(width);
+        for (std::int64_t i = lo; i < hi; ++i) xs[i] = (dx[i] - cy) / det;
+        for (std::int64_t i = lo; i < hi; ++i) ys[i] = (bx[i] + ay_) / det;
+        for (std::int64_t i = lo; i < hi; ++i) {
+            std::uint8_t* q = o + 4 * i;
+            const double x = xs[i], y = ys[i];
+            if (!(x >= 0 && x < ax.extent && y >= 0 && y < ay.extent)) {
+                std::memcpy(q, &outside, 4);
+                continue;
+            }
+            if (bilinear && interior(x, y, q)) continue;
+            const AxisSample sx = axis_sample(x, ax);
+            const AxisSample sy = axis_sample(y, ay);
+            const RowSample row(grid, gcols, sy);
+            shade.put(row.sample(sx, bilinear), sx.parity ^ sy.parity, q);
+        }
+    }
+};
+
+}  // namespace
+
+namespace {
+
 // The mip level a view of width x height samples, and the range of that level's tiles under the
 // inverse image of the output rect (a level pixel to spare for the bilinear neighbours); the
 // range is empty when the view cannot be inverted.
@@ -389,24 +489,24 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
         return out;
     }
 
-    common::parallel_for(height, [&](std::size_t j) {
-        std::uint8_t* o = out.data() + j * std::size_t(width) * 4;
-        if (!invertible) {
-            fill_outside(o, width);
-            return;
-        }
-        for (std::uint32_t i = 0; i < width; ++i, o += 4) {
-            double x, y;
-            inverse(i + 0.5, double(j) + 0.5, x, y);
-            const AxisSample sx = axis_sample(x, px_axis);
-            const AxisSample sy = axis_sample(y, py_axis);
-            if (!sx.inside || !sy.inside) {
-                std::memcpy(o, &outside, 4);
-                continue;
-            }
-            const RowSample row(grid.data(), gcols, sy);
-            shade.put(row.sample(sx, bilinear), sx.parity ^ sy.parity, o);
-        }
+    if (!invertible) {
+        fill_outside(out.data(), std::size_t(width) * height);
+        return out;
+    }
+    // A turned or sheared view: per column the products of the output x, computed once, so a
+    // pixel's place costs two subtractions and two divisions, the same operations in the same
+    // order as the inverse above; a row's pixels outside the picture form one span or two.
+    std::vector<double> dx(width), bx(width);
+    for (std::uint32_t i = 0; i < width; ++i) {
+        const double X = (i + 0.5) - v.e;
+        dx[i] = v.d * X;
+        bx[i] = -v.b * X;
+    }
+    const TurnedRows rows{dx.data(),   bx.data(), v,     det,     px_axis, py_axis,
+                          grid.data(), gcols,     shade, outside, bilinear};
+    common::parallel_for_chunks(height, [&](std::size_t j0, std::size_t j1) {
+        for (std::size_t j = j0; j < j1; ++j)
+            rows.draw(double(j) + 0.5, width, out.data() + j * std::size_t(width) * 4);
     });
     return out;
 }

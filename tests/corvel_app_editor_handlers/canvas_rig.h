@@ -8,6 +8,7 @@
 #include "corvel_app/editor/handlers/canvas_pointer.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
 
@@ -71,6 +72,20 @@ struct CanvasRig {
         return ops_test::pixel(*tab().selection, x, y)[0];
     }
     std::string last_label() { return tab().steps.back().label; }
+};
+
+// The same with an executor the test drives: background work waits until the test runs it.
+struct ExecutorRig : CanvasRig {
+    tasks::ManualExecutor executor;
+    ExecutorRig() {
+        EditorServices s;
+        s.canvas = &canvas;
+        s.toasts = &toasts;
+        s.clock = &clock;
+        s.executor = &executor;
+        editor = Editor::create(s);
+        editor->preferences.snap = false;
+    }
 };
 
 }  // namespace corvel_app::editor::test

@@ -70,8 +70,8 @@ TEST(FreeTransform, HandleDragsReshapeTheQuadFromItsPressState) {
 TEST(FreeTransform, HitTestsReachEightViewPixels) {
     CanvasRig r;
     r.white(400, 300);
-    r.editor->canvas_tools_part().transform =
-        TransformState{{0, 0}, {100, 50}, {{{0, 0}, {100, 0}, {100, 50}, {0, 50}}}, r.layer, false};
+    r.editor->canvas_tools_part().transform = TransformState{
+        {0, 0}, {100, 50}, {{{0, 0}, {100, 0}, {100, 50}, {0, 50}}}, r.layer, false, {}};
     struct Case {
         PicturePoint p;
         std::optional<Handle> h;

@@ -9,19 +9,7 @@
 namespace corvel_app::editor::test {
 namespace {
 
-using tasks::ManualExecutor;
-
-struct LiquifyRig : CanvasRig {
-    ManualExecutor executor;
-    LiquifyRig() {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        s.clock = &clock;
-        s.executor = &executor;
-        editor = Editor::create(s);
-        editor->preferences.snap = false;
-    }
+struct LiquifyRig : ExecutorRig {
     // A picture with a vertical black bar at x 40..60 on white.
     void striped(std::uint32_t w = 120, std::uint32_t h = 60) {
         Editor::Tab& t = white(w, h);

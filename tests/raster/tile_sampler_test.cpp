@@ -68,3 +68,32 @@ TEST(TileSampler, PremultipliesCachedPixelsAndTheDefault) {
     n.fetch(0, 0, std::span<float>(&one, 1));
     EXPECT_EQ(one, 0.5f);
 }
+
+TEST(TileSampler, WholeTilesReadAsTheirPixelsAndAbsentOnesStayAbsent) {
+    auto pool = TilePool::create(TilePool::unlimited);
+    TiledImage img(pool, ColourMode::rgb, SampleDepth::f32, 1, 0.0f);
+    FloatBuffer b = FloatBuffer::filled(300, 40, 4, 0.5f);
+    for (std::size_t i = 0; i < b.data.size(); ++i) b.data[i] = float(i % 97) / 97;
+    img.write_buffer(-20, 3, b);
+    TileSampler s(img, 4, true);
+    float px[4];
+    for (const TileKey key : {TileKey{-1, 0}, TileKey{0, 0}, TileKey{1, 0}}) {
+        const float* t = s.tile_samples(key);
+        ASSERT_NE(t, nullptr);
+        for (std::int32_t y : {3, 20, 42})
+            for (std::int32_t x : {0, 17, 255}) {
+                s.fetch(key.col * 256 + x, key.row * 256 + y, px);
+                EXPECT_EQ(std::vector<float>(px, px + 4),
+                          std::vector<float>(t + (y * 256 + x) * 4, t + (y * 256 + x) * 4 + 4));
+            }
+    }
+    // Asked again and again, a key without a tile is absent, reads as the default and takes no
+    // place among the cached tiles.
+    const std::size_t cached = s.cached_tiles();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(s.tile_samples({5, 5}), nullptr);
+        s.fetch(5 * 256 + 1, 5 * 256 + 1, px);
+        EXPECT_EQ(std::vector<float>(px, px + 4), std::vector<float>(4, 0.0f));
+    }
+    EXPECT_EQ(s.cached_tiles(), cached);
+}

@@ -3,7 +3,10 @@
 //   with one adjustment layer, composited whole (Document composite_all) in megapixels per
 //   second, beside a memcpy of all the layers' stored bytes (goal: normal within 4x);
 // - a 100-megapixel document at fit zoom into a 2560 x 1440 view, time per frame once the mip
-//   levels exist (goal under 16 ms), beside a memcpy of the frame's bytes.
+//   levels exist (goal under 16 ms), beside a memcpy of the frame's bytes;
+// - a 13.7-megapixel photo at fit into a 1600 x 1000 view turned by 22.5 degrees, drawn as the
+//   canvas draws it (256 x 256 view tiles, each from the level tiles made already), beside the
+//   same view unturned.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -111,15 +114,21 @@ void BM_CompositeMixed10(benchmark::State& state) {
 BENCHMARK(BM_CompositeNormal10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CompositeMixed10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// A document of one photo-like layer.
+Document photo_document(int w, int h, unsigned seed) {
+    Document doc;
+    doc.pool = TilePool::create(TilePool::unlimited);
+    doc.width = std::uint32_t(w);
+    doc.height = std::uint32_t(h);
+    doc.layers.push_back(
+        Layer::make(1, "photo", PixelContent{photo_layer(doc.pool, w, h, seed, false)}));
+    return doc;
+}
+
 void BM_ViewFit100MP(benchmark::State& state) {
     constexpr int W = 12500, H = 8000;
     constexpr std::uint32_t VW = 2560, VH = 1440;
-    Document doc;
-    doc.pool = TilePool::create(TilePool::unlimited);
-    doc.width = W;
-    doc.height = H;
-    doc.layers.push_back(
-        Layer::make(1, "photo", PixelContent{photo_layer(doc.pool, W, H, 3, false)}));
+    const Document doc = photo_document(W, H, 3);
     ViewCache cache(ViewCache::tab_budget);
     const double s = std::min(double(VW) / W, double(VH) / H);
     const ViewTransform t{s, 0, 0, s, (VW - W * s) / 2, (VH - H * s) / 2};
@@ -145,5 +154,43 @@ void BM_ViewFit100MP(benchmark::State& state) {
     state.counters["ratio"] = ours / base;
 }
 BENCHMARK(BM_ViewFit100MP)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The view tiles of a 1600 x 1000 view at fit, turned by `degrees` about the view's middle.
+double turned_view_ms(ViewCache& cache, const Document& doc, double degrees,
+                      const ViewRenderOptions& o) {
+    constexpr std::uint32_t VW = 1600, VH = 1000, N = 256;
+    const double s = std::min(double(VW) / doc.width, double(VH) / doc.height) * 0.95;
+    const double a = degrees * M_PI / 180, c = std::cos(a) * s, n = std::sin(a) * s;
+    // The picture's middle at the view's middle.
+    const double mx = doc.width / 2.0, my = doc.height / 2.0;
+    const double e = VW / 2.0 - (c * mx - n * my), f = VH / 2.0 - (n * mx + c * my);
+    const auto t0 = Clock::now();
+    for (std::uint32_t ty = 0; ty < VH; ty += N)
+        for (std::uint32_t tx = 0; tx < VW; tx += N) {
+            const ViewTransform t{c, n, -n, c, e - tx, f - ty};
+            auto tile = render_view_mipmapped(cache, doc, 1, t, N, N, o);
+            benchmark::DoNotOptimize(tile.data());
+        }
+    return seconds(t0, Clock::now()) * 1e3;
+}
+
+void BM_ViewTurned13MP(benchmark::State& state) {
+    constexpr int W = 4536, H = 3024;
+    const Document doc = photo_document(W, H, 5);
+    ViewCache cache(ViewCache::tab_budget);
+    ViewRenderOptions o;
+    o.background = ViewRenderOptions::Background::checkerboard;
+    turned_view_ms(cache, doc, 0, o);  // the level tiles, as the view had them before the turn
+    double turned = 0, plain = 0;
+    for (auto _ : state) {
+        turned += turned_view_ms(cache, doc, 22.5, o);
+        plain += turned_view_ms(cache, doc, 0, o);
+    }
+    const double k = double(state.iterations());
+    state.counters["turned_ms"] = turned / k;
+    state.counters["unturned_ms"] = plain / k;
+    state.counters["ratio"] = turned / plain;
+}
+BENCHMARK(BM_ViewTurned13MP)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

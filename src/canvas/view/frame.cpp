@@ -518,6 +518,7 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     retired.clear();
     last_order_ = std::move(order);
     last_complete_ = complete;
+    ++frames_;
     frame.bounds = bounds;
     return frame;
 }

@@ -198,6 +198,8 @@ class TileCanvas {
     // The keys of the last frame in request order (visible, ring, coarser level).
     const std::vector<TileKey>& last_request_order() const { return last_order_; }
     bool last_frame_complete() const { return last_complete_; }
+    // Frames prepared so far: with last_frame_complete, whether a frame since a change was whole.
+    std::uint64_t frames_prepared() const { return frames_; }
 
   private:
     void retire(SharedTileImage image);
@@ -222,6 +224,7 @@ class TileCanvas {
     void render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job);
     std::vector<TileKey> last_order_;
     bool last_complete_ = true;
+    std::uint64_t frames_ = 0;
 };
 
 }  // namespace canvas::view

@@ -6,6 +6,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/transform_preview.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/canvas_tool_texts.h"
@@ -29,16 +30,6 @@ double dist(PicturePoint a, PicturePoint b) {
 
 double sign1(double v) {
     return v < 0 ? -1 : 1;
-}
-
-std::optional<raster::Matrix3> quad_matrix(const TransformState& t) {
-    const std::array<raster::PointF, 4> from{{{t.source_min.x, t.source_min.y},
-                                              {t.source_max.x, t.source_min.y},
-                                              {t.source_max.x, t.source_max.y},
-                                              {t.source_min.x, t.source_max.y}}};
-    std::array<raster::PointF, 4> to;
-    for (std::size_t i = 0; i < 4; ++i) to[i] = {t.quad[i].x, t.quad[i].y};
-    return raster::solve_perspective_transform(from, to);
 }
 
 }  // namespace
@@ -133,6 +124,8 @@ void drag_transform_handle(Editor& editor, Handle h, const std::array<PicturePoi
     editor.canvas_tools_part().transform->quad = out;
     // The transform frame and the options bar's fields.
     editor.announce(ChangeKind::overlay | ChangeKind::window);
+    // The look at the shown level follows the drag; the full warp waits for the release.
+    request_transform_preview(editor, false);
 }
 
 bool begin_free_transform(Editor& editor) {
@@ -157,14 +150,7 @@ bool begin_free_transform(Editor& editor) {
 }
 
 void preview_transform(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!editor.canvas_tools_part().transform || !tab) return;
-    const std::optional<raster::Matrix3> m = quad_matrix(*editor.canvas_tools_part().transform);
-    if (!m) return;
-    raster::Document doc = tab->document().shallow_clone();
-    if (!ops::transform_layer(doc, editor.canvas_tools_part().transform->layer_id, *m)) return;
-    editor.preview_part().document = std::move(doc);
-    editor.refresh_canvas(std::nullopt);
+    request_transform_preview(editor, true);
 }
 
 void set_transform_quad(Editor& editor, const std::array<PicturePoint, 4>& quad, bool perspective) {
@@ -176,11 +162,13 @@ void set_transform_quad(Editor& editor, const std::array<PicturePoint, 4>& quad,
 }
 
 void apply_transform(Editor& editor) {
+    // The full warp of this very quad made while the user looked at it, when there is one.
+    std::optional<raster::Document> made = take_full_transform(editor);
     std::optional<TransformState> t = std::move(editor.canvas_tools_part().transform);
     editor.canvas_tools_part().transform.reset();
     editor.preview_part().document.reset();
     if (!t) return;
-    const std::optional<raster::Matrix3> m = quad_matrix(*t);
+    const std::optional<raster::Matrix3> m = transform_matrix(*t);
     const std::array<PicturePoint, 4> src{{{t->source_min.x, t->source_min.y},
                                            {t->source_max.x, t->source_min.y},
                                            {t->source_max.x, t->source_max.y},
@@ -192,11 +180,13 @@ void apply_transform(Editor& editor) {
         editor.refresh_canvas(std::nullopt);
         return;
     }
-    raster::Document doc = tab->document().shallow_clone();
-    if (auto r = ops::transform_layer(doc, t->layer_id, *m); !r) {
-        show_refusal(editor, ops::edit_refusal_text(r.error()));
-        editor.refresh_canvas(std::nullopt);
-        return;
+    raster::Document doc = made ? std::move(*made) : tab->document().shallow_clone();
+    if (!made) {
+        if (auto r = ops::transform_layer(doc, t->layer_id, *m); !r) {
+            show_refusal(editor, ops::edit_refusal_text(r.error()));
+            editor.refresh_canvas(std::nullopt);
+            return;
+        }
     }
     editor.commit_document(std::string(l10n::canvas_tools().step_transform), std::move(doc),
                            {tab->active_layer, tab->selection}, std::nullopt);

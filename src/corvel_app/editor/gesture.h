@@ -85,11 +85,15 @@ struct Handle {
 
 // The running free transform: the source rectangle (the layer's content bounds when it
 // began) and where its corners are now, top-left, top-right, bottom-right, bottom-left.
+// The free transform's preview being made off the UI thread (editor/transform_preview.h).
+struct TransformWork;
+
 struct TransformState {
     PicturePoint source_min, source_max;
     std::array<PicturePoint, 4> quad{};
     std::uint32_t layer_id = 0;
     bool perspective = false;
+    std::shared_ptr<TransformWork> work;
 };
 
 struct TransformDrag {

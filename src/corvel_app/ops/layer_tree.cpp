@@ -259,41 +259,45 @@ void transform_vector_mask(raster::VectorMask& mask, const Matrix3& m) {
 
 namespace {
 
-EditResult<TiledImage> warp(const TiledImage& img, const Matrix3& m, raster::ResampleFilter f) {
-    auto r = raster::warp_image(img, m, f);
+EditResult<TiledImage> warp(const TiledImage& img, const Matrix3& m, raster::ResampleFilter f,
+                            std::stop_token stop = {}) {
+    auto r = raster::warp_image(img, m, f, std::move(stop));
     if (!r) return common::err(EditRefusal::too_large);
     return std::move(r).value();
 }
 
 }  // namespace
 
-static EditStatus transform_in_place(raster::Document& doc, std::uint32_t id, const Matrix3& m) {
+static EditStatus transform_in_place(raster::Document& doc, std::uint32_t id, const Matrix3& m,
+                                     const std::stop_token& stop) {
     Layer* l = doc.layer_by_id_mut(id);
     if (!l) return common::err(EditRefusal::choose_layer_first);
     if (l->locks.all || l->locks.position) return common::err(EditRefusal::layer_locked);
     if (const auto* c = l->children()) {
         std::vector<std::uint32_t> kids;
         for (const Layer& k : *c) kids.push_back(k.id);
-        for (std::uint32_t k : kids) LUMARA_TRY(transform_in_place(doc, k, m));
+        for (std::uint32_t k : kids) LUMARA_TRY(transform_in_place(doc, k, m, stop));
         l = doc.layer_by_id_mut(id);
     } else {
         if (std::holds_alternative<raster::TextContent>(l->kind) ||
             (std::holds_alternative<raster::PixelContent>(l->kind) && has_shape(*l)))
             LUMARA_TRY(rasterize_layer(doc, id));
         if (raster::TiledImage* img = l->content_image())
-            *img = LUMARA_TRY(warp(*img, m, raster::ResampleFilter::bicubic));
+            *img = LUMARA_TRY(warp(*img, m, raster::ResampleFilter::bicubic, stop));
     }
     // The masks follow the pixels so they stay aligned (a group's own linked mask too).
     if (l->mask && l->mask->linked)
-        l->mask->image = LUMARA_TRY(warp(l->mask->image, m, raster::ResampleFilter::bilinear));
+        l->mask->image =
+            LUMARA_TRY(warp(l->mask->image, m, raster::ResampleFilter::bilinear, stop));
     if (l->vector_mask) transform_vector_mask(*l->vector_mask, m);
     return common::ok();
 }
 
-EditStatus transform_layer(raster::Document& doc, std::uint32_t id, const Matrix3& m) {
+EditStatus transform_layer(raster::Document& doc, std::uint32_t id, const Matrix3& m,
+                           std::stop_token stop) {
     // Worked on a copy so that a refusal part way through leaves the document untouched.
     raster::Document work = doc.shallow_clone();
-    LUMARA_TRY(transform_in_place(work, id, m));
+    LUMARA_TRY(transform_in_place(work, id, m, stop));
     doc = std::move(work);
     return common::ok();
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "corvel_app/ops/refusal.h"
@@ -40,8 +41,10 @@ EditStatus offset_layer(raster::Document& doc, std::uint32_t id, std::int32_t dx
 // tile. None when a moved layer draws past its stores (a fill, a vector mask) or `id` is absent.
 std::optional<raster::Rect> offset_layer_extent(const raster::Document& doc, std::uint32_t id);
 // Warps the layer (a group: each child, and the group's own linked mask) through the matrix,
-// with its linked mask and its vector mask. On a refusal the document is as it was.
-EditStatus transform_layer(raster::Document& doc, std::uint32_t id, const Matrix3& m);
+// with its linked mask and its vector mask. On a refusal the document is as it was. Once `stop`
+// is asked the pixels come out incomplete: the caller throws such a document away.
+EditStatus transform_layer(raster::Document& doc, std::uint32_t id, const Matrix3& m,
+                           std::stop_token stop = {});
 // Turns the whole picture about its centre, clockwise on screen for a positive angle.
 EditStatus rotate_by_degrees(raster::Document& doc, double degrees);
 // The size a turn by `degrees` gives a picture of width x height.

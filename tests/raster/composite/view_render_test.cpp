@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -333,6 +334,44 @@ TEST(ViewRendering, ConcurrentRendersAndInvalidations) {
     }
     for (auto& th : threads) th.join();
     EXPECT_LE(cache.bytes_in_use(), 2ull << 20);
+}
+
+TEST(ViewRendering, TurnedRowsCutNoPixelOfThePicture) {
+    // A turned frame is drawn a row span at a time; drawn one column at a time (where no span
+    // can be cut short), each column must come out the same, at angles and shears that put the
+    // picture's edges across the rows at every slope, and past every side of the frame.
+    const Document d = sample_document();
+    ViewCache cache(ViewCache::tab_budget);
+    struct Case {
+        double degrees, zoom, e, f;
+        bool smooth;
+    };
+    const Case cases[] = {
+        {30, 0.5, 60.25, 5.5, false},       {-12, 0.8, -20.5, 40.25, true},
+        {90, 0.3, 120, -10.75, false},      {179, 1.7, 300.5, 260.25, true},
+        {0.01, 2.5, -100.25, -50.5, false},
+    };
+    for (const Case& c : cases) {
+        const double a = c.degrees * M_PI / 180;
+        const ViewTransform t{c.zoom * std::cos(a),
+                              c.zoom * std::sin(a),
+                              -c.zoom * std::sin(a),
+                              c.zoom * std::cos(a),
+                              c.e,
+                              c.f};
+        ViewRenderOptions o = checker_options();
+        o.smooth = c.smooth;
+        const std::uint32_t W = 97, H = 83;
+        const auto whole = render_view_mipmapped(cache, d, 1, t, W, H, o);
+        for (std::uint32_t i = 0; i < W; ++i) {
+            ViewTransform col = t;
+            col.e -= i;  // exact: whole and quarter pixels
+            const auto one = render_view_mipmapped(cache, d, 1, col, 1, H, o);
+            for (std::uint32_t j = 0; j < H; ++j)
+                ASSERT_EQ(std::memcmp(&one[j * 4], &whole[(j * W + i) * 4], 4), 0)
+                    << c.degrees << " degrees, pixel " << i << "," << j;
+        }
+    }
 }
 
 TEST(ViewRendering, AxisAlignedViewsMatchThePerPixelPath) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <stop_token>
 
 #include "common/pool.h"
 #include "helpers.h"
@@ -104,6 +105,43 @@ TEST(Warp, ReductionAveragesAndOvershootIsClamped) {
     const Matrix3 persp{1, 0, 0, 0, 1, 0, -0.05, 0, 1};
     TiledImage pw = warp_image(edge, persp, ResampleFilter::nearest).value();
     EXPECT_FLOAT_EQ(at(pw, -30, 5, 3), 0.0f);
+}
+
+TEST(Warp, QuickFlatWarpFollowsTheBilinearWarpAndStops) {
+    auto p = pool();
+    TiledImage img = pattern(p, 90, 70, 5, 3);
+    const FlatSource flat = flat_source(img);
+    ASSERT_TRUE(flat.premultiplied);
+    const double c = 1.5 * std::cos(0.4), s = 1.5 * std::sin(0.4);
+    struct Case {
+        const char* name;
+        Matrix3 m;
+    };
+    // Each one magnifies, so the full warp takes one sample per pixel, as the quick one does.
+    const Case cases[] = {
+        {"shifted and scaled", {1.3, 0, 0.37, 0, 1.3, 0.21, 0, 0, 1}},
+        {"turned", {c, -s, 120.25, s, c, -10.5, 0, 0, 1}},
+        {"perspective", {1.4, 0.1, 3, 0.05, 1.6, 2, 0.0005, 0.0002, 1}},
+    };
+    for (const Case& k : cases) {
+        const TiledImage full = warp_image(img, k.m, ResampleFilter::bilinear).value();
+        const TiledImage quick = warp_flat(img, flat, k.m).value();
+        const Rect b = full.content_bounds();
+        ASSERT_FALSE(b.empty()) << k.name;
+        EXPECT_EQ(quick.content_bounds(), b) << k.name;
+        const FloatBuffer f = full.read_rect(b), q = quick.read_rect(b);
+        float worst = 0;
+        for (std::size_t i = 0; i < f.data.size(); ++i)
+            worst = std::max(worst, std::abs(f.data[i] - q.data[i]));
+        EXPECT_LE(worst, 1.01f / 255) << k.name;
+    }
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(warp_flat(img, flat, cases[1].m, stop.get_token()).value().tile_count(), 0u);
+    EXPECT_EQ(
+        warp_image(img, cases[1].m, ResampleFilter::bicubic, stop.get_token()).value().tile_count(),
+        0u);
+    EXPECT_EQ(warp_flat(img, FlatSource{}, cases[1].m).value().tile_count(), 0u);
 }
 
 TEST(Warp, HugeDestinationIsRefused) {

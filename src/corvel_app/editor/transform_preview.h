@@ -1,0 +1,77 @@
+#pragma once
+// The free transform's preview made off the UI thread, so that the box and its handles follow
+// a typed value or a drag at once: the layer warped at the level the canvas shows (from the
+// layer reduced once for the whole transform) comes first, the full-resolution warp follows on
+// the workers, and a newer request stops what an older one still has to do. The full result of
+// the latest request is kept for Apply, which commits it as it stands.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+#include "corvel_app/editor/gesture.h"
+#include "raster/document.h"
+#include "raster/transform.h"
+
+namespace corvel_app::editor {
+
+class Editor;
+
+// The layer reduced to a level and read whole, made once for all the looks of one transform
+// and kept while the layer's pixels are the ones it was made from.
+class ReducedLayer {
+  public:
+    struct Planes {
+        unsigned level = 0;
+        raster::TiledImage content_from, mask_from;  // what it was made from (shared tiles)
+        std::shared_ptr<const raster::FlatSource> content, mask;
+    };
+    // The planes of `layer` at `level`, made now when none are kept for them; on any thread.
+    std::shared_ptr<const Planes> at(const raster::Layer& layer, unsigned level);
+
+  private:
+    std::mutex lock_;
+    std::shared_ptr<const Planes> kept_;
+};
+
+struct TransformWork {
+    TransformWork() = default;
+    TransformWork(const TransformWork&) = delete;
+    TransformWork& operator=(const TransformWork&) = delete;
+    ~TransformWork() { stop.request_stop(); }
+
+    std::uint64_t generation = 0;  // of the latest request; UI thread only
+    std::stop_source stop;         // of the latest request
+    std::shared_ptr<ReducedLayer> reduced = std::make_shared<ReducedLayer>();
+    // The full-resolution result of the latest request once it is made, with what it answers.
+    std::optional<raster::Document> full;
+    std::array<PicturePoint, 4> full_quad{};
+    std::uint32_t full_tab = 0;
+    std::uint64_t full_change_count = 0;
+};
+
+// The matrix taking the transform's source box to its quad; none when degenerate.
+std::optional<raster::Matrix3> transform_matrix(const TransformState& t);
+
+// The document with layer `id` warped through `m` from the layer reduced to `level` (1 or
+// deeper), each reduced pixel spread over its block, so that it shows at that level as the full
+// warp would; none when the layer is not plain pixels or is locked, or once `stop` is asked.
+std::optional<raster::Document> transform_at_level(const raster::Document& doc, std::uint32_t id,
+                                                   const raster::Matrix3& m, unsigned level,
+                                                   ReducedLayer& reduced, std::stop_token stop);
+
+// Asks for the preview of the transform's quad as it is now: the look at the shown level at
+// once and, with `full`, the full-resolution warp after it. Without an executor the full warp
+// is made here and shown.
+void request_transform_preview(Editor& editor, bool full);
+
+// The kept full-resolution result when it answers the transform's current quad on the current
+// tab as it is; taking it leaves none kept.
+std::optional<raster::Document> take_full_transform(Editor& editor);
+
+// True when the full-resolution result of the latest request is shown.
+bool transform_preview_settled(const Editor& editor);
+
+}  // namespace corvel_app::editor

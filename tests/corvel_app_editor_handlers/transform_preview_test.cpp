@@ -1,0 +1,176 @@
+// The free transform's preview off the UI thread: typed values answer without a warp on the UI
+// thread, a newer value supersedes an older one, Apply commits the very pixels the warp on the
+// UI thread made before, and the look at the shown level stands for the full warp there.
+#include "corvel_app/editor/transform_preview.h"
+
+#include <cmath>
+
+#include "canvas_rig.h"
+#include "corvel_app/editor/commands/tool_commands.h"
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/tasks/canvas_tool_tasks.h"
+#include "corvel_app/ops/filters/preview_level.h"
+#include "corvel_app/ops/layer_tree.h"
+
+namespace corvel_app::editor::test {
+namespace {
+
+// An 8-bit layer of w x h at (x, y) with a smooth colour ramp and some detail, half of it
+// see-through.
+raster::TiledImage ramp(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    raster::TiledImage img = raster::TiledImage::new_layer_image(
+        ops_test::pool(), raster::ColourMode::rgb, raster::SampleDepth::u8);
+    raster::FloatBuffer b = raster::FloatBuffer::filled(std::size_t(w), std::size_t(h), 4, 0);
+    for (std::int32_t j = 0; j < h; ++j)
+        for (std::int32_t i = 0; i < w; ++i) {
+            float* p = b.pixel(std::size_t(i), std::size_t(j));
+            p[0] = float(i) / float(w);
+            p[1] = float(j) / float(h);
+            p[2] = 0.5f + 0.4f * std::sin(float(i + j) * 0.05f);
+            p[3] = i < w / 2 ? 1.0f : 0.6f;
+        }
+    img.write_buffer(x, y, b);
+    return img;
+}
+
+// The transform's quad turned by `degrees` about its middle.
+std::array<PicturePoint, 4> turned(const TransformState& t, double degrees) {
+    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double mx = (t.source_min.x + t.source_max.x) / 2,
+                 my = (t.source_min.y + t.source_max.y) / 2;
+    const std::array<PicturePoint, 4> box{{{t.source_min.x, t.source_min.y},
+                                           {t.source_max.x, t.source_min.y},
+                                           {t.source_max.x, t.source_max.y},
+                                           {t.source_min.x, t.source_max.y}}};
+    std::array<PicturePoint, 4> q;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double x = box[i].x - mx, y = box[i].y - my;
+        q[i] = {mx + c * x - s * y, my + s * x + c * y};
+    }
+    return q;
+}
+
+// The layer warped as a transform's Apply did on the UI thread: its pixels over its bounds.
+raster::FloatBuffer warped_on_ui_thread(const raster::Document& before, const TransformState& t,
+                                        std::array<PicturePoint, 4> quad, raster::Rect& bounds) {
+    TransformState s = t;
+    s.quad = quad;
+    raster::Document d = before.shallow_clone();
+    EXPECT_TRUE(ops::transform_layer(d, t.layer_id, *transform_matrix(s)));
+    const raster::TiledImage& img = *raster::find_layer_by_id(d, t.layer_id)->content_image();
+    bounds = img.content_bounds();
+    return img.read_rect(bounds);
+}
+
+raster::FloatBuffer layer_pixels(const raster::Document& d, std::uint32_t id,
+                                 const raster::Rect& bounds) {
+    const raster::TiledImage& img = *raster::find_layer_by_id(d, id)->content_image();
+    EXPECT_EQ(img.content_bounds(), bounds);
+    return img.read_rect(bounds);
+}
+
+TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
+    ExecutorRig r;
+    raster::Document d =
+        ops_test::document(260, 200, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    r.layer = ops_test::add_pixel_layer(d, ramp(30, 40, 170, 110));
+    r.add(std::move(d), r.layer);
+    const raster::Document before = r.tab().document().shallow_clone();
+    ASSERT_TRUE(begin_free_transform(*r.editor));
+    const TransformState t = *r.editor->canvas_tools_part().transform;
+
+    // Two angles typed in a row: the UI thread warps nothing, and the older one's work is
+    // stopped before it shows anything.
+    set_transform_quad(*r.editor, turned(t, 10), false);
+    EXPECT_FALSE(r.editor->preview_part().document);
+    set_transform_quad(*r.editor, turned(t, 25), false);
+    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_EQ(r.executor.back.size(), 2u);
+    EXPECT_FALSE(transform_preview_settled(*r.editor));
+    r.executor.drain();
+    ASSERT_TRUE(r.editor->preview_part().document);
+    EXPECT_TRUE(transform_preview_settled(*r.editor));
+    raster::Rect bounds;
+    const raster::FloatBuffer want = warped_on_ui_thread(before, t, turned(t, 25), bounds);
+    EXPECT_EQ(layer_pixels(*r.editor->preview_part().document, r.layer, bounds), want);
+
+    finish_tool(*r.editor);
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.last_label(), "Transform");
+    EXPECT_EQ(layer_pixels(r.tab().document(), r.layer, bounds), want);
+
+    // Apply before the work is done commits the same pixels, warped then, and the late work
+    // shows nothing.
+    r.editor->undo_redo(true, r.clock.now());
+    ASSERT_TRUE(begin_free_transform(*r.editor));
+    set_transform_quad(*r.editor, turned(t, -40), false);
+    finish_tool(*r.editor);
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    raster::Rect b40;
+    const raster::FloatBuffer want40 = warped_on_ui_thread(before, t, turned(t, -40), b40);
+    EXPECT_EQ(layer_pixels(r.tab().document(), r.layer, b40), want40);
+    r.executor.drain();
+    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_EQ(r.tab().steps.size(), 2u);
+
+    // A change of the picture after the work was done makes it stale: Apply warps again.
+    ASSERT_TRUE(begin_free_transform(*r.editor));
+    set_transform_quad(*r.editor, turned(t, 5), false);
+    r.executor.drain();
+    ++r.tab().change_count;
+    EXPECT_FALSE(take_full_transform(*r.editor));
+}
+
+TEST(TransformPreview, TheLookAtTheShownLevelStandsForTheFullWarpThere) {
+    raster::Document d =
+        ops_test::document(600, 500, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    const std::uint32_t id = ops_test::add_pixel_layer(d, ramp(50, 60, 420, 300));
+    TransformState t;
+    t.source_min = {50, 60};
+    t.source_max = {470, 360};
+    t.layer_id = id;
+    for (const double degrees : {30.0, -70.0}) {
+        t.quad = turned(t, degrees);
+        const raster::Matrix3 m = *transform_matrix(t);
+        raster::Document full = d.shallow_clone();
+        ASSERT_TRUE(ops::transform_layer(full, id, m));
+        for (const unsigned level : {1u, 2u}) {
+            ReducedLayer kept;
+            const auto look = transform_at_level(d, id, m, level, kept, {});
+            ASSERT_TRUE(look) << degrees << " at " << level;
+            // Seen at the level, where each reduced pixel is the average of its block.
+            const raster::TiledImage a = ops::filters::reduce_plane(
+                *raster::find_layer_by_id(*look, id)->content_image(), level);
+            const raster::TiledImage b = ops::filters::reduce_plane(
+                *raster::find_layer_by_id(full, id)->content_image(), level);
+            const raster::Rect box = b.content_bounds();
+            const raster::FloatBuffer pa = a.read_rect(box), pb = b.read_rect(box);
+            double sum = 0;
+            std::size_t n = 0;
+            for (std::size_t i = 0; i + 4 <= pa.data.size(); i += 4) {
+                // The inside of the picture: the edges' coverage differs by a fraction of a
+                // reduced pixel.
+                if (pa.data[i + 3] < 0.99f || pb.data[i + 3] < 0.99f) continue;
+                for (std::size_t c = 0; c < 3; ++c)
+                    sum += std::abs(pa.data[i + c] - pb.data[i + c]);
+                n += 3;
+            }
+            ASSERT_GT(n, 1000u);
+            EXPECT_LT(sum / double(n), 0.01) << degrees << " at " << level;
+            // The layer is reduced once for all the looks of one transform.
+            const auto planes = kept.at(*raster::find_layer_by_id(d, id), level);
+            EXPECT_EQ(kept.at(*raster::find_layer_by_id(d, id), level), planes);
+        }
+    }
+    ReducedLayer kept;
+    std::stop_source stop;
+    stop.request_stop();
+    const raster::Matrix3 m = *transform_matrix(t);
+    EXPECT_FALSE(transform_at_level(d, id, m, 1, kept, stop.get_token()));
+    EXPECT_FALSE(transform_at_level(d, id, m, 0, kept, {}));
+    d.layer_by_id_mut(id)->locks.position = true;
+    EXPECT_FALSE(transform_at_level(d, id, m, 1, kept, {}));
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::test
