@@ -400,7 +400,7 @@ std::int32_t tile_filter_apron(const TileFilter& f) {
 }
 
 void apply_tile_filter(TiledImage& image, const TiledImage* selection, const TileFilter& f,
-                       const Rect& held) {
+                       const Rect& held, const TileRunLimits& limits) {
     if (image.tile_count() == 0 || unsigned(f.kind) > 8) return;
     const std::int32_t A = tile_filter_apron(f);
     Rect region;
@@ -416,7 +416,7 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
         region = {sat_add(region.x0, -A), sat_add(region.y0, -A), sat_add(region.x1, A),
                   sat_add(region.y1, A)};
     if (selection) region = region.intersect(selection->content_bounds());
-    region = region.intersect(held);
+    region = region.intersect(held).intersect(limits.within);
     if (region.empty()) return;
     const std::vector<TileKey> keys = TiledImage::tiles_in_rect(region);
     const unsigned n = image.samples_per_pixel();
@@ -425,6 +425,7 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
     std::vector<TileRef> made(keys.size());
     std::vector<char> computed(keys.size(), 0);
     common::parallel_for(keys.size(), [&](std::size_t i) {
+        if (limits.stop.stop_requested()) return;
         const Rect T = keys[i].rect();
         // A tile cut by the 32-bit end of the plane holds no real content.
         if (T.width() != std::uint32_t(tile_size) || T.height() != std::uint32_t(tile_size)) return;

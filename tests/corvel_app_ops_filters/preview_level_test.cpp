@@ -330,7 +330,9 @@ TEST(ApplyFilterAtLevel, AStoppedFirstLookLeavesTheLayerAsItIsAndKeepsItsReducti
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         raster::Document d = picture.shallow_clone();
-        ASSERT_TRUE(cf::apply_filter_at_level(d, id, false, nullptr, *at, {}, &kept, c.stop).ok());
+        ASSERT_TRUE(cf::apply_filter_at_level(d, id, false, nullptr, *at, {}, &kept,
+                                              {raster::unheld_plane, c.stop})
+                        .ok());
         EXPECT_TRUE(plane(d).shares_tiles_with(plane(picture))) << "the layer as it was";
         EXPECT_EQ(kept.reductions(), c.reductions);
     }

@@ -273,11 +273,29 @@ void expand_changed_tiles(TiledImage& plane, const TiledImage& before, const Til
     }
 }
 
+raster::Rect rect_at_level(const raster::Rect& rect, unsigned level) {
+    // The ends of the 32-bit plane are no pixels: the whole plane stays the whole plane.
+    const auto down = [&](std::int32_t v) { return v == INT32_MIN ? v : std::int32_t(v >> level); };
+    const auto up = [&](std::int32_t v) {
+        const std::int64_t f = std::int64_t(1) << level;
+        return v == INT32_MAX ? v : std::int32_t((std::int64_t(v) + f - 1) >> level);
+    };
+    return {down(rect.x0), down(rect.y0), up(rect.x1), up(rect.y1)};
+}
+
 std::optional<LevelFilter> first_look_filter(const AnyFilter& filter, std::uint32_t width,
                                              std::uint32_t height, unsigned shown_level) {
     if (shown_level == 0 || std::uint64_t(width) * height <= first_look_most_pixels)
         return std::nullopt;
     return filter_at_level(filter, shown_level);
+}
+
+bool first_look_of_part(std::uint32_t width, std::uint32_t height, const raster::Rect& shown) {
+    const std::uint64_t picture = std::uint64_t(width) * height;
+    if (picture <= first_look_most_pixels) return false;
+    const raster::Rect part =
+        shown.intersect({0, 0, raster::sat_i32(width), raster::sat_i32(height)});
+    return !part.empty() && 2 * std::uint64_t(part.width()) * part.height() <= picture;
 }
 
 ReducedPlanes::ReducedPlanes(Reducer reduce) : reduce_(std::move(reduce)) {
@@ -335,10 +353,12 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
                                                   const raster::TiledImage* selection,
                                                   const LevelFilter& filter,
                                                   const FilterColours& colours, ReducedPlanes* kept,
-                                                  std::stop_token stop) {
+                                                  const raster::TileRunLimits& limits) {
     const unsigned level = std::min(filter.level, deepest_preview_level);
+    const std::stop_token& stop = limits.stop;
     if (level == 0)
-        return apply_filter_to_layer(doc, layer_id, edit_mask, selection, filter.filter, colours);
+        return apply_filter_to_layer(doc, layer_id, edit_mask, selection, filter.filter, colours,
+                                     limits);
     const bool keep_alpha = alpha_locked(doc, layer_id, edit_mask);
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
@@ -358,7 +378,7 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
     // filter and the spreading back over every full tile are its own, and nobody sees them.
     if (stop.stop_requested()) return common::ok();
     run_filter(after, filter.filter, reduced_selection ? &*reduced_selection : nullptr, w, h,
-               colours, doc.profile);
+               colours, doc.profile, {rect_at_level(limits.within, level), stop});
     if (stop.stop_requested()) return common::ok();
     if (keep_alpha && after.samples_per_pixel() >= 2) restore_alpha(after, before);
     expand_changed_tiles(plane, before, after, level);
