@@ -117,6 +117,15 @@ struct QuarterView {
         rig.editor->canvas_show().canvas = &canvas;
     }
     ~QuarterView() { rig.editor->canvas_show().canvas = nullptr; }
+    // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
+    void show_all_current() {
+        const std::int32_t level = canvas.frame_level();
+        const auto range = canvas.visible_tile_range(level);
+        ASSERT_TRUE(range);
+        for (std::int32_t row = range->row0; row <= range->row1; ++row)
+            for (std::int32_t col = range->col0; col <= range->col1; ++col)
+                canvas.cache[{0.0, level, col, row}].generation = canvas.content_generation;
+    }
 };
 
 const raster::TiledImage& plane_of(const raster::Document& d, std::uint32_t id) {
@@ -177,8 +186,11 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     ASSERT_EQ(r.exec.back.size(), 2u);
     r.exec.drain();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 30, 2));
-    // Past the pause the full result replaces it.
+    // Past the pause, and once the first look is on screen, the full result replaces it; this
+    // canvas never draws, so the full run waits the longest.
     r.exec.advance(tasks::SheetPreview::pause);
+    EXPECT_TRUE(r.exec.back.empty()) << "the first look is not on screen yet";
+    r.exec.advance(longest_first_look_wait);
     r.exec.run_background();
     r.exec.run_foreground();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 30));
@@ -194,6 +206,12 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     r.exec.run_foreground();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 7, 2));
     EXPECT_EQ(s->note(), "Working out the preview…") << "then the full run";
+    r.exec.drain();
+    r.exec.advance(std::chrono::milliseconds(5));
+    EXPECT_TRUE(r.exec.back.empty()) << "not while the view shows older tiles";
+    view.show_all_current();
+    r.exec.advance(std::chrono::milliseconds(5));
+    EXPECT_EQ(r.exec.back.size(), 1u) << "the full run starts once the first look is on screen";
     r.exec.drain();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 7));
 
