@@ -5,7 +5,9 @@
 # radius to 100. While the sheet is open and before the full preview is shown (the program's log
 # tells), the stripes left of the sheet are one even grey on screen: the first look worked at
 # the shown mip level, long before the full blur of 24 megapixels. Escape closes the sheet and
-# the stripes are back, pixel for pixel as before. The seconds from the key to the blurred screen are printed.
+# the stripes are back, pixel for pixel as before. Then at 100 % (ctrl-1) the same: End, and the
+# stripes on screen are one grey before the full preview is shown, the part on screen worked
+# first at full resolution. The seconds from the key to the blurred screen are printed.
 # Screenshots in test-artifacts/filter-preview-*.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +22,7 @@ convert -size 48x4000 xc:black -fill white -draw "rectangle 24,0 47,3999" "$work
   fail "ImageMagick could not make the picture"
 
 start_xvfb 1200x800
-start_lumara "$work/editor.err" "$pic"
+LUMARA_INPUT_LATENCY=${FILTER_PREVIEW_RECORD:-0} start_lumara "$work/editor.err" "$pic"
 wait_for "$log" "[INFO corvel_app::editor] opened $pic" 120
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
 focus_window
@@ -31,7 +33,8 @@ shot() { import -window root "$1"; convert "$1" -depth 8 "ppm:${1%.png}.ppm"; }
 
 # Prints "left right spread": the picture's first and last screen column on the row, and the
 # spread (largest minus smallest grey) over the columns of the picture left of the sheet, which
-# opens over the middle 420 pixels of the window.
+# opens over the middle 420 pixels of the window. A fourth argument gives the picture's first
+# column instead (a grey picture at 100 % runs into the grey tool bar).
 cat >"$work/probe.py" <<'PY'
 import sys
 from ppm import read_ppm
@@ -50,6 +53,7 @@ for x in range(w):
     if (not neutral(x) or x == w - 1) and start is not None:
         runs.append((start, x - 1)); start = None
 left, right = max(runs, key=lambda r: r[1] - r[0]) if runs else (0, 0)
+if len(sys.argv) > 4: left = int(sys.argv[4])
 # The picture's edge is held by the blur, and a 100 px blur shades it for ~40 screen pixels.
 cols = [grey(x) for x in range(left + 60, min(right, sheet_left) - 8)]
 print(left, right, (max(cols) - min(cols)) if cols else -1)
@@ -116,4 +120,42 @@ cmp -s "$work/row-before.ppm" "$work/row-after.ppm" ||
   fail "after Escape the row through the picture is not as before"
 grep -qF "[DEBUG editor::sheets] dismissed" "$log" || fail "Escape did not close the sheet"
 echo "  the row through the picture is as before, pixel for pixel"
-echo "  screenshots: $artifacts/filter-preview-{before,blurred,after-escape}.png"
+
+echo "- at 100 % (ctrl-1), Blur again and End: the part on screen is one grey before the full preview"
+key ctrl+1
+sleep 1.5
+zoomed=$artifacts/filter-preview-zoomed.png
+shot "$zoomed"
+read -r left right spread <<<"$(python3 "$work/probe.py" "${zoomed%.png}.ppm" $mid $sheet_left)"
+echo "  columns $left to $right, grey spread $spread"
+[ "$spread" -gt 120 ] || fail "the stripes do not show at 100 % (spread $spread)"
+opened=$(count_of "open 5 Blur")
+xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
+sleep 0.6
+key Down Down Down Down Down Down Right
+key Down Down Right Return
+for _ in $(seq 1 100); do [ "$(count_of "open 5 Blur")" -gt "$opened" ] && break; sleep 0.1; done
+[ "$(count_of "open 5 Blur")" -gt "$opened" ] || fail "the Blur sheet did not open again"
+xdotool mousemove $((gx + 1195)) $((gy + 795))
+sleep 0.5
+looks=$(count_of "first look shown") fulls=$(count_of "preview shown")
+t0=$(date +%s.%N)
+xdotool key --clearmodifiers End
+part=$artifacts/filter-preview-part.png
+while :; do
+  shot "$part"
+  read -r _ _ spread <<<"$(python3 "$work/probe.py" "${part%.png}.ppm" $mid $sheet_left $left)"
+  now_looks=$(count_of "first look shown") now_fulls=$(count_of "preview shown")
+  [ "$spread" -ge 0 ] && [ "$spread" -le 12 ] && break
+  kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
+  python3 -c "import sys, time; sys.exit(0 if time.time() - $t0 < $limit else 1)" ||
+    fail "at 100 % the stripes still show $limit s after the key (grey spread $spread)"
+  sleep 0.1
+done
+shown=$(python3 -c "import time; print(f'{time.time() - $t0:.2f}')")
+[ "$now_looks" -gt "$looks" ] || fail "at 100 % the blur showed without the part first"
+[ "$now_fulls" -eq "$fulls" ] || fail "at 100 % the blur showed only with the full preview"
+echo "  the stripes on screen are one grey (spread $spread) ${shown} s after the key, the full preview still working"
+key Escape
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  screenshots: $artifacts/filter-preview-{before,blurred,after-escape,zoomed,part}.png"
