@@ -7,7 +7,8 @@
 # the shown mip level, long before the full blur of 24 megapixels. Escape closes the sheet and
 # the stripes are back, pixel for pixel as before. Then at 100 % (ctrl-1) the same: End, and the
 # stripes on screen are one grey before the full preview is shown, the part on screen worked
-# first at full resolution. The seconds from the key to the blurred screen are printed.
+# first at full resolution; Home takes the radius back to 0 and the stripes show again. The
+# seconds from the key to the blurred screen and the record's first change of each key are printed.
 # Screenshots in test-artifacts/filter-preview-*.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,7 +23,9 @@ convert -size 48x4000 xc:black -fill white -draw "rectangle 24,0 47,3999" "$work
   fail "ImageMagick could not make the picture"
 
 start_xvfb 1200x800
-LUMARA_INPUT_LATENCY=${FILTER_PREVIEW_RECORD:-0} start_lumara "$work/editor.err" "$pic"
+# The canvas's input-to-screen record: a line per answered event (type, ms to the first change).
+record=$work/record.txt
+LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$pic"
 wait_for "$log" "[INFO corvel_app::editor] opened $pic" 120
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
 focus_window
@@ -156,6 +159,26 @@ shown=$(python3 -c "import time; print(f'{time.time() - $t0:.2f}')")
 [ "$now_looks" -gt "$looks" ] || fail "at 100 % the blur showed without the part first"
 [ "$now_fulls" -eq "$fulls" ] || fail "at 100 % the blur showed only with the full preview"
 echo "  the stripes on screen are one grey (spread $spread) ${shown} s after the key, the full preview still working"
+# Key presses are type 6 in the record.
+presses() { [ -f "$record" ] && awk '$1 == 6' "$record" | wc -l || echo 0; }
+echo "  End: first change on screen $(awk '$1 == 6 { v = $2 } END { printf "%.0f", v }' "$record") ms"
+
+echo "- Home: the radius back to 0, and the stripes on screen again"
+for _ in $(seq 1 100); do [ "$(count_of "preview shown")" -gt "$fulls" ] && break; sleep 0.1; done
+sleep 0.5
+before_home=$(presses)
+xdotool key --clearmodifiers Home
+back=$artifacts/filter-preview-radius-0.png
+for _ in $(seq 1 50); do
+  shot "$back"
+  read -r _ _ spread <<<"$(python3 "$work/probe.py" "${back%.png}.ppm" $mid $sheet_left $left)"
+  [ "$spread" -gt 120 ] && break
+  sleep 0.1
+done
+[ "$spread" -gt 120 ] || fail "after Home the stripes do not show again (spread $spread)"
+for _ in $(seq 1 50); do [ "$(presses)" -gt "$before_home" ] && break; sleep 0.1; done
+[ "$(presses)" -gt "$before_home" ] || fail "the record answered no Home press"
+echo "  the stripes are back (spread $spread); Home: first change on screen $(awk '$1 == 6 { v = $2 } END { printf "%.0f", v }' "$record") ms"
 key Escape
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
-echo "  screenshots: $artifacts/filter-preview-{before,blurred,after-escape,zoomed,part}.png"
+echo "  screenshots: $artifacts/filter-preview-{before,blurred,after-escape,zoomed,part,radius-0}.png"
