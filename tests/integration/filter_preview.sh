@@ -85,27 +85,33 @@ wait_for "$log" "[DEBUG editor::sheets] open 5 Blur" 10
 xdotool mousemove $((gx + 1195)) $((gy + 795))
 sleep 0.2
 count_of() { grep -cF -- "[DEBUG editor::sheets] $1" "$log" || true; }
-looks=$(count_of "first look shown") fulls=$(count_of "preview shown")
-t0=$(date +%s.%N)
-xdotool key --clearmodifiers End
 # Seconds the sanitizer build on a shared machine may take; a release build takes a fraction
 # of one (the benchmarks measure it).
 limit=20
-blurred=$artifacts/filter-preview-blurred.png
-while :; do
-  shot "$blurred"
-  read -r _ _ spread <<<"$(python3 "$work/probe.py" "${blurred%.png}.ppm" $mid $sheet_left)"
-  # The log read after the screenshot: what it says was not shown yet was not on it.
-  now_looks=$(count_of "first look shown") now_fulls=$(count_of "preview shown")
-  [ "$spread" -ge 0 ] && [ "$spread" -le 12 ] && break
-  kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
-  python3 -c "import sys, time; sys.exit(0 if time.time() - $t0 < $limit else 1)" ||
-    fail "the stripes still show $limit s after the key (grey spread $spread)"
-  sleep 0.1
-done
-shown=$(python3 -c "import time; print(f'{time.time() - $t0:.2f}')")
-[ "$now_looks" -gt "$looks" ] || fail "the blur showed without a first look"
-[ "$now_fulls" -eq "$fulls" ] || fail "the blur showed only with the full preview"
+# end_until_grey SHOT WHERE [LEFT]: End, then screenshots into SHOT until the stripes left of the
+# sheet are one grey; fails unless a first look and no full preview was shown by then (the log
+# read after each screenshot: what it says was not shown yet was not on it). Leaves $spread and
+# $shown (seconds from the key), and $fulls (the full previews shown before the key).
+end_until_grey() {
+  local out=$1 where=$2 looks now_looks now_fulls t0
+  looks=$(count_of "first look shown") fulls=$(count_of "preview shown")
+  t0=$(date +%s.%N)
+  xdotool key --clearmodifiers End
+  while :; do
+    shot "$out"
+    read -r _ _ spread <<<"$(python3 "$work/probe.py" "${out%.png}.ppm" $mid $sheet_left ${3:-})"
+    now_looks=$(count_of "first look shown") now_fulls=$(count_of "preview shown")
+    [ "$spread" -ge 0 ] && [ "$spread" -le 12 ] && break
+    kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
+    python3 -c "import sys, time; sys.exit(0 if time.time() - $t0 < $limit else 1)" ||
+      fail "$where the stripes still show $limit s after the key (grey spread $spread)"
+    sleep 0.1
+  done
+  shown=$(python3 -c "import time; print(f'{time.time() - $t0:.2f}')")
+  [ "$now_looks" -gt "$looks" ] || fail "$where the blur showed without a first look"
+  [ "$now_fulls" -eq "$fulls" ] || fail "$where the blur showed only with the full preview"
+}
+end_until_grey "$artifacts/filter-preview-blurred.png" "at fit"
 echo "  the stripes are one grey (spread $spread) ${shown} s after the key, the sheet open, the full preview still working"
 grep -qF "[DEBUG editor::sheets] dismissed" "$log" && fail "the sheet closed"
 
@@ -141,23 +147,7 @@ for _ in $(seq 1 100); do [ "$(count_of "open 5 Blur")" -gt "$opened" ] && break
 [ "$(count_of "open 5 Blur")" -gt "$opened" ] || fail "the Blur sheet did not open again"
 xdotool mousemove $((gx + 1195)) $((gy + 795))
 sleep 0.5
-looks=$(count_of "first look shown") fulls=$(count_of "preview shown")
-t0=$(date +%s.%N)
-xdotool key --clearmodifiers End
-part=$artifacts/filter-preview-part.png
-while :; do
-  shot "$part"
-  read -r _ _ spread <<<"$(python3 "$work/probe.py" "${part%.png}.ppm" $mid $sheet_left $left)"
-  now_looks=$(count_of "first look shown") now_fulls=$(count_of "preview shown")
-  [ "$spread" -ge 0 ] && [ "$spread" -le 12 ] && break
-  kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
-  python3 -c "import sys, time; sys.exit(0 if time.time() - $t0 < $limit else 1)" ||
-    fail "at 100 % the stripes still show $limit s after the key (grey spread $spread)"
-  sleep 0.1
-done
-shown=$(python3 -c "import time; print(f'{time.time() - $t0:.2f}')")
-[ "$now_looks" -gt "$looks" ] || fail "at 100 % the blur showed without the part first"
-[ "$now_fulls" -eq "$fulls" ] || fail "at 100 % the blur showed only with the full preview"
+end_until_grey "$artifacts/filter-preview-part.png" "at 100 %" "$left"
 echo "  the stripes on screen are one grey (spread $spread) ${shown} s after the key, the full preview still working"
 # Key presses are type 6 in the record.
 presses() { [ -f "$record" ] && awk '$1 == 6' "$record" | wc -l || echo 0; }
