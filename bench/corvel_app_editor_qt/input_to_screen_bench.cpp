@@ -20,7 +20,8 @@
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
 // zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
 // shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
-// 24 MP; a transform angle typed into the options bar (Enter) on 6.6 MP; the view turned by
+// 24 MP, from 4 px and near 100 px, with the time until its full-resolution result is on screen
+// (whole); a transform angle typed into the options bar (Enter) on 6.6 MP; the view turned by
 // 22.5 degrees and straightened again on 13.7 MP.
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,8 @@
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/sheets/filter_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/transform_preview.h"
 #include "picture_io/colour/profile.h"
@@ -122,6 +125,7 @@ QWidget* track_of(QWidget* slider) {
 
 struct Stats {
     std::vector<double> first, settled, bare;
+    std::vector<double> whole;  // to the screen showing the full result (previews only)
     static double at(std::vector<double> v, double q) {
         if (v.empty()) return -1;
         std::sort(v.begin(), v.end());
@@ -136,16 +140,21 @@ struct Stats {
         put("first", first);
         put("settled", settled);
         put("bare", bare);
+        if (!whole.empty()) put("whole", whole);
         char settled_text[96] = "";
         if (!settled.empty())
             std::snprintf(settled_text, sizeof settled_text,
                           "; settled p50 %.1f p99 %.1f max %.1f ms", at(settled, 0.5),
                           at(settled, 0.99), at(settled, 1));
+        char whole_text[96] = "";
+        if (!whole.empty())
+            std::snprintf(whole_text, sizeof whole_text, "; whole p50 %.1f p99 %.1f max %.1f ms",
+                          at(whole, 0.5), at(whole, 0.99), at(whole, 1));
         std::printf(
-            "%s: first change p50 %.1f p99 %.1f max %.1f ms%s; bare update()+paint p50 %.1f p99 "
-            "%.1f max %.1f ms (%zu events)\n",
-            road, at(first, 0.5), at(first, 0.99), at(first, 1), settled_text, at(bare, 0.5),
-            at(bare, 0.99), at(bare, 1), first.size());
+            "%s: first change p50 %.1f p99 %.1f max %.1f ms%s%s; bare update()+paint p50 %.1f "
+            "p99 %.1f max %.1f ms (%zu events)\n",
+            road, at(first, 0.5), at(first, 0.99), at(first, 1), settled_text, whole_text,
+            at(bare, 0.5), at(bare, 0.99), at(bare, 1), first.size());
         std::fflush(stdout);
     }
 };
@@ -187,7 +196,9 @@ struct Window : bench_support::EditorWindow {
         return ms_since(t);
     }
     // Sends one input and waits for its sample (first change and, unless `first_only`, settled).
-    bool measure(const std::function<void()>& send, Stats& s, bool first_only = false) {
+    // With `finished`, also the time until it holds and the canvas is complete (whole).
+    bool measure(const std::function<void()>& send, Stats& s, bool first_only = false,
+                 const std::function<bool()>& finished = nullptr) {
         probe()->clear();
         send();
         const Clock::time_point t = Clock::now();
@@ -197,6 +208,13 @@ struct Window : bench_support::EditorWindow {
             if (!got.empty() && (first_only || got.front().settled_ms >= 0)) {
                 s.first.push_back(got.front().first_ms);
                 if (got.front().settled_ms >= 0) s.settled.push_back(got.front().settled_ms);
+                if (finished) {
+                    while (!(finished() && area()->canvas().last_frame_complete() &&
+                             area()->canvas().pending.empty()) &&
+                           ms_since(t) < 30'000)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                    s.whole.push_back(ms_since(t));
+                }
                 if (!first_only) settle();
                 s.bare.push_back(bare());
                 return true;
@@ -462,26 +480,36 @@ void turned_view(benchmark::State& state, bool profile) {
     s.report(state, profile ? "turned view, 13.7 MP with sRGB profile" : "turned view, 13.7 MP");
 }
 
-// The Blur sheet's radius one step up (Right) on 24 MP: its preview waits for the slider to rest,
-// runs the blur on the whole picture in the background and shows it.
-void blur_step(benchmark::State& state, bool profile) {
+// The Blur sheet's radius one step (Right, or near the top of its range Left and Right in turn)
+// on 24 MP from `radius`: the first look at the shown level comes first, the full result of
+// the blur behind it (whole: the sheet's preview done and the canvas complete).
+void blur_step(benchmark::State& state, bool profile, double radius) {
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     sheets::open_filter_sheet(w.editor(), 0);
-    QWidget* radius = nullptr;
-    for (int i = 0; i < 500 && !radius; ++i) {
+    QWidget* slider = nullptr;
+    for (int i = 0; i < 500 && !slider; ++i) {
         QTest::qWait(10);
-        radius = find_anywhere("filter-0");
+        slider = find_anywhere("filter-0");
     }
-    QWidget* target = radius ? track_of(radius) : nullptr;
-    if (!target) return state.SkipWithError("the Blur sheet did not open");
+    QWidget* target = slider ? track_of(slider) : nullptr;
+    auto sheet = std::dynamic_pointer_cast<sheets::FilterSheet>(sheets::shown_sheet(w.editor()));
+    if (!target || !sheet) return state.SkipWithError("the Blur sheet did not open");
+    sheet->set_value(0, radius);
     w.settle();
+    const bool high = radius > 50;
+    const auto finished = [&] { return !sheet->working(); };
     Stats s;
-    for (auto _ : state)
-        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right); }, s))
+    int i = 0;
+    for (auto _ : state) {
+        const Qt::Key k = high && i++ % 2 == 0 ? Qt::Key_Left : Qt::Key_Right;
+        if (!w.measure([&] { QTest::keyClick(target, k); }, s, false, finished))
             return state.SkipWithError("a step was never shown");
-    s.report(state,
-             profile ? "Blur radius step, 24 MP with sRGB profile" : "Blur radius step, 24 MP");
+    }
+    char road[96];
+    std::snprintf(road, sizeof road, "Blur radius step from %.0f px, 24 MP%s", radius,
+                  profile ? " with sRGB profile" : "");
+    s.report(state, road);
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
@@ -538,8 +566,9 @@ BENCHMARK_CAPTURE(brush_moves, px325_srgb_profile, 325.0f, true)
 BENCHMARK_CAPTURE(brush_moves, px325_full_size_on_the_spot, 325.0f, false, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
-BENCHMARK_CAPTURE(blur_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK_CAPTURE(blur_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(blur_step, plain, false, 4.0)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(blur_step, srgb_profile, true, 4.0)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(blur_step, radius100, false, 100.0)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(tab_switch, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(tab_switch, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(typed_angle, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);

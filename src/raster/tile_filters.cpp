@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numbers>
 
 #include "common/luma.h"
@@ -351,6 +353,112 @@ bool crosses(const Rect& r, const Rect& held) {
     return r.x0 < held.x0 || r.y0 < held.y0 || r.x1 > held.x1 || r.y1 > held.y1;
 }
 
+// The premultiplied working buffer of `T` with `a` pixels of apron around it, the edges
+// beyond `held` continued. `T` meets `held` (the region lies inside it), so every pixel beyond
+// has a nearest one inside the buffer.
+Work read_work(const TiledImage& image, const Rect& T, std::int32_t a, const Rect& held) {
+    const unsigned n = image.samples_per_pixel();
+    Work w{
+        FloatBuffer::filled(std::size_t(T.width()) + 2 * std::size_t(a),
+                            std::size_t(T.height()) + 2 * std::size_t(a), n, image.default_value()),
+        sat_add(T.x0, -a), sat_add(T.y0, -a), a, held};
+    const Rect read{w.ox, w.oy, sat_add(T.x1, a), sat_add(T.y1, a)};
+    read_tiles_into_buffer(w.buf, image, read);
+    if (crosses(read, held)) continue_edges(w.buf, w.ox, w.oy, held);
+    if (n > 1) premultiply(w.buf, n - 1);
+    return w;
+}
+
+// One tile's samples out of its kernel's premultiplied result: the colours divided by alpha
+// again, the plane kept beyond `held`, and the old samples mixed in by the selection.
+void finish_tile(const TiledImage& image, const TiledImage* selection, const Rect& held,
+                 const Rect& T, FloatBuffer& out) {
+    const unsigned n = image.samples_per_pixel();
+    if (n > 1)
+        for (std::size_t p = 0; p < out.data.size(); p += n) {
+            const float al = out.data[p + n - 1];
+            const float inv = al > 0 ? 1.0f / al : 0.0f;
+            for (unsigned c = 0; c + 1 < n; ++c)
+                out.data[p + c] = al > 0 ? out.data[p + c] * inv : 0.0f;
+        }
+    if (crosses(T, held)) {
+        // Beyond the held edges the plane stays as it was.
+        FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());
+        read_tiles_into_buffer(orig, image, T);
+        const Rect in = T.intersect(held);
+        for (std::int64_t y = 0; y < tile_size; ++y)
+            for (std::int64_t x = 0; x < tile_size; ++x) {
+                const std::int64_t ax = T.x0 + x, ay = T.y0 + y;
+                if (ax >= in.x0 && ax < in.x1 && ay >= in.y0 && ay < in.y1) continue;
+                const std::size_t p = (std::size_t(y) * tile_size + std::size_t(x)) * n;
+                std::copy_n(orig.data.data() + p, n, out.data.data() + p);
+            }
+    }
+    if (selection) {
+        FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());
+        read_tiles_into_buffer(orig, image, T);
+        FloatBuffer sel = FloatBuffer::filled(tile_size, tile_size, selection->samples_per_pixel(),
+                                              selection->default_value());
+        read_tiles_into_buffer(sel, *selection, T);
+        for (std::size_t p = 0; p < tile_pixels; ++p) {
+            const float m = sel.data[p * sel.channels];
+            for (unsigned c = 0; c < n; ++c) {
+                const float u = orig.data[p * n + c];
+                out.data[p * n + c] = u + (out.data[p * n + c] - u) * m;
+            }
+        }
+    }
+}
+
+// Tiles a side of a block, and the apron from which blocks pay.
+constexpr std::int32_t block_tiles = 2, block_apron = 128;
+
+// A blur whose apron dwarfs a tile works blocks of 2 x 2 tiles from one buffer: the apron
+// read, converted and blurred once for four tiles instead of once for each, about half the
+// work. A tile's pixels depend only on the plane within its own apron, which the block's
+// buffer holds as the tile's own would, and the blurs' sums are exact wherever their window
+// starts while the samples stay within the box sums' range, as 8 and 16 bits always do: the
+// tiles are the very ones worked alone.
+bool works_in_blocks(const TileFilter& f, const TiledImage& image, std::int32_t apron) {
+    return (f.kind == TileFilterKind::gaussian || f.kind == TileFilterKind::box) &&
+           apron >= block_apron && image.depth() != SampleDepth::f32;
+}
+
+// The blocks' tiles of `keys`, each finished by `finish(i, samples)`. A block near the 32-bit
+// ends of the plane, where its apron would be cut, holds no real content and is left alone.
+void run_in_blocks(const TiledImage& image, const TileFilter& f, std::int32_t A, const Rect& held,
+                   const TileRunLimits& limits, const std::vector<TileKey>& keys,
+                   const std::function<void(std::size_t, FloatBuffer&)>& finish) {
+    std::map<TileKey, std::vector<std::size_t>> blocks;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        blocks[{keys[i].col >> 1, keys[i].row >> 1}].push_back(i);
+    std::vector<std::pair<TileKey, std::vector<std::size_t>>> list(blocks.begin(), blocks.end());
+    constexpr std::int64_t side = std::int64_t(tile_size) * block_tiles;
+    common::parallel_for(list.size(), [&](std::size_t b) {
+        if (limits.stop.stop_requested()) return;
+        const TileKey k = list[b].first;
+        const std::int64_t x0 = std::int64_t(k.col) * side, y0 = std::int64_t(k.row) * side;
+        if (x0 - A < INT32_MIN || y0 - A < INT32_MIN || x0 + side + A > INT32_MAX ||
+            y0 + side + A > INT32_MAX)
+            return;
+        const Rect B{std::int32_t(x0), std::int32_t(y0), std::int32_t(x0 + side),
+                     std::int32_t(y0 + side)};
+        Work w = read_work(image, B, A, held);
+        const std::size_t a = std::size_t(A), s = std::size_t(side);
+        const FloatBuffer blurred =
+            f.kind == TileFilterKind::gaussian
+                ? gaussian_blur_window(w.buf, clampf(f.first_f(), 0, 1000), a, a, s, s)
+                : box_blur_window(w.buf, std::min<std::uint32_t>(f.first, 1000), a, a, s, s);
+        w.buf = FloatBuffer{};
+        for (const std::size_t i : list[b].second) {
+            const Rect T = keys[i].rect();
+            FloatBuffer out = crop_buffer(blurred, std::size_t(T.x0 - B.x0),
+                                          std::size_t(T.y0 - B.y0), tile_size, tile_size);
+            finish(i, out);
+        }
+    });
+}
+
 }  // namespace
 
 void continue_edges(FloatBuffer& b, std::int64_t x0, std::int64_t y0, const Rect& held) {
@@ -400,7 +508,7 @@ std::int32_t tile_filter_apron(const TileFilter& f) {
 }
 
 void apply_tile_filter(TiledImage& image, const TiledImage* selection, const TileFilter& f,
-                       const Rect& held) {
+                       const Rect& held, const TileRunLimits& limits) {
     if (image.tile_count() == 0 || unsigned(f.kind) > 8) return;
     const std::int32_t A = tile_filter_apron(f);
     Rect region;
@@ -416,71 +524,36 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
         region = {sat_add(region.x0, -A), sat_add(region.y0, -A), sat_add(region.x1, A),
                   sat_add(region.y1, A)};
     if (selection) region = region.intersect(selection->content_bounds());
-    region = region.intersect(held);
+    region = region.intersect(held).intersect(limits.within);
     if (region.empty()) return;
     const std::vector<TileKey> keys = TiledImage::tiles_in_rect(region);
-    const unsigned n = image.samples_per_pixel();
     // Each worker turns its result into a stored tile at once, so no float copy of the layer
     // is held while the rest is computed; only the map is changed afterwards, here.
     std::vector<TileRef> made(keys.size());
     std::vector<char> computed(keys.size(), 0);
-    common::parallel_for(keys.size(), [&](std::size_t i) {
-        const Rect T = keys[i].rect();
-        // A tile cut by the 32-bit end of the plane holds no real content.
-        if (T.width() != std::uint32_t(tile_size) || T.height() != std::uint32_t(tile_size)) return;
-        const Rect wr{sat_add(T.x0, -A), sat_add(T.y0, -A), sat_add(T.x1, A), sat_add(T.y1, A)};
-        // Near the 32-bit ends the apron is cut; such tiles are never real content.
-        const std::int32_t a = std::min({A, T.x0 - wr.x0, T.y0 - wr.y0});
-        Work w{FloatBuffer::filled(std::size_t(T.width()) + 2 * std::size_t(a),
-                                   std::size_t(T.height()) + 2 * std::size_t(a), n,
-                                   image.default_value()),
-               sat_add(T.x0, -a), sat_add(T.y0, -a), a, held};
-        const Rect read{w.ox, w.oy, sat_add(T.x1, a), sat_add(T.y1, a)};
-        read_tiles_into_buffer(w.buf, image, read);
-        // The tile meets `held` (the region lies inside it), so every pixel beyond has a
-        // nearest one inside the buffer.
-        if (crosses(read, held)) continue_edges(w.buf, w.ox, w.oy, held);
-        if (n > 1) premultiply(w.buf, n - 1);
-        FloatBuffer out;
-        run_kernel(f, w, out);
-        w.buf = FloatBuffer{};
-        if (n > 1)
-            for (std::size_t p = 0; p < out.data.size(); p += n) {
-                const float al = out.data[p + n - 1];
-                const float inv = al > 0 ? 1.0f / al : 0.0f;
-                for (unsigned c = 0; c + 1 < n; ++c)
-                    out.data[p + c] = al > 0 ? out.data[p + c] * inv : 0.0f;
-            }
-        if (crosses(T, held)) {
-            // Beyond the held edges the plane stays as it was.
-            FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());
-            read_tiles_into_buffer(orig, image, T);
-            const Rect in = T.intersect(held);
-            for (std::int64_t y = 0; y < tile_size; ++y)
-                for (std::int64_t x = 0; x < tile_size; ++x) {
-                    const std::int64_t ax = T.x0 + x, ay = T.y0 + y;
-                    if (ax >= in.x0 && ax < in.x1 && ay >= in.y0 && ay < in.y1) continue;
-                    const std::size_t p = (std::size_t(y) * tile_size + std::size_t(x)) * n;
-                    std::copy_n(orig.data.data() + p, n, out.data.data() + p);
-                }
-        }
-        if (selection) {
-            FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());
-            read_tiles_into_buffer(orig, image, T);
-            FloatBuffer sel = FloatBuffer::filled(
-                tile_size, tile_size, selection->samples_per_pixel(), selection->default_value());
-            read_tiles_into_buffer(sel, *selection, T);
-            for (std::size_t p = 0; p < tile_pixels; ++p) {
-                const float m = sel.data[p * sel.channels];
-                for (unsigned c = 0; c < n; ++c) {
-                    const float u = orig.data[p * n + c];
-                    out.data[p * n + c] = u + (out.data[p * n + c] - u) * m;
-                }
-            }
-        }
+    const auto finish = [&](std::size_t i, FloatBuffer& out) {
+        finish_tile(image, selection, held, keys[i].rect(), out);
         computed[i] = 1;
         made[i] = stored_tile(image, out.data);
-    });
+    };
+    if (works_in_blocks(f, image, A)) {
+        run_in_blocks(image, f, A, held, limits, keys, finish);
+    } else {
+        common::parallel_for(keys.size(), [&](std::size_t i) {
+            if (limits.stop.stop_requested()) return;
+            const Rect T = keys[i].rect();
+            // A tile cut by the 32-bit end of the plane holds no real content.
+            if (T.width() != std::uint32_t(tile_size) || T.height() != std::uint32_t(tile_size))
+                return;
+            const Rect wr{sat_add(T.x0, -A), sat_add(T.y0, -A), sat_add(T.x1, A), sat_add(T.y1, A)};
+            // Near the 32-bit ends the apron is cut; such tiles are never real content.
+            Work w = read_work(image, T, std::min({A, T.x0 - wr.x0, T.y0 - wr.y0}), held);
+            FloatBuffer out;
+            run_kernel(f, w, out);
+            w.buf = FloatBuffer{};
+            finish(i, out);
+        });
+    }
     TiledImage::TileMap& map = image.tiles_mut();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (!computed[i]) continue;

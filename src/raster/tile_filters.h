@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 #include "raster/tiled_image.h"
 
@@ -78,12 +79,21 @@ std::int32_t tile_filter_apron(const TileFilter& filter);
 // The whole 32-bit plane: a filter held by it holds no edge.
 inline constexpr Rect unheld_plane{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 
+// Which tiles of a run are worked: those meeting `within` (the part of the picture on screen,
+// worked before the rest); the others keep their samples. Every tile reads the unchanged plane
+// around it, so a tile worked alone is the very tile of a whole run. Once `stop` is asked the
+// tiles not begun yet are left as they are, and the run's result is only a part of one.
+struct TileRunLimits {
+    Rect within = unheld_plane;
+    std::stop_token stop;
+};
+
 // Replaces the image's tiles in the filtered region. The selection, when given, is one channel
 // with 1.0 fully selected. Outside `held` the filter reads the nearest pixel inside it (each
 // edge pixel continues outwards) and writes nothing, so a plane cut by `held` keeps its extent
 // and its edges take no colour or transparency from beyond them.
 void apply_tile_filter(TiledImage& image, const TiledImage* selection, const TileFilter& filter,
-                       const Rect& held = unheld_plane);
+                       const Rect& held = unheld_plane, const TileRunLimits& limits = {});
 
 // Fills the pixels of `buffer` (whose pixel (0, 0) lies at (x0, y0) of the plane) outside
 // `held` with the nearest pixel inside it. A buffer that `held` does not meet is left alone.

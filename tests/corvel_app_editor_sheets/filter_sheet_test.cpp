@@ -106,15 +106,26 @@ constexpr std::int32_t big = 2112;
 static_assert(std::uint64_t(big) * big > ops::filters::first_look_most_pixels);
 
 // A canvas showing the picture at 25 % (or `zoom`): the view samples mip level 2, or the
-// picture's top level when that is lower (1 for 512 x 512, whose level 1 is one tile).
+// picture's top level when that is lower (1 for 512 x 512, whose level 1 is one tile). The
+// view is large enough to show the whole picture at any of these zooms.
 struct QuarterView {
     SheetRig& rig;
     canvas::view::TileCanvas canvas;
     explicit QuarterView(SheetRig& r, double zoom = 0.25) : rig(r) {
         canvas.view.transform.zoom = zoom;
+        canvas.view.view_width = canvas.view.view_height = 4096;
         rig.editor->canvas_show().canvas = &canvas;
     }
     ~QuarterView() { rig.editor->canvas_show().canvas = nullptr; }
+    // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
+    void show_all_current() {
+        const std::int32_t level = canvas.frame_level();
+        const auto range = canvas.visible_tile_range(level);
+        ASSERT_TRUE(range);
+        for (std::int32_t row = range->row0; row <= range->row1; ++row)
+            for (std::int32_t col = range->col0; col <= range->col1; ++col)
+                canvas.cache[{0.0, level, col, row}].generation = canvas.content_generation;
+    }
 };
 
 const raster::TiledImage& plane_of(const raster::Document& d, std::uint32_t id) {
@@ -175,8 +186,11 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     ASSERT_EQ(r.exec.back.size(), 2u);
     r.exec.drain();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 30, 2));
-    // Past the pause the full result replaces it.
+    // Past the pause, and once the first look is on screen, the full result replaces it; this
+    // canvas never draws, so the full run waits the longest.
     r.exec.advance(tasks::SheetPreview::pause);
+    EXPECT_TRUE(r.exec.back.empty()) << "the first look is not on screen yet";
+    r.exec.advance(longest_first_look_wait);
     r.exec.run_background();
     r.exec.run_foreground();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 30));
@@ -192,6 +206,12 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     r.exec.run_foreground();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 7, 2));
     EXPECT_EQ(s->note(), "Working out the preview…") << "then the full run";
+    r.exec.drain();
+    r.exec.advance(std::chrono::milliseconds(5));
+    EXPECT_TRUE(r.exec.back.empty()) << "not while the view shows older tiles";
+    view.show_all_current();
+    r.exec.advance(std::chrono::milliseconds(5));
+    EXPECT_EQ(r.exec.back.size(), 1u) << "the full run starts once the first look is on screen";
     r.exec.drain();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 7));
 
@@ -231,6 +251,50 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     EXPECT_FALSE(r.editor->preview_part().document);
     EXPECT_EQ(shown(r), plane_of(committed, r.layer).read_rect({0, 0, big, big}));
     EXPECT_NE(shown(r), picture);
+}
+
+TEST(FilterSheet, ZoomedInThePartOnScreenComesFirstAtFullResolutionAndTheWholeFollows) {
+    SheetRig r;
+    Editor::Tab& tab = edge_picture(r, big);
+    const raster::Document original = tab.document().shallow_clone();
+    // 100 %, picture pixels 1000 to 1600 across and 900 to 1300 down on screen: the edge down
+    // the middle (x 1056) runs through them, and on above and below them.
+    QuarterView view(r, 1.0);
+    view.canvas.view.view_width = 600;
+    view.canvas.view.view_height = 400;
+    view.canvas.view.transform.pan_x = -1000;
+    view.canvas.view.transform.pan_y = -900;
+    sheets::open_filter_sheet(*r.editor, blur);
+    auto* s = r.open_sheet<FilterSheet>();
+    ASSERT_TRUE(s);
+    r.settle();
+    const raster::Document opened = tab.document().shallow_clone();
+    s->set_value(0, 12);
+    ASSERT_EQ(r.exec.back.size(), 1u) << "the part on screen at once, the whole after the pause";
+    r.exec.run_background();
+    r.exec.run_foreground();
+    EXPECT_EQ(s->note(), "Working out the preview…");
+    const raster::FloatBuffer full = filtered(original, r.layer, 12);
+    const auto shown_in = [&](const raster::Rect& rect) {
+        return plane_of(*r.editor->shown_document(), r.layer).read_rect(rect);
+    };
+    const auto full_in = [&](const raster::Rect& rect) {
+        raster::FloatBuffer b = raster::FloatBuffer::filled(rect.width(), rect.height(), 4, 0);
+        for (std::uint32_t y = 0; y < rect.height(); ++y)
+            std::copy_n(full.pixel(std::size_t(rect.x0), std::size_t(rect.y0) + y),
+                        std::size_t(rect.width()) * 4, b.pixel(0, y));
+        return b;
+    };
+    // The tiles under the view: columns 3 to 6, rows 3 to 5.
+    const raster::Rect on{768, 768, 1792, 1536}, above{768, 0, 1792, 768};
+    EXPECT_EQ(shown_in(on), full_in(on)) << "the full blur's very pixels";
+    EXPECT_EQ(shown_in(above), plane_of(opened, r.layer).read_rect(above)) << "not yet";
+    EXPECT_NE(shown_in(above), full_in(above));
+    r.settle();
+    EXPECT_EQ(shown(r), full);
+    sheets::confirm_sheet(*r.editor);
+    r.settle();
+    EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, big, big}), full);
 }
 
 TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedFullViewsAndSmallPicturesWaitForTheFull) {

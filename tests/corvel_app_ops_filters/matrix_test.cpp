@@ -1,7 +1,10 @@
 // Every filter on every kind of plane: the result does not depend on the thread count, pixels a
-// selection leaves out keep their samples exactly, and a transparency-locked layer keeps every
-// alpha value.
+// selection leaves out keep their samples exactly, a transparency-locked layer keeps every
+// alpha value, a part worked alone (the part on screen) is that part of the whole result, and a
+// run stopped before it began leaves the plane as it was.
 #include <gtest/gtest.h>
+
+#include <stop_token>
 
 #include "common/pool.h"
 #include "corvel_app/ops/filters/engine.h"
@@ -106,6 +109,30 @@ TEST_P(EveryFilter, SameResultOnAnyThreadCountAndSelectionHonoured) {
         EXPECT_EQ(read(all_sel, right), read(before, right));
         const FloatBuffer out = read(all, content);
         for (float v : out.data) ASSERT_TRUE(std::isfinite(v));
+    }
+}
+
+TEST_P(EveryFilter, APartWorkedAloneIsThatPartOfTheWholeResult) {
+    const cf::AnyFilter f = settings(std::get<0>(GetParam()));
+    const Plane& p = planes[std::get<1>(GetParam())];
+    const TiledImage sel = soft_selection(content);
+    const auto colours = colours_for(raster::colour_channels(p.mode));
+    const Rect wide{-256, -256, 768, 512};
+    const Rect left{0, 0, 256, 256};  // the left tile on screen; the right one and around it not
+    for (const TiledImage* s : {static_cast<const TiledImage*>(nullptr), &sel}) {
+        SCOPED_TRACE(s ? "inside a selection" : "no selection");
+        const TiledImage before = make(p, SampleDepth::u8);
+        TiledImage whole = before, part = before, stopped = before;
+        cf::run_filter(whole, f, s, W, H, colours);
+        cf::run_filter(part, f, s, W, H, colours, {}, {left, {}});
+        EXPECT_EQ(read(part, left), read(whole, left));
+        for (const Rect& off : {Rect{256, -256, 768, 512}, Rect{-256, -256, 0, 512},
+                                Rect{0, -256, 256, 0}, Rect{0, 256, 256, 512}})
+            EXPECT_EQ(read(part, off), read(before, off));
+        std::stop_source stop;
+        stop.request_stop();
+        cf::run_filter(stopped, f, s, W, H, colours, {}, {raster::unheld_plane, stop.get_token()});
+        EXPECT_EQ(read(stopped, wide), read(before, wide));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "raster/stroke_view_copies.h"
 #include "support.h"
 
 namespace cf = corvel_app::ops::filters;
@@ -228,6 +229,39 @@ TEST(ExpandChangedTiles, SpreadsOnlyWhatChangedAndReducesBackToIt) {
     }
 }
 
+TEST(ExpandChangedTiles, AnOpaqueSpreadTileComesWithTheHalfTheViewWouldShrinkItTo) {
+    for (const unsigned level : {1u, 2u, 3u}) {
+        for (const float alpha : {1.0f, 0.5f}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " alpha " << alpha);
+            const TiledImage full =
+                layer_plane(ColourMode::rgb, SampleDepth::u8, {0, 0, 1024, 512});
+            const TiledImage before = cf::reduce_plane(full, level);
+            FloatBuffer change = FloatBuffer::filled(128, 128, 4, alpha);
+            // The whole block under the first full tile, at every level here.
+            for (std::size_t y = 0; y < 128; ++y)
+                for (std::size_t x = 0; x < 128; ++x)
+                    for (std::size_t c = 0; c < 3; ++c)
+                        change.pixel(x, y)[c] = float((x * 7 + y * 3 + c * 50) % 256) / 255.0f;
+            TiledImage after = before;
+            after.write_buffer(0, 0, change);
+            TiledImage out = full;
+            cf::expand_changed_tiles(out, before, after, level);
+            const raster::TileRef t = out.tile({0, 0});
+            ASSERT_TRUE(t);
+            if (alpha < 1) {
+                EXPECT_FALSE(t->half8()) << "a translucent tile has none";
+                continue;
+            }
+            ASSERT_TRUE(t->half8());
+            ASSERT_EQ(t->opaque8(), raster::Tile::Opaque8::yes);
+            std::vector<std::uint8_t> shrunk(raster::stroke_copies_bytes);
+            raster::shrink_for_stroke(t->load()->u8().data(), shrunk.data());
+            shrunk.resize(raster::stroke_half_bytes);
+            EXPECT_EQ(*t->half8(), shrunk);
+        }
+    }
+}
+
 TEST(ApplyFilterAtLevel, ABlurAtTheLevelLooksLikeTheFullBlurThere) {
     const std::uint32_t w = 1024, h = 512;
     const Rect area{0, 0, std::int32_t(w), std::int32_t(h)};
@@ -330,7 +364,9 @@ TEST(ApplyFilterAtLevel, AStoppedFirstLookLeavesTheLayerAsItIsAndKeepsItsReducti
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         raster::Document d = picture.shallow_clone();
-        ASSERT_TRUE(cf::apply_filter_at_level(d, id, false, nullptr, *at, {}, &kept, c.stop).ok());
+        ASSERT_TRUE(cf::apply_filter_at_level(d, id, false, nullptr, *at, {}, &kept,
+                                              {raster::unheld_plane, c.stop})
+                        .ok());
         EXPECT_TRUE(plane(d).shares_tiles_with(plane(picture))) << "the layer as it was";
         EXPECT_EQ(kept.reductions(), c.reductions);
     }

@@ -5,7 +5,10 @@
 # radius to 100. While the sheet is open and before the full preview is shown (the program's log
 # tells), the stripes left of the sheet are one even grey on screen: the first look worked at
 # the shown mip level, long before the full blur of 24 megapixels. Escape closes the sheet and
-# the stripes are back, pixel for pixel as before. The seconds from the key to the blurred screen are printed.
+# the stripes are back, pixel for pixel as before. Then at 100 % (ctrl-1) the same: End, and the
+# stripes on screen are one grey before the full preview is shown, the part on screen worked
+# first at full resolution; Home takes the radius back to 0 and the stripes show again. The
+# seconds from the key to the blurred screen and the record's first change of each key are printed.
 # Screenshots in test-artifacts/filter-preview-*.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +23,9 @@ convert -size 48x4000 xc:black -fill white -draw "rectangle 24,0 47,3999" "$work
   fail "ImageMagick could not make the picture"
 
 start_xvfb 1200x800
-start_lumara "$work/editor.err" "$pic"
+# The canvas's input-to-screen record: a line per answered event (type, ms to the first change).
+record=$work/record.txt
+LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$pic"
 wait_for "$log" "[INFO corvel_app::editor] opened $pic" 120
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
 focus_window
@@ -31,7 +36,8 @@ shot() { import -window root "$1"; convert "$1" -depth 8 "ppm:${1%.png}.ppm"; }
 
 # Prints "left right spread": the picture's first and last screen column on the row, and the
 # spread (largest minus smallest grey) over the columns of the picture left of the sheet, which
-# opens over the middle 420 pixels of the window.
+# opens over the middle 420 pixels of the window. A fourth argument gives the picture's first
+# column instead (a grey picture at 100 % runs into the grey tool bar).
 cat >"$work/probe.py" <<'PY'
 import sys
 from ppm import read_ppm
@@ -50,6 +56,7 @@ for x in range(w):
     if (not neutral(x) or x == w - 1) and start is not None:
         runs.append((start, x - 1)); start = None
 left, right = max(runs, key=lambda r: r[1] - r[0]) if runs else (0, 0)
+if len(sys.argv) > 4: left = int(sys.argv[4])
 # The picture's edge is held by the blur, and a 100 px blur shades it for ~40 screen pixels.
 cols = [grey(x) for x in range(left + 60, min(right, sheet_left) - 8)]
 print(left, right, (max(cols) - min(cols)) if cols else -1)
@@ -78,28 +85,48 @@ wait_for "$log" "[DEBUG editor::sheets] open 5 Blur" 10
 xdotool mousemove $((gx + 1195)) $((gy + 795))
 sleep 0.2
 count_of() { grep -cF -- "[DEBUG editor::sheets] $1" "$log" || true; }
-looks=$(count_of "first look shown") fulls=$(count_of "preview shown")
-t0=$(date +%s.%N)
-xdotool key --clearmodifiers End
 # Seconds the sanitizer build on a shared machine may take; a release build takes a fraction
 # of one (the benchmarks measure it).
 limit=20
-blurred=$artifacts/filter-preview-blurred.png
-while :; do
-  shot "$blurred"
-  read -r _ _ spread <<<"$(python3 "$work/probe.py" "${blurred%.png}.ppm" $mid $sheet_left)"
-  # The log read after the screenshot: what it says was not shown yet was not on it.
-  now_looks=$(count_of "first look shown") now_fulls=$(count_of "preview shown")
-  [ "$spread" -ge 0 ] && [ "$spread" -le 12 ] && break
-  kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
-  python3 -c "import sys, time; sys.exit(0 if time.time() - $t0 < $limit else 1)" ||
-    fail "the stripes still show $limit s after the key (grey spread $spread)"
-  sleep 0.1
-done
-shown=$(python3 -c "import time; print(f'{time.time() - $t0:.2f}')")
-[ "$now_looks" -gt "$looks" ] || fail "the blur showed without a first look"
-[ "$now_fulls" -eq "$fulls" ] || fail "the blur showed only with the full preview"
-echo "  the stripes are one grey (spread $spread) ${shown} s after the key, the sheet open, the full preview still working"
+# end_until_grey SHOT WHERE [LEFT]: End, then screenshots into SHOT until the stripes left of the
+# sheet are one grey; fails unless the first look was shown before the full preview (the log's
+# order after the key). Leaves $spread, $shown (seconds from the key), $fulls (the full previews
+# shown before the key) and $caught: "before" when a screenshot showed the grey while the full
+# preview was not shown yet (the log read after the screenshot: what it says was not shown yet
+# was not on it), else "with" (on a loaded machine the full blur can finish between two shots).
+end_until_grey() {
+  local out=$1 where=$2 looks now_looks now_fulls t0
+  looks=$(count_of "first look shown") fulls=$(count_of "preview shown")
+  t0=$(date +%s.%N)
+  xdotool key --clearmodifiers End
+  # Straight to PPM, and no pause between shots: at fit the first look is on screen only while
+  # the full blur works, a second or so.
+  while :; do
+    import -window root -depth 8 "ppm:${out%.png}.ppm"
+    read -r _ _ spread <<<"$(python3 "$work/probe.py" "${out%.png}.ppm" $mid $sheet_left ${3:-})"
+    now_looks=$(count_of "first look shown") now_fulls=$(count_of "preview shown")
+    [ "$spread" -ge 0 ] && [ "$spread" -le 12 ] && break
+    kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
+    python3 -c "import sys, time; sys.exit(0 if time.time() - $t0 < $limit else 1)" ||
+      fail "$where the stripes still show $limit s after the key (grey spread $spread)"
+  done
+  shown=$(python3 -c "import time; print(f'{time.time() - $t0:.2f}')")
+  convert "${out%.png}.ppm" "$out"
+  [ "$now_looks" -gt "$looks" ] || fail "$where the blur showed without a first look"
+  caught=before
+  [ "$now_fulls" -eq "$fulls" ] && return
+  caught=with
+  # The lines after the key: the newest first look must come before the newest full preview.
+  local order
+  order=$(grep -nE -- "\[DEBUG editor::sheets\] (first look shown|preview shown)" "$log" |
+    tail -n +$((looks + fulls + 1)) | sed 's/.*\] //' | tr '\n' ,)
+  case "$order" in
+    "first look shown,"*) ;;
+    *) fail "$where the full preview came first ($order)" ;;
+  esac
+}
+end_until_grey "$artifacts/filter-preview-blurred.png" "at fit"
+echo "  the stripes are one grey (spread $spread) ${shown} s after the key, the sheet open; the first look came first, caught on screen $caught the full preview"
 grep -qF "[DEBUG editor::sheets] dismissed" "$log" && fail "the sheet closed"
 
 echo "- Escape: the sheet closes and the stripes are back"
@@ -116,4 +143,46 @@ cmp -s "$work/row-before.ppm" "$work/row-after.ppm" ||
   fail "after Escape the row through the picture is not as before"
 grep -qF "[DEBUG editor::sheets] dismissed" "$log" || fail "Escape did not close the sheet"
 echo "  the row through the picture is as before, pixel for pixel"
-echo "  screenshots: $artifacts/filter-preview-{before,blurred,after-escape}.png"
+
+echo "- at 100 % (ctrl-1), Blur again and End: the part on screen is one grey before the full preview"
+key ctrl+1
+sleep 1.5
+zoomed=$artifacts/filter-preview-zoomed.png
+shot "$zoomed"
+read -r left right spread <<<"$(python3 "$work/probe.py" "${zoomed%.png}.ppm" $mid $sheet_left)"
+echo "  columns $left to $right, grey spread $spread"
+[ "$spread" -gt 120 ] || fail "the stripes do not show at 100 % (spread $spread)"
+opened=$(count_of "open 5 Blur")
+xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
+sleep 0.6
+key Down Down Down Down Down Down Right
+key Down Down Right Return
+for _ in $(seq 1 100); do [ "$(count_of "open 5 Blur")" -gt "$opened" ] && break; sleep 0.1; done
+[ "$(count_of "open 5 Blur")" -gt "$opened" ] || fail "the Blur sheet did not open again"
+xdotool mousemove $((gx + 1195)) $((gy + 795))
+sleep 0.5
+end_until_grey "$artifacts/filter-preview-part.png" "at 100 %" "$left"
+echo "  the stripes on screen are one grey (spread $spread) ${shown} s after the key; the part came first, caught on screen $caught the full preview"
+# Key presses are type 6 in the record.
+presses() { [ -f "$record" ] && awk '$1 == 6' "$record" | wc -l || echo 0; }
+echo "  End: first change on screen $(awk '$1 == 6 { v = $2 } END { printf "%.0f", v }' "$record") ms"
+
+echo "- Home: the radius back to 0, and the stripes on screen again"
+for _ in $(seq 1 100); do [ "$(count_of "preview shown")" -gt "$fulls" ] && break; sleep 0.1; done
+sleep 0.5
+before_home=$(presses)
+xdotool key --clearmodifiers Home
+back=$artifacts/filter-preview-radius-0.png
+for _ in $(seq 1 50); do
+  shot "$back"
+  read -r _ _ spread <<<"$(python3 "$work/probe.py" "${back%.png}.ppm" $mid $sheet_left $left)"
+  [ "$spread" -gt 120 ] && break
+  sleep 0.1
+done
+[ "$spread" -gt 120 ] || fail "after Home the stripes do not show again (spread $spread)"
+for _ in $(seq 1 50); do [ "$(presses)" -gt "$before_home" ] && break; sleep 0.1; done
+[ "$(presses)" -gt "$before_home" ] || fail "the record answered no Home press"
+echo "  the stripes are back (spread $spread); Home: first change on screen $(awk '$1 == 6 { v = $2 } END { printf "%.0f", v }' "$record") ms"
+key Escape
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  screenshots: $artifacts/filter-preview-{before,blurred,after-escape,zoomed,part,radius-0}.png"

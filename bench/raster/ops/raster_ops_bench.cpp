@@ -76,6 +76,7 @@ BENCHMARK(BM_GaussianBlur)
     ->Arg(2)
     ->Arg(10)
     ->Arg(50)
+    ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();

@@ -6,6 +6,7 @@
 
 #include "common/pool.h"
 #include "helpers.h"
+#include "raster/kernels.h"
 #include "raster/tile_filters.h"
 
 using namespace rops_test;
@@ -77,6 +78,45 @@ TEST(TileFilters, NoSeamsWhenShiftedOffTheTileGrid) {
         const FloatBuffer fa = a.read_rect({150, 100, 560, 480});
         const FloatBuffer fb = b.read_rect({280, 140, 690, 520});
         EXPECT_EQ(fa, fb) << k.name;
+    }
+}
+
+TEST(TileFilters, AWideBlurIsTheBlurOfTheWholePlaneBitForBit) {
+    // Aprons of 181 and 150 pixels: the tiles are worked 2 x 2 at a time from one buffer, and
+    // each must be the very pixels of the whole plane blurred in one buffer (with a margin of
+    // transparency wider than the apron, which the tiles read too).
+    auto p = pool();
+    const Named wide[] = {{"gaussian 60", make(TileFilterKind::gaussian, 60)},
+                          {"box 150", make(TileFilterKind::box, 150, 0, 0, true)}};
+    for (const Named& k : wide) {
+        for (const auto& [ox, oy] : {std::pair{200, 150}, std::pair{330, 190}}) {
+            SCOPED_TRACE(testing::Message() << k.name << " at " << ox << "," << oy);
+            TiledImage img = content(p, ox, oy);
+            const Rect all{-512, -512, 1280, 1024};
+            FloatBuffer whole = img.read_rect(all);
+            premultiply(whole, 3);
+            FloatBuffer b = k.f.kind == TileFilterKind::gaussian
+                                ? gaussian_blur_window(whole, 60, 0, 0, whole.width, whole.height)
+                                : box_blur_window(whole, 150, 0, 0, whole.width, whole.height);
+            for (std::size_t i = 0; i < b.data.size(); i += 4) {
+                const float al = b.data[i + 3], inv = al > 0 ? 1.0f / al : 0.0f;
+                for (std::size_t c = 0; c < 3; ++c)
+                    b.data[i + c] = al > 0 ? b.data[i + c] * inv : 0.0f;
+            }
+            TiledImage expected = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+            expected.write_buffer(all.x0, all.y0, b);
+            apply_tile_filter(img, nullptr, k.f);
+            // Pixels whose alpha rounds to 0 keep no colour in the stored tiles; the rest match.
+            const FloatBuffer got = img.read_rect(all), want = expected.read_rect(all);
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < got.data.size(); i += 4) {
+                differ += got.data[i + 3] != want.data[i + 3];
+                if (want.data[i + 3] > 0)
+                    for (std::size_t c = 0; c < 3; ++c)
+                        differ += got.data[i + c] != want.data[i + c];
+            }
+            EXPECT_EQ(differ, 0u);
+        }
     }
 }
 

@@ -23,20 +23,35 @@ unsigned shown_level(const Editor& e, const raster::Document& doc) {
     return std::min(e.canvas_show().canvas->shown_mip_level(), raster::top_view_level(doc));
 }
 
+// The part of the picture on screen, in picture pixels rounded out to whole tiles of the
+// shown `level`; the whole plane without a canvas and in a turned view. (The canvas counts its
+// levels the other way round: its level -2 is the picture at a quarter.)
+raster::Rect shown_rect(const Editor& e, unsigned level) {
+    const canvas::view::TileCanvas* c = e.canvas_show().canvas;
+    if (!c || c->view.transform.rotation != 0) return raster::unheld_plane;
+    const auto r = c->visible_tile_range(-std::int32_t(level));
+    if (!r) return raster::unheld_plane;
+    const std::int64_t side = std::int64_t(raster::tile_size) << level;
+    return {raster::sat_i32(r->col0 * side), raster::sat_i32(r->row0 * side),
+            raster::sat_i32((std::int64_t(r->col1) + 1) * side),
+            raster::sat_i32((std::int64_t(r->row1) + 1) * side)};
+}
+
 // The filter on the snapshot's active layer worked at a mip level: the first look.
 tasks::StepOperation level_step_operation(ops::filters::LevelFilter filter,
                                           ops::filters::FilterColours colours, bool edit_mask,
                                           std::shared_ptr<ops::filters::ReducedPlanes> kept,
-                                          std::stop_token stop) {
+                                          raster::TileRunLimits limits) {
     return std::make_shared<const tasks::StepFunction>(
         [filter = std::move(filter), colours = std::move(colours), edit_mask,
-         kept = std::move(kept), stop = std::move(stop)](
+         kept = std::move(kept), limits = std::move(limits)](
             raster::Document& d,
             const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
             if (!context.active_layer) return common::err(ops::EditRefusal::choose_layer_first);
             const Selection* selection = context.selection ? &*context.selection : nullptr;
-            LUMARA_TRY(ops::filters::apply_filter_at_level(
-                d, *context.active_layer, edit_mask, selection, filter, colours, kept.get(), stop));
+            LUMARA_TRY(ops::filters::apply_filter_at_level(d, *context.active_layer, edit_mask,
+                                                           selection, filter, colours, kept.get(),
+                                                           limits));
             return tasks::StepOutcome{};
         });
 }
@@ -49,6 +64,7 @@ FilterSheet::FilterSheet(std::weak_ptr<Editor> editor, ops::filters::FilterKind 
 
 FilterSheet::~FilterSheet() {
     first_look_.request_stop();
+    full_.request_stop();
 }
 
 std::string FilterSheet::title() const {
@@ -95,20 +111,30 @@ void FilterSheet::refresh_preview() {
     }
     const ops::filters::FilterColours colours =
         handlers::filter_colours(e->tool_state(), tab->document());
-    // On a big picture shown reduced, the filter worked at the shown level is on screen long
-    // before the full result; filters that do not keep their look there, and small pictures,
-    // wait for the full one.
+    // On a big picture the part on screen comes first: shown reduced, the filter worked at the
+    // shown level; zoomed in, the filter at full resolution on the tiles on screen alone. The
+    // full result follows and replaces it. Filters that do not keep their look at a level, and
+    // small pictures, wait for the full one.
     const raster::Document& doc = tab->document();
     const bool mask_editing = e->tab_panels().of(tab->id).mask_editing;
-    // A newer first look supersedes the one working: what it has left to do is never seen.
+    // A newer preview supersedes the ones working: what they have left to do is never seen.
     first_look_.request_stop();
     first_look_ = std::stop_source();
+    full_.request_stop();
+    full_ = std::stop_source();
+    const unsigned level = shown_level(*e, doc);
+    const raster::Rect shown = shown_rect(*e, level);
+    const ops::filters::AnyFilter filter{kind_, values_};
     tasks::StepOperation quick;
-    if (auto at = ops::filters::first_look_filter({kind_, values_}, doc.width, doc.height,
-                                                  shown_level(*e, doc)))
+    if (auto at = ops::filters::first_look_filter(filter, doc.width, doc.height, level))
         quick = level_step_operation(std::move(*at), colours, mask_editing, reduced_,
-                                     first_look_.get_token());
-    preview_.request(*e, handlers::filter_step_operation({kind_, values_}, colours, mask_editing),
+                                     {shown, first_look_.get_token()});
+    else if (ops::filters::first_look_of_part(doc.width, doc.height, shown))
+        quick = handlers::filter_step_operation(filter, colours, mask_editing,
+                                                {shown, first_look_.get_token()});
+    preview_.request(*e,
+                     handlers::filter_step_operation(filter, colours, mask_editing,
+                                                     {raster::unheld_plane, full_.get_token()}),
                      std::move(quick));
 }
 
@@ -117,7 +143,9 @@ void FilterSheet::confirm() {
     if (!bound) return;
     Editor& editor = *bound;
     // Apply commits a full result: a first look still working would only take cores from it.
+    // A full preview still working is not taken either (Apply runs the filter again).
     first_look_.request_stop();
+    full_.request_stop();
     std::optional<TakenPreview> taken = preview_.take_current();
     std::optional<actions::AnyFilter>& last_filter = commands::commands_state(editor).last_filter;
     last_filter = actions::AnyFilter{kind_, values_};

@@ -49,8 +49,9 @@ class FilterSheet final : public Sheet {
     // The picture reduced to the shown level once for all the first looks of this sheet.
     std::shared_ptr<ops::filters::ReducedPlanes> reduced_ =
         std::make_shared<ops::filters::ReducedPlanes>();
-    // Asked to stop when the sheet's latest first look is superseded, applied or closed.
-    std::stop_source first_look_;
+    // Asked to stop when the sheet's latest first look, or its full preview, is superseded,
+    // applied or closed.
+    std::stop_source first_look_, full_;
 };
 
 }  // namespace corvel_app::editor::sheets

@@ -1,5 +1,7 @@
 #include "corvel_app/editor/sheets/sheet.h"
 
+#include <chrono>
+
 #include "common/log.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/confirm_bodies.h"
@@ -80,6 +82,40 @@ SheetJobs* jobs_of(SheetHosting& e) {
     return static_cast<SheetJobs*>(jobs.get());
 }
 
+// Whether the canvas shows a picture newer than generation `before` whole: every tile of the
+// view current and nothing pending.
+bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before) {
+    if (c.content_generation == before || !c.pending.empty()) return false;
+    const std::int32_t level = c.frame_level();
+    const auto range = c.visible_tile_range(level);
+    if (!range) return true;
+    for (std::int32_t row = range->row0; row <= range->row1; ++row)
+        for (std::int32_t col = range->col0; col <= range->col1; ++col) {
+            const auto it = c.cache.find({c.view.transform.rotation, level, col, row});
+            if (it == c.cache.end() || it->second.generation != c.content_generation) return false;
+        }
+    return true;
+}
+
+// Calls `release` once the canvas shows the first look whole, polling it every few
+// milliseconds while `waiting` holds (the fallback has not released it yet).
+void release_when_shown(std::weak_ptr<Editor> weak, std::uint64_t before,
+                        std::shared_ptr<bool> waiting, std::function<void()> release) {
+    auto e = weak.lock();
+    if (!e || !*waiting) return;
+    const canvas::view::TileCanvas* c = e->canvas_show().canvas;
+    tasks::StepExecutor* exec = e->services().executor;
+    if (!c || !exec || shows_newer_whole(*c, before)) {
+        *waiting = false;
+        return release();
+    }
+    constexpr std::chrono::milliseconds poll{3};
+    exec->foreground_after(poll, [weak = std::move(weak), before, waiting = std::move(waiting),
+                                  release = std::move(release)]() mutable {
+        release_when_shown(std::move(weak), before, std::move(waiting), std::move(release));
+    });
+}
+
 }  // namespace
 
 tasks::StepJobs* sheet_step_jobs(SheetHosting& editor) {
@@ -130,10 +166,29 @@ void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
     if (tab) snap = tasks::snapshot_tab(*tab);
     std::weak_ptr<Sheet> weak = owner_.weak_from_this();
     auto show_as = [weak](const char* what) { return shown_as_preview(weak, what); };
-    if (quick)
+    if (quick) {
+        // The full run waits until the first look is on screen: its tiles are made on the same
+        // workers, and a full run started at once would keep them from the screen until it ends.
+        auto before = std::make_shared<std::uint64_t>(0);
+        auto shown = [weak, before,
+                      show = show_as("first look shown")](const tasks::PreviewResult& r) {
+            if (auto sheet = weak.lock())
+                if (auto e = sheet->editor(); e && e->canvas_show().canvas)
+                    *before = e->canvas_show().canvas->content_generation;
+            show(r);
+        };
+        // A view that never completes keeps the full run waiting a moment at most.
+        auto hold = [w = editor.sheet_editor(), before,
+                     exec = editor.executor()](std::function<void()> release) {
+            auto waiting = std::make_shared<bool>(true);
+            exec->foreground_after(longest_first_look_wait, [waiting, release] {
+                if (*waiting) *waiting = false, release();
+            });
+            release_when_shown(w, *before, waiting, std::move(release));
+        };
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"),
-                          std::move(quick), show_as("first look shown"));
-    else
+                          std::move(quick), std::move(shown), std::move(hold));
+    } else
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"));
 }
 

@@ -84,6 +84,9 @@ struct TakenPreview {
 // The live preview of the adjustment, filter and layer-style sheets: each request raises the
 // generation and supersedes the earlier ones; a result is shown (as the editor's preview
 // override) only while it answers the latest request of a sheet that is still open.
+// How long a full preview waits at most for its first look to be on screen.
+inline constexpr std::chrono::milliseconds longest_first_look_wait{300};
+
 class LivePreview {
   public:
     explicit LivePreview(Sheet& owner);
@@ -91,7 +94,9 @@ class LivePreview {
     // executor, and the canvas then shows the picture.
     void request(SheetHosting& editor, tasks::StepOperation op);
     // The same with a first look: `quick` (the operation on the picture at the shown mip level)
-    // is shown as soon as it is done, until the full result replaces it. None: as above.
+    // is shown as soon as it is done, until the full result replaces it; the full run starts
+    // once the canvas shows the first look whole (or after longest_first_look_wait), since the
+    // two would share the workers. None: as above.
     void request(SheetHosting& editor, tasks::StepOperation op, tasks::StepOperation quick);
     // The same with `op` itself as the first look, worked at once on the picture reduced to
     // the level the canvas shows (raster::reduced_document), for operations that change each

@@ -5,14 +5,16 @@
 namespace corvel_app::editor::tasks {
 
 StepOperation filter_step_operation(ops::filters::AnyFilter filter,
-                                    ops::filters::FilterColours colours, bool edit_mask) {
+                                    ops::filters::FilterColours colours, bool edit_mask,
+                                    raster::TileRunLimits limits) {
     return std::make_shared<const StepFunction>(
-        [filter = std::move(filter), colours = std::move(colours), edit_mask](
-            raster::Document& d, const StepContext& context) -> ops::EditResult<StepOutcome> {
+        [filter = std::move(filter), colours = std::move(colours), edit_mask,
+         limits = std::move(limits)](raster::Document& d,
+                                     const StepContext& context) -> ops::EditResult<StepOutcome> {
             if (!context.active_layer) return common::err(ops::EditRefusal::choose_layer_first);
             const Selection* selection = context.selection ? &*context.selection : nullptr;
             LUMARA_TRY(ops::filters::apply_filter_to_layer(d, *context.active_layer, edit_mask,
-                                                           selection, filter, colours));
+                                                           selection, filter, colours, limits));
             return StepOutcome{};
         });
 }

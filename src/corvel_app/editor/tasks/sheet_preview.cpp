@@ -33,7 +33,7 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
 }
 
 void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
-                           StepOperation quick, OnReady on_quick) {
+                           StepOperation quick, OnReady on_quick, Hold hold) {
     State& s = *state_;
     const std::uint64_t number = ++s.latest;
     s.kept.reset();
@@ -53,21 +53,30 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
                         snapshot->tab_id, snapshot->active_layer, snapshot->selection});
         auto live = s.live;
         StepExecutor* exec = s.executor;
-        exec->background([weak, number, own, quick, on_quick, live, exec] {
+        exec->background([weak, number, own, quick, on_quick, hold, live, exec] {
             if (live->load() != number) return;
             StepContext context{own->active_layer, own->selection};
             auto result = std::make_shared<PreviewResult>(
                 PreviewResult{run_step_operation(*quick, std::move(own->document), context), number,
                               own->change_count, own->tab_id});
-            exec->foreground([weak, number, result, on_quick] {
+            exec->foreground([weak, number, result, on_quick, hold] {
                 auto self = weak.lock();
                 if (!self || self->latest != number) return;
-                self->quick_running = 0;
-                if (self->full_came != number && on_quick) on_quick(*result);
-                if (auto full = std::move(self->full_waiting)) {
-                    self->full_waiting = nullptr;
-                    full();
-                }
+                const bool shown = self->full_came != number && on_quick;
+                if (shown) on_quick(*result);
+                auto release = [weak, number] {
+                    auto self = weak.lock();
+                    if (!self || self->latest != number || self->quick_running != number) return;
+                    self->quick_running = 0;
+                    if (auto full = std::move(self->full_waiting)) {
+                        self->full_waiting = nullptr;
+                        full();
+                    }
+                };
+                if (shown && hold)
+                    hold(std::move(release));
+                else
+                    release();
             });
         });
     }

@@ -30,6 +30,10 @@ class SheetPreview {
     static constexpr std::chrono::milliseconds pause{60};
     // Called on the UI thread with the result of the latest request, which is kept as well.
     using OnReady = std::function<void(const PreviewResult&)>;
+    // Called on the UI thread once a first look is shown, with what starts the full run: it
+    // calls that when the screen shows the first look, so that the full run does not take the
+    // workers from the first look's view tiles.
+    using Hold = std::function<void(std::function<void()> release)>;
 
     explicit SheetPreview(StepExecutor& executor);
     ~SheetPreview();
@@ -41,10 +45,10 @@ class SheetPreview {
     void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready);
     // The same with a first look: `quick` runs on its own copy of the snapshot at once, and its
     // result reaches `on_quick` while it answers the latest request and the full result has not
-    // come yet; the full run starts after the pause once the first look is done. Without
-    // `quick` this is the request above.
+    // come yet; the full run starts after the pause once the first look is done (and, with
+    // `hold`, once the hold releases it). Without `quick` this is the request above.
     void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
-                 StepOperation quick, OnReady on_quick);
+                 StepOperation quick, OnReady on_quick, Hold hold = nullptr);
     // The kept result when it answers the latest request; Apply then commits it (or runs a step
     // job when it is stale by then). Taking it leaves none kept.
     std::optional<PreviewResult> take_current();

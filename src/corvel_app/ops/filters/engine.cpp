@@ -79,12 +79,42 @@ float nearest(float x) {
     return std::round(x);
 }
 
-// A tile-sharing copy with the ops applied to it whole, without selection.
+// Ops one after another within the limits: each reads the one before around its tiles, so an
+// earlier op also works the tiles the later ones read, and those beyond the limits are put
+// back as they were afterwards.
+void apply_in_turn(TiledImage& image, const TiledImage* selection, const Rect& held,
+                   const raster::TileRunLimits& limits,
+                   std::initializer_list<raster::TileFilter> ops) {
+    const TiledImage before = image;
+    for (auto op = ops.begin(); op != ops.end(); ++op) {
+        std::int32_t read = 0;
+        for (auto later = op + 1; later != ops.end(); ++later)
+            read = raster::sat_add(read, raster::tile_filter_apron(*later));
+        const Rect& w = limits.within;
+        const Rect wider{raster::sat_add(w.x0, -read), raster::sat_add(w.y0, -read),
+                         raster::sat_add(w.x1, read), raster::sat_add(w.y1, read)};
+        raster::apply_tile_filter(image, selection, *op, held, {wider, limits.stop});
+    }
+    if (limits.within == raster::unheld_plane || ops.size() < 2) return;
+    for (const TileKey& k : changed_tiles(image, before))
+        if (k.rect().intersect(limits.within).empty()) image.set_tile(k, before.tile(k));
+}
+
+// A tile-sharing copy with the ops applied to it without selection, whole or within the limits:
+// the passes that read it read it only at their own tiles.
 TiledImage prefiltered(const TiledImage& image, const Rect& held,
+                       const raster::TileRunLimits& limits,
                        std::initializer_list<raster::TileFilter> ops) {
     TiledImage copy = image;
-    for (const raster::TileFilter& op : ops) raster::apply_tile_filter(copy, nullptr, op, held);
+    apply_in_turn(copy, nullptr, held, limits, ops);
     return copy;
+}
+
+// The kernel, or nothing once the run is asked to stop (the tile keeps its samples).
+TileFn stoppable(std::stop_token stop, const TileFn& kernel) {
+    return [stop, &kernel](const TileInput& in, TileKey k, FloatBuffer& o) {
+        if (!stop.stop_requested()) kernel(in, k, o);
+    };
 }
 
 // What every filter of run_plain reads: the image and its selection, the settings, the
@@ -96,12 +126,19 @@ struct PlainRun {
     double W, H;
     Rect rect, held;
     const FilterColours& colours;
+    const raster::TileRunLimits& limits;
 
     float s(std::size_t i) const { return i < v.size() ? v[i] : 0.0f; }
     void pass(const TiledImage* copy, const TileFn& kernel) const {
-        kernel_pass(image, copy, sel, rect, held, kernel);
+        kernel_pass(image, copy, sel, rect.intersect(limits.within), held,
+                    stoppable(limits.stop, kernel));
     }
-    void op(const raster::TileFilter& t) const { raster::apply_tile_filter(image, sel, t, held); }
+    void op(const raster::TileFilter& t) const {
+        raster::apply_tile_filter(image, sel, t, held, limits);
+    }
+    TiledImage prefilter(std::initializer_list<raster::TileFilter> ops) const {
+        return prefiltered(image, held, limits, ops);
+    }
 
     // The blurs, sharpening, noise and the median. False for the other kinds.
     bool blur_sharpen_noise(Kind kind) const {
@@ -124,11 +161,12 @@ struct PlainRun {
                 return true;
             }
             case Kind::lens_blur:
-                op(raster::box_filter(to_u32(std::max(nearest(0.6f * s(0)), 1.0f))));
-                op(raster::gaussian_filter(0.35f * s(0)));
+                apply_in_turn(image, sel, held, limits,
+                              {raster::box_filter(to_u32(std::max(nearest(0.6f * s(0)), 1.0f))),
+                               raster::gaussian_filter(0.35f * s(0))});
                 return true;
             case Kind::tilt_shift: {
-                const TiledImage copy = prefiltered(image, held, {raster::gaussian_filter(s(0))});
+                const TiledImage copy = prefilter({raster::gaussian_filter(s(0))});
                 const TiltShiftParams p{double(s(1)) * H / 100.0, double(s(2)) * H / 200.0,
                                         std::max(0.15 * H, 1.0)};
                 pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
@@ -149,10 +187,9 @@ struct PlainRun {
                 op(raster::noise_filter(s(0), 7, true, s(1) > 0.5f));
                 return true;
             case Kind::reduce_noise: {
-                const TiledImage copy = prefiltered(
-                    image, held,
-                    {raster::median_filter(to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
-                     raster::gaussian_filter(s(0) * 0.3f)});
+                const TiledImage copy =
+                    prefilter({raster::median_filter(to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
+                               raster::gaussian_filter(s(0) * 0.3f)});
                 const ReduceNoiseParams p{0.6f * std::clamp(0.5f * s(1), 0.0f, 1.0f)};
                 pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
                     reduce_noise_tile(in, p, k, o);
@@ -186,7 +223,7 @@ struct PlainRun {
                 return true;
             case Kind::glow:
             case Kind::soft_darken: {
-                const TiledImage copy = prefiltered(image, held, {raster::gaussian_filter(s(0))});
+                const TiledImage copy = prefilter({raster::gaussian_filter(s(0))});
                 const GlowParams p{kind == Kind::glow, s(1) / 100.0f};
                 pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
                     glow_tile(in, p, k, o);
@@ -240,10 +277,11 @@ struct PlainRun {
             case Kind::offset: {
                 // Shift uncovers what lies beyond the edge it moves away from, held or not.
                 const OffsetParams p{double(s(0)), double(s(1)), s(2) > 0.5f, W, H};
-                kernel_pass(image, nullptr, sel, rect, raster::unheld_plane,
-                            [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                                offset_tile(in, p, k, o);
-                            });
+                const TileFn kernel = [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                    offset_tile(in, p, k, o);
+                };
+                kernel_pass(image, nullptr, sel, rect.intersect(limits.within),
+                            raster::unheld_plane, stoppable(limits.stop, kernel));
                 return true;
             }
             default:
@@ -300,7 +338,8 @@ struct PlainRun {
 };
 
 void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std::uint32_t width,
-               std::uint32_t height, const FilterColours& colours) {
+               std::uint32_t height, const FilterColours& colours,
+               const raster::TileRunLimits& limits) {
     const PlainRun run{image,
                        sel,
                        f.values,
@@ -308,7 +347,8 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
                        double(height),
                        kernel_rect(sel, width, height),
                        held_edges(image, width, height),
-                       colours};
+                       colours,
+                       limits};
     const Kind kind = Kind(f.kind);
     if (run.blur_sharpen_noise(kind)) return;
     if (run.stylize_distort(kind)) return;
@@ -337,7 +377,7 @@ bool convert_tile(const raster::ColourTransform& t, const FloatBuffer& src, unsi
 // alone keep their stored values exactly (no round trip through RGB).
 bool run_via_rgb(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std::uint32_t width,
                  std::uint32_t height, const FilterColours& colours,
-                 const raster::SharedProfile& profile) {
+                 const raster::SharedProfile& profile, const raster::TileRunLimits& limits) {
     using raster::ColourMode;
     const ColourMode mode = image.mode();
     const auto mode_profile = raster::profile_or_default_for_mode(profile, mode);
@@ -369,7 +409,7 @@ bool run_via_rgb(TiledImage& image, const AnyFilter& f, const TiledImage* sel, s
     if (failed) return false;
 
     const TiledImage before = rgb;
-    run_plain(rgb, f, sel, width, height, colours);
+    run_plain(rgb, f, sel, width, height, colours, limits);
 
     const std::vector<TileKey> changed = changed_tiles(rgb, before);
 
@@ -421,30 +461,31 @@ std::uint32_t to_u32(float v) {
 
 void run_filter(TiledImage& image, const AnyFilter& filter, const TiledImage* selection,
                 std::uint32_t width, std::uint32_t height, const FilterColours& colours,
-                const raster::SharedProfile& profile) {
+                const raster::SharedProfile& profile, const raster::TileRunLimits& limits) {
     const AnyFilter f = clamp_filter_values(filter);
     if (f.kind >= filter_count) return;
     const raster::ColourMode m = image.mode();
     if (filter_needs_rgb(f.kind) && (m == raster::ColourMode::lab || m == raster::ColourMode::cmyk))
-        if (run_via_rgb(image, f, selection, width, height, colours, profile)) return;
-    run_plain(image, f, selection, width, height, colours);
+        if (run_via_rgb(image, f, selection, width, height, colours, profile, limits)) return;
+    run_plain(image, f, selection, width, height, colours, limits);
 }
 
 common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::uint32_t layer_id,
                                                   bool edit_mask,
                                                   const raster::TiledImage* selection,
                                                   const AnyFilter& filter,
-                                                  const FilterColours& colours) {
+                                                  const FilterColours& colours,
+                                                  const raster::TileRunLimits& limits) {
     const bool keep_alpha = alpha_locked(doc, layer_id, edit_mask);
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
     TiledImage& plane = **target;
     if (!keep_alpha || plane.samples_per_pixel() < 2) {
-        run_filter(plane, filter, selection, doc.width, doc.height, colours, doc.profile);
+        run_filter(plane, filter, selection, doc.width, doc.height, colours, doc.profile, limits);
         return common::ok();
     }
     const TiledImage before = plane;
-    run_filter(plane, filter, selection, doc.width, doc.height, colours, doc.profile);
+    run_filter(plane, filter, selection, doc.width, doc.height, colours, doc.profile, limits);
     restore_alpha(plane, before);
     return common::ok();
 }

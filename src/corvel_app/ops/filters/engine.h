@@ -10,6 +10,7 @@
 #include "corvel_app/ops/refusal.h"
 #include "raster/colour_mode.h"
 #include "raster/document.h"
+#include "raster/tile_filters.h"
 
 namespace corvel_app::ops::filters {
 
@@ -24,10 +25,14 @@ struct FilterColours {
 // Applies the filter to `image`. The values are repaired first (clamp_filter_values). `width`
 // and `height` are the picture's. On a Lab or CMYK plane the kinds whose formula treats each
 // channel as an intensity run on its RGB form (through `profile`, or the mode's standard one)
-// and only their changed pixels are converted back.
+// and only their changed pixels are converted back. `limits` narrows the run to the tiles on
+// screen, or stops it when a newer preview supersedes it (then the plane holds a part of the
+// result, to be thrown away); a filter that first works a copy of the whole plane works that
+// copy whole, and only its last pass is narrowed.
 void run_filter(raster::TiledImage& image, const AnyFilter& filter,
                 const raster::TiledImage* selection, std::uint32_t width, std::uint32_t height,
-                const FilterColours& colours, const raster::SharedProfile& profile = {});
+                const FilterColours& colours, const raster::SharedProfile& profile = {},
+                const raster::TileRunLimits& limits = {});
 
 // Where the filters hold the plane's edges. Content that reaches an edge of the picture is cut
 // there by the picture's frame, not ended by its own outline: what lies beyond is unseen, so on
@@ -38,11 +43,13 @@ void run_filter(raster::TiledImage& image, const AnyFilter& filter,
 // unheld sides lie at the ends of the 32-bit plane.
 raster::Rect held_edges(const raster::TiledImage& image, std::uint32_t width, std::uint32_t height);
 
+// With `limits`, as run_filter says.
 common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::uint32_t layer_id,
                                                   bool edit_mask,
                                                   const raster::TiledImage* selection,
                                                   const AnyFilter& filter,
-                                                  const FilterColours& colours);
+                                                  const FilterColours& colours,
+                                                  const raster::TileRunLimits& limits = {});
 
 // Whether a filter on the layer (its pixels, or with edit_mask its mask) must keep the alpha:
 // the layer's transparency is locked. A mask has no alpha to keep; an unknown layer keeps none.

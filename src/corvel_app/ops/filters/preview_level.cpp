@@ -10,6 +10,7 @@
 #include "common/pool.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
+#include "raster/stroke_view_copies.h"
 #include "raster/tile_pool.h"
 
 namespace corvel_app::ops::filters {
@@ -145,6 +146,58 @@ std::shared_ptr<const raster::SampleBuffer> whole_u8(const TiledImage& img, Tile
     return samples;
 }
 
+// The pixel of `n` bytes at `in` written `count` times from `w` on; four bytes (colour and
+// alpha, the usual layer) as one store each.
+std::uint8_t* repeat_pixel(std::uint8_t* w, const std::uint8_t* in, std::size_t n,
+                           std::size_t count) {
+    if (n == 4) {
+        for (std::size_t r = 0; r < count; ++r, w += 4) std::memcpy(w, in, 4);
+        return w;
+    }
+    for (std::size_t r = 0; r < count; ++r, w += n) std::memcpy(w, in, n);
+    return w;
+}
+
+// The full tile under block (i, j) of a reduced 8-bit tile `s`, each reduced pixel spread over
+// its 2^level x 2^level pixels: the bytes make_tile would make of them, each reduced row spread
+// once and copied to the rows of its block; none when all are zero on a plane whose default is
+// zero. An opaque RGB tile with alpha comes with its half-size copy for the view's second level
+// (the view's 2 x 2 box of equal pixels is that pixel), made here from the reduced pixels for a
+// quarter of what shrinking the full tile would cost the view.
+TileRef spread_u8_tile(const TiledImage& plane, const std::uint8_t* s, std::size_t i, std::size_t j,
+                       unsigned level) {
+    const std::size_t n = plane.samples_per_pixel(), reduced = side >> level;
+    raster::SampleBuffer o(raster::SampleDepth::u8, std::size_t(side) * side * n);
+    std::uint8_t* d = o.u8().data();
+    const std::size_t row_bytes = std::size_t(side) * n, f_rows = std::size_t(1) << level;
+    bool any = false,
+         opaque = n == 4 && plane.mode() == raster::ColourMode::rgb && plane.extra_channels() == 1;
+    for (std::size_t y = 0; y < reduced; ++y) {
+        const std::uint8_t* in = s + ((j * reduced + y) * side + i * reduced) * n;
+        for (std::size_t b = 0; b < reduced * n; ++b) any |= in[b] != 0;
+        for (std::size_t x = 0; opaque && x < reduced; ++x) opaque = in[x * 4 + 3] == 255;
+        std::uint8_t* first = d + y * f_rows * row_bytes;
+        std::uint8_t* w = first;
+        for (std::size_t x = 0; x < reduced; ++x, in += n) w = repeat_pixel(w, in, n, f_rows);
+        for (std::size_t r = 1; r < f_rows; ++r)
+            std::memcpy(first + r * row_bytes, first, row_bytes);
+    }
+    if (!any && plane.default_value() == 0.0f) return {};
+    TileRef t = raster::Tile::make(plane.pool(), std::move(o));
+    if (!opaque || level == 0 || !t) return t;
+    constexpr std::size_t half = side / 2;
+    auto copy = std::make_shared<std::vector<std::uint8_t>>(raster::stroke_half_bytes);
+    const std::size_t per = f_rows / 2;  // half pixels a reduced pixel covers across
+    for (std::size_t y = 0; y < half; ++y) {
+        const std::uint8_t* in = s + ((j * reduced + y / per) * side + i * reduced) * 4;
+        std::uint8_t* w = copy->data() + y * half * 4;
+        for (std::size_t x = 0; x < reduced; ++x, in += 4) w = repeat_pixel(w, in, 4, per);
+    }
+    t->note_opaque8(true);
+    t->keep_half8(std::move(copy));
+    return t;
+}
+
 }  // namespace
 
 std::optional<LevelFilter> filter_at_level(const AnyFilter& filter, unsigned level) {
@@ -236,27 +289,7 @@ void expand_changed_tiles(TiledImage& plane, const TiledImage& before, const Til
             const TileKey k0 = changed[b + m / per];
             const TileKey k{k0.col * f + std::int32_t(i), k0.row * f + std::int32_t(j)};
             if (const auto& u8 = small_u8[m / per]) {
-                // 8-bit samples spread as they are: the bytes make_tile would make of them. Each
-                // reduced row is spread once and copied to the rows of its block.
-                const std::uint8_t* s = u8->u8().data();
-                raster::SampleBuffer o(raster::SampleDepth::u8, std::size_t(side) * side * n);
-                std::uint8_t* d = o.u8().data();
-                const std::size_t row_bytes = std::size_t(side) * n, f_rows = std::size_t(1)
-                                                                              << level;
-                bool any = false;
-                for (std::size_t y = 0; y < reduced; ++y) {
-                    const std::uint8_t* in = s + ((j * reduced + y) * side + i * reduced) * n;
-                    for (std::size_t b = 0; b < reduced * n; ++b) any |= in[b] != 0;
-                    std::uint8_t* first = d + y * f_rows * row_bytes;
-                    std::uint8_t* w = first;
-                    for (std::size_t x = 0; x < reduced; ++x, in += n)
-                        for (std::size_t r = 0; r < f_rows; ++r, w += n) std::memcpy(w, in, n);
-                    for (std::size_t r = 1; r < f_rows; ++r)
-                        std::memcpy(first + r * row_bytes, first, row_bytes);
-                }
-                made[m] = {k, any || plane.default_value() != 0.0f
-                                  ? raster::Tile::make(plane.pool(), std::move(o))
-                                  : TileRef{}};
+                made[m] = {k, spread_u8_tile(plane, u8->u8().data(), i, j, level)};
                 return;
             }
             const FloatBuffer& s = small[m / per];
@@ -273,11 +306,29 @@ void expand_changed_tiles(TiledImage& plane, const TiledImage& before, const Til
     }
 }
 
+raster::Rect rect_at_level(const raster::Rect& rect, unsigned level) {
+    // The ends of the 32-bit plane are no pixels: the whole plane stays the whole plane.
+    const auto down = [&](std::int32_t v) { return v == INT32_MIN ? v : std::int32_t(v >> level); };
+    const auto up = [&](std::int32_t v) {
+        const std::int64_t f = std::int64_t(1) << level;
+        return v == INT32_MAX ? v : std::int32_t((std::int64_t(v) + f - 1) >> level);
+    };
+    return {down(rect.x0), down(rect.y0), up(rect.x1), up(rect.y1)};
+}
+
 std::optional<LevelFilter> first_look_filter(const AnyFilter& filter, std::uint32_t width,
                                              std::uint32_t height, unsigned shown_level) {
     if (shown_level == 0 || std::uint64_t(width) * height <= first_look_most_pixels)
         return std::nullopt;
     return filter_at_level(filter, shown_level);
+}
+
+bool first_look_of_part(std::uint32_t width, std::uint32_t height, const raster::Rect& shown) {
+    const std::uint64_t picture = std::uint64_t(width) * height;
+    if (picture <= first_look_most_pixels) return false;
+    const raster::Rect part =
+        shown.intersect({0, 0, raster::sat_i32(width), raster::sat_i32(height)});
+    return !part.empty() && 2 * std::uint64_t(part.width()) * part.height() <= picture;
 }
 
 ReducedPlanes::ReducedPlanes(Reducer reduce) : reduce_(std::move(reduce)) {
@@ -335,10 +386,12 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
                                                   const raster::TiledImage* selection,
                                                   const LevelFilter& filter,
                                                   const FilterColours& colours, ReducedPlanes* kept,
-                                                  std::stop_token stop) {
+                                                  const raster::TileRunLimits& limits) {
     const unsigned level = std::min(filter.level, deepest_preview_level);
+    const std::stop_token& stop = limits.stop;
     if (level == 0)
-        return apply_filter_to_layer(doc, layer_id, edit_mask, selection, filter.filter, colours);
+        return apply_filter_to_layer(doc, layer_id, edit_mask, selection, filter.filter, colours,
+                                     limits);
     const bool keep_alpha = alpha_locked(doc, layer_id, edit_mask);
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
@@ -358,7 +411,7 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
     // filter and the spreading back over every full tile are its own, and nobody sees them.
     if (stop.stop_requested()) return common::ok();
     run_filter(after, filter.filter, reduced_selection ? &*reduced_selection : nullptr, w, h,
-               colours, doc.profile);
+               colours, doc.profile, {rect_at_level(limits.within, level), stop});
     if (stop.stop_requested()) return common::ok();
     if (keep_alpha && after.samples_per_pixel() >= 2) restore_alpha(after, before);
     expand_changed_tiles(plane, before, after, level);

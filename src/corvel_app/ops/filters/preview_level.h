@@ -11,7 +11,6 @@
 #include <future>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <vector>
 
 #include "common/result.h"
@@ -52,6 +51,12 @@ inline constexpr std::uint64_t first_look_most_pixels = std::uint64_t(1) << 22;
 // elsewhere: the full preview alone comes, as quickly.
 std::optional<LevelFilter> first_look_filter(const AnyFilter& filter, std::uint32_t width,
                                              std::uint32_t height, unsigned shown_level);
+
+// Whether the part of a picture of width x height on screen (`shown`, in picture pixels) pays
+// to be worked at full resolution before the rest, when the filter has no first look at the
+// shown level: the picture larger than first_look_most_pixels and at least half of it off
+// screen (zoomed in), so that the part is on screen in a fraction of the whole time.
+bool first_look_of_part(std::uint32_t width, std::uint32_t height, const raster::Rect& shown);
 
 // The plane reduced to `level` (held to deepest_preview_level): each pixel the average of its
 // 2^level x 2^level block, colours weighted by their alpha on a plane with an alpha channel (the
@@ -98,12 +103,18 @@ class ReducedPlanes {
 // apply_filter_to_layer worked at the level: the layer's plane (its mask with `edit_mask`) and
 // the selection reduced, the level's filter run on them (keeping the alpha of a layer whose
 // transparency is locked), and the changed part spread back into the layer's plane. The same
-// refusals as apply_filter_to_layer. With `kept`, the reductions come from it. Once `stop` is
+// refusals as apply_filter_to_layer. With `kept`, the reductions come from it. `limits.within`
+// (in the picture's own pixels) narrows the filter to the part on screen. Once `limits.stop` is
 // asked (a newer first look supersedes this one), the work left is skipped and the layer stays
-// as it is: it is asked for before the reductions, after them and after the filter.
+// as it is: it is asked for before the reductions, after them, between the filter's tiles and
+// after the filter.
 common::Status<EditRefusal> apply_filter_at_level(
     raster::Document& doc, std::uint32_t layer_id, bool edit_mask,
     const raster::TiledImage* selection, const LevelFilter& filter, const FilterColours& colours,
-    ReducedPlanes* kept = nullptr, std::stop_token stop = {});
+    ReducedPlanes* kept = nullptr, const raster::TileRunLimits& limits = {});
+
+// `rect` in the pixels of the picture reduced to `level`: every reduced pixel a pixel of `rect`
+// falls into.
+raster::Rect rect_at_level(const raster::Rect& rect, unsigned level);
 
 }  // namespace corvel_app::ops::filters
