@@ -36,6 +36,7 @@
 #include "corvel_app/editor/preferences_editing.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/selection_editing.h"
+#include "corvel_app/editor/shown_tab_reading.h"
 #include "corvel_app/editor/step_jobs_editing.h"
 #include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/tools/tool_settings.h"
@@ -70,7 +71,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public LayerQueueEditing,
                public LayerThumbnailsEditing,
                public SelectionEditing,
-               public StepJobsEditing {
+               public StepJobsEditing,
+               public ShownTabReading {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -121,6 +123,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
     Tab* tab_by_id(std::uint32_t id) override;
     Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
+    // The same read only (editor/shown_tab_reading.h); none as well for an index past the tabs.
+    const DocumentTab* shown_tab() const override {
+        return active_tab && *active_tab < tabs.size() ? &tabs[*active_tab] : nullptr;
+    }
 
     // A tab for a document whose history starts now (a new or duplicated picture); `name` none
     // gives "Untitled".
