@@ -38,6 +38,7 @@
 #include "corvel_app/editor/selection_editing.h"
 #include "corvel_app/editor/shown_tab_reading.h"
 #include "corvel_app/editor/step_jobs_editing.h"
+#include "corvel_app/editor/subject_editing.h"
 #include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
@@ -72,7 +73,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public LayerThumbnailsEditing,
                public SelectionEditing,
                public StepJobsEditing,
-               public ShownTabReading {
+               public ShownTabReading,
+               public SubjectEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -278,6 +280,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void set_mask_editing(bool on) override;
     void select_plane(std::string label, Selection plane) override;
     void change_selection(std::string label, std::optional<Selection> selection) override;
+    // ---- The end of a subject search (editor/subject_editing.h) ----
+    void end_subject_search(std::uint32_t tab_id, bool result_follows) override;
+    SelectionEditing& selection_editing() override;
 
     // ---- The layers panel's row pictures (editor/layer_thumbnails_editing.h) ----
     std::optional<ThumbnailsDue> start_thumbnails_job() override;

@@ -39,4 +39,14 @@ void Editor::change_selection(std::string label, std::optional<Selection> select
     apply_selection_change(*this, std::move(label), std::move(selection));
 }
 
+void Editor::end_subject_search(std::uint32_t tab_id, bool result_follows) {
+    if (Tab* tab = tab_by_id(tab_id)) tab->subject_job_running = false;
+    // The controls that start a search show that it may start again.
+    if (!result_follows) announce(ChangeKind::window);
+}
+
+SelectionEditing& Editor::selection_editing() {
+    return *this;
+}
+
 }  // namespace corvel_app::editor
