@@ -2,7 +2,6 @@
 #include "corvel_app/editor/layer_queue_editing.h"
 
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/selection_tools.h"
 
 namespace corvel_app::editor {
 
@@ -33,20 +32,6 @@ void Editor::select_plane(std::string label, Selection plane) {
     preview_part_.document.reset();
     if (services_.canvas) services_.canvas->refresh(std::nullopt);
     announce(ChangeKind::picture | ChangeKind::selection | ChangeKind::window);
-}
-
-void Editor::change_selection(std::string label, std::optional<Selection> selection) {
-    apply_selection_change(*this, std::move(label), std::move(selection));
-}
-
-void Editor::end_subject_search(std::uint32_t tab_id, bool result_follows) {
-    if (Tab* tab = tab_by_id(tab_id)) tab->subject_job_running = false;
-    // The controls that start a search show that it may start again.
-    if (!result_follows) announce(ChangeKind::window);
-}
-
-SelectionEditing& Editor::selection_editing() {
-    return *this;
 }
 
 }  // namespace corvel_app::editor
