@@ -9,6 +9,7 @@
 
 #include "common/pool.h"
 
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/ops/histogram_ops.h"
 #include "raster/composite.h"

@@ -47,7 +47,9 @@
 #include "corvel_app/editor/selection_editing.h"
 #include "corvel_app/editor/sheet_applying.h"
 #include "corvel_app/editor/sheet_hosting.h"
+#include "corvel_app/editor/shown_tab_reading.h"
 #include "corvel_app/editor/step_jobs_editing.h"
+#include "corvel_app/editor/subject_editing.h"
 #include "corvel_app/editor/tab_parts.h"
 #include "corvel_app/editor/tool_choices.h"
 #include "corvel_app/editor/tool_options_editing.h"
@@ -89,6 +91,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public LayerThumbnailsEditing,
                public SelectionEditing,
                public StepJobsEditing,
+               public ShownTabReading,
+               public SubjectEditing,
                // The commands' roles (editor/commands, editor/panels, ai/exec).
                public ColourEditing,
                public CommandsKeeping,
@@ -127,6 +131,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
     Tab* tab_by_id(std::uint32_t id) override;
     Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
+    // The same read only (editor/shown_tab_reading.h); none as well for an index past the tabs.
+    const DocumentTab* shown_tab() const override {
+        return active_tab && *active_tab < tabs.size() ? &tabs[*active_tab] : nullptr;
+    }
 
     // A tab for a document whose history starts now (a new or duplicated picture); `name` none
     // gives "Untitled".
@@ -297,6 +305,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void select_plane(std::string label, Selection plane) override;
     // Also the sheets' (editor/sheet_applying.h).
     void change_selection(std::string label, std::optional<Selection> selection) override;
+    // ---- The end of a subject search (editor/subject_editing.h) ----
+    void end_subject_search(std::uint32_t tab_id, bool result_follows) override;
+    SelectionEditing& selection_editing() override;
 
     // ---- The layers panel's row pictures (editor/layer_thumbnails_editing.h) ----
     std::optional<ThumbnailsDue> start_thumbnails_job() override;

@@ -2,7 +2,6 @@
 #include "corvel_app/editor/layer_queue_editing.h"
 
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/selection_tools.h"
 
 namespace corvel_app::editor {
 
@@ -33,10 +32,6 @@ void Editor::select_plane(std::string label, Selection plane) {
     preview_part_.document.reset();
     if (services_.canvas) services_.canvas->refresh(std::nullopt);
     announce(ChangeKind::picture | ChangeKind::selection | ChangeKind::window);
-}
-
-void Editor::change_selection(std::string label, std::optional<Selection> selection) {
-    apply_selection_change(*this, std::move(label), std::move(selection));
 }
 
 }  // namespace corvel_app::editor

@@ -281,6 +281,54 @@ TEST(RemoveBackground, ALockedLayerRefusesAndTheLayerOfTheStartIsTheOneMasked) {
     }
 }
 
+// How each end of a search is announced: a result that no longer applies, or finds nothing to
+// do, tells the window once; a result that applies is announced by the step or the selection it
+// makes, never as a change of everything.
+TEST(SubjectSearches, EachEndIsAnnouncedAsWhatItChanged) {
+    const ChangeKinds window = ChangeKind::window;
+    struct Case {
+        const char* name;
+        bool finds;
+        std::function<void(Rig&)> start, meanwhile;
+        std::size_t announced;  // how many changes; with one, it is the window alone
+    } cases[] = {
+        {"changed meanwhile", true, [](Rig& r) { handlers::start_select_subject(*r.editor); },
+         [](Rig& r) { r.edit(); }, 1},
+        {"no subject", false, [](Rig& r) { handlers::start_select_subject(*r.editor); },
+         [](Rig&) {}, 1},
+        {"the layer gone", true, [](Rig& r) { handlers::start_remove_background(*r.editor); },
+         [](Rig& r) {
+             Editor::Tab& tab = *r.editor->current_tab();
+             raster::Document d = tab.document().shallow_clone();
+             d.layers.clear();
+             r.editor->commit_document("Delete", std::move(d), {std::nullopt, tab.selection},
+                                       std::nullopt);
+         },
+         1},
+        {"selected", true, [](Rig& r) { handlers::start_select_subject(*r.editor); }, [](Rig&) {},
+         1},
+        {"masked", true, [](Rig& r) { handlers::start_remove_background(*r.editor); }, [](Rig&) {},
+         2},
+    };
+    for (const Case& c : cases) {
+        Rig r(c.finds);
+        Editor::Tab& tab = r.picture();
+        c.start(r);
+        r.executor.search();
+        c.meanwhile(r);
+        std::vector<Change> heard;
+        const auto token =
+            r.editor->changes().subscribe([&](const Change& ch) { heard.push_back(ch); });
+        r.executor.deliver();
+        EXPECT_FALSE(tab.subject_job_running) << c.name;
+        ASSERT_EQ(heard.size(), c.announced) << c.name;
+        for (const Change& ch : heard) EXPECT_NE(ch, Change::everything()) << c.name;
+        if (c.announced == 1 && std::string_view(c.name) != "selected") {
+            EXPECT_EQ(heard[0].kinds, window) << c.name;
+        }
+    }
+}
+
 TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
     test_models::TempDir dir;
     models::ModelCatalogue catalogue;

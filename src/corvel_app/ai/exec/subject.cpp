@@ -16,8 +16,8 @@ void finish(Editor& ed, const editor::tasks::SubjectJobTicket& ticket, ToolReply
             const std::string& method, std::optional<editor::Selection> mask) {
     // A closed, changed or hidden picture: the reply goes unanswered, which tells the
     // assistant the user did not let it finish.
-    Editor::Tab* tab = editor::tasks::subject_result_tab(ed, ticket);
-    if (!tab) return;
+    if (!editor::tasks::subject_result_tab(ed, ticket)) return;
+    Editor::Tab* tab = ed.tab_by_id(ticket.tab_id);
     if (mask && mask->content_bounds().empty()) mask.reset();
     if (!mask) {
         // Named with its namespace: the editor's own refuse_edit answers nothing.

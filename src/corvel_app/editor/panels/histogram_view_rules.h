@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "raster/histogram.h"
 

@@ -1,5 +1,6 @@
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 
+#include "corvel_app/editor/gesture.h"
 #include "corvel_app/ops/histogram_ops.h"
 #include "l10n/canvas_tool_texts.h"
 #include "raster/selection_shapes.h"
@@ -19,26 +20,25 @@ StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::Liquif
         });
 }
 
-std::optional<HistogramKey> current_histogram_key(const Editor& editor) {
-    if (!editor.active_tab || *editor.active_tab >= editor.tabs.size()) return std::nullopt;
-    const Editor::Tab& tab = editor.tabs[*editor.active_tab];
-    return HistogramKey{tab.id, tab.edit_count};
+std::optional<HistogramKey> current_histogram_key(const ShownTabReading& editor) {
+    const DocumentTab* tab = editor.shown_tab();
+    if (!tab) return std::nullopt;
+    return HistogramKey{tab->id, tab->edit_count};
 }
 
-void refresh_histogram(Editor& editor, const std::shared_ptr<HistogramState>& state,
+void refresh_histogram(const ShownTabReading& editor, const std::shared_ptr<HistogramState>& state,
                        ExecutorPort& executor, std::function<void()> stored) {
     const std::optional<HistogramKey> key = current_histogram_key(editor);
     if (!key || state->running || (state->histograms && state->key == key)) return;
     state->running = true;
-    auto doc = std::make_shared<raster::Document>(editor.current_tab()->document().shallow_clone());
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    auto doc = std::make_shared<raster::Document>(editor.shown_tab()->document().shallow_clone());
     std::weak_ptr<HistogramState> target = state;
-    executor.background([doc, key, weak, target, &executor, stored]() mutable {
+    executor.background([doc, key, target, &executor, stored]() mutable {
         auto h = std::make_shared<const raster::Histograms>(ops::compute_histogram(*doc));
         doc.reset();
-        executor.foreground([h, key, weak, target, stored] {
+        executor.foreground([h, key, target, stored] {
             auto state = target.lock();
-            if (!weak.lock() || !state) return;
+            if (!state) return;
             state->histograms = h;
             state->key = key;
             state->running = false;

@@ -5,8 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/selection_editing.h"
+#include "corvel_app/editor/shown_tab_reading.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/filters/liquify.h"
 #include "raster/histogram.h"
@@ -32,11 +33,12 @@ struct HistogramState {
 };
 
 // The key of the shown tab's picture; none without a tab.
-std::optional<HistogramKey> current_histogram_key(const Editor& editor);
+std::optional<HistogramKey> current_histogram_key(const ShownTabReading& editor);
 
 // Starts a histogram of the shown tab's picture when none runs and the stored one is for
-// another tab or an earlier picture; its result is stored on the UI thread, then `stored` runs.
-void refresh_histogram(Editor& editor, const std::shared_ptr<HistogramState>& state,
+// another tab or an earlier picture; its result is stored on the UI thread while `state` lives,
+// then `stored` runs.
+void refresh_histogram(const ShownTabReading& editor, const std::shared_ptr<HistogramState>& state,
                        ExecutorPort& executor, std::function<void()> stored = {});
 
 // A saved selection read back for the tab: dropped when another tab is shown now; none shows

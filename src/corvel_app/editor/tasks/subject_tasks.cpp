@@ -1,9 +1,7 @@
 #include "corvel_app/editor/tasks/subject_tasks.h"
 
-#include "corvel_app/editor/canvas_tools.h"
-#include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/masks.h"
+#include "corvel_app/ops/refusal.h"
 #include "corvel_app/ops_live/subject.h"
 #include "l10n/menu_texts.h"
 #include "l10n/models_texts.h"
@@ -46,67 +44,62 @@ std::optional<Selection> subject_job(raster::Document document) {
     return mask;
 }
 
-// Steps shared by both completions: the tab found and its flag cleared, the damaged-model
+// Steps shared by both completions: the tab found and its search ended, the damaged-model
 // report, and the check that the picture and the shown tab are still those of the start.
-Editor::Tab* subject_result_tab(Editor& editor, const SubjectJobTicket& ticket) {
-    Editor::Tab* tab = editor.tab_by_id(ticket.tab_id);
+DocumentTab* subject_result_tab(SubjectEditing& editor, const SubjectJobTicket& ticket,
+                                bool result_follows) {
+    DocumentTab* tab = editor.tab_by_id(ticket.tab_id);
     if (!tab) return nullptr;
-    editor.tab_work().of(tab->id).subject_job_running = false;
+    const bool applies = tab->edit_count == ticket.picture_changes && editor.current_tab() == tab;
+    editor.end_subject_search(ticket.tab_id, applies && result_follows);
     shell::ml::report_damaged_subject_model();
-    if (tab->edit_count != ticket.picture_changes || editor.current_tab() != tab) {
-        editor.refresh_window();
-        return nullptr;
-    }
-    return tab;
+    return applies ? tab : nullptr;
 }
 
 namespace {
 
 // The ticket's tab when the result applies to it and a subject was found; no subject is said in
-// a toast.
-Editor::Tab* subject_found_tab(Editor& editor, const SubjectJobTicket& ticket,
-                               const std::optional<Selection>& mask) {
-    Editor::Tab* tab = subject_result_tab(editor, ticket);
+// a toast. `result_follows`: what the completion makes of a subject found.
+DocumentTab* subject_found_tab(SubjectEditing& editor, const SubjectJobTicket& ticket,
+                               const std::optional<Selection>& mask, bool result_follows) {
+    DocumentTab* tab = subject_result_tab(editor, ticket, mask && result_follows);
     if (!tab || mask) return tab;
-    show_toast(editor, plain_toast(with_paint_select(l10n::models_texts().no_subject)));
-    editor.refresh_window();
+    editor.document_editing().notice(
+        plain_toast(with_paint_select(l10n::models_texts().no_subject)));
     return nullptr;
 }
 
 }  // namespace
 
-void finish_select_subject(Editor& editor, const SubjectJobTicket& ticket,
+void finish_select_subject(SubjectEditing& editor, const SubjectJobTicket& ticket,
                            std::optional<Selection> mask) {
-    Editor::Tab* tab = subject_found_tab(editor, ticket, mask);
+    DocumentTab* tab = subject_found_tab(editor, ticket, mask, true);
     if (!tab) return;
     const l10n::ModelsTexts& t = l10n::models_texts();
     // Announced by the change itself, once the selection is the tab's.
-    apply_selection_change(editor, std::string(t.select_subject_step), std::move(mask));
-    show_toast(editor, plain_toast(with_paint_select(t.subject_selected)));
+    editor.selection_editing().change_selection(std::string(t.select_subject_step),
+                                                std::move(mask));
+    editor.document_editing().notice(plain_toast(with_paint_select(t.subject_selected)));
 }
 
-void finish_remove_background(Editor& editor, const SubjectJobTicket& ticket,
+void finish_remove_background(SubjectEditing& editor, const SubjectJobTicket& ticket,
                               std::optional<Selection> mask) {
-    Editor::Tab* tab = subject_found_tab(editor, ticket, mask);
-    if (!tab) return;
-    const l10n::ModelsTexts& t = l10n::models_texts();
     // The layer the user chose at the start; when it has gone since, nothing is masked.
-    if (!ticket.layer_id || !raster::find_layer_by_id(tab->document(), *ticket.layer_id)) {
-        editor.refresh_window();
-        return;
-    }
+    const DocumentTab* started = editor.tab_by_id(ticket.tab_id);
+    const bool layer_kept = started && ticket.layer_id &&
+                            raster::find_layer_by_id(started->document(), *ticket.layer_id);
+    DocumentTab* tab = subject_found_tab(editor, ticket, mask, layer_kept);
+    if (!tab || !layer_kept) return;
+    DocumentEditing& document = editor.document_editing();
+    const l10n::ModelsTexts& t = l10n::models_texts();
     raster::Document clone = tab->document().shallow_clone();
     ops::EditStatus status = ops::add_layer_mask(clone, *ticket.layer_id, std::move(*mask));
-    if (!status.ok()) {
-        show_toast(editor, plain_toast(std::string(ops::edit_refusal_text(status.error())), true));
-        editor.refresh_window();
-        return;
-    }
-    editor.commit_document(std::string(l10n::menu().remove_background), std::move(clone),
-                           LayerAndSelection{tab->active_layer, std::nullopt}, std::nullopt);
-    clear_tool_previews(editor);
-    show_toast(editor, plain_toast(std::string(t.background_hidden)));
-    editor.refresh_window();
+    if (!status.ok()) return sticky_refusal(document, ops::edit_refusal_text(status.error()));
+    // The step and the previews' end announce themselves.
+    document.commit_document(std::string(l10n::menu().remove_background), std::move(clone),
+                             LayerAndSelection{tab->active_layer, std::nullopt}, std::nullopt);
+    editor.drop_tool_previews();
+    document.notice(plain_toast(std::string(t.background_hidden)));
 }
 
 }  // namespace tasks

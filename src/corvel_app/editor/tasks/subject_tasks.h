@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/history.h"
+#include "corvel_app/editor/ports.h"
+#include "corvel_app/editor/subject_editing.h"
 #include "raster/document.h"
 
 namespace corvel_app::editor::tasks {
@@ -33,13 +34,15 @@ struct SubjectJobTicket {
 };
 
 // The ticket's tab when the result still applies to it: it still exists, is shown and its
-// picture is unchanged (a selection change does not count). Its flag is cleared either way
-// (the assistants' Select Subject finishes through it too).
-Editor::Tab* subject_result_tab(Editor& editor, const SubjectJobTicket& ticket);
+// picture is unchanged (a selection change does not count). Its search ends either way (the
+// assistants' Select Subject finishes through it too); `result_follows` says that a step or a
+// selection follows when it applies, which then tells the views.
+DocumentTab* subject_result_tab(SubjectEditing& editor, const SubjectJobTicket& ticket,
+                                bool result_follows = true);
 // The completions, on the UI thread when the search has ended.
-void finish_select_subject(Editor& editor, const SubjectJobTicket& ticket,
+void finish_select_subject(SubjectEditing& editor, const SubjectJobTicket& ticket,
                            std::optional<Selection> mask);
-void finish_remove_background(Editor& editor, const SubjectJobTicket& ticket,
+void finish_remove_background(SubjectEditing& editor, const SubjectJobTicket& ticket,
                               std::optional<Selection> mask);
 
 }  // namespace corvel_app::editor::tasks
