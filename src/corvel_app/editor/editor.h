@@ -232,8 +232,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     CanvasPort* canvas_port() const { return services_.canvas; }
     // Every change of what the editor shows is announced here once, after it was made (a
     // worker's result after its commit on the UI thread), saying what changed; the views
-    // subscribe (editor/change_signal.h). `services().redraw` and `refresh_window` announce a
-    // change of everything.
+    // subscribe (editor/change_signal.h). Each part announces what it changed; a redraw asked
+    // for through `services().redraw` is a change of everything.
     ChangeSignal& changes() { return changes_; }
     void announce(const Change& change) override { changes_.announce(change); }
     void announce(ChangeKinds kinds, std::optional<IntRect> picture_rect = std::nullopt) {
@@ -280,8 +280,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // What the autosave journal holds of each tab (editor/journal_book.h).
     JournalBook& journal_part() { return journal_part_; }
     const JournalBook& journal_part() const { return journal_part_; }
-    // Brings the window up to date with the editor (a finished background job, a notice).
-    void refresh_window() { redraw(); }
 
     // ---- What layer edits (editor/layer_edit_ops.h), the queued layer changes
     // (editor/tasks/layer_ops.h), Repeat Filter, the commands and the view switches use ----

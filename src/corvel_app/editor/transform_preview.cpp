@@ -203,8 +203,9 @@ void request_transform_preview(Editor& editor, bool full) {
     work.stop = std::stop_source();
     work.full.reset();
     const std::uint64_t generation = ++work.generation;
-    // The box and its handles answer in this very frame; the pixels follow.
-    if (editor.services().redraw) editor.services().redraw();
+    // The box and its handles, and the options bar's fields, answer in this very frame; the
+    // pixels follow.
+    editor.announce(ChangeKind::overlay | ChangeKind::window);
 
     auto job = std::make_shared<const TransformJob>(
         TransformJob{executor, editor.weak_from_this(), state->work, work.reduced,

@@ -320,7 +320,7 @@ TEST(SubjectSearches, EachEndIsAnnouncedAsWhatItChanged) {
         const auto token =
             r.editor->changes().subscribe([&](const Change& ch) { heard.push_back(ch); });
         r.executor.deliver();
-        EXPECT_FALSE(tab.subject_job_running) << c.name;
+        EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running) << c.name;
         ASSERT_EQ(heard.size(), c.announced) << c.name;
         for (const Change& ch : heard) EXPECT_NE(ch, Change::everything()) << c.name;
         if (c.announced == 1 && std::string_view(c.name) != "selected") {

@@ -9,8 +9,10 @@
 namespace corvel_app::editor {
 
 namespace {
+// What a press or a key on the canvas shows besides the steps it commits (which announce
+// themselves): the gesture's frame over the picture, the tool's state and the status bar.
 void notify(Editor& e) {
-    if (e.services().redraw) e.services().redraw();
+    e.announce(ChangeKind::overlay | ChangeKind::tool | ChangeKind::window);
 }
 
 bool tool_presses(const Editor& e, tools::Press press) {
