@@ -107,7 +107,7 @@ struct Gate {
 
 TEST(BackgroundQueue, InteractiveTasksOvertakeQueuedBackgroundOnes) {
     // Every background thread busy and a backlog behind them: a task the window waits for still
-    // starts at once, and the backlog runs after, in the order it came.
+    // starts at once, and the backlog runs after it.
     Gate gate;
     gate.hold(common::Priority::background);
     std::atomic<int> backlog{0}, interactive{0};
@@ -129,7 +129,11 @@ TEST(BackgroundQueue, InteractiveTasksOvertakeQueuedBackgroundOnes) {
     wait_for(backlog, 20);
     std::lock_guard lock(order_lock);
     ASSERT_EQ(order.size(), 20u);
-    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    // Every task of the backlog ran once. The order they finish in is the threads' to choose:
+    // a niced thread that took the second task may be put off until the other did the rest.
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(sorted[k], k);
 }
 
 TEST(BackgroundQueue, PriorityFollowsTheWorkIntoItsThreadsAndParallelChunks) {
