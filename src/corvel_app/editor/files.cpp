@@ -255,7 +255,9 @@ void finish_revert(Editor& editor, std::uint32_t tab_id, const fs::path& path,
     fresh.record.guide_task = tab->record.guide_task;
     // The fresh history starts as a new tab would, in the same place of the canvas.
     TabView& view = editor.tab_views().of(tab_id);
-    view = TabView{std::move(view.saved_view)};
+    TabView fresh_view;
+    fresh_view.saved_view = std::move(view.saved_view);
+    view = std::move(fresh_view);
     editor.tab_panels().forget(tab_id);
     editor.tab_work().forget(tab_id);
     editor.tab_work().of(tab_id).history_source = fresh.document().shallow_clone();

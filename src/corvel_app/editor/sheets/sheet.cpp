@@ -192,7 +192,11 @@ void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"));
 }
 
-void LivePreview::request_at_shown_level(Editor& editor, tasks::StepOperation op) {
+void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op) {
+    // The reductions kept for the view are the canvas's, reached through the sheet's editor.
+    const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
+    if (!bound) return request(hosting, op);
+    Editor& editor = *bound;
     const std::uint32_t level = first_look_level(editor);
     Editor::Tab* tab = editor.current_tab();
     if (!tab || !op || level == 0 || !editor.services().executor) return request(editor, op);

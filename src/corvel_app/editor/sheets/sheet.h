@@ -102,7 +102,7 @@ class LivePreview {
     // the level the canvas shows (raster::reduced_document), for operations that change each
     // pixel by itself (an adjustment); as request(editor, op) where the picture is shown at
     // full size or cannot be reduced.
-    void request_at_shown_level(Editor& editor, tasks::StepOperation op);
+    void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op);
     // The finished result of the latest request, taken out; none while it works.
     std::optional<TakenPreview> take_current();
     // No task and no result (a sheet switched to a preview of its own).
