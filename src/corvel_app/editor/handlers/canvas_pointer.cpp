@@ -27,7 +27,7 @@ namespace {
 // What a pointer gesture shows besides its commits: its frame, band or ring over the picture,
 // and the status bar's pointer position and size.
 void announce_gesture(Editor& e) {
-    e.announce(Change{ChangeKind::overlay | ChangeKind::window});
+    e.announce(Change{ChangeKind::overlay | ChangeKind::window, std::nullopt});
 }
 
 canvas::view::TileCanvas* tile_canvas(Editor& e) {
@@ -93,7 +93,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
             t.pan_y += dy;
             c->change_view(t, std::nullopt, std::nullopt);
         }
-        e.announce(Change{ChangeKind::view});
+        e.announce(Change{ChangeKind::view, std::nullopt});
         return;
     }
     PicturePoint at{x, y};
@@ -172,7 +172,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
 void canvas_pointer_up(Editor& e, const Modifiers& m) {
     if (e.canvas_tools_part().middle_pan) {
         e.canvas_tools_part().middle_pan = false;
-        e.announce(Change{ChangeKind::view});
+        e.announce(Change{ChangeKind::view, std::nullopt});
         return;
     }
     if (e.canvas_tools_part().liquify && e.canvas_tools_part().liquify->pointer_down) {

@@ -68,7 +68,7 @@ void choose_channel_row(Editor& editor, std::string_view row_id) {
         case panels::ChannelRow::Kind::saved:
             if (Editor::Tab* tab = editor.current_tab()) {
                 editor.tab_panels().of(tab->id).selected_saved_channel = std::size_t(row.index);
-                editor.announce(Change{ChangeKind::window});
+                editor.announce(Change{ChangeKind::window, std::nullopt});
             }
             return;
         case panels::ChannelRow::Kind::composite:
@@ -134,7 +134,7 @@ void delete_saved_selection(DocumentEditing& editor, std::optional<std::size_t>&
         return;
     chosen.reset();
     // The Channels list's chosen row.
-    editor.announce(Change{ChangeKind::window});
+    editor.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -143,7 +143,7 @@ void set_history_brush_source(const DocumentTab* tab, TabWork* work, ToastPort* 
 void start_recording(ActionsEditing& editor) {
     editor.actions_part().recording.emplace();
     toast(editor, std::string(l10n::inspector().recording_started), false);
-    editor.announce(Change{ChangeKind::window});
+    editor.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 void stop_recording(ActionsEditing& editor) {
@@ -162,7 +162,7 @@ void stop_recording(ActionsEditing& editor) {
             toast(editor, l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}),
                   false);
     }
-    editor.announce(Change{ChangeKind::window});
+    editor.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 bool save_recorded_actions(ActionsEditing& editor) {
@@ -227,7 +227,7 @@ void play_action(Editor& editor, std::size_t index) {
     auto applied = show_progress_toast(
         editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
     // The Actions list shows the action running.
-    editor.announce(Change{ChangeKind::window});
+    editor.announce(Change{ChangeKind::window, std::nullopt});
     std::static_pointer_cast<ActionJobs>(state(editor).action_jobs)
         ->jobs.launch(tab->id, label, op, fit, std::move(applied));
 }
@@ -239,7 +239,7 @@ void delete_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
     actions.erase(actions.begin() + std::ptrdiff_t(index));
     if (renaming && *renaming >= index) renaming.reset();
     save_recorded_actions(editor);
-    editor.announce(Change{ChangeKind::window});
+    editor.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& renaming,
@@ -253,14 +253,14 @@ void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& rena
         if (renaming && *renaming >= action) renaming.reset();
     }
     save_recorded_actions(editor);
-    editor.announce(Change{ChangeKind::window});
+    editor.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 void begin_rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
                                   std::size_t index) {
     if (index >= editor.actions_part().actions.size()) return;
     renaming = index;
-    editor.announce(Change{ChangeKind::window});
+    editor.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
@@ -272,7 +272,7 @@ void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& 
         list[index].name = name;
         save_recorded_actions(editor);
     }
-    editor.announce(Change{ChangeKind::window});
+    editor.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 void run_action_on_folder(Editor& editor, std::size_t index) {

@@ -17,7 +17,7 @@ void select_inspector_tab(panels::PanelsView& view, ChangeSignal& changes, unsig
 void panel_resize_start(panels::PanelsView& view, PreferencesEditing& preferences, float x) {
     view.panel_resize = panels::PanelResize{
         x, panels::clamp_panel_width(preferences.current_preferences().panel_width)};
-    preferences.announce(Change{ChangeKind::window});
+    preferences.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 void panel_resize_move(panels::PanelsView& view, PreferencesEditing& preferences, float x) {
@@ -25,7 +25,7 @@ void panel_resize_move(panels::PanelsView& view, PreferencesEditing& preferences
     if (!resize) return;
     const float width = panels::dragged_panel_width(resize->start_x, resize->start_width, x);
     preferences.change_preferences([width](shell::Preferences& p) { p.panel_width = width; });
-    preferences.announce(Change{ChangeKind::window});
+    preferences.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 void panel_resize_end(panels::PanelsView& view, ChangeSignal& changes) {

@@ -14,7 +14,7 @@ void toggle_panel_section_fold(PreferencesEditing& preferences, std::uint32_t ma
     preferences.change_preferences([mask, open](shell::Preferences& p) {
         p.folded = panels::folded_after_toggle(p.folded, mask, open);
     });
-    preferences.announce(Change{ChangeKind::window});
+    preferences.announce(Change{ChangeKind::window, std::nullopt});
 }
 
 void set_fill_pattern(DocumentEditing& editor, const tools::ToolState& colours, std::uint32_t id,

@@ -42,7 +42,7 @@ void start_subject_job(Editor& editor, bool remove_background) {
         show_toast(editor,
                    tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
         // The commands that wait for the search show it.
-        editor.announce(Change{ChangeKind::window});
+        editor.announce(Change{ChangeKind::window, std::nullopt});
     }
 }
 

@@ -36,7 +36,7 @@ void run_tool_bar_action(Editor& editor, std::string_view id) {
     else if (!run_path_control(editor, id))
         return;
     // The options bar's buttons follow the tool's state.
-    editor.announce(Change{ChangeKind::tool});
+    editor.announce(Change{ChangeKind::tool, std::nullopt});
 }
 
 }  // namespace corvel_app::editor::handlers
