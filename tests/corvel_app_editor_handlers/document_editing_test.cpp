@@ -260,7 +260,7 @@ TEST(InspectorViewHandlers, NeedOnlyThePanelsViewAndTheSignal) {
     handlers::panel_resize_end(view, changes);
     ASSERT_EQ(heard.size(), std::size(tabs) + 3);
     // The panels are the window's: nothing else changed.
-    for (const Change& c : heard) EXPECT_EQ(c, Change{ChangeKind::window, std::nullopt});
+    for (const Change& c : heard) EXPECT_EQ(c, (Change{ChangeKind::window, std::nullopt}));
 }
 
 TEST(GroupFold, NeedsOnlyTheTabsPanelRecordAndTheSignal) {
@@ -268,7 +268,7 @@ TEST(GroupFold, NeedsOnlyTheTabsPanelRecordAndTheSignal) {
     ChangeSignal changes;
     int heard = 0;
     const ChangeSignal::Token token = changes.subscribe([&](const Change& c) {
-        EXPECT_EQ(c, Change{ChangeKind::window, std::nullopt});
+        EXPECT_EQ(c, (Change{ChangeKind::window, std::nullopt}));
         ++heard;
     });
     const struct {

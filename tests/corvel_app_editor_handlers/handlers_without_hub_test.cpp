@@ -367,8 +367,9 @@ TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
         EXPECT_EQ(chosen, c.saved) << "the new path is the choice";
         EXPECT_TRUE(tools.selected_anchors.empty());
         // The Paths tab's chosen row and the path outlined over the picture.
-        EXPECT_EQ(fake.announced, std::vector<Change>{Change{
-                                      ChangeKind::overlay | ChangeKind::window, std::nullopt}});
+        EXPECT_EQ(
+            fake.announced,
+            (std::vector<Change>{Change{ChangeKind::overlay | ChangeKind::window, std::nullopt}}));
         ASSERT_EQ(after.paths.size(), c.saved + 1);
         EXPECT_EQ(after.paths.back().name, "Path 2");
         EXPECT_EQ(after.paths.back().svg, c.work_path ? "M0,0 L4,4" : "");
@@ -406,7 +407,7 @@ TEST(SavedSelectionDeleteWithoutHub, TheChoiceGoesWithTheStepAndStaysOnARefusal)
     ASSERT_EQ(fake.commits.size(), 1u);
     EXPECT_EQ(fake.commits[0].label, std::string(l10n::inspector().delete_saved_selection_step));
     EXPECT_FALSE(chosen.has_value());
-    EXPECT_EQ(fake.announced, std::vector<Change>{Change{ChangeKind::window, std::nullopt}});
+    EXPECT_EQ(fake.announced, (std::vector<Change>{Change{ChangeKind::window, std::nullopt}}));
     const auto kept = records::read_saved_channels(fake.tab->document().kept_resources);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].name, "B");

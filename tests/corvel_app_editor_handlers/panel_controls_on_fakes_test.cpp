@@ -513,7 +513,7 @@ TEST(PreferenceControlsOnPreferencesEditing, SectionFoldsAndTheEdgeDragChangeThe
     handlers::toggle_panel_section_fold(prefs, 32, true);
     EXPECT_EQ(prefs.stored.folded, 1u | 8u);
     EXPECT_EQ(prefs.writes, 3);
-    EXPECT_EQ(prefs.announced, std::vector<Change>(3, Change{ChangeKind::window, std::nullopt}));
+    EXPECT_EQ(prefs.announced, (std::vector<Change>(3, Change{ChangeKind::window, std::nullopt})));
 
     // The edge drag: the press notes the shown width, each move stores the dragged one.
     FakePreferencesEditing edge;
@@ -530,7 +530,7 @@ TEST(PreferenceControlsOnPreferencesEditing, SectionFoldsAndTheEdgeDragChangeThe
     EXPECT_EQ(edge.stored.panel_width, panels::dragged_panel_width(1000, 560, 1100));
     EXPECT_LT(edge.stored.panel_width, 560) << "moving right narrows the panel";
     EXPECT_EQ(edge.writes, 1);
-    EXPECT_EQ(edge.announced, std::vector<Change>(2, Change{ChangeKind::window, std::nullopt}));
+    EXPECT_EQ(edge.announced, (std::vector<Change>(2, Change{ChangeKind::window, std::nullopt})));
 }
 
 // The hub's side of the layer-control road: what the canvas and the views are told.
