@@ -261,49 +261,16 @@ ReadStatus grow_samples(std::vector<T>& v, std::size_t need, std::size_t total) 
 
 }  // namespace
 
-ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
-                                                      std::uint64_t max_decoded_bytes) {
-    const PsdHeader& hd = file.header;
-    raster::ColourMode mode = raster::ColourMode::gray;
-    unsigned cc = 1;
-    switch (hd.mode) {
-        case 3:
-            mode = raster::ColourMode::rgb;
-            cc = 3;
-            break;
-        case 4:
-            mode = raster::ColourMode::cmyk;
-            cc = 4;
-            break;
-        case 9:
-            mode = raster::ColourMode::lab;
-            cc = 3;
-            break;
-        default:
-            break;
-    }
-    if (hd.channels < cc)
-        return common::err(ReadError::damaged("the merged image lacks colour channels"));
-    const bool alpha = hd.channels > cc && (file.merged_alpha || file.layers.empty());
-    const unsigned p = cc + (alpha ? 1 : 0);
-    const std::uint64_t w = hd.width, h = hd.height;
-    const unsigned bps = std::max(1, hd.depth / 8);
-    if (mul_overflows(w, h) || mul_overflows(w * h, p))
-        return common::err(ReadError::limit("image dimensions overflow"));
-    raster::SampleDepth depth = hd.depth == 32   ? raster::SampleDepth::f32
-                                : hd.depth == 16 ? raster::SampleDepth::u16
-                                                 : raster::SampleDepth::u8;
-    const std::uint64_t total = w * h * p;
-    if (raster::saturating_mul(total, raster::bytes_per_sample(depth)) > max_decoded_bytes ||
-        total > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()) / 4)
-        return common::err(ReadError::limit("decoded pixels exceed the memory limit"));
+namespace {
 
-    Bytes img = file.image_data;
-    if (img.size() < 2) return common::err(ReadError::damaged("the merged image is missing"));
-    const std::uint16_t code = common::load_be16(img.data());
-    Bytes D = img.subspan(2);
+// Every plane of the merged image opened, and a zip plane brought to its first row, before any
+// pixel is stored: a file whose data ends early fails here, having cost one row per plane.
+// `D` is the image data after its compression `code`; `p` planes of `bps` bytes a sample.
+ReadResult<std::vector<std::unique_ptr<PsdChannelDecoder>>> open_merged_planes(
+    const PsdHeader& hd, Bytes D, std::uint16_t code, unsigned p, unsigned bps) {
+    const std::uint64_t w = hd.width, h = hd.height;
     const std::uint64_t L = D.size();
-    const std::uint64_t plane = w * h;  // fits: checked above
+    const std::uint64_t plane = w * h;  // fits: the caller checked w x h x p
     std::uint64_t rle_start = 0;
     const std::uint64_t entry = hd.psb ? 4 : 2;
     if (code == 1) {
@@ -311,8 +278,6 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
         if (L < table) return common::err(ReadError::damaged("short RLE table"));
         rle_start = table;
     }
-    // Every plane is opened, and a zip plane brought to its first row, before any pixel is
-    // stored: a file whose data ends early fails here, having cost one row per plane.
     std::vector<std::unique_ptr<PsdChannelDecoder>> decs;
     std::vector<std::uint8_t> row(w * bps);
     for (unsigned c = 0; c < p; ++c) {
@@ -357,6 +322,56 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
                 return common::err(ReadError::damaged("unknown channel compression"));
         }
     }
+
+    return decs;
+}
+
+}  // namespace
+
+ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
+                                                      std::uint64_t max_decoded_bytes) {
+    const PsdHeader& hd = file.header;
+    raster::ColourMode mode = raster::ColourMode::gray;
+    unsigned cc = 1;
+    switch (hd.mode) {
+        case 3:
+            mode = raster::ColourMode::rgb;
+            cc = 3;
+            break;
+        case 4:
+            mode = raster::ColourMode::cmyk;
+            cc = 4;
+            break;
+        case 9:
+            mode = raster::ColourMode::lab;
+            cc = 3;
+            break;
+        default:
+            break;
+    }
+    if (hd.channels < cc)
+        return common::err(ReadError::damaged("the merged image lacks colour channels"));
+    const bool alpha = hd.channels > cc && (file.merged_alpha || file.layers.empty());
+    const unsigned p = cc + (alpha ? 1 : 0);
+    const std::uint64_t w = hd.width, h = hd.height;
+    const unsigned bps = std::max(1, hd.depth / 8);
+    if (mul_overflows(w, h) || mul_overflows(w * h, p))
+        return common::err(ReadError::limit("image dimensions overflow"));
+    raster::SampleDepth depth = hd.depth == 32   ? raster::SampleDepth::f32
+                                : hd.depth == 16 ? raster::SampleDepth::u16
+                                                 : raster::SampleDepth::u8;
+    const std::uint64_t total = w * h * p;
+    if (raster::saturating_mul(total, raster::bytes_per_sample(depth)) > max_decoded_bytes ||
+        total > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()) / 4)
+        return common::err(ReadError::limit("decoded pixels exceed the memory limit"));
+
+    Bytes img = file.image_data;
+    if (img.size() < 2) return common::err(ReadError::damaged("the merged image is missing"));
+    const std::uint16_t code = common::load_be16(img.data());
+    Bytes D = img.subspan(2);
+    std::vector<std::unique_ptr<PsdChannelDecoder>> decs =
+        LUMARA_TRY(open_merged_planes(hd, D, code, p, bps));
+    std::vector<std::uint8_t> row(w * bps);
 
     raster::FlatPicture pic;
     pic.samples = raster::SampleBuffer(depth, 0);

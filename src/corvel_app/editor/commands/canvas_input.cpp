@@ -80,36 +80,28 @@ IntRect move_box(const Editor& e, const Editor::Tab& tab, std::uint32_t layer) {
 
 }  // namespace
 
-void canvas_press(Editor& e, const PressEvent& press) {
+namespace {
+
+// What a press does before the tool's own: liquify takes every press while it runs, a press on a
+// ruler draws a guide, and a press on or beside a transform frame drags or applies it. True when
+// one of them took it.
+bool press_taken_before_the_tool(Editor& e, const PressEvent& press, PicturePoint at) {
     CanvasToolsState& part = e.canvas_tools_part();
-    e.canvas_tools_part().canvas_focus = true;
-    if (!has_tab(e)) return;
-    const tools::ToolTraits& tool = tools::traits(e.tool_state().tool());
-    if (e.canvas_tools_part().space_held || tool.press == tools::Press::pan) {
-        e.canvas_tools_part().middle_pan = true;
-        e.canvas_tools_part().middle_pan_origin = {press.x, press.y};
-        notify(e);
-        return;
-    }
-    const PicturePoint at = to_picture(e, press.x, press.y);
     const Modifiers& m = press.modifiers;
     if (part.liquify) {
         // No other tool acts while liquify runs.
         part.liquify->pointer_down = false;
         liquify_dab(e, at);
-        notify(e);
-        return;
+        return true;
     }
     if (e.preferences.rulers && !e.preferences.lock_guides) {
         if (press.y < 20) {
             start_gesture(e, GuideDrag{at.y, false});
-            notify(e);
-            return;
+            return true;
         }
         if (press.x < 20) {
             start_gesture(e, GuideDrag{at.x, true});
-            notify(e);
-            return;
+            return true;
         }
     }
     if (part.transform) {
@@ -117,9 +109,16 @@ void canvas_press(Editor& e, const PressEvent& press) {
             start_gesture(e, TransformDrag{*h, part.transform->quad, at, m.ctrl || m.super});
         else
             apply_transform(e);  // a click beside the frame applies it
-        notify(e);
-        return;
+        return true;
     }
+    return false;
+}
+
+// The press of the active tool on the shown tab.
+void press_with_tool(Editor& e, const tools::ToolTraits& tool, const PressEvent& press,
+                     PicturePoint at) {
+    CanvasToolsState& part = e.canvas_tools_part();
+    const Modifiers& m = press.modifiers;
     Editor::Tab& tab = *e.current_tab();
     using P = tools::Press;
     switch (tool.press) {
@@ -227,6 +226,22 @@ void canvas_press(Editor& e, const PressEvent& press) {
         case P::pan:
             break;
     }
+}
+
+}  // namespace
+
+void canvas_press(Editor& e, const PressEvent& press) {
+    e.canvas_tools_part().canvas_focus = true;
+    if (!has_tab(e)) return;
+    const tools::ToolTraits& tool = tools::traits(e.tool_state().tool());
+    if (e.canvas_tools_part().space_held || tool.press == tools::Press::pan) {
+        e.canvas_tools_part().middle_pan = true;
+        e.canvas_tools_part().middle_pan_origin = {press.x, press.y};
+        notify(e);
+        return;
+    }
+    const PicturePoint at = to_picture(e, press.x, press.y);
+    if (!press_taken_before_the_tool(e, press, at)) press_with_tool(e, tool, press, at);
     notify(e);
 }
 

@@ -204,7 +204,6 @@ void HistoryPage::rebuild_actions(const ActionsPart& actions,
                                   const handlers::HandlersState& handlers) {
     clear_layout(actions_column_);
     const auto& t = l10n::inspector();
-    using V = ui::components::ButtonVariant;
     auto* intro =
         new QLabel(qs(actions.actions.empty() ? t.actions_empty : t.actions_intro), actions_body_);
     intro->setObjectName(QStringLiteral("actions-intro"));
@@ -212,14 +211,21 @@ void HistoryPage::rebuild_actions(const ActionsPart& actions,
     intro->setFont(ui::ui_font(ui::type_styles::small));
     ui::components::set_text_role(intro, ui::pal::secondary_text);
     actions_column_->addWidget(intro);
+    actions_column_->addWidget(record_row(actions));
+    for (std::size_t i = 0; i < actions.actions.size(); ++i)
+        actions_column_->addWidget(action_card(actions.actions[i], i, handlers));
+    actions_column_->addWidget(batch_format_row(handlers));
+}
 
-    auto* record_row = new QWidget(actions_body_);
-    auto* rr = new QHBoxLayout(record_row);
+QWidget* HistoryPage::record_row(const ActionsPart& actions) {
+    using V = ui::components::ButtonVariant;
+    auto* bar = new QWidget(actions_body_);
+    auto* rr = new QHBoxLayout(bar);
     rr->setContentsMargins(0, 0, 0, 0);
     if (!actions.recording) {
         auto* b = small_button(
             QStringLiteral("action-record"), V::Secondary,
-            [] { return qs(l10n::inspector().record); }, record_row);
+            [] { return qs(l10n::inspector().record); }, bar);
         b->set_icon_path(QStringLiteral("icons/circle.svg"));
         b->set_on_click(
             [this] { later(this, editor_, [](Editor& e) { handlers::start_recording(e); }); });
@@ -232,96 +238,97 @@ void HistoryPage::rebuild_actions(const ActionsPart& actions,
                 const auto& t = l10n::inspector();
                 return qs(ui::plural_text({t.stop_one, t.stop_few, t.stop_other}, n));
             },
-            record_row);
+            bar);
         b->set_on_click(
             [this] { later(this, editor_, [](Editor& e) { handlers::stop_recording(e); }); });
         rr->addWidget(b);
     }
     rr->addStretch(1);
-    actions_column_->addWidget(record_row);
+    return bar;
+}
 
-    for (std::size_t i = 0; i < actions.actions.size(); ++i) {
-        const actions::Action& a = actions.actions[i];
-        auto* card = new QWidget(actions_body_);
-        card->setObjectName(QStringLiteral("action-%1").arg(i));
-        auto* cl = column_layout(card, {0, 6, 0, 6}, 4);
-        auto* line = new QWidget(card);
-        line->setFixedHeight(1);
-        line->setAutoFillBackground(true);
-        QPalette lp = line->palette();
-        lp.setColor(QPalette::Window, role(ui::pal::divider));
-        line->setPalette(lp);
-        cl->addWidget(line);
-        if (handlers.action_rename == i) {
-            auto* field = new RenameField(
-                QStringLiteral("action-rename"), qs(a.name),
-                [this, i](QString text) {
-                    later(this, editor_, [i, text = text.toStdString()](Editor& e) {
-                        handlers::rename_recorded_action(e, handlers::state(e).action_rename, i,
-                                                         text);
-                    });
-                },
-                {}, card);
-            cl->addWidget(field);
-            QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
-        } else {
-            cl->addWidget(new ActionName(
-                i, qs(a.name),
-                [this, i] {
-                    later(this, editor_, [i](Editor& e) {
-                        handlers::begin_rename_recorded_action(e, handlers::state(e).action_rename,
-                                                               i);
-                    });
-                },
-                card));
-        }
-        for (std::size_t j = 0; j < a.steps.size(); ++j) {
-            auto* step = new QWidget(card);
-            auto* sl = row_layout(step, 0, 4);
-            auto* label = new QLabel(qs(step_label(a.steps[j])), step);
-            label->setFont(ui::ui_font(ui::type_styles::small));
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
-            label->setPalette(p);
-            sl->addWidget(label, 1);
-            auto* x = new ui::widgets::IconButton(
-                QStringLiteral("action-step-delete-%1-%2").arg(i).arg(j),
-                QStringLiteral("icons/x.svg"), step);
-            x->set_tooltip_text([] { return qs(l10n::inspector().delete_step); });
-            x->set_on_click([this, i, j] {
-                later(this, editor_, [i, j](Editor& e) {
-                    handlers::delete_action_step(e, handlers::state(e).action_rename, i, j);
+QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
+                                  const handlers::HandlersState& handlers) {
+    using V = ui::components::ButtonVariant;
+    auto* card = new QWidget(actions_body_);
+    card->setObjectName(QStringLiteral("action-%1").arg(i));
+    auto* cl = column_layout(card, {0, 6, 0, 6}, 4);
+    auto* line = new QWidget(card);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette lp = line->palette();
+    lp.setColor(QPalette::Window, role(ui::pal::divider));
+    line->setPalette(lp);
+    cl->addWidget(line);
+    if (handlers.action_rename == i) {
+        auto* field = new RenameField(
+            QStringLiteral("action-rename"), qs(a.name),
+            [this, i](QString text) {
+                later(this, editor_, [i, text = text.toStdString()](Editor& e) {
+                    handlers::rename_recorded_action(e, handlers::state(e).action_rename, i, text);
                 });
-            });
-            sl->addWidget(x);
-            cl->addWidget(step);
-        }
-        auto* buttons = new QWidget(card);
-        auto* bl = new FlowLayout(buttons, 6);
-        auto* play = small_button(
-            QStringLiteral("action-play-%1").arg(i), V::Secondary,
-            [] { return qs(l10n::inspector().play); }, buttons);
-        play->set_on_click(
-            [this, i] { later(this, editor_, [i](Editor& e) { handlers::play_action(e, i); }); });
-        auto* batch = small_button(
-            QStringLiteral("action-batch-%1").arg(i), V::Secondary,
-            [] { return qs(l10n::inspector().run_on_folder); }, buttons);
-        batch->set_on_click([this, i] {
-            later(this, editor_, [i](Editor& e) { handlers::run_action_on_folder(e, i); });
-        });
-        auto* del = small_button(
-            QStringLiteral("action-delete-%1").arg(i), V::Ghost,
-            [] { return qs(l10n::inspector().delete_action); }, buttons);
-        del->set_on_click([this, i] {
-            later(this, editor_, [i](Editor& e) {
-                handlers::delete_action(e, handlers::state(e).action_rename, i);
-            });
-        });
-        for (auto* b : {play, batch, del}) bl->addWidget(b);
-        cl->addWidget(buttons);
-        actions_column_->addWidget(card);
+            },
+            {}, card);
+        cl->addWidget(field);
+        QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+    } else {
+        cl->addWidget(new ActionName(
+            i, qs(a.name),
+            [this, i] {
+                later(this, editor_, [i](Editor& e) {
+                    handlers::begin_rename_recorded_action(e, handlers::state(e).action_rename, i);
+                });
+            },
+            card));
     }
+    for (std::size_t j = 0; j < a.steps.size(); ++j) {
+        auto* step = new QWidget(card);
+        auto* sl = row_layout(step, 0, 4);
+        auto* label = new QLabel(qs(step_label(a.steps[j])), step);
+        label->setFont(ui::ui_font(ui::type_styles::small));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
+        label->setPalette(p);
+        sl->addWidget(label, 1);
+        auto* x =
+            new ui::widgets::IconButton(QStringLiteral("action-step-delete-%1-%2").arg(i).arg(j),
+                                        QStringLiteral("icons/x.svg"), step);
+        x->set_tooltip_text([] { return qs(l10n::inspector().delete_step); });
+        x->set_on_click([this, i, j] {
+            later(this, editor_, [i, j](Editor& e) {
+                handlers::delete_action_step(e, handlers::state(e).action_rename, i, j);
+            });
+        });
+        sl->addWidget(x);
+        cl->addWidget(step);
+    }
+    auto* buttons = new QWidget(card);
+    auto* bl = new FlowLayout(buttons, 6);
+    auto* play = small_button(
+        QStringLiteral("action-play-%1").arg(i), V::Secondary,
+        [] { return qs(l10n::inspector().play); }, buttons);
+    play->set_on_click(
+        [this, i] { later(this, editor_, [i](Editor& e) { handlers::play_action(e, i); }); });
+    auto* batch = small_button(
+        QStringLiteral("action-batch-%1").arg(i), V::Secondary,
+        [] { return qs(l10n::inspector().run_on_folder); }, buttons);
+    batch->set_on_click([this, i] {
+        later(this, editor_, [i](Editor& e) { handlers::run_action_on_folder(e, i); });
+    });
+    auto* del = small_button(
+        QStringLiteral("action-delete-%1").arg(i), V::Ghost,
+        [] { return qs(l10n::inspector().delete_action); }, buttons);
+    del->set_on_click([this, i] {
+        later(this, editor_,
+              [i](Editor& e) { handlers::delete_action(e, handlers::state(e).action_rename, i); });
+    });
+    for (auto* b : {play, batch, del}) bl->addWidget(b);
+    cl->addWidget(buttons);
+    return card;
+}
 
+QWidget* HistoryPage::batch_format_row(const handlers::HandlersState& handlers) {
+    const auto& t = l10n::inspector();
     auto* format_row = new QWidget(actions_body_);
     format_row->setObjectName(QStringLiteral("batch-format-row"));
     auto* fl = new FlowLayout(format_row, 8);
@@ -347,7 +354,7 @@ void HistoryPage::rebuild_actions(const ActionsPart& actions,
             });
     });
     fl->addWidget(new Bleed(formats, ui::components::ring_room, format_row));
-    actions_column_->addWidget(format_row);
+    return format_row;
 }
 
 void HistoryPage::refresh() {

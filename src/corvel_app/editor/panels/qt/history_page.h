@@ -34,6 +34,12 @@ class HistoryPage : public PanelView {
     // and the folder run's format (`handlers`).
     void rebuild_rows(const DocumentTab* tab);
     void rebuild_actions(const ActionsPart& actions, const handlers::HandlersState& handlers);
+    // The Actions list's parts: the Record or Stop button, one recorded action's card with its
+    // steps and buttons, and the folder runs' format.
+    QWidget* record_row(const ActionsPart& actions);
+    QWidget* action_card(const actions::Action& a, std::size_t i,
+                         const handlers::HandlersState& handlers);
+    QWidget* batch_format_row(const handlers::HandlersState& handlers);
     QWidget* rows_ = nullptr;
     QVBoxLayout* rows_column_ = nullptr;
     ui::components::Section* actions_ = nullptr;
