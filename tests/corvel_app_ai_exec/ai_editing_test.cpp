@@ -3,6 +3,7 @@
 // lifetime decide whether it runs at all.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ struct FakeHub final : editor::AiEditing,
     std::weak_ptr<editor::AiEditing> ai_editing_handle() override {
         return std::static_pointer_cast<editor::AiEditing>(shared_from_this());
     }
+    // No search ever begins on this fake, so none ends through it.
+    bool begin_subject_search(std::uint32_t) override { return false; }
+    editor::SubjectEditing& subject_editing() override { std::abort(); }
+    editor::ExecutorPort* executor() const override { return nullptr; }
     std::shared_ptr<editor::commands::CommandsState>& commands_part() override { return commands; }
     const std::shared_ptr<editor::commands::CommandsState>& commands_part() const override {
         return commands;

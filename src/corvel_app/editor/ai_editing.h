@@ -15,6 +15,7 @@
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/ports.h"
+#include "corvel_app/editor/subject_editing.h"
 
 namespace corvel_app::editor {
 
@@ -40,6 +41,12 @@ class AiEditing {
     virtual CommandsKeeping& commands_keeping() = 0;
     // Empty once the editor is gone.
     virtual std::weak_ptr<AiEditing> ai_editing_handle() = 0;
+    // Marks a Select Subject search of tab `tab_id` as under way; false when one already runs.
+    virtual bool begin_subject_search(std::uint32_t tab_id) = 0;
+    // Where a search ends and finds its tab again (editor/subject_editing.h).
+    virtual SubjectEditing& subject_editing() = 0;
+    // The background and UI-thread queues; none: the work runs on the spot.
+    virtual ExecutorPort* executor() const = 0;
 
     virtual ~AiEditing() = default;
 };

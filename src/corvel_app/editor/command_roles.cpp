@@ -132,6 +132,13 @@ void Editor::export_shown_picture(ExportOptions options, std::shared_ptr<ExportR
     export_document(*this, std::move(options), std::move(reply));
 }
 
+bool Editor::begin_subject_search(std::uint32_t tab_id) {
+    bool& running = tab_work_.of(tab_id).subject_job_running;
+    if (running) return false;
+    running = true;
+    return true;
+}
+
 std::weak_ptr<AiEditing> Editor::ai_editing_handle() {
     return std::shared_ptr<AiEditing>(shared_from_this());
 }

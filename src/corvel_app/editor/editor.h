@@ -387,6 +387,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void export_shown_picture(ExportOptions options, std::shared_ptr<ExportReply> reply) override;
     CommandsKeeping& commands_keeping() override { return *this; }
     std::weak_ptr<AiEditing> ai_editing_handle() override;
+    bool begin_subject_search(std::uint32_t tab_id) override;
+    SubjectEditing& subject_editing() override { return *this; }
 
   private:
     explicit Editor(EditorServices services);

@@ -84,6 +84,6 @@ AiToolResult prepare_resize(AiEditing& ed, const SizeArgs& a, bool canvas);
 AiToolResult prepare_text(AiEditing& ed, const TextArgs& a);
 AiToolResult prepare_turn(AiEditing& ed, const TurnArgs& a);
 AiToolResult prepare_export(AiEditing& ed, const ExportArgs& a);
-AiToolResult prepare_select_subject(Editor& ed);
+AiToolResult prepare_select_subject(AiEditing& ed);
 
 }  // namespace corvel_app::ai::exec::frame

@@ -12,12 +12,12 @@ namespace corvel_app::ai::exec::frame {
 
 namespace {
 
-void finish(Editor& ed, const editor::tasks::SubjectJobTicket& ticket, ToolReply reply,
+void finish(AiEditing& ed, const editor::tasks::SubjectJobTicket& ticket, ToolReply reply,
             const std::string& method, std::optional<editor::Selection> mask) {
     // A closed, changed or hidden picture: the reply goes unanswered, which tells the
     // assistant the user did not let it finish.
-    if (!editor::tasks::subject_result_tab(ed, ticket)) return;
-    Editor::Tab* tab = ed.tab_by_id(ticket.tab_id);
+    DocumentTab* tab = editor::tasks::subject_result_tab(ed.subject_editing(), ticket);
+    if (!tab) return;
     if (mask && mask->content_bounds().empty()) mask.reset();
     if (!mask) {
         // Named with its namespace: the editor's own refuse_edit answers nothing.
@@ -32,33 +32,31 @@ void finish(Editor& ed, const editor::tasks::SubjectJobTicket& ticket, ToolReply
 
 }  // namespace
 
-AiToolResult prepare_select_subject(Editor& ed) {
-    // The search marks the tab it runs on, which only the editor's own tab records hold.
-    return prepared_edit_over(
-        ed, ed.weak_from_this(), std::string(l10n::menu().select_subject),
-        [](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
+AiToolResult prepare_select_subject(AiEditing& ed) {
+    return prepared_edit(
+        ed, std::string(l10n::menu().select_subject),
+        [](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
             const bool model = models::model_is_installed(shell::ml::ml_catalogue().models,
                                                           shell::ml::ml_models_folder(), "subject");
             std::string method =
                 model ? "Selected with the subject model downloaded to this computer."
                       : "Selected with the simpler edge-colour method; this computer has no "
                         "built-in subject recognition.";
-            if (ed.tab_work().of(tab.id).subject_job_running) {
+            if (!ed.begin_subject_search(tab.id)) {
                 reply.send(tool_error(ToolErrorCode::Failed,
                                       "Select Subject is already looking for the subject; try "
                                       "again in a moment."));
                 return;
             }
-            ed.tab_work().of(tab.id).subject_job_running = true;
             const editor::tasks::SubjectJobTicket ticket{tab.id, tab.edit_count, std::nullopt};
             // The copy shares the history's tiles, which nobody changes in place.
             raster::Document copy = tab.document().shallow_clone();
-            editor::ExecutorPort* executor = ed.services().executor;
+            editor::ExecutorPort* executor = ed.executor();
             if (!executor) {  // a window without a background: the search runs here
                 finish(ed, ticket, reply, method, editor::tasks::subject_job(std::move(copy)));
                 return;
             }
-            executor->background([executor, weak = ed.weak_from_this(), ticket, reply,
+            executor->background([executor, weak = ed.ai_editing_handle(), ticket, reply,
                                   method = std::move(method), copy = std::move(copy)]() mutable {
                 auto mask = editor::tasks::subject_job(std::move(copy));
                 executor->foreground([weak, ticket, reply = std::move(reply),
