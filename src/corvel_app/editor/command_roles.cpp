@@ -115,8 +115,7 @@ std::string Editor::shown_document_name() {
 }
 
 bool Editor::shown_mask_edited() {
-    const TabPanels* panels = shown_panels();
-    return panels && panels->mask_editing;
+    return mask_editing();
 }
 
 std::pair<std::vector<float>, std::vector<float>> Editor::shown_mode_colours() const {

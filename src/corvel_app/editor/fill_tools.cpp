@@ -104,9 +104,9 @@ void fill_at(Editor& editor, double x, double y) {
         region =
             raster::combine_selection(*tab->selection, *region, raster::SelectionOp::intersect);
     raster::Document doc = tab->document().shallow_clone();
-    const auto r = ops::fill_layer_area(
-        doc, *tab->active_layer, editor.tab_panels().of(tab->id).mask_editing, &*region,
-        mode_colours(editor).first, editor.tool_settings().brush_opacity);
+    const auto r =
+        ops::fill_layer_area(doc, *tab->active_layer, editor.mask_editing(), &*region,
+                             mode_colours(editor).first, editor.tool_settings().brush_opacity);
     commit_tool_edit(editor, std::string(l10n::draw_tools().step_fill), std::move(doc), r);
 }
 

@@ -91,8 +91,7 @@ void fill_selection(Editor& editor, FillSource source, float opacity) {
         if (source == 2) rgb = {0, 0, 0};
         if (source == 3) rgb = {1, 1, 1};
         const std::vector<float> colour = ops::rgb_to_mode_colour(doc.profile, doc.mode, rgb);
-        result = ops::fill_layer_area(changed, *tab->active_layer,
-                                      editor.tab_panels().of(tab->id).mask_editing, selection,
+        result = ops::fill_layer_area(changed, *tab->active_layer, editor.mask_editing(), selection,
                                       colour, std::clamp(opacity, 0.0f, 1.0f));
     }
     if (!result) return show_refusal(editor, result.error());

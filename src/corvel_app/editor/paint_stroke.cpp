@@ -271,7 +271,7 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
         actions::mode_colours(working, triple(e.tool_state().main_colour()),
                               triple(e.tool_state().second_colour()))
             .main;
-    bool into_mask = e.tab_panels().of(tab->id).mask_editing;
+    bool into_mask = e.mask_editing();
     if (!into_mask && tool_is(e.tool_state().tool(), tools::kind::masks) &&
         is_settings_layer(*layer)) {
         if (!layer->mask) {
@@ -633,7 +633,7 @@ void finish_stroke(Editor& e, BrushStroke s) {
                 notice = l10n::fill_placeholders(t.covered_layer, {{"above", c->name}});
         }
     }
-    const bool masked = e.tab_panels().of(tab->id).mask_editing;
+    const bool masked = e.mask_editing();
     e.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
     // The stroke's live tiles stay over the picture until the view has drawn the committed one.
     if (s.shown_first && s.shown_first->shown)

@@ -214,7 +214,7 @@ void press_with_tool(Editor& e, const tools::ToolTraits& tool, const PressEvent&
             }
             [[fallthrough]];
         case P::stroke:
-            if (e.tab_views().of(tab.id).quick_mask)
+            if (e.quick_mask_shown())
                 quick_mask_stroke_start(e, at, m.alt);
             else
                 begin_stroke(e, at, m.alt);

@@ -108,14 +108,13 @@ void delete_command(Editor& e) {
     raster::Document doc = tab->document().shallow_clone();
     if (tab->selection) {
         const std::string label(l10n::command_texts().delete_pixels);
-        auto r = ops::clear_selected_pixels(doc, id, e.tab_panels().of(tab->id).mask_editing,
-                                            &*tab->selection);
+        auto r = ops::clear_selected_pixels(doc, id, e.mask_editing(), &*tab->selection);
         if (!r) return show_refusal(e, r.error());
         if (r.value().empty()) return;
         // A selection that misses the layer's pixels leaves nothing changed: no step.
         const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
         const raster::TiledImage* own = layer ? layer->content_image() : nullptr;
-        if (!e.tab_panels().of(tab->id).mask_editing && own && own->extra_channels() > 0 &&
+        if (!e.mask_editing() && own && own->extra_channels() > 0 &&
             own->content_bounds().intersect(tab->selection->content_bounds()).empty())
             return;
         e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, r.value());

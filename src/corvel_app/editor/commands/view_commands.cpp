@@ -54,7 +54,7 @@ void repeat_filter(Editor& e) {
     if (!tab || !tab->active_layer || !e.services().executor) return;
     const raster::Document& doc = tab->document();
     ops::filters::FilterColours colours = tasks::filter_colours(e.tool_state(), doc);
-    const bool edit_mask = e.tab_panels().of(tab->id).mask_editing;
+    const bool edit_mask = e.mask_editing();
     e.add_to_recording(actions::step::Filter{*last_filter});
     const std::string label(ops::filters::filter_display_name(filter.kind));
     e.dismiss_preview();

@@ -54,7 +54,7 @@ void commit_gradient(Editor& e, const GradientDrag& d) {
     s.layer_id = *tab->active_layer;
     s.opacity = e.tool_settings().brush_opacity;
     s.fade_out = e.tool_settings().gradient_fade;
-    s.edit_mask = e.tab_panels().of(tab->id).mask_editing;
+    s.edit_mask = e.mask_editing();
     s.kind = e.tool_settings().gradient_shape <= 2
                  ? ops::GradientKind(e.tool_settings().gradient_shape)
                  : ops::GradientKind::linear;

@@ -116,7 +116,7 @@ void FilterSheet::refresh_preview() {
     // full result follows and replaces it. Filters that do not keep their look at a level, and
     // small pictures, wait for the full one.
     const raster::Document& doc = tab->document();
-    const bool mask_editing = e->tab_panels().of(tab->id).mask_editing;
+    const bool mask_editing = e->mask_editing();
     // A newer preview supersedes the ones working: what they have left to do is never seen.
     first_look_.request_stop();
     first_look_ = std::stop_source();
@@ -166,7 +166,7 @@ void FilterSheet::confirm() {
     // current state as a step job.
     auto op = handlers::filter_step_operation(
         {kind_, values_}, handlers::filter_colours(editor.tool_state(), tab->document()),
-        editor.tab_panels().of(tab->id).mask_editing);
+        editor.mask_editing());
     clear_preview_override(editor);
     auto applied = show_progress_toast(
         editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));

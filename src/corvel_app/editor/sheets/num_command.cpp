@@ -221,10 +221,9 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
             std::vector<float> colour = mode_colours(editor).first;
             colour.push_back(1.0f);
             const auto position = raster::StrokePosition(std::min(a.choice, 2u));
-            return launch(
-                handlers::stroke_step_operation(float(value_of(a, 0)), position, std::move(colour),
-                                                editor.tab_panels().of(tab->id).mask_editing),
-                {}, false);
+            return launch(handlers::stroke_step_operation(float(value_of(a, 0)), position,
+                                                          std::move(colour), editor.mask_editing()),
+                          {}, false);
         }
         case NumCommand::numeric_transform: {
             if (!tab || !tab->active_layer) return;
