@@ -102,5 +102,67 @@ TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
     }
 }
 
+// A selection taken from a command and one taken from a layer's plane go the same road: a new
+// step drops the sheet's preview and says once that the picture, the outline and the window
+// changed, also when the history is full and its oldest step goes. Only the plane's road speaks
+// when nothing changed: the layer row that asked shows again, while a command that changed
+// nothing stays silent.
+TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPlane) {
+    using K = ChangeKind;
+    const ChangeKinds step = K::picture | K::selection | K::window;
+    enum class Before { none, selected, selected_history_full };
+    struct Case {
+        const char* what;
+        Before before;
+        std::function<void(Rig&)> change;
+        bool stepped;
+        std::optional<ChangeKinds> heard;  // none: nothing announced
+    };
+    const auto some = [] { return ops_test::selection_with({0, 0, 4, 4}, 1.0f); };
+    const auto nothing = [](Rig& r) { return Selection::new_mask_filled(r.editor->tile_pool, 0); };
+    const auto command = [](std::optional<Selection> s) {
+        return [s](Rig& r) { r.editor->commit_selection("Selection", s); };
+    };
+    const Case cases[] = {
+        {"a command selects", Before::none, command(some()), true, step},
+        {"a command deselects", Before::selected, command(std::nullopt), true, step},
+        {"a command deselects with the history full", Before::selected_history_full,
+         command(std::nullopt), true, step},
+        {"a command deselects nothing", Before::none, command(std::nullopt), false, std::nullopt},
+        {"a plane selects", Before::none, [&](Rig& r) { r.editor->select_plane("Select", some()); },
+         true, step},
+        {"an empty plane over nothing selected", Before::none,
+         [&](Rig& r) { r.editor->select_plane("Select", nothing(r)); }, false, step},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        Editor::Tab& tab = *r.editor->current_tab();
+        if (c.before == Before::selected_history_full) {
+            // Each step costs at least 1 KiB: two fill this history.
+            tab.history_budget = 1500;
+            r.editor->commit_selection("Selection", some());
+            ASSERT_EQ(tab.steps.size(), 2u);
+        } else if (c.before == Before::selected) {
+            tab.selection = some();
+        }
+        r.editor->preview_part().document = tab.document().shallow_clone();
+        const std::uint64_t changes = tab.change_count;
+        std::vector<Change> heard;
+        const ChangeSignal::Token token =
+            r.editor->changes().subscribe([&](const Change& change) { heard.push_back(change); });
+        c.change(r);
+        EXPECT_EQ(tab.change_count != changes, c.stepped) << c.what;
+        if (!c.heard) {
+            EXPECT_TRUE(heard.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(heard.size(), 1u) << c.what;
+        EXPECT_EQ(heard[0].kinds, *c.heard) << c.what;
+        if (c.stepped) {
+            EXPECT_FALSE(r.editor->preview_part().document) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::commands

@@ -59,11 +59,17 @@ void Editor::change_panels_view(const std::function<void(panels::PanelsView&)>& 
 }
 
 void Editor::commit_selection(std::string label, std::optional<Selection> selection) {
+    // A command that changed nothing stays silent.
+    replace_shown_selection(std::move(label), std::move(selection), false);
+}
+
+void Editor::replace_shown_selection(std::string label, std::optional<Selection> selection,
+                                     bool announce_unchanged) {
     Tab* tab = current_tab();
     if (!tab) return;
-    const std::size_t steps = tab->steps.size(), current = tab->current_step;
+    const std::uint64_t changes = tab->change_count;
     tab->replace_selection(std::move(label), std::move(selection), now());
-    if (tab->steps.size() == steps && tab->current_step == current) return;
+    if (tab->change_count == changes && !announce_unchanged) return;
     preview_part_.document.reset();
     // The canvas shows the tab's own picture again, outlined anew; the history has a new row.
     refresh_canvas(std::nullopt, ChangeKind::selection | ChangeKind::window);

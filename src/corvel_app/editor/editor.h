@@ -394,6 +394,11 @@ class Editor : public std::enable_shared_from_this<Editor>,
     explicit Editor(EditorServices services);
     void keep_view_of_active_tab();
     void redraw() { changes_.announce(Change::everything()); }
+    // The shown tab's selection replaced as one step, the preview dropped and the canvas
+    // refreshed: the road of the commands' and the layer planes' selections. A replacement that
+    // took no step is announced only when `announce_unchanged` asks.
+    void replace_shown_selection(std::string label, std::optional<Selection> selection,
+                                 bool announce_unchanged);
 
     // Declared first of the parts so they go last, after the parts' jobs and the services.
     PreviewPart preview_part_;

@@ -26,12 +26,8 @@ void Editor::set_mask_editing(bool on) {
 }
 
 void Editor::select_plane(std::string label, Selection plane) {
-    Tab* tab = current_tab();
-    if (!tab) return;
-    tab->replace_selection(std::move(label), std::move(plane), now());
-    preview_part_.document.reset();
-    if (services_.canvas) services_.canvas->refresh(std::nullopt);
-    announce(ChangeKind::picture | ChangeKind::selection | ChangeKind::window);
+    // The layer row that asked shows again also when the plane changes nothing.
+    replace_shown_selection(std::move(label), std::move(plane), true);
 }
 
 }  // namespace corvel_app::editor
