@@ -160,7 +160,7 @@ struct Stats {
 };
 
 struct Window : bench_support::EditorWindow {
-    explicit Window(raster::Document doc) : EditorWindow(app()) {
+    explicit Window(raster::Document doc, QSize size = {1600, 1000}) : EditorWindow(app(), size) {
         editor().add_document_tab(std::move(doc), std::string("photo"), std::nullopt);
         settle();
     }
@@ -250,8 +250,12 @@ void report_load(benchmark::State& state, const std::unique_ptr<bench_support::B
 
 // The sheet opens as its own layer; `on_pixels` turns that off first ("As its own layer"), so
 // each step works the pixels themselves: a first look at the shown level, then the full preview.
-void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false) {
-    Window w(photo(6000, 4000, profile));
+// The window the integration script gets on its 1600 x 1000 X screen.
+constexpr QSize script_window{1440, 900};
+
+void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false,
+                 QSize size = {1600, 1000}) {
+    Window w(photo(6000, 4000, profile), size);
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
@@ -271,14 +275,16 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
     report_load(state, load);
     s.report(state, on_pixels ? (profile ? "Levels step on the pixels, 24 MP with sRGB profile"
                                          : "Levels step on the pixels, 24 MP")
-                    : profile ? "Levels step, 24 MP with sRGB profile"
-                    : loaded  ? "Levels step, 24 MP, under load"
-                              : "Levels step, 24 MP");
+                    : size == script_window ? "Levels step, 24 MP with sRGB profile, 1440 x 900"
+                    : profile               ? "Levels step, 24 MP with sRGB profile"
+                    : loaded                ? "Levels step, 24 MP, under load"
+                                            : "Levels step, 24 MP");
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
-void opacity_step(benchmark::State& state, bool profile, bool loaded = false) {
-    Window w(photo(6000, 4000, profile));
+void opacity_step(benchmark::State& state, bool profile, bool loaded = false,
+                  QSize size = {1600, 1000}) {
+    Window w(photo(6000, 4000, profile), size);
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* slider = find_anywhere("layer-opacity");
     if (!slider || !slider->isVisible()) return state.SkipWithError("no opacity slider shown");
@@ -292,9 +298,10 @@ void opacity_step(benchmark::State& state, bool profile, bool loaded = false) {
         if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Left); }, s))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
-    s.report(state, profile  ? "layer opacity step, 24 MP with sRGB profile"
-                    : loaded ? "layer opacity step, 24 MP, under load"
-                             : "layer opacity step, 24 MP");
+    s.report(state, size == script_window ? "layer opacity step, 24 MP, 1440 x 900"
+                    : profile             ? "layer opacity step, 24 MP with sRGB profile"
+                    : loaded              ? "layer opacity step, 24 MP, under load"
+                                          : "layer opacity step, 24 MP");
 }
 
 void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true) {
@@ -550,6 +557,13 @@ BENCHMARK_CAPTURE(opacity_step, plain_loaded, false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+// The two roads of the integration script in the window it gets on screen.
+BENCHMARK_CAPTURE(levels_step, srgb_profile_script_window, true, false, false, script_window)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step, plain_script_window, false, false, script_window)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 BENCHMARK_CAPTURE(brush_moves, px3041, 3041.0f, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);

@@ -1,9 +1,10 @@
 #pragma once
 // The real editor window of the benchmarks that drive it: the shell started around an editor
-// host as the program starts it, 1600 x 1000, shown and active.
+// host as the program starts it, 1600 x 1000 unless asked otherwise, shown and active.
 #include <QApplication>
 #include <QDBusConnection>
 #include <QPointer>
+#include <QSize>
 #include <QTest>
 #include <memory>
 
@@ -16,7 +17,7 @@
 namespace bench_support {
 
 inline QPointer<shell::qt::MainWindow> start_editor_window(
-    const std::shared_ptr<corvel_app::editor::qt::EditorHost>& host) {
+    const std::shared_ptr<corvel_app::editor::qt::EditorHost>& host, QSize size = {1600, 1000}) {
     corvel_app::editor::commands::register_editor_commands();
     shell::qt::StartOptions o;
     o.display_name = "Orvane Lumara";
@@ -24,7 +25,7 @@ inline QPointer<shell::qt::MainWindow> start_editor_window(
     o.desktop_bus = QDBusConnection(QStringLiteral("none"));
     o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
     QPointer<shell::qt::MainWindow> window = shell::qt::start_shell(std::move(o));
-    window->resize(1600, 1000);
+    window->resize(size);
     window->show();
     (void)QTest::qWaitForWindowExposed(window);
     QApplication::setActiveWindow(window);
@@ -37,9 +38,9 @@ struct EditorWindow {
     std::shared_ptr<corvel_app::editor::qt::EditorHost> host;
     QPointer<shell::qt::MainWindow> window;
 
-    explicit EditorWindow(QApplication&)
+    explicit EditorWindow(QApplication&, QSize size = {1600, 1000})
         : host(std::make_shared<corvel_app::editor::qt::EditorHost>(std::nullopt)),
-          window(start_editor_window(host)) {}
+          window(start_editor_window(host, size)) {}
     ~EditorWindow() {
         if (window) {
             window->hide();

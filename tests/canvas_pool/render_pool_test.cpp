@@ -82,3 +82,42 @@ TEST(RenderPool, EveryThreadTakesWorkAndJobsLeftAtTheEndAreDropped) {
     }
     EXPECT_EQ(ran, 3);
 }
+
+TEST(RenderPool, HelpPostedAheadRunsBeforeTheJobsWaiting) {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> order;
+    bool started = false, release = false;
+    {
+        RenderPool pool(1, "render-");
+        // The one thread is held while the queue fills: 1, 2, 3 wait, then 10 and 11 go ahead.
+        pool.post([&] {
+            std::unique_lock g(m);
+            started = true;
+            cv.notify_all();
+            cv.wait(g, [&] { return release; });
+        });
+        {
+            std::unique_lock g(m);
+            cv.wait(g, [&] { return started; });
+        }
+        auto job = [&](int i) {
+            return [&, i] {
+                std::lock_guard g(m);
+                order.push_back(i);
+                cv.notify_all();
+            };
+        };
+        for (int i = 1; i <= 3; ++i) pool.post(job(i));
+        pool.post_ahead(job(10));
+        pool.post_ahead(job(11));
+        {
+            std::lock_guard g(m);
+            release = true;
+        }
+        cv.notify_all();
+        std::unique_lock g(m);
+        cv.wait(g, [&] { return order.size() == 5; });
+    }
+    EXPECT_EQ(order, (std::vector<int>{11, 10, 1, 2, 3}));
+}

@@ -1,7 +1,8 @@
 // The canvas hears of the editor's changes by itself: a sheet's preview, a layer edit from the
 // panel, a selection found in the background and a command repaint it without any input event;
 // the ants' timer runs and repaints the outline's band only while an outline is shown, never
-// with animations off; a tab opened behind another is fitted when it is first shown.
+// with animations off; a tab opened behind another is fitted when it is first shown; a picture
+// change repaints the canvas, not the window's other controls.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -134,6 +135,28 @@ TEST(CanvasRepaint, ChangesOfTheModelRepaintTheCanvasWithoutAnyInput) {
         // background preview takes its pause and its computation first.
         EXPECT_TRUE(wait_for([&] { return c.shown(w.centre()); })) << c.what;
     }
+}
+
+TEST(CanvasRepaint, APictureChangeLeavesTheControlsItDoesNotTouchUnpainted) {
+    Window w;
+    w.editor().add_document_tab(flat(600, 400, 0.5f, 0.5f, 0.9f), std::string("p"), std::nullopt);
+    w.settle();
+    // Controls far from the picture whose state no picture change touches.
+    const char* untouched[] = {"app-menu", "home", "close"};
+    std::vector<std::unique_ptr<PaintWatch>> watches;
+    for (const char* id : untouched) {
+        QWidget* c = w.window->findChild<QWidget*>(QString::fromLatin1(id));
+        ASSERT_TRUE(c && c->isVisible()) << id;
+        watches.push_back(std::make_unique<PaintWatch>());
+        c->installEventFilter(watches.back().get());
+    }
+    const int paints = w.watch.paints;
+    const Editor::Tab& t = *w.editor().current_tab();
+    handlers::set_layer_opacity_from_panel(w.editor(), *t.active_layer, 40);
+    ASSERT_TRUE(wait_for([&] { return w.watch.paints > paints; }));
+    w.settle();
+    for (std::size_t i = 0; i < watches.size(); ++i)
+        EXPECT_EQ(watches[i]->paints, 0) << untouched[i] << " was repainted with the picture";
 }
 
 TEST(CanvasRepaint, TheSubjectFoundIsOutlinedWithoutInput) {

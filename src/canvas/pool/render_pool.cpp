@@ -62,6 +62,15 @@ void RenderPool::post(std::function<void()> job) {
     wake_.notify_one();
 }
 
+void RenderPool::post_ahead(std::function<void()> job) {
+    {
+        std::lock_guard g(lock_);
+        if (stopping_) return;
+        jobs_.push_front(std::move(job));
+    }
+    wake_.notify_one();
+}
+
 std::size_t RenderPool::queued() const {
     std::lock_guard g(lock_);
     return jobs_.size();

@@ -31,6 +31,8 @@ class RenderPool {
 
     // Queues `job` behind the jobs already waiting. Never waits.
     void post(std::function<void()> job);
+    // Queues `job` ahead of the jobs waiting: for help the UI thread waits for in its frame.
+    void post_ahead(std::function<void()> job);
     std::size_t thread_count() const { return threads_.size(); }
     // Jobs waiting for a thread.
     std::size_t queued() const;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "canvas/pool/render_pool.h"
 #include "canvas/qt/image_maker.h"
 #include "canvas/qt/input_latency.h"
+#include "canvas/qt/paint_trace.h"
+#include "canvas/qt/tile_draw.h"
 
 namespace canvas::qt {
 
@@ -23,7 +26,8 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
     if (use_pool)
         if (pool::RenderPool* p = pool::canvas_render_pool())
             canvas_.use_pool([p](std::function<void()> job) { p->post(std::move(job)); },
-                             p->thread_count());
+                             p->thread_count(),
+                             [p](std::function<void()> job) { p->post_ahead(std::move(job)); });
     QPointer<CanvasWidget> self(this);
     // Runs on a render thread: it only posts; the widget is looked at on the UI thread.
     canvas_.results->set_notifier([self] {
@@ -38,6 +42,7 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
         const char* v = std::getenv("LUMARA_INPUT_LATENCY");
         latency_ = std::make_unique<InputLatency>(canvas_, std::strcmp(v, "1") == 0 ? "" : v);
     }
+    PaintTrace::start_if_wanted();
 }
 
 CanvasWidget::~CanvasWidget() {
@@ -102,26 +107,30 @@ void CanvasWidget::moveEvent(QMoveEvent* e) {
 void CanvasWidget::paintEvent(QPaintEvent* e) {
     ++paints_;
     if (!*canvas_.bounds) write_bounds();
+    auto t0 = std::chrono::steady_clock::now();
     if (before_frame) before_frame();
+    PaintTrace::note("before-frame", t0, 0);
+    t0 = std::chrono::steady_clock::now();
     const view::CanvasFrame frame = canvas_.prepare_frame(devicePixelRatioF(), view::mono_now());
+    PaintTrace::note("prepare", t0, int(frame.draws.size()));
+    t0 = std::chrono::steady_clock::now();
     QPainter p(this);
     p.fillRect(rect(), backdrop_);
-    // Tile edges lie on device pixels already; smoothing would only blur the seams between
-    // neighbours drawn at another level.
+    // Tiles shown smaller than their level are resampled smoothly; at their own size they are
+    // drawn as they are.
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // A band's repaint (the marching ants) draws only the tiles under the band.
     const QRectF asked = e ? QRectF(e->rect()) : QRectF(rect());
-    for (const view::TileDraw& d : frame.draws) {
-        const QRectF r(d.rect.left, d.rect.top, d.rect.right - d.rect.left,
-                       d.rect.bottom - d.rect.top);
-        if (!r.intersects(asked)) continue;
-        const QImage* img = d.image ? qimage_of(*d.image) : nullptr;
-        if (!img) continue;
-        p.drawImage(r, *img);
-    }
+    scaled_.draw(p, frame.draws, asked,
+                 [this](std::size_t n, const std::function<void(std::size_t)>& job) {
+                     canvas_.run_side_by_side(n, job);
+                 });
     last_tiles_ = frame.draws.size();
+    PaintTrace::note("draw", t0, int(frame.draws.size()));
+    t0 = std::chrono::steady_clock::now();
     p.setClipRect(rect());
     if (paint_overlays) paint_overlays(p);
+    PaintTrace::note("overlays", t0, 0);
     if (latency_) {
         p.end();
         latency_->frame_painted(frame, canvas_.last_frame_complete());

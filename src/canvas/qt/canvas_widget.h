@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "canvas/qt/tile_draw.h"
 #include "canvas/view/tile_canvas.h"
 
 class QPainter;
@@ -61,6 +62,7 @@ class CanvasWidget : public QWidget {
     std::uint64_t paints_ = 0;
     bool frame_queued_ = false;
     std::unique_ptr<InputLatency> latency_;
+    ScaledTiles scaled_;
 };
 
 }  // namespace canvas::qt

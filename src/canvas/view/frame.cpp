@@ -132,8 +132,10 @@ void pan_by(CanvasViewState& view, double dx, double dy) {
 
 TileCanvas::TileCanvas() : maker(std::make_shared<BufferImageMaker>()) {}
 
-void TileCanvas::use_pool(std::function<void(std::function<void()>)> post, std::size_t threads) {
+void TileCanvas::use_pool(std::function<void(std::function<void()>)> post, std::size_t threads,
+                          std::function<void(std::function<void()>)> post_ahead) {
     post_ = std::move(post);
+    post_ahead_ = post_ ? std::move(post_ahead) : nullptr;
     pool_threads_ = post_ ? std::max<std::size_t>(threads, 1) : 0;
     pending_limit = post_ ? std::max<std::size_t>(threads, 1) * 2 : 64;
 }
@@ -645,7 +647,9 @@ void TileCanvas::render_side_by_side(std::size_t n, const std::function<void(std
         shared->done += finished;
         if (shared->done == n) shared->cv.notify_all();
     };
-    for (std::size_t h = 0; h < helpers; ++h) post_(work);
+    // The frame waits for its helpers: they go ahead of the queued tile requests when the pool
+    // lets them.
+    for (std::size_t h = 0; h < helpers; ++h) (post_ahead_ ? post_ahead_ : post_)(work);
     work();
     std::unique_lock g(shared->m);
     shared->cv.wait(g, [&] { return shared->done == n; });

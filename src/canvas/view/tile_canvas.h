@@ -116,9 +116,16 @@ class TileCanvas {
     BoundsCell bounds = std::make_shared<std::optional<CanvasBounds>>();
 
     // Hands jobs to a pool of `threads` threads (two requests in flight per thread). Without a
-    // pool every request renders at once on the calling thread and 64 may be pending.
-    void use_pool(std::function<void(std::function<void()>)> post, std::size_t threads);
+    // pool every request renders at once on the calling thread and 64 may be pending. With
+    // `post_ahead`, the help a frame waits for goes ahead of the requests queued on the pool.
+    void use_pool(std::function<void(std::function<void()>)> post, std::size_t threads,
+                  std::function<void(std::function<void()>)> post_ahead = nullptr);
     bool has_pool() const { return bool(post_); }
+    // Runs job(0) .. job(n - 1) on this thread and the pool's, returning when all are done;
+    // all on this thread without a pool.
+    void run_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job) {
+        render_side_by_side(n, job);
+    }
 
     Point view_to_picture_point(double x, double y) const;
     Point picture_to_view_point(double x, double y) const;
@@ -218,7 +225,7 @@ class TileCanvas {
     // Whether the tile's picture stands for the current generation as the source will give it.
     bool is_current(const CachedTile& tile) const;
 
-    std::function<void(std::function<void()>)> post_;
+    std::function<void(std::function<void()>)> post_, post_ahead_;
     std::size_t pool_threads_ = 0;
     // Runs job(0) .. job(n - 1) on this thread and the pool's, returning when all are done.
     void render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job);

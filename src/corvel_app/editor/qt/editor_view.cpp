@@ -94,6 +94,8 @@ EditorView::~EditorView() {
 }
 
 void EditorView::refresh() {
+    // Each control repaints itself when what it shows changes; the view has no pixels of its
+    // own, and repainting it would repaint every control of the window with each change.
     frame_->refresh();
     if (editor_->canvas_tools_part().focus_canvas_pending && editor_->current_tab()) {
         editor_->canvas_tools_part().focus_canvas_pending = false;
@@ -103,7 +105,6 @@ void EditorView::refresh() {
     if (tasks::layer_ops_waiting(*editor_) > 0)
         defer_update<Editor>(
             editor_, [](Editor& e) { tasks::apply_layer_ops(e); }, this);
-    update();
 }
 
 void EditorView::showEvent(QShowEvent* e) {

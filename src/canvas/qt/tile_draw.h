@@ -1,0 +1,41 @@
+#pragma once
+// Drawing a frame's tile images. At most zooms a tile is shown smaller than its image (the
+// frame samples the mip level at or above the zoom), and Qt's smooth scaled draw of a screenful
+// of tiles takes longer than a frame. Each tile drawn smaller is therefore resampled once, side
+// by side on the render pool, by the very draw it replaces, and the copy is drawn unscaled in
+// this and the next frames while the tile and its place on screen stay. A tile drawn at its own
+// size is drawn as it is; one drawn larger (a coarser level standing in) keeps the scaled draw.
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "canvas/view/tile_canvas.h"
+
+namespace canvas::qt {
+
+// The copies kept from one frame to the next: only those the last frame drew.
+class ScaledTiles {
+  public:
+    // Runs job(0) .. job(n - 1), possibly side by side, returning when all are done.
+    using RunSideBySide = std::function<void(std::size_t, const std::function<void(std::size_t)>&)>;
+
+    // Draws the images of `draws` that meet `asked` (logical pixels), in order, with the
+    // painter's smooth scaling; copies made for this frame are made through `run`.
+    void draw(QPainter& p, const std::vector<view::TileDraw>& draws, const QRectF& asked,
+              const RunSideBySide& run);
+    std::size_t kept() const { return copies_.size(); }
+    // Copies made by the last draw.
+    std::size_t made_last() const { return made_last_; }
+
+  private:
+    struct Copy {
+        view::SharedTileImage of;  // keeps the key's image alive while its copy is kept
+        QImage image;
+    };
+    std::unordered_map<const view::TileImage*, Copy> copies_;
+    std::size_t made_last_ = 0;
+};
+
+}  // namespace canvas::qt

@@ -1,0 +1,141 @@
+// Tiles drawn smaller than their images come from copies resampled once: the screen gets the
+// pixels of the smooth scaled draw it replaces, at each size, place and scale factor.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <random>
+
+#include "canvas/qt/image_maker.h"
+#include "canvas/qt/tile_draw.h"
+#include "shell_qt/qt_app.h"
+
+namespace canvas::qt {
+namespace {
+
+// A tile of noise with hard edges, half of it partly transparent (premultiplied).
+view::SharedTileImage noisy_tile(std::uint32_t side, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> b(std::size_t(side) * side * 4);
+    for (std::uint32_t y = 0; y < side; ++y)
+        for (std::uint32_t x = 0; x < side; ++x) {
+            std::uint8_t* px = &b[(std::size_t(y) * side + x) * 4];
+            const int a = x < side / 2 ? 255 : int(rng() % 256);
+            for (int c = 0; c < 3; ++c) px[c] = std::uint8_t(int(rng() % 256) * a / 255);
+            if ((x / 16 + y / 16) % 2) px[0] = px[1] = 0;
+            px[3] = std::uint8_t(a);
+        }
+    return QtImageMaker().make_image(std::move(b), side, side);
+}
+
+QImage screen(int w, int h, double dpr) {
+    QImage img(int(w * dpr), int(h * dpr), QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr);
+    img.fill(QColor(228, 228, 232));
+    return img;
+}
+
+// The draw the copies replace: every tile through the smooth scaled draw.
+QImage drawn_scaled(const std::vector<view::TileDraw>& draws, int w, int h, double dpr) {
+    QImage img = screen(w, h, dpr);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const view::TileDraw& d : draws)
+        p.drawImage(
+            QRectF(d.rect.left, d.rect.top, d.rect.right - d.rect.left, d.rect.bottom - d.rect.top),
+            *qimage_of(*d.image));
+    return img;
+}
+
+QImage drawn_from_copies(ScaledTiles& tiles, const std::vector<view::TileDraw>& draws, int w, int h,
+                         double dpr) {
+    QImage img = screen(w, h, dpr);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    tiles.draw(p, draws, QRectF(0, 0, w, h), [](std::size_t n, const auto& job) {
+        for (std::size_t i = 0; i < n; ++i) job(i);
+    });
+    return img;
+}
+
+// The largest difference of a channel between two pictures of one size, and how many pixels
+// differ.
+std::pair<int, int> difference(const QImage& a, const QImage& b) {
+    int most = 0, count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            most = std::max(most, d);
+            count += d > 0;
+        }
+    return {most, count};
+}
+
+TEST(ScaledTiles, DrawTheSmoothScaledDrawsPixelsFromCopiesMadeOnce) {
+    test_support::qt_app();
+    struct Case {
+        const char* what;
+        double shown;  // logical pixels a 256-pixel tile spans
+        double dpr;
+        double x0, y0;       // the first tile's place
+        std::size_t copies;  // made by the first frame
+        int most = 0;        // the largest difference of a channel allowed
+    };
+    const Case cases[] = {
+        {"at its own size", 256, 1, 10, 7, 0},
+        {"just over half", 129, 1, 3, 5, 4},
+        {"at fit of a photo", 184, 1, 40, 11, 4},
+        // The scaled draw samples a tile cut by the view's left or top edge from where the cut
+        // falls, so its pixels shift by a level or two as it crosses; a copy keeps the tile's
+        // own.
+        {"at fit, cut by the view's edges", 184, 1, -40, -9, 4, 2},
+        {"a pixel smaller", 255, 1, 0, 0, 4},
+        {"at scale factor 2", 92, 2, 4.5, 2, 4},
+        {"at scale factor 2, its own device size", 128, 2, 6, 9.5, 0},
+        {"larger (a coarser level standing in)", 400, 1, -30, -20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<view::TileDraw> draws;
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 2; ++k)
+                draws.push_back({{c.x0 + k * c.shown, c.y0 + r * c.shown, c.x0 + (k + 1) * c.shown,
+                                  c.y0 + (r + 1) * c.shown},
+                                 noisy_tile(256, unsigned(r * 2 + k + 1))});
+        const int w = 600, h = 500;
+        const QImage want = drawn_scaled(draws, w, h, c.dpr);
+        ScaledTiles tiles;
+        const QImage got = drawn_from_copies(tiles, draws, w, h, c.dpr);
+        EXPECT_LE(difference(got, want).first, c.most);
+        if (c.most == 0) EXPECT_EQ(got, want);
+        EXPECT_EQ(tiles.made_last(), c.copies);
+        // The next frame draws the same from the copies it kept.
+        EXPECT_EQ(drawn_from_copies(tiles, draws, w, h, c.dpr), got);
+        EXPECT_EQ(tiles.made_last(), 0u);
+        EXPECT_EQ(tiles.kept(), c.copies);
+    }
+}
+
+TEST(ScaledTiles, KeepOnlyTheCopiesOfTheLastFrameAndRemakeOneForANewSize) {
+    test_support::qt_app();
+    const view::SharedTileImage a = noisy_tile(256, 1), b = noisy_tile(256, 2);
+    ScaledTiles tiles;
+    std::vector<view::TileDraw> frame{{{0, 0, 200, 200}, a}, {{200, 0, 400, 200}, b}};
+    drawn_from_copies(tiles, frame, 400, 200, 1);
+    EXPECT_EQ(tiles.kept(), 2u);
+    // The view zooms: the same images at another size.
+    frame = {{{0, 0, 180, 180}, a}, {{180, 0, 360, 180}, b}};
+    EXPECT_EQ(drawn_from_copies(tiles, frame, 400, 200, 1), drawn_scaled(frame, 400, 200, 1));
+    EXPECT_EQ(tiles.made_last(), 2u);
+    // A tile replaced: its old image's copy goes.
+    const view::SharedTileImage c = noisy_tile(256, 3);
+    frame = {{{0, 0, 180, 180}, a}, {{180, 0, 360, 180}, c}};
+    EXPECT_EQ(drawn_from_copies(tiles, frame, 400, 200, 1), drawn_scaled(frame, 400, 200, 1));
+    EXPECT_EQ(tiles.made_last(), 1u);
+    EXPECT_EQ(tiles.kept(), 2u);
+}
+
+}  // namespace
+}  // namespace canvas::qt
