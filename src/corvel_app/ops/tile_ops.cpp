@@ -6,6 +6,7 @@
 
 #include "corvel_app/ops/layer_tree.h"
 #include "raster/adjust.h"
+#include "raster/adjust_u8.h"
 #include "raster/morphology.h"
 
 namespace corvel_app::ops {
@@ -79,21 +80,37 @@ static std::optional<std::vector<float>> tile_coverage(const TiledImage* coverag
 
 TiledImage run_tile_pass(const TiledImage& target, const Rect& rect, const TiledImage* coverage,
                          bool keep_alpha, const TileChange& change) {
+    return run_tile_pass(target, rect, coverage, keep_alpha, change, {});
+}
+
+TiledImage run_tile_pass(const TiledImage& target, const Rect& rect, const TiledImage* coverage,
+                         bool keep_alpha, const TileChange& change, const TileShortcut& shortcut) {
     TiledImage out = target;  // shares every tile until one is put
     if (rect.empty()) return out;
     const std::vector<TileKey> keys = TiledImage::tiles_in_rect(rect);
-    run_in_batches<FloatBuffer>(
+    struct Made {
+        std::optional<raster::TileRef> tile;  // the shortcut's
+        FloatBuffer samples;
+    };
+    run_in_batches<Made>(
         keys.size(),
         [&](std::size_t i) {
+            const auto cov = tile_coverage(coverage, rect, keys[i]);
+            const float* weights = cov ? cov->data() : nullptr;
+            if (shortcut)
+                if (std::optional<raster::TileRef> t = shortcut(keys[i], weights))
+                    return Made{std::move(t), {}};
             const FloatBuffer old = read_tile(target, keys[i]);
             FloatBuffer fresh = old;
             change(fresh, keys[i]);
-            const auto cov = tile_coverage(coverage, rect, keys[i]);
-            blend_by_coverage(old, fresh, cov ? cov->data() : nullptr, keep_alpha);
-            return fresh;
+            blend_by_coverage(old, fresh, weights, keep_alpha);
+            return Made{std::nullopt, std::move(fresh)};
         },
-        [&](std::size_t i, FloatBuffer&& buf) {
-            out.put_tile(keys[i].col, keys[i].row, buf.data);
+        [&](std::size_t i, Made&& made) {
+            if (made.tile)
+                out.set_tile(keys[i], std::move(*made.tile));
+            else
+                out.put_tile(keys[i].col, keys[i].row, made.samples.data);
         });
     return out;
 }
@@ -119,11 +136,20 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
     // Compiled once for the whole pass; every tile reads it.
     const raster::CompiledAdjustment compiled = raster::compile_adjustment(adjustment, mode);
     const unsigned n = std::min(colour_channels(mode), target->samples_per_pixel());
-    *target = run_tile_pass(*target, rect, coverage, false, [&](FloatBuffer& b, TileKey) {
-        const std::size_t c = b.channels;
-        for (std::size_t i = 0; i < b.width * b.height; ++i)
-            raster::apply_compiled_adjustment(b.data.data() + i * c, n, compiled, mode);
-    });
+    // An 8-bit layer is worked from its bytes, through tables where the channels stay apart.
+    const std::optional<raster::ByteTables> tables = raster::byte_tables(compiled, mode, n);
+    const TiledImage& source = *target;
+    *target = run_tile_pass(
+        source, rect, coverage, false,
+        [&](FloatBuffer& b, TileKey) {
+            const std::size_t c = b.channels;
+            for (std::size_t i = 0; i < b.width * b.height; ++i)
+                raster::apply_compiled_adjustment(b.data.data() + i * c, n, compiled, mode);
+        },
+        [&](TileKey key, const float* weights) {
+            return raster::adjust_tile_u8(source, key, compiled, mode, tables ? &*tables : nullptr,
+                                          weights);
+        });
     return rect;
 }
 

@@ -65,6 +65,15 @@ using TileChange = std::function<void(FloatBuffer& samples, TileKey key)>;
 TiledImage run_tile_pass(const TiledImage& target, const Rect& rect, const TiledImage* coverage,
                          bool keep_alpha, const TileChange& change);
 
+// The tile a quicker road makes of `key` with the same samples as the pass's own (none where it
+// comes out as the default), or no value where that road does not take the tile; `coverage` is
+// the tile's weights, or null for 1 everywhere.
+using TileShortcut =
+    std::function<std::optional<raster::TileRef>(TileKey key, const float* coverage)>;
+// run_tile_pass trying `shortcut` first on each tile.
+TiledImage run_tile_pass(const TiledImage& target, const Rect& rect, const TiledImage* coverage,
+                         bool keep_alpha, const TileChange& change, const TileShortcut& shortcut);
+
 // A direct adjustment of the layer's pixels inside the coverage (or the whole layer).
 EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id,
                                            const TiledImage* coverage,
