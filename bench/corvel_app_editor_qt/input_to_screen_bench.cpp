@@ -126,6 +126,8 @@ QWidget* track_of(QWidget* slider) {
 struct Stats {
     std::vector<double> first, settled, bare;
     std::vector<double> whole;  // to the screen showing the full result (previews only)
+    // To the paint that shows the view whole, a first look counting (previews only).
+    std::vector<double> view;
     static double at(std::vector<double> v, double q) {
         if (v.empty()) return -1;
         std::sort(v.begin(), v.end());
@@ -141,6 +143,7 @@ struct Stats {
         put("settled", settled);
         put("bare", bare);
         if (!whole.empty()) put("whole", whole);
+        if (!view.empty()) put("view", view);
         char settled_text[96] = "";
         if (!settled.empty())
             std::snprintf(settled_text, sizeof settled_text,
@@ -150,11 +153,16 @@ struct Stats {
         if (!whole.empty())
             std::snprintf(whole_text, sizeof whole_text, "; whole p50 %.1f p99 %.1f max %.1f ms",
                           at(whole, 0.5), at(whole, 0.99), at(whole, 1));
+        char view_text[96] = "";
+        if (!view.empty())
+            std::snprintf(view_text, sizeof view_text,
+                          "; whole view shown p50 %.1f p99 %.1f max %.1f ms", at(view, 0.5),
+                          at(view, 0.99), at(view, 1));
         std::printf(
-            "%s: first change p50 %.1f p99 %.1f max %.1f ms%s%s; bare update()+paint p50 %.1f "
+            "%s: first change p50 %.1f p99 %.1f max %.1f ms%s%s%s; bare update()+paint p50 %.1f "
             "p99 %.1f max %.1f ms (%zu events)\n",
-            road, at(first, 0.5), at(first, 0.99), at(first, 1), settled_text, whole_text,
-            at(bare, 0.5), at(bare, 0.99), at(bare, 1), first.size());
+            road, at(first, 0.5), at(first, 0.99), at(first, 1), view_text, settled_text,
+            whole_text, at(bare, 0.5), at(bare, 0.99), at(bare, 1), first.size());
         std::fflush(stdout);
     }
 };
@@ -197,13 +205,24 @@ struct Window : bench_support::EditorWindow {
     }
     // Sends one input and waits for its sample (first change and, unless `first_only`, settled).
     // With `finished`, also the time until it holds and the canvas is complete (whole).
+    // With `finished`, also the time to the paint that shows the change on the whole view (view).
     bool measure(const std::function<void()>& send, Stats& s, bool first_only = false,
                  const std::function<bool()>& finished = nullptr) {
         probe()->clear();
+        const std::uint64_t before = area()->canvas().content_generation;
+        bool viewed = !finished;
+        Clock::time_point t;
+        // The canvas takes its tiles in a paint and draws them in the same one.
+        const auto watch_view = [&] {
+            if (viewed || !sheets::shows_newer_whole(area()->canvas(), before)) return;
+            s.view.push_back(ms_since(t));
+            viewed = true;
+        };
         send();
-        const Clock::time_point t = Clock::now();
+        t = Clock::now();
         while (ms_since(t) < 30'000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            watch_view();
             const auto& got = probe()->samples();
             if (!got.empty() && (first_only || got.front().settled_ms >= 0)) {
                 s.first.push_back(got.front().first_ms);
@@ -211,8 +230,10 @@ struct Window : bench_support::EditorWindow {
                 if (finished) {
                     while (!(finished() && area()->canvas().last_frame_complete() &&
                              area()->canvas().pending.empty()) &&
-                           ms_since(t) < 30'000)
+                           ms_since(t) < 30'000) {
                         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                        watch_view();
+                    }
                     s.whole.push_back(ms_since(t));
                 }
                 if (!first_only) settle();
@@ -520,6 +541,40 @@ void blur_step(benchmark::State& state, bool profile, double radius) {
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
+// The Blur sheet's first radius step (Right) right after the sheet opens, on 24 MP at fit: the
+// step comes as the opening preview's result reaches the canvas. The sheet is closed (Escape)
+// and opened again for each step.
+void blur_first_step(benchmark::State& state) {
+    Window w(photo(6000, 4000, false));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    Stats s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheets::open_filter_sheet(w.editor(), 0);
+        QWidget* slider = nullptr;
+        for (int i = 0; i < 500 && !slider; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            slider = find_anywhere("filter-0");
+        }
+        QWidget* target = slider ? track_of(slider) : nullptr;
+        auto sheet =
+            std::dynamic_pointer_cast<sheets::FilterSheet>(sheets::shown_sheet(w.editor()));
+        if (!target || !sheet) return state.SkipWithError("the Blur sheet did not open");
+        // The step comes as the opening preview reaches the canvas, as a hand's would.
+        for (int i = 0; i < 30'000 && sheet->working(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        state.ResumeTiming();
+        const auto finished = [&] { return !sheet->working(); };
+        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right); }, s, false, finished))
+            return state.SkipWithError("the step was never shown");
+        state.PauseTiming();
+        QTest::keyClick(target, Qt::Key_Escape);
+        w.settle();
+        state.ResumeTiming();
+    }
+    s.report(state, "Blur radius step right after the sheet opens, 24 MP");
+}
+
 // Escape out of Levels after one step of its preview: 13.7 MP, the sheet opened again each time.
 void escape_preview(benchmark::State& state, bool profile) {
     Window w(photo(4536, 3024, profile));
@@ -583,6 +638,7 @@ BENCHMARK_CAPTURE(brush_moves, px325_full_size_on_the_spot, 325.0f, false, false
 BENCHMARK_CAPTURE(blur_step, plain, false, 4.0)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(blur_step, srgb_profile, true, 4.0)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(blur_step, radius100, false, 100.0)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(blur_first_step)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK_CAPTURE(tab_switch, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(tab_switch, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(typed_angle, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);

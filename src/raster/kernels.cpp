@@ -14,11 +14,54 @@
 
 namespace raster {
 
+namespace {
+
+// A thread's kept buffers: three hold a tile's working buffer, its pass scratch and its result.
+constexpr std::size_t spare_slots = 3;
+constexpr std::size_t spare_largest = std::size_t(1) << 19;  // samples (2 MiB)
+struct SpareSamples {
+    std::vector<float> kept[spare_slots];
+    std::size_t count = 0;
+};
+thread_local SpareSamples spare;
+
+}  // namespace
+
+std::vector<float> take_samples(std::size_t count) {
+    // The smallest kept one holding enough, so that a run's buffers of different sizes each
+    // find their own again; else the largest, grown.
+    std::size_t pick = spare.count;
+    for (std::size_t i = 0; i < spare.count; ++i) {
+        const std::size_t have = spare.kept[i].size();
+        if (have >= count && (pick == spare.count || have < spare.kept[pick].size())) pick = i;
+    }
+    std::vector<float> out;
+    if (pick < spare.count) {
+        out = std::move(spare.kept[pick]);
+        spare.kept[pick] = std::move(spare.kept[--spare.count]);
+    }
+    out.resize(count);
+    return out;
+}
+
+void give_back_samples(std::vector<float>&& samples) {
+    if (samples.empty() || samples.size() > spare_largest) return;
+    if (spare.count < spare_slots) {
+        spare.kept[spare.count++] = std::move(samples);
+        return;
+    }
+    // Full: the new one takes the place of the smallest when larger.
+    std::size_t smallest = 0;
+    for (std::size_t i = 1; i < spare_slots; ++i)
+        if (spare.kept[i].size() < spare.kept[smallest].size()) smallest = i;
+    if (spare.kept[smallest].size() < samples.size()) spare.kept[smallest] = std::move(samples);
+}
+
 FloatBuffer crop_buffer(const FloatBuffer& src, std::size_t x, std::size_t y, std::size_t width,
                         std::size_t height) {
     if (x > src.width || y > src.height || width > src.width - x || height > src.height - y)
         std::abort();
-    FloatBuffer out = FloatBuffer::filled(width, height, src.channels, 0.0f);
+    FloatBuffer out{take_samples(width * height * src.channels), width, height, src.channels};
     if (width == 0) return out;
     for (std::size_t row = 0; row < height; ++row)
         std::copy_n(src.pixel(x, y + row), width * src.channels, out.pixel(0, row));
@@ -370,11 +413,11 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
     const std::size_t W = src.width, H = src.height, ch = src.channels;
     if (target.x1 > W || target.y1 > H || target.x0 > target.x1 || target.y0 > target.y1)
         std::abort();
-    FloatBuffer out = FloatBuffer::filled(target.width(), target.height(), ch, 0.0f);
-    if (passes.empty() || out.data.empty()) {
-        if (!out.data.empty()) out = crop_buffer(src, target.x0, target.y0, out.width, out.height);
-        return out;
-    }
+    if (passes.empty() || target.width() == 0 || target.height() == 0 || ch == 0)
+        return crop_buffer(src, target.x0, target.y0, target.width(), target.height());
+    // Every sample of it is written by the last pass.
+    FloatBuffer out{take_samples(target.width() * target.height() * ch), target.width(),
+                    target.height(), ch};
     std::vector<Window> wins(passes.size() + 1);
     wins.back() = target;
     std::size_t widest_box = 0;
@@ -393,6 +436,7 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
         if (passes[k].box) any_box = true, widest_box = std::max(widest_box, r);
     }
     if (any_box && !box_sums_fit(src, wins[0], widest_box)) {
+        give_back_samples(std::move(out.data));
         FloatBuffer whole = src;
         run_scalar_passes(whole, passes, kernel);
         return crop_buffer(whole, target.x0, target.y0, out.width, out.height);
@@ -400,9 +444,8 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
     std::size_t scratch = 0;
     for (std::size_t k = 1; k < passes.size(); ++k)
         scratch = std::max(scratch, wins[k].width() * wins[k].height() * ch);
-    // Left uninitialised: every pass writes all of its window before the next reads it.
-    std::unique_ptr<float[]> a(scratch ? new float[scratch] : nullptr),
-        b(scratch ? new float[scratch] : nullptr);
+    // Of no particular value: every pass writes all of its window before the next reads it.
+    std::vector<float> a = take_samples(scratch), b = take_samples(passes.size() > 2 ? scratch : 0);
     const PassFns& fns = pass_fns();
     std::size_t taps = 0, sums = 0;
     for (std::size_t k = 0; k < passes.size(); ++k)
@@ -416,7 +459,7 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
     PassIn in{src.data.data(), 0, 0, W, ch};
     for (std::size_t k = 0; k < passes.size(); ++k) {
         const Window& w = wins[k + 1];
-        float* dst = k + 1 == passes.size() ? out.data.data() : (k % 2 ? b.get() : a.get());
+        float* dst = k + 1 == passes.size() ? out.data.data() : (k % 2 ? b.data() : a.data());
         const PassOut o{dst, w.x0, w.y0, w.width(), w.height(), ch};
         const Pass& p = passes[k];
         if (p.box && p.vertical)
@@ -429,6 +472,8 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
             fns.conv_h(in, o, W, kernel.data(), p.radius);
         in = PassIn{dst, w.x0, w.y0, w.width(), ch};
     }
+    give_back_samples(std::move(a));
+    give_back_samples(std::move(b));
     return out;
 }
 

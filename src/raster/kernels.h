@@ -8,10 +8,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "raster/float_buffer.h"
 
 namespace raster {
+
+// Sample storage kept on the calling thread between the tiles of a run: a worker filtering tile
+// after tile takes its buffers here instead of having fresh pages mapped and cleared for each
+// (a fifth of a narrow blur's time went to the page faults). A taken vector holds `count`
+// samples of no particular value: its user writes every one before reading it.
+std::vector<float> take_samples(std::size_t count);
+// Keeps `samples` for the thread's next take: a few buffers of the size of a tile with a narrow
+// apron at most, so that an idle worker holds little.
+void give_back_samples(std::vector<float>&& samples);
 
 // Columns x..x+width and rows y..y+height of `src`; the rect must lie inside it (else the
 // process stops).

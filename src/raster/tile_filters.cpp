@@ -358,11 +358,16 @@ bool crosses(const Rect& r, const Rect& held) {
 // has a nearest one inside the buffer.
 Work read_work(const TiledImage& image, const Rect& T, std::int32_t a, const Rect& held) {
     const unsigned n = image.samples_per_pixel();
-    Work w{
-        FloatBuffer::filled(std::size_t(T.width()) + 2 * std::size_t(a),
-                            std::size_t(T.height()) + 2 * std::size_t(a), n, image.default_value()),
-        sat_add(T.x0, -a), sat_add(T.y0, -a), a, held};
+    const std::size_t bw = std::size_t(T.width()) + 2 * std::size_t(a),
+                      bh = std::size_t(T.height()) + 2 * std::size_t(a);
+    Work w{{}, sat_add(T.x0, -a), sat_add(T.y0, -a), a, held};
     const Rect read{w.ox, w.oy, sat_add(T.x1, a), sat_add(T.y1, a)};
+    // The read writes every sample of a buffer of its own size; one cut by the 32-bit ends of
+    // the plane keeps the default beyond them.
+    if (read.width() == bw && read.height() == bh)
+        w.buf = FloatBuffer{take_samples(bw * bh * n), bw, bh, n};
+    else
+        w.buf = FloatBuffer::filled(bw, bh, n, image.default_value());
     read_tiles_into_buffer(w.buf, image, read);
     if (crosses(read, held)) continue_edges(w.buf, w.ox, w.oy, held);
     if (n > 1) premultiply(w.buf, n - 1);
@@ -449,7 +454,7 @@ void run_in_blocks(const TiledImage& image, const TileFilter& f, std::int32_t A,
             f.kind == TileFilterKind::gaussian
                 ? gaussian_blur_window(w.buf, clampf(f.first_f(), 0, 1000), a, a, s, s)
                 : box_blur_window(w.buf, std::min<std::uint32_t>(f.first, 1000), a, a, s, s);
-        w.buf = FloatBuffer{};
+        give_back_samples(std::move(w.buf.data));
         for (const std::size_t i : list[b].second) {
             const Rect T = keys[i].rect();
             FloatBuffer out = crop_buffer(blurred, std::size_t(T.x0 - B.x0),
@@ -535,6 +540,7 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
         finish_tile(image, selection, held, keys[i].rect(), out);
         computed[i] = 1;
         made[i] = stored_tile(image, out.data);
+        give_back_samples(std::move(out.data));
     };
     if (works_in_blocks(f, image, A)) {
         run_in_blocks(image, f, A, held, limits, keys, finish);
@@ -550,7 +556,7 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
             Work w = read_work(image, T, std::min({A, T.x0 - wr.x0, T.y0 - wr.y0}), held);
             FloatBuffer out;
             run_kernel(f, w, out);
-            w.buf = FloatBuffer{};
+            give_back_samples(std::move(w.buf.data));
             finish(i, out);
         });
     }

@@ -434,6 +434,131 @@ TEST(FilterSheet, AValueChangedWhileTheOpeningReductionRunsReducesThePictureOnce
     EXPECT_EQ(shown(r), filtered(original, r.layer, 20)) << "then the full preview";
 }
 
+// An 8-bit picture larger than first_look_most_pixels, with edges and a ramp, shown at a quarter
+// on a canvas that renders on a pool: the view keeps the picture reduced to its level 2.
+struct ShownAtLevel {
+    SheetRig r;
+    canvas::view::TileCanvas canvas;
+    std::vector<std::function<void()>> posted;
+    ShownAtLevel() {
+        raster::Document d = ops_test::document(std::uint32_t(big), std::uint32_t(big),
+                                                raster::ColourMode::rgb, raster::SampleDepth::u8);
+        raster::FloatBuffer b =
+            raster::FloatBuffer::filled(std::size_t(big), std::size_t(big), 4, 1.0f);
+        for (std::size_t i = 0; i < b.data.size(); ++i)
+            if (i % 4 != 3) {
+                const std::size_t x = (i / 4) % std::size_t(big), y = (i / 4) / std::size_t(big);
+                b.data[i] = ((x / 40 + y / 56) % 2 ? 0.8f : 0.1f) + float(x) / 40000.0f;
+            }
+        raster::TiledImage img =
+            raster::TiledImage::new_layer_image(d.pool, d.mode, raster::SampleDepth::u8);
+        img.write_buffer(0, 0, b);
+        r.layer = ops_test::add_pixel_layer(d, std::move(img));
+        r.editor->add_document_tab(std::move(d), std::string("big"), std::nullopt);
+        r.editor->current_tab()->active_layer = r.layer;
+        canvas.use_pool([this](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
+        canvas.view.view_width = 800;
+        canvas.view.view_height = 800;
+        canvas.view.transform = {0, 0, 0.25, 0};
+        r.editor->canvas_show().canvas = &canvas;
+    }
+    ~ShownAtLevel() { r.editor->canvas_show().canvas = nullptr; }
+    bool looking() const { return canvas.source && canvas.source->provisional(); }
+    // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
+    void show_all_current() {
+        const std::int32_t level = canvas.frame_level();
+        const auto range = canvas.visible_tile_range(level);
+        ASSERT_TRUE(range);
+        for (std::int32_t row = range->row0; row <= range->row1; ++row)
+            for (std::int32_t col = range->col0; col <= range->col1; ++col)
+                canvas.cache[{0.0, level, col, row}].generation = canvas.content_generation;
+    }
+};
+
+// Where the view keeps the picture reduced to the level it shows, a filter that keeps its look
+// at that level (by the catalogue's traits) shows first as the filter worked on the view's own
+// reduced pixels: no full-size picture is made for it. The others wait for the full preview.
+TEST(FilterSheet, ShownReducedAFilterKeepingItsLookIsFirstWorkedOnTheShownLevel) {
+    ShownAtLevel v;
+    SheetRig& r = v.r;
+    ASSERT_EQ(first_look_level(*r.editor), 2u);
+    unsigned looked = 0;
+    for (ops::filters::FilterKind kind = 0; kind < ops::filters::filter_count; ++kind) {
+        const auto specs = ops::filters::filter_setting_specs(kind);
+        if (specs.empty()) continue;
+        sheets::open_filter_sheet(*r.editor, kind);
+        auto* s = r.open_sheet<FilterSheet>();
+        ASSERT_TRUE(s);
+        r.exec.drain();  // the opening preview
+        r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
+        r.exec.drain();
+        const float value = specs[0].default_value == specs[0].maximum
+                                ? specs[0].minimum
+                                : (specs[0].default_value + specs[0].maximum) / 2;
+        std::vector<float> values = s->values();
+        values[0] = std::clamp(value, specs[0].minimum, specs[0].maximum);
+        const auto at = ops::filters::first_look_filter({kind, values}, std::uint32_t(big),
+                                                        std::uint32_t(big), 2);
+        const bool at_level = at && at->level == 2;
+        s->set_value(0, value);
+        EXPECT_EQ(r.exec.back.size(), at_level ? 1u : 0u) << int(kind) << ": at once or none";
+        if (!r.exec.back.empty()) r.exec.run_background();
+        r.exec.run_foreground();
+        const std::string name(ops::filters::filter_id(kind));
+        EXPECT_EQ(v.looking(), at_level) << name << ": a first look at the shown level or none";
+        if (at_level) {
+            ++looked;
+            EXPECT_TRUE(r.editor->canvas_show().sheet_look) << name;
+            EXPECT_EQ(s->note(), "Working out the preview…") << name << ": the full one follows";
+        }
+        sheets::cancel_sheet(*r.editor);
+        r.exec.drain();
+    }
+    EXPECT_GE(looked, 10u) << "the blurs, sharpens and distortions keep their look";
+}
+
+// The full run waits for the first look at the shown level to be on screen; it replaces the
+// look, and Apply commits the very pixels of the full-resolution filter, whether the full
+// preview had finished or not.
+TEST(FilterSheet, AfterAFirstLookAtTheShownLevelApplyCommitsTheFullResult) {
+    for (const bool finished : {true, false}) {
+        ShownAtLevel v;
+        SheetRig& r = v.r;
+        const raster::Document original = r.editor->current_tab()->document().shallow_clone();
+        sheets::open_filter_sheet(*r.editor, blur);
+        auto* s = r.open_sheet<FilterSheet>();
+        ASSERT_TRUE(s);
+        r.exec.drain();
+        r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
+        r.exec.drain();
+        s->set_value(0, 24);
+        ASSERT_EQ(r.exec.back.size(), 1u) << "the first look alone, before the pause";
+        r.exec.run_background();
+        r.exec.run_foreground();
+        ASSERT_TRUE(v.looking());
+        r.exec.advance(tasks::SheetPreview::pause + std::chrono::milliseconds(5));
+        EXPECT_TRUE(r.exec.back.empty()) << "no full run while the view shows older tiles";
+        if (finished) {
+            v.show_all_current();
+            r.exec.advance(std::chrono::milliseconds(5));
+            EXPECT_EQ(r.exec.back.size(), 1u) << "the full run once the first look is on screen";
+            r.exec.drain();
+            EXPECT_FALSE(v.looking()) << "the full preview took its place";
+            ASSERT_TRUE(r.editor->preview_part().document);
+        }
+        sheets::confirm_sheet(*r.editor);
+        r.settle();
+        raster::Document d = original.shallow_clone();
+        ASSERT_TRUE(
+            ops::filters::apply_filter_to_layer(d, r.layer, false, nullptr, {blur, {24}}, {}).ok());
+        ASSERT_EQ(r.editor->current_tab()->steps.size(), 2u);
+        EXPECT_EQ(
+            plane_of(r.editor->current_tab()->document(), r.layer).read_rect({0, 0, big, big}).data,
+            plane_of(d, r.layer).read_rect({0, 0, big, big}).data)
+            << finished;
+    }
+}
+
 TEST(FilterSteps, WithoutAnActiveLayerTheDocumentIsUntouched) {
     SheetRig r;
     r.picture();

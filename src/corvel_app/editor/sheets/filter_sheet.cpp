@@ -125,6 +125,22 @@ void FilterSheet::refresh_preview() {
     const unsigned level = shown_level(*e, doc);
     const raster::Rect shown = shown_rect(*e, level);
     const ops::filters::AnyFilter filter{kind_, values_};
+    auto full = handlers::filter_step_operation(filter, colours, mask_editing,
+                                                {raster::unheld_plane, full_.get_token()});
+    // Where the view keeps the picture reduced to the level it shows, the first look is the
+    // filter worked on those very pixels and drawn at that level: no full-size tile is written
+    // or reduced again for it.
+    const std::uint32_t look = first_look_level(*e);
+    if (auto at = ops::filters::first_look_filter(filter, doc.width, doc.height, look);
+        at && at->level == look) {
+        const raster::Rect within = ops::filters::rect_at_level(shown, look);
+        preview_.request_at_shown_level(
+            *e, std::move(full),
+            handlers::filter_step_operation(at->filter, colours, mask_editing,
+                                            {within, first_look_.get_token()}),
+            look);
+        return;
+    }
     tasks::StepOperation quick;
     if (auto at = ops::filters::first_look_filter(filter, doc.width, doc.height, level))
         quick = level_step_operation(std::move(*at), colours, mask_editing, reduced_,
@@ -132,10 +148,7 @@ void FilterSheet::refresh_preview() {
     else if (ops::filters::first_look_of_part(doc.width, doc.height, shown))
         quick = handlers::filter_step_operation(filter, colours, mask_editing,
                                                 {shown, first_look_.get_token()});
-    preview_.request(*e,
-                     handlers::filter_step_operation(filter, colours, mask_editing,
-                                                     {raster::unheld_plane, full_.get_token()}),
-                     std::move(quick));
+    preview_.request(*e, std::move(full), std::move(quick));
 }
 
 void FilterSheet::confirm() {

@@ -82,8 +82,8 @@ SheetJobs* jobs_of(SheetHosting& e) {
     return static_cast<SheetJobs*>(jobs.get());
 }
 
-// Whether the canvas shows a picture newer than generation `before` whole: every tile of the
-// view current and nothing pending.
+}  // namespace
+
 bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before) {
     if (c.content_generation == before || !c.pending.empty()) return false;
     const std::int32_t level = c.frame_level();
@@ -96,6 +96,8 @@ bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before) 
         }
     return true;
 }
+
+namespace {
 
 // Calls `release` once the canvas shows the first look whole, polling it every few
 // milliseconds while `waiting` holds (the fallback has not released it yet).
@@ -146,6 +148,21 @@ tasks::SheetPreview::OnReady shown_as_preview(std::weak_ptr<Sheet> weak, const c
     };
 }
 
+// Starts the full run once the canvas shows the first look whole, the canvas's content
+// generation before it being `before`; a view that never completes keeps it waiting a moment at
+// most.
+tasks::SheetPreview::Hold hold_until_shown(std::weak_ptr<Editor> weak, ExecutorPort* exec,
+                                           std::shared_ptr<std::uint64_t> before) {
+    return
+        [weak = std::move(weak), before = std::move(before), exec](std::function<void()> release) {
+            auto waiting = std::make_shared<bool>(true);
+            exec->foreground_after(longest_first_look_wait, [waiting, release] {
+                if (*waiting) *waiting = false, release();
+            });
+            release_when_shown(weak, *before, waiting, std::move(release));
+        };
+}
+
 }  // namespace
 
 LivePreview::LivePreview(Sheet& owner) : owner_(owner) {}
@@ -177,27 +194,29 @@ void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
                     *before = e->canvas_show().canvas->content_generation;
             show(r);
         };
-        // A view that never completes keeps the full run waiting a moment at most.
-        auto hold = [w = editor.sheet_editor(), before,
-                     exec = editor.executor()](std::function<void()> release) {
-            auto waiting = std::make_shared<bool>(true);
-            exec->foreground_after(longest_first_look_wait, [waiting, release] {
-                if (*waiting) *waiting = false, release();
-            });
-            release_when_shown(w, *before, waiting, std::move(release));
-        };
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"),
-                          std::move(quick), std::move(shown), std::move(hold));
+                          std::move(quick), std::move(shown),
+                          hold_until_shown(editor.sheet_editor(), editor.executor(), before));
     } else
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"));
 }
 
 void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op) {
-    // The reductions kept for the view are the canvas's, reached through the sheet's editor.
     const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
     if (!bound) return request(hosting, op);
-    Editor& editor = *bound;
-    const std::uint32_t level = first_look_level(editor);
+    request_at_level(*bound, op, op, first_look_level(*bound), false);
+}
+
+void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op,
+                                         tasks::StepOperation at_level, std::uint32_t level) {
+    const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
+    if (!bound || !at_level || level != first_look_level(*bound)) return request(hosting, op);
+    request_at_level(*bound, std::move(op), std::move(at_level), level, true);
+}
+
+void LivePreview::request_at_level(Editor& editor, tasks::StepOperation op,
+                                   tasks::StepOperation at_level, std::uint32_t level, bool held) {
+    // The reductions kept for the view are the canvas's, reached through the sheet's editor.
     Editor::Tab* tab = editor.current_tab();
     if (!tab || !op || level == 0 || !editor.services().executor) return request(editor, op);
     ++generation_;
@@ -207,7 +226,7 @@ void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOpera
     // The reduced picture stands in for the snapshot's: the first look is never kept for
     // Apply, and its selection is reduced with it.
     auto quick = std::make_shared<const tasks::StepFunction>(
-        [op, level, kept](
+        [op = std::move(at_level), level, kept](
             raster::Document& d,
             const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
             std::optional<raster::Document> reduced =
@@ -230,17 +249,21 @@ void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOpera
     tasks::SheetPreview::OnReady on_full = shown_as_preview(weak, "preview shown");
     // A first look that could not be reduced comes back at full size and is not shown; one
     // that refused leaves the refusal to the full result.
-    auto on_quick = [weak, level, full_width](const tasks::PreviewResult& r) {
+    auto before = std::make_shared<std::uint64_t>(0);
+    auto on_quick = [weak, level, full_width, before](const tasks::PreviewResult& r) {
         auto sheet = weak.lock();
         if (!sheet || !sheet->is_open() || !r.result.document) return;
         auto e = sheet->editor();
         Editor::Tab* now = e->current_tab();
         if (!now || now->id != r.tab_id || r.result.document->width == full_width) return;
+        if (e->canvas_show().canvas) *before = e->canvas_show().canvas->content_generation;
         common::log_debug("editor::sheets", "first look shown");
         show_first_look(*e, r.result.document->shallow_clone(), level);
     };
+    tasks::SheetPreview::Hold hold;
+    if (held) hold = hold_until_shown(editor.weak_from_this(), editor.services().executor, before);
     preview_->request(std::move(snap), std::move(op), std::move(on_full), std::move(quick),
-                      std::move(on_quick));
+                      std::move(on_quick), std::move(hold));
 }
 
 std::optional<TakenPreview> LivePreview::take_current() {

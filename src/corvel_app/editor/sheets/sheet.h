@@ -103,6 +103,13 @@ class LivePreview {
     // pixel by itself (an adjustment); as request(editor, op) where the picture is shown at
     // full size or cannot be reduced.
     void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op);
+    // The same with `at_level` worked on the reduced picture instead of `op`: an operation that
+    // reads around each pixel, made for `level` (its distances shrunk with the picture), as a
+    // filter's first look. The full run then starts once the canvas shows the first look whole
+    // (or after longest_first_look_wait), since the two would share the workers. As
+    // request(editor, op) where `level` is not the one first_look_level gives.
+    void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op,
+                                tasks::StepOperation at_level, std::uint32_t level);
     // The finished result of the latest request, taken out; none while it works.
     std::optional<TakenPreview> take_current();
     // No task and no result (a sheet switched to a preview of its own).
@@ -111,10 +118,18 @@ class LivePreview {
     std::uint64_t generation() const { return generation_; }
 
   private:
+    void request_at_level(Editor& editor, tasks::StepOperation op, tasks::StepOperation at_level,
+                          std::uint32_t level, bool held);
+
     Sheet& owner_;
     std::optional<tasks::SheetPreview> preview_;
     std::uint64_t generation_ = 0;
 };
+
+// Whether the canvas holds a picture newer than content generation `before` whole: every tile
+// of the view current and nothing pending (a first look counts, though the canvas does not count
+// a frame of one as complete).
+bool shows_newer_whole(const canvas::view::TileCanvas& canvas, std::uint64_t before);
 
 // Runs `op` at once on a copy of the active tab's current step and shows the result as the
 // preview override (none on a refusal). Nothing without a tab.
