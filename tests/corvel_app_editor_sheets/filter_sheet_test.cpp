@@ -434,15 +434,15 @@ TEST(FilterSheet, AValueChangedWhileTheOpeningReductionRunsReducesThePictureOnce
     EXPECT_EQ(shown(r), filtered(original, r.layer, 20)) << "then the full preview";
 }
 
-// An 8-bit picture larger than first_look_most_pixels, with edges and a ramp, shown at a quarter
-// on a canvas that renders on a pool: the view keeps the picture reduced to its level 2.
+// A picture larger than first_look_most_pixels, with edges and a ramp, shown at a quarter on a
+// canvas that renders on a pool: the view keeps an 8-bit picture reduced to its level 2.
 struct ShownAtLevel {
     SheetRig r;
     canvas::view::TileCanvas canvas;
     std::vector<std::function<void()>> posted;
-    ShownAtLevel() {
+    explicit ShownAtLevel(raster::SampleDepth depth = raster::SampleDepth::u8) {
         raster::Document d = ops_test::document(std::uint32_t(big), std::uint32_t(big),
-                                                raster::ColourMode::rgb, raster::SampleDepth::u8);
+                                                raster::ColourMode::rgb, depth);
         raster::FloatBuffer b =
             raster::FloatBuffer::filled(std::size_t(big), std::size_t(big), 4, 1.0f);
         for (std::size_t i = 0; i < b.data.size(); ++i)
@@ -450,8 +450,7 @@ struct ShownAtLevel {
                 const std::size_t x = (i / 4) % std::size_t(big), y = (i / 4) / std::size_t(big);
                 b.data[i] = ((x / 40 + y / 56) % 2 ? 0.8f : 0.1f) + float(x) / 40000.0f;
             }
-        raster::TiledImage img =
-            raster::TiledImage::new_layer_image(d.pool, d.mode, raster::SampleDepth::u8);
+        raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, d.mode, depth);
         img.write_buffer(0, 0, b);
         r.layer = ops_test::add_pixel_layer(d, std::move(img));
         r.editor->add_document_tab(std::move(d), std::string("big"), std::nullopt);
@@ -515,6 +514,28 @@ TEST(FilterSheet, ShownReducedAFilterKeepingItsLookIsFirstWorkedOnTheShownLevel)
         r.exec.drain();
     }
     EXPECT_GE(looked, 10u) << "the blurs, sharpens and distortions keep their look";
+}
+
+// A 16-bit picture, which the view does not keep reduced, still gets its first look at once:
+// the filter worked at the level and spread over the full-size picture, as before.
+TEST(FilterSheet, APictureTheViewCannotReduceGetsItsFirstLookAtFullSize) {
+    ShownAtLevel v(raster::SampleDepth::u16);
+    SheetRig& r = v.r;
+    const raster::Document original = r.editor->current_tab()->document().shallow_clone();
+    sheets::open_filter_sheet(*r.editor, blur);
+    auto* s = r.open_sheet<FilterSheet>();
+    ASSERT_TRUE(s);
+    r.exec.drain();
+    r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
+    r.exec.drain();
+    s->set_value(0, 12);
+    ASSERT_EQ(r.exec.back.size(), 1u) << "the first look at once";
+    r.exec.run_background();
+    r.exec.run_foreground();
+    EXPECT_FALSE(v.looking());
+    ASSERT_TRUE(r.editor->preview_part().document);
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 12, 2));
+    EXPECT_EQ(s->note(), "Working out the preview…");
 }
 
 // The full run waits for the first look at the shown level to be on screen; it replaces the
