@@ -105,6 +105,16 @@ TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
 constexpr std::int32_t big = 2112;
 static_assert(std::uint64_t(big) * big > ops::filters::first_look_most_pixels);
 
+// Every tile of the canvas's view drawn from its latest picture, as a canvas that painted it has.
+void show_all_current(canvas::view::TileCanvas& canvas) {
+    const std::int32_t level = canvas.frame_level();
+    const auto range = canvas.visible_tile_range(level);
+    ASSERT_TRUE(range);
+    for (std::int32_t row = range->row0; row <= range->row1; ++row)
+        for (std::int32_t col = range->col0; col <= range->col1; ++col)
+            canvas.cache[{0.0, level, col, row}].generation = canvas.content_generation;
+}
+
 // A canvas showing the picture at 25 % (or `zoom`): the view samples mip level 2, or the
 // picture's top level when that is lower (1 for 512 x 512, whose level 1 is one tile). The
 // view is large enough to show the whole picture at any of these zooms.
@@ -118,14 +128,7 @@ struct QuarterView {
     }
     ~QuarterView() { rig.editor->canvas_show().canvas = nullptr; }
     // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
-    void show_all_current() {
-        const std::int32_t level = canvas.frame_level();
-        const auto range = canvas.visible_tile_range(level);
-        ASSERT_TRUE(range);
-        for (std::int32_t row = range->row0; row <= range->row1; ++row)
-            for (std::int32_t col = range->col0; col <= range->col1; ++col)
-                canvas.cache[{0.0, level, col, row}].generation = canvas.content_generation;
-    }
+    void show_all_current() { sheets::show_all_current(canvas); }
 };
 
 const raster::TiledImage& plane_of(const raster::Document& d, std::uint32_t id) {
@@ -463,14 +466,24 @@ struct ShownAtLevel {
     }
     ~ShownAtLevel() { r.editor->canvas_show().canvas = nullptr; }
     bool looking() const { return canvas.source && canvas.source->provisional(); }
+    // The sheet of `kind` opened and its opening preview done.
+    FilterSheet* open(ops::filters::FilterKind kind) {
+        sheets::open_filter_sheet(*r.editor, kind);
+        auto* s = r.open_sheet<FilterSheet>();
+        r.exec.drain();
+        r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
+        r.exec.drain();
+        return s;
+    }
     // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
-    void show_all_current() {
-        const std::int32_t level = canvas.frame_level();
-        const auto range = canvas.visible_tile_range(level);
-        ASSERT_TRUE(range);
-        for (std::int32_t row = range->row0; row <= range->row1; ++row)
-            for (std::int32_t col = range->col0; col <= range->col1; ++col)
-                canvas.cache[{0.0, level, col, row}].generation = canvas.content_generation;
+    void show_all_current() { sheets::show_all_current(canvas); }
+    // Setting 0 to `value`, and the first look that starts at once worked; false when none did.
+    bool step(FilterSheet& s, float value) {
+        s.set_value(0, value);
+        if (r.exec.back.size() != 1) return false;
+        r.exec.run_background();
+        r.exec.run_foreground();
+        return true;
     }
 };
 
@@ -485,12 +498,8 @@ TEST(FilterSheet, ShownReducedAFilterKeepingItsLookIsFirstWorkedOnTheShownLevel)
     for (ops::filters::FilterKind kind = 0; kind < ops::filters::filter_count; ++kind) {
         const auto specs = ops::filters::filter_setting_specs(kind);
         if (specs.empty()) continue;
-        sheets::open_filter_sheet(*r.editor, kind);
-        auto* s = r.open_sheet<FilterSheet>();
+        FilterSheet* s = v.open(kind);
         ASSERT_TRUE(s);
-        r.exec.drain();  // the opening preview
-        r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
-        r.exec.drain();
         const float value = specs[0].default_value == specs[0].maximum
                                 ? specs[0].minimum
                                 : (specs[0].default_value + specs[0].maximum) / 2;
@@ -522,16 +531,9 @@ TEST(FilterSheet, APictureTheViewCannotReduceGetsItsFirstLookAtFullSize) {
     ShownAtLevel v(raster::SampleDepth::u16);
     SheetRig& r = v.r;
     const raster::Document original = r.editor->current_tab()->document().shallow_clone();
-    sheets::open_filter_sheet(*r.editor, blur);
-    auto* s = r.open_sheet<FilterSheet>();
+    FilterSheet* s = v.open(blur);
     ASSERT_TRUE(s);
-    r.exec.drain();
-    r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
-    r.exec.drain();
-    s->set_value(0, 12);
-    ASSERT_EQ(r.exec.back.size(), 1u) << "the first look at once";
-    r.exec.run_background();
-    r.exec.run_foreground();
+    ASSERT_TRUE(v.step(*s, 12)) << "the first look at once";
     EXPECT_FALSE(v.looking());
     ASSERT_TRUE(r.editor->preview_part().document);
     EXPECT_EQ(shown(r), filtered(original, r.layer, 12, 2));
@@ -546,16 +548,9 @@ TEST(FilterSheet, AfterAFirstLookAtTheShownLevelApplyCommitsTheFullResult) {
         ShownAtLevel v;
         SheetRig& r = v.r;
         const raster::Document original = r.editor->current_tab()->document().shallow_clone();
-        sheets::open_filter_sheet(*r.editor, blur);
-        auto* s = r.open_sheet<FilterSheet>();
+        FilterSheet* s = v.open(blur);
         ASSERT_TRUE(s);
-        r.exec.drain();
-        r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
-        r.exec.drain();
-        s->set_value(0, 24);
-        ASSERT_EQ(r.exec.back.size(), 1u) << "the first look alone, before the pause";
-        r.exec.run_background();
-        r.exec.run_foreground();
+        ASSERT_TRUE(v.step(*s, 24)) << "the first look alone, before the pause";
         ASSERT_TRUE(v.looking());
         r.exec.advance(tasks::SheetPreview::pause + std::chrono::milliseconds(5));
         EXPECT_TRUE(r.exec.back.empty()) << "no full run while the view shows older tiles";
