@@ -131,8 +131,9 @@ end_until_grey() {
 end_until_grey "$artifacts/filter-preview-blurred.png" "at fit"
 echo "  the stripes are one grey (spread $spread) ${shown} s after the key, the sheet open; the first look came first, caught on screen $caught the full preview"
 # The seconds above carry the screenshots' own time (a second or more each on a loaded machine);
-# the program's record gives the key's first change on screen and its full result.
-echo "  End: first change on screen $(awk '$1 == 6 { v = $2; s = $3 } END { printf "%.0f ms, full result %.0f ms", v, s }' "$record")"
+# the program's record gives the key's first change on screen and the first complete frame after
+# it (a frame of a first look never counts as complete).
+echo "  End: first change on screen $(awk '$1 == 6 { v = $2; s = $3 } END { printf "%.0f ms, first complete frame %.0f ms", v, s }' "$record")"
 grep -qF "[DEBUG editor::sheets] dismissed" "$log" && fail "the sheet closed"
 
 echo "- Escape: the sheet closes and the stripes are back"
