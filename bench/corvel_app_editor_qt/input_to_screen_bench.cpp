@@ -20,9 +20,10 @@
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
 // zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
 // shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
-// 24 MP, from 4 px and near 100 px, with the time until its full-resolution result is on screen
-// (whole); a transform angle typed into the options bar (Enter) on 6.6 MP; the view turned by
-// 22.5 degrees and straightened again on 13.7 MP.
+// 24 MP, from 4 px and near 100 px, with the time until the view shows the step whole, its first
+// look counting (whole view shown), and until its full-resolution result is on screen (whole),
+// and the same for the first step right after the sheet opens; a transform angle typed into the
+// options bar (Enter) on 6.6 MP; the view turned by 22.5 degrees and straightened again on 13.7 MP.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

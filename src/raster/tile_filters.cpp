@@ -6,6 +6,10 @@
 #include <map>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/luma.h"
 #include "common/pool.h"
 #include "raster/kernels.h"
@@ -73,6 +77,51 @@ float median_value(std::int64_t m) {
     if (m <= 0 || m >= 1024) return 0.0f;
     if (m == 1023) return 1.0f;
     return (float(m) + 0.5f) / 1024.0f;
+}
+
+// Colours times alpha, as premultiply does, four channels at a time where the pixel has four.
+void premultiply_work(FloatBuffer& b) {
+    const std::size_t n = b.channels;
+#if defined(__SSE2__)
+    if (n == 4) {
+        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+        float* p = b.data.data();
+        for (std::size_t i = 0; i + 4 <= b.data.size(); i += 4) {
+            const __m128 v = _mm_loadu_ps(p + i);
+            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+            _mm_storeu_ps(p + i,
+                          _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(v, a)), _mm_and_ps(lane3, v)));
+        }
+        return;
+    }
+#endif
+    premultiply(b, unsigned(n - 1));
+}
+
+// The colours divided by alpha again (times its reciprocal, as the scalar road does), 0 where
+// the alpha is not above 0.
+void unpremultiply_result(FloatBuffer& out) {
+    const std::size_t n = out.channels;
+    std::size_t p = 0;
+#if defined(__SSE2__)
+    if (n == 4) {
+        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+        float* d = out.data.data();
+        for (; p + 4 <= out.data.size(); p += 4) {
+            const __m128 v = _mm_loadu_ps(d + p);
+            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128 c = _mm_and_ps(_mm_cmpgt_ps(a, zero), _mm_mul_ps(v, _mm_div_ps(one, a)));
+            _mm_storeu_ps(d + p, _mm_or_ps(_mm_andnot_ps(lane3, c), _mm_and_ps(lane3, v)));
+        }
+    }
+#endif
+    for (; p + n <= out.data.size(); p += n) {
+        const float al = out.data[p + n - 1];
+        const float inv = al > 0 ? 1.0f / al : 0.0f;
+        for (std::size_t c = 0; c + 1 < n; ++c)
+            out.data[p + c] = al > 0 ? out.data[p + c] * inv : 0.0f;
+    }
 }
 
 struct Work {
@@ -370,7 +419,7 @@ Work read_work(const TiledImage& image, const Rect& T, std::int32_t a, const Rec
         w.buf = FloatBuffer::filled(bw, bh, n, image.default_value());
     read_tiles_into_buffer(w.buf, image, read);
     if (crosses(read, held)) continue_edges(w.buf, w.ox, w.oy, held);
-    if (n > 1) premultiply(w.buf, n - 1);
+    if (n > 1) premultiply_work(w.buf);
     return w;
 }
 
@@ -379,13 +428,7 @@ Work read_work(const TiledImage& image, const Rect& T, std::int32_t a, const Rec
 void finish_tile(const TiledImage& image, const TiledImage* selection, const Rect& held,
                  const Rect& T, FloatBuffer& out) {
     const unsigned n = image.samples_per_pixel();
-    if (n > 1)
-        for (std::size_t p = 0; p < out.data.size(); p += n) {
-            const float al = out.data[p + n - 1];
-            const float inv = al > 0 ? 1.0f / al : 0.0f;
-            for (unsigned c = 0; c + 1 < n; ++c)
-                out.data[p + c] = al > 0 ? out.data[p + c] * inv : 0.0f;
-        }
+    if (n > 1) unpremultiply_result(out);
     if (crosses(T, held)) {
         // Beyond the held edges the plane stays as it was.
         FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());

@@ -105,6 +105,16 @@ TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
 constexpr std::int32_t big = 2112;
 static_assert(std::uint64_t(big) * big > ops::filters::first_look_most_pixels);
 
+// Every tile of the canvas's view drawn from its latest picture, as a canvas that painted it has.
+void show_all_current(canvas::view::TileCanvas& canvas) {
+    const std::int32_t level = canvas.frame_level();
+    const auto range = canvas.visible_tile_range(level);
+    ASSERT_TRUE(range);
+    for (std::int32_t row = range->row0; row <= range->row1; ++row)
+        for (std::int32_t col = range->col0; col <= range->col1; ++col)
+            canvas.cache[{0.0, level, col, row}].generation = canvas.content_generation;
+}
+
 // A canvas showing the picture at 25 % (or `zoom`): the view samples mip level 2, or the
 // picture's top level when that is lower (1 for 512 x 512, whose level 1 is one tile). The
 // view is large enough to show the whole picture at any of these zooms.
@@ -118,14 +128,7 @@ struct QuarterView {
     }
     ~QuarterView() { rig.editor->canvas_show().canvas = nullptr; }
     // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
-    void show_all_current() {
-        const std::int32_t level = canvas.frame_level();
-        const auto range = canvas.visible_tile_range(level);
-        ASSERT_TRUE(range);
-        for (std::int32_t row = range->row0; row <= range->row1; ++row)
-            for (std::int32_t col = range->col0; col <= range->col1; ++col)
-                canvas.cache[{0.0, level, col, row}].generation = canvas.content_generation;
-    }
+    void show_all_current() { sheets::show_all_current(canvas); }
 };
 
 const raster::TiledImage& plane_of(const raster::Document& d, std::uint32_t id) {
@@ -434,15 +437,15 @@ TEST(FilterSheet, AValueChangedWhileTheOpeningReductionRunsReducesThePictureOnce
     EXPECT_EQ(shown(r), filtered(original, r.layer, 20)) << "then the full preview";
 }
 
-// An 8-bit picture larger than first_look_most_pixels, with edges and a ramp, shown at a quarter
-// on a canvas that renders on a pool: the view keeps the picture reduced to its level 2.
+// A picture larger than first_look_most_pixels, with edges and a ramp, shown at a quarter on a
+// canvas that renders on a pool: the view keeps an 8-bit picture reduced to its level 2.
 struct ShownAtLevel {
     SheetRig r;
     canvas::view::TileCanvas canvas;
     std::vector<std::function<void()>> posted;
-    ShownAtLevel() {
+    explicit ShownAtLevel(raster::SampleDepth depth = raster::SampleDepth::u8) {
         raster::Document d = ops_test::document(std::uint32_t(big), std::uint32_t(big),
-                                                raster::ColourMode::rgb, raster::SampleDepth::u8);
+                                                raster::ColourMode::rgb, depth);
         raster::FloatBuffer b =
             raster::FloatBuffer::filled(std::size_t(big), std::size_t(big), 4, 1.0f);
         for (std::size_t i = 0; i < b.data.size(); ++i)
@@ -450,8 +453,7 @@ struct ShownAtLevel {
                 const std::size_t x = (i / 4) % std::size_t(big), y = (i / 4) / std::size_t(big);
                 b.data[i] = ((x / 40 + y / 56) % 2 ? 0.8f : 0.1f) + float(x) / 40000.0f;
             }
-        raster::TiledImage img =
-            raster::TiledImage::new_layer_image(d.pool, d.mode, raster::SampleDepth::u8);
+        raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, d.mode, depth);
         img.write_buffer(0, 0, b);
         r.layer = ops_test::add_pixel_layer(d, std::move(img));
         r.editor->add_document_tab(std::move(d), std::string("big"), std::nullopt);
@@ -464,14 +466,24 @@ struct ShownAtLevel {
     }
     ~ShownAtLevel() { r.editor->canvas_show().canvas = nullptr; }
     bool looking() const { return canvas.source && canvas.source->provisional(); }
+    // The sheet of `kind` opened and its opening preview done.
+    FilterSheet* open(ops::filters::FilterKind kind) {
+        sheets::open_filter_sheet(*r.editor, kind);
+        auto* s = r.open_sheet<FilterSheet>();
+        r.exec.drain();
+        r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
+        r.exec.drain();
+        return s;
+    }
     // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
-    void show_all_current() {
-        const std::int32_t level = canvas.frame_level();
-        const auto range = canvas.visible_tile_range(level);
-        ASSERT_TRUE(range);
-        for (std::int32_t row = range->row0; row <= range->row1; ++row)
-            for (std::int32_t col = range->col0; col <= range->col1; ++col)
-                canvas.cache[{0.0, level, col, row}].generation = canvas.content_generation;
+    void show_all_current() { sheets::show_all_current(canvas); }
+    // Setting 0 to `value`, and the first look that starts at once worked; false when none did.
+    bool step(FilterSheet& s, float value) {
+        s.set_value(0, value);
+        if (r.exec.back.size() != 1) return false;
+        r.exec.run_background();
+        r.exec.run_foreground();
+        return true;
     }
 };
 
@@ -486,12 +498,8 @@ TEST(FilterSheet, ShownReducedAFilterKeepingItsLookIsFirstWorkedOnTheShownLevel)
     for (ops::filters::FilterKind kind = 0; kind < ops::filters::filter_count; ++kind) {
         const auto specs = ops::filters::filter_setting_specs(kind);
         if (specs.empty()) continue;
-        sheets::open_filter_sheet(*r.editor, kind);
-        auto* s = r.open_sheet<FilterSheet>();
+        FilterSheet* s = v.open(kind);
         ASSERT_TRUE(s);
-        r.exec.drain();  // the opening preview
-        r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
-        r.exec.drain();
         const float value = specs[0].default_value == specs[0].maximum
                                 ? specs[0].minimum
                                 : (specs[0].default_value + specs[0].maximum) / 2;
@@ -517,6 +525,21 @@ TEST(FilterSheet, ShownReducedAFilterKeepingItsLookIsFirstWorkedOnTheShownLevel)
     EXPECT_GE(looked, 10u) << "the blurs, sharpens and distortions keep their look";
 }
 
+// A 16-bit picture, which the view does not keep reduced, still gets its first look at once:
+// the filter worked at the level and spread over the full-size picture, as before.
+TEST(FilterSheet, APictureTheViewCannotReduceGetsItsFirstLookAtFullSize) {
+    ShownAtLevel v(raster::SampleDepth::u16);
+    SheetRig& r = v.r;
+    const raster::Document original = r.editor->current_tab()->document().shallow_clone();
+    FilterSheet* s = v.open(blur);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(v.step(*s, 12)) << "the first look at once";
+    EXPECT_FALSE(v.looking());
+    ASSERT_TRUE(r.editor->preview_part().document);
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 12, 2));
+    EXPECT_EQ(s->note(), "Working out the preview…");
+}
+
 // The full run waits for the first look at the shown level to be on screen; it replaces the
 // look, and Apply commits the very pixels of the full-resolution filter, whether the full
 // preview had finished or not.
@@ -525,16 +548,9 @@ TEST(FilterSheet, AfterAFirstLookAtTheShownLevelApplyCommitsTheFullResult) {
         ShownAtLevel v;
         SheetRig& r = v.r;
         const raster::Document original = r.editor->current_tab()->document().shallow_clone();
-        sheets::open_filter_sheet(*r.editor, blur);
-        auto* s = r.open_sheet<FilterSheet>();
+        FilterSheet* s = v.open(blur);
         ASSERT_TRUE(s);
-        r.exec.drain();
-        r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
-        r.exec.drain();
-        s->set_value(0, 24);
-        ASSERT_EQ(r.exec.back.size(), 1u) << "the first look alone, before the pause";
-        r.exec.run_background();
-        r.exec.run_foreground();
+        ASSERT_TRUE(v.step(*s, 24)) << "the first look alone, before the pause";
         ASSERT_TRUE(v.looking());
         r.exec.advance(tasks::SheetPreview::pause + std::chrono::milliseconds(5));
         EXPECT_TRUE(r.exec.back.empty()) << "no full run while the view shows older tiles";

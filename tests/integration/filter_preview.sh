@@ -117,9 +117,12 @@ end_until_grey() {
   [ "$now_fulls" -eq "$fulls" ] && return
   caught=with
   # The lines after the key: the newest first look must come before the newest full preview.
+  # On a loaded machine the opening's full preview may reach the screen before the program reads
+  # the key; its line then comes first.
   local order
   order=$(grep -nE -- "\[DEBUG editor::sheets\] (first look shown|preview shown)" "$log" |
     tail -n +$((looks + fulls + 1)) | sed 's/.*\] //' | tr '\n' ,)
+  order=${order#preview shown,}
   case "$order" in
     "first look shown,"*) ;;
     *) fail "$where the full preview came first ($order)" ;;
@@ -127,6 +130,10 @@ end_until_grey() {
 }
 end_until_grey "$artifacts/filter-preview-blurred.png" "at fit"
 echo "  the stripes are one grey (spread $spread) ${shown} s after the key, the sheet open; the first look came first, caught on screen $caught the full preview"
+# The seconds above carry the screenshots' own time (a second or more each on a loaded machine);
+# the program's record gives the key's first change on screen and the first complete frame after
+# it (a frame of a first look never counts as complete).
+echo "  End: first change on screen $(awk '$1 == 6 { v = $2; s = $3 } END { printf "%.0f ms, first complete frame %.0f ms", v, s }' "$record")"
 grep -qF "[DEBUG editor::sheets] dismissed" "$log" && fail "the sheet closed"
 
 echo "- Escape: the sheet closes and the stripes are back"

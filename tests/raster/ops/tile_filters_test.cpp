@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "common/pool.h"
 #include "helpers.h"
@@ -117,6 +118,40 @@ TEST(TileFilters, AWideBlurIsTheBlurOfTheWholePlaneBitForBit) {
             }
             EXPECT_EQ(differ, 0u);
         }
+    }
+}
+
+// On a float plane nothing rounds the result away: a blurred plane holds the very samples of
+// the plane premultiplied, blurred in one buffer and divided by its alpha again (colour 0 where
+// the alpha is not above 0), whatever the alpha: none, a trace, opaque, above one, negative.
+TEST(TileFilters, ABlurredFloatPlaneIsTheWholePlanesBitForBit) {
+    auto p = pool();
+    const float alphas[] = {0.0f, 1e-30f, 0.003f, 0.5f, 1.0f, 1.75f, -0.25f};
+    const Rect all{-64, -64, 576, 320};
+    for (const float sigma : {1.5f, 4.0f, 20.0f}) {
+        SCOPED_TRACE(testing::Message() << "sigma " << sigma);
+        TiledImage img = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::f32);
+        FloatBuffer src = FloatBuffer::filled(300, 200, 4, 0.0f);
+        std::uint32_t s = 11;
+        for (std::size_t i = 0; i < src.data.size(); ++i) {
+            s = s * 1664525u + 1013904223u;
+            src.data[i] = i % 4 == 3 ? alphas[(s >> 20) % 7] : float(s >> 8) / 16777216.0f;
+        }
+        img.write_buffer(100, 40, src);
+        FloatBuffer whole = img.read_rect(all);
+        premultiply(whole, 3);
+        FloatBuffer want = gaussian_blur_window(whole, sigma, 0, 0, whole.width, whole.height);
+        for (std::size_t i = 0; i < want.data.size(); i += 4) {
+            const float al = want.data[i + 3], inv = al > 0 ? 1.0f / al : 0.0f;
+            for (std::size_t c = 0; c < 3; ++c)
+                want.data[i + c] = al > 0 ? want.data[i + c] * inv : 0.0f;
+        }
+        apply_tile_filter(img, nullptr, make(TileFilterKind::gaussian, sigma));
+        const FloatBuffer got = img.read_rect(all);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < got.data.size(); ++i)
+            differ += std::memcmp(&got.data[i], &want.data[i], sizeof(float)) != 0;
+        EXPECT_EQ(differ, 0u);
     }
 }
 

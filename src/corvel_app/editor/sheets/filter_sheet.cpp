@@ -127,9 +127,16 @@ void FilterSheet::refresh_preview() {
     const ops::filters::AnyFilter filter{kind_, values_};
     auto full = handlers::filter_step_operation(filter, colours, mask_editing,
                                                 {raster::unheld_plane, full_.get_token()});
+    tasks::StepOperation quick;
+    if (auto at = ops::filters::first_look_filter(filter, doc.width, doc.height, level))
+        quick = level_step_operation(std::move(*at), colours, mask_editing, reduced_,
+                                     {shown, first_look_.get_token()});
+    else if (ops::filters::first_look_of_part(doc.width, doc.height, shown))
+        quick = handlers::filter_step_operation(filter, colours, mask_editing,
+                                                {shown, first_look_.get_token()});
     // Where the view keeps the picture reduced to the level it shows, the first look is the
     // filter worked on those very pixels and drawn at that level: no full-size tile is written
-    // or reduced again for it.
+    // or reduced again for it. A picture the view cannot reduce keeps the look above.
     const std::uint32_t look = first_look_level(*e);
     if (auto at = ops::filters::first_look_filter(filter, doc.width, doc.height, look);
         at && at->level == look) {
@@ -138,16 +145,9 @@ void FilterSheet::refresh_preview() {
             *e, std::move(full),
             handlers::filter_step_operation(at->filter, colours, mask_editing,
                                             {within, first_look_.get_token()}),
-            look);
+            look, std::move(quick));
         return;
     }
-    tasks::StepOperation quick;
-    if (auto at = ops::filters::first_look_filter(filter, doc.width, doc.height, level))
-        quick = level_step_operation(std::move(*at), colours, mask_editing, reduced_,
-                                     {shown, first_look_.get_token()});
-    else if (ops::filters::first_look_of_part(doc.width, doc.height, shown))
-        quick = handlers::filter_step_operation(filter, colours, mask_editing,
-                                                {shown, first_look_.get_token()});
     preview_.request(*e, std::move(full), std::move(quick));
 }
 

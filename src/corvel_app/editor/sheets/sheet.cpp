@@ -204,18 +204,21 @@ void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
 void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op) {
     const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
     if (!bound) return request(hosting, op);
-    request_at_level(*bound, op, op, first_look_level(*bound), false);
+    request_at_level(*bound, op, op, first_look_level(*bound), nullptr, false);
 }
 
 void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op,
-                                         tasks::StepOperation at_level, std::uint32_t level) {
+                                         tasks::StepOperation at_level, std::uint32_t level,
+                                         tasks::StepOperation full_size) {
     const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
-    if (!bound || !at_level || level != first_look_level(*bound)) return request(hosting, op);
-    request_at_level(*bound, std::move(op), std::move(at_level), level, true);
+    if (!bound || !at_level || level != first_look_level(*bound))
+        return request(hosting, op, std::move(full_size));
+    request_at_level(*bound, std::move(op), std::move(at_level), level, std::move(full_size), true);
 }
 
 void LivePreview::request_at_level(Editor& editor, tasks::StepOperation op,
-                                   tasks::StepOperation at_level, std::uint32_t level, bool held) {
+                                   tasks::StepOperation at_level, std::uint32_t level,
+                                   tasks::StepOperation full_size, bool held) {
     // The reductions kept for the view are the canvas's, reached through the sheet's editor.
     Editor::Tab* tab = editor.current_tab();
     if (!tab || !op || level == 0 || !editor.services().executor) return request(editor, op);
@@ -226,17 +229,22 @@ void LivePreview::request_at_level(Editor& editor, tasks::StepOperation op,
     // The reduced picture stands in for the snapshot's: the first look is never kept for
     // Apply, and its selection is reduced with it.
     auto quick = std::make_shared<const tasks::StepFunction>(
-        [op = std::move(at_level), level, kept](
+        [op = std::move(at_level), level, kept, full_size](
             raster::Document& d,
             const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
+            // A picture the view cannot reduce gets the full-size first look, where one is given.
+            const auto unreduced = [&]() -> ops::EditResult<tasks::StepOutcome> {
+                if (full_size) return (*full_size)(d, context);
+                return tasks::StepOutcome{};
+            };
             std::optional<raster::Document> reduced =
                 raster::reduced_document(d, level, kept.get());
-            if (!reduced) return tasks::StepOutcome{};
+            if (!reduced) return unreduced();
             tasks::StepContext at_level{context.active_layer, std::nullopt};
             if (context.selection) {
                 std::optional<raster::TiledImage> s =
                     raster::reduced_image(*context.selection, level, kept.get());
-                if (!s) return tasks::StepOutcome{};
+                if (!s) return unreduced();
                 at_level.selection = std::move(*s);
             }
             auto outcome = (*op)(*reduced, at_level);
@@ -247,19 +255,25 @@ void LivePreview::request_at_level(Editor& editor, tasks::StepOperation op,
     const std::uint32_t full_width = tab->document().width;
     std::weak_ptr<Sheet> weak = owner_.weak_from_this();
     tasks::SheetPreview::OnReady on_full = shown_as_preview(weak, "preview shown");
-    // A first look that could not be reduced comes back at full size and is not shown; one
-    // that refused leaves the refusal to the full result.
+    // A first look that could not be reduced comes back at full size and is shown as the
+    // preview only when it was worked at full size; one that refused leaves the refusal to the
+    // full result.
     auto before = std::make_shared<std::uint64_t>(0);
-    auto on_quick = [weak, level, full_width, before](const tasks::PreviewResult& r) {
-        auto sheet = weak.lock();
-        if (!sheet || !sheet->is_open() || !r.result.document) return;
-        auto e = sheet->editor();
-        Editor::Tab* now = e->current_tab();
-        if (!now || now->id != r.tab_id || r.result.document->width == full_width) return;
-        if (e->canvas_show().canvas) *before = e->canvas_show().canvas->content_generation;
-        common::log_debug("editor::sheets", "first look shown");
-        show_first_look(*e, r.result.document->shallow_clone(), level);
-    };
+    auto on_quick =
+        [weak, level, full_width, before, has_full_size = bool(full_size),
+         full_look = shown_as_preview(weak, "first look shown")](const tasks::PreviewResult& r) {
+            auto sheet = weak.lock();
+            if (!sheet || !sheet->is_open() || !r.result.document) return;
+            auto e = sheet->editor();
+            Editor::Tab* now = e->current_tab();
+            if (!now || now->id != r.tab_id) return;
+            const bool reduced = r.result.document->width != full_width;
+            if (!reduced && !has_full_size) return;
+            if (e->canvas_show().canvas) *before = e->canvas_show().canvas->content_generation;
+            if (!reduced) return full_look(r);
+            common::log_debug("editor::sheets", "first look shown");
+            show_first_look(*e, r.result.document->shallow_clone(), level);
+        };
     tasks::SheetPreview::Hold hold;
     if (held) hold = hold_until_shown(editor.weak_from_this(), editor.services().executor, before);
     preview_->request(std::move(snap), std::move(op), std::move(on_full), std::move(quick),

@@ -106,10 +106,13 @@ class LivePreview {
     // The same with `at_level` worked on the reduced picture instead of `op`: an operation that
     // reads around each pixel, made for `level` (its distances shrunk with the picture), as a
     // filter's first look. The full run then starts once the canvas shows the first look whole
-    // (or after longest_first_look_wait), since the two would share the workers. As
-    // request(editor, op) where `level` is not the one first_look_level gives.
+    // (or after longest_first_look_wait), since the two would share the workers. Where the
+    // picture cannot be reduced (not of 8 bits), or `level` is not the one first_look_level
+    // gives, `full_size` (none: no first look) is the first look on the full-size picture, as in
+    // request(editor, op, quick).
     void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op,
-                                tasks::StepOperation at_level, std::uint32_t level);
+                                tasks::StepOperation at_level, std::uint32_t level,
+                                tasks::StepOperation full_size);
     // The finished result of the latest request, taken out; none while it works.
     std::optional<TakenPreview> take_current();
     // No task and no result (a sheet switched to a preview of its own).
@@ -119,7 +122,7 @@ class LivePreview {
 
   private:
     void request_at_level(Editor& editor, tasks::StepOperation op, tasks::StepOperation at_level,
-                          std::uint32_t level, bool held);
+                          std::uint32_t level, tasks::StepOperation full_size, bool held);
 
     Sheet& owner_;
     std::optional<tasks::SheetPreview> preview_;
