@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -183,6 +184,15 @@ void TileCanvas::cancel_unwanted_requests(const std::vector<TileKey>& wanted) {
     }
 }
 
+std::pair<std::uint32_t, std::uint32_t> TileCanvas::shown_size(const TileKey& key) const {
+    if (key.level != frame_level() || !same_rotation(key.rotation, view.transform.rotation))
+        return {0, 0};
+    const Box r = tile_rect(key.level, key.col, key.row);
+    const double f = view.scale_factor, w = (r.right - r.left) * f, h = (r.bottom - r.top) * f;
+    if (!(w >= 1 && w <= 4 * tile_side && h >= 1 && h <= 4 * tile_side)) return {0, 0};
+    return {std::uint32_t(std::lround(w)), std::uint32_t(std::lround(h))};
+}
+
 void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
     for (const TileKey& key : keys) {
         if (auto it = cache.find(key); it != cache.end() && is_current(it->second)) {
@@ -198,6 +208,7 @@ void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
         job.source = source;
         job.maker = maker;
         job.results = results;
+        std::tie(job.shown_width, job.shown_height) = shown_size(key);
         pending[key] = {job.cancel, job.request.number, content_generation};
         if (post_)
             post_([job = std::move(job)] { run_tile_job(job); });
@@ -593,11 +604,14 @@ bool TileCanvas::render_now(const std::vector<TileRequest>& reqs, bool first_loo
     const std::shared_ptr<const TileSource> src = source;
     const std::shared_ptr<const TileImageMaker> make = maker;
     const std::size_t want = std::size_t(tile_side) * tile_side * 4;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shown(reqs.size());
+    for (std::size_t i = 0; i < reqs.size(); ++i) shown[i] = shown_size(reqs[i].key);
     render_side_by_side(reqs.size(), [&](std::size_t i) {
         std::optional<TileBuffer> buf =
             first_looks ? src->first_look(reqs[i]) : src->render_tile(reqs[i], {});
         if (buf && buf->width == tile_side && buf->height == tile_side && buf->bytes.size() == want)
-            images[i] = make->make_image(std::move(buf->bytes), tile_side, tile_side);
+            images[i] = make->make_shown_image(std::move(buf->bytes), tile_side, tile_side,
+                                               shown[i].first, shown[i].second);
     });
     bool any = false;
     for (std::size_t i = 0; i < reqs.size(); ++i) {

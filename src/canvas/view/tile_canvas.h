@@ -222,6 +222,9 @@ class TileCanvas {
     // Renders the requests side by side now, as the source's first looks or its own pictures,
     // and takes them in; true when one came.
     bool render_now(const std::vector<TileRequest>& reqs, bool first_looks);
+    // The device pixels a tile spans on screen in the current view; 0 x 0 for one not drawn at
+    // the frame's level and rotation.
+    std::pair<std::uint32_t, std::uint32_t> shown_size(const TileKey& key) const;
     // Whether the tile's picture stands for the current generation as the source will give it.
     bool is_current(const CachedTile& tile) const;
 
