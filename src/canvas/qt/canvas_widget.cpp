@@ -42,7 +42,9 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
         const char* v = std::getenv("LUMARA_INPUT_LATENCY");
         latency_ = std::make_unique<InputLatency>(canvas_, std::strcmp(v, "1") == 0 ? "" : v);
     }
-    PaintTrace::start_if_wanted();
+    if (PaintTrace::start_if_wanted())
+        canvas_.on_step = [](const char* what, std::chrono::steady_clock::time_point began,
+                             std::size_t count) { PaintTrace::note(what, began, int(count)); };
 }
 
 CanvasWidget::~CanvasWidget() {
