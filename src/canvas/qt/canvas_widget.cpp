@@ -128,7 +128,7 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
                      canvas_.run_side_by_side(n, job);
                  });
     last_tiles_ = frame.draws.size();
-    PaintTrace::note("draw", t0, int(frame.draws.size()));
+    PaintTrace::note("draw", t0, int(scaled_.made_last()));
     t0 = std::chrono::steady_clock::now();
     p.setClipRect(rect());
     if (paint_overlays) paint_overlays(p);
