@@ -81,6 +81,33 @@ TEST(CanvasWidget, PaintsTilesFromThePoolAtTheirPlaces) {
     EXPECT_EQ(w.grab().toImage().pixelColor(10, 10), QColor(10, 20, 30));
 }
 
+TEST(CanvasWidget, TilesShownSmallerComeWithTheirCopiesFromThePool) {
+    test_support::qt_app();
+    for (const bool pool : {true, false}) {
+        SCOPED_TRACE(pool ? "on the pool" : "without one");
+        CanvasWidget w(nullptr, pool);
+        w.canvas().view.view_width = 600;
+        w.canvas().view.view_height = 300;
+        // 72 %: level -1 tiles of 256 pixels drawn 184 wide.
+        w.canvas().view.transform = {0, 0, 0.72, 0};
+        w.resize(600, 300);
+        w.canvas().set_source({0, 0, 1200, 600}, std::make_shared<StripeSource>(), 2, std::nullopt);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        for (int i = 0;
+             i < 300 && !(w.canvas().last_frame_complete() && w.canvas().pending.empty()); ++i) {
+            w.repaint();
+            QTest::qWait(5);
+        }
+        w.repaint();
+        EXPECT_GE(w.scaled_tiles().kept(), 6u) << "the view's tiles drawn from copies";
+        EXPECT_EQ(w.scaled_tiles().made_total(), 0u) << "resampled on the UI thread";
+        const QImage shot = w.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(90, 100), QColor(255, 0, 0));
+        EXPECT_EQ(shot.pixelColor(270, 100), QColor(0, 0, 255));
+    }
+}
+
 TEST(Rulers, BandsOfTwentyPixelsWithTicksHangingFromTheInnerEdge) {
     test_support::qt_app();
     view::TileCanvas c;

@@ -42,7 +42,9 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
         const char* v = std::getenv("LUMARA_INPUT_LATENCY");
         latency_ = std::make_unique<InputLatency>(canvas_, std::strcmp(v, "1") == 0 ? "" : v);
     }
-    PaintTrace::start_if_wanted();
+    if (PaintTrace::start_if_wanted())
+        canvas_.on_step = [](const char* what, std::chrono::steady_clock::time_point began,
+                             std::size_t count) { PaintTrace::note(what, began, int(count)); };
 }
 
 CanvasWidget::~CanvasWidget() {
@@ -126,7 +128,7 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
                      canvas_.run_side_by_side(n, job);
                  });
     last_tiles_ = frame.draws.size();
-    PaintTrace::note("draw", t0, int(frame.draws.size()));
+    PaintTrace::note("draw", t0, int(scaled_.made_last()));
     t0 = std::chrono::steady_clock::now();
     p.setClipRect(rect());
     if (paint_overlays) paint_overlays(p);

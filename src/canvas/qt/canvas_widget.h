@@ -37,6 +37,8 @@ class CanvasWidget : public QWidget {
     // Tiles painted by the last paint, and the paints so far.
     std::size_t last_tile_count() const { return last_tiles_; }
     std::uint64_t paint_count() const { return paints_; }
+    // The tiles' copies at the size shown.
+    const ScaledTiles& scaled_tiles() const { return scaled_; }
     // The input-to-screen record; null unless the environment turned it on.
     InputLatency* input_latency() const { return latency_.get(); }
 

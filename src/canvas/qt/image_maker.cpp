@@ -1,6 +1,8 @@
 #include "canvas/qt/image_maker.h"
 
+#include <QPainter>
 #include <bit>
+#include <utility>
 
 namespace canvas::qt {
 
@@ -17,6 +19,35 @@ view::SharedTileImage QtImageMaker::make_image(std::vector<std::uint8_t> bytes, 
                                                std::uint32_t height) const {
     view::TileBuffer b = view::checked_image_buffer(std::move(bytes), width, height);
     return std::make_shared<QtTileImage>(std::move(b.bytes), b.width, b.height);
+}
+
+QImage QtTileImage::take_shown(QSize size) const {
+    if (shown_.isNull() || shown_.size() != size) return {};
+    return std::exchange(shown_, QImage());
+}
+
+view::SharedTileImage QtImageMaker::make_shown_image(std::vector<std::uint8_t> bytes,
+                                                     std::uint32_t width, std::uint32_t height,
+                                                     std::uint32_t shown_width,
+                                                     std::uint32_t shown_height) const {
+    view::TileBuffer b = view::checked_image_buffer(std::move(bytes), width, height);
+    auto made = std::make_shared<QtTileImage>(std::move(b.bytes), b.width, b.height);
+    const QSize shown{int(shown_width), int(shown_height)};
+    if (shown_width > 0 && shown_height > 0 && shown_width <= made->width() &&
+        shown_height <= made->height() && shown != made->image_.size())
+        made->shown_ = resampled_tile(made->image_, shown);
+    return made;
+}
+
+QImage resampled_tile(const QImage& from, QSize size) {
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter q(&out);
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    q.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    q.drawImage(QRectF(0, 0, size.width(), size.height()), from);
+    q.end();
+    return out;
 }
 
 const QImage* qimage_of(const view::TileImage& image) {

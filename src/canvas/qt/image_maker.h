@@ -12,17 +12,32 @@ class QtTileImage final : public view::TileImage {
   public:
     QtTileImage(std::vector<std::uint8_t> bytes, std::uint32_t width, std::uint32_t height);
     const QImage& image() const { return image_; }
+    // The copy made with the image for the size it was to be shown at, handed over once; null
+    // for another size or when none was made. The UI thread's alone once the image is handed
+    // out.
+    QImage take_shown(QSize size) const;
 
   private:
+    friend class QtImageMaker;
     std::vector<std::uint8_t> bytes_;
     QImage image_;
+    mutable QImage shown_;
 };
 
 class QtImageMaker final : public view::TileImageMaker {
   public:
     view::SharedTileImage make_image(std::vector<std::uint8_t> bytes, std::uint32_t width,
                                      std::uint32_t height) const override;
+    // With the copy at the size shown when that is smaller than the image.
+    view::SharedTileImage make_shown_image(std::vector<std::uint8_t> bytes, std::uint32_t width,
+                                           std::uint32_t height, std::uint32_t shown_width,
+                                           std::uint32_t shown_height) const override;
 };
+
+// The image as Qt's smooth scaled draw puts it into a rectangle of `size` device pixels: the
+// same sampling, stored unblended, so that drawing it unscaled over the backdrop gives the
+// pixels of the scaled draw.
+QImage resampled_tile(const QImage& from, QSize size);
 
 // The QImage of a tile image made by QtImageMaker; none for any other kind.
 const QImage* qimage_of(const view::TileImage& image);

@@ -21,20 +21,6 @@ bool device_rect_of(const QRectF& r, double dpr, QRect& out) {
     return !out.isEmpty();
 }
 
-// The image as the smooth scaled draw puts it into a rectangle of `size` device pixels: the
-// same sampling, stored unblended so that drawing it over the backdrop blends as before.
-QImage resampled(const QImage& from, QSize size, double dpr) {
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter q(&out);
-    q.setCompositionMode(QPainter::CompositionMode_Source);
-    q.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    q.drawImage(QRectF(0, 0, size.width(), size.height()), from);
-    q.end();
-    out.setDevicePixelRatio(dpr);
-    return out;
-}
-
 }  // namespace
 
 void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, const QRectF& asked,
@@ -66,8 +52,15 @@ void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, co
             if (kept == next.end()) {
                 key = d.image.get();
                 auto old = copies_.find(key);
+                QImage ready;
+                if (auto* q = dynamic_cast<const QtTileImage*>(key))
+                    ready = q->take_shown(device.size());
                 if (old != copies_.end() && old->second.image.size() == device.size()) {
                     next.emplace(key, std::move(old->second));
+                } else if (!ready.isNull()) {
+                    // Made beside the tile on the thread that rendered it.
+                    ready.setDevicePixelRatio(dpr);
+                    next.emplace(key, Copy{d.image, std::move(ready)});
                 } else {
                     next.emplace(key, Copy{d.image, {}});
                     wanted.emplace_back(key, device.size());
@@ -82,9 +75,11 @@ void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, co
         places.push_back({img, r, key});
     }
     made_last_ = wanted.size();
+    made_total_ += wanted.size();
     std::vector<QImage> made(wanted.size());
     run(wanted.size(), [&](std::size_t i) {
-        made[i] = resampled(*qimage_of(*wanted[i].first), wanted[i].second, dpr);
+        made[i] = resampled_tile(*qimage_of(*wanted[i].first), wanted[i].second);
+        made[i].setDevicePixelRatio(dpr);
     });
     for (std::size_t i = 0; i < wanted.size(); ++i)
         next[wanted[i].first].image = std::move(made[i]);

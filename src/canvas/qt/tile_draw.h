@@ -1,9 +1,11 @@
 #pragma once
 // Drawing a frame's tile images. At most zooms a tile is shown smaller than its image (the
 // frame samples the mip level at or above the zoom), and Qt's smooth scaled draw of a screenful
-// of tiles takes longer than a frame. Each tile drawn smaller is therefore resampled once, side
-// by side on the render pool, by the very draw it replaces, and the copy is drawn unscaled in
-// this and the next frames while the tile and its place on screen stay. A tile drawn at its own
+// of tiles takes longer than a frame. Each tile drawn smaller is therefore resampled once by the
+// very draw it replaces, and the copy is drawn unscaled in this and the next frames while the
+// tile and its place on screen stay. Tiles rendered for the view come with their copy, made on
+// the thread that rendered them; the others are resampled here, side by side on the render
+// pool. A tile drawn at its own
 // size is drawn as it is; one drawn larger (a coarser level standing in) keeps the scaled draw.
 #include <QImage>
 #include <QPainter>
@@ -26,8 +28,10 @@ class ScaledTiles {
     void draw(QPainter& p, const std::vector<view::TileDraw>& draws, const QRectF& asked,
               const RunSideBySide& run);
     std::size_t kept() const { return copies_.size(); }
-    // Copies made by the last draw.
+    // Copies resampled here by the last draw, and by every draw so far (not those made beside
+    // their tiles).
     std::size_t made_last() const { return made_last_; }
+    std::size_t made_total() const { return made_total_; }
 
   private:
     struct Copy {
@@ -35,7 +39,7 @@ class ScaledTiles {
         QImage image;
     };
     std::unordered_map<const view::TileImage*, Copy> copies_;
-    std::size_t made_last_ = 0;
+    std::size_t made_last_ = 0, made_total_ = 0;
 };
 
 }  // namespace canvas::qt

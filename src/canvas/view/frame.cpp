@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -183,6 +184,19 @@ void TileCanvas::cancel_unwanted_requests(const std::vector<TileKey>& wanted) {
     }
 }
 
+std::pair<std::uint32_t, std::uint32_t> TileCanvas::shown_size(const TileKey& key) const {
+    if (key.level != frame_level() || !same_rotation(key.rotation, view.transform.rotation))
+        return {0, 0};
+    // The ring around the view may never be drawn: its copies wait until it is.
+    if (const std::optional<TileRange> vis = visible_tile_range(key.level);
+        !vis || !vis->contains(key.col, key.row))
+        return {0, 0};
+    const Box r = tile_rect(key.level, key.col, key.row);
+    const double f = view.scale_factor, w = (r.right - r.left) * f, h = (r.bottom - r.top) * f;
+    if (!(w >= 1 && w <= 4 * tile_side && h >= 1 && h <= 4 * tile_side)) return {0, 0};
+    return {std::uint32_t(std::lround(w)), std::uint32_t(std::lround(h))};
+}
+
 void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
     for (const TileKey& key : keys) {
         if (auto it = cache.find(key); it != cache.end() && is_current(it->second)) {
@@ -198,6 +212,7 @@ void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
         job.source = source;
         job.maker = maker;
         job.results = results;
+        std::tie(job.shown_width, job.shown_height) = shown_size(key);
         pending[key] = {job.cancel, job.request.number, content_generation};
         if (post_)
             post_([job = std::move(job)] { run_tile_job(job); });
@@ -431,11 +446,18 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     cancel_unwanted_requests(order);
     // A switched-back tab, a turned view or a dismissed preview whose pictures the source holds
     // already is shown whole in this very frame, never as the backdrop or the old tiles.
-    if (!complete && refill_ready_tiles(order.data(), visible_count)) complete = all_current();
+    auto began = std::chrono::steady_clock::now();
+    if (!complete && refill_ready_tiles(order.data(), visible_count)) {
+        complete = all_current();
+        if (on_step) on_step("refill", began, visible_count);
+    }
     // A change of the whole picture shows in this frame at the level it is seen, while its
     // full-resolution tiles are asked for below.
     if (!complete) draw_first_looks(order.data(), visible_count);
+    began = std::chrono::steady_clock::now();
+    const std::size_t asked = pending.size();
     issue_requests(order);
+    if (on_step && pending.size() > asked) on_step("requests", began, pending.size() - asked);
 
     std::vector<TileDraw>& draws = frame.draws;
     // Every visible tile drawn from the current picture (first looks among them) covers the
@@ -593,11 +615,14 @@ bool TileCanvas::render_now(const std::vector<TileRequest>& reqs, bool first_loo
     const std::shared_ptr<const TileSource> src = source;
     const std::shared_ptr<const TileImageMaker> make = maker;
     const std::size_t want = std::size_t(tile_side) * tile_side * 4;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shown(reqs.size());
+    for (std::size_t i = 0; i < reqs.size(); ++i) shown[i] = shown_size(reqs[i].key);
     render_side_by_side(reqs.size(), [&](std::size_t i) {
         std::optional<TileBuffer> buf =
             first_looks ? src->first_look(reqs[i]) : src->render_tile(reqs[i], {});
         if (buf && buf->width == tile_side && buf->height == tile_side && buf->bytes.size() == want)
-            images[i] = make->make_image(std::move(buf->bytes), tile_side, tile_side);
+            images[i] = make->make_shown_image(std::move(buf->bytes), tile_side, tile_side,
+                                               shown[i].first, shown[i].second);
     });
     bool any = false;
     for (std::size_t i = 0; i < reqs.size(); ++i) {
@@ -619,8 +644,14 @@ bool TileCanvas::draw_first_looks(const TileKey* keys, std::size_t count) {
         reqs.push_back(
             {tile_matrix(keys[i], tile_side), keys[i], content_generation, tile_side, 0});
     }
-    if (reqs.empty() || !source->prepare_first_look()) return false;
-    return render_now(reqs, true);
+    if (reqs.empty()) return false;
+    const auto began = std::chrono::steady_clock::now();
+    if (!source->prepare_first_look()) return false;
+    if (on_step) on_step("first-look-picture", began, 0);
+    const auto drawn = std::chrono::steady_clock::now();
+    const bool any = render_now(reqs, true);
+    if (on_step) on_step("first-look-tiles", drawn, reqs.size());
+    return any;
 }
 
 void TileCanvas::render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job) {

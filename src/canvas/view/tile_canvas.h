@@ -5,6 +5,7 @@
 // point, zoom steps through the presets, turning, fitting a rectangle into the view, and the
 // picture footprint of a canvas tile. They run on the UI thread, allocate nothing and never
 // fail: an unusable input leaves the view as it is.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -114,6 +115,10 @@ class TileCanvas {
     // Raised by every refresh of the live tiles that rendered one.
     std::uint64_t live_epoch = 0;
     BoundsCell bounds = std::make_shared<std::optional<CanvasBounds>>();
+    // Told of each step of a frame's preparation that did something (the refill, the first
+    // looks' picture, the first looks' tiles, the requests) with the time it began and the tiles
+    // it handled; a paint trace listens, nothing else.
+    std::function<void(const char*, std::chrono::steady_clock::time_point, std::size_t)> on_step;
 
     // Hands jobs to a pool of `threads` threads (two requests in flight per thread). Without a
     // pool every request renders at once on the calling thread and 64 may be pending. With
@@ -222,6 +227,9 @@ class TileCanvas {
     // Renders the requests side by side now, as the source's first looks or its own pictures,
     // and takes them in; true when one came.
     bool render_now(const std::vector<TileRequest>& reqs, bool first_looks);
+    // The device pixels a tile spans on screen in the current view; 0 x 0 for one not drawn at
+    // the frame's level and rotation or out of the view.
+    std::pair<std::uint32_t, std::uint32_t> shown_size(const TileKey& key) const;
     // Whether the tile's picture stands for the current generation as the source will give it.
     bool is_current(const CachedTile& tile) const;
 

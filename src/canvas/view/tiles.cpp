@@ -94,7 +94,8 @@ void run_tile_job(const TileJob& job) {
         if (buf && buf->width == n && buf->height == n &&
             buf->bytes.size() == std::size_t(n) * n * 4) {
             out.cost = buf->bytes.size();
-            out.image = job.maker->make_image(std::move(buf->bytes), n, n);
+            out.image = job.maker->make_shown_image(std::move(buf->bytes), n, n, job.shown_width,
+                                                    job.shown_height);
         }
     }
     job.results->push(std::move(out));

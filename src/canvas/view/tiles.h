@@ -73,6 +73,15 @@ class TileImageMaker {
     virtual ~TileImageMaker() = default;
     virtual SharedTileImage make_image(std::vector<std::uint8_t> bytes, std::uint32_t width,
                                        std::uint32_t height) const = 0;
+    // The same, for a tile to be shown at `shown_width` x `shown_height` device pixels (0: not
+    // known): a maker whose images are drawn from copies at that size makes the copy here, on
+    // the thread that rendered the tile.
+    virtual SharedTileImage make_shown_image(std::vector<std::uint8_t> bytes, std::uint32_t width,
+                                             std::uint32_t height, std::uint32_t shown_width,
+                                             std::uint32_t shown_height) const {
+        (void)shown_width, (void)shown_height;
+        return make_image(std::move(bytes), width, height);
+    }
 };
 class BufferImageMaker final : public TileImageMaker {
   public:
@@ -147,6 +156,8 @@ struct TileJob {
     std::shared_ptr<const TileSource> source;
     std::shared_ptr<const TileImageMaker> maker;
     std::shared_ptr<TileResultQueue> results;
+    // The device pixels the tile spans on screen when it was asked for; 0 when not shown.
+    std::uint32_t shown_width = 0, shown_height = 0;
 };
 void run_tile_job(const TileJob& job);
 

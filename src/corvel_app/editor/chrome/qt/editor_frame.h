@@ -137,6 +137,7 @@ class EditorFrame : public QWidget {
     QWidget* build_options_bar(QWidget* parent);
     void refresh_tool_bars();
     ui::components::ToolRail* tool_rail_ = nullptr;
+    int rail_key_ = -1;  // the mode, theme and language the rail's entries were given for
     OptionsBarView* options_bar_ = nullptr;
 
     std::shared_ptr<Editor> editor_;

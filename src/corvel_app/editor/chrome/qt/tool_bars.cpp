@@ -11,6 +11,7 @@
 #include "corvel_app/editor/chrome/qt/options_bar_view.h"
 #include "corvel_app/editor/handlers/tool_bar_operations.h"
 #include "corvel_app/editor/tasks/tool_options.h"
+#include "l10n/l10n.h"
 #include "ui/components/appearance.h"
 #include "ui/components/tool_rail.h"
 
@@ -74,11 +75,19 @@ QWidget* EditorFrame::build_options_bar(QWidget* parent) {
 
 void EditorFrame::refresh_tool_bars() {
     if (!tool_rail_ || !options_bar_) return;
-    std::vector<ui::components::ToolRailItem> items;
-    for (const auto& e : rail_entries(ui::Appearance::instance().advanced().value()))
-        items.push_back(e ? std::optional(rail_view_entry(*e)) : std::nullopt);
+    // The rail's entries follow the mode, the language and the theme alone: given again on
+    // every change of the editor, they would repaint every button with each edit of the picture.
+    const bool advanced = ui::Appearance::instance().advanced().value();
+    const int rail_key = (advanced ? 1 : 0) + (ui::Appearance::instance().dark() ? 2 : 0) +
+                         4 * int(l10n::ui_language());
     const int builds = tool_rail_->builds();
-    tool_rail_->set_items(std::move(items));
+    if (rail_key != rail_key_) {
+        rail_key_ = rail_key;
+        std::vector<ui::components::ToolRailItem> items;
+        for (const auto& e : rail_entries(advanced))
+            items.push_back(e ? std::optional(rail_view_entry(*e)) : std::nullopt);
+        tool_rail_->set_items(std::move(items));
+    }
     tool_rail_->set_active(std::string(tool_key(editor_->tool_state().tool())));
     if (tool_rail_->builds() != builds) {
         // Where each button landed, for the scripts that click them.
