@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "corvel_app_ops/fixtures.h"
 #include "support/manual_executor.h"
 
@@ -53,6 +55,37 @@ TEST(SheetPreview, ASliderDragComputesOnePreviewWhenItRests) {
     EXPECT_EQ(kept->request, 10u);
     EXPECT_EQ(kept->change_count, 5u);
     EXPECT_FALSE(f.preview.take_current());  // taken once
+}
+
+// Once a full run came back quicker than the pause, the next waits only as long as that run
+// took; after a run slower than the pause, a drag again computes one result when it rests.
+TEST(SheetPreview, ThePauseIsNoLongerThanTheLatestFullRunTook) {
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow);
+        Fixture f;
+        auto op = std::make_shared<const StepFunction>(
+            [runs = f.runs, slow](raster::Document&,
+                                  const StepContext&) -> ops::EditResult<StepOutcome> {
+                ++*runs;
+                if (slow) std::this_thread::sleep_for(SheetPreview::pause + 20ms);
+                return StepOutcome{};
+            });
+        auto ask = [&] {
+            f.preview.request(snapshot(), op,
+                              [&](const PreviewResult& r) { f.shown.push_back(r.request); });
+        };
+        ask();
+        f.exec.advance(SheetPreview::pause - 1ms);
+        EXPECT_TRUE(f.exec.back.empty()) << "the first run waits the whole pause";
+        f.settle();
+        ASSERT_EQ(*f.runs, 1);
+        ask();
+        f.exec.advance(slow ? SheetPreview::pause - 1ms : 2ms);
+        EXPECT_EQ(f.exec.back.size(), slow ? 0u : 1u);
+        f.settle();
+        EXPECT_EQ(*f.runs, 2);
+        EXPECT_EQ(f.shown, (std::vector<std::uint64_t>{1, 2}));
+    }
 }
 
 TEST(SheetPreview, ANewerRequestDiscardsARunningOne) {

@@ -1,7 +1,8 @@
 #pragma once
 // The live preview of a sheet (filter, adjustment, layer style): every change of its settings
 // asks for a preview, computed off the UI thread on a snapshot of the active tab after a pause of
-// 60 ms, so a slider drag computes nothing until it rests and then exactly one result. The last
+// 60 ms, so a slider drag computes nothing until it rests and then exactly one result; once a
+// full run came back quicker than that, the pause is as long as that run took. The last
 // result is kept for Apply, which commits it without computing it again. A request may bring a
 // first look as well: a quick operation (the filter on the picture at the shown mip level) that
 // starts at once, without the pause, and whose result is shown until the full one replaces it;
