@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "raster/stroke_view_copies.h"
+
 namespace raster {
 
 namespace adj = records::adjust;
@@ -96,7 +98,8 @@ std::optional<ByteTables> byte_tables(const CompiledAdjustment& c, ColourMode mo
 
 std::optional<TileRef> adjust_tile_u8(const TiledImage& image, TileKey key,
                                       const CompiledAdjustment& c, ColourMode mode,
-                                      const ByteTables* tables, const float* coverage) {
+                                      const ByteTables* tables, const float* coverage,
+                                      bool view_copies) {
     const unsigned spp = image.samples_per_pixel();
     if (image.depth() != SampleDepth::u8 || image.extra_channels() != 1 ||
         image.default_value() != 0.0f || spp > max_samples || (tables && tables->channels >= spp))
@@ -123,9 +126,21 @@ std::optional<TileRef> adjust_tile_u8(const TiledImage& image, TileKey key,
     }
     if (!any) return TileRef{};
     const bool opaque = all == 255;
+    Tile::Half8 half;
+    if (view_copies && spp == 4 && opaque && image.mode() == ColourMode::rgb) {
+        auto h = std::make_shared<std::vector<std::uint8_t>>(stroke_copies_bytes);
+        shrink_for_stroke(out, h->data());
+        half = std::move(h);
+    }
     TileRef result = Tile::make(image.pool(), std::move(made));
     if (spp == 4) result->note_opaque8(opaque);
+    if (half) result->keep_half8(std::move(half));
     return result;
+}
+
+void drop_view_copies(const TiledImage& image) {
+    for (const auto& [key, tile] : image.tiles())
+        if (tile) tile->keep_half8(nullptr);
 }
 
 }  // namespace raster

@@ -38,9 +38,17 @@ std::optional<ByteTables> byte_tables(const CompiledAdjustment& c, ColourMode mo
 // other mixes old and new as the float road does. The tile is none where every pixel comes out
 // clear, as the float road would store nothing there. Nothing (no value) where the tile is not
 // of that kind: no stored tile, another depth, a default other than clear, or a lost tile; the
-// caller then takes the float road.
+// caller then takes the float road. With `view_copies`, an opaque RGBA tile comes with the
+// shrunk copies the view's next two levels are made of (Tile::half8), worked out while its
+// bytes are at hand: a preview shown at fit then costs the view no pass over the full pixels.
+// The pool does not count those copies: whoever keeps such tiles gives them up
+// (drop_view_copies) once the view has had them.
 std::optional<TileRef> adjust_tile_u8(const TiledImage& image, TileKey key,
                                       const CompiledAdjustment& c, ColourMode mode,
-                                      const ByteTables* tables, const float* coverage);
+                                      const ByteTables* tables, const float* coverage,
+                                      bool view_copies = false);
+
+// Every stored tile of `image` gives up the shrunk copies it carries for the view.
+void drop_view_copies(const TiledImage& image);
 
 }  // namespace raster

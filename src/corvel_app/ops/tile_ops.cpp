@@ -121,7 +121,8 @@ static bool is_shadows_highlights(const records::Adjustment& a) {
 
 EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id,
                                            const TiledImage* coverage,
-                                           const records::Adjustment& adjustment) {
+                                           const records::Adjustment& adjustment,
+                                           bool view_copies) {
     TiledImage* target = LUMARA_TRY(paint_target(doc, layer_id, false));
     const Rect stored = stored_tiles_rect(*target);
     const Rect rect = coverage ? coverage_bounds(*coverage, stored) : stored;
@@ -148,7 +149,7 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
         },
         [&](TileKey key, const float* weights) {
             return raster::adjust_tile_u8(source, key, compiled, mode, tables ? &*tables : nullptr,
-                                          weights);
+                                          weights, view_copies);
         });
     return rect;
 }

@@ -6,6 +6,7 @@
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "l10n/sheet_texts.h"
+#include "raster/adjust_u8.h"
 #include "records/adjust/settings.h"
 
 namespace corvel_app::editor::sheets {
@@ -87,7 +88,10 @@ void AdjustSheet::set_curve(std::vector<records::CurvePoint> points) {
 void AdjustSheet::refresh_preview() {
     auto e = editor();
     if (!e) return;
-    auto op = handlers::adjustment_step_operation(panels::AnyAdjustment{adjustment_}, as_layer_);
+    // The preview's tiles come with the view's shrunk copies: at fit the view then makes its
+    // levels without another pass over the full pixels.
+    auto op =
+        handlers::adjustment_step_operation(panels::AnyAdjustment{adjustment_}, as_layer_, true);
     if (as_layer_) {
         // A new adjustment layer costs no pixel work until drawn: it shows at once.
         preview_.reset();
@@ -113,6 +117,12 @@ void AdjustSheet::confirm() {
     if (taken && tab && taken->tab_id == tab->id) {
         stored = std::move(taken->result);
         change_count = taken->change_count;
+        // What is kept in the history keeps no copies the pool does not count.
+        if (stored->document && tab->active_layer)
+            if (const raster::Layer* l =
+                    raster::find_layer_by_id(*stored->document, *tab->active_layer))
+                if (const raster::TiledImage* img = l->content_image())
+                    raster::drop_view_copies(*img);
     }
     handlers::apply_adjustment_sheet(editor, panels::AnyAdjustment{adjustment_}, as_layer_, *jobs,
                                      *host, std::move(stored), change_count);
