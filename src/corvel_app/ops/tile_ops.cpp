@@ -137,9 +137,14 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
     // Compiled once for the whole pass; every tile reads it.
     const raster::CompiledAdjustment compiled = raster::compile_adjustment(adjustment, mode);
     const unsigned n = std::min(colour_channels(mode), target->samples_per_pixel());
-    // An 8-bit layer is worked from its bytes, through tables where the channels stay apart.
+    // Where the channels stay apart, an 8-bit layer is worked from its bytes through tables.
     const std::optional<raster::ByteTables> tables = raster::byte_tables(compiled, mode, n);
     const TiledImage& source = *target;
+    TileShortcut bytes;
+    if (tables)
+        bytes = [&](TileKey key, const float* weights) {
+            return raster::adjust_tile_u8(source, key, *tables, weights, view_copies);
+        };
     *target = run_tile_pass(
         source, rect, coverage, false,
         [&](FloatBuffer& b, TileKey) {
@@ -147,10 +152,7 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
             for (std::size_t i = 0; i < b.width * b.height; ++i)
                 raster::apply_compiled_adjustment(b.data.data() + i * c, n, compiled, mode);
         },
-        [&](TileKey key, const float* weights) {
-            return raster::adjust_tile_u8(source, key, compiled, mode, tables ? &*tables : nullptr,
-                                          weights, view_copies);
-        });
+        bytes);
     return rect;
 }
 
