@@ -104,27 +104,29 @@ TEST(SheetPreview, ANewerRequestDiscardsARunningOne) {
 }
 
 TEST(SheetPreview, TheFullRunBehindAFirstLookYieldsToTheWindow) {
-    // With a first look, the full run is finishing behind it and goes as work nobody waits on;
-    // without one, the full run is what the user waits for.
-    for (const bool with_quick : {true, false}) {
-        SCOPED_TRACE(with_quick);
+    // With a first look, the full run is finishing behind it and goes as work nobody waits on,
+    // unless the caller says it is cheap enough to be what the user waits for next; without
+    // one, the full run is what the user waits for.
+    struct Case {
+        bool with_quick, yields;
+        std::vector<bool> posted_low;
+    };
+    for (const Case& c : {Case{true, true, {false, true}}, Case{true, false, {false, false}},
+                          Case{false, true, {false}}}) {
+        SCOPED_TRACE(testing::Message() << c.with_quick << c.yields);
         Fixture f;
         auto quick_runs = std::make_shared<int>(0);
         std::vector<std::uint64_t> looks;
         f.preview.request(
             snapshot(), counting(f.runs),
             [&](const PreviewResult& r) { f.shown.push_back(r.request); },
-            with_quick ? counting(quick_runs) : nullptr,
-            [&](const PreviewResult& r) { looks.push_back(r.request); });
+            c.with_quick ? counting(quick_runs) : nullptr,
+            [&](const PreviewResult& r) { looks.push_back(r.request); }, nullptr, c.yields);
         f.settle();
         EXPECT_EQ(*f.runs, 1);
         EXPECT_EQ(f.shown, std::vector<std::uint64_t>{1});
-        if (with_quick) {
-            EXPECT_EQ(*quick_runs, 1);
-            EXPECT_EQ(f.exec.posted_low, (std::vector<bool>{false, true}));
-        } else {
-            EXPECT_EQ(f.exec.posted_low, std::vector<bool>{false});
-        }
+        EXPECT_EQ(*quick_runs, c.with_quick ? 1 : 0);
+        EXPECT_EQ(f.exec.posted_low, c.posted_low);
     }
 }
 

@@ -221,6 +221,26 @@ TEST(AdjustSheet, APreviewsTilesCarryTheViewsCopiesAndTheAppliedOnesNone) {
     }
 }
 
+// Behind a first look, the full run of a table adjustment of an 8-bit layer goes at the
+// priority of the work the user waits for; one that mixes channels yields to the window.
+TEST(AdjustSheet, OnlyAFullRunWorkedFromBytesGoesAheadOfBackgroundWork) {
+    for (const auto& [choice, low] : {std::pair{levels, false}, std::pair{hue_saturation, true}}) {
+        SCOPED_TRACE(int(choice));
+        ShownReduced v;
+        SheetRig& r = v.r;
+        AdjustSheet& s = open_pixels_sheet(r, choice);
+        r.settle();
+        r.exec.posted_low.clear();
+        s.set_row(0, 30);
+        r.settle();
+        ASSERT_TRUE(r.editor->preview_part().document);
+        // The first look, then the full run.
+        ASSERT_GE(r.exec.posted_low.size(), 2u);
+        EXPECT_FALSE(r.exec.posted_low[0]);
+        EXPECT_EQ(r.exec.posted_low[1], low);
+    }
+}
+
 TEST(AdjustSheet, ApplyWhileWorkingRunsOneStepJob) {
     SheetRig r;
     Editor::Tab& tab = r.picture();

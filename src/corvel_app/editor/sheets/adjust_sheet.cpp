@@ -98,7 +98,18 @@ void AdjustSheet::refresh_preview() {
         preview_now(*e, op);
         return;
     }
-    preview_.request_at_shown_level(*e, std::move(op));
+    preview_.request_at_shown_level(*e, std::move(op), !worked_from_bytes(*e));
+}
+
+bool AdjustSheet::worked_from_bytes(Editor& editor) const {
+    // The full run of an 8-bit layer through byte tables costs a few milliseconds of the workers.
+    const Editor::Tab* tab = editor.current_tab();
+    if (!tab || !tab->active_layer) return false;
+    const raster::Document& doc = tab->document();
+    const raster::Layer* l = raster::find_layer_by_id(doc, *tab->active_layer);
+    const raster::TiledImage* img = l ? l->content_image() : nullptr;
+    return img && img->depth() == raster::SampleDepth::u8 &&
+           raster::keeps_channels_apart(adjustment_, doc.mode);
 }
 
 void AdjustSheet::confirm() {

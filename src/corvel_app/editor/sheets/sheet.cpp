@@ -192,7 +192,8 @@ void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"));
 }
 
-void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op) {
+void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op,
+                                         bool full_run_yields) {
     // The reductions kept for the view are the canvas's, reached through the sheet's editor.
     const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
     if (!bound) return request(hosting, op);
@@ -240,7 +241,7 @@ void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOpera
         show_first_look(*e, r.result.document->shallow_clone(), level);
     };
     preview_->request(std::move(snap), std::move(op), std::move(on_full), std::move(quick),
-                      std::move(on_quick));
+                      std::move(on_quick), nullptr, full_run_yields);
 }
 
 std::optional<TakenPreview> LivePreview::take_current() {

@@ -101,8 +101,9 @@ class LivePreview {
     // The same with `op` itself as the first look, worked at once on the picture reduced to
     // the level the canvas shows (raster::reduced_document), for operations that change each
     // pixel by itself (an adjustment); as request(editor, op) where the picture is shown at
-    // full size or cannot be reduced.
-    void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op);
+    // full size or cannot be reduced. `full_run_yields` as tasks::SheetPreview::request.
+    void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op,
+                                bool full_run_yields = true);
     // The finished result of the latest request, taken out; none while it works.
     std::optional<TakenPreview> take_current();
     // No task and no result (a sheet switched to a preview of its own).

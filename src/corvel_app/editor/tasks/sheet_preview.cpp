@@ -37,7 +37,7 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
 }
 
 void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
-                           StepOperation quick, OnReady on_quick, Hold hold) {
+                           StepOperation quick, OnReady on_quick, Hold hold, bool full_run_yields) {
     State& s = *state_;
     const std::uint64_t number = ++s.latest;
     s.kept.reset();
@@ -87,7 +87,7 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
     auto shared_snapshot = std::make_shared<TabSnapshot>(std::move(*snapshot));
     // With a first look shown, the full run is finishing behind it: it yields the processors to
     // the window's next input. Without one, the full run is what the user waits for.
-    const bool finishing = bool(quick);
+    const bool finishing = quick && full_run_yields;
     auto start_full = [weak, number, shared_snapshot, op, on_ready, finishing] {
         auto self = weak.lock();
         if (!self || self->latest != number) return;
