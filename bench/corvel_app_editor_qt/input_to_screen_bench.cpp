@@ -10,10 +10,11 @@
 // brush row runs once more with every dab laid at full size on the spot, as the baseline of the
 // big brush shown at the canvas's level first.
 //
-// The Levels and opacity rows run once more under a generated load (two busy processes a core, at
-// the ordinary OS priority, as other builds on the machine), beside the unloaded rows in the same
-// run: work the window waits for goes ahead of background work, so the loaded figures should grow
-// about in proportion to the share of the processors left, not by whole seconds.
+// The Levels rows (as a layer and on the pixels) and the opacity row run once more under a
+// generated load (two busy processes a core, at the ordinary OS priority, as other builds on the
+// machine), beside the unloaded rows in the same run: work the window waits for goes ahead of
+// background work, so the loaded figures should grow about in proportion to the share of the
+// processors left, not by whole seconds.
 //
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP, as its own layer
 // (the sheet's default) and on the pixels; the layer's opacity
@@ -295,8 +296,9 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
         if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, s))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
-    s.report(state, on_pixels ? (profile ? "Levels step on the pixels, 24 MP with sRGB profile"
-                                         : "Levels step on the pixels, 24 MP")
+    s.report(state, on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
+                                 : loaded ? "Levels step on the pixels, 24 MP, under load"
+                                          : "Levels step on the pixels, 24 MP")
                     : size == script_window ? "Levels step, 24 MP with sRGB profile, 1440 x 900"
                     : profile               ? "Levels step, 24 MP with sRGB profile"
                     : loaded                ? "Levels step, 24 MP, under load"
@@ -606,6 +608,9 @@ BENCHMARK_CAPTURE(levels_step, plain_loaded, false, false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 BENCHMARK_CAPTURE(levels_step, on_pixels_srgb_profile, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, on_pixels_loaded, false, true, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);

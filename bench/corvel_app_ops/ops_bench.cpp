@@ -15,6 +15,7 @@
 
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops/tile_ops.h"
+#include "raster/adjust.h"
 #include "raster/composite.h"
 #include "support/noisy_document.h"
 
@@ -126,6 +127,49 @@ void BM_LevelsFeathered24(benchmark::State& state) {
     report(state, total, double(kW) * kH / 1e6);
 }
 BENCHMARK(BM_LevelsFeathered24)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// An adjustment of the 24 MP 8-bit layer as the sheet's preview and Apply work it (from its
+// bytes), beside the float road it replaced (each tile read as floats, adjusted a pixel at a
+// time, stored again) in the same run: range(0) the kind (0 Levels, 1 Brightness/Contrast,
+// 2 Hue/Saturation, which mixes channels), range(1) 1 within the feathered selection,
+// range(2) 1 for the float road.
+void BM_AdjustEightBit24(benchmark::State& state) {
+    const raster::Document& src = layer24();
+    const records::Adjustment kinds[] = {
+        records::adjust::Levels{{{0.1f, 0.9f, 1.3f, 0.0f, 1.0f}}},
+        records::adjust::BrightnessContrast{20, 30, false},
+        records::adjust::HueSaturation{20, -15, 5, false, {}},
+    };
+    const records::Adjustment& a = kinds[state.range(0)];
+    const raster::TiledImage* sel = state.range(1) ? &feathered() : nullptr;
+    const bool float_road = state.range(2) != 0;
+    double total = 0;
+    for (auto _ : state) {
+        raster::Document d = src.shallow_clone();
+        const auto t0 = Clock::now();
+        if (float_road) {
+            raster::TiledImage& img = *d.layers[0].content_image();
+            const raster::Rect stored = stored_tiles_rect(img);
+            const raster::Rect rect = sel ? coverage_bounds(*sel, stored) : stored;
+            const raster::CompiledAdjustment c = raster::compile_adjustment(a, d.mode);
+            img = run_tile_pass(img, rect, sel, false, [&](FloatBuffer& b, TileKey) {
+                for (std::size_t i = 0; i < b.width * b.height; ++i)
+                    raster::apply_compiled_adjustment(b.data.data() + i * b.channels, 3, c, d.mode);
+            });
+        } else {
+            auto r = apply_adjustment_to_layer(d, 1, sel, a);
+            benchmark::DoNotOptimize(r);
+        }
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    report(state, total, double(kW) * kH / 1e6);
+}
+BENCHMARK(BM_AdjustEightBit24)
+    ->ArgNames({"kind", "selection", "float_road"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_ColourRange24(benchmark::State& state) {
     const raster::Document& src = layer24();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "raster/stroke_view_copies.h"
+
 namespace raster {
 
 namespace adj = records::adjust;
@@ -47,22 +49,6 @@ void tile_by_tables(const std::uint8_t* in, std::uint8_t* out, unsigned spp, con
     }
 }
 
-// The compiled adjustment a pixel, for the kinds that mix channels.
-void tile_by_pixels(const std::uint8_t* in, std::uint8_t* out, unsigned spp, unsigned n,
-                    const CompiledAdjustment& c, ColourMode mode, const float* coverage) {
-    float old[max_samples], v[max_samples];
-    for (std::size_t p = 0; p < std::size_t(tile_pixels); ++p) {
-        const std::uint8_t* s = in + p * spp;
-        std::uint8_t* d = out + p * spp;
-        for (unsigned ch = 0; ch < spp; ++ch) v[ch] = old[ch] = u8_to_float(s[ch]);
-        apply_compiled_adjustment(v, n, c, mode);
-        const float k = coverage ? coverage[p] : 1.0f;
-        if (k != 1.0f)
-            for (unsigned ch = 0; ch < spp; ++ch) v[ch] = mixed(v[ch], old[ch], k);
-        for (unsigned ch = 0; ch < spp; ++ch) d[ch] = float_to_u8(v[ch]);
-    }
-}
-
 }  // namespace
 
 bool keeps_channels_apart(const records::Adjustment& a, ColourMode mode) {
@@ -95,11 +81,11 @@ std::optional<ByteTables> byte_tables(const CompiledAdjustment& c, ColourMode mo
 }
 
 std::optional<TileRef> adjust_tile_u8(const TiledImage& image, TileKey key,
-                                      const CompiledAdjustment& c, ColourMode mode,
-                                      const ByteTables* tables, const float* coverage) {
+                                      const ByteTables& tables, const float* coverage,
+                                      bool view_copies) {
     const unsigned spp = image.samples_per_pixel();
     if (image.depth() != SampleDepth::u8 || image.extra_channels() != 1 ||
-        image.default_value() != 0.0f || spp > max_samples || (tables && tables->channels >= spp))
+        image.default_value() != 0.0f || spp > max_samples || tables.channels >= spp)
         return std::nullopt;
     const TileRef tile = image.tile(key);
     if (!tile || tile->depth() != SampleDepth::u8 || tile->lost()) return std::nullopt;
@@ -110,10 +96,7 @@ std::optional<TileRef> adjust_tile_u8(const TiledImage& image, TileKey key,
     SampleBuffer made(SampleDepth::u8, image.tile_sample_count());
     const std::uint8_t* in = samples->u8().data();
     std::uint8_t* out = made.u8().data();
-    if (tables)
-        tile_by_tables(in, out, spp, *tables, coverage);
-    else
-        tile_by_pixels(in, out, spp, std::min(colour_channels(mode), spp), c, mode, coverage);
+    tile_by_tables(in, out, spp, tables, coverage);
     // A layer image stores nothing where every pixel is clear, and knows an opaque tile.
     std::uint8_t any = 0, all = 255;
     const std::size_t count = image.tile_sample_count();
@@ -123,9 +106,21 @@ std::optional<TileRef> adjust_tile_u8(const TiledImage& image, TileKey key,
     }
     if (!any) return TileRef{};
     const bool opaque = all == 255;
+    Tile::Half8 half;
+    if (view_copies && spp == 4 && opaque && image.mode() == ColourMode::rgb) {
+        auto h = std::make_shared<std::vector<std::uint8_t>>(stroke_copies_bytes);
+        shrink_for_stroke(out, h->data());
+        half = std::move(h);
+    }
     TileRef result = Tile::make(image.pool(), std::move(made));
     if (spp == 4) result->note_opaque8(opaque);
+    if (half) result->keep_half8(std::move(half));
     return result;
+}
+
+void drop_view_copies(const TiledImage& image) {
+    for (const auto& [key, tile] : image.tiles())
+        if (tile) tile->keep_half8(nullptr);
 }
 
 }  // namespace raster

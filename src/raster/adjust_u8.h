@@ -1,10 +1,9 @@
 #pragma once
-// An adjustment worked straight on the bytes of an 8-bit layer. Each sample goes through the
-// very float steps the float road takes (the byte read as a float, the compiled adjustment, a
-// selection's mix, the float stored as a byte), so the tiles come out byte for byte the same;
-// only the float tile and the per-pixel work are saved. Where the adjustment leaves every
-// colour channel a function of its own sample alone, that work is done once per setting for
-// the 256 bytes of each channel, and a pixel costs a lookup a sample.
+// An adjustment worked straight on the bytes of an 8-bit layer, for the adjustments that leave
+// every colour channel a function of its own sample alone: what the float road makes of each
+// byte (the byte read as a float, the compiled adjustment, a selection's mix, the float stored
+// as a byte) is worked out once per setting for the 256 bytes of each channel, so a pixel costs
+// a lookup a sample and the tiles come out byte for byte the float road's.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -32,15 +31,21 @@ bool keeps_channels_apart(const records::Adjustment& a, ColourMode mode);
 // adjustment over the 256 bytes; none where the adjustment mixes channels.
 std::optional<ByteTables> byte_tables(const CompiledAdjustment& c, ColourMode mode, unsigned n);
 
-// The tile `key` of the 8-bit layer image `image` adjusted as the float road adjusts it: with
-// `tables` a lookup a sample, without them the compiled adjustment a pixel. `coverage` holds the
-// tile's 65536 weights (null for the whole tile): a weight of 1 takes the adjusted sample, any
-// other mixes old and new as the float road does. The tile is none where every pixel comes out
-// clear, as the float road would store nothing there. Nothing (no value) where the tile is not
-// of that kind: no stored tile, another depth, a default other than clear, or a lost tile; the
-// caller then takes the float road.
+// The tile `key` of the 8-bit layer image `image` adjusted as the float road adjusts it, through
+// `tables`. `coverage` holds the tile's 65536 weights (null for the whole tile): a weight of 1
+// takes the adjusted sample, any other mixes old and new as the float road does. The tile is
+// none where every pixel comes out clear, as the float road would store nothing there. Nothing
+// (no value) where the tile is not of that kind: no stored tile, another depth, a default other
+// than clear, or a lost tile; the caller then takes the float road. With `view_copies`, an
+// opaque RGBA tile comes with the shrunk copies the view's next two levels are made of
+// (Tile::half8), worked out while its bytes are at hand: a preview shown at fit then costs the
+// view no pass over the full pixels. The pool does not count those copies: whoever keeps such
+// tiles gives them up (drop_view_copies) once the view has had them.
 std::optional<TileRef> adjust_tile_u8(const TiledImage& image, TileKey key,
-                                      const CompiledAdjustment& c, ColourMode mode,
-                                      const ByteTables* tables, const float* coverage);
+                                      const ByteTables& tables, const float* coverage,
+                                      bool view_copies = false);
+
+// Every stored tile of `image` gives up the shrunk copies it carries for the view.
+void drop_view_copies(const TiledImage& image);
 
 }  // namespace raster

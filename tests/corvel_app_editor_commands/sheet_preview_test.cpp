@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "corvel_app_ops/fixtures.h"
 #include "support/manual_executor.h"
 
@@ -55,6 +57,37 @@ TEST(SheetPreview, ASliderDragComputesOnePreviewWhenItRests) {
     EXPECT_FALSE(f.preview.take_current());  // taken once
 }
 
+// Once a full run came back quicker than the pause, the next waits only as long as that run
+// took; after a run slower than the pause, a drag again computes one result when it rests.
+TEST(SheetPreview, ThePauseIsNoLongerThanTheLatestFullRunTook) {
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow);
+        Fixture f;
+        auto op = std::make_shared<const StepFunction>(
+            [runs = f.runs, slow](raster::Document&,
+                                  const StepContext&) -> ops::EditResult<StepOutcome> {
+                ++*runs;
+                if (slow) std::this_thread::sleep_for(SheetPreview::pause + 20ms);
+                return StepOutcome{};
+            });
+        auto ask = [&] {
+            f.preview.request(snapshot(), op,
+                              [&](const PreviewResult& r) { f.shown.push_back(r.request); });
+        };
+        ask();
+        f.exec.advance(SheetPreview::pause - 1ms);
+        EXPECT_TRUE(f.exec.back.empty()) << "the first run waits the whole pause";
+        f.settle();
+        ASSERT_EQ(*f.runs, 1);
+        ask();
+        f.exec.advance(slow ? SheetPreview::pause - 1ms : 2ms);
+        EXPECT_EQ(f.exec.back.size(), slow ? 0u : 1u);
+        f.settle();
+        EXPECT_EQ(*f.runs, 2);
+        EXPECT_EQ(f.shown, (std::vector<std::uint64_t>{1, 2}));
+    }
+}
+
 TEST(SheetPreview, ANewerRequestDiscardsARunningOne) {
     Fixture f;
     f.ask();
@@ -71,27 +104,29 @@ TEST(SheetPreview, ANewerRequestDiscardsARunningOne) {
 }
 
 TEST(SheetPreview, TheFullRunBehindAFirstLookYieldsToTheWindow) {
-    // With a first look, the full run is finishing behind it and goes as work nobody waits on;
-    // without one, the full run is what the user waits for.
-    for (const bool with_quick : {true, false}) {
-        SCOPED_TRACE(with_quick);
+    // With a first look, the full run is finishing behind it and goes as work nobody waits on,
+    // unless the caller says it is cheap enough to be what the user waits for next; without
+    // one, the full run is what the user waits for.
+    struct Case {
+        bool with_quick, yields;
+        std::vector<bool> posted_low;
+    };
+    for (const Case& c : {Case{true, true, {false, true}}, Case{true, false, {false, false}},
+                          Case{false, true, {false}}}) {
+        SCOPED_TRACE(testing::Message() << c.with_quick << c.yields);
         Fixture f;
         auto quick_runs = std::make_shared<int>(0);
         std::vector<std::uint64_t> looks;
         f.preview.request(
             snapshot(), counting(f.runs),
             [&](const PreviewResult& r) { f.shown.push_back(r.request); },
-            with_quick ? counting(quick_runs) : nullptr,
-            [&](const PreviewResult& r) { looks.push_back(r.request); });
+            c.with_quick ? counting(quick_runs) : nullptr,
+            [&](const PreviewResult& r) { looks.push_back(r.request); }, nullptr, c.yields);
         f.settle();
         EXPECT_EQ(*f.runs, 1);
         EXPECT_EQ(f.shown, std::vector<std::uint64_t>{1});
-        if (with_quick) {
-            EXPECT_EQ(*quick_runs, 1);
-            EXPECT_EQ(f.exec.posted_low, (std::vector<bool>{false, true}));
-        } else {
-            EXPECT_EQ(f.exec.posted_low, std::vector<bool>{false});
-        }
+        EXPECT_EQ(*quick_runs, c.with_quick ? 1 : 0);
+        EXPECT_EQ(f.exec.posted_low, c.posted_low);
     }
 }
 

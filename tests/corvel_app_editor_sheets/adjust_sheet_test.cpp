@@ -13,6 +13,7 @@
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "raster/composite.h"
+#include "raster/stroke_view_copies.h"
 
 namespace corvel_app::editor::sheets {
 namespace {
@@ -182,6 +183,61 @@ TEST(AdjustSheet, OnAPictureShownReducedAFirstLookComesAtOnceAndApplyCommitsTheF
         EXPECT_EQ(
             raster::composite_rect(r.editor->current_tab()->document(), {0, 0, 1024, 768}).data,
             raster::composite_rect(*old_road.document, {0, 0, 1024, 768}).data);
+    }
+}
+
+// The preview of an 8-bit photo comes with the view's shrunk copies of each tile, the very
+// shrink of its bytes; what Apply keeps in the history holds none, which the pool would not count.
+TEST(AdjustSheet, APreviewsTilesCarryTheViewsCopiesAndTheAppliedOnesNone) {
+    ShownReduced v;
+    SheetRig& r = v.r;
+    AdjustSheet& s = open_pixels_sheet(r);
+    r.settle();
+    s.set_row(0, 30);
+    r.settle();
+    ASSERT_TRUE(r.editor->preview_part().document);
+    const raster::Layer* shown =
+        raster::find_layer_by_id(*r.editor->preview_part().document, r.layer);
+    ASSERT_TRUE(shown && shown->content_image());
+    const raster::TiledImage previewed = *shown->content_image();
+    ASSERT_EQ(previewed.tile_count(), 12u);
+    for (const auto& [key, tile] : previewed.tiles()) {
+        const raster::Tile::Half8 half = tile->half8();
+        ASSERT_TRUE(half) << key.col << "," << key.row;
+        std::vector<std::uint8_t> want(raster::stroke_copies_bytes);
+        raster::shrink_for_stroke(tile->load()->u8().data(), want.data());
+        EXPECT_EQ(*half, want);
+    }
+    sheets::confirm_sheet(*r.editor);
+    r.settle();
+    ASSERT_EQ(r.editor->current_tab()->steps.size(), 2u);
+    const raster::Layer* kept =
+        raster::find_layer_by_id(r.editor->current_tab()->document(), r.layer);
+    ASSERT_TRUE(kept && kept->content_image());
+    EXPECT_EQ(kept->content_image()->tile_count(), previewed.tile_count());
+    for (const auto& [key, tile] : kept->content_image()->tiles()) {
+        EXPECT_EQ(tile, previewed.tile(key)) << "the shown tiles themselves";
+        EXPECT_FALSE(tile->half8()) << key.col << "," << key.row;
+    }
+}
+
+// Behind a first look, the full run of a table adjustment of an 8-bit layer goes at the
+// priority of the work the user waits for; one that mixes channels yields to the window.
+TEST(AdjustSheet, OnlyAFullRunWorkedFromBytesGoesAheadOfBackgroundWork) {
+    for (const auto& [choice, low] : {std::pair{levels, false}, std::pair{hue_saturation, true}}) {
+        SCOPED_TRACE(int(choice));
+        ShownReduced v;
+        SheetRig& r = v.r;
+        AdjustSheet& s = open_pixels_sheet(r, choice);
+        r.settle();
+        r.exec.posted_low.clear();
+        s.set_row(0, 30);
+        r.settle();
+        ASSERT_TRUE(r.editor->preview_part().document);
+        // The first look, then the full run.
+        ASSERT_GE(r.exec.posted_low.size(), 2u);
+        EXPECT_FALSE(r.exec.posted_low[0]);
+        EXPECT_EQ(r.exec.posted_low[1], low);
     }
 }
 

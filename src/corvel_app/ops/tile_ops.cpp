@@ -121,7 +121,8 @@ static bool is_shadows_highlights(const records::Adjustment& a) {
 
 EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id,
                                            const TiledImage* coverage,
-                                           const records::Adjustment& adjustment) {
+                                           const records::Adjustment& adjustment,
+                                           bool view_copies) {
     TiledImage* target = LUMARA_TRY(paint_target(doc, layer_id, false));
     const Rect stored = stored_tiles_rect(*target);
     const Rect rect = coverage ? coverage_bounds(*coverage, stored) : stored;
@@ -136,9 +137,14 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
     // Compiled once for the whole pass; every tile reads it.
     const raster::CompiledAdjustment compiled = raster::compile_adjustment(adjustment, mode);
     const unsigned n = std::min(colour_channels(mode), target->samples_per_pixel());
-    // An 8-bit layer is worked from its bytes, through tables where the channels stay apart.
+    // Where the channels stay apart, an 8-bit layer is worked from its bytes through tables.
     const std::optional<raster::ByteTables> tables = raster::byte_tables(compiled, mode, n);
     const TiledImage& source = *target;
+    TileShortcut bytes;
+    if (tables)
+        bytes = [&](TileKey key, const float* weights) {
+            return raster::adjust_tile_u8(source, key, *tables, weights, view_copies);
+        };
     *target = run_tile_pass(
         source, rect, coverage, false,
         [&](FloatBuffer& b, TileKey) {
@@ -146,10 +152,7 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
             for (std::size_t i = 0; i < b.width * b.height; ++i)
                 raster::apply_compiled_adjustment(b.data.data() + i * c, n, compiled, mode);
         },
-        [&](TileKey key, const float* weights) {
-            return raster::adjust_tile_u8(source, key, compiled, mode, tables ? &*tables : nullptr,
-                                          weights);
-        });
+        bytes);
     return rect;
 }
 

@@ -74,10 +74,13 @@ using TileShortcut =
 TiledImage run_tile_pass(const TiledImage& target, const Rect& rect, const TiledImage* coverage,
                          bool keep_alpha, const TileChange& change, const TileShortcut& shortcut);
 
-// A direct adjustment of the layer's pixels inside the coverage (or the whole layer).
+// A direct adjustment of the layer's pixels inside the coverage (or the whole layer). With
+// `view_copies` (a preview about to be shown), an 8-bit layer's new opaque tiles carry the
+// view's shrunk copies (raster::adjust_tile_u8); a result kept afterwards gives them up.
 EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id,
                                            const TiledImage* coverage,
-                                           const records::Adjustment& adjustment);
+                                           const records::Adjustment& adjustment,
+                                           bool view_copies = false);
 
 // Lays the colour (document's mode, one value per colour channel) at `opacity` over the
 // covered area of the layer's pixels or, with edit_mask, of its mask.

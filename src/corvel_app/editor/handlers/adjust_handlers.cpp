@@ -84,11 +84,11 @@ Outcome add_adjustment_layer(raster::Document& doc, const tasks::StepContext& co
 }
 
 Outcome adjust_pixels(raster::Document& doc, const tasks::StepContext& context,
-                      const records::Adjustment& a) {
+                      const records::Adjustment& a, bool view_copies) {
     if (!context.active_layer) return common::err(EditRefusal::choose_layer_first);
     const raster::TiledImage* selection = context.selection ? &*context.selection : nullptr;
-    const IntRect changed =
-        LUMARA_TRY(ops::apply_adjustment_to_layer(doc, *context.active_layer, selection, a));
+    const IntRect changed = LUMARA_TRY(
+        ops::apply_adjustment_to_layer(doc, *context.active_layer, selection, a, view_copies));
     return tasks::StepOutcome{context.active_layer, {}, changed};
 }
 
@@ -150,14 +150,16 @@ std::string adjustment_step_label(const AnyAdjustment& value) {
     return panels::local_label(std::get<actions::Local>(value));
 }
 
-tasks::StepOperation adjustment_step_operation(const AnyAdjustment& value, bool as_layer) {
+tasks::StepOperation adjustment_step_operation(const AnyAdjustment& value, bool as_layer,
+                                               bool view_copies) {
     return std::make_shared<const tasks::StepFunction>(
-        [value, as_layer](raster::Document& doc, const tasks::StepContext& context) -> Outcome {
+        [value, as_layer, view_copies](raster::Document& doc,
+                                       const tasks::StepContext& context) -> Outcome {
             if (const auto* local = std::get_if<actions::Local>(&value))
                 return apply_local(doc, context, *local);
             const auto& a = std::get<records::Adjustment>(value);
             return as_layer ? add_adjustment_layer(doc, context, a)
-                            : adjust_pixels(doc, context, a);
+                            : adjust_pixels(doc, context, a, view_copies);
         });
 }
 

@@ -44,8 +44,11 @@ std::string adjustment_step_label(const AnyAdjustment& value);
 
 // The sheet's operation, for a step job or an immediate step: a direct correction of the active
 // layer's pixels (colour pictures only), the adjustment applied to them, or with `as_layer` a
-// new adjustment layer above the active one that becomes the active layer.
-tasks::StepOperation adjustment_step_operation(const AnyAdjustment& value, bool as_layer);
+// new adjustment layer above the active one that becomes the active layer. With `view_copies`
+// (a preview to be shown), new 8-bit tiles carry the view's shrunk copies
+// (ops::apply_adjustment_to_layer).
+tasks::StepOperation adjustment_step_operation(const AnyAdjustment& value, bool as_layer,
+                                               bool view_copies = false);
 
 // Apply of the adjustment sheet. An adjustment layer is made at once; pixel changes use the
 // sheet's waiting preview result when it is still current, and otherwise run as a step job

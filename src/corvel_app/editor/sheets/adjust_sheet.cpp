@@ -6,6 +6,7 @@
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "l10n/sheet_texts.h"
+#include "raster/adjust_u8.h"
 #include "records/adjust/settings.h"
 
 namespace corvel_app::editor::sheets {
@@ -87,14 +88,28 @@ void AdjustSheet::set_curve(std::vector<records::CurvePoint> points) {
 void AdjustSheet::refresh_preview() {
     auto e = editor();
     if (!e) return;
-    auto op = handlers::adjustment_step_operation(panels::AnyAdjustment{adjustment_}, as_layer_);
+    // The preview's tiles come with the view's shrunk copies: at fit the view then makes its
+    // levels without another pass over the full pixels.
+    auto op =
+        handlers::adjustment_step_operation(panels::AnyAdjustment{adjustment_}, as_layer_, true);
     if (as_layer_) {
         // A new adjustment layer costs no pixel work until drawn: it shows at once.
         preview_.reset();
         preview_now(*e, op);
         return;
     }
-    preview_.request_at_shown_level(*e, std::move(op));
+    preview_.request_at_shown_level(*e, std::move(op), !worked_from_bytes(*e));
+}
+
+bool AdjustSheet::worked_from_bytes(Editor& editor) const {
+    // The full run of an 8-bit layer through byte tables costs a few milliseconds of the workers.
+    const Editor::Tab* tab = editor.current_tab();
+    if (!tab || !tab->active_layer) return false;
+    const raster::Document& doc = tab->document();
+    const raster::Layer* l = raster::find_layer_by_id(doc, *tab->active_layer);
+    const raster::TiledImage* img = l ? l->content_image() : nullptr;
+    return img && img->depth() == raster::SampleDepth::u8 &&
+           raster::keeps_channels_apart(adjustment_, doc.mode);
 }
 
 void AdjustSheet::confirm() {
@@ -113,6 +128,12 @@ void AdjustSheet::confirm() {
     if (taken && tab && taken->tab_id == tab->id) {
         stored = std::move(taken->result);
         change_count = taken->change_count;
+        // What is kept in the history keeps no copies the pool does not count.
+        if (stored->document && tab->active_layer)
+            if (const raster::Layer* l =
+                    raster::find_layer_by_id(*stored->document, *tab->active_layer))
+                if (const raster::TiledImage* img = l->content_image())
+                    raster::drop_view_copies(*img);
     }
     handlers::apply_adjustment_sheet(editor, panels::AnyAdjustment{adjustment_}, as_layer_, *jobs,
                                      *host, std::move(stored), change_count);

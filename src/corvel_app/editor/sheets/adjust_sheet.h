@@ -41,6 +41,9 @@ class AdjustSheet final : public Sheet {
 
   private:
     void refresh_preview();
+    // Whether the active layer is 8-bit and the adjustment keeps its channels apart, so that
+    // the full run works through byte tables.
+    bool worked_from_bytes(Editor& editor) const;
     void set_adjustment(records::Adjustment a);
 
     records::Adjustment adjustment_;

@@ -201,10 +201,11 @@ void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"));
 }
 
-void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op) {
+void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op,
+                                         bool full_run_yields) {
     const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
     if (!bound) return request(hosting, op);
-    request_at_level(*bound, op, op, first_look_level(*bound), nullptr, false);
+    request_at_level(*bound, op, op, first_look_level(*bound), nullptr, false, full_run_yields);
 }
 
 void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op,
@@ -213,12 +214,14 @@ void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOpera
     const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
     if (!bound || !at_level || level != first_look_level(*bound))
         return request(hosting, op, std::move(full_size));
-    request_at_level(*bound, std::move(op), std::move(at_level), level, std::move(full_size), true);
+    request_at_level(*bound, std::move(op), std::move(at_level), level, std::move(full_size), true,
+                     true);
 }
 
 void LivePreview::request_at_level(Editor& editor, tasks::StepOperation op,
                                    tasks::StepOperation at_level, std::uint32_t level,
-                                   tasks::StepOperation full_size, bool held) {
+                                   tasks::StepOperation full_size, bool held,
+                                   bool full_run_yields) {
     // The reductions kept for the view are the canvas's, reached through the sheet's editor.
     Editor::Tab* tab = editor.current_tab();
     if (!tab || !op || level == 0 || !editor.services().executor) return request(editor, op);
@@ -277,7 +280,7 @@ void LivePreview::request_at_level(Editor& editor, tasks::StepOperation op,
     tasks::SheetPreview::Hold hold;
     if (held) hold = hold_until_shown(editor.weak_from_this(), editor.services().executor, before);
     preview_->request(std::move(snap), std::move(op), std::move(on_full), std::move(quick),
-                      std::move(on_quick), std::move(hold));
+                      std::move(on_quick), std::move(hold), full_run_yields);
 }
 
 std::optional<TakenPreview> LivePreview::take_current() {

@@ -101,8 +101,9 @@ class LivePreview {
     // The same with `op` itself as the first look, worked at once on the picture reduced to
     // the level the canvas shows (raster::reduced_document), for operations that change each
     // pixel by itself (an adjustment); as request(editor, op) where the picture is shown at
-    // full size or cannot be reduced.
-    void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op);
+    // full size or cannot be reduced. `full_run_yields` as tasks::SheetPreview::request.
+    void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op,
+                                bool full_run_yields = true);
     // The same with `at_level` worked on the reduced picture instead of `op`: an operation that
     // reads around each pixel, made for `level` (its distances shrunk with the picture), as a
     // filter's first look. The full run then starts once the canvas shows the first look whole
@@ -122,7 +123,8 @@ class LivePreview {
 
   private:
     void request_at_level(Editor& editor, tasks::StepOperation op, tasks::StepOperation at_level,
-                          std::uint32_t level, tasks::StepOperation full_size, bool held);
+                          std::uint32_t level, tasks::StepOperation full_size, bool held,
+                          bool full_run_yields);
 
     Sheet& owner_;
     std::optional<tasks::SheetPreview> preview_;

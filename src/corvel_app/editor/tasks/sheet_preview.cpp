@@ -1,5 +1,7 @@
 #include "corvel_app/editor/tasks/sheet_preview.h"
 
+#include <algorithm>
+
 namespace corvel_app::editor::tasks {
 
 struct SheetPreview::State {
@@ -13,6 +15,8 @@ struct SheetPreview::State {
     // share the cores and the first look comes as early as it can.
     std::uint64_t quick_running = 0;
     std::function<void()> full_waiting;
+    // How long the latest full run that came back took: the pause waits no longer than that.
+    std::chrono::steady_clock::duration last_run = pause;
     // The request a background run may still start for; a newer request moves it on, so a run
     // that has not started when superseded does not start at all.
     std::shared_ptr<std::atomic<std::uint64_t>> live =
@@ -33,7 +37,7 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
 }
 
 void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
-                           StepOperation quick, OnReady on_quick, Hold hold) {
+                           StepOperation quick, OnReady on_quick, Hold hold, bool full_run_yields) {
     State& s = *state_;
     const std::uint64_t number = ++s.latest;
     s.kept.reset();
@@ -83,7 +87,7 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
     auto shared_snapshot = std::make_shared<TabSnapshot>(std::move(*snapshot));
     // With a first look shown, the full run is finishing behind it: it yields the processors to
     // the window's next input. Without one, the full run is what the user waits for.
-    const bool finishing = bool(quick);
+    const bool finishing = quick && full_run_yields;
     auto start_full = [weak, number, shared_snapshot, op, on_ready, finishing] {
         auto self = weak.lock();
         if (!self || self->latest != number) return;
@@ -92,13 +96,17 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
         StepExecutor* exec = self->executor;
         auto run = [weak, number, shared_snapshot, context, op, on_ready, live, exec] {
             if (live->load() != number) return;
+            const auto began = std::chrono::steady_clock::now();
             PreviewResult done{
                 run_step_operation(*op, std::move(shared_snapshot->document), context), number,
                 shared_snapshot->change_count, shared_snapshot->tab_id};
+            const auto took = std::chrono::steady_clock::now() - began;
             auto result = std::make_shared<PreviewResult>(std::move(done));
-            exec->foreground([weak, number, result, on_ready] {
+            exec->foreground([weak, number, result, on_ready, took] {
                 auto self = weak.lock();
-                if (!self || self->latest != number) return;
+                if (!self) return;
+                self->last_run = took;
+                if (self->latest != number) return;
                 self->task_running = false;
                 self->full_came = number;
                 self->kept = *result;
@@ -110,7 +118,12 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
         else
             exec->background(std::move(run));
     };
-    s.executor->foreground_after(pause, [weak, number, start_full] {
+    // A full run that takes less than the pause costs less than waiting for it: the pause is
+    // as long as the latest full run took, at most `pause`, and a drag of a cheap setting
+    // computes a result a step while an expensive one still computes one when it rests.
+    const auto wait = std::min<std::chrono::milliseconds>(
+        pause, std::chrono::ceil<std::chrono::milliseconds>(s.last_run));
+    s.executor->foreground_after(wait, [weak, number, start_full] {
         auto self = weak.lock();
         if (!self || self->latest != number) return;  // a newer request came within the pause
         if (self->quick_running == number)

@@ -1,7 +1,8 @@
 #pragma once
 // The live preview of a sheet (filter, adjustment, layer style): every change of its settings
 // asks for a preview, computed off the UI thread on a snapshot of the active tab after a pause of
-// 60 ms, so a slider drag computes nothing until it rests and then exactly one result. The last
+// 60 ms, so a slider drag computes nothing until it rests and then exactly one result; once a
+// full run came back quicker than that, the pause is as long as that run took. The last
 // result is kept for Apply, which commits it without computing it again. A request may bring a
 // first look as well: a quick operation (the filter on the picture at the shown mip level) that
 // starts at once, without the pause, and whose result is shown until the full one replaces it;
@@ -46,9 +47,13 @@ class SheetPreview {
     // The same with a first look: `quick` runs on its own copy of the snapshot at once, and its
     // result reaches `on_quick` while it answers the latest request and the full result has not
     // come yet; the full run starts after the pause once the first look is done (and, with
-    // `hold`, once the hold releases it). Without `quick` this is the request above.
+    // `hold`, once the hold releases it). Without `quick` this is the request above. Behind a
+    // first look the full run yields the processors to the window, unless `full_run_yields` is
+    // false: a run as cheap as an 8-bit table adjustment is what the user waits for next, and
+    // at the lowest priority a loaded machine would keep it back for seconds.
     void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
-                 StepOperation quick, OnReady on_quick, Hold hold = nullptr);
+                 StepOperation quick, OnReady on_quick, Hold hold = nullptr,
+                 bool full_run_yields = true);
     // The kept result when it answers the latest request; Apply then commits it (or runs a step
     // job when it is stale by then). Taking it leaves none kept.
     std::optional<PreviewResult> take_current();
