@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/editor.h"
 #include "raster/composite.h"
 #include "raster/tile_pool.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
 

@@ -201,4 +201,15 @@ else
   sed 's/^/    /' <<<"$out"
   failed=$((failed + 1))
 fi
+# The libraries above the hub reach it through roles that name what they use: no header of the
+# sheets, the tasks, the commands, the assistants' execution or the panels takes the whole editor.
+if out=$(cd "$root" && grep -rn --include='*.h' 'Editor&' src/corvel_app/editor/sheets \
+  src/corvel_app/editor/tasks src/corvel_app/editor/commands src/corvel_app/ai/exec \
+  src/corvel_app/editor/panels); then
+  echo "FAIL roles: headers take the whole editor (take the roles they use instead):"
+  sed 's/^/    /' <<<"$out"
+  failed=$((failed + 1))
+else
+  echo "ok   roles: no header of the sheets, tasks, commands, ai/exec or panels takes Editor&"
+fi
 [ "$failed" = 0 ]

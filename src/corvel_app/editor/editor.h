@@ -17,11 +17,13 @@
 #include "corvel_app/editor/actions_editing.h"
 #include "corvel_app/editor/actions_part.h"
 #include "corvel_app/editor/ai_editing.h"
+#include "corvel_app/editor/canvas_tool_roads.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/canvas_tools_editing.h"
 #include "corvel_app/editor/canvas_viewing.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/colour_editing.h"
+#include "corvel_app/editor/command_roads.h"
 #include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
@@ -104,6 +106,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public CanvasToolsEditing,
                public ToolSettingsEditing,
                public QuickMaskSwitching,
+               // The canvas's input (editor/commands/canvas_input.h, tool_commands.h).
+               public CanvasToolRoads,
+               // The menus' commands (editor/commands/handlers.h).
+               public CommandRoads,
                // The assistants' changes (ai/exec).
                public AiEditing {
   public:
@@ -389,6 +395,55 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::weak_ptr<AiEditing> ai_editing_handle() override;
     bool begin_subject_search(std::uint32_t tab_id) override;
     SubjectEditing& subject_editing() override { return *this; }
+
+    // ---- The canvas's input and the tools' roads (editor/canvas_tool_roads.cpp) ----
+    Tool active_tool() const override;
+    bool animations_off() const override;
+    CanvasToolsState& canvas_input_state() override;
+    void canvas_input_shown() override;
+    void set_clone_source(std::pair<std::int32_t, std::int32_t> source) override;
+    void liquify_press(PicturePoint at) override;
+    void finish_liquify() override;
+    void abandon_liquify() override;
+    std::optional<Handle> transform_handle_at(PicturePoint at) const override;
+    void finish_transform() override;
+    std::optional<Handle> crop_handle_at(PicturePoint at) const override;
+    void crop_frame_to_picture() override;
+    void finish_crop() override;
+    PicturePoint snapped(PicturePoint at) const override;
+    double shown_zoom() const override;
+    void polygon_corner(PicturePoint at, bool double_click) override;
+    void close_polygon() override;
+    void paint_selection_at(PicturePoint at) override;
+    void wand_select(PicturePoint at, std::uint8_t mode) override;
+    void pick_colour(double x, double y, bool main) override;
+    void erase_similar(double x, double y) override;
+    void fill_area_at(double x, double y) override;
+    void text_click(double x, double y) override;
+    void pen_click(raster::PointF p, bool double_click, double zoom) override;
+    void path_points_press(raster::PointF p, bool shift, bool alt, double zoom) override;
+    void finish_pen(bool closed) override;
+    void begin_paint_stroke(PicturePoint at, bool alt) override;
+    void begin_quick_mask_stroke(PicturePoint at, bool alt) override;
+    void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) override;
+
+    // ---- The menus' commands' roads (editor/command_roads.cpp) ----
+    ClipboardPort* clipboard() const override;
+    void copy_to_clipboard(bool cut, bool merged) override;
+    void paste_picture(raster::SharedBytes bytes, std::string name) override;
+    const tools::ToolState& active_tool_state() const override;
+    std::vector<canvas::path_fit::Subpath> shown_subpaths() const override;
+    bool commit_path_curve(std::string label,
+                           const std::vector<raster::PathElement>& curve) override;
+    bool path_chosen() override;
+    void delete_chosen_path() override;
+    bool begin_layer_transform() override;
+    void add_fill_layer(std::uint8_t kind) override;
+    void auto_correct(AutoCorrection correction) override;
+    void fit_picture_from(std::optional<Instant> start) override;
+    void return_to_start() override;
+    std::weak_ptr<StepJobsEditing> step_jobs_handle() override;
+    std::weak_ptr<DocumentEditing> document_editing_handle() override;
 
   private:
     explicit Editor(EditorServices services);

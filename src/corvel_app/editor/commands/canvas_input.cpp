@@ -1,19 +1,11 @@
 #include "corvel_app/editor/commands/canvas_input.h"
-#include "corvel_app/editor/layer_edit_ops.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
-#include "corvel_app/editor/canvas_tools.h"
-#include "corvel_app/editor/crop_transform.h"
-#include "corvel_app/editor/fill_tools.h"
-#include "corvel_app/editor/guides_snapping.h"
-#include "corvel_app/editor/liquify.h"
-#include "corvel_app/editor/paint_stroke.h"
-#include "corvel_app/editor/paths.h"
-#include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/tools/tool_table.h"
 #include "corvel_app/ops/content_edges.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/canvas_tool_texts.h"
@@ -22,39 +14,25 @@ namespace corvel_app::editor {
 
 namespace {
 
-// What a press or a key on the canvas shows besides the steps it commits (which announce
-// themselves): the gesture's frame over the picture, the tool's state and the status bar.
-void notify(Editor& e) {
-    e.announce(ChangeKind::overlay | ChangeKind::tool | ChangeKind::window);
-}
-
-bool has_tab(const Editor& e) {
-    return e.active_tab && *e.active_tab < e.tabs.size();
-}
-
-canvas::view::TileCanvas* tile_canvas(Editor& e) {
-    return e.canvas_show().canvas;
-}
-
-PicturePoint to_picture(Editor& e, double x, double y) {
-    if (canvas::view::TileCanvas* c = tile_canvas(e)) {
+PicturePoint to_picture(CanvasToolRoads& e, double x, double y) {
+    if (canvas::view::TileCanvas* c = e.tile_canvas()) {
         const canvas::view::Point p = c->view_to_picture_point(x, y);
         return {p.x, p.y};
     }
     return {x, y};
 }
 
-std::optional<canvas::view::MonoTime> animation_start(const Editor& e) {
-    if (e.services().animations_off && e.services().animations_off()) return std::nullopt;
+std::optional<canvas::view::MonoTime> animation_start(const CanvasToolRoads& e) {
+    if (e.animations_off()) return std::nullopt;
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(e.now().time_since_epoch()).count();
     const std::uint64_t n = ns > 0 ? std::uint64_t(ns) : 0;
     return canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
 }
 
-void start_gesture(Editor& e, PointerGesture g) {
-    e.canvas_tools_part().gesture = std::move(g);
-    e.canvas_tools_part().gesture_active = true;
+void start_gesture(CanvasToolRoads& e, PointerGesture g) {
+    e.canvas_input_state().gesture = std::move(g);
+    e.canvas_input_state().gesture_active = true;
 }
 
 // The pixels a move of `l` carries: its own, and for a group those of every layer inside it.
@@ -70,8 +48,8 @@ IntRect moved_pixels_box(const raster::Layer& l) {
 // The box a Move drag snaps: the selection's, else the pixels the layer moves. Only looked for
 // while snapping is on, and from the outer tiles in, since a press on a large layer must not
 // read all its pixels.
-IntRect move_box(const Editor& e, const Editor::Tab& tab, std::uint32_t layer) {
-    if (!e.preferences.snap) return {};
+IntRect move_box(const CanvasToolRoads& e, const DocumentTab& tab, std::uint32_t layer) {
+    if (!e.current_preferences().snap) return {};
     if (tab.selection) return ops::content_bounds_by_edges(*tab.selection);
     if (const raster::Layer* l = raster::find_layer_by_id(tab.document(), layer))
         return moved_pixels_box(*l);
@@ -85,16 +63,16 @@ namespace {
 // What a press does before the tool's own: liquify takes every press while it runs, a press on a
 // ruler draws a guide, and a press on or beside a transform frame drags or applies it. True when
 // one of them took it.
-bool press_taken_before_the_tool(Editor& e, const PressEvent& press, PicturePoint at) {
-    CanvasToolsState& part = e.canvas_tools_part();
+bool press_taken_before_the_tool(CanvasToolRoads& e, const PressEvent& press, PicturePoint at) {
+    CanvasToolsState& part = e.canvas_input_state();
     const Modifiers& m = press.modifiers;
     if (part.liquify) {
         // No other tool acts while liquify runs.
         part.liquify->pointer_down = false;
-        liquify_dab(e, at);
+        e.liquify_press(at);
         return true;
     }
-    if (e.preferences.rulers && !e.preferences.lock_guides) {
+    if (e.current_preferences().rulers && !e.current_preferences().lock_guides) {
         if (press.y < 20) {
             start_gesture(e, GuideDrag{at.y, false});
             return true;
@@ -105,21 +83,21 @@ bool press_taken_before_the_tool(Editor& e, const PressEvent& press, PicturePoin
         }
     }
     if (part.transform) {
-        if (std::optional<Handle> h = hit_transform_handle(e, at))
+        if (std::optional<Handle> h = e.transform_handle_at(at))
             start_gesture(e, TransformDrag{*h, part.transform->quad, at, m.ctrl || m.super});
         else
-            apply_transform(e);  // a click beside the frame applies it
+            e.finish_transform();  // a click beside the frame applies it
         return true;
     }
     return false;
 }
 
 // The press of the active tool on the shown tab.
-void press_with_tool(Editor& e, const tools::ToolTraits& tool, const PressEvent& press,
+void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const PressEvent& press,
                      PicturePoint at) {
-    CanvasToolsState& part = e.canvas_tools_part();
+    CanvasToolsState& part = e.canvas_input_state();
     const Modifiers& m = press.modifiers;
-    Editor::Tab& tab = *e.current_tab();
+    DocumentTab& tab = *e.current_tab();
     using P = tools::Press;
     switch (tool.press) {
         case P::move_layer:
@@ -130,7 +108,7 @@ void press_with_tool(Editor& e, const tools::ToolTraits& tool, const PressEvent&
             }
             break;
         case P::marquee: {
-            const PicturePoint s = snap_point(e, at);
+            const PicturePoint s = e.snapped(at);
             start_gesture(
                 e, MarqueeDrag{s, s, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
@@ -140,22 +118,23 @@ void press_with_tool(Editor& e, const tools::ToolTraits& tool, const PressEvent&
                 e, LassoDrag{{at}, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
         case P::polygon:
-            add_polygon_point(e, at, press.clicks >= 2);
+            e.polygon_corner(at, press.clicks >= 2);
             break;
         case P::paint_selection: {
-            Selection live = tab.selection ? *tab.selection
-                                           : raster::TiledImage::new_mask_filled(e.tile_pool, 0);
+            Selection live = tab.selection
+                                 ? *tab.selection
+                                 : raster::TiledImage::new_mask_filled(e.picture_tiles(), 0);
             start_gesture(e, SelectionPaintDrag{std::move(live), m.alt});
-            paint_selection_dab(e, at);
+            e.paint_selection_at(at);
             break;
         }
         case P::wand:
-            wand_select_at(e, at, press_selection_mode(m, e.tool_settings().selection_mode));
+            e.wand_select(at, press_selection_mode(m, e.tool_settings().selection_mode));
             break;
         case P::crop: {
-            if (!part.crop_box) crop_box_to_picture_size(e);
+            if (!part.crop_box) e.crop_frame_to_picture();
             if (!part.crop_box) break;
-            if (std::optional<Handle> h = hit_crop_handle(e, at)) {
+            if (std::optional<Handle> h = e.crop_handle_at(at)) {
                 start_gesture(e, CropDrag{*h, *part.crop_box, at});
             } else {
                 // A new frame from the press point, dragged by its bottom-right corner.
@@ -165,7 +144,7 @@ void press_with_tool(Editor& e, const tools::ToolTraits& tool, const PressEvent&
             break;
         }
         case P::pick_colour:
-            pick_colour_at(e, at.x, at.y, !m.alt);
+            e.pick_colour(at.x, at.y, !m.alt);
             break;
         case P::patch:
             // Without a selection the first drag draws the area to patch.
@@ -178,27 +157,27 @@ void press_with_tool(Editor& e, const tools::ToolTraits& tool, const PressEvent&
             start_gesture(e, RedEyeDrag{at, at});
             break;
         case P::erase_similar:
-            erase_similar_colour(e, at.x, at.y);
+            e.erase_similar(at.x, at.y);
             break;
         case P::gradient: {
-            const PicturePoint s = snap_point(e, at);
+            const PicturePoint s = e.snapped(at);
             start_gesture(e, GradientDrag{s, s});
             break;
         }
         case P::fill:
-            fill_at(e, at.x, at.y);
+            e.fill_area_at(at.x, at.y);
             break;
         case P::pen:
-            pen_tool_click(e, {at.x, at.y}, press.clicks >= 2, canvas_zoom(e));
+            e.pen_click({at.x, at.y}, press.clicks >= 2, e.shown_zoom());
             break;
         case P::path_points:
-            path_tool_press(e, {at.x, at.y}, m.shift, m.alt, canvas_zoom(e));
+            e.path_points_press({at.x, at.y}, m.shift, m.alt, e.shown_zoom());
             break;
         case P::text:
-            text_tool_click(e, at.x, at.y);
+            e.text_click(at.x, at.y);
             break;
         case P::shape: {
-            const PicturePoint s = snap_point(e, at);
+            const PicturePoint s = e.snapped(at);
             start_gesture(e, ShapeDrag{s, s});
             break;
         }
@@ -208,19 +187,19 @@ void press_with_tool(Editor& e, const tools::ToolTraits& tool, const PressEvent&
                     if (std::isnan(v)) return std::int32_t(0);
                     return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -9e18, 9e18)));
                 };
-                e.tool_state().set_clone_source({to_i32(at.x), to_i32(at.y)});
-                show_toast(e, {std::string(l10n::canvas_tools().source_set), false, {}, {}});
+                e.set_clone_source({to_i32(at.x), to_i32(at.y)});
+                e.notice({std::string(l10n::canvas_tools().source_set), false, {}, {}});
                 break;
             }
             [[fallthrough]];
         case P::stroke:
             if (e.quick_mask_shown())
-                quick_mask_stroke_start(e, at, m.alt);
+                e.begin_quick_mask_stroke(at, m.alt);
             else
-                begin_stroke(e, at, m.alt);
+                e.begin_paint_stroke(at, m.alt);
             break;
         case P::zoom:
-            if (canvas::view::TileCanvas* c = tile_canvas(e))
+            if (canvas::view::TileCanvas* c = e.tile_canvas())
                 c->zoom_step(m.alt ? -1 : 1, press.x, press.y, animation_start(e));
             break;
         case P::pan:
@@ -230,19 +209,20 @@ void press_with_tool(Editor& e, const tools::ToolTraits& tool, const PressEvent&
 
 }  // namespace
 
-void canvas_press(Editor& e, const PressEvent& press) {
-    e.canvas_tools_part().canvas_focus = true;
-    if (!has_tab(e)) return;
-    const tools::ToolTraits& tool = tools::traits(e.tool_state().tool());
-    if (e.canvas_tools_part().space_held || tool.press == tools::Press::pan) {
-        e.canvas_tools_part().middle_pan = true;
-        e.canvas_tools_part().middle_pan_origin = {press.x, press.y};
-        notify(e);
+void canvas_press(CanvasToolRoads& e, const PressEvent& press) {
+    CanvasToolsState& part = e.canvas_input_state();
+    part.canvas_focus = true;
+    if (!e.current_tab()) return;
+    const tools::ToolTraits& tool = tools::traits(e.active_tool());
+    if (part.space_held || tool.press == tools::Press::pan) {
+        part.middle_pan = true;
+        part.middle_pan_origin = {press.x, press.y};
+        e.canvas_input_shown();
         return;
     }
     const PicturePoint at = to_picture(e, press.x, press.y);
     if (!press_taken_before_the_tool(e, press, at)) press_with_tool(e, tool, press, at);
-    notify(e);
+    e.canvas_input_shown();
 }
 
 void canvas_middle_press(CanvasToolsEditing& tools, double x, double y) {
@@ -290,7 +270,7 @@ std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
     return choice;
 }
 
-bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
+bool canvas_key_down(CanvasToolRoads& e, std::string_view key, const Modifiers& m) {
     if (key == "space") {
         if (!e.canvas_tools_part().space_held)
             e.change_canvas_tools([](CanvasToolsState& part) { part.space_held = true; });
@@ -300,21 +280,20 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     const auto& t = l10n::canvas_tools();
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
         const float value = key[0] == '0' ? 1.0f : float(key[0] - '0') / 10;
-        if (tool_is(e.tool_state().tool(), tools::kind::opacity)) {
+        if (tool_is(e.active_tool(), tools::kind::opacity)) {
             // The options bar shows the new number with the toast, not at the next pointer move.
             e.change_tool_settings([value](tools::ToolSettings& s) { s.brush_opacity = value; });
             const std::string pct = std::to_string(int(std::lround(value * 100)));
-            show_toast(e,
-                       {l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
-        } else if (Editor::Tab* tab = e.current_tab(); tab && tab->active_layer) {
-            set_layer_opacity(e, std::string(t.step_opacity), *tab->active_layer, value);
+            e.notice({l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
+        } else if (DocumentTab* tab = e.current_tab(); tab && tab->active_layer) {
+            e.change_layer_opacity(std::string(t.step_opacity), *tab->active_layer, value);
         }
         return true;
     }
     if (key == "[" || key == "]") {
         const double f = key == "[" ? 0.8695652 : 1.15;
         // The active tool's own size range holds, the brush's for a tool without a size.
-        const tools::NumberOption& size = tools::size_option(e.tool_state().tool());
+        const tools::NumberOption& size = tools::size_option(e.active_tool());
         e.change_tool_settings([&size, f](tools::ToolSettings& settings) {
             tools::write_number(settings, size, std::round(tools::shown_value(settings, size) * f));
         });
@@ -324,7 +303,7 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
         const std::int32_t step = m.shift ? 10 : 1;
         const std::int32_t dx = key == "left" ? -step : key == "right" ? step : 0;
         const std::int32_t dy = key == "up" ? -step : key == "down" ? step : 0;
-        Editor::Tab* tab = e.current_tab();
+        DocumentTab* tab = e.current_tab();
         if (tab && tab->active_layer) {
             raster::Document doc = tab->document().shallow_clone();
             if (ops::offset_layer(doc, *tab->active_layer, dx, dy))
@@ -334,9 +313,9 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
         return true;
     }
     if (m.shift || m.alt || key.size() != 1) return false;
-    if (std::optional<Tool> choice =
-            tool_for_letter(key[0], e.tool_state().tool(), e.preferences.shell_fields.advanced)) {
-        select_tool(e, *choice);
+    if (std::optional<Tool> choice = tool_for_letter(
+            key[0], e.active_tool(), e.current_preferences().shell_fields.advanced)) {
+        e.activate_tool(*choice);
         return true;
     }
     return false;

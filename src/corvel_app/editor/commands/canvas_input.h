@@ -4,8 +4,10 @@
 // corner is 0, 0). UI thread only.
 #include <string_view>
 
+#include <optional>
+
+#include "corvel_app/editor/canvas_tool_roads.h"
 #include "corvel_app/editor/canvas_tools_editing.h"
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/view_switching.h"
 
 namespace corvel_app::editor {
@@ -24,7 +26,7 @@ struct WheelEvent {
 };
 
 // The primary button: pan, liquify, guide pull, transform handle or the tool's own press.
-void canvas_press(Editor& editor, const PressEvent& press);
+void canvas_press(CanvasToolRoads& tools, const PressEvent& press);
 // The middle button pans whatever the tool.
 void canvas_middle_press(CanvasToolsEditing& tools, double x, double y);
 // Ctrl, Alt or Super zoom about the pointer; otherwise the wheel pans.
@@ -33,7 +35,7 @@ void canvas_wheel(ViewSwitching& view, const WheelEvent& wheel);
 void canvas_pinch(ViewSwitching& view, double x, double y, double delta);
 // `key`: "space", "left", "right", "up", "down", "[", "]", "0" to "9", or a letter as typed.
 // True when the key was used here and should go no further ("space" goes on).
-bool canvas_key_down(Editor& editor, std::string_view key, const Modifiers& modifiers);
+bool canvas_key_down(CanvasToolRoads& tools, std::string_view key, const Modifiers& modifiers);
 void canvas_key_up(CanvasToolsEditing& tools, std::string_view key);
 
 // The tool a letter chooses: the next of the tools sharing it after the active one (the first

@@ -2,9 +2,8 @@
 #include <limits>
 
 #include "corvel_app/editor/commands/handlers.h"
-#include "corvel_app/editor/crop_transform.h"
-#include "corvel_app/editor/layer_edit_ops.h"
-#include "corvel_app/editor/paths.h"
+#include "corvel_app/editor/files.h"
+#include "corvel_app/editor/tools/tool_table.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/command_texts.h"
@@ -17,13 +16,13 @@ namespace corvel_app::editor::commands {
 namespace {
 
 // The active tab and layer, or none.
-std::pair<Editor::Tab*, std::uint32_t> active(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
+std::pair<DocumentTab*, std::uint32_t> active(DocumentEditing& e) {
+    DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return {nullptr, 0};
     return {tab, *tab->active_layer};
 }
 
-void mirror(Editor& e, bool across) {
+void mirror(DocumentEditing& e, bool across) {
     auto [tab, id] = active(e);
     if (!tab) return;
     const std::string label(l10n::command_texts().mirror_layer);
@@ -35,59 +34,58 @@ void mirror(Editor& e, bool across) {
     e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
 }
 
-void paste(Editor& e) {
-    if (!e.services().clipboard) return;
-    ClipboardContent content = e.services().clipboard->read();
+void paste(CommandRoads& e) {
+    if (!e.clipboard()) return;
+    ClipboardContent content = e.clipboard()->read();
     const auto& t = l10n::command_texts();
     auto nothing = [&] {
-        show_toast(e, ToastRequest{std::string(t.no_clipboard_picture), true, {}, {}});
+        e.notice(ToastRequest{std::string(t.no_clipboard_picture), true, {}, {}});
     };
     if (content.picture) {
         if (e.current_tab()) {
-            place_picture(e, std::make_shared<const std::vector<std::uint8_t>>(*content.picture),
-                          std::string(t.pasted));
+            e.paste_picture(std::make_shared<const std::vector<std::uint8_t>>(*content.picture),
+                            std::string(t.pasted));
             return;
         }
-        auto doc = picture_io::open::decode_picture_bytes(*content.picture, "png", e.tile_pool);
+        auto doc =
+            picture_io::open::decode_picture_bytes(*content.picture, "png", e.picture_tiles());
         if (!doc) {
-            show_toast(e, ToastRequest{open_failure_text(doc.error()), true, {}, {}});
+            e.notice(ToastRequest{open_failure_text(doc.error()), true, {}, {}});
             return;
         }
-        e.add_document_tab(std::move(doc).value(), std::string(t.pasted) + ".psd", std::nullopt);
+        e.add_new_picture(std::move(doc).value(), std::string(t.pasted) + ".psd");
         return;
     }
     if (content.files.empty()) return nothing();
-    for (const auto& path : content.files) place_picture_file(e, path);
+    for (const auto& path : content.files) e.place_file(path);
 }
 
 // The path tools' Delete: the chosen points of the path, else the path they work on. False
 // when it is not theirs to handle.
-bool delete_on_path(Editor& e) {
-    const tools::PathPoints does = tools::traits(e.tool_state().tool()).path_points;
+bool delete_on_path(CommandRoads& e, CanvasToolsEditing& tools) {
+    const tools::PathPoints does = tools::traits(e.active_tool()).path_points;
     const bool point_tools = does == tools::PathPoints::edit || does == tools::PathPoints::remove;
-    if (point_tools && !e.canvas_tools_part().selected_anchors.empty()) {
-        const std::vector<Subpath> subs = current_subpaths(e);
+    if (point_tools && !tools.canvas_tools_part().selected_anchors.empty()) {
+        const std::vector<canvas::path_fit::Subpath> subs = e.shown_subpaths();
         const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
-        const std::vector<PathAnchorRef> chosen = e.canvas_tools_part().selected_anchors;
-        e.change_canvas_tools([](CanvasToolsState& part) { part.selected_anchors.clear(); });
-        commit_path_edit(e, std::string(l10n::draw_tools().step_delete_point),
-                         canvas::path_fit::delete_path_anchors(curve, chosen));
+        const std::vector<PathAnchorRef> chosen = tools.canvas_tools_part().selected_anchors;
+        tools.change_canvas_tools([](CanvasToolsState& part) { part.selected_anchors.clear(); });
+        e.commit_path_curve(std::string(l10n::draw_tools().step_delete_point),
+                            canvas::path_fit::delete_path_anchors(curve, chosen));
         return true;
     }
-    Editor::Tab* tab = e.current_tab();
-    if (!tool_is(e.tool_state().tool(), tools::kind::paths) || !tab ||
-        !e.tab_panels().of(tab->id).selected_path)
+    if (!tool_is(e.active_tool(), tools::kind::paths) || !e.current_tab() || !e.path_chosen())
         return false;
-    delete_path(e);
+    e.delete_chosen_path();
     return true;
 }
 
 // Whole canvas when the layer has no pixels of its own to frame.
-void free_transform(Editor& e) {
-    auto [tab, id] = active(e);
+void free_transform(const CommandContext& c) {
+    auto [tab, id] = active(c.documents);
     if (!tab) return;
     const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
-    if (!layer || begin_free_transform(e)) return;
+    if (!layer || c.roads.begin_layer_transform()) return;
     constexpr std::uint32_t most = std::numeric_limits<std::int32_t>::max();
     const double w = std::min(tab->document().width, most),
                  h = std::min(tab->document().height, most);
@@ -97,24 +95,25 @@ void free_transform(Editor& e) {
     t.source_max = {w, h};
     t.quad = {{{0, 0}, {w, 0}, {w, h}, {0, h}}};
     t.layer_id = id;
-    e.change_canvas_tools([&t](CanvasToolsState& part) { part.transform = t; });
+    c.canvas_tools.change_canvas_tools([&t](CanvasToolsState& part) { part.transform = t; });
 }
 
 // Clears the selected pixels (or the mask while it is edited), else deletes the active layer.
-void delete_command(Editor& e) {
-    if (delete_on_path(e)) return;
+void delete_command(const CommandContext& c) {
+    if (delete_on_path(c.roads, c.canvas_tools)) return;
+    DocumentEditing& e = c.documents;
     auto [tab, id] = active(e);
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     if (tab->selection) {
         const std::string label(l10n::command_texts().delete_pixels);
-        auto r = ops::clear_selected_pixels(doc, id, e.mask_editing(), &*tab->selection);
+        auto r = ops::clear_selected_pixels(doc, id, c.roads.mask_editing(), &*tab->selection);
         if (!r) return show_refusal(e, r.error());
         if (r.value().empty()) return;
         // A selection that misses the layer's pixels leaves nothing changed: no step.
         const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
         const raster::TiledImage* own = layer ? layer->content_image() : nullptr;
-        if (!e.mask_editing() && own && own->extra_channels() > 0 &&
+        if (!c.roads.mask_editing() && own && own->extra_channels() > 0 &&
             own->content_bounds().intersect(tab->selection->content_bounds()).empty())
             return;
         e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, r.value());
@@ -128,18 +127,20 @@ void delete_command(Editor& e) {
 }  // namespace
 
 void add_edit_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
-    t.emplace_back(names::Cut, [](Editor& e, const Command&) { copy_selection(e, true, false); });
-    t.emplace_back(names::Copy, [](Editor& e, const Command&) { copy_selection(e, false, false); });
+    using C = const CommandContext&;
+    t.emplace_back(names::Cut, [](C c, const Command&) { c.roads.copy_to_clipboard(true, false); });
+    t.emplace_back(names::Copy,
+                   [](C c, const Command&) { c.roads.copy_to_clipboard(false, false); });
     t.emplace_back(names::CopyMerged,
-                   [](Editor& e, const Command&) { copy_selection(e, false, true); });
-    t.emplace_back(names::Paste, [](Editor& e, const Command&) { paste(e); });
-    t.emplace_back(names::ContentAwareFill, [](Editor& e, const Command&) {
-        fill_selection(e, fill_from_surroundings_source, 1.0f);
+                   [](C c, const Command&) { c.roads.copy_to_clipboard(false, true); });
+    t.emplace_back(names::Paste, [](C c, const Command&) { paste(c.roads); });
+    t.emplace_back(names::ContentAwareFill, [](C c, const Command&) {
+        c.roads.fill_selected_area(fill_from_surroundings_source, 1.0f);
     });
-    t.emplace_back(names::FlipLayerH, [](Editor& e, const Command&) { mirror(e, true); });
-    t.emplace_back(names::FlipLayerV, [](Editor& e, const Command&) { mirror(e, false); });
-    t.emplace_back(names::Delete, [](Editor& e, const Command&) { delete_command(e); });
-    t.emplace_back(names::FreeTransform, [](Editor& e, const Command&) { free_transform(e); });
+    t.emplace_back(names::FlipLayerH, [](C c, const Command&) { mirror(c.documents, true); });
+    t.emplace_back(names::FlipLayerV, [](C c, const Command&) { mirror(c.documents, false); });
+    t.emplace_back(names::Delete, [](C c, const Command&) { delete_command(c); });
+    t.emplace_back(names::FreeTransform, [](C c, const Command&) { free_transform(c); });
 }
 
 }  // namespace corvel_app::editor::commands

@@ -12,16 +12,16 @@ namespace {
 struct Jobs {
     std::shared_ptr<tasks::EditorStepHost> host;
     tasks::StepJobs jobs;
-    explicit Jobs(Editor& e)
-        : host(std::make_shared<tasks::EditorStepHost>(e.weak_from_this())),
-          jobs(host, *e.services().executor) {}
+    explicit Jobs(CommandRoads& e)
+        : host(std::make_shared<tasks::EditorStepHost>(e.step_jobs_handle())),
+          jobs(host, *e.executor()) {}
 };
 
 }  // namespace
 
-tasks::StepJobs& command_step_jobs(Editor& editor) {
-    std::shared_ptr<void>& jobs = commands_state(editor).jobs;
-    if (!jobs) jobs = std::make_shared<Jobs>(editor);
+tasks::StepJobs& command_step_jobs(CommandRoads& roads) {
+    std::shared_ptr<void>& jobs = commands_state(roads.commands_keeping()).jobs;
+    if (!jobs) jobs = std::make_shared<Jobs>(roads);
     return std::static_pointer_cast<Jobs>(jobs)->jobs;
 }
 
@@ -35,7 +35,8 @@ const std::vector<std::pair<std::string_view, Handler>>& command_handlers() {
         add_image_handlers(t);
         add_view_handlers(t);
         // The start screen comes up over the open tabs, which stay open behind it.
-        t.emplace_back(names::ShowStart, [](Editor& e, const Command&) { e.show_start_screen(); });
+        t.emplace_back(names::ShowStart,
+                       [](const CommandContext& c, const Command&) { c.roads.return_to_start(); });
         return t;
     }();
     return table;

@@ -2,6 +2,7 @@
 // The handlers of the Edit, Image, Select, Layer and View commands. Each acts on the shown tab
 // and does nothing, silently, when what it needs is missing; a refused edit shows one sticky
 // toast and changes nothing; an edit commits one history step. The view registers the table.
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,15 +10,53 @@
 #include <utility>
 #include <vector>
 
+#include "corvel_app/editor/canvas_tools_editing.h"
+#include "corvel_app/editor/command_roads.h"
 #include "corvel_app/editor/commands/vocabulary.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/commands_keeping.h"
+#include "corvel_app/editor/document_editing.h"
+#include "corvel_app/editor/layer_queue_editing.h"
+#include "corvel_app/editor/panels_view_editing.h"
+#include "corvel_app/editor/quick_mask_switching.h"
 #include "corvel_app/editor/selection_committing.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/editor/view_switching.h"
+#include "corvel_app/ops/refusal.h"
 
 namespace corvel_app::editor::commands {
 
-using Handler = std::function<void(Editor&, const Command&)>;
+// The roles a handler reaches the hub through, each handler taking the ones it names. The hub
+// is every one of them and fills the context as it is passed to a handler.
+struct CommandContext {
+    DocumentEditing& documents;
+    SelectionCommitting& selection;
+    ViewSwitching& view;
+    PanelsViewEditing& panels;
+    QuickMaskSwitching& quick_mask;
+    LayerQueueEditing& layer_queue;
+    CanvasToolsEditing& canvas_tools;
+    CommandRoads& roads;
+
+    template <class Hub>
+    requires std::derived_from<Hub, DocumentEditing> && std::derived_from<Hub, CommandRoads>
+    CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
+        : documents(hub),
+          selection(hub),
+          view(hub),
+          panels(hub),
+          quick_mask(hub),
+          layer_queue(hub),
+          canvas_tools(hub),
+          roads(hub) {}
+};
+
+using Handler = std::function<void(const CommandContext&, const Command&)>;
+
+// An edit refused: its reason as a sticky toast, and every view shown again, so the control
+// that asked shows what stayed.
+inline void show_refusal(DocumentEditing& editing, ops::EditRefusal refusal) {
+    sticky_refusal(editing, ops::edit_refusal_text(refusal));
+}
 
 // Every command these handlers serve, each once.
 const std::vector<std::pair<std::string_view, Handler>>& command_handlers();
@@ -25,6 +64,9 @@ const std::vector<std::pair<std::string_view, Handler>>& command_handlers();
 // The shown tab's selection becomes `selection` (none: deselected) as a step `label`.
 void commit_selection(SelectionCommitting& hub, std::string label,
                       std::optional<Selection> selection);
+
+// Fits the shown picture on screen, animated unless the animations are off.
+void fit_on_screen(CommandRoads& roads);
 
 // The handlers, grouped by menu (edit_, layer_, select_, image_ and view_commands.cpp).
 void add_edit_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
@@ -36,7 +78,7 @@ void add_mask_handlers(std::vector<std::pair<std::string_view, Handler>>& table)
 
 // The background step jobs the commands start (a filter's repeat, saving a selection), made at
 // their first use; needs the editor's executor.
-tasks::StepJobs& command_step_jobs(Editor& editor);
+tasks::StepJobs& command_step_jobs(CommandRoads& roads);
 
 // Keeps the shown tab's selection as "Saved selection N" (the smallest free N), one step
 // "Save selection"; at most 56 are kept. Without a selection it says there is none to save.
@@ -45,7 +87,7 @@ tasks::StepJobs& command_step_jobs(Editor& editor);
 // toast), without one it runs here and now. Both the Select menu and the Channels list save
 // through it.
 enum class SaveSelectionNotice : std::uint8_t { quiet, applying };
-void save_selection(Editor& editor, SaveSelectionNotice notice);
+void save_selection(CommandRoads& roads, SaveSelectionNotice notice);
 
 // Shows colour channel `channel` of the shown picture alone, or all of them when none is
 // asked, the mode lacks it, or the picture is grey (its one channel is the whole picture);

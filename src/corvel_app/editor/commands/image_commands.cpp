@@ -21,9 +21,9 @@ constexpr std::int64_t crop_growth = 1'048'576;
 constexpr std::uint32_t max_side = 300'000;
 constexpr std::uint64_t max_pixels = 2'000'000'000;
 
-void change_colours(Editor& e, std::optional<raster::ColourMode> mode,
+void change_colours(DocumentEditing& e, std::optional<raster::ColourMode> mode,
                     std::optional<raster::SampleDepth> depth) {
-    Editor::Tab* tab = e.current_tab();
+    DocumentTab* tab = e.current_tab();
     if (!tab) return;
     const std::string label(l10n::command_texts().change_colours);
     const Document& doc = tab->document();
@@ -38,13 +38,17 @@ void change_colours(Editor& e, std::optional<raster::ColourMode> mode,
     e.commit_document(label, std::move(changed), {tab->active_layer, tab->selection}, std::nullopt);
 }
 
-void fit(Editor& e) {
-    const bool at_once = e.services().animations_off && e.services().animations_off();
-    e.fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(e.now()));
+}  // namespace
+
+void fit_on_screen(CommandRoads& roads) {
+    roads.fit_picture_from(roads.animations_off() ? std::nullopt
+                                                  : std::optional<Instant>(roads.now()));
 }
 
-void crop_to_selection(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
+namespace {
+
+void crop_to_selection(DocumentEditing& e, CommandRoads& roads) {
+    DocumentTab* tab = e.current_tab();
     if (!tab || !tab->selection) return show_refusal(e, EditRefusal::select_area_first);
     const std::string label(l10n::command_texts().crop);
     const Document& doc = tab->document();
@@ -60,7 +64,7 @@ void crop_to_selection(Editor& e) {
     bounds = bounds.intersect(reach);
     if (bounds.empty()) {
         show_refusal(e, EditRefusal::nothing_to_change);
-        return fit(e);
+        return fit_on_screen(roads);
     }
     // Growing past what a picture may be would leave a document later work cannot hold.
     if (bounds.width() > max_side || bounds.height() > max_side ||
@@ -69,11 +73,11 @@ void crop_to_selection(Editor& e) {
     Document changed = doc.shallow_clone();
     cut_picture_canvas(changed, bounds, true);
     e.commit_document(label, std::move(changed), {tab->active_layer, std::nullopt}, std::nullopt);
-    fit(e);
+    fit_on_screen(roads);
 }
 
-void trim(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
+void trim(DocumentEditing& e) {
+    DocumentTab* tab = e.current_tab();
     if (!tab) return;
     const std::string label(l10n::command_texts().trim);
     const Document& doc = tab->document();
@@ -90,21 +94,23 @@ void trim(Editor& e) {
 void add_image_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     using raster::ColourMode;
     using raster::SampleDepth;
-    t.emplace_back(names::ModeRgb, [](Editor& e, const Command&) {
-        change_colours(e, ColourMode::rgb, std::nullopt);
+    t.emplace_back(names::ModeRgb, [](const CommandContext& c, const Command&) {
+        change_colours(c.documents, ColourMode::rgb, std::nullopt);
     });
-    t.emplace_back(names::ModeGray, [](Editor& e, const Command&) {
-        e.add_to_recording(actions::step::Grayscale{});
-        change_colours(e, ColourMode::gray, std::nullopt);
+    t.emplace_back(names::ModeGray, [](const CommandContext& c, const Command&) {
+        c.documents.add_to_recording(actions::step::Grayscale{});
+        change_colours(c.documents, ColourMode::gray, std::nullopt);
     });
-    t.emplace_back(names::Depth8, [](Editor& e, const Command&) {
-        change_colours(e, std::nullopt, SampleDepth::u8);
+    t.emplace_back(names::Depth8, [](const CommandContext& c, const Command&) {
+        change_colours(c.documents, std::nullopt, SampleDepth::u8);
     });
-    t.emplace_back(names::Depth16, [](Editor& e, const Command&) {
-        change_colours(e, std::nullopt, SampleDepth::u16);
+    t.emplace_back(names::Depth16, [](const CommandContext& c, const Command&) {
+        change_colours(c.documents, std::nullopt, SampleDepth::u16);
     });
-    t.emplace_back(names::CropToSelection, [](Editor& e, const Command&) { crop_to_selection(e); });
-    t.emplace_back(names::Trim, [](Editor& e, const Command&) { trim(e); });
+    t.emplace_back(names::CropToSelection, [](const CommandContext& c, const Command&) {
+        crop_to_selection(c.documents, c.roads);
+    });
+    t.emplace_back(names::Trim, [](const CommandContext& c, const Command&) { trim(c.documents); });
 }
 
 }  // namespace corvel_app::editor::commands

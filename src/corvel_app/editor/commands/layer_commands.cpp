@@ -23,20 +23,20 @@ using raster::Document;
 using raster::Layer;
 
 struct Active {
-    Editor::Tab* tab = nullptr;
+    DocumentTab* tab = nullptr;
     std::uint32_t id = 0;
     explicit operator bool() const { return tab; }
 };
-Active active(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
+Active active(DocumentEditing& e) {
+    DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return {};
     return {tab, *tab->active_layer};
 }
 
 // Commits `doc` with `layer` active (none: the active layer stays).
-void commit(Editor& e, std::string_view label, Document doc,
+void commit(DocumentEditing& e, std::string_view label, Document doc,
             std::optional<std::uint32_t> layer = std::nullopt) {
-    Editor::Tab* tab = e.current_tab();
+    DocumentTab* tab = e.current_tab();
     e.commit_document(std::string(label), std::move(doc),
                       {layer ? layer : tab->active_layer, tab->selection}, std::nullopt);
 }
@@ -55,7 +55,7 @@ using Outcome = std::variant<Commit, EditRefusal, Leave>;
 
 // The edits of the active layer: `edit` changes a copy of the picture, given the layer's id.
 template <class Edit>
-void edit_active(Editor& e, std::string_view label, Edit edit) {
+void edit_active(DocumentEditing& e, std::string_view label, Edit edit) {
     auto a = active(e);
     if (!a) return;
     Document doc = a.tab->document().shallow_clone();
@@ -72,7 +72,7 @@ Outcome kept_or_refused(const R& result) {
     return Commit{};
 }
 
-void new_layer(Editor& e, bool group) {
+void new_layer(DocumentEditing& e, bool group) {
     const std::string label(group ? l10n::command_texts().group : l10n::menu().new_layer);
     edit_active(e, label, [group](Document& doc, std::uint32_t id) -> Outcome {
         Layer layer;
@@ -90,7 +90,7 @@ void new_layer(Editor& e, bool group) {
     });
 }
 
-void duplicate_layer(Editor& e) {
+void duplicate_layer(DocumentEditing& e) {
     edit_active(e, l10n::menu().duplicate_layer, [](Document& doc, std::uint32_t id) -> Outcome {
         const Layer* source = raster::find_layer_by_id(doc, id);
         const auto path = raster::find_layer_path(doc.layers, id);
@@ -106,13 +106,13 @@ void duplicate_layer(Editor& e) {
     });
 }
 
-void delete_layer(Editor& e) {
+void delete_layer(DocumentEditing& e) {
     edit_active(e, l10n::menu().delete_layer, [](Document& doc, std::uint32_t id) {
         return kept_or_refused(ops::delete_layer(doc, id));
     });
 }
 
-void group_layers(Editor& e) {
+void group_layers(DocumentEditing& e) {
     edit_active(e, l10n::command_texts().group, [](Document& doc, std::uint32_t id) -> Outcome {
         const auto path = raster::find_layer_path(doc.layers, id);
         if (!path || path->empty()) return Leave{};
@@ -130,7 +130,7 @@ void group_layers(Editor& e) {
     });
 }
 
-void ungroup(Editor& e) {
+void ungroup(DocumentEditing& e) {
     edit_active(e, l10n::menu().ungroup, [](Document& doc, std::uint32_t id) -> Outcome {
         const auto path = raster::find_layer_path(doc.layers, id);
         const Layer* layer = raster::find_layer_by_id(doc, id);
@@ -148,7 +148,7 @@ void ungroup(Editor& e) {
 }
 
 // +1 forward, -1 backward; `to_end` moves all the way.
-void arrange(Editor& e, int direction, bool to_end) {
+void arrange(DocumentEditing& e, int direction, bool to_end) {
     edit_active(e, l10n::command_texts().arrange,
                 [direction, to_end](Document& doc, std::uint32_t id) -> Outcome {
                     const auto n = std::int64_t(ops::sibling_layers(doc, id).size());
@@ -158,7 +158,7 @@ void arrange(Editor& e, int direction, bool to_end) {
                 });
 }
 
-void merge_down(Editor& e) {
+void merge_down(DocumentEditing& e) {
     edit_active(e, l10n::command_texts().merge_down,
                 [](Document& doc, std::uint32_t id) -> Outcome {
                     auto r = merge_layer_down(doc, id);
@@ -167,8 +167,8 @@ void merge_down(Editor& e) {
                 });
 }
 
-void merge_visible(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
+void merge_visible(DocumentEditing& e) {
+    DocumentTab* tab = e.current_tab();
     if (!tab) return;
     const std::string label(l10n::command_texts().merge_visible);
     Document doc = tab->document().shallow_clone();
@@ -193,9 +193,9 @@ void merge_visible(Editor& e) {
     commit(e, label, std::move(doc), id);
 }
 
-void flatten(Editor& e) {
+void flatten(DocumentEditing& e) {
     e.add_to_recording(actions::step::Flatten{});
-    Editor::Tab* tab = e.current_tab();
+    DocumentTab* tab = e.current_tab();
     if (!tab) return;
     const std::string label(l10n::command_texts().flatten);
     Document doc = tab->document().shallow_clone();
@@ -203,7 +203,7 @@ void flatten(Editor& e) {
     commit(e, label, std::move(doc), id);
 }
 
-void rasterize(Editor& e) {
+void rasterize(DocumentEditing& e) {
     edit_active(e, l10n::command_texts().turn_into_pixels, [](Document& doc, std::uint32_t id) {
         return kept_or_refused(ops::rasterize_layer(doc, id));
     });
@@ -211,7 +211,7 @@ void rasterize(Editor& e) {
 
 // Moves the layer's pixels to the middle of the picture across or down, as the step "Centre"
 // (also when they are there already: the user asked for it).
-void centre_layer(Editor& e, bool across) {
+void centre_layer(DocumentEditing& e, bool across) {
     auto a = active(e);
     if (!a) return;
     const Layer* layer = raster::find_layer_by_id(a.tab->document(), a.id);
@@ -247,38 +247,61 @@ std::string duplicate_layer_name(const std::string& source) {
 }
 
 void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
-    t.emplace_back(names::NewLayer, [](Editor& e, const Command&) { new_layer(e, false); });
-    t.emplace_back(names::NewGroup, [](Editor& e, const Command&) { new_layer(e, true); });
-    t.emplace_back(names::DuplicateLayer, [](Editor& e, const Command&) { duplicate_layer(e); });
-    t.emplace_back(names::DeleteLayer, [](Editor& e, const Command&) { delete_layer(e); });
-    t.emplace_back(names::GroupLayers, [](Editor& e, const Command&) { group_layers(e); });
-    t.emplace_back(names::Ungroup, [](Editor& e, const Command&) { ungroup(e); });
-    t.emplace_back(names::BringForward, [](Editor& e, const Command&) { arrange(e, 1, false); });
-    t.emplace_back(names::BringToFront, [](Editor& e, const Command&) { arrange(e, 1, true); });
-    t.emplace_back(names::SendBackward, [](Editor& e, const Command&) { arrange(e, -1, false); });
-    t.emplace_back(names::SendToBack, [](Editor& e, const Command&) { arrange(e, -1, true); });
-    t.emplace_back(names::MergeDown, [](Editor& e, const Command&) { merge_down(e); });
-    t.emplace_back(names::MergeVisible, [](Editor& e, const Command&) { merge_visible(e); });
-    t.emplace_back(names::Flatten, [](Editor& e, const Command&) { flatten(e); });
-    t.emplace_back(names::Rasterize, [](Editor& e, const Command&) { rasterize(e); });
+    t.emplace_back(names::NewLayer,
+                   [](const CommandContext& c, const Command&) { new_layer(c.documents, false); });
+    t.emplace_back(names::NewGroup,
+                   [](const CommandContext& c, const Command&) { new_layer(c.documents, true); });
+    t.emplace_back(names::DuplicateLayer,
+                   [](const CommandContext& c, const Command&) { duplicate_layer(c.documents); });
+    t.emplace_back(names::DeleteLayer,
+                   [](const CommandContext& c, const Command&) { delete_layer(c.documents); });
+    t.emplace_back(names::GroupLayers,
+                   [](const CommandContext& c, const Command&) { group_layers(c.documents); });
+    t.emplace_back(names::Ungroup,
+                   [](const CommandContext& c, const Command&) { ungroup(c.documents); });
+    t.emplace_back(names::BringForward,
+                   [](const CommandContext& c, const Command&) { arrange(c.documents, 1, false); });
+    t.emplace_back(names::BringToFront,
+                   [](const CommandContext& c, const Command&) { arrange(c.documents, 1, true); });
+    t.emplace_back(names::SendBackward, [](const CommandContext& c, const Command&) {
+        arrange(c.documents, -1, false);
+    });
+    t.emplace_back(names::SendToBack,
+                   [](const CommandContext& c, const Command&) { arrange(c.documents, -1, true); });
+    t.emplace_back(names::MergeDown,
+                   [](const CommandContext& c, const Command&) { merge_down(c.documents); });
+    t.emplace_back(names::MergeVisible,
+                   [](const CommandContext& c, const Command&) { merge_visible(c.documents); });
+    t.emplace_back(names::Flatten,
+                   [](const CommandContext& c, const Command&) { flatten(c.documents); });
+    t.emplace_back(names::Rasterize,
+                   [](const CommandContext& c, const Command&) { rasterize(c.documents); });
     const std::pair<std::string_view, std::uint8_t> fills[] = {
         {names::NewFillSolid, 0}, {names::NewFillGradient, 1}, {names::NewFillPattern, 2}};
     for (const auto& [name, kind] : fills)
-        t.emplace_back(name, [kind = kind](Editor& e, const Command&) { new_fill_layer(e, kind); });
-    t.emplace_back(names::CenterLayerH, [](Editor& e, const Command&) { centre_layer(e, true); });
-    t.emplace_back(names::CenterLayerV, [](Editor& e, const Command&) { centre_layer(e, false); });
-    t.emplace_back(names::ToggleClip, [](Editor& e, const Command&) {
-        tasks::queue_layer_op(e, layer_op::ToggleClip{});
+        t.emplace_back(name, [kind = kind](const CommandContext& c, const Command&) {
+            c.roads.add_fill_layer(kind);
+        });
+    t.emplace_back(names::CenterLayerH, [](const CommandContext& c, const Command&) {
+        centre_layer(c.documents, true);
     });
-    t.emplace_back(names::ToggleMaskEdit, [](Editor& e, const Command&) {
-        tasks::queue_layer_op(e, layer_op::ToggleMaskEditing{});
+    t.emplace_back(names::CenterLayerV, [](const CommandContext& c, const Command&) {
+        centre_layer(c.documents, false);
+    });
+    t.emplace_back(names::ToggleClip, [](const CommandContext& c, const Command&) {
+        tasks::queue_layer_op(c.layer_queue, layer_op::ToggleClip{});
+    });
+    t.emplace_back(names::ToggleMaskEdit, [](const CommandContext& c, const Command&) {
+        tasks::queue_layer_op(c.layer_queue, layer_op::ToggleMaskEditing{});
     });
     const std::pair<std::string_view, AutoCorrection> autos[] = {{names::AutoTone, 0},
                                                                  {names::AutoContrast, 1},
                                                                  {names::AutoColor, 2},
                                                                  {names::AutoImprove, 3}};
     for (const auto& [name, how] : autos)
-        t.emplace_back(name, [how = how](Editor& e, const Command&) { auto_adjust(e, how); });
+        t.emplace_back(name, [how = how](const CommandContext& c, const Command&) {
+            c.roads.auto_correct(how);
+        });
 }
 
 }  // namespace corvel_app::editor::commands

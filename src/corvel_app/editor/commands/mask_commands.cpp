@@ -15,8 +15,8 @@ using raster::Document;
 
 enum class Source { reveal, hide, selection };
 
-void add_mask(Editor& e, Source source) {
-    Editor::Tab* tab = e.current_tab();
+void add_mask(DocumentEditing& e, Source source) {
+    DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
     const std::string label(l10n::layer_edit().mask);
     Document doc = tab->document().shallow_clone();
@@ -31,8 +31,8 @@ void add_mask(Editor& e, Source source) {
     e.commit_document(label, std::move(doc), {tab->active_layer, std::move(after)}, std::nullopt);
 }
 
-void apply_mask(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
+void apply_mask(DocumentEditing& e) {
+    DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
     const std::string label(l10n::menu().apply_mask);
     Document doc = tab->document().shallow_clone();
@@ -59,7 +59,7 @@ void edit_active_mask(DocumentEditing& e, l10n::Text label, std::optional<IntRec
                       changed);
 }
 
-void delete_mask(Editor& e) {
+void delete_mask(DocumentEditing& e) {
     edit_active_mask(e, l10n::menu().delete_mask, std::nullopt,
                      [](raster::Layer& layer) { layer.mask.reset(); });
 }
@@ -73,16 +73,21 @@ void toggle_mask_link(DocumentEditing& e) {
 }
 
 void add_mask_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
-    t.emplace_back(names::AddMask, [](Editor& e, const Command&) { add_mask(e, Source::reveal); });
-    t.emplace_back(names::AddMaskHidden,
-                   [](Editor& e, const Command&) { add_mask(e, Source::hide); });
-    t.emplace_back(names::AddMaskFromSelection, [](Editor& e, const Command&) {
-        add_mask(e, Source::selection);
+    t.emplace_back(names::AddMask, [](const CommandContext& c, const Command&) {
+        add_mask(c.documents, Source::reveal);
+    });
+    t.emplace_back(names::AddMaskHidden, [](const CommandContext& c, const Command&) {
+        add_mask(c.documents, Source::hide);
+    });
+    t.emplace_back(names::AddMaskFromSelection, [](const CommandContext& c, const Command&) {
+        add_mask(c.documents, Source::selection);
         // A guide that asks for a mask counts the attempt, even without a layer to mask.
         shell::learn::report_lesson_event("mask");
     });
-    t.emplace_back(names::ApplyMask, [](Editor& e, const Command&) { apply_mask(e); });
-    t.emplace_back(names::DeleteMask, [](Editor& e, const Command&) { delete_mask(e); });
+    t.emplace_back(names::ApplyMask,
+                   [](const CommandContext& c, const Command&) { apply_mask(c.documents); });
+    t.emplace_back(names::DeleteMask,
+                   [](const CommandContext& c, const Command&) { delete_mask(c.documents); });
 }
 
 }  // namespace corvel_app::editor::commands

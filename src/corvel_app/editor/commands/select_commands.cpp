@@ -2,10 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/handlers.h"
-#include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
 #include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/ops/masks.h"
@@ -21,19 +18,13 @@ namespace corvel_app::editor::commands {
 
 namespace {
 
-// The picture the selection commands work over: the shown one (a preview at a new size, the
-// quick mask overlay), else the tab's.
-IntRect picture_of(const Editor& e) {
-    return shown_picture_rect(e);
-}
-
 // A change refused: its reason as a sticky toast, and the selection as it was.
 void refuse(SelectionCommitting& e, EditRefusal refusal) {
     e.notice(ToastRequest{std::string(ops::edit_refusal_text(refusal)), true, {}, {}});
 }
 
-void selection_from_layer(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
+void selection_from_layer(SelectionCommitting& e) {
+    DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
     const raster::Layer* layer = raster::find_layer_by_id(tab->document(), *tab->active_layer);
     if (!layer) return;
@@ -45,52 +36,51 @@ void selection_from_layer(Editor& e) {
                      layer->content_image()->alpha_mask());
 }
 
-void toggle_quick_mask(Editor& e) {
-    if (!e.current_tab()) return;
-    e.show_quick_mask(!e.quick_mask_shown());
+void toggle_quick_mask(QuickMaskSwitching& mask, CommandRoads& roads) {
+    if (!mask.current_tab()) return;
+    mask.show_quick_mask(!mask.quick_mask_shown());
     const auto& t = l10n::command_extra();
-    if (e.quick_mask_shown()) {
+    if (mask.quick_mask_shown()) {
         // The tools that paint the quick mask as they are stay; any other gives way to the Brush.
-        if (!tool_is(e.tool_state().tool(), tools::kind::paints)) select_tool(e, Tool::brush);
-        show_toast(e, ToastRequest{std::string(t.quick_mask_on), false, {}, {}});
+        if (!tool_is(roads.active_tool(), tools::kind::paints)) roads.activate_tool(Tool::brush);
+        roads.notice(ToastRequest{std::string(t.quick_mask_on), false, {}, {}});
     } else {
-        show_toast(e, ToastRequest{std::string(t.quick_mask_off), false, {}, {}});
+        roads.notice(ToastRequest{std::string(t.quick_mask_off), false, {}, {}});
     }
 }
 
 }  // namespace
 
-void save_selection(Editor& e, SaveSelectionNotice notice) {
-    Editor::Tab* tab = e.current_tab();
+void save_selection(CommandRoads& e, SaveSelectionNotice notice) {
+    DocumentTab* tab = e.current_tab();
     const auto& t = l10n::command_extra();
     if (!tab || !tab->selection) {
-        show_toast(e, ToastRequest{std::string(t.no_selection_to_save), false, {}, {}});
+        e.notice(ToastRequest{std::string(t.no_selection_to_save), false, {}, {}});
         return;
     }
     const std::string label(t.save_selection);
     auto saved_name = std::make_shared<tasks::SavedName>();
     auto op = tasks::save_selection_step_operation(std::string(t.saved_selection_stem), saved_name);
     e.dismiss_preview();
-    std::weak_ptr<Editor> weak = e.weak_from_this();
     // The name the committed run gave: the toast names the selection of the tab it was saved
     // in, also when another tab is shown by then.
-    const auto saved = [weak, saved_name] {
+    const auto saved = [weak = e.document_editing_handle(), saved_name] {
         auto editor = weak.lock();
         if (!editor) return;
-        show_toast(*editor,
-                   timed_toast(l10n::fill_placeholders(l10n::command_extra().selection_saved,
-                                                       {{"name", saved_name->get()}})));
+        editor->notice(timed_toast(l10n::fill_placeholders(l10n::command_extra().selection_saved,
+                                                           {{"name", saved_name->get()}})));
     };
-    if (!e.services().executor) {
+    if (!e.executor()) {
         // No background: the same step runs here and now rather than never.
-        tasks::EditorStepHost host(weak, [weak] {
-            auto editor = weak.lock();
-            return editor ? editor->now() : std::chrono::steady_clock::now();
-        });
+        tasks::EditorStepHost host(e.step_jobs_handle(), [&e] { return e.now(); });
         tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
         tasks::StepResult result = tasks::run_step_operation(*op, std::move(snap.document),
                                                              {snap.active_layer, snap.selection});
-        if (result.refusal) return show_refusal(e, *result.refusal);
+        if (result.refusal) {
+            e.notice(
+                ToastRequest{std::string(ops::edit_refusal_text(*result.refusal)), true, {}, {}});
+            return e.announce(Change::everything());
+        }
         if (host.finish_step_job(label, std::move(result), snap.change_count, snap.tab_id) ==
             tasks::FinishAnswer::committed)
             saved();
@@ -98,8 +88,8 @@ void save_selection(Editor& e, SaveSelectionNotice notice) {
     }
     std::function<void()> applied;
     if (notice == SaveSelectionNotice::applying) {
-        applied = show_progress_toast(
-            e, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
+        applied = e.progress_notice(
+            l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
     }
     command_step_jobs(e).launch(tab->id, label, std::move(op), saved, std::move(applied));
 }
@@ -156,34 +146,39 @@ void change_selection(SelectionCommitting& e, SelectionChangeKind kind, double a
 }
 
 void add_select_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
-    t.emplace_back(names::SelectAll, [](Editor& e, const Command&) {
-        Editor::Tab* tab = e.current_tab();
-        const IntRect all = picture_of(e);
+    t.emplace_back(names::SelectAll, [](const CommandContext& c, const Command&) {
+        DocumentTab* tab = c.selection.current_tab();
+        const IntRect all = c.selection.selection_area();
         if (!tab || all.empty()) return;
         Selection s = Selection::new_selection(tab->document().pool);
         s.write_buffer(all.x0, all.y0,
                        raster::FloatBuffer::filled(all.width(), all.height(), 1, 1.0f));
-        commit_selection(e, std::string(l10n::command_texts().select_all), std::move(s));
+        commit_selection(c.selection, std::string(l10n::command_texts().select_all), std::move(s));
     });
-    t.emplace_back(names::Deselect, [](Editor& e, const Command&) {
-        commit_selection(e, std::string(l10n::menu().deselect), std::nullopt);
+    t.emplace_back(names::Deselect, [](const CommandContext& c, const Command&) {
+        commit_selection(c.selection, std::string(l10n::menu().deselect), std::nullopt);
     });
-    t.emplace_back(names::Reselect, [](Editor& e, const Command&) {
-        Editor::Tab* tab = e.current_tab();
+    t.emplace_back(names::Reselect, [](const CommandContext& c, const Command&) {
+        DocumentTab* tab = c.selection.current_tab();
         if (!tab || !tab->previous_selection) return;
-        commit_selection(e, std::string(l10n::command_texts().reselect), *tab->previous_selection);
+        commit_selection(c.selection, std::string(l10n::command_texts().reselect),
+                         *tab->previous_selection);
     });
-    t.emplace_back(names::InvertSelection, [](Editor& e, const Command&) {
-        Editor::Tab* tab = e.current_tab();
+    t.emplace_back(names::InvertSelection, [](const CommandContext& c, const Command&) {
+        DocumentTab* tab = c.selection.current_tab();
         if (!tab || !tab->selection) return;
-        commit_selection(e, std::string(l10n::command_texts().invert_selection),
-                         raster::invert_mask_in_rect(*tab->selection, picture_of(e)));
+        commit_selection(
+            c.selection, std::string(l10n::command_texts().invert_selection),
+            raster::invert_mask_in_rect(*tab->selection, c.selection.selection_area()));
     });
-    t.emplace_back(names::SelectionFromLayer,
-                   [](Editor& e, const Command&) { selection_from_layer(e); });
-    t.emplace_back(names::ToggleQuickMask, [](Editor& e, const Command&) { toggle_quick_mask(e); });
-    t.emplace_back(names::SaveSelection, [](Editor& e, const Command&) {
-        save_selection(e, SaveSelectionNotice::quiet);
+    t.emplace_back(names::SelectionFromLayer, [](const CommandContext& c, const Command&) {
+        selection_from_layer(c.selection);
+    });
+    t.emplace_back(names::ToggleQuickMask, [](const CommandContext& c, const Command&) {
+        toggle_quick_mask(c.quick_mask, c.roads);
+    });
+    t.emplace_back(names::SaveSelection, [](const CommandContext& c, const Command&) {
+        save_selection(c.roads, SaveSelectionNotice::quiet);
     });
 }
 

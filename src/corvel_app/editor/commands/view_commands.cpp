@@ -4,8 +4,6 @@
 
 #include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/commands/handlers.h"
-#include "corvel_app/editor/liquify.h"
-#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/tasks/filter_step.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops/filters/catalogue.h"
@@ -20,8 +18,8 @@ namespace corvel_app::editor::commands {
 
 namespace {
 
-std::optional<canvas::view::MonoTime> animation_start(Editor& e) {
-    if (e.services().animations_off && e.services().animations_off()) return std::nullopt;
+std::optional<canvas::view::MonoTime> animation_start(const CommandRoads& e) {
+    if (e.animations_off()) return std::nullopt;
     return canvas::view::mono_now();
 }
 
@@ -33,8 +31,8 @@ void with_canvas(ViewSwitching& view,
     });
 }
 
-void clear_guides(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
+void clear_guides(DocumentEditing& e) {
+    DocumentTab* tab = e.current_tab();
     if (!tab) return;
     const std::string label(l10n::command_texts().guide);
     raster::Document doc = tab->document().shallow_clone();
@@ -46,23 +44,24 @@ void clear_guides(Editor& e) {
                       IntRect{0, 0, 1, 1});
 }
 
-void repeat_filter(Editor& e) {
-    const std::optional<actions::AnyFilter>& last_filter = commands_state(e).last_filter;
+void repeat_filter(DocumentEditing& documents, CommandRoads& e) {
+    const std::optional<actions::AnyFilter>& last_filter =
+        commands_state(e.commands_keeping()).last_filter;
     if (!last_filter) return;
     const ops::filters::AnyFilter filter{last_filter->kind, last_filter->values};
-    Editor::Tab* tab = e.current_tab();
-    if (!tab || !tab->active_layer || !e.services().executor) return;
+    DocumentTab* tab = e.current_tab();
+    if (!tab || !tab->active_layer || !e.executor()) return;
     const raster::Document& doc = tab->document();
-    ops::filters::FilterColours colours = tasks::filter_colours(e.tool_state(), doc);
+    ops::filters::FilterColours colours = tasks::filter_colours(e.active_tool_state(), doc);
     const bool edit_mask = e.mask_editing();
-    e.add_to_recording(actions::step::Filter{*last_filter});
+    documents.add_to_recording(actions::step::Filter{*last_filter});
     const std::string label(ops::filters::filter_display_name(filter.kind));
     e.dismiss_preview();
-    auto applied = show_progress_toast(
-        e, l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}));
+    auto applied = e.progress_notice(
+        l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}));
     auto op = tasks::filter_step_operation(filter, std::move(colours), edit_mask);
     const bool noise = filter.kind == ops::filters::kind_of(ops::filters::Filter::reduce_noise);
-    std::weak_ptr<Editor> weak = e.weak_from_this();
+    std::weak_ptr<DocumentEditing> weak = e.document_editing_handle();
     command_step_jobs(e).launch(
         tab->id, label, std::move(op),
         [weak, noise] {
@@ -71,8 +70,8 @@ void repeat_filter(Editor& e) {
         std::move(applied));
 }
 
-void start_liquify(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
+void start_liquify(DocumentEditing& e, CanvasToolsEditing& tools) {
+    DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
     const std::uint32_t id = *tab->active_layer;
     const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
@@ -84,10 +83,11 @@ void start_liquify(Editor& e) {
         if (auto r = ops::rasterize_layer(doc, id); !r) return show_refusal(e, r.error());
         e.commit_document(std::string(l10n::command_texts().turn_into_pixels), std::move(doc),
                           {tab->active_layer, tab->selection}, std::nullopt);
-        show_toast(e, ToastRequest{std::string(t.liquify_turned_into_pixels), false, {}, {}});
+        e.notice(ToastRequest{std::string(t.liquify_turned_into_pixels), false, {}, {}});
     }
-    if (!e.start_liquify()) return show_refusal(e, t.liquify_pictures_only);
-    show_toast(e, ToastRequest{std::string(t.liquify_hint), false, {}, {}});
+    if (!tools.start_liquify())
+        return e.notice(ToastRequest{std::string(t.liquify_pictures_only), true, {}, {}});
+    e.notice(ToastRequest{std::string(t.liquify_hint), false, {}, {}});
 }
 
 }  // namespace
@@ -103,38 +103,36 @@ void view_channel(ViewSwitching& view, std::optional<std::uint64_t> channel) {
 }
 
 void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
-    t.emplace_back(names::ActualSize, [](Editor& e, const Command&) {
-        with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
-            c.change_view(c.zoom_about_point(1.0, x, y), animation_start(e), std::nullopt);
+    t.emplace_back(names::ActualSize, [](const CommandContext& cx, const Command&) {
+        with_canvas(cx.view, [&](canvas::view::TileCanvas& c, double x, double y) {
+            c.change_view(c.zoom_about_point(1.0, x, y), animation_start(cx.roads), std::nullopt);
         });
     });
-    t.emplace_back(names::ZoomIn, [](Editor& e, const Command&) {
-        with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
-            c.zoom_step(1, x, y, animation_start(e));
+    t.emplace_back(names::ZoomIn, [](const CommandContext& cx, const Command&) {
+        with_canvas(cx.view, [&](canvas::view::TileCanvas& c, double x, double y) {
+            c.zoom_step(1, x, y, animation_start(cx.roads));
         });
     });
-    t.emplace_back(names::ZoomOut, [](Editor& e, const Command&) {
-        with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
-            c.zoom_step(-1, x, y, animation_start(e));
+    t.emplace_back(names::ZoomOut, [](const CommandContext& cx, const Command&) {
+        with_canvas(cx.view, [&](canvas::view::TileCanvas& c, double x, double y) {
+            c.zoom_step(-1, x, y, animation_start(cx.roads));
         });
     });
     for (const auto& [name, dir] :
          {std::pair{names::RotateViewLeft, -1.0}, std::pair{names::RotateViewRight, 1.0}})
-        t.emplace_back(name, [dir = dir](Editor& e, const Command&) {
-            with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
+        t.emplace_back(name, [dir = dir](const CommandContext& cx, const Command&) {
+            with_canvas(cx.view, [&](canvas::view::TileCanvas& c, double x, double y) {
                 const double angle = c.view.transform.rotation + dir * std::numbers::pi / 8;
                 c.change_view(c.rotate_about_point(angle, x, y), std::nullopt, std::nullopt);
             });
         });
-    t.emplace_back(names::ResetView, [](Editor& e, const Command&) {
-        with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
-            c.change_view(c.rotate_about_point(0.0, x, y), animation_start(e), std::nullopt);
+    t.emplace_back(names::ResetView, [](const CommandContext& cx, const Command&) {
+        with_canvas(cx.view, [&](canvas::view::TileCanvas& c, double x, double y) {
+            c.change_view(c.rotate_about_point(0.0, x, y), animation_start(cx.roads), std::nullopt);
         });
     });
-    t.emplace_back(names::FitScreen, [](Editor& e, const Command&) {
-        const bool at_once = e.services().animations_off && e.services().animations_off();
-        e.fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(e.now()));
-    });
+    t.emplace_back(names::FitScreen,
+                   [](const CommandContext& c, const Command&) { fit_on_screen(c.roads); });
     const std::pair<std::string_view, bool shell::Preferences::*> switches[] = {
         {names::ToggleRulers, &shell::Preferences::rulers},
         {names::ToggleGrid, &shell::Preferences::grid},
@@ -145,16 +143,24 @@ void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
         {names::ToggleNavigator, &shell::Preferences::navigator},
     };
     for (const auto& [name, flag] : switches)
-        t.emplace_back(name,
-                       [flag = flag](Editor& e, const Command&) { e.flip_view_switch(flag); });
-    t.emplace_back(names::TogglePanels, [](Editor& e, const Command&) {
-        e.change_panels_view([](panels::PanelsView& v) { v.panels_visible = !v.panels_visible; });
+        t.emplace_back(name, [flag = flag](const CommandContext& c, const Command&) {
+            c.view.flip_view_switch(flag);
+        });
+    t.emplace_back(names::TogglePanels, [](const CommandContext& c, const Command&) {
+        c.panels.change_panels_view(
+            [](panels::PanelsView& v) { v.panels_visible = !v.panels_visible; });
     });
-    t.emplace_back(names::ClearGuides, [](Editor& e, const Command&) { clear_guides(e); });
-    t.emplace_back(names::RepeatFilter, [](Editor& e, const Command&) { repeat_filter(e); });
-    t.emplace_back(names::ViewChannel,
-                   [](Editor& e, const Command& c) { view_channel(e, c.data); });
-    t.emplace_back(names::Liquify, [](Editor& e, const Command&) { start_liquify(e); });
+    t.emplace_back(names::ClearGuides,
+                   [](const CommandContext& c, const Command&) { clear_guides(c.documents); });
+    t.emplace_back(names::RepeatFilter, [](const CommandContext& c, const Command&) {
+        repeat_filter(c.documents, c.roads);
+    });
+    t.emplace_back(names::ViewChannel, [](const CommandContext& c, const Command& cmd) {
+        view_channel(c.view, cmd.data);
+    });
+    t.emplace_back(names::Liquify, [](const CommandContext& c, const Command&) {
+        start_liquify(c.documents, c.canvas_tools);
+    });
 }
 
 }  // namespace corvel_app::editor::commands

@@ -227,8 +227,8 @@ void EditorView::register_handlers() {
     auto& dispatcher = shell::qt::CommandDispatcher::instance();
     // The canvas tools: Enter finishes, Escape abandons, the colour keys.
     const std::pair<std::string_view, void (*)(Editor&)> tool_commands[] = {
-        {names::FinishTool, finish_tool},
-        {names::CancelTool, cancel_tool},
+        {names::FinishTool, [](Editor& e) { finish_tool(e); }},
+        {names::CancelTool, [](Editor& e) { cancel_tool(e); }},
         {names::SwapColors, [](Editor& e) { swap_colours(e); }},
         {names::DefaultColors, [](Editor& e) { default_colours(e); }}};
     for (const auto& [name, run] : tool_commands)

@@ -1,0 +1,134 @@
+// The hub's side of the canvas's input: each road passes the press, the key or the Enter to the
+// tool's own code in the editor core, which commits and announces its steps.
+#include "corvel_app/editor/canvas_tool_roads.h"
+
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/fill_tools.h"
+#include "corvel_app/editor/guides_snapping.h"
+#include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/paint_stroke.h"
+#include "corvel_app/editor/paths.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/selection_tools.h"
+
+namespace corvel_app::editor {
+
+Tool Editor::active_tool() const {
+    return tool_state_.tool();
+}
+
+bool Editor::animations_off() const {
+    return services_.animations_off && services_.animations_off();
+}
+
+CanvasToolsState& Editor::canvas_input_state() {
+    return canvas_tools_part_;
+}
+
+void Editor::canvas_input_shown() {
+    announce(ChangeKind::overlay | ChangeKind::tool | ChangeKind::window);
+}
+
+void Editor::set_clone_source(std::pair<std::int32_t, std::int32_t> source) {
+    tool_state_.set_clone_source(source);
+}
+
+void Editor::liquify_press(PicturePoint at) {
+    liquify_dab(*this, at);
+}
+
+void Editor::finish_liquify() {
+    apply_liquify(*this);
+}
+
+void Editor::abandon_liquify() {
+    cancel_liquify(*this);
+}
+
+std::optional<Handle> Editor::transform_handle_at(PicturePoint at) const {
+    return hit_transform_handle(*this, at);
+}
+
+void Editor::finish_transform() {
+    apply_transform(*this);
+}
+
+std::optional<Handle> Editor::crop_handle_at(PicturePoint at) const {
+    return hit_crop_handle(*this, at);
+}
+
+void Editor::crop_frame_to_picture() {
+    crop_box_to_picture_size(*this);
+}
+
+void Editor::finish_crop() {
+    commit_crop(*this);
+}
+
+PicturePoint Editor::snapped(PicturePoint at) const {
+    return snap_point(*this, at);
+}
+
+double Editor::shown_zoom() const {
+    return canvas_zoom(*this);
+}
+
+void Editor::polygon_corner(PicturePoint at, bool double_click) {
+    add_polygon_point(*this, at, double_click);
+}
+
+void Editor::close_polygon() {
+    close_polygon_selection(*this);
+}
+
+void Editor::paint_selection_at(PicturePoint at) {
+    paint_selection_dab(*this, at);
+}
+
+void Editor::wand_select(PicturePoint at, std::uint8_t mode) {
+    wand_select_at(*this, at, mode);
+}
+
+void Editor::pick_colour(double x, double y, bool main) {
+    pick_colour_at(*this, x, y, main);
+}
+
+void Editor::erase_similar(double x, double y) {
+    erase_similar_colour(*this, x, y);
+}
+
+void Editor::fill_area_at(double x, double y) {
+    fill_at(*this, x, y);
+}
+
+void Editor::text_click(double x, double y) {
+    text_tool_click(*this, x, y);
+}
+
+void Editor::pen_click(raster::PointF p, bool double_click, double zoom) {
+    pen_tool_click(*this, p, double_click, zoom);
+}
+
+void Editor::path_points_press(raster::PointF p, bool shift, bool alt, double zoom) {
+    path_tool_press(*this, p, shift, alt, zoom);
+}
+
+void Editor::finish_pen(bool closed) {
+    finish_pen_path(*this, closed);
+}
+
+void Editor::begin_paint_stroke(PicturePoint at, bool alt) {
+    begin_stroke(*this, at, alt);
+}
+
+void Editor::begin_quick_mask_stroke(PicturePoint at, bool alt) {
+    quick_mask_stroke_start(*this, at, alt);
+}
+
+void Editor::change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) {
+    set_layer_opacity(*this, std::move(label), layer_id, opacity);
+}
+
+}  // namespace corvel_app::editor

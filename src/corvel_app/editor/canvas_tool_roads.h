@@ -1,0 +1,98 @@
+#pragma once
+// What a press, a key, Enter or Escape on the canvas needs of the hub: the tool's own roads (a
+// liquify dab, a transform or crop handle, a polygon corner, a wand click, a pen point, a stroke's
+// start...), each committing and announcing its own steps, and the state the canvas tools hold
+// between events. A press or a key changes that state as one input and ends by showing it once
+// (`canvas_input_shown`). The editor implements it; the canvas's input takes this instead of the
+// whole editor. UI thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/gesture.h"
+#include "corvel_app/editor/history.h"
+#include "corvel_app/editor/ports.h"
+#include "corvel_app/editor/tools/tool_settings.h"
+#include "raster/tile_pool.h"
+#include "shell/preferences.h"
+
+namespace corvel_app::editor {
+
+class CanvasToolRoads {
+  public:
+    // ---- What the input reads and the roads it shares with the other roles ----
+    // The tab shown; none: the start screen shows.
+    virtual DocumentTab* current_tab() = 0;
+    virtual Tool active_tool() const = 0;
+    // The active tool becomes `tool` (editor/canvas_tools.h: select_tool).
+    virtual void activate_tool(Tool tool) = 0;
+    virtual const tools::ToolSettings& tool_settings() const = 0;
+    // Announced as a change of the tool.
+    virtual void change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) = 0;
+    virtual const shell::Preferences& current_preferences() const = 0;
+    // The canvas area's tile canvas while it lives; none before and after.
+    virtual canvas::view::TileCanvas* tile_canvas() = 0;
+    // True while the application's animations are switched off (reduced motion).
+    virtual bool animations_off() const = 0;
+    virtual Instant now() const = 0;
+    virtual bool quick_mask_shown() = 0;
+    virtual std::shared_ptr<raster::TilePool> picture_tiles() const = 0;
+    virtual void notice(ToastRequest toast) = 0;
+    // The sheet's preview put away, the canvas handed the tab's own picture, announced.
+    virtual void dismiss_preview() = 0;
+    // One step `label` of the shown tab's selection; none removes it.
+    virtual void change_selection(std::string label, std::optional<Selection> selection) = 0;
+    // A repeated key's step merged with the newest one of `key` (editor/document_editing.h).
+    virtual void commit_coalesced(std::uint64_t key, std::string label,
+                                  raster::Document document) = 0;
+
+    // ---- What the canvas tools hold between events ----
+    virtual const CanvasToolsState& canvas_tools_part() const = 0;
+    // Changed and announced as a change of what is drawn over the picture.
+    virtual void change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) = 0;
+    // Changed by the press or key under way, which ends with `canvas_input_shown`.
+    virtual CanvasToolsState& canvas_input_state() = 0;
+    // What a press or a key shows besides the steps it commits (which announce themselves): the
+    // gesture's frame over the picture, the tool's state and the status bar.
+    virtual void canvas_input_shown() = 0;
+    // The Clone tool's source, in picture pixels.
+    virtual void set_clone_source(std::pair<std::int32_t, std::int32_t> source) = 0;
+
+    // ---- The tools' roads (editor/liquify.h, crop_transform.h, selection_tools.h,
+    //      guides_snapping.h, fill_tools.h, paths.h, paint_stroke.h, layer_edit_ops.h) ----
+    virtual void liquify_press(PicturePoint at) = 0;
+    virtual void finish_liquify() = 0;
+    virtual void abandon_liquify() = 0;
+    virtual std::optional<Handle> transform_handle_at(PicturePoint at) const = 0;
+    virtual void finish_transform() = 0;
+    virtual std::optional<Handle> crop_handle_at(PicturePoint at) const = 0;
+    virtual void crop_frame_to_picture() = 0;
+    virtual void finish_crop() = 0;
+    // `at` snapped to the guides and the grid while snapping is on.
+    virtual PicturePoint snapped(PicturePoint at) const = 0;
+    virtual double shown_zoom() const = 0;
+    virtual void polygon_corner(PicturePoint at, bool double_click) = 0;
+    virtual void close_polygon() = 0;
+    virtual void paint_selection_at(PicturePoint at) = 0;
+    virtual void wand_select(PicturePoint at, std::uint8_t mode) = 0;
+    virtual void pick_colour(double x, double y, bool main) = 0;
+    virtual void erase_similar(double x, double y) = 0;
+    virtual void fill_area_at(double x, double y) = 0;
+    virtual void text_click(double x, double y) = 0;
+    virtual void pen_click(raster::PointF p, bool double_click, double zoom) = 0;
+    virtual void path_points_press(raster::PointF p, bool shift, bool alt, double zoom) = 0;
+    virtual void finish_pen(bool closed) = 0;
+    virtual void begin_paint_stroke(PicturePoint at, bool alt) = 0;
+    virtual void begin_quick_mask_stroke(PicturePoint at, bool alt) = 0;
+    // The layer's opacity as one step `label`.
+    virtual void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) = 0;
+
+    virtual ~CanvasToolRoads() = default;
+};
+
+}  // namespace corvel_app::editor

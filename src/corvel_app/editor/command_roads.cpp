@@ -1,0 +1,74 @@
+// The hub's side of the menus' commands: each road passes the command to the editor core's own
+// code, which commits and announces its steps.
+#include "corvel_app/editor/command_roads.h"
+
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/files.h"
+#include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/paths.h"
+
+namespace corvel_app::editor {
+
+ClipboardPort* Editor::clipboard() const {
+    return services_.clipboard;
+}
+
+void Editor::copy_to_clipboard(bool cut, bool merged) {
+    copy_selection(*this, cut, merged);
+}
+
+void Editor::paste_picture(raster::SharedBytes bytes, std::string name) {
+    place_picture(*this, std::move(bytes), std::move(name));
+}
+
+const tools::ToolState& Editor::active_tool_state() const {
+    return tool_state_;
+}
+
+std::vector<canvas::path_fit::Subpath> Editor::shown_subpaths() const {
+    return current_subpaths(*this);
+}
+
+bool Editor::commit_path_curve(std::string label, const std::vector<raster::PathElement>& curve) {
+    return commit_path_edit(*this, std::move(label), curve);
+}
+
+bool Editor::path_chosen() {
+    const TabPanels* panels = shown_panels();
+    return panels && panels->selected_path;
+}
+
+void Editor::delete_chosen_path() {
+    delete_path(*this);
+}
+
+bool Editor::begin_layer_transform() {
+    return begin_free_transform(*this);
+}
+
+void Editor::add_fill_layer(std::uint8_t kind) {
+    new_fill_layer(*this, kind);
+}
+
+void Editor::auto_correct(AutoCorrection correction) {
+    auto_adjust(*this, correction);
+}
+
+void Editor::fit_picture_from(std::optional<Instant> start) {
+    fit_on_screen(start);
+}
+
+void Editor::return_to_start() {
+    show_start_screen();
+}
+
+std::weak_ptr<StepJobsEditing> Editor::step_jobs_handle() {
+    return std::shared_ptr<StepJobsEditing>(shared_from_this());
+}
+
+std::weak_ptr<DocumentEditing> Editor::document_editing_handle() {
+    return std::shared_ptr<DocumentEditing>(shared_from_this());
+}
+
+}  // namespace corvel_app::editor
