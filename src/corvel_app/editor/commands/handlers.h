@@ -38,8 +38,12 @@ struct CommandContext {
     CommandRoads& roads;
 
     template <class Hub>
-    requires std::derived_from<Hub, DocumentEditing> && std::derived_from<Hub, CommandRoads>
-    CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
+    requires std::derived_from<Hub, DocumentEditing> &&
+        std::derived_from<Hub, SelectionCommitting> && std::derived_from<Hub, ViewSwitching> &&
+        std::derived_from<Hub, PanelsViewEditing> && std::derived_from<Hub, QuickMaskSwitching> &&
+        std::derived_from<Hub, LayerQueueEditing> && std::derived_from<Hub, CanvasToolsEditing> &&
+        std::derived_from<Hub, CommandRoads>
+        CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
           selection(hub),
           view(hub),
