@@ -109,7 +109,9 @@ TEST(ScaledTiles, DrawTheSmoothScaledDrawsPixelsFromCopiesMadeOnce) {
         ScaledTiles tiles;
         const QImage got = drawn_from_copies(tiles, draws, w, h, c.dpr);
         EXPECT_LE(difference(got, want).first, c.most);
-        if (c.most == 0) EXPECT_EQ(got, want);
+        if (c.most == 0) {
+            EXPECT_EQ(got, want);
+        }
         EXPECT_EQ(tiles.made_last(), c.copies);
         // The next frame draws the same from the copies it kept.
         EXPECT_EQ(drawn_from_copies(tiles, draws, w, h, c.dpr), got);

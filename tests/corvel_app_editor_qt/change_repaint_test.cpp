@@ -142,7 +142,8 @@ TEST(CanvasRepaint, APictureChangeLeavesTheControlsItDoesNotTouchUnpainted) {
     w.editor().add_document_tab(flat(600, 400, 0.5f, 0.5f, 0.9f), std::string("p"), std::nullopt);
     w.settle();
     // Controls far from the picture whose state no picture change touches.
-    const char* untouched[] = {"app-menu", "home", "close", "rail-move", "rail-crop"};
+    const char* untouched[] = {"app-menu",  "home",        "close", "rail-move",
+                               "rail-crop", "mode-switch", "help"};
     std::vector<std::unique_ptr<PaintWatch>> watches;
     for (const char* id : untouched) {
         QWidget* c = w.window->findChild<QWidget*>(QString::fromLatin1(id));

@@ -679,8 +679,12 @@ void EditorFrame::refresh() {
         undo_->refresh();
         redo_->refresh();
     }
-    if (mode_) mode_->set_selected(advanced_mode() ? 1 : 0);
-    if (help_) help_->set_selected(editor_->panels_view().learn_panel_open);
+    // Set only when they differ: each set repaints the control, and this runs on every change.
+    if (const std::size_t m = advanced_mode() ? 1 : 0; mode_ && mode_->selected() != m)
+        mode_->set_selected(m);
+    if (const bool open = editor_->panels_view().learn_panel_open;
+        help_ && help_->selected() != open)
+        help_->set_selected(open);
 
     // The help panel stands beside the start screen or in the workspace's right column.
     QWidget* page = doc ? workspace_ : start_page_;
