@@ -1,6 +1,9 @@
 // Paint strokes replayed through the canvas press, move and release: the step each tool
 // makes, the pixels it changes, and the presses and releases that make no step.
+#include <functional>
+
 #include "canvas_rig.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/refresh.h"
 #include "records/layer_extra.h"
 
@@ -133,6 +136,91 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         }
         EXPECT_EQ(differ, 0u);
         EXPECT_GT(painted, 500'000u) << "the stroke painted";
+    }
+}
+
+// A big soft brush's zigzag over the noisy photo, its presses and moves given in the
+// canvas's coordinates at `zoom`; `shift` moves the whole stroke.
+void big_zigzag(CanvasRig& r, double zoom, double shift = 0) {
+    r.editor->tool_settings().brush_size = 420;
+    r.editor->tool_settings().brush_hardness = 0.8f;
+    r.editor->tool_settings().brush_flow = 0.7f;
+    r.editor->tool_settings().brush_opacity = 1;
+    r.press((300 + shift) * zoom, 400 * zoom);
+    for (int i = 1; i <= 10; ++i) {
+        const int k = i % 8, x = k < 4 ? k : 8 - k;
+        r.move((300 + shift + 250.0 * x + 0.25 * i) * zoom, (400 + (i % 3) * 170.5) * zoom);
+    }
+    r.release();
+}
+
+bool same_pixels(const raster::TiledImage& a, const raster::TiledImage& b) {
+    if (a.tile_coords() != b.tile_coords()) return false;
+    return a.read_rect({0, 0, 1700, 1300}).data == b.read_rect({0, 0, 1700, 1300}).data;
+}
+
+const raster::TiledImage& layer_of(CanvasRig& r) {
+    return *raster::find_layer_by_id(r.tab().document(), r.layer)->content_image();
+}
+
+TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeStep) {
+    // Today's pixels: the same strokes laid at full size on the spot, with no canvas to show them.
+    const auto on_the_spot = [](int strokes) {
+        CanvasRig r;
+        raster::Document d = noisy_photo(1700, 1300);
+        r.layer = d.layers.back().id;
+        r.add(std::move(d), r.layer);
+        r.editor->tool_state().set_tool(Tool::brush);
+        for (int i = 0; i < strokes; ++i) big_zigzag(r, 1, i * 90.0);
+        return layer_of(r);
+    };
+    const raster::TiledImage one = on_the_spot(1), two = on_the_spot(2);
+    const raster::TiledImage untouched = *noisy_photo(1700, 1300).layers.back().content_image();
+    // What follows the release before the end made behind is handed back, and what the history
+    // holds then: the steps in it, the one shown, and the layer of the shown step.
+    struct Case {
+        const char* name;
+        std::function<void(ExecutorRig&)> next;
+        std::size_t steps, shown_step;
+        const raster::TiledImage* layer;
+    };
+    const Case cases[] = {
+        {"nothing: the end comes back by itself", [](ExecutorRig&) {}, 2, 1, &one},
+        {"undo", [](ExecutorRig& r) { r.editor->undo_redo(true, r.clock.at); }, 2, 0, &untouched},
+        {"a second stroke", [](ExecutorRig& r) { big_zigzag(r, 0.25, 90); }, 3, 2, &two},
+        {"another tool", [](ExecutorRig& r) { select_tool(*r.editor, Tool::eraser); }, 2, 1, &one},
+        {"another picture opened", [](ExecutorRig& r) { r.add(noisy_photo(300, 200), {}); }, 2, 1,
+         &one},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecutorRig r;
+        canvas::view::TileCanvas canvas;
+        canvas.view.view_width = 1200;
+        canvas.view.view_height = 900;
+        canvas.view.transform = {0, 0, 0.25, 0};
+        r.editor->canvas_show().canvas = &canvas;
+        raster::Document d = noisy_photo(1700, 1300);
+        r.layer = d.layers.back().id;
+        r.add(std::move(d), r.layer);
+        r.editor->refresh_canvas(std::nullopt);
+        r.editor->tool_state().set_tool(Tool::brush);
+        big_zigzag(r, 0.25);
+        // The release answered without the stroke's step: the live tiles go on showing it.
+        ASSERT_TRUE(r.editor->canvas_tools_part().ending_stroke);
+        EXPECT_EQ(r.tab().steps.size(), 1u);
+        EXPECT_FALSE(canvas.live.empty());
+        c.next(r);
+        if (auto& ending = r.editor->canvas_tools_part().ending_stroke) ending->end.wait();
+        r.executor.run_foreground();
+        EXPECT_FALSE(r.editor->canvas_tools_part().ending_stroke);
+        const Editor::Tab& painted = r.editor->tabs.front();
+        ASSERT_EQ(painted.steps.size(), c.steps);
+        EXPECT_EQ(painted.current_step, c.shown_step);
+        EXPECT_EQ(painted.steps[1].label, "Paint");
+        EXPECT_TRUE(same_pixels(
+            *raster::find_layer_by_id(painted.document(), r.layer)->content_image(), *c.layer));
+        r.editor->canvas_show().canvas = nullptr;
     }
 }
 
