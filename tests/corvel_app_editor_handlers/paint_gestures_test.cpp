@@ -4,6 +4,7 @@
 
 #include "canvas_rig.h"
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/files.h"
 #include "corvel_app/editor/refresh.h"
 #include "records/layer_extra.h"
 
@@ -222,6 +223,62 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
             *raster::find_layer_by_id(painted.document(), r.layer)->content_image(), *c.layer));
         r.editor->canvas_show().canvas = nullptr;
     }
+}
+
+// The file tasks of a save that keeps the document it was handed and writes nothing.
+struct KeptSave : FileTasks {
+    std::optional<raster::Document> saved;
+    void read_document(std::filesystem::path, std::function<void(OpenOutcome)>) override {}
+    void save_document(raster::Document d, std::filesystem::path, bool,
+                       std::function<void(SaveOutcome)>) override {
+        saved = std::move(d);
+    }
+    SaveTarget save_target(const std::filesystem::path& p, bool) override { return {p, false}; }
+    void place_file(std::filesystem::path, raster::Document,
+                    std::function<void(PlaceOutcome)>) override {}
+    void place_bytes(raster::SharedBytes, std::string, raster::Document,
+                     std::function<void(PlaceOutcome)>) override {}
+    SaveTarget export_target(const std::filesystem::path& p, picture_io::ExportFormat,
+                             bool) override {
+        return {p, false};
+    }
+    void export_document(raster::Document, std::filesystem::path, ExportOptions,
+                         std::function<void(ExportOutcome)>) override {}
+    void run_folder(std::vector<actions::Step>, std::filesystem::path, std::filesystem::path,
+                    ExportOptions, std::function<void(actions::FolderRunResult)>) override {}
+    void read_journal(std::filesystem::path, std::string,
+                      std::function<void(RecoveryOutcome)>) override {}
+};
+
+TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
+    CanvasRig spot;
+    raster::Document d = noisy_photo(1700, 1300);
+    spot.layer = d.layers.back().id;
+    spot.add(d.shallow_clone(), spot.layer);
+    spot.editor->tool_state().set_tool(Tool::brush);
+    big_zigzag(spot, 1);
+
+    ExecutorRig r;
+    KeptSave files;
+    r.editor->files_part().file_services.tasks = &files;
+    canvas::view::TileCanvas canvas;
+    canvas.view.view_width = 1200;
+    canvas.view.view_height = 900;
+    canvas.view.transform = {0, 0, 0.25, 0};
+    r.editor->canvas_show().canvas = &canvas;
+    r.layer = spot.layer;
+    r.add(std::move(d), r.layer).record.path = "/nowhere/photo.psd";
+    r.editor->refresh_canvas(std::nullopt);
+    r.editor->tool_state().set_tool(Tool::brush);
+    big_zigzag(r, 0.25);
+    ASSERT_TRUE(r.editor->canvas_tools_part().ending_stroke) << "the end is made behind";
+    save_document(*r.editor, r.tab().id, false);
+    ASSERT_TRUE(files.saved);
+    EXPECT_TRUE(same_pixels(*raster::find_layer_by_id(*files.saved, r.layer)->content_image(),
+                            layer_of(spot)));
+    r.executor.run_foreground();
+    EXPECT_EQ(r.tab().steps.size(), 2u);
+    r.editor->canvas_show().canvas = nullptr;
 }
 
 TEST(PaintStrokes, PenPressureScalesTheDab) {
