@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/luma.h"
+#include "common/pool.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/paint_stroke.h"
@@ -468,6 +469,8 @@ void work_behind(BrushStroke& s, std::span<const raster::BrushSample> dabs) {
     }
     if (f.behind.valid()) f.behind.get();
     f.behind = std::async(std::launch::async, [&s] {
+        // Full-size finishing: the workers serve the shown level's tiles and the window first.
+        const common::PriorityScope behind(common::Priority::background);
         ShownFirst& sf = *s.shown_first;
         for (;;) {
             std::vector<raster::BrushSample> next;
@@ -694,6 +697,7 @@ void release_stroke(Editor& e, std::unique_ptr<BrushStroke> stroke) {
     std::weak_ptr<EndingStroke> mine = ending;
     ending->end =
         std::async(std::launch::async, [s = ending->stroke.get(), executor, editor, mine] {
+            const common::PriorityScope behind(common::Priority::background);
             const IntRect bounds = lay_stroke_end(*s);
             // Handed back once the UI thread comes to it, unless something there committed it
             // first.
