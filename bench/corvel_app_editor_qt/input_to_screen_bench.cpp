@@ -297,17 +297,27 @@ void opacity_step(benchmark::State& state, bool profile, bool loaded = false) {
                              : "layer opacity step, 24 MP");
 }
 
-void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true) {
-    show_strokes_first(shown_first);
-    Window w(photo(8000, 6000, profile));
-    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+// The brush of `size` chosen on the window's picture; the pointer's step for six dabs a move
+// (the brush lays one every 12 % of its size) and where its strokes start.
+struct BrushRoad {
+    int step = 2;
+    QPoint start;
+};
+BrushRoad choose_brush(Window& w, float size) {
     select_tool(w.editor(), Tool::brush);
     w.editor().tool_settings().brush_size = size;
     qt::CanvasArea* a = w.area();
     const double zoom = a->canvas().view.transform.zoom;
-    // Six dabs a move: the brush lays one every 12 % of its size.
-    const int step = std::max(2, int(6 * 0.12 * size * zoom + 0.5));
-    const QPoint start(a->width() / 4, a->height() / 3);
+    return {std::max(2, int(6 * 0.12 * size * zoom + 0.5)),
+            QPoint(a->width() / 4, a->height() / 3)};
+}
+
+void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true) {
+    show_strokes_first(shown_first);
+    Window w(photo(8000, 6000, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    qt::CanvasArea* a = w.area();
+    const auto [step, start] = choose_brush(w, size);
     QTest::mousePress(a, Qt::LeftButton, {}, start);
     w.settle();
     Stats s;
@@ -340,12 +350,8 @@ void brush_release(benchmark::State& state, float size, bool behind) {
     finish_strokes_behind(behind);
     Window w(photo(8000, 6000, false));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
-    select_tool(w.editor(), Tool::brush);
-    w.editor().tool_settings().brush_size = size;
     qt::CanvasArea* a = w.area();
-    const double zoom = a->canvas().view.transform.zoom;
-    const int step = std::max(2, int(6 * 0.12 * size * zoom + 0.5));
-    const QPoint start(a->width() / 4, a->height() / 3);
+    const auto [step, start] = choose_brush(w, size);
     Stats s;
     std::vector<double> answer;
     for (auto _ : state) {
