@@ -39,6 +39,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -344,8 +345,8 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
 // The release of a big stroke of six moves. Answer: from the release to the end of the next
 // paint of the canvas, asked for at once (the window free again); first: the probe's first
 // change after the release (the committed picture's tiles drawn over the stroke's live tiles);
-// whole: until the step is in the history and the canvas is complete. The baseline row waits at
-// the release for the stroke's full-size end and commits there, in the same run.
+// whole: until the step is in the history and a complete paint has followed it. The baseline row
+// waits at the release for the stroke's full-size end and commits there, in the same run.
 void brush_release(benchmark::State& state, float size, bool behind) {
     finish_strokes_behind(behind);
     Window w(photo(8000, 6000, false));
@@ -372,11 +373,15 @@ void brush_release(benchmark::State& state, float size, bool behind) {
         a->update();
         w.painted_after(paints);
         answer.push_back(ms_since(t));
+        // The step in, then a complete paint after it.
+        std::optional<std::uint64_t> paints_at_step;
         while (ms_since(t) < 30'000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             tab = w.editor().current_tab();
-            if (tab && tab->current_step > step_before && a->canvas().last_frame_complete() &&
-                a->canvas().pending.empty())
+            if (!paints_at_step && tab && tab->current_step > step_before)
+                paints_at_step = a->paint_count();
+            if (paints_at_step && a->paint_count() > *paints_at_step &&
+                a->canvas().last_frame_complete() && a->canvas().pending.empty())
                 break;
         }
         s.whole.push_back(ms_since(t));
