@@ -40,9 +40,10 @@ namespace names = commands::names;
 namespace file_commands = corvel_app::editor::handlers;
 using shell::keymap::Command;
 
-// A press of a button or a key anywhere in the program, before any widget takes it: a stroke
-// released just before and still finishing behind commits its step first, so that a panel, a
-// sheet or a menu reads the picture with it.
+// A press of a button or a key, or a turn of the wheel, anywhere in the program, before any
+// widget takes it: a stroke released just before and still finishing behind commits its step
+// first, so that a panel, a sheet or a menu reads the picture with it, and a zoom does not leave
+// the stroke's live tiles at the level it was shown at.
 class ReleasedStrokeGate : public QObject {
   public:
     ReleasedStrokeGate(std::weak_ptr<Editor> editor, QObject* parent)
@@ -54,7 +55,8 @@ class ReleasedStrokeGate : public QObject {
     bool eventFilter(QObject*, QEvent* e) override {
         const QEvent::Type t = e->type();
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
-            t == QEvent::KeyPress || t == QEvent::TabletPress || t == QEvent::TouchBegin)
+            t == QEvent::KeyPress || t == QEvent::TabletPress || t == QEvent::TouchBegin ||
+            t == QEvent::Wheel)
             if (auto editor = editor_.lock(); editor && editor->canvas_tools_part().ending_stroke)
                 finish_released_stroke(*editor);
         return false;
