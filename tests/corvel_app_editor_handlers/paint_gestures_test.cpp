@@ -42,22 +42,7 @@ TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
     }
 }
 
-// A noisy opaque 8-bit photo as the one layer, as a camera's picture opens.
-raster::Document noisy_photo(std::uint32_t w, std::uint32_t h) {
-    raster::Document d = ops_test::document(w, h, raster::ColourMode::rgb, raster::SampleDepth::u8);
-    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb,
-                                                                 raster::SampleDepth::u8);
-    raster::FloatBuffer b = raster::FloatBuffer::filled(w, h, 4, 1.0f);
-    std::uint32_t v = 4242;
-    for (std::size_t i = 0; i < b.data.size(); ++i) {
-        if (i % 4 == 3) continue;
-        v = v * 1664525u + 1013904223u;
-        b.data[i] = float((v >> 24) & 0xff) / 255.0f;
-    }
-    img.write_buffer(0, 0, b);
-    ops_test::add_pixel_layer(d, std::move(img), "Background");
-    return d;
-}
+using ops_test::noisy_photo;
 
 TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
     // The same zigzag of a big soft brush twice over the same photo: once with no canvas to show

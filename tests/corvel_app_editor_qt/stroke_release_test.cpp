@@ -14,30 +14,13 @@
 namespace corvel_app::editor::qt {
 namespace {
 
-// A noisy opaque photo, so that the stroke's pixels show in every channel.
-raster::Document noisy(std::uint32_t w, std::uint32_t h) {
-    raster::Document d = ops_test::document(w, h, raster::ColourMode::rgb, raster::SampleDepth::u8);
-    raster::FloatBuffer b = raster::FloatBuffer::filled(w, h, 4, 1.0f);
-    std::uint32_t v = 99;
-    for (std::size_t i = 0; i < b.data.size(); ++i) {
-        if (i % 4 == 3) continue;
-        v = v * 1664525u + 1013904223u;
-        b.data[i] = float((v >> 24) & 0xff) / 255.0f;
-    }
-    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb,
-                                                                 raster::SampleDepth::u8);
-    img.write_buffer(0, 0, b);
-    ops_test::add_pixel_layer(d, std::move(img), "Background");
-    return d;
-}
-
 TEST(StrokeRelease, AKeyOnALayerControlRightAfterTheReleaseComesAfterTheStrokesStep) {
     // The opacity slider's step clones the picture it changes: it must see the stroke, whose step
     // is still being finished behind when the key arrives.
     auto host = std::make_shared<EditorHost>(std::nullopt);
     QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1400, 900));
     Editor& e = *host->editor();
-    e.add_document_tab(noisy(3000, 2000), std::string("photo"), std::nullopt);
+    e.add_document_tab(ops_test::noisy_photo(3000, 2000, 99), std::string("photo"), std::nullopt);
     const std::uint32_t layer = *e.current_tab()->active_layer;
     select_tool(e, Tool::brush);
     e.tool_settings().brush_size = 900;
