@@ -41,6 +41,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -328,17 +329,27 @@ void opacity_step(benchmark::State& state, bool profile, bool loaded = false,
                                           : "layer opacity step, 24 MP");
 }
 
-void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true) {
-    show_strokes_first(shown_first);
-    Window w(photo(8000, 6000, profile));
-    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+// The brush of `size` chosen on the window's picture; the pointer's step for six dabs a move
+// (the brush lays one every 12 % of its size) and where its strokes start.
+struct BrushRoad {
+    int step = 2;
+    QPoint start;
+};
+BrushRoad choose_brush(Window& w, float size) {
     select_tool(w.editor(), Tool::brush);
     w.editor().tool_settings().brush_size = size;
     qt::CanvasArea* a = w.area();
     const double zoom = a->canvas().view.transform.zoom;
-    // Six dabs a move: the brush lays one every 12 % of its size.
-    const int step = std::max(2, int(6 * 0.12 * size * zoom + 0.5));
-    const QPoint start(a->width() / 4, a->height() / 3);
+    return {std::max(2, int(6 * 0.12 * size * zoom + 0.5)),
+            QPoint(a->width() / 4, a->height() / 3)};
+}
+
+void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true) {
+    show_strokes_first(shown_first);
+    Window w(photo(8000, 6000, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    qt::CanvasArea* a = w.area();
+    const auto [step, start] = choose_brush(w, size);
     QTest::mousePress(a, Qt::LeftButton, {}, start);
     w.settle();
     Stats s;
@@ -360,6 +371,68 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
                   shown_first ? "" : ", every dab at full size on the spot (baseline)");
     s.report(state, road);
     show_strokes_first(true);
+}
+
+// The release of a big stroke of six moves. Answer: from the release to the end of the next
+// paint of the canvas, asked for at once (the window free again); first: the probe's first
+// change after the release (the committed picture's tiles drawn over the stroke's live tiles);
+// whole: until the step is in the history and a complete paint has followed it. The baseline row
+// waits at the release for the stroke's full-size end and commits there, in the same run.
+void brush_release(benchmark::State& state, float size, bool behind) {
+    finish_strokes_behind(behind);
+    Window w(photo(8000, 6000, false));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    qt::CanvasArea* a = w.area();
+    const auto [step, start] = choose_brush(w, size);
+    Stats s;
+    std::vector<double> answer;
+    for (auto _ : state) {
+        QTest::mousePress(a, Qt::LeftButton, {}, start);
+        w.settle();
+        for (int i = 1; i <= 6; ++i) {
+            const std::uint64_t paints = a->paint_count();
+            QTest::mouseMove(a, QPoint(start.x() + i * step, start.y() + (i % 2) * step / 2));
+            w.painted_after(paints);
+        }
+        w.settle();
+        const Editor::Tab* tab = w.editor().current_tab();
+        const std::size_t step_before = tab ? tab->current_step : 0;
+        w.probe()->clear();
+        const std::uint64_t paints = a->paint_count();
+        const Clock::time_point t = Clock::now();
+        QTest::mouseRelease(a, Qt::LeftButton, {}, start);
+        a->update();
+        w.painted_after(paints);
+        answer.push_back(ms_since(t));
+        // The step in, then a complete paint after it.
+        std::optional<std::uint64_t> paints_at_step;
+        while (ms_since(t) < 30'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            tab = w.editor().current_tab();
+            if (!paints_at_step && tab && tab->current_step > step_before)
+                paints_at_step = a->paint_count();
+            if (paints_at_step && a->paint_count() > *paints_at_step &&
+                a->canvas().last_frame_complete() && a->canvas().pending.empty())
+                break;
+        }
+        s.whole.push_back(ms_since(t));
+        if (!w.probe()->samples().empty()) s.first.push_back(w.probe()->samples().front().first_ms);
+        s.bare.push_back(w.bare());
+        // Each stroke starts from the same picture.
+        w.editor().undo_redo(true, w.editor().now());
+        w.settle();
+    }
+    state.counters["answer_p50"] = Stats::at(answer, 0.5);
+    state.counters["answer_p99"] = Stats::at(answer, 0.99);
+    state.counters["answer_max"] = Stats::at(answer, 1.0);
+    report_load(state, nullptr);
+    char road[112];
+    std::snprintf(road, sizeof road,
+                  "%.0f px brush release, 8000 x 6000%s (answer p50 %.1f p99 %.1f)", double(size),
+                  behind ? "" : ", waiting for the full-size end (baseline)",
+                  Stats::at(answer, 0.5), Stats::at(answer, 0.99));
+    s.report(state, road);
+    finish_strokes_behind(true);
 }
 
 // Back to a tab shown before, by a click on its tab: 13.7 MP photos, the other tab between.
@@ -641,6 +714,12 @@ BENCHMARK_CAPTURE(brush_moves, px325_srgb_profile, 325.0f, true)
 BENCHMARK_CAPTURE(brush_moves, px325_full_size_on_the_spot, 325.0f, false, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
+BENCHMARK_CAPTURE(brush_release, px3041, 3041.0f, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(brush_release, px3041_waiting_for_the_end, 3041.0f, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 BENCHMARK_CAPTURE(blur_step, plain, false, 4.0)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(blur_step, srgb_profile, true, 4.0)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(blur_step, radius100, false, 100.0)->Unit(benchmark::kMillisecond)->Iterations(6);

@@ -599,19 +599,8 @@ void brush_stroke_raise(BrushStroke& s, std::span<const BrushSample> dabs) {
 
 BrushStroke brush_stroke_placer(const BrushStroke& s) {
     BrushStroke p;
-    p.has_last = s.has_last;
-    p.last_position = s.last_position;
-    p.last_pressure = s.last_pressure;
-    p.smoothed_valid = s.smoothed_valid;
-    p.smoothed_position = s.smoothed_position;
-    p.size_curve = s.size_curve;
-    p.opacity_curve = s.opacity_curve;
-    p.flow_curve = s.flow_curve;
-    p.min_size = s.min_size;
-    p.size = s.size, p.hardness = s.hardness, p.spacing = s.spacing, p.angle = s.angle;
-    p.roundness = s.roundness, p.flow = s.flow, p.opacity = s.opacity, p.smoothing = s.smoothing;
-    p.blend_mode = s.blend_mode;
-    p.carried_distance = s.carried_distance;
+    static_cast<BrushSettings&>(p) = s;
+    static_cast<BrushPlacing&>(p) = s;
     return p;
 }
 

@@ -42,18 +42,29 @@ struct BrushSmudge {
 // In this order: Paint, Erase, Clone, Heal, Smudge.
 using BrushMode = std::variant<BrushPaint, BrushErase, BrushClone, BrushHeal, BrushSmudge>;
 
-struct BrushStroke {
+// What the stroke's dabs are, as the tool sets them at its start: one record, so that whatever
+// takes a stroke's settings over (the placer below) takes every one, a new one too.
+struct BrushSettings {
+    std::optional<PressureCurve> size_curve, opacity_curve, flow_curve;
+    float min_size = 0;
+    float size = 10, hardness = 1, spacing = 0.25f, angle = 0, roundness = 1, flow = 1, opacity = 1,
+          smoothing = 0;
+    BlendMode blend_mode = BlendMode::normal;
+};
+
+// How far the dabs have come along the pointer's path: the last sample, the smoothed position
+// and the distance carried towards the next dab.
+struct BrushPlacing {
     bool has_last = false;
     PointF last_position;
     float last_pressure = 0;
     bool smoothed_valid = false;
     PointF smoothed_position;
-    std::optional<PressureCurve> size_curve, opacity_curve, flow_curve;
-    float min_size = 0;
+    double carried_distance = 0;
+};
+
+struct BrushStroke : BrushSettings, BrushPlacing {
     BrushMode mode;
-    float size = 10, hardness = 1, spacing = 0.25f, angle = 0, roundness = 1, flow = 1, opacity = 1,
-          smoothing = 0;
-    BlendMode blend_mode = BlendMode::normal;
     std::optional<std::vector<float>> carried_colour;
     TiledImage snapshot;
     std::optional<TiledImage> working_copy;
@@ -72,7 +83,6 @@ struct BrushStroke {
         Rect changed;
     };
     mutable std::map<TileKey, RenderedTile> rendered_tiles;
-    double carried_distance = 0;
     Rect pending_rect, stroke_rect;
     // Dabs placed so far and the last of them, for the tools' cursor and for tests.
     std::uint64_t dabs_placed = 0;

@@ -1,6 +1,10 @@
 // Paint strokes replayed through the canvas press, move and release: the step each tool
 // makes, the pixels it changes, and the presses and releases that make no step.
+#include <functional>
+
 #include "canvas_rig.h"
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/files.h"
 #include "corvel_app/editor/refresh.h"
 #include "records/layer_extra.h"
 
@@ -38,22 +42,7 @@ TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
     }
 }
 
-// A noisy opaque 8-bit photo as the one layer, as a camera's picture opens.
-raster::Document noisy_photo(std::uint32_t w, std::uint32_t h) {
-    raster::Document d = ops_test::document(w, h, raster::ColourMode::rgb, raster::SampleDepth::u8);
-    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb,
-                                                                 raster::SampleDepth::u8);
-    raster::FloatBuffer b = raster::FloatBuffer::filled(w, h, 4, 1.0f);
-    std::uint32_t v = 4242;
-    for (std::size_t i = 0; i < b.data.size(); ++i) {
-        if (i % 4 == 3) continue;
-        v = v * 1664525u + 1013904223u;
-        b.data[i] = float((v >> 24) & 0xff) / 255.0f;
-    }
-    img.write_buffer(0, 0, b);
-    ops_test::add_pixel_layer(d, std::move(img), "Background");
-    return d;
-}
+using ops_test::noisy_photo;
 
 TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
     // The same zigzag of a big soft brush twice over the same photo: once with no canvas to show
@@ -134,6 +123,147 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         EXPECT_EQ(differ, 0u);
         EXPECT_GT(painted, 500'000u) << "the stroke painted";
     }
+}
+
+// A big soft brush's zigzag over the noisy photo, its presses and moves given in the
+// canvas's coordinates at `zoom`; `shift` moves the whole stroke.
+void big_zigzag(CanvasRig& r, double zoom, double shift = 0) {
+    r.editor->tool_settings().brush_size = 420;
+    r.editor->tool_settings().brush_hardness = 0.8f;
+    r.editor->tool_settings().brush_flow = 0.7f;
+    r.editor->tool_settings().brush_opacity = 1;
+    r.press((300 + shift) * zoom, 400 * zoom);
+    for (int i = 1; i <= 10; ++i) {
+        const int k = i % 8, x = k < 4 ? k : 8 - k;
+        r.move((300 + shift + 250.0 * x + 0.25 * i) * zoom, (400 + (i % 3) * 170.5) * zoom);
+    }
+    r.release();
+}
+
+bool same_pixels(const raster::TiledImage& a, const raster::TiledImage& b) {
+    if (a.tile_coords() != b.tile_coords()) return false;
+    return a.read_rect({0, 0, 1700, 1300}).data == b.read_rect({0, 0, 1700, 1300}).data;
+}
+
+const raster::TiledImage& layer_of(CanvasRig& r) {
+    return *raster::find_layer_by_id(r.tab().document(), r.layer)->content_image();
+}
+
+TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeStep) {
+    // Today's pixels: the same strokes laid at full size on the spot, with no canvas to show them.
+    const auto on_the_spot = [](int strokes) {
+        CanvasRig r;
+        raster::Document d = noisy_photo(1700, 1300);
+        r.layer = d.layers.back().id;
+        r.add(std::move(d), r.layer);
+        r.editor->tool_state().set_tool(Tool::brush);
+        for (int i = 0; i < strokes; ++i) big_zigzag(r, 1, i * 90.0);
+        return layer_of(r);
+    };
+    const raster::TiledImage one = on_the_spot(1), two = on_the_spot(2);
+    const raster::TiledImage untouched = *noisy_photo(1700, 1300).layers.back().content_image();
+    // What follows the release before the end made behind is handed back, and what the history
+    // holds then: the steps in it, the one shown, and the layer of the shown step.
+    struct Case {
+        const char* name;
+        std::function<void(ExecutorRig&)> next;
+        std::size_t steps, shown_step;
+        const raster::TiledImage* layer;
+    };
+    const Case cases[] = {
+        {"nothing: the end comes back by itself", [](ExecutorRig&) {}, 2, 1, &one},
+        {"undo", [](ExecutorRig& r) { r.editor->undo_redo(true, r.clock.at); }, 2, 0, &untouched},
+        {"a second stroke", [](ExecutorRig& r) { big_zigzag(r, 0.25, 90); }, 3, 2, &two},
+        {"another tool", [](ExecutorRig& r) { select_tool(*r.editor, Tool::eraser); }, 2, 1, &one},
+        {"another picture opened", [](ExecutorRig& r) { r.add(noisy_photo(300, 200), {}); }, 2, 1,
+         &one},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecutorRig r;
+        canvas::view::TileCanvas canvas;
+        canvas.view.view_width = 1200;
+        canvas.view.view_height = 900;
+        canvas.view.transform = {0, 0, 0.25, 0};
+        r.editor->canvas_show().canvas = &canvas;
+        raster::Document d = noisy_photo(1700, 1300);
+        r.layer = d.layers.back().id;
+        r.add(std::move(d), r.layer);
+        r.editor->refresh_canvas(std::nullopt);
+        r.editor->tool_state().set_tool(Tool::brush);
+        big_zigzag(r, 0.25);
+        // The release answered without the stroke's step: the live tiles go on showing it.
+        ASSERT_TRUE(r.editor->canvas_tools_part().ending_stroke);
+        EXPECT_EQ(r.tab().steps.size(), 1u);
+        EXPECT_FALSE(canvas.live.empty());
+        c.next(r);
+        if (auto& ending = r.editor->canvas_tools_part().ending_stroke) ending->end.wait();
+        r.executor.run_foreground();
+        EXPECT_FALSE(r.editor->canvas_tools_part().ending_stroke);
+        const Editor::Tab& painted = r.editor->tabs.front();
+        ASSERT_EQ(painted.steps.size(), c.steps);
+        EXPECT_EQ(painted.current_step, c.shown_step);
+        EXPECT_EQ(painted.steps[1].label, "Paint");
+        EXPECT_TRUE(same_pixels(
+            *raster::find_layer_by_id(painted.document(), r.layer)->content_image(), *c.layer));
+        r.editor->canvas_show().canvas = nullptr;
+    }
+}
+
+// The file tasks of a save that keeps the document it was handed and writes nothing.
+struct KeptSave : FileTasks {
+    std::optional<raster::Document> saved;
+    void read_document(std::filesystem::path, std::function<void(OpenOutcome)>) override {}
+    void save_document(raster::Document d, std::filesystem::path, bool,
+                       std::function<void(SaveOutcome)>) override {
+        saved = std::move(d);
+    }
+    SaveTarget save_target(const std::filesystem::path& p, bool) override { return {p, false}; }
+    void place_file(std::filesystem::path, raster::Document,
+                    std::function<void(PlaceOutcome)>) override {}
+    void place_bytes(raster::SharedBytes, std::string, raster::Document,
+                     std::function<void(PlaceOutcome)>) override {}
+    SaveTarget export_target(const std::filesystem::path& p, picture_io::ExportFormat,
+                             bool) override {
+        return {p, false};
+    }
+    void export_document(raster::Document, std::filesystem::path, ExportOptions,
+                         std::function<void(ExportOutcome)>) override {}
+    void run_folder(std::vector<actions::Step>, std::filesystem::path, std::filesystem::path,
+                    ExportOptions, std::function<void(actions::FolderRunResult)>) override {}
+    void read_journal(std::filesystem::path, std::string,
+                      std::function<void(RecoveryOutcome)>) override {}
+};
+
+TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
+    CanvasRig spot;
+    raster::Document d = noisy_photo(1700, 1300);
+    spot.layer = d.layers.back().id;
+    spot.add(d.shallow_clone(), spot.layer);
+    spot.editor->tool_state().set_tool(Tool::brush);
+    big_zigzag(spot, 1);
+
+    ExecutorRig r;
+    KeptSave files;
+    r.editor->files_part().file_services.tasks = &files;
+    canvas::view::TileCanvas canvas;
+    canvas.view.view_width = 1200;
+    canvas.view.view_height = 900;
+    canvas.view.transform = {0, 0, 0.25, 0};
+    r.editor->canvas_show().canvas = &canvas;
+    r.layer = spot.layer;
+    r.add(std::move(d), r.layer).record.path = "/nowhere/photo.psd";
+    r.editor->refresh_canvas(std::nullopt);
+    r.editor->tool_state().set_tool(Tool::brush);
+    big_zigzag(r, 0.25);
+    ASSERT_TRUE(r.editor->canvas_tools_part().ending_stroke) << "the end is made behind";
+    save_document(*r.editor, r.tab().id, false);
+    ASSERT_TRUE(files.saved);
+    EXPECT_TRUE(same_pixels(*raster::find_layer_by_id(*files.saved, r.layer)->content_image(),
+                            layer_of(spot)));
+    r.executor.run_foreground();
+    EXPECT_EQ(r.tab().steps.size(), 2u);
+    r.editor->canvas_show().canvas = nullptr;
 }
 
 TEST(PaintStrokes, PenPressureScalesTheDab) {

@@ -4,8 +4,8 @@
 # brush to about 3000 pixels, and a drag across the middle of the picture with the main colour
 # (black) paints a band there. The screen shows black along the drag, the band about as tall as
 # the brush at the shown scale, and the picture's blue above and below it as before. The seconds
-# from the release to the band on screen are printed. Screenshots in
-# test-artifacts/big-brush-stroke-*.png.
+# from the release to the band on screen are printed; ctrl+z then takes the whole band away.
+# Screenshots in test-artifacts/big-brush-stroke-*.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -102,4 +102,18 @@ python3 -c "import sys; r, h = $rows, $ph; sys.exit(0 if 0.3 * h <= r <= 0.62 * 
   fail "the band is $rows rows of the picture's $ph, not about half ($result)"
 [ "$above" = 1 ] && [ "$below" = 1 ] || fail "the picture is no longer blue above or below ($result)"
 echo "  the band: $rows of $ph rows black at the drag's middle, blue above and below; on screen ${shown} s after the release"
-echo "  screenshots: $artifacts/big-brush-stroke-{before,after}.png"
+
+# The stroke's step comes in behind the release: ctrl+z takes the whole band away again.
+echo "- ctrl+z: the stroke's one step undone, the picture blue again along the drag"
+xdotool key --clearmodifiers ctrl+z
+undone=$artifacts/big-brush-stroke-undone.png
+for _ in $(seq 1 40); do
+  shot "$undone"
+  convert "$undone" -depth 8 "ppm:$work/undone.ppm"
+  result=$(python3 "$work/probe.py" "$work/undone.ppm" "$x0" "$x1" "$y" "$py" "$ph")
+  read -r rows centre above below <<<"$result"
+  [ "$rows" = 0 ] && break
+  sleep 0.25
+done
+[ "$rows" = 0 ] || fail "after ctrl+z the band is still there ($result)"
+echo "  screenshots: $artifacts/big-brush-stroke-{before,after,undone}.png"

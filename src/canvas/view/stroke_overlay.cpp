@@ -63,6 +63,8 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
     }
     const Affine& to_tile = request.transform;
     const Affine to_picture = to_tile.inverse();
+    // Per row, the span of pixels whose mask changed: their bytes are made once, after every dab.
+    std::vector<std::int32_t> changed_from(side, std::int32_t(side)), changed_to(side, 0);
     for (const OverlayDab& d : adding_) {
         // The dab's reach as a box of the tile's pixels.
         const double r = reach_of(d);
@@ -80,27 +82,62 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
         const std::int32_t py1 = std::int32_t(std::clamp(std::ceil(y1) + 1, 0.0, limit));
         const float F = d.flow, V = d.opacity;
         const double reach2 = r * r;
+        // Inside the soft edge the coverage is 1: no root to take. Kept a hair inside, so that
+        // a pixel on the border takes the edge's own formula, which gives 1 there as well.
+        const double core = d.radius - d.soft / 2;
+        const double core2 = core > 0 ? core * core * (1 - 1e-9) : -1;
+        // A row of the tile is a line through the picture, p(t) = p0 + t * (a, b): the pixels
+        // within the reach are those where |p(t) - dab|^2 < reach^2, a span of t.
+        const double step2 = to_picture.a * to_picture.a + to_picture.b * to_picture.b;
         for (std::int32_t py = py0; py < py1; ++py) {
             float* row = mask.values.data() + std::size_t(py) * side;
-            std::uint8_t* out = mask.bytes.data() + std::size_t(py) * side * 4;
             // The picture point of each pixel's centre, a step of the inverse a pixel.
             Point p = to_picture.apply({px0 + 0.5, py + 0.5});
-            for (std::int32_t px = px0; px < px1; ++px, p.x += to_picture.a, p.y += to_picture.b) {
+            std::int32_t from = px0, to = px1;
+            if (step2 > 0) {
+                const double ox = p.x - d.x, oy = p.y - d.y;
+                const double half_b = ox * to_picture.a + oy * to_picture.b;
+                const double c = ox * ox + oy * oy - reach2;
+                const double disc = half_b * half_b - step2 * c;
+                if (!(disc > 0)) continue;
+                const double root = std::sqrt(disc);
+                // One pixel of margin each side: the test below decides, the span only skips
+                // pixels that cannot pass it.
+                const double t0 = (-half_b - root) / step2 - 1, t1 = (-half_b + root) / step2 + 1;
+                from = std::int32_t(
+                    std::clamp(double(px0) + std::floor(t0), double(px0), double(px1)));
+                to = std::int32_t(
+                    std::clamp(double(px0) + std::ceil(t1) + 1, double(px0), double(px1)));
+                if (from >= to) continue;
+                p = to_picture.apply({from + 0.5, py + 0.5});
+            }
+            bool any = false;
+            for (std::int32_t px = from; px < to; ++px, p.x += to_picture.a, p.y += to_picture.b) {
                 float& M = row[px];
                 // The mask only rises towards the opacity: at it, no coverage changes it.
                 if (!(V > M)) continue;
                 const double dx = p.x - d.x, dy = p.y - d.y, dist2 = dx * dx + dy * dy;
                 if (!(dist2 < reach2)) continue;
-                const float k = coverage(d, std::sqrt(dist2)) * F;
+                const float k = (dist2 < core2 ? 1.0f : coverage(d, std::sqrt(dist2))) * F;
                 if (!(k > 0)) continue;
                 M += k * (V - M);
-                // The paint under the mask, premultiplied: drawn over the shown picture it lays
-                // the paint on it by the mask, and leaves it as it is where the mask is 0.
-                const float m = std::clamp(M, 0.0f, 1.0f);
-                std::uint8_t* q = out + std::size_t(px) * 4;
-                for (int c = 0; c < 3; ++c) q[c] = std::uint8_t(float(paint_[c]) * m + 0.5f);
-                q[3] = std::uint8_t(255.0f * m + 0.5f);
+                if (!any)
+                    changed_from[std::size_t(py)] = std::min(changed_from[std::size_t(py)], px);
+                any = true;
+                changed_to[std::size_t(py)] = std::max(changed_to[std::size_t(py)], px + 1);
             }
+        }
+    }
+    for (std::uint32_t py = 0; py < side; ++py) {
+        const float* row = mask.values.data() + std::size_t(py) * side;
+        std::uint8_t* out = mask.bytes.data() + std::size_t(py) * side * 4;
+        for (std::int32_t px = changed_from[py]; px < changed_to[py]; ++px) {
+            // The paint under the mask, premultiplied: drawn over the shown picture it lays the
+            // paint on it by the mask, and leaves it as it is where the mask is 0.
+            const float m = std::clamp(row[px], 0.0f, 1.0f);
+            std::uint8_t* q = out + std::size_t(px) * 4;
+            for (int c = 0; c < 3; ++c) q[c] = std::uint8_t(float(paint_[c]) * m + 0.5f);
+            q[3] = std::uint8_t(255.0f * m + 0.5f);
         }
     }
     TileBuffer out;

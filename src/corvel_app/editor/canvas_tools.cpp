@@ -3,11 +3,13 @@
 #include "corvel_app/editor/canvas_tools.h"
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "raster/composite.h"
 
 namespace corvel_app::editor {
 
 void select_tool(Editor& editor, Tool chosen) {
+    finish_released_stroke(editor);
     using tools::Press;
     const Press now = tools::traits(editor.tool_state().tool()).press,
                 next = tools::traits(chosen).press;
@@ -24,6 +26,7 @@ void select_tool(Editor& editor, Tool chosen) {
 }
 
 void end_canvas_tools(Editor& editor) {
+    finish_released_stroke(editor);
     editor.canvas_tools_part().gesture.reset();
     editor.canvas_tools_part().gesture_active = false;
     editor.canvas_tools_part().middle_pan = false;

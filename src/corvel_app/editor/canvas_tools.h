@@ -25,6 +25,8 @@ struct CanvasToolsState {
     std::optional<PointerGesture> gesture;  // none: no drag is under way
     // A press-drag-release on the canvas is under way (set by the canvas tools).
     bool gesture_active = false;
+    // A released stroke whose end is still made behind; none once its step is in.
+    std::shared_ptr<EndingStroke> ending_stroke;
     // A pan by the middle button, the Hand tool or a held space bar; the origin is the last
     // pointer position in canvas pixels.
     bool middle_pan = false;

@@ -7,6 +7,7 @@
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/picture_geometry.h"
 #include "l10n/editor_core_texts.h"
 #include "l10n/start_task_texts.h"
@@ -116,6 +117,8 @@ void on_window_appearance_changed(Editor& editor) {
 
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
                              std::optional<IntRect> changed) {
+    // A stroke still finishing behind goes in first, so this step is laid over it.
+    finish_released_stroke(*this);
     Tab* tab = current_tab();
     if (!tab) return;
     LayerAndSelection before{tab->active_layer, tab->selection};
@@ -135,6 +138,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
 }
 
 void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Document document) {
+    finish_released_stroke(*this);
     Tab* tab = current_tab();
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());

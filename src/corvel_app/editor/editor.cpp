@@ -1,6 +1,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/paint_stroke.h"
 
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/unsaved_prompts.h"
@@ -59,6 +60,7 @@ void Editor::add_document_tab(raster::Document document, std::optional<std::stri
 }
 
 void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) {
+    finish_released_stroke(*this);
     keep_view_of_active_tab();
     tab.id = next_tab_id++;
     tab_work_.of(tab.id).history_source = tab.document().shallow_clone();
@@ -74,12 +76,14 @@ void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) 
 
 void Editor::activate_document_tab(std::size_t index) {
     if (index >= tabs.size() || active_tab == index) return;
+    finish_released_stroke(*this);
     keep_view_of_active_tab();
     active_tab = index;
     reset_tool_states(*this);
 }
 
 void Editor::show_start_screen() {
+    finish_released_stroke(*this);
     keep_view_of_active_tab();
     active_tab.reset();
     preview_part_.document.reset();
@@ -99,6 +103,7 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
 }
 
 void Editor::undo_redo(bool undo, Instant now) {
+    finish_released_stroke(*this);
     Tab* tab = current_tab();
     if (!tab || canvas_tools_part_.gesture_active) return;
     cancel_liquify(*this);
@@ -113,6 +118,7 @@ void Editor::undo_redo(bool undo, Instant now) {
 }
 
 void Editor::commit_layer_control(std::uint64_t key, std::string label, raster::Document document) {
+    finish_released_stroke(*this);
     if (!services_.canvas) return commit_coalesced(key, std::move(label), std::move(document));
     Tab* tab = current_tab();
     if (!tab) return;
@@ -141,6 +147,7 @@ void Editor::change_preferences(const std::function<void(shell::Preferences&)>& 
 
 void Editor::close_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
+    finish_released_stroke(*this);
     if (!tabs[index].has_unsaved_changes()) {
         remove_document_tab(index);
         return;
@@ -160,6 +167,7 @@ void Editor::close_document_tab(std::size_t index) {
 
 void Editor::remove_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
+    finish_released_stroke(*this);
     const std::uint32_t id = tabs[index].id;
     Tab gone = std::move(tabs[index]);
     tabs.erase(tabs.begin() + std::ptrdiff_t(index));

@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/refusal.h"
 #include "l10n/actions_texts.h"
@@ -455,6 +456,8 @@ void open_files_dialog(Editor& editor) {
 }
 
 void save_document(Editor& editor, std::uint32_t tab_id, bool save_as, FileCallback saved) {
+    // A stroke released just before is saved with the picture.
+    finish_released_stroke(editor);
     const FileServices& file_services = editor.files_part().file_services;
     Tab* tab = editor.tab_by_id(tab_id);
     if (!tab) return;

@@ -67,6 +67,23 @@ struct BrushStroke {
     std::unique_ptr<ShownFirst> shown_first;
 };
 
+// A released stroke shown first whose full-size end is made behind: the live tiles go on showing
+// it until that end is handed back to the UI thread, which commits the stroke's step. Whatever
+// must see the step first (another press, undo, a commit, a save, a tab or tool switch) waits for
+// the end and commits it on the spot (editor/paint_stroke.h).
+struct EndingStroke {
+    EndingStroke() = default;
+    EndingStroke(const EndingStroke&) = delete;
+    EndingStroke& operator=(const EndingStroke&) = delete;
+    // Never left with the end still at work on the stroke; the canvas is not touched then, for
+    // the editor that showed it is going.
+    ~EndingStroke();
+
+    std::unique_ptr<BrushStroke> stroke;
+    std::uint32_t tab_id = 0;
+    std::future<IntRect> end;  // the stroke's rect, once every dab is laid at full size
+};
+
 // A crop frame in picture pixels (left <= right, top <= bottom) and the straighten angle in
 // degrees that the crop applies.
 struct CropBox {

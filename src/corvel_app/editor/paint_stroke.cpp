@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/luma.h"
+#include "common/pool.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/paint_stroke.h"
@@ -468,6 +469,8 @@ void work_behind(BrushStroke& s, std::span<const raster::BrushSample> dabs) {
     }
     if (f.behind.valid()) f.behind.get();
     f.behind = std::async(std::launch::async, [&s] {
+        // Full-size finishing: the workers serve the shown level's tiles and the window first.
+        const common::PriorityScope behind(common::Priority::background);
         ShownFirst& sf = *s.shown_first;
         for (;;) {
             std::vector<raster::BrushSample> next;
@@ -562,14 +565,21 @@ void report_stroke_lesson(const Editor& e, bool masked) {
 }
 }  // namespace
 
-void finish_stroke(Editor& e, BrushStroke s) {
+namespace {
+
+// Every dab of the stroke laid at full size and the stroke drawn whole into the working
+// document: the stroke's rect. Touches the stroke alone, so it may run behind.
+IntRect lay_stroke_end(BrushStroke& s) {
     join_stroke_work(s);
-    Editor::Tab* tab = e.current_tab();
     raster::TiledImage* target = stroke_target(s);
-    IntRect bounds{};
-    if (target) {
-        if (auto r = raster::finish_brush_stroke(*target, std::move(s.engine))) bounds = *r;
-    }
+    if (!target) return {};
+    if (auto r = raster::finish_brush_stroke(*target, std::move(s.engine))) return *r;
+    return {};
+}
+
+// The step of a stroke laid whole, on the UI thread.
+void commit_stroke(Editor& e, BrushStroke s, IntRect bounds) {
+    Editor::Tab* tab = e.current_tab();
     if (!tab) return;
     const auto& t = l10n::canvas_tools();
     const raster::Document& doc = s.working;
@@ -643,6 +653,74 @@ void finish_stroke(Editor& e, BrushStroke s) {
         }
     if (notice) show_toast(e, {*notice, false, {}, {}});
     report_stroke_lesson(e, masked);
+}
+
+std::atomic<bool> strokes_finished_behind{true};
+
+}  // namespace
+
+void finish_stroke(Editor& e, BrushStroke s) {
+    const IntRect bounds = lay_stroke_end(s);
+    commit_stroke(e, std::move(s), bounds);
+}
+
+EndingStroke::~EndingStroke() {
+    if (end.valid()) end.wait();
+    if (stroke && stroke->shown_first) stroke->shown_first->canvas = nullptr;
+}
+
+void finish_strokes_behind(bool on) {
+    strokes_finished_behind.store(on);
+}
+
+void release_stroke(Editor& e, std::unique_ptr<BrushStroke> stroke) {
+    if (!stroke) return;
+    ExecutorPort* executor = e.services().executor;
+    const Editor::Tab* tab = e.current_tab();
+    if (stroke->quick_mask) {
+        join_stroke_work(*stroke);
+        commit_painted_selection(e, std::move(*stroke));
+        return;
+    }
+    if (!executor || !tab || !stroke->shown_first || !stroke->shown_first->shown ||
+        !strokes_finished_behind.load()) {
+        join_stroke_work(*stroke);
+        finish_stroke(e, std::move(*stroke));
+        return;
+    }
+    // The stroke keeps its place in memory from here on: its pass under way holds it.
+    auto ending = std::make_shared<EndingStroke>();
+    ending->tab_id = tab->id;
+    ending->stroke = std::move(stroke);
+    e.canvas_tools_part().ending_stroke = ending;
+    std::weak_ptr<Editor> editor = e.weak_from_this();
+    std::weak_ptr<EndingStroke> mine = ending;
+    ending->end =
+        std::async(std::launch::async, [s = ending->stroke.get(), executor, editor, mine] {
+            const common::PriorityScope behind(common::Priority::background);
+            const IntRect bounds = lay_stroke_end(*s);
+            // Handed back once the UI thread comes to it, unless something there committed it
+            // first.
+            executor->foreground([editor, mine] {
+                const std::shared_ptr<Editor> e = editor.lock();
+                const std::shared_ptr<EndingStroke> ending = mine.lock();
+                if (e && ending && e->canvas_tools_part().ending_stroke == ending)
+                    finish_released_stroke(*e);
+            });
+            return bounds;
+        });
+}
+
+void finish_released_stroke(Editor& e) {
+    const std::shared_ptr<EndingStroke> ending = std::move(e.canvas_tools_part().ending_stroke);
+    e.canvas_tools_part().ending_stroke.reset();
+    if (!ending || !ending->end.valid()) return;
+    const IntRect bounds = ending->end.get();
+    const Editor::Tab* tab = e.current_tab();
+    // Every road away from the tab finishes the stroke first; should one not, the stroke
+    // cannot go into another picture's history.
+    if (!tab || tab->id != ending->tab_id) return;
+    commit_stroke(e, std::move(*ending->stroke), bounds);
 }
 
 }  // namespace corvel_app::editor

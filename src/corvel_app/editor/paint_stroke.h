@@ -17,6 +17,18 @@ void advance_stroke(Editor& e, BrushStroke& stroke, const raster::BrushSample& s
 // and the working document hold every dab placed; before the stroke is moved or finished.
 void join_stroke_work(BrushStroke& stroke);
 void finish_stroke(Editor& e, BrushStroke stroke);
+// The release of a paint stroke. A stroke shown first on the canvas, with an executor to hand
+// its end back, answers at once: its live tiles go on showing it while the full-size pass under
+// way and the dabs still waiting are laid behind, and the step comes in on the UI thread once
+// they are. Any other stroke is finished here and now.
+void release_stroke(Editor& e, std::unique_ptr<BrushStroke> stroke);
+// A released stroke whose end is still made behind is waited for and its step committed now, so
+// that what comes next sees it; nothing when there is none. For every road that reads or changes
+// the shown tab's history or picture, or leaves the tab or the tool.
+void finish_released_stroke(Editor& e);
+// Whether strokes released from now on finish behind (the default); off, the release waits for
+// the full-size end and commits at once, as the benchmarks' baseline does.
+void finish_strokes_behind(bool on);
 // Whether big strokes begun from now on are shown at the canvas's level first (the default);
 // off, every move lays its dabs at full size on the spot, as the benchmarks' baseline does.
 void show_strokes_first(bool on);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "corvel_app/editor/paint_stroke.h"
 #include "l10n/base_texts.h"
 #include "l10n/editor_texts.h"
 
@@ -87,6 +88,7 @@ void prompt_save_changes(Editor& editor, std::uint32_t tab_id, std::function<voi
 }
 
 void prompt_unsaved_on_quit(Editor& editor, std::function<void()> then) {
+    finish_released_stroke(editor);
     quit_walk(editor, {}, {}, std::move(then));
 }
 

@@ -220,6 +220,8 @@ void canvas_press(CanvasToolRoads& e, const PressEvent& press) {
         e.canvas_input_shown();
         return;
     }
+    // A stroke released just before is still finishing behind: every tool starts from its step.
+    finish_released_stroke(e);
     const PicturePoint at = to_picture(e, press.x, press.y);
     if (!press_taken_before_the_tool(e, press, at)) press_with_tool(e, tool, press, at);
     e.canvas_input_shown();

@@ -215,12 +215,7 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             deselect(e);
         }
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
-        join_stroke_work(*d->stroke);
-        BrushStroke stroke = std::move(*d->stroke);
-        if (stroke.quick_mask)
-            commit_painted_selection(e, std::move(stroke));
-        else
-            finish_stroke(e, std::move(stroke));
+        release_stroke(e, std::move(d->stroke));
     } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
         apply_selection_change(e, std::string(t.step_select_by_painting), std::move(d->live));
         shell::learn::report_lesson_event("select");

@@ -1,9 +1,11 @@
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/unsaved_prompts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -37,6 +39,32 @@ namespace {
 namespace names = commands::names;
 namespace file_commands = corvel_app::editor::handlers;
 using shell::keymap::Command;
+
+// A press of a button or a key, or a turn of the wheel, anywhere in the program, before any
+// widget takes it: a stroke released just before and still finishing behind commits its step
+// first, so that a panel, a sheet or a menu reads the picture with it, and a zoom does not leave
+// the stroke's live tiles at the level it was shown at.
+class ReleasedStrokeGate : public QObject {
+  public:
+    ReleasedStrokeGate(std::weak_ptr<Editor> editor, QObject* parent)
+        : QObject(parent), editor_(std::move(editor)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
+            t == QEvent::KeyPress || t == QEvent::TabletPress || t == QEvent::TouchBegin ||
+            t == QEvent::Wheel)
+            if (auto editor = editor_.lock(); editor && editor->canvas_tools_part().ending_stroke)
+                finish_released_stroke(*editor);
+        return false;
+    }
+
+  private:
+    std::weak_ptr<Editor> editor_;
+};
 
 }  // namespace
 
@@ -74,6 +102,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // handlers, which would otherwise swallow them.
     sheets::qt::install_sheet_host(this, editor_);
     register_handlers();
+    new ReleasedStrokeGate(editor_, this);
     // Every change the editor announces brings the frame up to date (its panels, status bar
     // and title bar read the editor); the ants' steps only move the canvas's dashes.
     change_token_ = editor_->changes().subscribe([this](const Change& c) {
@@ -131,6 +160,7 @@ void EditorView::showEvent(QShowEvent* e) {
 
 bool EditorView::eventFilter(QObject* watched, QEvent* e) {
     if (watched != watched_window_ || e->type() != QEvent::Close) return false;
+    finish_released_stroke(*editor_);
     bool unsaved = false;
     for (const auto& tab : editor_->tabs) unsaved = unsaved || tab.has_unsaved_changes();
     if (!unsaved) return false;
@@ -237,7 +267,12 @@ void EditorView::register_handlers() {
         };
     // What a command changes reaches the canvas and the frame through the editor's change
     // signal, as every other change does.
-    for (auto& [name, handler] : handlers) dispatcher.on_widget(this, name, std::move(handler));
+    // Each command comes after a stroke released just before it: its step goes in first.
+    for (auto& [name, handler] : handlers)
+        dispatcher.on_widget(this, name, [weak, run = std::move(handler)](const Command& c) {
+            if (auto e = weak.lock()) finish_released_stroke(*e);
+            run(c);
+        });
 }
 
 }  // namespace corvel_app::editor::qt
