@@ -127,6 +127,10 @@ void Editor::begin_quick_mask_stroke(PicturePoint at, bool alt) {
     quick_mask_stroke_start(*this, at, alt);
 }
 
+void Editor::commit_released_stroke() {
+    editor::finish_released_stroke(*this);
+}
+
 void Editor::change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) {
     set_layer_opacity(*this, std::move(label), layer_id, opacity);
 }

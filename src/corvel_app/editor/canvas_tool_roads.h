@@ -89,6 +89,8 @@ class CanvasToolRoads {
     virtual void finish_pen(bool closed) = 0;
     virtual void begin_paint_stroke(PicturePoint at, bool alt) = 0;
     virtual void begin_quick_mask_stroke(PicturePoint at, bool alt) = 0;
+    // A stroke released before that still finishes behind commits its step now.
+    virtual void commit_released_stroke() = 0;
     // The layer's opacity as one step `label`.
     virtual void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) = 0;
 

@@ -424,6 +424,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void path_points_press(raster::PointF p, bool shift, bool alt, double zoom) override;
     void finish_pen(bool closed) override;
     void begin_paint_stroke(PicturePoint at, bool alt) override;
+    void commit_released_stroke() override;
     void begin_quick_mask_stroke(PicturePoint at, bool alt) override;
     void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) override;
 

@@ -221,7 +221,7 @@ void canvas_press(CanvasToolRoads& e, const PressEvent& press) {
         return;
     }
     // A stroke released just before is still finishing behind: every tool starts from its step.
-    finish_released_stroke(e);
+    e.commit_released_stroke();
     const PicturePoint at = to_picture(e, press.x, press.y);
     if (!press_taken_before_the_tool(e, press, at)) press_with_tool(e, tool, press, at);
     e.canvas_input_shown();
