@@ -21,8 +21,9 @@
 // zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
 // shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
 // 24 MP, from 4 px and near 100 px, with the time until its full-resolution result is on screen
-// (whole); a transform angle typed into the options bar (Enter) on 6.6 MP; the view turned by
-// 22.5 degrees and straightened again on 13.7 MP.
+// (whole); a transform angle typed into the options bar (Enter) on 6.6 MP, and Apply clicked
+// while its full-resolution warp is still to come; the view turned by 22.5 degrees and
+// straightened again on 13.7 MP.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -421,6 +422,70 @@ void typed_angle(benchmark::State& state, bool profile) {
     report_extra(state, "frame", frame, "the box turned (frame)");
 }
 
+// Apply right after a typed angle, once its look shows and while the full-resolution warp is
+// still to come, on 6.6 MP: from the click on the options bar's Apply to the first paint after
+// it (frame: the window answers) and to the first complete paint once the step is committed
+// (whole). Each iteration's step is undone before the next.
+void typed_angle_apply(benchmark::State& state, bool profile) {
+    Window w(photo(3136, 2104, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    Editor& e = w.editor();
+    std::vector<double> frame, whole;
+    double angle = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!begin_free_transform(e)) return state.SkipWithError("no free transform");
+        w.settle();
+        QLineEdit* box = nullptr;
+        for (int i = 0; i < 200 && !box; ++i) {
+            QTest::qWait(10);
+            if (QWidget* f = find_anywhere("tangle"))
+                box = qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f)
+                                                  : f->findChild<QLineEdit*>();
+        }
+        QWidget* apply = find_anywhere("transform-apply");
+        if (!box || !apply) return state.SkipWithError("the options bar shows no angle or Apply");
+        angle += 7.5;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::number(angle));
+        QTest::qWait(5);
+        w.probe()->clear();
+        QTest::keyClick(box, Qt::Key_Return);
+        // The look on screen, as the user sees it before the click.
+        const Clock::time_point looked = Clock::now();
+        while (w.probe()->samples().empty() && ms_since(looked) < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const std::size_t step = e.current_tab()->current_step;
+        state.ResumeTiming();
+        const std::uint64_t paints = w.area()->paint_count();
+        const Clock::time_point t0 = Clock::now();
+        QTest::mouseClick(apply, Qt::LeftButton);
+        double frame_ms = -1, whole_ms = -1;
+        std::uint64_t committed_at = 0;
+        while (ms_since(t0) < 60'000 && whole_ms < 0) {
+            if (frame_ms < 0 && w.area()->paint_count() > paints) frame_ms = ms_since(t0);
+            const std::uint64_t now = w.area()->paint_count();
+            if (!committed_at && e.current_tab()->current_step > step) committed_at = now;
+            if (committed_at && now > committed_at && w.area()->canvas().last_frame_complete())
+                whole_ms = ms_since(t0);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        if (whole_ms < 0) return state.SkipWithError("the applied step was never shown");
+        frame.push_back(frame_ms);
+        whole.push_back(whole_ms);
+        state.PauseTiming();
+        e.undo_redo(true, e.now());
+        w.settle();
+        state.ResumeTiming();
+    }
+    std::printf("%s:\n", profile ? "Apply during the full warp, 6.6 MP with sRGB profile"
+                                 : "Apply during the full warp, 6.6 MP");
+    report_extra(state, "frame", frame, "the window answers the click (frame)");
+    report_extra(state, "whole", whole, "the applied step on screen (whole)");
+    report_load(state, nullptr);
+}
+
 // The view turned by 22.5 degrees (the options bar's turn) to a rotation not shown before, and
 // straightened again (View > Straighten View, which turns back in an animation) on a 13.7 MP
 // photo at fit: from the command to the first paint that shows the picture whole at the new
@@ -573,6 +638,7 @@ BENCHMARK_CAPTURE(tab_switch, plain, false)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK_CAPTURE(tab_switch, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(typed_angle, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(typed_angle, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(typed_angle_apply, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(turned_view, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(turned_view, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(escape_preview, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
