@@ -145,6 +145,7 @@ bool begin_free_transform(Editor& editor) {
                {t.source_min.x, t.source_max.y}}};
     t.layer_id = *tab->active_layer;
     editor.canvas_tools_part().transform = t;
+    prepare_transform_preview(editor);
     // The transform frame and the options bar's fields.
     editor.announce(ChangeKind::overlay | ChangeKind::window);
     return true;

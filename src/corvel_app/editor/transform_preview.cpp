@@ -57,6 +57,17 @@ raster::Matrix3 matrix_at_level(const raster::Matrix3& m, unsigned level) {
     return {m[0], m[1], m[2] / k, m[3], m[4], m[5] / k, m[6] * k, m[7] * k, m[8]};
 }
 
+// `doc` without the pixels of layer `id` and its linked mask: the look warps those from the
+// layer's own planes at the level, so the reduction of the rest of the picture skips them.
+raster::Document rest_of(const raster::Document& doc, std::uint32_t id) {
+    raster::Document rest = doc.shallow_clone();
+    raster::Layer* l = rest.layer_by_id_mut(id);
+    if (!l || !l->content_image()) return rest;
+    *l->content_image() = empty_like(*l->content_image());
+    if (linked_mask(*l)) l->mask->image = empty_like(l->mask->image);
+    return rest;
+}
+
 unsigned shown_level(const Editor& e, const raster::Document& doc) {
     if (!e.canvas_show().canvas) return 0;
     return std::min({e.canvas_show().canvas->shown_mip_level(), raster::top_view_level(doc),
@@ -314,14 +325,8 @@ std::optional<raster::Document> transform_look(const raster::Document& doc, std:
     if (level == 0 || level > raster::deepest_reduced_level) return std::nullopt;
     const raster::Layer* l = raster::find_layer_by_id(doc, id);
     if (!l || !gets_look(*l) || l->vector_mask) return std::nullopt;
-    // The layer's own pixels are warped from its planes at the level, so the reduction of the
-    // rest of the picture skips them.
-    raster::Document rest = doc.shallow_clone();
-    raster::Layer* moved = rest.layer_by_id_mut(id);
-    *moved->content_image() = empty_like(*l->content_image());
     const bool mask_moves = linked_mask(*l) != nullptr;
-    if (mask_moves) moved->mask->image = empty_like(l->mask->image);
-    std::optional<raster::Document> out = raster::reduced_document(rest, level, kept);
+    std::optional<raster::Document> out = raster::reduced_document(rest_of(doc, id), level, kept);
     if (!out || stop.stop_requested()) return std::nullopt;
     raster::Layer* at = out->layer_by_id_mut(id);
     const std::shared_ptr<const ReducedLayer::Planes> planes = reduced.at(*l, level);
@@ -356,6 +361,28 @@ void request_transform_preview(Editor& editor, bool full) {
     editor.announce(ChangeKind::overlay | ChangeKind::window);
     launch(editor, *tab, state->work, *m, state->quad, state->layer_id, first_look_level(editor),
            shown_level(editor, tab->document()), full);
+}
+
+void prepare_transform_preview(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
+    std::optional<TransformState>& state = editor.canvas_tools_part().transform;
+    ExecutorPort* executor = editor.services().executor;
+    if (!state || !tab || !executor) return;
+    const unsigned look_level = first_look_level(editor);
+    const unsigned level = look_level ? look_level : shown_level(editor, tab->document());
+    if (level == 0) return;
+    if (!state->work) state->work = std::make_shared<TransformWork>();
+    auto doc = std::make_shared<const raster::Document>(tab->document().shallow_clone());
+    std::shared_ptr<raster::LevelReductions> kept =
+        look_level ? tab_reductions(editor.canvas_show(), tab->id) : nullptr;
+    executor->background([doc, kept, level, reduced = state->work->reduced, id = state->layer_id,
+                          stop = state->work->stop.get_token()] {
+        const raster::Layer* l = raster::find_layer_by_id(*doc, id);
+        if (!l || !gets_look(*l) || stop.stop_requested()) return;
+        reduced->at(*l, level);
+        if (kept && !stop.stop_requested())
+            raster::reduced_document(rest_of(*doc, id), level, kept.get());
+    });
 }
 
 std::optional<raster::Document> take_full_transform(Editor& editor) {

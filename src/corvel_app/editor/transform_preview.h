@@ -96,6 +96,10 @@ std::optional<raster::Document> transform_look(const raster::Document& doc, std:
 // is made here and shown.
 void request_transform_preview(Editor& editor, bool full);
 
+// Reduces the transform's layer (and the rest of the picture) to the level its looks will be
+// made at, on the workers, so that the first value typed finds them made.
+void prepare_transform_preview(Editor& editor);
+
 // The kept full-resolution result when it answers the transform's current quad on the current
 // tab as it is; taking it leaves none kept.
 std::optional<raster::Document> take_full_transform(Editor& editor);
