@@ -368,6 +368,17 @@ void report_extra(benchmark::State& state, const char* name, const std::vector<d
     std::fflush(stdout);
 }
 
+// The options bar's angle field once it shows (2 s at most); null when it does not.
+QLineEdit* angle_field() {
+    for (int i = 0; i < 200; ++i) {
+        QTest::qWait(10);
+        if (QWidget* f = find_anywhere("tangle"))
+            return qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f)
+                                               : f->findChild<QLineEdit*>();
+    }
+    return nullptr;
+}
+
 // A free transform's angle typed into the options bar and confirmed with Enter, on 6.6 MP: to
 // the first paint (the box turned: frame), to the paint that first shows the turned content
 // (first) and to the first complete paint once the full-resolution warp is shown (settled).
@@ -376,13 +387,7 @@ void typed_angle(benchmark::State& state, bool profile) {
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     if (!begin_free_transform(w.editor())) return state.SkipWithError("no free transform");
     w.settle();
-    QLineEdit* box = nullptr;
-    for (int i = 0; i < 200 && !box; ++i) {
-        QTest::qWait(10);
-        if (QWidget* f = find_anywhere("tangle"))
-            box = qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f)
-                                              : f->findChild<QLineEdit*>();
-    }
+    QLineEdit* box = angle_field();
     if (!box) return state.SkipWithError("the angle field is not shown");
     Stats s;
     std::vector<double> frame;
@@ -423,9 +428,9 @@ void typed_angle(benchmark::State& state, bool profile) {
 }
 
 // Apply right after a typed angle, once its look shows and while the full-resolution warp is
-// still to come, on 6.6 MP: from the click on the options bar's Apply to the first paint after
-// it (frame: the window answers) and to the first complete paint once the step is committed
-// (whole). Each iteration's step is undone before the next.
+// still to come, on 6.6 MP: Escape out of the angle field, then Enter on the canvas; from Enter
+// to the first paint after it (frame: the window answers) and to the first complete paint once
+// the step is committed (whole). Each iteration's step is undone before the next.
 void typed_angle_apply(benchmark::State& state, bool profile) {
     Window w(photo(3136, 2104, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
@@ -436,15 +441,8 @@ void typed_angle_apply(benchmark::State& state, bool profile) {
         state.PauseTiming();
         if (!begin_free_transform(e)) return state.SkipWithError("no free transform");
         w.settle();
-        QLineEdit* box = nullptr;
-        for (int i = 0; i < 200 && !box; ++i) {
-            QTest::qWait(10);
-            if (QWidget* f = find_anywhere("tangle"))
-                box = qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f)
-                                                  : f->findChild<QLineEdit*>();
-        }
-        QWidget* apply = find_anywhere("transform-apply");
-        if (!box || !apply) return state.SkipWithError("the options bar shows no angle or Apply");
+        QLineEdit* box = angle_field();
+        if (!box) return state.SkipWithError("the angle field is not shown");
         angle += 7.5;
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -457,10 +455,14 @@ void typed_angle_apply(benchmark::State& state, bool profile) {
         while (w.probe()->samples().empty() && ms_since(looked) < 30'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const std::size_t step = e.current_tab()->current_step;
+        // Escape leaves the field for the canvas, whose Enter applies.
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTest::qWait(5);  // the canvas takes the focus on its next turn
+        QWidget* focus = QApplication::focusWidget();
         state.ResumeTiming();
         const std::uint64_t paints = w.area()->paint_count();
         const Clock::time_point t0 = Clock::now();
-        QTest::mouseClick(apply, Qt::LeftButton);
+        QTest::keyClick(focus ? focus : w.window.data(), Qt::Key_Return);
         double frame_ms = -1, whole_ms = -1;
         std::uint64_t committed_at = 0;
         while (ms_since(t0) < 60'000 && whole_ms < 0) {
@@ -481,7 +483,7 @@ void typed_angle_apply(benchmark::State& state, bool profile) {
     }
     std::printf("%s:\n", profile ? "Apply during the full warp, 6.6 MP with sRGB profile"
                                  : "Apply during the full warp, 6.6 MP");
-    report_extra(state, "frame", frame, "the window answers the click (frame)");
+    report_extra(state, "frame", frame, "the window answers Enter (frame)");
     report_extra(state, "whole", whole, "the applied step on screen (whole)");
     report_load(state, nullptr);
 }
