@@ -379,6 +379,17 @@ QLineEdit* angle_field() {
     return nullptr;
 }
 
+// `angle` typed over the field's text, not yet confirmed, and the record emptied.
+void type_angle(Window& w, QLineEdit& box, double angle) {
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, QString::number(angle));
+    // The record takes a key event at the place and time of the one before it for the same
+    // event passed on (QTest's events carry no time of their own).
+    QTest::qWait(5);
+    w.probe()->clear();
+}
+
 // A free transform's angle typed into the options bar and confirmed with Enter, on 6.6 MP: to
 // the first paint (the box turned: frame), to the paint that first shows the turned content
 // (first) and to the first complete paint once the full-resolution warp is shown (settled).
@@ -394,13 +405,7 @@ void typed_angle(benchmark::State& state, bool profile) {
     double angle = 0;
     for (auto _ : state) {
         angle += 7.5;
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, QString::number(angle));
-        // The record takes a key event at the place and time of the one before it for the same
-        // event passed on (QTest's events carry no time of their own).
-        QTest::qWait(5);
-        w.probe()->clear();
+        type_angle(w, *box, angle);
         const std::uint64_t paints = w.area()->paint_count();
         const Clock::time_point t0 = Clock::now();
         QTest::keyClick(box, Qt::Key_Return);
@@ -444,11 +449,7 @@ void typed_angle_apply(benchmark::State& state, bool profile) {
         QLineEdit* box = angle_field();
         if (!box) return state.SkipWithError("the angle field is not shown");
         angle += 7.5;
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, QString::number(angle));
-        QTest::qWait(5);
-        w.probe()->clear();
+        type_angle(w, *box, angle);
         QTest::keyClick(box, Qt::Key_Return);
         // The look on screen, as the user sees it before the click.
         const Clock::time_point looked = Clock::now();

@@ -140,7 +140,17 @@ TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
 // work is done: the pixels are always those the warp on the UI thread made of the state the
 // step lands on.
 TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
-    enum class Then { nothing, undo, redo, escape, transform_again, edit, other_tab, close_tab };
+    enum class Then {
+        nothing,
+        undo,
+        redo,
+        escape,
+        transform_again,
+        edit,
+        other_tab,
+        apply_on_other_tab,
+        close_tab
+    };
     struct Case {
         const char* name;
         Then then;
@@ -157,6 +167,7 @@ TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
         {"no new transform meanwhile", Then::transform_again, false, 2, true},
         {"an edit meanwhile is warped too", Then::edit, false, 3, true},
         {"another tab shown meanwhile", Then::other_tab, false, 2, true},
+        {"another tab's Apply meanwhile lands at once", Then::apply_on_other_tab, false, 2, true},
         {"the tab closed meanwhile", Then::close_tab, false, 0, false},
     };
     for (const Case& c : cases) {
@@ -200,6 +211,18 @@ TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
             case Then::other_tab:
                 r.add(ops_test::document(50, 40), std::nullopt);
                 break;
+            case Then::apply_on_other_tab: {
+                raster::Document o =
+                    ops_test::document(120, 90, raster::ColourMode::rgb, raster::SampleDepth::u8);
+                const std::uint32_t other = ops_test::add_pixel_layer(o, ramp(10, 10, 80, 60));
+                r.add(std::move(o), other);
+                ASSERT_TRUE(begin_free_transform(*r.editor));
+                set_transform_quad(*r.editor, turned(*r.editor->canvas_tools_part().transform, 15),
+                                   false);
+                finish_tool(*r.editor);
+                EXPECT_EQ(r.tab().steps.size(), 2u);
+                break;
+            }
             case Then::close_tab:
                 r.editor->remove_document_tab(0);
                 break;

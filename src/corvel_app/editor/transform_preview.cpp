@@ -404,7 +404,9 @@ bool transform_preview_settled(const Editor& editor) {
 
 bool apply_transform_when_warped(Editor& editor, TransformState t, const raster::Matrix3& m) {
     Editor::Tab* tab = editor.current_tab();
-    if (!editor.services().executor || !tab) return false;
+    // One Apply waits at a time: a second one (on another tab) warps on the spot.
+    if (!editor.services().executor || !tab || editor.canvas_tools_part().transform_applying)
+        return false;
     if (!t.work) t.work = std::make_shared<TransformWork>();
     TransformWork& w = *t.work;
     const std::string label(l10n::canvas_tools().step_transform);

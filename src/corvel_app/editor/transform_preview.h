@@ -110,7 +110,8 @@ bool transform_preview_settled(const Editor& editor);
 // Apply of `t` (taken off the canvas tools already) through `m` when its full warp is not made
 // yet: the warp under way for this quad, or a new one, is committed when it arrives, with a
 // notice of the work meanwhile; the look stays on the canvas until then and input goes on.
-// False without an executor or a tab: the caller warps on the spot.
+// False without an executor or a tab, or while another Apply waits: the caller warps on the
+// spot.
 bool apply_transform_when_warped(Editor& editor, TransformState t, const raster::Matrix3& m);
 
 // True while an Apply waits for its warp on the shown tab.
