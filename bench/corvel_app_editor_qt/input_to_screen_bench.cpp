@@ -24,7 +24,8 @@
 // 24 MP, from 4 px and near 100 px, with the time until the view shows the step whole, its first
 // look counting (whole view shown), and until its full-resolution result is on screen (whole),
 // and the same for the first step right after the sheet opens; a transform angle typed into the
-// options bar (Enter) on 6.6 MP; the view turned by 22.5 degrees and straightened again on 13.7 MP.
+// options bar (Enter) on 6.6 MP, and Apply clicked while its full-resolution warp is still to
+// come; the view turned by 22.5 degrees and straightened again on 13.7 MP.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -54,6 +55,7 @@
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
@@ -217,7 +219,7 @@ struct Window : bench_support::EditorWindow {
         Clock::time_point t;
         // The canvas takes its tiles in a paint and draws them in the same one.
         const auto watch_view = [&] {
-            if (viewed || !sheets::shows_newer_whole(area()->canvas(), before)) return;
+            if (viewed || !shows_newer_whole(area()->canvas(), before)) return;
             s.view.push_back(ms_since(t));
             viewed = true;
         };
@@ -471,6 +473,28 @@ void report_extra(benchmark::State& state, const char* name, const std::vector<d
     std::fflush(stdout);
 }
 
+// The options bar's angle field once it shows (2 s at most); null when it does not.
+QLineEdit* angle_field() {
+    for (int i = 0; i < 200; ++i) {
+        QTest::qWait(10);
+        if (QWidget* f = find_anywhere("tangle"))
+            return qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f)
+                                               : f->findChild<QLineEdit*>();
+    }
+    return nullptr;
+}
+
+// `angle` typed over the field's text, not yet confirmed, and the record emptied.
+void type_angle(Window& w, QLineEdit& box, double angle) {
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, QString::number(angle));
+    // The record takes a key event at the place and time of the one before it for the same
+    // event passed on (QTest's events carry no time of their own).
+    QTest::qWait(5);
+    w.probe()->clear();
+}
+
 // A free transform's angle typed into the options bar and confirmed with Enter, on 6.6 MP: to
 // the first paint (the box turned: frame), to the paint that first shows the turned content
 // (first) and to the first complete paint once the full-resolution warp is shown (settled).
@@ -479,26 +503,14 @@ void typed_angle(benchmark::State& state, bool profile) {
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     if (!begin_free_transform(w.editor())) return state.SkipWithError("no free transform");
     w.settle();
-    QLineEdit* box = nullptr;
-    for (int i = 0; i < 200 && !box; ++i) {
-        QTest::qWait(10);
-        if (QWidget* f = find_anywhere("tangle"))
-            box = qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f)
-                                              : f->findChild<QLineEdit*>();
-    }
+    QLineEdit* box = angle_field();
     if (!box) return state.SkipWithError("the angle field is not shown");
     Stats s;
     std::vector<double> frame;
     double angle = 0;
     for (auto _ : state) {
         angle += 7.5;
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, QString::number(angle));
-        // The record takes a key event at the place and time of the one before it for the same
-        // event passed on (QTest's events carry no time of their own).
-        QTest::qWait(5);
-        w.probe()->clear();
+        type_angle(w, *box, angle);
         const std::uint64_t paints = w.area()->paint_count();
         const Clock::time_point t0 = Clock::now();
         QTest::keyClick(box, Qt::Key_Return);
@@ -523,6 +535,63 @@ void typed_angle(benchmark::State& state, bool profile) {
     s.report(state, profile ? "typed transform angle, 6.6 MP with sRGB profile"
                             : "typed transform angle, 6.6 MP");
     report_extra(state, "frame", frame, "the box turned (frame)");
+}
+
+// Apply right after a typed angle, once its look shows and while the full-resolution warp is
+// still to come, on 6.6 MP: Escape out of the angle field, then Enter on the canvas; from Enter
+// to the first paint after it (frame: the window answers) and to the first complete paint once
+// the step is committed (whole). Each iteration's step is undone before the next.
+void typed_angle_apply(benchmark::State& state, bool profile) {
+    Window w(photo(3136, 2104, profile));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    Editor& e = w.editor();
+    std::vector<double> frame, whole;
+    double angle = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!begin_free_transform(e)) return state.SkipWithError("no free transform");
+        w.settle();
+        QLineEdit* box = angle_field();
+        if (!box) return state.SkipWithError("the angle field is not shown");
+        angle += 7.5;
+        type_angle(w, *box, angle);
+        QTest::keyClick(box, Qt::Key_Return);
+        // The look on screen, as the user sees it before the click.
+        const Clock::time_point looked = Clock::now();
+        while (w.probe()->samples().empty() && ms_since(looked) < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const std::size_t step = e.current_tab()->current_step;
+        // Escape leaves the field for the canvas, whose Enter applies.
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTest::qWait(5);  // the canvas takes the focus on its next turn
+        QWidget* focus = QApplication::focusWidget();
+        state.ResumeTiming();
+        const std::uint64_t paints = w.area()->paint_count();
+        const Clock::time_point t0 = Clock::now();
+        QTest::keyClick(focus ? focus : w.window.data(), Qt::Key_Return);
+        double frame_ms = -1, whole_ms = -1;
+        std::uint64_t committed_at = 0;
+        while (ms_since(t0) < 60'000 && whole_ms < 0) {
+            if (frame_ms < 0 && w.area()->paint_count() > paints) frame_ms = ms_since(t0);
+            const std::uint64_t now = w.area()->paint_count();
+            if (!committed_at && e.current_tab()->current_step > step) committed_at = now;
+            if (committed_at && now > committed_at && w.area()->canvas().last_frame_complete())
+                whole_ms = ms_since(t0);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        if (whole_ms < 0) return state.SkipWithError("the applied step was never shown");
+        frame.push_back(frame_ms);
+        whole.push_back(whole_ms);
+        state.PauseTiming();
+        e.undo_redo(true, e.now());
+        w.settle();
+        state.ResumeTiming();
+    }
+    std::printf("%s:\n", profile ? "Apply during the full warp, 6.6 MP with sRGB profile"
+                                 : "Apply during the full warp, 6.6 MP");
+    report_extra(state, "frame", frame, "the window answers Enter (frame)");
+    report_extra(state, "whole", whole, "the applied step on screen (whole)");
+    report_load(state, nullptr);
 }
 
 // The view turned by 22.5 degrees (the options bar's turn) to a rotation not shown before, and
@@ -728,6 +797,7 @@ BENCHMARK_CAPTURE(tab_switch, plain, false)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK_CAPTURE(tab_switch, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(typed_angle, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(typed_angle, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(typed_angle_apply, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(turned_view, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(turned_view, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(escape_preview, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);

@@ -8,6 +8,7 @@
 #include "canvas_rig.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -69,6 +70,13 @@ raster::FloatBuffer layer_pixels(const raster::Document& d, std::uint32_t id,
     return img.read_rect(bounds);
 }
 
+bool same_layer_pixels(const raster::Document& a, const raster::Document& b, std::uint32_t id) {
+    const raster::TiledImage& x = *raster::find_layer_by_id(a, id)->content_image();
+    const raster::TiledImage& y = *raster::find_layer_by_id(b, id)->content_image();
+    return x.content_bounds() == y.content_bounds() &&
+           x.read_rect(x.content_bounds()) == y.read_rect(y.content_bounds());
+}
+
 TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
     ExecutorRig r;
     raster::Document d =
@@ -99,19 +107,26 @@ TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
     EXPECT_EQ(r.last_label(), "Transform");
     EXPECT_EQ(layer_pixels(r.tab().document(), r.layer, bounds), want);
 
-    // Apply before the work is done commits the same pixels, warped then, and the late work
-    // shows nothing.
+    // Apply before the work is done warps nothing on the UI thread: the box goes, and the
+    // same pixels are committed once the warp arrives.
     r.editor->undo_redo(true, r.clock.now());
     ASSERT_TRUE(begin_free_transform(*r.editor));
     set_transform_quad(*r.editor, turned(t, -40), false);
     finish_tool(*r.editor);
+    EXPECT_EQ(r.tab().current_step, 0u);
+    EXPECT_FALSE(r.editor->canvas_tools_part().transform);
+    EXPECT_TRUE(transform_apply_pending(*r.editor));
+    EXPECT_FALSE(r.toasts.on_screen().empty());
+    r.executor.drain();
     ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.tab().current_step, 1u);
+    EXPECT_EQ(r.last_label(), "Transform");
     raster::Rect b40;
     const raster::FloatBuffer want40 = warped_on_ui_thread(before, t, turned(t, -40), b40);
     EXPECT_EQ(layer_pixels(r.tab().document(), r.layer, b40), want40);
-    r.executor.drain();
     EXPECT_FALSE(r.editor->preview_part().document);
-    EXPECT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_FALSE(transform_apply_pending(*r.editor));
+    EXPECT_TRUE(r.toasts.on_screen().empty());
 
     // A change of the picture after the work was done makes it stale: Apply warps again.
     ASSERT_TRUE(begin_free_transform(*r.editor));
@@ -121,9 +136,126 @@ TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
     EXPECT_FALSE(take_full_transform(*r.editor));
 }
 
+// What the user does while an Apply waits for its warp, and what the tab holds once the
+// work is done: the pixels are always those the warp on the UI thread made of the state the
+// step lands on.
+TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
+    enum class Then {
+        nothing,
+        undo,
+        redo,
+        escape,
+        transform_again,
+        edit,
+        other_tab,
+        apply_on_other_tab,
+        close_tab
+    };
+    struct Case {
+        const char* name;
+        Then then;
+        bool dragged;       // the quad came from a drag, whose look has no full warp behind it
+        std::size_t steps;  // on the transformed tab once the work is done
+        bool transformed;   // the newest step is the layer transformed
+    };
+    const Case cases[] = {
+        {"nothing meanwhile", Then::nothing, false, 2, true},
+        {"after a drag", Then::nothing, true, 2, true},
+        {"an undo takes the Apply back", Then::undo, false, 1, false},
+        {"a redo waits for the step", Then::redo, false, 2, true},
+        {"Escape leaves the Apply be", Then::escape, false, 2, true},
+        {"no new transform meanwhile", Then::transform_again, false, 2, true},
+        {"an edit meanwhile is warped too", Then::edit, false, 3, true},
+        {"another tab shown meanwhile", Then::other_tab, false, 2, true},
+        {"another tab's Apply meanwhile lands at once", Then::apply_on_other_tab, false, 2, true},
+        {"the tab closed meanwhile", Then::close_tab, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecutorRig r;
+        raster::Document d =
+            ops_test::document(240, 180, raster::ColourMode::rgb, raster::SampleDepth::u8);
+        r.layer = ops_test::add_pixel_layer(d, ramp(20, 30, 150, 100));
+        r.add(std::move(d), r.layer);
+        const std::uint32_t tab_id = r.tab().id;
+        ASSERT_TRUE(begin_free_transform(*r.editor));
+        const TransformState t = *r.editor->canvas_tools_part().transform;
+        if (c.dragged) {
+            r.editor->canvas_tools_part().transform->quad = turned(t, 33);
+            request_transform_preview(*r.editor, false);
+        } else {
+            set_transform_quad(*r.editor, turned(t, 33), false);
+        }
+        finish_tool(*r.editor);
+        ASSERT_TRUE(transform_apply_pending(*r.editor));
+        switch (c.then) {
+            case Then::nothing:
+                break;
+            case Then::undo:
+            case Then::redo:
+                r.editor->undo_redo(c.then == Then::undo, r.clock.now());
+                break;
+            case Then::escape:
+                cancel_tool(*r.editor);
+                break;
+            case Then::transform_again:
+                EXPECT_FALSE(begin_free_transform(*r.editor));
+                break;
+            case Then::edit: {
+                raster::Document e = r.tab().document().shallow_clone();
+                e.layer_by_id_mut(r.layer)->opacity = 0.5f;
+                r.editor->commit_document("Opacity", std::move(e), {r.layer, std::nullopt},
+                                          std::nullopt);
+                break;
+            }
+            case Then::other_tab:
+                r.add(ops_test::document(50, 40), std::nullopt);
+                break;
+            case Then::apply_on_other_tab: {
+                raster::Document o =
+                    ops_test::document(120, 90, raster::ColourMode::rgb, raster::SampleDepth::u8);
+                const std::uint32_t other = ops_test::add_pixel_layer(o, ramp(10, 10, 80, 60));
+                r.add(std::move(o), other);
+                ASSERT_TRUE(begin_free_transform(*r.editor));
+                set_transform_quad(*r.editor, turned(*r.editor->canvas_tools_part().transform, 15),
+                                   false);
+                finish_tool(*r.editor);
+                EXPECT_EQ(r.tab().steps.size(), 2u);
+                break;
+            }
+            case Then::close_tab:
+                r.editor->remove_document_tab(0);
+                break;
+        }
+        const raster::Document state = r.editor->tab_by_id(tab_id)
+                                           ? r.editor->tab_by_id(tab_id)->document().shallow_clone()
+                                           : raster::Document{};
+        r.executor.drain();
+        EXPECT_FALSE(transform_apply_pending(*r.editor));
+        EXPECT_TRUE(r.toasts.on_screen().empty());
+        Editor::Tab* tab = r.editor->tab_by_id(tab_id);
+        if (c.steps == 0) {
+            EXPECT_FALSE(tab);
+            continue;
+        }
+        ASSERT_TRUE(tab);
+        ASSERT_EQ(tab->steps.size(), c.steps);
+        if (!c.transformed) {
+            EXPECT_TRUE(same_layer_pixels(tab->document(), state, r.layer));
+            EXPECT_FALSE(r.editor->preview_part().document);
+            continue;
+        }
+        EXPECT_EQ(tab->steps.back().label, "Transform");
+        raster::Rect bounds;
+        const raster::FloatBuffer want = warped_on_ui_thread(state, t, turned(t, 33), bounds);
+        EXPECT_EQ(layer_pixels(tab->document(), r.layer, bounds), want);
+    }
+}
+
 TEST(TransformPreview, TheLookAtTheShownLevelStandsForTheFullWarpThere) {
     raster::Document d =
         ops_test::document(600, 500, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    ops_test::add_pixel_layer(d, ramp(0, 0, 600, 500));
     const std::uint32_t id = ops_test::add_pixel_layer(d, ramp(50, 60, 420, 300));
     TransformState t;
     t.source_min = {50, 60};
@@ -157,6 +289,19 @@ TEST(TransformPreview, TheLookAtTheShownLevelStandsForTheFullWarpThere) {
             }
             ASSERT_GT(n, 1000u);
             EXPECT_LT(sum / double(n), 0.01) << degrees << " at " << level;
+            // The look the canvas composites at the level holds those very reduced pixels,
+            // beside the other layers reduced as the view reduces them.
+            raster::LevelReductions reductions;
+            const auto at_level = transform_look(d, id, m, level, kept, &reductions, {});
+            ASSERT_TRUE(at_level) << degrees << " at " << level;
+            EXPECT_EQ(at_level->width, (600u + (1u << level) - 1) >> level);
+            const raster::TiledImage& c = *raster::find_layer_by_id(*at_level, id)->content_image();
+            EXPECT_EQ(c.content_bounds(), a.content_bounds());
+            EXPECT_EQ(c.read_rect(box), pa) << degrees << " at " << level;
+            const auto plain = raster::reduced_document(d, level, nullptr);
+            const raster::TiledImage& under = *at_level->layers.front().content_image();
+            EXPECT_EQ(under.read_rect({0, 0, 40, 40}),
+                      plain->layers.front().content_image()->read_rect({0, 0, 40, 40}));
             // The layer is reduced once for all the looks of one transform.
             const auto planes = kept.at(*raster::find_layer_by_id(d, id), level);
             EXPECT_EQ(kept.at(*raster::find_layer_by_id(d, id), level), planes);
@@ -167,9 +312,51 @@ TEST(TransformPreview, TheLookAtTheShownLevelStandsForTheFullWarpThere) {
     stop.request_stop();
     const raster::Matrix3 m = *transform_matrix(t);
     EXPECT_FALSE(transform_at_level(d, id, m, 1, kept, stop.get_token()));
+    EXPECT_FALSE(transform_look(d, id, m, 1, kept, nullptr, stop.get_token()));
     EXPECT_FALSE(transform_at_level(d, id, m, 0, kept, {}));
     d.layer_by_id_mut(id)->locks.position = true;
     EXPECT_FALSE(transform_at_level(d, id, m, 1, kept, {}));
+    EXPECT_FALSE(transform_look(d, id, m, 1, kept, nullptr, {}));
+}
+
+// On a canvas shown at a reduced level the look is the picture at that level itself; the full
+// warp takes its place once the look is drawn, and the look goes with the transform.
+TEST(TransformPreview, TheLookAtTheLevelGoesWithTheTransform) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape while the look shows" : "the full warp follows");
+        ExecutorRig r;
+        canvas::view::TileCanvas canvas;
+        canvas.view.view_width = 400;
+        canvas.view.view_height = 300;
+        canvas.view.transform = {0, 0, 0.25, 0};
+        canvas.use_pool([](std::function<void()> job) { job(); }, 1);
+        r.editor->canvas_show().canvas = &canvas;
+        raster::Document d =
+            ops_test::document(600, 500, raster::ColourMode::rgb, raster::SampleDepth::u8);
+        r.layer = ops_test::add_pixel_layer(d, ramp(50, 60, 420, 300));
+        r.add(std::move(d), r.layer);
+        r.editor->refresh_canvas(std::nullopt);
+        ASSERT_TRUE(begin_free_transform(*r.editor));
+        const TransformState t = *r.editor->canvas_tools_part().transform;
+        set_transform_quad(*r.editor, turned(t, 20), false);
+        r.executor.drain();
+        const auto& look = r.editor->canvas_show().sheet_look;
+        ASSERT_TRUE(look);
+        EXPECT_TRUE(look->transform);
+        EXPECT_FALSE(r.editor->preview_part().document);
+        // Another refresh keeps the look while the transform stands.
+        r.editor->refresh_canvas(std::nullopt);
+        EXPECT_TRUE(r.editor->canvas_show().sheet_look);
+        if (escape) cancel_tool(*r.editor);
+        // No frame is drawn here: the full warp waits for the look a second at most.
+        for (int i = 0; i < 140; ++i) r.executor.advance(std::chrono::milliseconds(8));
+        r.executor.drain();
+        EXPECT_FALSE(r.editor->canvas_show().sheet_look);
+        EXPECT_EQ(r.editor->preview_part().document.has_value(), !escape);
+        EXPECT_EQ(transform_preview_settled(*r.editor), !escape);
+        EXPECT_EQ(r.editor->canvas_show().last_source.get(), canvas.source.get());
+        r.editor->canvas_show().canvas = nullptr;
+    }
 }
 
 }  // namespace

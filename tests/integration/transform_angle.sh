@@ -5,6 +5,9 @@
 #   is read back again and again (import) until the bar has left the row where it lay; that
 #   first turned screen has no empty part, and the settled one shows the bar turned too. The input-to-screen record (LUMARA_INPUT_LATENCY) gives Enter's first change
 #   and settled paint; Escape then brings the bar back level.
+# - ctrl+T, -30, Enter and, as soon as the bar has turned, Escape and Enter (Apply): the window
+#   answers within 1 s (the options bar drops the transform's fields), the turned look stays
+#   meanwhile, the layer lands turned, and an undo brings the bar back.
 # - the view turned by the Hand tool's turn buttons, right (22.5 degrees) and left again: the
 #   first changed screen already has the whole picture, as settled, with no empty part.
 # Figures are printed with the load and cores. Screenshots in test-artifacts/transform-*.
@@ -129,6 +132,47 @@ sleep 0.5
 key Escape
 sleep 3
 [ "$(red_in_row "$(shot escaped)")" -gt $((red_level * 2 / 3)) ] || fail "Escape did not bring the bar back"
+
+echo "- Apply right after a typed angle answers at once and lands the turned layer"
+key ctrl+t
+sleep 1
+read -r ax ay < <(centre_of tangle)
+xdotool mousemove --sync "$ax" "$ay" click 1
+sleep 0.3
+key ctrl+a
+xdotool type --delay 30 -- -30
+park
+sleep 0.5
+key Return
+t0=$(date +%s%N)
+while [ "$(red_in_row "$(shot apply-look)")" -ge $((red_level / 3)) ]; do
+  [ $(( ($(date +%s%N) - t0) / 1000000 )) -lt 3000 ] || fail "the bar did not turn within 3 s before Apply"
+done
+# Escape leaves the angle field for the canvas, whose Enter applies. The angle field, as it
+# shows before Enter: the options bar drops it once the window has taken the Apply. A window
+# that warps the whole layer first is frozen for seconds.
+key Escape
+read -r px py < <(centre_of tangle)
+field="60x20+$((px - 30))+$((py - 10))"
+import -window root "$work/before.png"
+convert "$work/before.png" -crop "$field" +repage "$work/apply-before.png"
+key Return
+t0=$(date +%s%N)
+while :; do
+  import -window root "$work/watch.png"
+  convert "$work/watch.png" -crop "$field" +repage "$work/apply-now.png"
+  [ "$(differ "$work/apply-now.png" "$work/apply-before.png")" = 0 ] || break
+  [ $(( ($(date +%s%N) - t0) / 1000000 )) -lt 1000 ] || fail "the window did not answer Apply within 1 s"
+done
+cp "$work/watch.png" "$artifacts/transform-apply-now.png"
+echo "  Apply answered in $(( ($(date +%s%N) - t0) / 1000000 )) ms (screens read back included)"
+[ "$(red_in_row "$artifacts/transform-apply-now.png")" -lt $((red_level / 3)) ] ||
+  fail "the turned look left the screen after Apply"
+sleep 6
+[ "$(red_in_row "$(shot applied)")" -lt $((red_level / 3)) ] || fail "the applied layer is not turned"
+key ctrl+z
+sleep 3
+[ "$(red_in_row "$(shot apply-undone)")" -gt $((red_level * 2 / 3)) ] || fail "undo did not bring the bar back"
 
 echo "- a turned view and the view turned back show the whole picture at once"
 key h

@@ -37,6 +37,8 @@ struct CanvasToolsState {
     std::vector<PicturePoint> polygon_points;  // Point-to-point corners collected so far
     std::optional<CropBox> crop_box;
     std::optional<TransformState> transform;
+    // The transform whose Apply waits for its full warp (transform_preview.h), kept alive.
+    std::shared_ptr<TransformWork> transform_applying;
     std::optional<LiquifyState> liquify;  // present while liquify runs
     std::uint32_t next_liquify_id = 1;
     // Runs the "Liquify" step as a step job (editor/tasks/canvas_tool_tasks.h), calling `ended`

@@ -130,7 +130,8 @@ void drag_transform_handle(Editor& editor, Handle h, const std::array<PicturePoi
 
 bool begin_free_transform(Editor& editor) {
     Editor::Tab* tab = editor.current_tab();
-    if (!tab || !tab->active_layer) return false;
+    // A layer whose Apply still waits for its warp has no bounds to start from yet.
+    if (!tab || !tab->active_layer || transform_apply_pending(editor)) return false;
     const raster::Layer* l = raster::find_layer_by_id(tab->document(), *tab->active_layer);
     if (!l || !l->content_image()) return false;
     const IntRect b = l->content_image()->content_bounds();
@@ -144,6 +145,7 @@ bool begin_free_transform(Editor& editor) {
                {t.source_min.x, t.source_max.y}}};
     t.layer_id = *tab->active_layer;
     editor.canvas_tools_part().transform = t;
+    prepare_transform_preview(editor);
     // The transform frame and the options bar's fields.
     editor.announce(ChangeKind::overlay | ChangeKind::window);
     return true;
@@ -166,8 +168,10 @@ void apply_transform(Editor& editor) {
     std::optional<raster::Document> made = take_full_transform(editor);
     std::optional<TransformState> t = std::move(editor.canvas_tools_part().transform);
     editor.canvas_tools_part().transform.reset();
-    editor.preview_part().document.reset();
-    if (!t) return;
+    if (!t) {
+        editor.preview_part().document.reset();
+        return;
+    }
     const std::optional<raster::Matrix3> m = transform_matrix(*t);
     const std::array<PicturePoint, 4> src{{{t->source_min.x, t->source_min.y},
                                            {t->source_max.x, t->source_min.y},
@@ -177,9 +181,13 @@ void apply_transform(Editor& editor) {
     for (std::size_t i = 0; i < 4; ++i) moved = moved || dist(t->quad[i], src[i]) >= 0.01;
     Editor::Tab* tab = editor.current_tab();
     if (!m || !moved || !tab) {
+        editor.preview_part().document.reset();
         editor.refresh_canvas(std::nullopt);
         return;
     }
+    // The warp still to come is committed when it arrives; the window goes on meanwhile.
+    if (!made && apply_transform_when_warped(editor, *t, *m)) return;
+    editor.preview_part().document.reset();
     raster::Document doc = made ? std::move(*made) : tab->document().shallow_clone();
     if (!made) {
         if (auto r = ops::transform_layer(doc, t->layer_id, *m); !r) {

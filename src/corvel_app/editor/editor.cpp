@@ -4,6 +4,7 @@
 #include "corvel_app/editor/paint_stroke.h"
 
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/transform_preview.h"
 #include "corvel_app/editor/unsaved_prompts.h"
 
 #include "l10n/base_texts.h"
@@ -107,6 +108,12 @@ void Editor::undo_redo(bool undo, Instant now) {
     Tab* tab = current_tab();
     if (!tab || canvas_tools_part_.gesture_active) return;
     cancel_liquify(*this);
+    // An Apply still waiting for its warp is the newest change: an undo takes it back, a redo
+    // waits for the step it will make.
+    if (transform_apply_pending(*this)) {
+        if (undo) take_back_transform_apply(*this);
+        return;
+    }
     if (undo ? tab->current_step == 0 : tab->current_step + 1 >= tab->steps.size()) return;
     std::optional<LayerAndSelection> state = undo ? tab->undo_step() : tab->redo_step();
     if (!state) return;

@@ -224,6 +224,19 @@ void drop_first_look(Editor& editor) {
     editor.canvas_show().sheet_look.reset();
 }
 
+bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before) {
+    if (c.content_generation == before || !c.pending.empty()) return false;
+    const std::int32_t level = c.frame_level();
+    const auto range = c.visible_tile_range(level);
+    if (!range) return true;
+    for (std::int32_t row = range->row0; row <= range->row1; ++row)
+        for (std::int32_t col = range->col0; col <= range->col1; ++col) {
+            const auto it = c.cache.find({c.view.transform.rotation, level, col, row});
+            if (it == c.cache.end() || it->second.generation != c.content_generation) return false;
+        }
+    return true;
+}
+
 IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin) {
     if (!(r.x1 > r.x0) || !(r.y1 > r.y0)) return r;
     auto sat = [](std::int64_t v) {
@@ -437,7 +450,9 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     // A sheet's first look stays until its preview, a change of the tab or the end of the
     // preview replaces it.
     if (show.sheet_look && show.sheet_look->tab == tab->id &&
-        show.sheet_look->change_count == tab->change_count)
+        show.sheet_look->change_count == tab->change_count &&
+        (!show.sheet_look->transform || canvas_tools_part_.transform ||
+         canvas_tools_part_.transform_applying))
         return;
     const raster::Document& doc = *shown_document();
     // The commit of what the canvas already shows: the source drawn last holds that very

@@ -118,6 +118,7 @@ struct CanvasShowState {
     struct SheetLook {
         std::uint32_t tab = 0;
         std::uint64_t change_count = 0;
+        bool transform = false;  // a free transform's: it goes with the transform and its Apply
     };
     std::optional<SheetLook> sheet_look;
     std::optional<QuickMaskOverlay> quick_mask_overlay;
@@ -154,6 +155,9 @@ std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, s
 void show_first_look(Editor& editor, raster::Document reduced, std::uint32_t level);
 // Ends the first look: the next refresh hands the canvas its picture again.
 void drop_first_look(Editor& editor);
+// Whether the canvas shows a picture newer than generation `before` whole: every tile of the
+// view current and nothing pending.
+bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before);
 
 // Shows a working document on the canvas over `changed` without touching the history.
 void show_working_document(Editor& editor, const raster::Document& document,

@@ -4,9 +4,12 @@
 #include <chrono>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app/ops/layer_tree.h"
+#include "l10n/canvas_tool_texts.h"
+#include "l10n/l10n.h"
 #include "raster/view_render.h"
 #include "records/layer_extra.h"
 
@@ -39,6 +42,32 @@ std::optional<raster::TiledImage> spread_warp(const raster::TiledImage& source,
     return plane;
 }
 
+// Plain pixels that may move: groups, text, shapes and locked layers get no look.
+bool gets_look(const raster::Layer& l) {
+    if (l.children() || !l.content_image() || l.locks.all || l.locks.position ||
+        !std::holds_alternative<raster::PixelContent>(l.kind))
+        return false;
+    const auto extra = records::read_layer_extra(l.kept_blocks);
+    return !(extra && extra->shape);
+}
+
+// The matrix between the planes reduced to `level`: the full one seen at 1 / 2^level.
+raster::Matrix3 matrix_at_level(const raster::Matrix3& m, unsigned level) {
+    const double k = double(std::uint64_t(1) << level);
+    return {m[0], m[1], m[2] / k, m[3], m[4], m[5] / k, m[6] * k, m[7] * k, m[8]};
+}
+
+// `doc` without the pixels of layer `id` and its linked mask: the look warps those from the
+// layer's own planes at the level, so the reduction of the rest of the picture skips them.
+raster::Document rest_of(const raster::Document& doc, std::uint32_t id) {
+    raster::Document rest = doc.shallow_clone();
+    raster::Layer* l = rest.layer_by_id_mut(id);
+    if (!l || !l->content_image()) return rest;
+    *l->content_image() = empty_like(*l->content_image());
+    if (linked_mask(*l)) l->mask->image = empty_like(l->mask->image);
+    return rest;
+}
+
 unsigned shown_level(const Editor& e, const raster::Document& doc) {
     if (!e.canvas_show().canvas) return 0;
     return std::min({e.canvas_show().canvas->shown_mip_level(), raster::top_view_level(doc),
@@ -46,6 +75,7 @@ unsigned shown_level(const Editor& e, const raster::Document& doc) {
 }
 
 void show_preview(Editor& editor, raster::Document doc) {
+    drop_first_look(editor);
     editor.preview_part().document = std::move(doc);
     editor.refresh_canvas(std::nullopt);
 }
@@ -56,67 +86,177 @@ struct TransformJob {
     std::weak_ptr<Editor> editor;
     std::weak_ptr<TransformWork> work;
     std::shared_ptr<ReducedLayer> reduced;
+    std::shared_ptr<raster::LevelReductions> kept;  // the tab's, for a look at `look_level`
     std::shared_ptr<const raster::Document> doc;
     raster::Matrix3 m;
     std::array<PicturePoint, 4> quad;
     std::uint32_t layer_id, tab_id;
     std::uint64_t generation, change_count;
-    unsigned level;
+    unsigned look_level;  // the look handed to the canvas at its level; 0: none
+    unsigned level;       // the look spread over full-size tiles where there is none; 0: none
     bool full;
     std::stop_token stop;
 };
 using Job = std::shared_ptr<const TransformJob>;
 
 void warp_full(const Job& job);
+void finish_apply(Editor& e, const std::shared_ptr<TransformWork>& w, const Job& job,
+                  std::shared_ptr<raster::Document> doc, std::optional<ops::EditRefusal> refused);
 
 // The full warp waits until the canvas has drawn the look whole (a second at most): started at
-// once it would take the workers from the canvas's tiles, and the look would come late.
-void warp_full_after_look(const Job& job, std::uint64_t frames_at_look, int waited_ms) {
+// once it would take the workers from the canvas's tiles, and the look would come late. An
+// Apply waits for nothing.
+void warp_full_after_look(const Job& job, std::uint64_t frames_at_look,
+                          std::uint64_t generation_before, int waited_ms) {
     constexpr int step_ms = 8, longest_ms = 1000;
     job->executor->foreground_after(std::chrono::milliseconds(step_ms), [=] {
         auto e = job->editor.lock();
-        if (!e || job->stop.stop_requested()) return;
+        auto w = job->work.lock();
+        if (!e || !w || job->stop.stop_requested()) return;
         const canvas::view::TileCanvas* c = e->canvas_show().canvas;
-        const bool drawn =
-            !c || (c->frames_prepared() > frames_at_look && c->last_frame_complete());
+        const bool drawn = !c || w->applying ||
+                           (c->frames_prepared() > frames_at_look && c->last_frame_complete()) ||
+                           shows_newer_whole(*c, generation_before);
         if (!drawn && waited_ms < longest_ms) {
-            warp_full_after_look(job, frames_at_look, waited_ms + step_ms);
+            warp_full_after_look(job, frames_at_look, generation_before, waited_ms + step_ms);
             return;
         }
         job->executor->background([job] { warp_full(job); });
     });
 }
 
-// A result reaches the canvas only while it answers the latest request of the transform that
-// asked for it, on the tab it was made from.
-void deliver(const Job& job, std::shared_ptr<raster::Document> doc, bool is_full) {
-    job->executor->foreground([job, doc = std::move(doc), is_full] {
+// Whether a result of `job` answers the latest request of the transform that asked for it: the
+// transform still on the canvas, or its Apply waiting.
+bool answers_latest(Editor& e, const std::shared_ptr<TransformWork>& w, const Job& job) {
+    if (w->generation != job->generation || job->stop.stop_requested()) return false;
+    if (e.canvas_tools_part().transform_applying == w) return true;
+    const auto& t = e.canvas_tools_part().transform;
+    return t && t->work == w;
+}
+
+// A look reaches the canvas only while it answers the latest request, on the tab it was made
+// from, and no full result shows already; the full warp follows once it is drawn.
+void deliver_look(const Job& job, std::shared_ptr<raster::Document> doc, bool at_level) {
+    job->executor->foreground([job, doc = std::move(doc), at_level] {
         auto e = job->editor.lock();
         auto w = job->work.lock();
-        if (!e || !w || w->generation != job->generation || job->stop.stop_requested()) return;
+        if (!e || !w || !answers_latest(*e, w, job) || w->full) return;
         const Editor::Tab* tab = e->current_tab();
-        const auto& t = e->canvas_tools_part().transform;
-        if (!tab || tab->id != job->tab_id || !t || t->work != w) return;
-        if (is_full) {
-            w->full = doc->shallow_clone();
-            w->full_quad = job->quad;
-            w->full_tab = job->tab_id;
-            w->full_change_count = job->change_count;
-        } else if (w->full) {
-            return;
-        }
-        show_preview(*e, std::move(*doc));
-        if (is_full || !job->full) return;
+        if (!tab || tab->id != job->tab_id) return;
         const canvas::view::TileCanvas* c = e->canvas_show().canvas;
-        warp_full_after_look(job, c ? c->frames_prepared() : 0, 0);
+        const std::uint64_t before = c ? c->content_generation : 0;
+        if (at_level) {
+            show_first_look(*e, std::move(*doc), job->look_level);
+            if (auto& look = e->canvas_show().sheet_look) look->transform = true;
+        } else {
+            show_preview(*e, std::move(*doc));
+        }
+        if (!job->full) return;
+        warp_full_after_look(job, c ? c->frames_prepared() : 0, before, 0);
+    });
+}
+
+// The full warp (none: refused) comes back: an Apply waiting takes it; otherwise it is kept for
+// Apply and shown while the transform on the tab it was made from asks for it.
+void deliver_full(const Job& job, std::shared_ptr<raster::Document> doc,
+                  std::optional<ops::EditRefusal> refused) {
+    job->executor->foreground([job, doc = std::move(doc), refused]() mutable {
+        auto e = job->editor.lock();
+        auto w = job->work.lock();
+        if (!e || !w || !answers_latest(*e, w, job)) return;
+        w->full_pending = false;
+        if (w->applying) return finish_apply(*e, w, job, std::move(doc), refused);
+        const Editor::Tab* tab = e->current_tab();
+        if (!doc || !tab || tab->id != job->tab_id) return;
+        w->full = doc->shallow_clone();
+        w->full_quad = job->quad;
+        w->full_tab = job->tab_id;
+        w->full_change_count = job->change_count;
+        show_preview(*e, std::move(*doc));
     });
 }
 
 void warp_full(const Job& job) {
     if (job->stop.stop_requested()) return;
     auto doc = std::make_shared<raster::Document>(job->doc->shallow_clone());
-    if (!ops::transform_layer(*doc, job->layer_id, job->m, job->stop)) return;
-    if (!job->stop.stop_requested()) deliver(job, std::move(doc), true);
+    const auto r = ops::transform_layer(*doc, job->layer_id, job->m, job->stop);
+    if (job->stop.stop_requested()) return;
+    if (!r)
+        deliver_full(job, nullptr, r.error());
+    else
+        deliver_full(job, std::move(doc), std::nullopt);
+}
+
+// Starts request `generation` of `work` on the workers: the look at the levels given (none at 0),
+// then with `full` the full-resolution warp.
+void launch(Editor& editor, const Editor::Tab& tab, const std::shared_ptr<TransformWork>& work,
+            const raster::Matrix3& m, const std::array<PicturePoint, 4>& quad,
+            std::uint32_t layer_id, unsigned look_level, unsigned level, bool full) {
+    TransformWork& w = *work;
+    w.stop.request_stop();
+    w.stop = std::stop_source();
+    w.full.reset();
+    w.full_pending = full;
+    w.pending_quad = quad;
+    w.pending_tab = tab.id;
+    w.pending_change_count = tab.change_count;
+    auto job = std::make_shared<const TransformJob>(TransformJob{
+        editor.services().executor, editor.weak_from_this(), work, w.reduced,
+        look_level ? tab_reductions(editor.canvas_show(), tab.id) : nullptr,
+        std::make_shared<const raster::Document>(tab.document().shallow_clone()), m, quad, layer_id,
+        tab.id, ++w.generation, tab.change_count, look_level, level, full, w.stop.get_token()});
+    job->executor->background([job] {
+        if (job->look_level > 0)
+            if (auto look = transform_look(*job->doc, job->layer_id, job->m, job->look_level,
+                                           *job->reduced, job->kept.get(), job->stop)) {
+                deliver_look(job, std::make_shared<raster::Document>(std::move(*look)), true);
+                return;
+            }
+        if (job->level > 0)
+            if (auto quick = transform_at_level(*job->doc, job->layer_id, job->m, job->level,
+                                                *job->reduced, job->stop)) {
+                deliver_look(job, std::make_shared<raster::Document>(std::move(*quick)), false);
+                return;
+            }
+        if (job->full) warp_full(job);
+    });
+}
+
+// The Apply's end: its notice goes, and the warp made on the state the tab is still in becomes
+// the tab's step. A tab changed meanwhile (another edit) is warped again as it is now; a closed
+// one takes nothing.
+void finish_apply(Editor& e, const std::shared_ptr<TransformWork>& w, const Job& job,
+                  std::shared_ptr<raster::Document> doc, std::optional<ops::EditRefusal> refused) {
+    Editor::Tab* tab = e.tab_by_id(job->tab_id);
+    if (tab && tab->change_count != job->change_count) {
+        launch(e, *tab, w, job->m, job->quad, job->layer_id, 0, 0, true);
+        return;
+    }
+    TransformWork::Applying applying = std::move(*w->applying);
+    w->applying.reset();
+    e.canvas_tools_part().transform_applying.reset();
+    if (applying.done) applying.done();
+    if (!tab) return;
+    if (!doc) {
+        if (tab == e.current_tab()) {
+            drop_first_look(e);
+            e.preview_part().document.reset();
+            e.refresh_canvas(std::nullopt);
+        }
+        if (refused) show_refusal(e, *refused);
+        return;
+    }
+    if (tab == e.current_tab()) {
+        drop_first_look(e);
+        e.commit_document(std::move(applying.label), std::move(*doc),
+                          {tab->active_layer, tab->selection}, std::nullopt);
+        return;
+    }
+    const LayerAndSelection kept{tab->active_layer, tab->selection};
+    tab->coalesce_time.reset();
+    tab->push_step(std::move(applying.label), std::move(*doc), kept, kept);
+    tab->note_change(std::nullopt, e.now());
+    e.step_job_committed(tab->id);
 }
 
 }  // namespace
@@ -162,16 +302,10 @@ std::optional<raster::Document> transform_at_level(const raster::Document& doc, 
     if (level == 0) return std::nullopt;
     raster::Document out = doc.shallow_clone();
     raster::Layer* l = out.layer_by_id_mut(id);
-    if (!l || l->children() || !l->content_image() || l->locks.all || l->locks.position ||
-        !std::holds_alternative<raster::PixelContent>(l->kind))
-        return std::nullopt;
-    if (const auto extra = records::read_layer_extra(l->kept_blocks); extra && extra->shape)
-        return std::nullopt;
+    if (!l || !gets_look(*l)) return std::nullopt;
     const std::shared_ptr<const ReducedLayer::Planes> planes = reduced.at(*l, level);
     if (!planes || stop.stop_requested()) return std::nullopt;
-    // The matrix between the reduced planes: the full one seen at 1 / 2^level.
-    const double k = double(std::uint64_t(1) << level);
-    const raster::Matrix3 mr{m[0], m[1], m[2] / k, m[3], m[4], m[5] / k, m[6] * k, m[7] * k, m[8]};
+    const raster::Matrix3 mr = matrix_at_level(m, level);
     auto content = spread_warp(*l->content_image(), *planes->content, mr, level, stop);
     if (!content) return std::nullopt;
     *l->content_image() = std::move(*content);
@@ -184,42 +318,70 @@ std::optional<raster::Document> transform_at_level(const raster::Document& doc, 
     return out;
 }
 
+std::optional<raster::Document> transform_look(const raster::Document& doc, std::uint32_t id,
+                                               const raster::Matrix3& m, unsigned level,
+                                               ReducedLayer& reduced, raster::LevelReductions* kept,
+                                               std::stop_token stop) {
+    if (level == 0 || level > raster::deepest_reduced_level) return std::nullopt;
+    const raster::Layer* l = raster::find_layer_by_id(doc, id);
+    if (!l || !gets_look(*l) || l->vector_mask) return std::nullopt;
+    const bool mask_moves = linked_mask(*l) != nullptr;
+    std::optional<raster::Document> out = raster::reduced_document(rest_of(doc, id), level, kept);
+    if (!out || stop.stop_requested()) return std::nullopt;
+    raster::Layer* at = out->layer_by_id_mut(id);
+    const std::shared_ptr<const ReducedLayer::Planes> planes = reduced.at(*l, level);
+    if (!at || !at->content_image() || !planes) return std::nullopt;
+    const raster::Matrix3 mr = matrix_at_level(m, level);
+    auto content = raster::warp_flat(*l->content_image(), *planes->content, mr, stop);
+    if (!content || stop.stop_requested()) return std::nullopt;
+    *at->content_image() = std::move(content).value();
+    if (mask_moves && planes->mask && at->mask) {
+        auto mask = raster::warp_flat(l->mask->image, *planes->mask, mr, stop);
+        if (!mask || stop.stop_requested()) return std::nullopt;
+        at->mask->image = std::move(mask).value();
+    }
+    return out;
+}
+
 void request_transform_preview(Editor& editor, bool full) {
     Editor::Tab* tab = editor.current_tab();
     std::optional<TransformState>& state = editor.canvas_tools_part().transform;
     if (!state || !tab) return;
     const std::optional<raster::Matrix3> m = transform_matrix(*state);
     if (!m) return;
-    ExecutorPort* executor = editor.services().executor;
-    if (!executor) {
+    if (!editor.services().executor) {
         if (!full) return;
         raster::Document doc = tab->document().shallow_clone();
         if (ops::transform_layer(doc, state->layer_id, *m)) show_preview(editor, std::move(doc));
         return;
     }
     if (!state->work) state->work = std::make_shared<TransformWork>();
-    TransformWork& work = *state->work;
-    work.stop.request_stop();
-    work.stop = std::stop_source();
-    work.full.reset();
-    const std::uint64_t generation = ++work.generation;
     // The box and its handles, and the options bar's fields, answer in this very frame; the
     // pixels follow.
     editor.announce(ChangeKind::overlay | ChangeKind::window);
+    launch(editor, *tab, state->work, *m, state->quad, state->layer_id, first_look_level(editor),
+           shown_level(editor, tab->document()), full);
+}
 
-    auto job = std::make_shared<const TransformJob>(
-        TransformJob{executor, editor.weak_from_this(), state->work, work.reduced,
-                     std::make_shared<const raster::Document>(tab->document().shallow_clone()), *m,
-                     state->quad, state->layer_id, tab->id, generation, tab->change_count,
-                     shown_level(editor, tab->document()), full, work.stop.get_token()});
-    executor->background([job] {
-        if (job->level > 0)
-            if (auto quick = transform_at_level(*job->doc, job->layer_id, job->m, job->level,
-                                                *job->reduced, job->stop)) {
-                deliver(job, std::make_shared<raster::Document>(std::move(*quick)), false);
-                return;
-            }
-        if (job->full) warp_full(job);
+void prepare_transform_preview(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
+    std::optional<TransformState>& state = editor.canvas_tools_part().transform;
+    ExecutorPort* executor = editor.services().executor;
+    if (!state || !tab || !executor) return;
+    const unsigned look_level = first_look_level(editor);
+    const unsigned level = look_level ? look_level : shown_level(editor, tab->document());
+    if (level == 0) return;
+    if (!state->work) state->work = std::make_shared<TransformWork>();
+    auto doc = std::make_shared<const raster::Document>(tab->document().shallow_clone());
+    std::shared_ptr<raster::LevelReductions> kept =
+        look_level ? tab_reductions(editor.canvas_show(), tab->id) : nullptr;
+    executor->background([doc, kept, level, reduced = state->work->reduced, id = state->layer_id,
+                          stop = state->work->stop.get_token()] {
+        const raster::Layer* l = raster::find_layer_by_id(*doc, id);
+        if (!l || !gets_look(*l) || stop.stop_requested()) return;
+        reduced->at(*l, level);
+        if (kept && !stop.stop_requested())
+            raster::reduced_document(rest_of(*doc, id), level, kept.get());
     });
 }
 
@@ -238,6 +400,48 @@ std::optional<raster::Document> take_full_transform(Editor& editor) {
 bool transform_preview_settled(const Editor& editor) {
     const auto& t = editor.canvas_tools_part().transform;
     return t && t->work && t->work->full && t->work->full_quad == t->quad;
+}
+
+bool apply_transform_when_warped(Editor& editor, TransformState t, const raster::Matrix3& m) {
+    Editor::Tab* tab = editor.current_tab();
+    // One Apply waits at a time: a second one (on another tab) warps on the spot.
+    if (!editor.services().executor || !tab || editor.canvas_tools_part().transform_applying)
+        return false;
+    if (!t.work) t.work = std::make_shared<TransformWork>();
+    TransformWork& w = *t.work;
+    const std::string label(l10n::canvas_tools().step_transform);
+    w.applying = TransformWork::Applying{
+        label,
+        show_progress_toast(
+            editor, l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}})),
+        tab->id};
+    editor.canvas_tools_part().transform_applying = t.work;
+    // The warp under way for this very quad is the one to wait for; a drag's look has none.
+    const bool under_way = w.full_pending && w.pending_quad == t.quad && w.pending_tab == tab->id &&
+                           w.pending_change_count == tab->change_count;
+    if (!under_way) launch(editor, *tab, t.work, m, t.quad, t.layer_id, 0, 0, true);
+    // The box goes; the look stays until the step comes.
+    editor.announce(ChangeKind::overlay | ChangeKind::window);
+    return true;
+}
+
+bool transform_apply_pending(Editor& editor) {
+    const auto& w = editor.canvas_tools_part().transform_applying;
+    const Editor::Tab* tab = editor.current_tab();
+    return w && w->applying && tab && w->applying->tab == tab->id;
+}
+
+bool take_back_transform_apply(Editor& editor) {
+    if (!transform_apply_pending(editor)) return false;
+    std::shared_ptr<TransformWork> w = std::move(editor.canvas_tools_part().transform_applying);
+    editor.canvas_tools_part().transform_applying.reset();
+    w->stop.request_stop();
+    if (w->applying->done) w->applying->done();
+    w->applying.reset();
+    drop_first_look(editor);
+    editor.preview_part().document.reset();
+    editor.refresh_canvas(std::nullopt, ChangeKind::window);
+    return true;
 }
 
 }  // namespace corvel_app::editor

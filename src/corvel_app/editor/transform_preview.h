@@ -1,19 +1,24 @@
 #pragma once
 // The free transform's preview made off the UI thread, so that the box and its handles follow
 // a typed value or a drag at once: the layer warped at the level the canvas shows (from the
-// layer reduced once for the whole transform) comes first, the full-resolution warp follows on
-// the workers, and a newer request stops what an older one still has to do. The full result of
-// the latest request is kept for Apply, which commits it as it stands.
+// layer reduced once for the whole transform) comes first, handed to the canvas as the picture
+// at that level, the full-resolution warp follows on the workers, and a newer request stops
+// what an older one still has to do. The full result of the latest request is kept for Apply,
+// which commits it as it stands; an Apply that comes before it waits for it off the UI thread
+// and commits it when it arrives.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 
 #include "corvel_app/editor/gesture.h"
 #include "raster/document.h"
 #include "raster/transform.h"
+#include "raster/view_level.h"
 
 namespace corvel_app::editor {
 
@@ -50,6 +55,20 @@ struct TransformWork {
     std::array<PicturePoint, 4> full_quad{};
     std::uint32_t full_tab = 0;
     std::uint64_t full_change_count = 0;
+    // The latest request's full warp is still to come (made, refused or stopped), and what it
+    // answers.
+    bool full_pending = false;
+    std::array<PicturePoint, 4> pending_quad{};
+    std::uint32_t pending_tab = 0;
+    std::uint64_t pending_change_count = 0;
+    // Set by an Apply that came before the full warp: the warp, once made, is committed to
+    // tab `tab` as the step `label`, and `done` takes the notice of the work away.
+    struct Applying {
+        std::string label;
+        std::function<void()> done;
+        std::uint32_t tab = 0;
+    };
+    std::optional<Applying> applying;
 };
 
 // The matrix taking the transform's source box to its quad; none when degenerate.
@@ -62,10 +81,24 @@ std::optional<raster::Document> transform_at_level(const raster::Document& doc, 
                                                    const raster::Matrix3& m, unsigned level,
                                                    ReducedLayer& reduced, std::stop_token stop);
 
+// The document reduced to `level` (1 to raster::deepest_reduced_level) as the view shows it
+// there, with layer `id` warped through `m` at that level from the layer reduced once
+// (`reduced`); the other layers' reductions come from `kept`. What the canvas composites as it
+// stands for the transform's first look. None where transform_at_level gives none, where the
+// document has no reduction at the level (raster::reduced_document), or once `stop` is asked.
+std::optional<raster::Document> transform_look(const raster::Document& doc, std::uint32_t id,
+                                               const raster::Matrix3& m, unsigned level,
+                                               ReducedLayer& reduced, raster::LevelReductions* kept,
+                                               std::stop_token stop);
+
 // Asks for the preview of the transform's quad as it is now: the look at the shown level at
 // once and, with `full`, the full-resolution warp after it. Without an executor the full warp
 // is made here and shown.
 void request_transform_preview(Editor& editor, bool full);
+
+// Reduces the transform's layer (and the rest of the picture) to the level its looks will be
+// made at, on the workers, so that the first value typed finds them made.
+void prepare_transform_preview(Editor& editor);
 
 // The kept full-resolution result when it answers the transform's current quad on the current
 // tab as it is; taking it leaves none kept.
@@ -73,5 +106,19 @@ std::optional<raster::Document> take_full_transform(Editor& editor);
 
 // True when the full-resolution result of the latest request is shown.
 bool transform_preview_settled(const Editor& editor);
+
+// Apply of `t` (taken off the canvas tools already) through `m` when its full warp is not made
+// yet: the warp under way for this quad, or a new one, is committed when it arrives, with a
+// notice of the work meanwhile; the look stays on the canvas until then and input goes on.
+// False without an executor or a tab, or while another Apply waits: the caller warps on the
+// spot.
+bool apply_transform_when_warped(Editor& editor, TransformState t, const raster::Matrix3& m);
+
+// True while an Apply waits for its warp on the shown tab.
+bool transform_apply_pending(Editor& editor);
+
+// An undo while an Apply waits for its warp takes that Apply back: nothing is committed and the
+// picture shows as it was. True when there was one to take back.
+bool take_back_transform_apply(Editor& editor);
 
 }  // namespace corvel_app::editor

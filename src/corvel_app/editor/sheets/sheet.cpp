@@ -82,23 +82,6 @@ SheetJobs* jobs_of(SheetHosting& e) {
     return static_cast<SheetJobs*>(jobs.get());
 }
 
-}  // namespace
-
-bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before) {
-    if (c.content_generation == before || !c.pending.empty()) return false;
-    const std::int32_t level = c.frame_level();
-    const auto range = c.visible_tile_range(level);
-    if (!range) return true;
-    for (std::int32_t row = range->row0; row <= range->row1; ++row)
-        for (std::int32_t col = range->col0; col <= range->col1; ++col) {
-            const auto it = c.cache.find({c.view.transform.rotation, level, col, row});
-            if (it == c.cache.end() || it->second.generation != c.content_generation) return false;
-        }
-    return true;
-}
-
-namespace {
-
 // Calls `release` once the canvas shows the first look whole, polling it every few
 // milliseconds while `waiting` holds (the fallback has not released it yet).
 void release_when_shown(std::weak_ptr<Editor> weak, std::uint64_t before,

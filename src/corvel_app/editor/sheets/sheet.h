@@ -131,11 +131,6 @@ class LivePreview {
     std::uint64_t generation_ = 0;
 };
 
-// Whether the canvas holds a picture newer than content generation `before` whole: every tile
-// of the view current and nothing pending (a first look counts, though the canvas does not count
-// a frame of one as complete).
-bool shows_newer_whole(const canvas::view::TileCanvas& canvas, std::uint64_t before);
-
 // Runs `op` at once on a copy of the active tab's current step and shows the result as the
 // preview override (none on a refusal). Nothing without a tab.
 void preview_now(SheetHosting& editor, const tasks::StepOperation& op);
