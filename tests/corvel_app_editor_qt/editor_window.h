@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QPointer>
 #include <QSize>
 #include <QTemporaryDir>
@@ -12,11 +11,10 @@
 #include <memory>
 #include <optional>
 
-#include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/qt/window_start.h"
 #include "shell/app_record.h"
 #include "shell/qt/main_window.h"
-#include "shell/qt/start.h"
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
@@ -45,15 +43,7 @@ inline QPointer<shell::qt::MainWindow> start_editor_window(const std::shared_ptr
                                                            std::optional<QSize> size = std::nullopt,
                                                            bool activate = true) {
     test_support::qt_app();
-    commands::register_editor_commands();
-    shell::qt::StartOptions o;
-    o.display_name = "Orvane Lumara";
-    o.host = host;
-    // No session bus: the tests must not reach the desktop's services.
-    o.desktop_bus = QDBusConnection(QStringLiteral("none"));
-    o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
-    QPointer<shell::qt::MainWindow> window = shell::qt::start_shell(std::move(o));
-    if (size) window->resize(*size);
+    QPointer<shell::qt::MainWindow> window = start_window_without_desktop(host, size);
     if (!QTest::qWaitForWindowExposed(window)) ADD_FAILURE() << "window not exposed";
     if (activate) QApplication::setActiveWindow(window);
     return window;
