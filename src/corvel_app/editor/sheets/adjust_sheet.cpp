@@ -101,9 +101,9 @@ void AdjustSheet::refresh_preview() {
     preview_.request_at_shown_level(*e, std::move(op), !worked_from_bytes(*e));
 }
 
-bool AdjustSheet::worked_from_bytes(Editor& editor) const {
+bool AdjustSheet::worked_from_bytes(SheetHosting& hosting) const {
     // The full run of an 8-bit layer through byte tables costs a few milliseconds of the workers.
-    const Editor::Tab* tab = editor.current_tab();
+    const DocumentTab* tab = hosting.current_tab();
     if (!tab || !tab->active_layer) return false;
     const raster::Document& doc = tab->document();
     const raster::Layer* l = raster::find_layer_by_id(doc, *tab->active_layer);

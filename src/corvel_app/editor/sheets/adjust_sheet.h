@@ -43,7 +43,7 @@ class AdjustSheet final : public Sheet {
     void refresh_preview();
     // Whether the active layer is 8-bit and the adjustment keeps its channels apart, so that
     // the full run works through byte tables.
-    bool worked_from_bytes(Editor& editor) const;
+    bool worked_from_bytes(SheetHosting& hosting) const;
     void set_adjustment(records::Adjustment a);
 
     records::Adjustment adjustment_;

@@ -188,7 +188,7 @@ void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOpera
                                          bool full_run_yields) {
     const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
     if (!bound) return request(hosting, op);
-    request_at_level(*bound, op, op, first_look_level(*bound), nullptr, false, full_run_yields);
+    request_at_level(hosting, op, op, first_look_level(*bound), nullptr, false, full_run_yields);
 }
 
 void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op,
@@ -197,15 +197,18 @@ void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOpera
     const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
     if (!bound || !at_level || level != first_look_level(*bound))
         return request(hosting, op, std::move(full_size));
-    request_at_level(*bound, std::move(op), std::move(at_level), level, std::move(full_size), true,
+    request_at_level(hosting, std::move(op), std::move(at_level), level, std::move(full_size), true,
                      true);
 }
 
-void LivePreview::request_at_level(Editor& editor, tasks::StepOperation op,
+void LivePreview::request_at_level(SheetHosting& hosting, tasks::StepOperation op,
                                    tasks::StepOperation at_level, std::uint32_t level,
                                    tasks::StepOperation full_size, bool held,
                                    bool full_run_yields) {
     // The reductions kept for the view are the canvas's, reached through the sheet's editor.
+    const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
+    if (!bound) return request(hosting, op);
+    Editor& editor = *bound;
     Editor::Tab* tab = editor.current_tab();
     if (!tab || !op || level == 0 || !editor.services().executor) return request(editor, op);
     ++generation_;

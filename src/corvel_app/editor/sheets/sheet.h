@@ -122,9 +122,9 @@ class LivePreview {
     std::uint64_t generation() const { return generation_; }
 
   private:
-    void request_at_level(Editor& editor, tasks::StepOperation op, tasks::StepOperation at_level,
-                          std::uint32_t level, tasks::StepOperation full_size, bool held,
-                          bool full_run_yields);
+    void request_at_level(SheetHosting& hosting, tasks::StepOperation op,
+                          tasks::StepOperation at_level, std::uint32_t level,
+                          tasks::StepOperation full_size, bool held, bool full_run_yields);
 
     Sheet& owner_;
     std::optional<tasks::SheetPreview> preview_;
