@@ -1,1 +1,1 @@
-lumara_fuzz(icc_profile DEPS picture_io_colour)
+lumara_fuzz(icc_profile DEPS colour)

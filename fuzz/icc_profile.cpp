@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "picture_io/colour/transform.h"
-
-namespace colour = picture_io::colour;
+#include "colour/transform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto parsed = colour::parse_icc_profile(std::span<const std::uint8_t>(data, size));

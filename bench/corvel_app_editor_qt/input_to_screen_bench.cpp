@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "canvas/qt/input_latency.h"
+#include "colour/profile.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/commands/vocabulary.h"
@@ -60,7 +61,6 @@
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/transform_preview.h"
-#include "picture_io/colour/profile.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
 #include "support/busy_load.h"
@@ -98,11 +98,11 @@ QApplication& app() {
 }
 
 // The sRGB profile a file embeds: another copy than the program's own, as a camera writes it.
-picture_io::colour::SharedProfile embedded_srgb() {
+colour::SharedProfile embedded_srgb() {
     std::ifstream in(std::string(LUMARA_SOURCE_DIR) + "/fuzz/corpus/icc_profile/srgb",
                      std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    auto parsed = picture_io::colour::parse_icc_profile(bytes);
+    auto parsed = colour::parse_icc_profile(bytes);
     return parsed.ok() ? parsed.value() : nullptr;
 }
 

@@ -59,8 +59,8 @@ ReadResult<raster::LayerList> build_layers_from_psd(const PsdFile& file,
 
 // The profile of the metadata's ICC block when it parses and matches the mode; otherwise none,
 // and the block is removed.
-std::shared_ptr<const picture_io::colour::ColourProfile> profile_for_mode(
-    raster::ColourMode mode, raster::PictureMetadata& metadata);
+std::shared_ptr<const colour::ColourProfile> profile_for_mode(raster::ColourMode mode,
+                                                              raster::PictureMetadata& metadata);
 
 // A flat picture as a one-layer document. With `tiler`, the one the picture was decoded
 // through, the layer's tiles are the tiler's (PictureTiler::finish).

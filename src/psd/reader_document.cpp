@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "picture_io/colour/profile.h"
+#include "colour/profile.h"
 #include "psd/import.h"
 #include "psd/reader_import_parts.h"
 #include "raster/colour_mode.h"
@@ -14,10 +14,10 @@
 
 namespace psd {
 
-std::shared_ptr<const picture_io::colour::ColourProfile> profile_for_mode(
-    raster::ColourMode mode, raster::PictureMetadata& m) {
+std::shared_ptr<const colour::ColourProfile> profile_for_mode(raster::ColourMode mode,
+                                                              raster::PictureMetadata& m) {
     if (m.icc) {
-        auto p = picture_io::colour::parse_icc_profile(*m.icc);
+        auto p = colour::parse_icc_profile(*m.icc);
         if (p.ok() && raster::colour_mode_of((*p)->space()) == mode) return *p;
     }
     m.icc.reset();

@@ -7,8 +7,6 @@
 
 namespace raster {
 
-namespace colour = picture_io::colour;
-
 namespace {
 
 ImageWriteError conversion_error(const colour::ColourError& e) {

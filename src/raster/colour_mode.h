@@ -8,8 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "colour/transform.h"
 #include "common/result.h"
-#include "picture_io/colour/transform.h"
 #include "raster/document.h"
 #include "raster/float_buffer.h"
 #include "raster/image_write_error.h"
@@ -17,14 +17,14 @@
 
 namespace raster {
 
-using SharedProfile = picture_io::colour::SharedProfile;
-using picture_io::colour::RenderingIntent;
+using SharedProfile = colour::SharedProfile;
+using colour::RenderingIntent;
 
-inline ColourMode colour_mode_of(picture_io::colour::ColourSpace s) {
+inline ColourMode colour_mode_of(colour::ColourSpace s) {
     return ColourMode(std::uint8_t(s));
 }
-inline picture_io::colour::ColourSpace colour_space_of(ColourMode m) {
-    return picture_io::colour::ColourSpace(std::uint8_t(m));
+inline colour::ColourSpace colour_space_of(ColourMode m) {
+    return colour::ColourSpace(std::uint8_t(m));
 }
 
 // gray: Gray Gamma 2.2; rgb: sRGB; cmyk: the CMYK working profile; lab: Lab D50.
@@ -35,7 +35,7 @@ struct ColourTransform {
     ColourMode source = ColourMode::rgb;
     ColourMode target = ColourMode::rgb;
     // None: both sides are the same and converting is a copy.
-    std::shared_ptr<const picture_io::colour::PixelTransform> prepared;
+    std::shared_ptr<const colour::PixelTransform> prepared;
     // Set for conversions into CMYK (not from Lab, not absolute colorimetric): source white
     // becomes no ink at all, whatever the profile's own paper white needs.
     std::optional<ColourMode> white_preservation;

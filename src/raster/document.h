@@ -26,7 +26,7 @@
 
 // Defined by the colour library and the adjustment records; held here only by shared handle.
 // Both must stay class types (not aliases) for these declarations to hold.
-namespace picture_io::colour {
+namespace colour {
 class ColourProfile;
 }
 namespace records {
@@ -461,8 +461,7 @@ struct Document {
     LayerList layers;  // top level, index 0 the lowest
     std::vector<ImageResource> kept_resources;
     std::shared_ptr<TilePool> pool;
-    std::shared_ptr<const picture_io::colour::ColourProfile>
-        profile;  // none: the standard profile of the mode
+    std::shared_ptr<const colour::ColourProfile> profile;  // none: the standard profile of the mode
     double resolution = 72.0;
     std::uint32_t width = 0, height = 0;
     std::uint32_t next_layer_id = 1;

@@ -41,7 +41,7 @@ std::optional<ColourTransform> display_transform(ViewCache& cache,
                                                  const ViewRenderOptions& options) {
     const SharedProfile source = profile_or_default_for_mode(document_profile, mode);
     const SharedProfile target =
-        options.display_profile ? options.display_profile : picture_io::colour::srgb_profile();
+        options.display_profile ? options.display_profile : colour::srgb_profile();
     std::lock_guard g(cache.transform_lock_);
     auto& e = cache.transform_;
     if (e && e->mode == mode && e->source && source && e->source->same_as(*source) && e->target &&

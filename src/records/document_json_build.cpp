@@ -6,8 +6,8 @@
 #include <set>
 #include <tuple>
 
+#include "colour/profile.h"
 #include "common/utf8.h"
-#include "picture_io/colour/profile.h"
 #include "raster/svg_path.h"
 #include "records/adjust/adjustment.h"
 #include "records/document_json_parts.h"

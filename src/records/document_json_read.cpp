@@ -6,8 +6,8 @@
 #include <set>
 #include <tuple>
 
+#include "colour/profile.h"
 #include "common/utf8.h"
-#include "picture_io/colour/profile.h"
 #include "raster/svg_path.h"
 #include "records/adjust/adjustment.h"
 #include "records/document_json_parts.h"
@@ -610,7 +610,7 @@ common::Result<DocumentState> read_document_json(const Json& document, const Chu
     if (d.profile) {
         auto bytes = find_chunk(chunks, *d.profile);
         if (!bytes) return err(std::string("a chunk is missing"));
-        auto parsed = picture_io::colour::parse_icc_profile(**bytes);
+        auto parsed = colour::parse_icc_profile(**bytes);
         if (parsed) doc.profile = *parsed;
     }
     raster::SharedBlock* blocks[4] = {&doc.metadata.icc, &doc.metadata.exif, &doc.metadata.xmp,

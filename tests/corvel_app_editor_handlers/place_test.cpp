@@ -6,11 +6,11 @@
 #include <cmath>
 #include <set>
 
+#include "colour/profile.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/place_task.h"
 #include "corvel_app/editor/handlers/task_files.h"
 #include "corvel_app_ops/fixtures.h"
-#include "picture_io/colour/profile.h"
 #include "picture_io/export.h"
 #include "shell/learn/lesson_events.h"
 #include "support/manual_executor.h"
@@ -37,7 +37,7 @@ const raster::TiledImage& placed_image(const raster::Layer& layer) {
 }
 
 // A wide-gamut RGB profile (Display P3 primaries, sRGB tone curve), made with Little CMS.
-picture_io::colour::SharedProfile wide_gamut() {
+colour::SharedProfile wide_gamut() {
     return test_support::rgb_profile(test_support::p3_primaries);
 }
 
@@ -83,12 +83,12 @@ TEST(PlacedLayer, ColoursAreConvertedWheneverModeDepthOrProfileDiffer) {
     const std::vector<float> colour{0.5f, 0.6f, 0.2f, 1.0f};
     struct Case {
         const char* what;
-        picture_io::colour::SharedProfile source, target;
+        colour::SharedProfile source, target;
         SampleDepth target_depth;
         bool converted;
     } cases[] = {
-        {"wide-gamut photo into an sRGB picture", wide, picture_io::colour::srgb_profile(),
-         SampleDepth::u8, true},
+        {"wide-gamut photo into an sRGB picture", wide, colour::srgb_profile(), SampleDepth::u8,
+         true},
         {"untagged photo into a wide-gamut picture", nullptr, wide, SampleDepth::u8, true},
         {"the same profile on both sides", wide, wide_again, SampleDepth::u8, false},
         {"untagged into untagged", nullptr, nullptr, SampleDepth::u8, false},

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "colour/profile.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "fixture.h"
 #include "l10n/edit_texts.h"
-#include "picture_io/colour/profile.h"
 #include "psd/export/encode_steps.h"
 #include "psd/import.h"
 #include "records/layer_extra.h"
@@ -269,7 +269,7 @@ TEST(ExportSettings, PsdKeepsSizeAndGetsNoMatte) {
 // CMYK and Lab documents reach the encoder as sRGB with the sRGB profile's bytes; the
 // document's own profile (or the working profile when it has none) is the source.
 TEST(ExportSettings, CmykAndLabBecomeSrgb) {
-    const auto& srgb = picture_io::colour::srgb_profile()->icc_bytes();
+    const auto& srgb = colour::srgb_profile()->icc_bytes();
     ASSERT_TRUE(srgb && !srgb->empty());
     for (ColourMode mode : {ColourMode::cmyk, ColourMode::lab}) {
         raster::Document doc = block_document(mode, SampleDepth::u8, 40, 20);
@@ -307,8 +307,8 @@ TEST(ExportSettings, CmykAndLabBecomeSrgb) {
 // A grey or RGB export carries the profile's own bytes; a kept block of another colour space
 // (left from before a change of mode) is not written over pixels it does not describe.
 TEST(ExportSettings, GreyAndRgbCarryAMatchingProfileOnly) {
-    const auto& srgb = *picture_io::colour::srgb_profile()->icc_bytes();
-    const auto grey_profile = picture_io::colour::gray_gamma_profile(1.8f);
+    const auto& srgb = *colour::srgb_profile()->icc_bytes();
+    const auto grey_profile = colour::gray_gamma_profile(1.8f);
     ASSERT_TRUE(grey_profile->icc_bytes());
     const auto& grey = *grey_profile->icc_bytes();
     struct Case {
@@ -328,7 +328,7 @@ TEST(ExportSettings, GreyAndRgbCarryAMatchingProfileOnly) {
     };
     for (const Case& c : cases) {
         raster::Document doc = block_document(c.mode, SampleDepth::u8, 8, 8);
-        if (c.with_profile) doc.profile = picture_io::colour::srgb_profile();
+        if (c.with_profile) doc.profile = colour::srgb_profile();
         doc.metadata.icc = c.kept;
         psd::ExportSettings s;
         auto flat = psd::flatten_for_export(doc, s);

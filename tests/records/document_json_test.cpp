@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "picture_io/colour/profile.h"
+#include "colour/profile.h"
 #include "raster/svg_path.h"
 #include "records/adjust/adjustment.h"
 #include "support/corpus.h"
@@ -504,7 +504,7 @@ TEST(SvgPath, SmoothCurvesMirrorTheLastControlOnlyAfterTheirOwnKind) {
 
 TEST(DocumentJson, ProfileTravelsAsAChunkAndParsesBack) {
     Document d = rich_document(ColourMode::rgb, SampleDepth::u16);
-    d.profile = picture_io::colour::srgb_profile();
+    d.profile = colour::srgb_profile();
     ASSERT_TRUE(d.profile->icc_bytes());
     auto j = write_document_json(d, std::nullopt, nullptr).value();
     ASSERT_TRUE(j.document["profile"].is_string());

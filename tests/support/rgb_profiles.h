@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture_io/colour/profile.h"
+#include "colour/profile.h"
 
 namespace test_support {
 
@@ -17,8 +17,8 @@ inline constexpr cmsCIExyYTRIPLE srgb_primaries{
 inline constexpr cmsCIExyYTRIPLE p3_primaries{
     {0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
 
-inline picture_io::colour::SharedProfile rgb_profile(cmsCIExyYTRIPLE primaries, bool table = false,
-                                                     bool gamma22 = false) {
+inline colour::SharedProfile rgb_profile(cmsCIExyYTRIPLE primaries, bool table = false,
+                                         bool gamma22 = false) {
     cmsCIExyY white{0.3127, 0.3290, 1.0};
     cmsFloat64Number srgb_curve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
     cmsToneCurve* curve =
@@ -39,7 +39,7 @@ inline picture_io::colour::SharedProfile rgb_profile(cmsCIExyYTRIPLE primaries, 
     std::vector<std::uint8_t> bytes(n);
     cmsSaveProfileToMem(h, bytes.data(), &n);
     cmsCloseProfile(h);
-    auto parsed = picture_io::colour::parse_icc_profile(bytes);
+    auto parsed = colour::parse_icc_profile(bytes);
     EXPECT_TRUE(parsed.ok());
     return parsed.ok() ? *parsed : nullptr;
 }

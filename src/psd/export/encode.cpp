@@ -11,10 +11,10 @@
 #include <optional>
 #include <thread>
 
+#include "colour/profile.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/edit_texts.h"
-#include "picture_io/colour/profile.h"
 #include "psd/export/encode_steps.h"
 #include "psd/writer_document.h"
 #include "psd/writer_sink.h"
@@ -61,7 +61,7 @@ void set_grey_rgb_icc(const raster::Document& doc, raster::PictureMetadata& md) 
         return;
     }
     if (!md.icc) return;
-    auto parsed = picture_io::colour::parse_icc_profile(*md.icc);
+    auto parsed = colour::parse_icc_profile(*md.icc);
     if (!parsed.ok() || raster::colour_mode_of((*parsed)->space()) != doc.mode) md.icc.reset();
 }
 
@@ -71,7 +71,7 @@ common::Result<raster::TiledImage, std::string> composite_to_srgb(
     const raster::Document& doc, const raster::TiledImage& composite) {
     auto t = raster::make_colour_transform(
         doc.mode, raster::profile_or_default_for_mode(doc.profile, doc.mode), ColourMode::rgb,
-        picture_io::colour::srgb_profile(), true, raster::RenderingIntent::relative_colorimetric);
+        colour::srgb_profile(), true, raster::RenderingIntent::relative_colorimetric);
     if (!t) return common::err(t.error().message());
     raster::TiledImage rgb(doc.pool, ColourMode::rgb, doc.depth, 1, 0.0f);
     raster::FloatBuffer tile = raster::FloatBuffer::filled(raster::tile_size, raster::tile_size,
@@ -209,7 +209,7 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
     }
     auto rgb = composite_to_srgb(copy, composite);
     if (!rgb) return common::err(std::move(rgb).error());
-    const auto& srgb_icc = picture_io::colour::srgb_profile()->icc_bytes();
+    const auto& srgb_icc = colour::srgb_profile()->icc_bytes();
     if (srgb_icc && !srgb_icc->empty())
         md.icc = *srgb_icc;
     else

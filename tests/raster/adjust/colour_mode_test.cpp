@@ -9,7 +9,6 @@
 #include "support/oracle.h"
 
 using namespace raster;
-namespace colour = picture_io::colour;
 
 namespace {
 

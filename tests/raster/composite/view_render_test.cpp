@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "colour/profile.h"
 #include "common/pool.h"
 #include "doc_builder.h"
-#include "picture_io/colour/profile.h"
 #include "png_io.h"
 #include "raster/colour_mode.h"
 #include "raster/composite.h"
@@ -690,9 +690,9 @@ TEST(ViewRendering, AnEmbeddedSrgbProfileShowsAsThePlainPicture) {
                     << "table " << table << ", scale " << scale;
             }
         // What the transform itself makes of the opaque picture's colours: at most a level off.
-        auto made = make_colour_transform(ColourMode::rgb, srgb, ColourMode::rgb,
-                                          picture_io::colour::srgb_profile(), true,
-                                          RenderingIntent::relative_colorimetric);
+        auto made =
+            make_colour_transform(ColourMode::rgb, srgb, ColourMode::rgb, colour::srgb_profile(),
+                                  true, RenderingIntent::relative_colorimetric);
         ASSERT_TRUE(made.ok());
         const std::vector<std::uint8_t> shown = render(opaque, 1.0);
         FloatBuffer px = composite_rect(opaque, {0, 0, 600, 520});

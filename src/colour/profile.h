@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "picture_io/colour/colour.h"
+#include "colour/colour.h"
 
-namespace picture_io::colour {
+namespace colour {
 
 enum class ProfileKind : std::uint8_t { icc = 0, lab_d50 = 1, generic_cmyk = 2 };
 
@@ -93,4 +93,4 @@ ColourResult<XyzAdjustment> pcs_adjustment(const ColourProfile& source,
                                            const ColourProfile& destination, bool bpc,
                                            RenderingIntent intent);
 
-}  // namespace picture_io::colour
+}  // namespace colour

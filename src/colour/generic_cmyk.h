@@ -3,9 +3,9 @@
 // ink amounts to XYZ (D50) and a Lab-to-ink grid made once by inverting it numerically.
 #include <array>
 
-#include "picture_io/colour/colour.h"
+#include "colour/colour.h"
 
-namespace picture_io::colour {
+namespace colour {
 
 class GenericCmykModel {
   public:
@@ -33,4 +33,4 @@ class GenericCmykModel {
     std::array<std::array<float, 4>, grid_size> grid_{};
 };
 
-}  // namespace picture_io::colour
+}  // namespace colour

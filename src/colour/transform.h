@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "picture_io/colour/profile.h"
+#include "colour/profile.h"
 
-namespace picture_io::colour {
+namespace colour {
 
 namespace detail {
 struct LibraryTransform;  // one Little CMS transform, immutable once built
@@ -61,4 +61,4 @@ class PixelTransform {
     XyzAdjustment adjustment_;
 };
 
-}  // namespace picture_io::colour
+}  // namespace colour

@@ -1,4 +1,4 @@
-#include "picture_io/colour/profile.h"
+#include "colour/profile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,13 +7,13 @@
 #include <fstream>
 #include <map>
 
+#include "colour/detail/lcms.h"
+#include "colour/generic_cmyk.h"
+#include "colour/transform.h"
 #include "common/byte_order.h"
 #include "common/utf8.h"
-#include "picture_io/colour/detail/lcms.h"
-#include "picture_io/colour/generic_cmyk.h"
-#include "picture_io/colour/transform.h"
 
-namespace picture_io::colour {
+namespace colour {
 
 std::string ColourError::message() const {
     switch (kind_) {
@@ -380,4 +380,4 @@ ColourResult<XyzAdjustment> pcs_adjustment(const ColourProfile& source,
     return black_point_compensation(a, b);
 }
 
-}  // namespace picture_io::colour
+}  // namespace colour

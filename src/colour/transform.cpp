@@ -1,11 +1,11 @@
-#include "picture_io/colour/transform.h"
+#include "colour/transform.h"
 
 #include <algorithm>
 
-#include "picture_io/colour/detail/lcms.h"
-#include "picture_io/colour/generic_cmyk.h"
+#include "colour/detail/lcms.h"
+#include "colour/generic_cmyk.h"
 
-namespace picture_io::colour {
+namespace colour {
 
 namespace detail {
 
@@ -208,4 +208,4 @@ ColourStatus PixelTransform::run(const float* src, float* dst, std::size_t pixel
     return common::ok();
 }
 
-}  // namespace picture_io::colour
+}  // namespace colour

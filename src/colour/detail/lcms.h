@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
-#include "picture_io/colour/colour.h"
+#include "colour/colour.h"
 
-namespace picture_io::colour::detail {
+namespace colour::detail {
 
 // The one library context of the process; its error handler records the last message of
 // the calling thread.
@@ -45,4 +45,4 @@ cmsUInt32Number float_format(ColourSpace space);
 // race, and creation is rare next to running transforms.
 std::mutex& creation_lock();
 
-}  // namespace picture_io::colour::detail
+}  // namespace colour::detail

@@ -1,11 +1,11 @@
-#include "picture_io/colour/generic_cmyk.h"
+#include "colour/generic_cmyk.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <tuple>
 
-namespace picture_io::colour {
+namespace colour {
 namespace {
 
 constexpr float gamma_inv = 0.5555556f;  // primaries are stored raised to 1/1.8
@@ -213,4 +213,4 @@ void GenericCmykModel::lookup(const Xyz& xyz, float ink[4]) const {
     for (int c = 0; c < 4; ++c) ink[c] = clamp01(acc[c]);
 }
 
-}  // namespace picture_io::colour
+}  // namespace colour

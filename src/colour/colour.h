@@ -6,7 +6,7 @@
 
 #include "common/result.h"
 
-namespace picture_io::colour {
+namespace colour {
 
 // Numbered like the raster engine's colour modes (gray 0, rgb 1, cmyk 2, lab 3).
 enum class ColourSpace : std::uint8_t { gray = 0, rgb = 1, cmyk = 2, lab = 3 };
@@ -87,4 +87,4 @@ using ColourStatus = common::Status<ColourError>;
 void xyz_to_lab(const float xyz[3], float lab[3]);
 void lab_to_xyz(const float lab[3], float xyz[3]);
 
-}  // namespace picture_io::colour
+}  // namespace colour

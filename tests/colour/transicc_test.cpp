@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "picture_io/colour/transform.h"
+#include "colour/transform.h"
 #include "support/oracle.h"
 
-namespace colour = picture_io::colour;
 using colour::ColourSpace;
 
 namespace {

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "picture_io/colour/transform.h"
+#include "colour/transform.h"
 #include "support/largest_allocation.h"
 #include "support/oracle.h"
 
-namespace colour = picture_io::colour;
 using colour::ColourSpace;
 using colour::RenderingIntent;
 

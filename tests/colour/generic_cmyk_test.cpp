@@ -3,9 +3,8 @@
 
 #include <cmath>
 
-#include "picture_io/colour/generic_cmyk.h"
+#include "colour/generic_cmyk.h"
 
-namespace colour = picture_io::colour;
 using colour::GenericCmykModel;
 
 namespace {

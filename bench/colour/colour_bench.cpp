@@ -12,7 +12,6 @@
 #include "support/noisy_picture.h"
 
 using namespace raster;
-namespace colour = picture_io::colour;
 using Clock = std::chrono::steady_clock;
 
 namespace {
