@@ -8,8 +8,8 @@
 #include "corvel_app/editor/handlers/subject.h"
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app/ops_live/subject.h"
+#include "models/store/store.h"
 #include "raster/tile_pool.h"
-#include "shell/ml/store.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ struct Rig {
     std::shared_ptr<Editor> editor;
     Rig() {
         // No models folder: the edge colours, as on a computer without the model.
-        shell::ml::MlHost host;
+        models::store::MlHost host;
         host.models_folder = [] { return std::optional<std::filesystem::path>(); };
-        shell::ml::set_ml_host(std::move(host));
+        models::store::set_ml_host(std::move(host));
         corvel_app::editor::tasks::set_subject_search([](const raster::Document& d) {
             return corvel_app::ops::subject_mask_from_edge_colours(d);
         });

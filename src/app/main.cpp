@@ -23,6 +23,8 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "l10n/l10n.h"
 #include "models/folder.h"
+#include "models/store/qt/ml_host.h"
+#include "models/store/store.h"
 #include "shell/ai/assistant_files.h"
 #include "shell/ai/broker_switch.h"
 #include "shell/ai/call_flow.h"
@@ -33,8 +35,6 @@
 #include "shell/file_helpers.h"
 #include "shell/json_store.h"
 #include "shell/log.h"
-#include "shell/ml/qt/ml_host.h"
-#include "shell/ml/store.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/preferences_value.h"
@@ -271,8 +271,8 @@ void install_settings_services() {
         return &files;
     };
     // The on-device models: the store's host on Qt, and the one model this program uses.
-    shell::ml::qt::install_qt_ml_host();
-    shell::ml::model_store_mut().register_model("subject");
+    models::store::qt::install_qt_ml_host();
+    models::store::model_store_mut().register_model("subject");
     settings_services.models = [] { return shell::settings::qt::store_models_view(); };
     shell::settings::qt::set_settings_services(std::move(settings_services));
 }

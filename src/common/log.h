@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide log seam: every module records through `common::log` with a level and a
-// target (a module path such as "text_engine" or "shell::ml"). Until the application installs
+// target (a module path such as "text_engine" or "models::store"). Until the application installs
 // its logger as the sink, records of level warn and above go to standard error as
 // "[LEVEL target] message" lines and the rest are dropped.
 #include <functional>

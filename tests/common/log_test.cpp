@@ -21,13 +21,13 @@ TEST(LogSeam, WithoutASinkWarningsAndErrorsGoToStandardError) {
     ASSERT_FALSE(common::set_log_sink({}));  // nothing was installed in this process
     ::testing::internal::CaptureStderr();
     common::log_error("text_engine", "the font service listed no fonts");
-    common::log_warn("shell::ml", "no model");
+    common::log_warn("models::store", "no model");
     common::log_info("doc::jobs", "dropped");
     common::log_debug("doc::jobs", "dropped");
     common::log_trace("doc::jobs", "dropped");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "[ERROR text_engine] the font service listed no fonts\n"
-              "[WARN shell::ml] no model\n");
+              "[WARN models::store] no model\n");
 }
 
 TEST(LogSeam, AnInstalledSinkGetsEveryLevelAndHandsBackThePreviousOne) {
@@ -118,7 +118,7 @@ TEST(LogLine, EveryLevelNamesItselfBeforeTheTarget) {
     };
     const Case cases[] = {
         {LogLevel::error, "psd", "bad block", "[ERROR psd] bad block\n"},
-        {LogLevel::warn, "shell::ml", "", "[WARN shell::ml] \n"},
+        {LogLevel::warn, "models::store", "", "[WARN models::store] \n"},
         {LogLevel::info, "", "ready", "[INFO ] ready\n"},
         {LogLevel::debug, "http", "a\nb", "[DEBUG http] a\nb\n"},
         {LogLevel::trace, "corvel_app::editor", "option size 12",

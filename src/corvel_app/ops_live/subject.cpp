@@ -15,9 +15,9 @@
 #include "models/folder.h"
 #include "models/picture_model.h"
 #include "models/session.h"
+#include "models/store/store.h"
 #include "models/verify.h"
 #include "raster/composite.h"
-#include "shell/ml/store.h"
 
 namespace corvel_app::ops {
 
@@ -334,8 +334,8 @@ namespace {
 // run tells the user and offers a fresh download.
 common::Result<std::vector<std::filesystem::path>, models::ModelError> verified_files(
     const std::filesystem::path& folder, const models::Model& model) {
-    return shell::ml::discard_damaged_model(models::verify_model_files(folder, model), model,
-                                            folder, "subject");
+    return models::store::discard_damaged_model(models::verify_model_files(folder, model), model,
+                                                folder, "subject");
 }
 
 struct ModelRoad {

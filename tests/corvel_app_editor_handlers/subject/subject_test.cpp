@@ -14,7 +14,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "models/helpers.h"
 #include "models/onnx_builder.h"
-#include "shell_ml/fake_ui.h"
+#include "models_store/fake_ui.h"
 #include "support/editor_fakes.h"
 #include "support/oracle.h"
 
@@ -76,11 +76,11 @@ struct Rig {
     int searches = 0;
 
     explicit Rig(bool finds = true) {
-        shell::ml::reset_model_store_for_tests();
+        models::store::reset_model_store_for_tests();
         // No models folder: the subject model is never installed here.
-        shell::ml::MlHost host;
+        models::store::MlHost host;
         host.models_folder = [] { return std::optional<std::filesystem::path>(); };
-        shell::ml::set_ml_host(std::move(host));
+        models::store::set_ml_host(std::move(host));
         set_subject_search([this, finds](const raster::Document&) -> std::optional<Selection> {
             ++searches;
             if (!finds) return std::nullopt;
@@ -335,10 +335,10 @@ TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
     catalogue.models = {test_models::make_model("subject", "net", "1", {{"net.onnx", "abc"}})};
     test_ml::FakeUi ui;
     Rig r;
-    shell::ml::MlHost h = ui.host();
+    models::store::MlHost h = ui.host();
     h.catalogue = &catalogue;
     h.models_folder = [&] { return std::optional<fs::path>(dir.path); };
-    shell::ml::set_ml_host(std::move(h));
+    models::store::set_ml_host(std::move(h));
     Editor::Tab& tab = r.picture();
 
     handlers::select_subject_command(*r.editor, ui.window());
@@ -359,7 +359,7 @@ TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
     EXPECT_TRUE(r.editor->tab_work().of(tab.id).subject_job_running);
     EXPECT_EQ(r.toasts.texts().back(), "Looking for the subject");
     r.executor.finish();
-    shell::ml::set_ml_host({});
+    models::store::set_ml_host({});
 }
 
 // Download chosen in the question with no network (a models server nobody answers): the
@@ -372,10 +372,10 @@ TEST(SubjectCommands, ADownloadWithNoNetworkEndsWithItsToast) {
     catalogue.base_url = "https://127.0.0.1:9/m";
     test_ml::FakeUi ui;
     Rig r;
-    shell::ml::MlHost h = ui.host();
+    models::store::MlHost h = ui.host();
     h.catalogue = &catalogue;
     h.models_folder = [&] { return std::optional<fs::path>(dir.path); };
-    shell::ml::set_ml_host(std::move(h));
+    models::store::set_ml_host(std::move(h));
     Editor::Tab& tab = r.picture();
     const auto window = ui.window();
 
@@ -389,8 +389,8 @@ TEST(SubjectCommands, ADownloadWithNoNetworkEndsWithItsToast) {
             handlers::select_subject_command(*r.editor, window);
         ASSERT_EQ(ui.questions.size(), 1u);
         ui.questions[0].answer(0);
-        ASSERT_TRUE(
-            ui.run_until([] { return !shell::ml::find_model_store()->is_downloading("subject"); }));
+        ASSERT_TRUE(ui.run_until(
+            [] { return !models::store::find_model_store()->is_downloading("subject"); }));
         ui.run_pending();
         r.executor.finish();
         ASSERT_EQ(ui.toasts.size(), 1u);
@@ -410,7 +410,7 @@ TEST(SubjectCommands, ADownloadWithNoNetworkEndsWithItsToast) {
     r.executor.finish();
     EXPECT_EQ(r.searches, 1);
     EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{selected_toast});
-    shell::ml::set_ml_host({});
+    models::store::set_ml_host({});
 }
 
 // ---- the model road with the real runtime ----
@@ -463,10 +463,10 @@ class ModelRoad : public ::testing::Test {
     }
     // A rig whose search takes this folder's models.
     void use_place(Rig& r) {
-        shell::ml::MlHost h = ui.host();
+        models::store::MlHost h = ui.host();
         h.catalogue = &catalogue;
         h.models_folder = [this] { return std::optional<fs::path>(dir.path); };
-        shell::ml::set_ml_host(std::move(h));
+        models::store::set_ml_host(std::move(h));
         set_subject_search([this, &r](const raster::Document& d) {
             ++r.searches;
             return ops::run_subject_model(d, ops::SubjectModelPlace{&catalogue.models, dir.path});
@@ -522,7 +522,7 @@ TEST_F(ModelRoad, ADamagedModelIsRemovedReportedAfterTheRunAndOfferedOnce) {
     EXPECT_TRUE(fs::exists(dir.path / "onnxruntime"));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0],
-              "shell::ml subject: the model file subject.onnx does not match its checksum; "
+              "models::store subject: the model file subject.onnx does not match its checksum; "
               "removed");
     // The edge colours found the disc all the same.
     EXPECT_TRUE(selected_at(tab, 100, 80));

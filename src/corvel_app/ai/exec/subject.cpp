@@ -6,7 +6,7 @@
 #include "l10n/menu_texts.h"
 #include "l10n/models_texts.h"
 #include "models/availability.h"
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 
 namespace corvel_app::ai::exec::frame {
 
@@ -36,8 +36,8 @@ AiToolResult prepare_select_subject(AiEditing& ed) {
     return prepared_edit(
         ed, std::string(l10n::menu().select_subject),
         [](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
-            const bool model = models::model_is_installed(shell::ml::ml_catalogue().models,
-                                                          shell::ml::ml_models_folder(), "subject");
+            const bool model = models::model_is_installed(
+                models::store::ml_catalogue().models, models::store::ml_models_folder(), "subject");
             std::string method =
                 model ? "Selected with the subject model downloaded to this computer."
                       : "Selected with the simpler edge-colour method; this computer has no "

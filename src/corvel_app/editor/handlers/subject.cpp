@@ -7,7 +7,7 @@
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "l10n/models_texts.h"
 #include "models/availability.h"
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 
 namespace corvel_app::editor::handlers {
 
@@ -37,8 +37,8 @@ void start_subject_job(Editor& editor, bool remove_background) {
                 tasks::finish_select_subject(*e, ticket, std::move(mask));
         });
     });
-    if (models::model_is_installed(shell::ml::ml_catalogue().models, shell::ml::ml_models_folder(),
-                                   "subject")) {
+    if (models::model_is_installed(models::store::ml_catalogue().models,
+                                   models::store::ml_models_folder(), "subject")) {
         show_toast(editor,
                    tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
         // The commands that wait for the search show it.
@@ -70,35 +70,37 @@ std::function<void(bool)> resume_remove_background(std::weak_ptr<Editor> editor)
 
 namespace {
 
-void subject_command(Editor& editor, const shell::ml::WindowRef& window, bool remove_background) {
+void subject_command(Editor& editor, const models::store::WindowRef& window,
+                     bool remove_background) {
     // Nothing to look at, or a search of this picture under way: no question either.
     const Editor::Tab* tab = editor.current_tab();
     if (!tab || editor.tab_work().of(tab->id).subject_job_running) return;
-    const auto& catalogue = shell::ml::ml_catalogue().models;
+    const auto& catalogue = models::store::ml_catalogue().models;
     const bool installed =
-        models::model_is_installed(catalogue, shell::ml::ml_models_folder(), "subject");
+        models::model_is_installed(catalogue, models::store::ml_models_folder(), "subject");
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     auto resume = remove_background ? resume_remove_background(weak) : resume_select_subject(weak);
     if (installed || !models::subject_model_supported_here(catalogue) ||
-        !shell::ml::ml_models_folder()) {
+        !models::store::ml_models_folder()) {
         resume(installed);
         return;
     }
     // The user chose the download: when it fails, its sticky toast says why, and the built-in
     // method's own toast would cover it at once. A declined question still finds the subject.
-    shell::ml::ask_model_download("subject", window, [resume = std::move(resume)](bool arrived) {
-        if (!arrived && shell::ml::model_download_failing("subject")) return;
-        resume(arrived);
-    });
+    models::store::ask_model_download(
+        "subject", window, [resume = std::move(resume)](bool arrived) {
+            if (!arrived && models::store::model_download_failing("subject")) return;
+            resume(arrived);
+        });
 }
 
 }  // namespace
 
-void select_subject_command(Editor& editor, const shell::ml::WindowRef& window) {
+void select_subject_command(Editor& editor, const models::store::WindowRef& window) {
     subject_command(editor, window, false);
 }
 
-void remove_background_command(Editor& editor, const shell::ml::WindowRef& window) {
+void remove_background_command(Editor& editor, const models::store::WindowRef& window) {
     subject_command(editor, window, true);
 }
 

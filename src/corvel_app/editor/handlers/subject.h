@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "corvel_app/editor/editor.h"
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 
 namespace corvel_app::editor::handlers {
 
@@ -21,7 +21,7 @@ void start_remove_background(Editor& editor);
 std::function<void(bool arrived)> resume_select_subject(std::weak_ptr<Editor> editor);
 std::function<void(bool arrived)> resume_remove_background(std::weak_ptr<Editor> editor);
 
-void select_subject_command(Editor& editor, const shell::ml::WindowRef& window);
-void remove_background_command(Editor& editor, const shell::ml::WindowRef& window);
+void select_subject_command(Editor& editor, const models::store::WindowRef& window);
+void remove_background_command(Editor& editor, const models::store::WindowRef& window);
 
 }  // namespace corvel_app::editor::handlers

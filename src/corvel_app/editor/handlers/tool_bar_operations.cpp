@@ -4,7 +4,7 @@
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/paths.h"
 #include "models/availability.h"
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 
 namespace corvel_app::editor::handlers {
 
@@ -20,8 +20,8 @@ tasks::ToolOperations program_tool_operations() {
     };
     ops.has_path = [](const ToolOptionsEditing& e) { return e.has_path_outline(); };
     ops.subject_model_installed = [] {
-        return models::model_is_installed(shell::ml::ml_catalogue().models,
-                                          shell::ml::ml_models_folder(), "subject");
+        return models::model_is_installed(models::store::ml_catalogue().models,
+                                          models::store::ml_models_folder(), "subject");
     };
     return ops;
 }

@@ -25,8 +25,8 @@
 #include "corvel_app/editor/qt/preferences.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/tasks/layer_ops.h"
+#include "models/store/qt/ml_host.h"
 #include "shell/home/qt/start_screen.h"
-#include "shell/ml/qt/ml_host.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/pen_input.h"
@@ -223,11 +223,12 @@ void EditorView::register_handlers() {
     // Select Subject and Remove Background ask about the subject model in this window first.
     handlers[names::SelectSubject] = [weak, this](const Command&) {
         if (auto e = weak.lock())
-            editor::handlers::select_subject_command(*e, shell::ml::qt::window_ref(window()));
+            editor::handlers::select_subject_command(*e, models::store::qt::window_ref(window()));
     };
     handlers[names::RemoveBackground] = [weak, this](const Command&) {
         if (auto e = weak.lock())
-            editor::handlers::remove_background_command(*e, shell::ml::qt::window_ref(window()));
+            editor::handlers::remove_background_command(*e,
+                                                        models::store::qt::window_ref(window()));
     };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.

@@ -6,7 +6,7 @@
 #include "l10n/menu_texts.h"
 #include "l10n/models_texts.h"
 #include "l10n/tool_texts.h"
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 
 namespace corvel_app::editor {
 
@@ -52,7 +52,7 @@ DocumentTab* subject_result_tab(SubjectEditing& editor, const SubjectJobTicket& 
     if (!tab) return nullptr;
     const bool applies = tab->edit_count == ticket.picture_changes && editor.current_tab() == tab;
     editor.end_subject_search(ticket.tab_id, applies && result_follows);
-    shell::ml::report_damaged_subject_model();
+    models::store::report_damaged_subject_model();
     return applies ? tab : nullptr;
 }
 

@@ -21,7 +21,7 @@
 #include "models/jobs.h"
 #include "shell/update/http_agent.h"
 
-namespace shell::ml {
+namespace models::store {
 
 // A window that may close before it is needed; the program's host knows what stands behind it.
 class WindowHandle {
@@ -148,4 +148,4 @@ void report_damaged_subject_model();
 void ask_model_download(std::string_view id, const WindowRef& window,
                         std::function<void(bool arrived)> resume = {});
 
-}  // namespace shell::ml
+}  // namespace models::store

@@ -1,7 +1,7 @@
 // The model store with its downloads on a loopback HTTPS server: one download per model, the
 // toasts and states each way a download ends, the waiters, the download question and the
 // models a run found damaged.
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ class Store : public ::testing::Test {
     test_ml::FakeUi ui;
 
     void SetUp() override {
-        shell::ml::reset_model_store_for_tests();
+        models::store::reset_model_store_for_tests();
         for (const char* v :
              {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"})
             unsetenv(v);
@@ -41,17 +41,17 @@ class Store : public ::testing::Test {
         set_host();
     }
     void TearDown() override {
-        shell::ml::reset_model_store_for_tests();
-        shell::ml::set_ml_host({});
+        models::store::reset_model_store_for_tests();
+        models::store::set_ml_host({});
     }
 
     void set_host(models::ThreadStarter starter = {}) {
-        shell::ml::MlHost h = ui.host();
+        models::store::MlHost h = ui.host();
         h.catalogue = &catalogue;
         h.models_folder = [this] { return std::optional<fs::path>(folder); };
         h.agent_options.ca_file = (certs.path / "ca.pem").string();
         h.thread_starter = std::move(starter);
-        shell::ml::set_ml_host(std::move(h));
+        models::store::set_ml_host(std::move(h));
     }
 
     void serve() {
@@ -74,14 +74,14 @@ class Store : public ::testing::Test {
         }
         return false;
     }
-    const shell::ml::ModelStore& store() { return *shell::ml::find_model_store(); }
+    const models::store::ModelStore& store() { return *models::store::find_model_store(); }
     bool ended(const std::string& id = "subject") {
-        return shell::ml::find_model_store() && !store().is_downloading(id);
+        return models::store::find_model_store() && !store().is_downloading(id);
     }
     // A waiter whose answer the test reads.
     std::shared_ptr<std::vector<bool>> wait_for_model(const std::string& id = "subject") {
         auto answers = std::make_shared<std::vector<bool>>();
-        shell::ml::model_store_mut().waiters[id].push_back(
+        models::store::model_store_mut().waiters[id].push_back(
             {ui.window(), [answers](bool arrived) { answers->push_back(arrived); }});
         return answers;
     }
@@ -89,30 +89,30 @@ class Store : public ::testing::Test {
 
 TEST_F(Store, RegisteringKeepsOneIdAndEveryChangeNotifiesOnceAfterTheEvent) {
     int heard = 0;
-    shell::ml::observe_model_store([&] { ++heard; });
-    shell::ml::cancel_model_download("subject");  // no store yet: nothing
-    EXPECT_EQ(shell::ml::find_model_store(), nullptr);
-    shell::ml::model_store_mut().register_model("subject");
-    shell::ml::model_store_mut().register_model("subject");
+    models::store::observe_model_store([&] { ++heard; });
+    models::store::cancel_model_download("subject");  // no store yet: nothing
+    EXPECT_EQ(models::store::find_model_store(), nullptr);
+    models::store::model_store_mut().register_model("subject");
+    models::store::model_store_mut().register_model("subject");
     EXPECT_EQ(heard, 0);
     ui.run_pending();
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(store().registered, std::vector<std::string>{"subject"});
-    shell::ml::cancel_model_download("subject");  // nothing runs: nothing changes
+    models::store::cancel_model_download("subject");  // nothing runs: nothing changes
     ui.run_pending();
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(store().states.empty());
 }
 
 TEST_F(Store, ModelsInUseFollowEachRegisteredModelWithWhatItNeedsOnce) {
-    EXPECT_TRUE(shell::ml::models_in_use().empty());
+    EXPECT_TRUE(models::store::models_in_use().empty());
     models::Model people = make_model("people", "people", "1", {{"p.onnx", "p"}});
     people.needs = "onnx-runtime";
     catalogue.models.push_back(people);
     for (const char* id : {"subject", "unknown", "people"})
-        shell::ml::model_store_mut().register_model(id);
+        models::store::model_store_mut().register_model(id);
     std::vector<std::string> ids;
-    for (const models::Model& m : shell::ml::models_in_use()) ids.push_back(m.id);
+    for (const models::Model& m : models::store::models_in_use()) ids.push_back(m.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"subject", "onnx-runtime", "people"}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(Store, EachWayADownloadEndsHasItsToastStateAndWaiterAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shell::ml::reset_model_store_for_tests();
+        models::store::reset_model_store_for_tests();
         set_host();
         server->route("/m/net/2/net.onnx", {200, model_bytes});
         fs::remove_all(folder);
@@ -168,7 +168,7 @@ TEST_F(Store, EachWayADownloadEndsHasItsToastStateAndWaiterAnswer) {
         l10n::set_ui_language(std::uint8_t(c.language));
         ui.toasts.clear();
         auto answers = wait_for_model();
-        shell::ml::start_model_download("subject");
+        models::store::start_model_download("subject");
         ASSERT_TRUE(store().is_downloading("subject"));
         ASSERT_TRUE(ui.run_until([&] { return ended(); }));
         l10n::set_ui_language(0);
@@ -188,10 +188,10 @@ TEST_F(Store, ACancelShowsNothingAndAnswersTheWaitersNo) {
     // The model's answer stalls after its head until the test releases it.
     server->route("/m/net/2/net.onnx", {200, model_bytes, -1, 10});
     auto answers = wait_for_model();
-    shell::ml::start_model_download("subject");
-    shell::ml::start_model_download("subject");  // runs already: nothing
+    models::store::start_model_download("subject");
+    models::store::start_model_download("subject");  // runs already: nothing
     ASSERT_TRUE(wait_stalled());
-    shell::ml::cancel_model_download("subject");
+    models::store::cancel_model_download("subject");
     // Until the job's end is seen here, the download still runs.
     EXPECT_TRUE(store().is_downloading("subject"));
     ASSERT_TRUE(ui.run_until([&] { return ended(); }));
@@ -204,14 +204,14 @@ TEST_F(Store, ACancelShowsNothingAndAnswersTheWaitersNo) {
 TEST_F(Store, ARestartAfterAFailureIsANewJobThatTheOldOneNeverWrites) {
     serve();
     server->route("/m/net/2/net.onnx", {404, "gone"});
-    shell::ml::start_model_download("subject");
+    models::store::start_model_download("subject");
     ASSERT_TRUE(ui.run_until([&] { return ended(); }));
-    ASSERT_TRUE(std::holds_alternative<shell::ml::Failed>(store().states.at("subject")));
+    ASSERT_TRUE(std::holds_alternative<models::store::Failed>(store().states.at("subject")));
     const std::uint64_t first = store().jobs->snapshot_jobs().back().id;
 
     server->route("/m/net/2/net.onnx", {200, model_bytes, -1, 150});
-    shell::ml::start_model_download("subject");
-    const auto& again = std::get<shell::ml::Downloading>(store().states.at("subject"));
+    models::store::start_model_download("subject");
+    const auto& again = std::get<models::store::Downloading>(store().states.at("subject"));
     EXPECT_EQ(again.progress, 0.0f);
     EXPECT_EQ(again.job_id, first + 1);
     // The old job's events (its final one included) wake the pass; the new state keeps its own
@@ -219,7 +219,7 @@ TEST_F(Store, ARestartAfterAFailureIsANewJobThatTheOldOneNeverWrites) {
     ASSERT_TRUE(wait_stalled(0.25f));
     (void)store().jobs->event_sender().try_send(first);
     ui.run_pending();
-    const float seen = std::get<shell::ml::Downloading>(store().states.at("subject")).progress;
+    const float seen = std::get<models::store::Downloading>(store().states.at("subject")).progress;
     EXPECT_GT(seen, 0.25f);  // the runtime file and half the model came in
     EXPECT_LT(seen, 1.0f);
     server->release();
@@ -230,10 +230,10 @@ TEST_F(Store, ARestartAfterAFailureIsANewJobThatTheOldOneNeverWrites) {
 TEST_F(Store, TwoAsksMakeOneQuestionAndAnAskDuringADownloadNone) {
     auto answers = std::make_shared<std::vector<bool>>();
     auto note = [answers](bool a) { answers->push_back(a); };
-    shell::ml::ask_model_download("subject", ui.window(), note);
-    shell::ml::ask_model_download("subject", ui.window(), note);
+    models::store::ask_model_download("subject", ui.window(), note);
+    models::store::ask_model_download("subject", ui.window(), note);
     ASSERT_EQ(ui.questions.size(), 1u);
-    const shell::ml::QuestionRequest& q = ui.questions[0].request;
+    const models::store::QuestionRequest& q = ui.questions[0].request;
     EXPECT_EQ(q.message, "Download the subject finder?");
     EXPECT_EQ(q.detail,
               "1 MB, once. It then works offline on this computer, and nothing you open leaves "
@@ -242,7 +242,7 @@ TEST_F(Store, TwoAsksMakeOneQuestionAndAnAskDuringADownloadNone) {
     EXPECT_TRUE(store().prompts_open.contains("subject"));
     // A closed window's waiter is skipped.
     auto open = std::make_shared<bool>(true);
-    shell::ml::ask_model_download("subject", ui.window(open), note);
+    models::store::ask_model_download("subject", ui.window(open), note);
     *open = false;
     ui.questions[0].answer(1);
     EXPECT_EQ(*answers, (std::vector<bool>{false, false}));
@@ -250,8 +250,8 @@ TEST_F(Store, TwoAsksMakeOneQuestionAndAnAskDuringADownloadNone) {
 
     serve();
     server->route("/m/net/2/net.onnx", {200, model_bytes, -1, 10});
-    shell::ml::start_model_download("subject");
-    shell::ml::ask_model_download("subject", ui.window(), note);
+    models::store::start_model_download("subject");
+    models::store::ask_model_download("subject", ui.window(), note);
     EXPECT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(store().waiters.at("subject").size(), 1u);
     server->release();
@@ -262,16 +262,16 @@ TEST_F(Store, TwoAsksMakeOneQuestionAndAnAskDuringADownloadNone) {
 TEST_F(Store, DownloadInTheQuestionStartsOneDownloadAndKeepsTheWaiters) {
     serve();
     auto answers = std::make_shared<std::vector<bool>>();
-    shell::ml::ask_model_download("subject", ui.window(),
-                                  [answers](bool a) { answers->push_back(a); });
+    models::store::ask_model_download("subject", ui.window(),
+                                      [answers](bool a) { answers->push_back(a); });
     ui.questions.at(0).answer(0);
     EXPECT_TRUE(answers->empty());
     EXPECT_TRUE(store().is_downloading("subject"));
     ASSERT_TRUE(ui.run_until([&] { return ended(); }));
     EXPECT_EQ(*answers, std::vector<bool>{true});
     // Installed now: asking again shows nothing and answers at once.
-    shell::ml::ask_model_download("subject", ui.window(),
-                                  [answers](bool a) { answers->push_back(a); });
+    models::store::ask_model_download("subject", ui.window(),
+                                      [answers](bool a) { answers->push_back(a); });
     EXPECT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(*answers, (std::vector<bool>{true, true}));
 }
@@ -282,20 +282,20 @@ TEST_F(Store, ADamagedModelIsRemovedReportedOnceAndOfferedAgain) {
     bad[3] ^= 1;
     install(folder, catalogue.models[1], {{"net.onnx", bad}});
     const models::Model& subject = catalogue.models[1];
-    auto checked = shell::ml::discard_damaged_model(models::verify_model_files(folder, subject),
-                                                    subject, folder, "subject");
+    auto checked = models::store::discard_damaged_model(models::verify_model_files(folder, subject),
+                                                        subject, folder, "subject");
     ASSERT_FALSE(checked.ok());
     EXPECT_EQ(checked.error().kind(), models::ModelErrorKind::Damaged);
     EXPECT_FALSE(fs::exists(folder / "net"));
     EXPECT_TRUE(fs::exists(folder / "runtime"));
 
     // Another error leaves everything.
-    auto missing = shell::ml::discard_damaged_model(
+    auto missing = models::store::discard_damaged_model(
         common::err(models::ModelError::not_installed("people")), subject, folder, "people");
     EXPECT_FALSE(missing.ok());
-    EXPECT_FALSE(shell::ml::model_marked_damaged("people"));
+    EXPECT_FALSE(models::store::model_marked_damaged("people"));
 
-    shell::ml::report_damaged_subject_model();
+    models::store::report_damaged_subject_model();
     ui.run_pending();
     ASSERT_EQ(ui.toasts.size(), 1u);
     EXPECT_EQ(ui.toasts[0].text,
@@ -304,7 +304,7 @@ TEST_F(Store, ADamagedModelIsRemovedReportedOnceAndOfferedAgain) {
     EXPECT_TRUE(ui.toasts[0].sticky);
     ASSERT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(ui.questions[0].request.message, "Download the subject finder?");
-    shell::ml::report_damaged_subject_model();
+    models::store::report_damaged_subject_model();
     ui.run_pending();
     EXPECT_EQ(ui.toasts.size(), 1u);
     EXPECT_EQ(ui.questions.size(), 1u);
@@ -312,12 +312,12 @@ TEST_F(Store, ADamagedModelIsRemovedReportedOnceAndOfferedAgain) {
 
 TEST_F(Store, DeletingAModelRemovesItsFolderAndKeepsTheStore) {
     install(folder, catalogue.models[1], {{"net.onnx", model_bytes}});
-    shell::ml::model_store_mut().states["subject"] = shell::ml::Failed{"x"};
+    models::store::model_store_mut().states["subject"] = models::store::Failed{"x"};
     const int before = ui.redraws;
-    shell::ml::delete_downloaded_model("subject");
+    models::store::delete_downloaded_model("subject");
     EXPECT_FALSE(fs::exists(folder / "net"));
     EXPECT_TRUE(store().states.contains("subject"));
-    shell::ml::delete_downloaded_model("nothing");
+    models::store::delete_downloaded_model("nothing");
     EXPECT_EQ(ui.redraws, before + 2);
 }
 
@@ -331,24 +331,24 @@ TEST_F(Store, ADownloadWithNoNetworkEndsWithItsToastInTheWindowActedIn) {
     struct Case {
         const char* name;
         std::function<void()> start;
-        shell::ml::WindowRef expected;
+        models::store::WindowRef expected;
     };
     const Case cases[] = {
-        {"settings window", [&] { shell::ml::start_model_download("subject", settings); },
+        {"settings window", [&] { models::store::start_model_download("subject", settings); },
          settings},
         {"the question's window",
          [&] {
-             shell::ml::ask_model_download("subject", settings);
+             models::store::ask_model_download("subject", settings);
              ASSERT_EQ(ui.questions.size(), 1u);
              ui.questions[0].answer(0);
          },
          settings},
-        {"no window given: the active one", [&] { shell::ml::start_model_download("subject"); },
+        {"no window given: the active one", [&] { models::store::start_model_download("subject"); },
          nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shell::ml::reset_model_store_for_tests();
+        models::store::reset_model_store_for_tests();
         set_host();
         ui.toasts.clear();
         ui.questions.clear();
@@ -366,7 +366,7 @@ TEST_F(Store, ADownloadWithNoNetworkEndsWithItsToastInTheWindowActedIn) {
         else
             EXPECT_TRUE(ui.toasts[0].window && ui.toasts[0].window != settings &&
                         ui.toasts[0].window != editor);  // the fake's active window
-        EXPECT_TRUE(std::holds_alternative<shell::ml::Failed>(store().states.at("subject")));
+        EXPECT_TRUE(std::holds_alternative<models::store::Failed>(store().states.at("subject")));
     }
 }
 

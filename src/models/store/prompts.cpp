@@ -6,10 +6,10 @@
 #include "l10n/models_texts.h"
 #include "l10n/shell_texts.h"
 #include "models/availability.h"
+#include "models/store/store.h"
 #include "models/verify.h"
-#include "shell/ml/store.h"
 
-namespace shell::ml {
+namespace models::store {
 
 namespace {
 
@@ -54,7 +54,7 @@ VerifiedFiles discard_damaged_model(VerifiedFiles result, const models::Model& m
                                     const std::filesystem::path& folder,
                                     std::string_view requested_id) {
     if (result.ok() || result.error().kind() != models::ModelErrorKind::Damaged) return result;
-    common::log(common::LogLevel::warn, "shell::ml",
+    common::log(common::LogLevel::warn, "models::store",
                 model.id + ": " + result.error().display() + "; removed");
     (void)models::delete_model_folder(folder, model.name);
     std::lock_guard g(damaged().lock);
@@ -122,4 +122,4 @@ void ask_model_download(std::string_view id_view, const WindowRef& window,
     });
 }
 
-}  // namespace shell::ml
+}  // namespace models::store

@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 
-namespace shell::ml::qt {
+namespace models::store::qt {
 
 // The window as the store holds it: alive while the widget exists.
 WindowRef window_ref(QWidget* window);
@@ -26,4 +26,4 @@ QMessageBox* open_download_question(QWidget* parent, const QuestionRequest& ques
 // ones).
 void install_qt_ml_host();
 
-}  // namespace shell::ml::qt
+}  // namespace models::store::qt

@@ -1,4 +1,4 @@
-#include "shell/ml/qt/ml_host.h"
+#include "models/store/qt/ml_host.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -10,7 +10,7 @@
 #include "ui/components/prompt_box.h"
 #include "ui/components/toast_view.h"
 
-namespace shell::ml::qt {
+namespace models::store::qt {
 
 namespace {
 
@@ -103,4 +103,4 @@ void install_qt_ml_host() {
     set_ml_host(std::move(host));
 }
 
-}  // namespace shell::ml::qt
+}  // namespace models::store::qt

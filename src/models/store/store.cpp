@@ -1,4 +1,4 @@
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 
 #include <algorithm>
 #include <mutex>
@@ -7,7 +7,7 @@
 #include "models/folder.h"
 #include "shell/app_record.h"
 
-namespace shell::ml {
+namespace models::store {
 
 namespace {
 
@@ -126,4 +126,4 @@ void reset_model_store_for_tests() {
     detail::reset_damaged_models();
 }
 
-}  // namespace shell::ml
+}  // namespace models::store

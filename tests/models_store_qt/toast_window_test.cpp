@@ -11,8 +11,8 @@
 
 #include "l10n/l10n.h"
 #include "models/catalogue.h"
-#include "shell/ml/qt/ml_host.h"
-#include "shell/ml/store.h"
+#include "models/store/qt/ml_host.h"
+#include "models/store/store.h"
 #include "shell/qt/main_window.h"
 #include "support/temp_folder.h"
 #include "support/widgets_test_app.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-namespace mq = shell::ml::qt;
+namespace mq = models::store::qt;
 
 // The toast text a window shows, or none when its layers show nothing.
 std::optional<std::string> shown_toast(QWidget* window) {
@@ -41,7 +41,7 @@ struct Rig {
     Rig() {
         test_app();
         l10n::set_ui_language(0);
-        shell::ml::reset_model_store_for_tests();
+        models::store::reset_model_store_for_tests();
         ui::components::dismiss_toast();
         models::Model subject;
         subject.id = "subject";
@@ -56,11 +56,11 @@ struct Rig {
         // Nothing listens on this port of this computer: the connection is refused at once.
         catalogue.base_url = "https://127.0.0.1:9/m";
         mq::install_qt_ml_host();
-        shell::ml::MlHost host = shell::ml::ml_host();
+        models::store::MlHost host = models::store::ml_host();
         host.catalogue = &catalogue;
         host.models_folder = [this] { return std::optional<std::filesystem::path>(dir.path); };
         host.user_agent = "Lumara/1.2.1 models";
-        shell::ml::set_ml_host(std::move(host));
+        models::store::set_ml_host(std::move(host));
         editor = std::make_unique<shell::qt::MainWindow>("Orvane Lumara");
         editor->show();
         settings = std::make_unique<QWidget>();
@@ -71,15 +71,15 @@ struct Rig {
     ~Rig() {
         settings.reset();
         editor.reset();
-        shell::ml::reset_model_store_for_tests();
-        shell::ml::set_ml_host({});
+        models::store::reset_model_store_for_tests();
+        models::store::set_ml_host({});
         ui::components::dismiss_toast();
     }
     // Runs the event loop until the download has ended; false after 20 s.
     bool until_ended() {
         for (int i = 0; i < 2000; ++i) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
-            const shell::ml::ModelStore* s = shell::ml::find_model_store();
+            const models::store::ModelStore* s = models::store::find_model_store();
             if (s && !s->is_downloading("subject")) {
                 for (int j = 0; j < 5; ++j) QApplication::processEvents();
                 return true;
@@ -98,7 +98,7 @@ bool is_failure_toast(const std::optional<std::string>& text) {
 TEST(DownloadToast, TheFailureShowsInTheWindowTheDownloadWasStartedFrom) {
     {
         Rig r;
-        shell::ml::start_model_download("subject", mq::window_ref(r.settings.get()));
+        models::store::start_model_download("subject", mq::window_ref(r.settings.get()));
         ASSERT_TRUE(r.until_ended());
         EXPECT_TRUE(is_failure_toast(shown_toast(r.settings.get())))
             << shown_toast(r.settings.get()).value_or("<none>");
@@ -111,7 +111,7 @@ TEST(DownloadToast, TheFailureShowsInTheWindowTheDownloadWasStartedFrom) {
     }
     {
         Rig r;
-        shell::ml::start_model_download("subject", mq::window_ref(r.editor.get()));
+        models::store::start_model_download("subject", mq::window_ref(r.editor.get()));
         ASSERT_TRUE(r.until_ended());
         EXPECT_TRUE(is_failure_toast(shown_toast(r.editor.get())));
         EXPECT_EQ(shown_toast(r.settings.get()), std::nullopt);
@@ -119,7 +119,7 @@ TEST(DownloadToast, TheFailureShowsInTheWindowTheDownloadWasStartedFrom) {
     {
         // The settings window closed while the download ran: the editor's window tells it.
         Rig r;
-        shell::ml::start_model_download("subject", mq::window_ref(r.settings.get()));
+        models::store::start_model_download("subject", mq::window_ref(r.settings.get()));
         r.settings.reset();
         ASSERT_TRUE(r.until_ended());
         EXPECT_TRUE(is_failure_toast(shown_toast(r.editor.get())));

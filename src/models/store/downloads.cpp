@@ -5,15 +5,15 @@
 #include "l10n/models_texts.h"
 #include "models/availability.h"
 #include "models/download_job.h"
+#include "models/store/store.h"
 #include "models/verify.h"
 #include "shell/app_record.h"
-#include "shell/ml/store.h"
 
-namespace shell::ml {
+namespace models::store {
 
 namespace {
 
-constexpr std::string_view log_target = "shell::ml";
+constexpr std::string_view log_target = "models::store";
 
 // The model whose failed download's waiters are being called.
 std::string& failing_now() {
@@ -202,4 +202,4 @@ void delete_downloaded_model(std::string_view id) {
     redraw_all();
 }
 
-}  // namespace shell::ml
+}  // namespace models::store

@@ -11,40 +11,40 @@
 #include <string>
 #include <vector>
 
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 
 namespace test_ml {
 
 struct Toast {
     std::string text;
     bool sticky = false;
-    shell::ml::WindowRef window = nullptr;  // where it was asked to show
+    models::store::WindowRef window = nullptr;  // where it was asked to show
 };
 
 struct Question {
-    shell::ml::QuestionRequest request;
+    models::store::QuestionRequest request;
     std::function<void(std::optional<std::size_t>)> answer;
 };
 
 class FakeUi {
   public:
     // The host that reaches this fake; the test adds its catalogue and folder.
-    shell::ml::MlHost host() {
-        shell::ml::MlHost h;
+    models::store::MlHost host() {
+        models::store::MlHost h;
         h.post = [this](std::function<void()> task) {
             std::lock_guard g(lock_);
             tasks_.push_back(std::move(task));
             changed_.notify_all();
         };
         h.redraw_all_windows = [this] { ++redraws; };
-        h.toast = [this](const shell::ml::WindowRef& window, std::string text, bool sticky) {
+        h.toast = [this](const models::store::WindowRef& window, std::string text, bool sticky) {
             toasts.push_back({std::move(text), sticky, window});
         };
-        h.ask = [this](const shell::ml::WindowRef&, shell::ml::QuestionRequest q,
+        h.ask = [this](const models::store::WindowRef&, models::store::QuestionRequest q,
                        std::function<void(std::optional<std::size_t>)> answer) {
             questions.push_back({std::move(q), std::move(answer)});
         };
-        h.pick_window = [this]() -> std::optional<shell::ml::WindowRef> {
+        h.pick_window = [this]() -> std::optional<models::store::WindowRef> {
             if (!window_open) return std::nullopt;
             return window();
         };
@@ -53,11 +53,11 @@ class FakeUi {
     }
 
     // A window that stays open while `*open` holds.
-    struct Window : shell::ml::WindowHandle {
+    struct Window : models::store::WindowHandle {
         std::shared_ptr<bool> open;
         bool alive() const override { return *open; }
     };
-    shell::ml::WindowRef window(std::shared_ptr<bool> open = nullptr) {
+    models::store::WindowRef window(std::shared_ptr<bool> open = nullptr) {
         auto w = std::make_shared<Window>();
         w->open = open ? open : std::make_shared<bool>(true);
         return w;

@@ -3,9 +3,9 @@
 // guides that find their controls. A part in angle brackets stands for a number, a key or an id the
 // caller gives. tests/integration/element_ids.sh checks each against the code here.
 
-namespace shell::ml::qt::ids {
+namespace models::store::qt::ids {
 
 // The question before a model downloads, and its answers.
 inline constexpr const char* model_download[] = {"model-download-question", "model-answer-<n>"};
 
-}  // namespace shell::ml::qt::ids
+}  // namespace models::store::qt::ids

@@ -1,6 +1,6 @@
 // The download question on Qt: its texts, its answers in the order given whatever the
 // desktop's button layout, and exactly one answer however it closes.
-#include "shell/ml/qt/ml_host.h"
+#include "models/store/qt/ml_host.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "l10n/l10n.h"
-#include "shell/ml/store.h"
+#include "models/store/store.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/program_style.h"
 #include "ui/components/prompt_box.h"
@@ -19,9 +19,9 @@
 
 namespace {
 
-namespace mq = shell::ml::qt;
+namespace mq = models::store::qt;
 
-shell::ml::QuestionRequest subject_question() {
+models::store::QuestionRequest subject_question() {
     return {"Download the subject finder?",
             "177 MB, once. It then works offline on this computer, and nothing you open leaves "
             "it.",
@@ -106,14 +106,14 @@ TEST(DownloadQuestion, TheHostAsksInTheWindowItIsGivenOnly) {
     mq::install_qt_ml_host();
     std::vector<std::optional<std::size_t>> answers;
     auto window = std::make_unique<QWidget>();
-    const shell::ml::WindowRef ref = mq::window_ref(window.get());
+    const models::store::WindowRef ref = mq::window_ref(window.get());
     EXPECT_EQ(mq::window_widget(ref), window.get());
     window.reset();
-    EXPECT_FALSE(shell::ml::window_alive(ref));
-    shell::ml::ml_host().ask(ref, subject_question(),
-                             [&](std::optional<std::size_t> a) { answers.push_back(a); });
+    EXPECT_FALSE(models::store::window_alive(ref));
+    models::store::ml_host().ask(ref, subject_question(),
+                                 [&](std::optional<std::size_t> a) { answers.push_back(a); });
     EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{std::nullopt}));
-    shell::ml::set_ml_host({});
+    models::store::set_ml_host({});
 }
 
 }  // namespace
