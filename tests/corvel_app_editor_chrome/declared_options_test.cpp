@@ -7,8 +7,8 @@
 #include <string>
 
 #include "corvel_app/editor/chrome/options_bar.h"
-#include "corvel_app/editor/tools/tool_settings.h"
 #include "l10n/options_texts.h"
+#include "tools/tool_settings.h"
 
 namespace corvel_app::editor::chrome {
 namespace {

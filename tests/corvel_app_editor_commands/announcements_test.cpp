@@ -11,9 +11,9 @@
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/tools/tool_table.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_rig.h"
+#include "tools/tool_table.h"
 
 namespace corvel_app::editor::commands {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "corvel_app/editor/commands/menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
-#include "corvel_app/editor/tools/tool_table.h"
 #include "l10n/inspector_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/layers_panel_texts.h"
 #include "l10n/learn_guide_texts.h"
+#include "tools/tool_table.h"
 
 namespace {
 
@@ -246,12 +246,11 @@ TEST(Menus, NoTwoEntriesShareALabelWithinALanguage) {
         return outer.what == "submenu" && inner.path.rfind(outer.path + "/", 0) == 0;
     };
     // Everything outside the menus that a user picks by its name, under a path of its own.
-    using corvel_app::editor::tools::Tool;
+    using ::tools::Tool;
     auto add_outside = [&](std::map<std::string, std::vector<Named>>& named) {
-        for (std::uint8_t t = 0; t < corvel_app::editor::tools::tool_count; ++t) {
-            const auto info = corvel_app::editor::tools::tool_info(Tool(t));
-            const std::string key =
-                "tool:" + std::string(corvel_app::editor::tools::tool_key(Tool(t)));
+        for (std::uint8_t t = 0; t < ::tools::tool_count; ++t) {
+            const auto info = ::tools::tool_info(Tool(t));
+            const std::string key = "tool:" + std::string(::tools::tool_key(Tool(t)));
             named[strip(std::string(info.name))].push_back({key, key + "/name"});
             named[strip(std::string(info.short_label))].push_back({key, key + "/short"});
         }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "corvel_app/editor/tools/tool_settings.h"
+#include "tools/tool_settings.h"
 
 namespace corvel_app::ai {
 
@@ -340,11 +340,11 @@ const Field<CropArgs> crop_fields[] = {
 };
 
 // The Text tool's size option gives the default the assistants are told.
-static_assert(editor::tools::option::font_size.initial ==
-              double(std::int64_t(editor::tools::option::font_size.initial)));
+static_assert(::tools::option::font_size.initial ==
+              double(std::int64_t(::tools::option::font_size.initial)));
 const std::string text_size_description =
-    "Size in pixels. Default " +
-    std::to_string(std::int64_t(editor::tools::option::font_size.initial)) + ".";
+    "Size in pixels. Default " + std::to_string(std::int64_t(::tools::option::font_size.initial)) +
+    ".";
 
 const Field<TextArgs> text_fields[] = {
     {"text", FieldType::Text, "The text; a line break starts a new line.",

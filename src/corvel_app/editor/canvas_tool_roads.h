@@ -17,9 +17,9 @@
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/tools/tool_settings.h"
 #include "raster/tile_pool.h"
 #include "shell/preferences.h"
+#include "tools/tool_settings.h"
 
 namespace corvel_app::editor {
 

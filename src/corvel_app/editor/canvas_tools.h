@@ -12,8 +12,8 @@
 
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/paths.h"
-#include "corvel_app/editor/tools/tool_table.h"
 #include "raster/tiled_image.h"
+#include "tools/tool_table.h"
 
 namespace corvel_app::editor {
 

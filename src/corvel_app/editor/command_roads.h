@@ -20,9 +20,9 @@
 #include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/step_jobs_editing.h"
-#include "corvel_app/editor/tools/tool_state.h"
 #include "raster/document.h"
 #include "raster/tile_pool.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor {
 

@@ -56,13 +56,13 @@
 #include "corvel_app/editor/tool_choices.h"
 #include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/tool_settings_editing.h"
-#include "corvel_app/editor/tools/tool_settings.h"
-#include "corvel_app/editor/tools/tool_state.h"
 #include "corvel_app/editor/view_switching.h"
 #include "corvel_app/ops/gradient.h"
 #include "raster/tile_pool.h"
 #include "records/layer_extra.h"
 #include "shell/journal_entries.h"
+#include "tools/tool_settings.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor {
 
@@ -190,10 +190,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const ActionsPart& actions_part() const { return actions_part_; }
     void add_to_recording(actions::Step step) override;
 
-    // The active tool, the clone source and the working colours (editor/tools/tool_state.h).
+    // The active tool, the clone source and the working colours (tools/tool_state.h).
     tools::ToolState& tool_state() { return tool_state_; }
     const tools::ToolState& tool_state() const { return tool_state_; }
-    // What the options bar shows and the canvas tools work with (editor/tools/tool_settings.h).
+    // What the options bar shows and the canvas tools work with (tools/tool_settings.h).
     tools::ToolSettings& tool_settings() { return tool_settings_; }
     const tools::ToolSettings& tool_settings() const override { return tool_settings_; }
     // What the canvas tools hold between events: the crop frame, the transform, liquify, the

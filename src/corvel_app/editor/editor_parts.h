@@ -14,7 +14,7 @@
 
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/tools/tool_state.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor {
 
@@ -106,7 +106,7 @@ struct EditorStart {
     std::optional<std::filesystem::path> data_folder;
 };
 
-// The window's colours: red, green, blue from 0 to 1 (editor/tools/tool_state.h).
+// The window's colours: red, green, blue from 0 to 1 (tools/tool_state.h).
 using tools::RgbColour;
 
 // A start-screen card that starts one of the guided tasks.

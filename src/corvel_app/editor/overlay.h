@@ -11,8 +11,8 @@
 #include "canvas/view/view_state.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/selection_outline.h"
-#include "corvel_app/editor/tools/tool_table.h"
 #include "records/doc_extra.h"
+#include "tools/tool_table.h"
 
 namespace corvel_app::editor {
 

@@ -10,8 +10,8 @@
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/layer_edit.h"
-#include "corvel_app/editor/tools/tool_state.h"
 #include "raster/tile_pool.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor {
 

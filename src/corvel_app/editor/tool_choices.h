@@ -4,7 +4,7 @@
 // implements it. UI thread only.
 #include <string>
 
-#include "corvel_app/editor/tools/tool_state.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor {
 

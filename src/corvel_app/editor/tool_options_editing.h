@@ -12,7 +12,7 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/gesture.h"
-#include "corvel_app/editor/tools/tool_settings.h"
+#include "tools/tool_settings.h"
 
 namespace corvel_app::editor {
 

@@ -4,7 +4,7 @@
 // so the options bar shows the new value at once. The editor implements it. UI thread only.
 #include <functional>
 
-#include "corvel_app/editor/tools/tool_settings.h"
+#include "tools/tool_settings.h"
 
 namespace corvel_app::editor {
 

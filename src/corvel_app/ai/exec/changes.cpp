@@ -15,7 +15,6 @@
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/picture_geometry.h"
-#include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "corvel_app/ops/filters/engine.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -29,6 +28,7 @@
 #include "picture_io/heic.h"
 #include "records/adjust/settings.h"
 #include "records/layer_extra.h"
+#include "tools/tool_settings.h"
 #include "ui/core/text_format.h"
 
 namespace corvel_app::ai::exec::frame {
@@ -331,7 +331,7 @@ AiToolResult prepare_text(AiEditing& ed, const TextArgs& a) {
     spec.font = a.font.value_or("");
     records::truncate_chars(spec.font, 200);
     // The Text tool's size option says the default and the range.
-    const editor::tools::NumberOption& size_option = editor::tools::option::font_size;
+    const ::tools::NumberOption& size_option = ::tools::option::font_size;
     const double size = a.size.value_or(float(size_option.initial));
     if (auto e = check_range("size", size, size_option.min, size_option.max)) return *e;
     auto colour = read_colour(a.color);

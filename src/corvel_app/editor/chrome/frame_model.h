@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/tools/tool_table.h"
 #include "raster/pixel_layout.h"
 #include "raster/tiled_image.h"
+#include "tools/tool_table.h"
 
 namespace corvel_app::editor::chrome {
 

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cmath>
 
-#include "corvel_app/editor/tools/tool_table.h"
 #include "corvel_app/ops/content_edges.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/canvas_tool_texts.h"
+#include "tools/tool_table.h"
 
 namespace corvel_app::editor {
 

@@ -3,13 +3,13 @@
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/files.h"
-#include "corvel_app/editor/tools/tool_table.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/command_texts.h"
 #include "l10n/draw_tool_texts.h"
 #include "l10n/menu_texts.h"
 #include "picture_io/open/open.h"
+#include "tools/tool_table.h"
 
 namespace corvel_app::editor::commands {
 

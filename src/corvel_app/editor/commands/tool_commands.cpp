@@ -1,7 +1,7 @@
 #include "corvel_app/editor/commands/tool_commands.h"
 
-#include "corvel_app/editor/tools/tool_table.h"
 #include "l10n/canvas_tool_texts.h"
+#include "tools/tool_table.h"
 
 namespace corvel_app::editor {
 

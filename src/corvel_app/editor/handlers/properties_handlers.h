@@ -5,7 +5,7 @@
 
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/preferences_editing.h"
-#include "corvel_app/editor/tools/tool_state.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor::handlers {
 

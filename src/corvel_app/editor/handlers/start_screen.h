@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "corvel_app/editor/tools/tool_table.h"
 #include "raster/document.h"
 #include "shell/guide_progress.h"
 #include "shell/keymap/command.h"
+#include "tools/tool_table.h"
 
 namespace corvel_app::editor {
 class Editor;

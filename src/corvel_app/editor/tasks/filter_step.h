@@ -2,9 +2,9 @@
 // A filter run as a step job on the active layer of a snapshot: the one operation behind the
 // filter sheet's preview and Apply and the Filter menu's Repeat Last Filter.
 #include "corvel_app/editor/tasks/step_jobs.h"
-#include "corvel_app/editor/tools/tool_state.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "corvel_app/ops/filters/engine.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor::tasks {
 

@@ -79,7 +79,7 @@ TransformBox set_transform_field(const TransformBox& box, std::string_view id, d
 // Brought into [lo, hi]; not a number gives lo.
 double clamp_option(double value, double lo, double hi);
 
-// The crop ratio presets after "Free" (editor/tools/tool_settings.h).
+// The crop ratio presets after "Free" (tools/tool_settings.h).
 using tools::crop_ratio_presets;
 // The preset the crop ratio control shows: 0 "Free" without a ratio or for one no preset has.
 std::size_t crop_ratio_index(const ToolOptionsEditing& e);

@@ -45,7 +45,7 @@ inline constexpr const char* editor_frame[] = {"corvel",
                                                "workspace-centre",
                                                "status-group",
                                                "status-swatch"};
-// The options bar: a control carries its option's id (editor/tools/tool_settings.h, the mix mode's
+// The options bar: a control carries its option's id (tools/tool_settings.h, the mix mode's
 // trigger "brush-blend" among them); the mix mode's menu and its rows.
 inline constexpr const char* options_bar[] = {"brush-blend-menu", "brush-blend-<mode>", "mask-chip",
                                               "options-title"};

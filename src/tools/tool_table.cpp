@@ -1,6 +1,6 @@
-#include "corvel_app/editor/tools/tool_table.h"
+#include "tools/tool_table.h"
 
-namespace corvel_app::editor::tools {
+namespace tools {
 namespace {
 
 using T = l10n::ToolTexts;
@@ -375,4 +375,4 @@ std::optional<Tool> tool_for_task(std::uint8_t task) {
     return tools[task];
 }
 
-}  // namespace corvel_app::editor::tools
+}  // namespace tools

@@ -1,4 +1,4 @@
-#include "corvel_app/editor/tools/tool_settings.h"
+#include "tools/tool_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "l10n/l10n.h"
 
-namespace corvel_app::editor::tools {
+namespace tools {
 namespace {
 
 TEST(ToolOptions, EveryDeclarationHoldsTogether) {
@@ -197,4 +197,4 @@ TEST(ToolOptions, UnitsReadTheSameInEveryLanguage) {
 }
 
 }  // namespace
-}  // namespace corvel_app::editor::tools
+}  // namespace tools

@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "corvel_app/editor/tools/tool_table.h"
+#include "tools/tool_table.h"
 
-namespace corvel_app::editor::tools {
+namespace tools {
 
 // The window's colours: red, green, blue from 0 to 1.
 struct RgbColour {
@@ -57,4 +57,4 @@ class ToolState {
     RgbColour main_ = black, second_ = white;
 };
 
-}  // namespace corvel_app::editor::tools
+}  // namespace tools

@@ -1,8 +1,8 @@
-#include "corvel_app/editor/tools/tool_state.h"
+#include "tools/tool_state.h"
 
 #include <gtest/gtest.h>
 
-namespace corvel_app::editor::tools {
+namespace tools {
 namespace {
 
 TEST(ToolState, ANewStateHasTheBrushBlackOnWhiteAndNoCloneSource) {
@@ -53,4 +53,4 @@ TEST(ToolState, ANewCloneSourceDropsTheKeptOffset) {
 }
 
 }  // namespace
-}  // namespace corvel_app::editor::tools
+}  // namespace tools

@@ -1,11 +1,11 @@
-#include "corvel_app/editor/tools/tool_settings.h"
+#include "tools/tool_settings.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
-namespace corvel_app::editor::tools {
+namespace tools {
 namespace {
 
 namespace o = option;
@@ -269,4 +269,4 @@ bool write_crop_ratio(ToolSettings& s, std::size_t index) {
 
 }  // namespace option
 
-}  // namespace corvel_app::editor::tools
+}  // namespace tools

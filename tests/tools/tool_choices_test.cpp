@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/tools/tool_settings.h"
 #include "l10n/l10n.h"
+#include "tools/tool_settings.h"
 
-namespace corvel_app::editor::tools {
+namespace tools {
 namespace {
 
 TEST(ToolChoices, EveryDeclarationHoldsTogether) {
@@ -179,4 +179,4 @@ TEST(ToolChoices, EveryChoiceReadsInEveryLanguage) {
 }
 
 }  // namespace
-}  // namespace corvel_app::editor::tools
+}  // namespace tools

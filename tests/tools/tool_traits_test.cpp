@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/tools/tool_table.h"
 #include "l10n/l10n.h"
+#include "tools/tool_table.h"
 
-namespace corvel_app::editor::tools {
+namespace tools {
 namespace {
 
 using K = std::uint16_t;
@@ -286,4 +286,4 @@ TEST(ToolTable, TheHintsReadInEveryLanguage) {
 }
 
 }  // namespace
-}  // namespace corvel_app::editor::tools
+}  // namespace tools

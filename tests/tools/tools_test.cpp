@@ -1,4 +1,4 @@
-#include "corvel_app/editor/tools/tool_table.h"
+#include "tools/tool_table.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "l10n/chrome_texts.h"
 #include "l10n/tool_texts.h"
 
-namespace corvel_app::editor::tools {
+namespace tools {
 
 // Every value is a tool; there is no "no tool" (a new editor starts with the brush).
 enum class Tool : std::uint8_t {
@@ -229,7 +229,7 @@ bool is_basic_tool(Tool tool);
 // number.
 std::optional<Tool> tool_for_task(std::uint8_t task);
 
-}  // namespace corvel_app::editor::tools
+}  // namespace tools
 
 // The editor names its tools as its own.
 namespace corvel_app::editor {

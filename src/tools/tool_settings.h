@@ -14,10 +14,10 @@
 #include <utility>
 #include <variant>
 
-#include "corvel_app/editor/tools/tool_table.h"
 #include "l10n/options_texts.h"
+#include "tools/tool_table.h"
 
-namespace corvel_app::editor::tools {
+namespace tools {
 
 // The values the tools share. A new record holds every declared option at its default.
 struct ToolSettings {
@@ -277,4 +277,4 @@ std::size_t chosen_index(const ToolSettings& settings, const ChoiceOption& optio
 // changes nothing.
 bool write_choice(ToolSettings& settings, const ChoiceOption& option, std::size_t index);
 
-}  // namespace corvel_app::editor::tools
+}  // namespace tools
