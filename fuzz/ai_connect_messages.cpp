@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ai_connect/mcp_server.h"
+#include "ai_connect/tools/tool_args.h"
 #include "ai_connect/wire.h"
 #include "common/utf8.h"
-#include "corvel_app/ai/tool_args.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr std::string_view handshake =
 // The input as an assistant's lines after a handshake, with a small line limit so that long
 // lines are reached.
 void serve_mcp(std::string_view input) {
-    ai_connect::McpServer server(ai_connect::AiConnectAppInfo{}, corvel_app::ai::ai_tool_table(),
+    ai_connect::McpServer server(ai_connect::AiConnectAppInfo{}, ai_connect::tools::ai_tool_table(),
                                  1024);
     std::string out;
     std::vector<ai_connect::ForwardCall> calls;
@@ -43,7 +43,7 @@ void serve_mcp(std::string_view input) {
 
 template <class R>
 void read_args(const common::Json& j) {
-    (void)corvel_app::ai::read_tool_args<R>(j);
+    (void)ai_connect::tools::read_tool_args<R>(j);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!ai_connect::read_server_message(ai_connect::encode_server_message(s.value())).ok())
             std::abort();
     if (auto j = common::parse_json_strict(body); j.ok()) {
-        using namespace corvel_app::ai;
+        using namespace ai_connect::tools;
         read_args<NoArgs>(j.value());
         read_args<SelectLayerArgs>(j.value());
         read_args<AdjustArgs>(j.value());

@@ -48,10 +48,12 @@ struct Rig {
     double ai_seconds(std::string_view tool, common::Json args) {
         const auto t0 = Clock::now();
         auto prepared = ai::exec::run_ai_tool(
-            editor.get(), ai::AiToolCall{std::move(args), "1", ai::find_ai_tool(tool)});
-        auto& edit = std::get<ai::AiEdit>(prepared);
+            editor.get(), ai_connect::tools::AiToolCall{std::move(args), "1",
+                                                        ai_connect::tools::find_ai_tool(tool)});
+        auto& edit = std::get<ai_connect::tools::AiEdit>(prepared);
         bool answered = false;
-        edit.job(ai::ToolReply([&](ai::ToolResult) { answered = true; }));
+        edit.job(
+            ai_connect::tools::ToolReply([&](ai_connect::tools::ToolResult) { answered = true; }));
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(answered);
         editor->undo_redo(true, editor->now());

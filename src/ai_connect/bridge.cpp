@@ -20,7 +20,7 @@ namespace ai_connect {
 namespace fs = std::filesystem;
 using common::Json;
 using Clock = std::chrono::steady_clock;
-using corvel_app::ai::ToolErrorCode;
+using ai_connect::tools::ToolErrorCode;
 
 namespace {
 
@@ -242,7 +242,7 @@ int mcp_bridge_main(const AiConnectAppInfo& app, const BridgeOptions& options) {
     bridge->app_info = app;
     bridge->endpoint = *endpoint;
     bridge->identity = identity.value();
-    bridge->tools = corvel_app::ai::ai_tool_table();
+    bridge->tools = ai_connect::tools::ai_tool_table();
     bridge->options = options;
     if (bridge->options.editor_executable.empty()) {
         std::error_code ec;

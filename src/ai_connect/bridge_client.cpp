@@ -18,7 +18,7 @@ namespace ai_connect {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using corvel_app::ai::ToolErrorCode;
+using ai_connect::tools::ToolErrorCode;
 
 namespace {
 // How long a busy endpoint is tried again, and how often.

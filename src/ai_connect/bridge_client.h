@@ -17,9 +17,9 @@
 #include "ai_connect/bridge.h"
 #include "ai_connect/endpoint.h"
 #include "ai_connect/peer.h"
+#include "ai_connect/tools/tool_table.h"
 #include "ai_connect/wire.h"
 #include "common/result.h"
-#include "corvel_app/ai/tool_table.h"
 
 namespace ai_connect {
 
@@ -45,7 +45,7 @@ struct McpBridge {
     AiConnectAppInfo app_info;
     AiConnectEndpoint endpoint;
     ProgramIdentity identity;
-    std::span<const corvel_app::ai::AiToolSpec> tools;
+    std::span<const ai_connect::tools::AiToolSpec> tools;
     BridgeOptions options;
 
     // The call lock: one forwarded call at a time uses the kept connection.

@@ -22,7 +22,7 @@
 namespace ai_connect {
 
 namespace fs = std::filesystem;
-using corvel_app::ai::ToolReply;
+using ai_connect::tools::ToolReply;
 using Clock = std::chrono::steady_clock;
 
 // ---- reply slot: the channel of capacity one between the session and a client thread ----

@@ -21,10 +21,10 @@
 #include "ai_connect/app_info.h"
 #include "ai_connect/endpoint.h"
 #include "ai_connect/peer.h"
+#include "ai_connect/tools/tool_table.h"
 #include "ai_connect/wire.h"
 #include "common/channel.h"
 #include "common/result.h"
-#include "corvel_app/ai/tool_table.h"
 
 namespace ai_connect {
 
@@ -72,7 +72,7 @@ class ToolCallRequest {
 
 // The session's one-shot reply slot for a request (first answer counts, a dropped reply
 // answers `cancelled` "The user closed it without finishing.").
-corvel_app::ai::ToolReply make_tool_reply(ToolCallRequest request);
+ai_connect::tools::ToolReply make_tool_reply(ToolCallRequest request);
 
 struct Connected {
     std::string client_name;
@@ -94,7 +94,7 @@ struct BrokerConfig {
     AiConnectAppInfo app;
     AiConnectEndpoint endpoint;
     ProgramIdentity identity;  // who may connect: this program
-    std::span<const corvel_app::ai::AiToolSpec> tools = corvel_app::ai::ai_tool_table();
+    std::span<const ai_connect::tools::AiToolSpec> tools = ai_connect::tools::ai_tool_table();
     // Called on a broker thread after each queued event (post a wake-up to the UI loop).
     std::function<void()> wake;
     // Calls per connection: a burst of `burst` at once, then `per_second` on average.

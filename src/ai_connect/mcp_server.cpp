@@ -4,8 +4,8 @@
 
 namespace ai_connect {
 
+using ai_connect::tools::ToolErrorCode;
 using common::Json;
-using corvel_app::ai::ToolErrorCode;
 
 namespace {
 
@@ -38,7 +38,7 @@ Json server_info(const AiConnectAppInfo& app, const std::string& version) {
     return r;
 }
 
-Json tool_list(std::span<const corvel_app::ai::AiToolSpec> table) {
+Json tool_list(std::span<const ai_connect::tools::AiToolSpec> table) {
     Json tools = Json::array();
     for (const auto& t : table) {
         Json e = Json::object();
@@ -48,7 +48,7 @@ Json tool_list(std::span<const corvel_app::ai::AiToolSpec> table) {
         e["inputSchema"] = t.schema();
         Json ann = Json::object();
         ann["title"] = std::string(t.title);
-        ann["readOnlyHint"] = t.kind == corvel_app::ai::AiToolKind::ReadOnly;
+        ann["readOnlyHint"] = t.kind == ai_connect::tools::AiToolKind::ReadOnly;
         e["annotations"] = std::move(ann);
         tools.push_back(std::move(e));
     }
@@ -116,7 +116,7 @@ Json tool_result_to_mcp(ToolResult outcome) {
     return r;
 }
 
-McpServer::McpServer(AiConnectAppInfo app, std::span<const corvel_app::ai::AiToolSpec> tools,
+McpServer::McpServer(AiConnectAppInfo app, std::span<const ai_connect::tools::AiToolSpec> tools,
                      std::size_t max_line_bytes)
     : app_(std::move(app)), tools_(tools), max_line_(max_line_bytes) {}
 
@@ -246,7 +246,7 @@ void McpServer::handle_request(const Json& id, const std::string& method, const 
             args = *a;
         }
         std::string name = params["name"].get<std::string>();
-        const corvel_app::ai::AiToolSpec* found = nullptr;
+        const ai_connect::tools::AiToolSpec* found = nullptr;
         for (const auto& t : tools_)
             if (t.name == name) found = &t;
         if (!found) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ai_connect/app_info.h"
+#include "ai_connect/tools/tool_table.h"
 #include "ai_connect/wire.h"
 #include "common/json.h"
-#include "corvel_app/ai/tool_table.h"
 
 namespace ai_connect {
 
@@ -28,7 +28,7 @@ struct ForwardCall {
 
 class McpServer {
   public:
-    McpServer(AiConnectAppInfo app, std::span<const corvel_app::ai::AiToolSpec> tools,
+    McpServer(AiConnectAppInfo app, std::span<const ai_connect::tools::AiToolSpec> tools,
               std::size_t max_line_bytes = mcp_max_line_bytes);
 
     // Takes the next bytes of standard input and handles every line they complete, in order:
@@ -47,7 +47,7 @@ class McpServer {
                         std::vector<ForwardCall>& calls);
 
     AiConnectAppInfo app_;
-    std::span<const corvel_app::ai::AiToolSpec> tools_;
+    std::span<const ai_connect::tools::AiToolSpec> tools_;
     std::size_t max_line_;
     std::string buf_;
     bool discarding_ = false;  // inside a line over the limit

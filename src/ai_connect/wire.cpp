@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "corvel_app/ai/tool_args.h"
+#include "ai_connect/tools/tool_args.h"
 
 namespace ai_connect {
 
@@ -136,7 +136,7 @@ void write_result(JsonWriter& w, const ToolResult& result) {
     } else {
         const auto& e = std::get<ToolError>(result);
         w.key("Err").begin_object();
-        w.key("code").string(corvel_app::ai::tool_error_code_wire_name(e.code));
+        w.key("code").string(ai_connect::tools::tool_error_code_wire_name(e.code));
         w.key("message").string(e.message);
         w.end_object();
     }
@@ -273,7 +273,7 @@ std::string parse_failure(std::string_view body, const std::string& error) {
 }
 
 std::string found(const Json& v) {
-    return corvel_app::ai::describe_found_value(v);
+    return ai_connect::tools::describe_found_value(v);
 }
 
 Check expect_u64(const Json& v, std::uint64_t max, const char* name, std::uint64_t& out) {
@@ -348,7 +348,7 @@ Check read_tool_error(const Json& v, ToolError& out) {
     if (code == v.end()) return fault("missing field `code`");
     std::string name;
     LUMARA_TRY(expect_string(*code, name));
-    auto c = corvel_app::ai::tool_error_code_from_wire(name);
+    auto c = ai_connect::tools::tool_error_code_from_wire(name);
     if (!c) return fault("unknown variant `" + name + "`, expected one of the tool error codes");
     out.code = *c;
     auto message = v.find("message");

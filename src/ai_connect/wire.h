@@ -7,17 +7,17 @@
 #include <string_view>
 #include <variant>
 
+#include "ai_connect/tools/tool_types.h"
 #include "common/json.h"
 #include "common/result.h"
-#include "corvel_app/ai/tool_types.h"
 
 namespace ai_connect {
 
-using corvel_app::ai::Image;
-using corvel_app::ai::ToolError;
-using corvel_app::ai::ToolErrorCode;
-using corvel_app::ai::ToolOutput;
-using corvel_app::ai::ToolResult;
+using ai_connect::tools::Image;
+using ai_connect::tools::ToolError;
+using ai_connect::tools::ToolErrorCode;
+using ai_connect::tools::ToolOutput;
+using ai_connect::tools::ToolResult;
 
 // Body limits, both inclusive.
 inline constexpr std::uint64_t client_body_limit = 262144;   // bridge to editor

@@ -183,7 +183,7 @@ void start_ai_connect() {
             auto shared = std::make_shared<ai_connect::ToolCallRequest>(std::move(request));
             calls->enqueue(shell::ai::PendingCall{
                 shared->tool, shared->args, shared->client_name,
-                [shared](corvel_app::ai::ToolResult r) { shared->answer(std::move(r)); },
+                [shared](ai_connect::tools::ToolResult r) { shared->answer(std::move(r)); },
                 shared->client_id});
         })));
     {

@@ -10,8 +10,8 @@
 
 using namespace test_ai;
 using namespace ai_connect;
+using ai_connect::tools::ToolErrorCode;
 using common::Json;
-using corvel_app::ai::ToolErrorCode;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -20,7 +20,7 @@ std::shared_ptr<McpBridge> make_bridge(const AiConnectEndpoint& ep) {
     auto b = std::make_shared<McpBridge>();
     b->endpoint = ep;
     b->identity = build_program_identity().value();
-    b->tools = corvel_app::ai::ai_tool_table();
+    b->tools = ai_connect::tools::ai_tool_table();
     b->options.editor_executable = "/bin/true";  // "starting the editor" does nothing here
     b->options.connect_wait = std::chrono::milliseconds(600);
     b->options.connect_step = std::chrono::milliseconds(100);
@@ -37,7 +37,7 @@ std::shared_ptr<CallToken> token(int ms = 10000) {
 
 std::string text(const ToolResult& r) {
     if (auto* o = std::get_if<ToolOutput>(&r)) return o->text;
-    return std::string(corvel_app::ai::tool_error_code_wire_name(std::get<ToolError>(r).code)) +
+    return std::string(ai_connect::tools::tool_error_code_wire_name(std::get<ToolError>(r).code)) +
            ": " + std::get<ToolError>(r).message;
 }
 

@@ -12,8 +12,8 @@
 
 using namespace test_ai;
 using namespace ai_connect;
+using ai_connect::tools::ToolErrorCode;
 using common::Json;
-using corvel_app::ai::ToolErrorCode;
 using Clock = std::chrono::steady_clock;
 
 namespace {

@@ -81,9 +81,10 @@ struct RawClient {
         send(Call{id, tool, std::move(args)});
         auto r = receive();
         if (!r.ok())
-            return ToolError{corvel_app::ai::ToolErrorCode::Failed, "read: " + r.error().display()};
+            return ToolError{ai_connect::tools::ToolErrorCode::Failed,
+                             "read: " + r.error().display()};
         auto* rep = std::get_if<Reply>(&r.value());
-        if (!rep) return ToolError{corvel_app::ai::ToolErrorCode::Failed, "not a reply"};
+        if (!rep) return ToolError{ai_connect::tools::ToolErrorCode::Failed, "not a reply"};
         EXPECT_EQ(rep->id, id);
         return rep->result;
     }

@@ -18,7 +18,7 @@ const std::string init_lines =
     "\n";
 
 McpServer make_server(std::size_t max_line = mcp_max_line_bytes) {
-    return McpServer(AiConnectAppInfo{}, corvel_app::ai::ai_tool_table(), max_line);
+    return McpServer(AiConnectAppInfo{}, ai_connect::tools::ai_tool_table(), max_line);
 }
 
 struct Fed {
@@ -147,7 +147,7 @@ TEST(McpServer, FuzzCorpusReplays) {
             expect_well_formed(f.out);
             for (const auto& c : f.calls) {
                 bool known = false;
-                for (const auto& t : corvel_app::ai::ai_tool_table()) known |= t.name == c.tool;
+                for (const auto& t : ai_connect::tools::ai_tool_table()) known |= t.name == c.tool;
                 EXPECT_TRUE(known) << c.tool;
                 EXPECT_TRUE(c.args.is_object());
             }

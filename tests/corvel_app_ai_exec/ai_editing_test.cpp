@@ -63,14 +63,16 @@ struct FakeHub final : editor::AiEditing,
 
 // The assistant's answer once the change is allowed: "cancelled" when the change dropped its
 // reply unanswered.
-std::string allow(AiToolResult& r) {
-    auto* edit = std::get_if<AiEdit>(&r);
+std::string allow(ai_connect::tools::AiToolResult& r) {
+    auto* edit = std::get_if<ai_connect::tools::AiEdit>(&r);
     if (!edit) return "<not an edit>";
     std::string answer = "<unanswered>";
-    edit->job(ToolReply([&](ToolResult res) {
-        if (auto* o = std::get_if<ToolOutput>(&res)) answer = o->text;
-        if (auto* e = std::get_if<ToolError>(&res))
-            answer = e->code == ToolErrorCode::Cancelled ? "cancelled" : "error: " + e->message;
+    edit->job(ai_connect::tools::ToolReply([&](ai_connect::tools::ToolResult res) {
+        if (auto* o = std::get_if<ai_connect::tools::ToolOutput>(&res)) answer = o->text;
+        if (auto* e = std::get_if<ai_connect::tools::ToolError>(&res))
+            answer = e->code == ai_connect::tools::ToolErrorCode::Cancelled
+                         ? "cancelled"
+                         : "error: " + e->message;
     }));
     return answer;
 }
@@ -78,9 +80,11 @@ std::string allow(AiToolResult& r) {
 TEST(AiEditingRoad, AChangeCommitsOneStepFitsAndAnswers) {
     l10n::set_ui_language(0);
     auto hub = std::make_shared<FakeHub>();
-    AiToolResult r = prepare_turn(*hub, TurnArgs{"rotate_cw"});
-    ASSERT_TRUE(std::holds_alternative<AiEdit>(r));
-    EXPECT_EQ(std::get<AiEdit>(r).request.document, std::optional<std::string>("river.psd"));
+    ai_connect::tools::AiToolResult r =
+        prepare_turn(*hub, ai_connect::tools::TurnArgs{"rotate_cw"});
+    ASSERT_TRUE(std::holds_alternative<ai_connect::tools::AiEdit>(r));
+    EXPECT_EQ(std::get<ai_connect::tools::AiEdit>(r).request.document,
+              std::optional<std::string>("river.psd"));
     EXPECT_TRUE(hub->commits.empty()) << "committed before the user allowed it";
     EXPECT_EQ(allow(r), "Done.");
     ASSERT_EQ(hub->commits.size(), 1u);
@@ -92,7 +96,8 @@ TEST(AiEditingRoad, ARefusedFilterSaysWhyChangesNothingAndIsStillRepeated) {
     l10n::set_ui_language(0);
     auto hub = std::make_shared<FakeHub>();
     hub->tab->active_layer.reset();
-    AiToolResult r = prepare_filter(*hub, FilterArgs{"gaussian_blur", {3}});
+    ai_connect::tools::AiToolResult r =
+        prepare_filter(*hub, ai_connect::tools::FilterArgs{"gaussian_blur", {3}});
     const std::string answer = allow(r);
     EXPECT_TRUE(answer.starts_with("error: Not changed: ")) << answer;
     EXPECT_TRUE(hub->commits.empty());
@@ -106,10 +111,12 @@ TEST(AiEditingRoad, ARefusedFilterSaysWhyChangesNothingAndIsStillRepeated) {
 TEST(AiEditingRoad, AnotherPictureInViewOrAHubGoneLeavesTheChangeUndone) {
     l10n::set_ui_language(0);
     auto hub = std::make_shared<FakeHub>();
-    AiToolResult moved = prepare_turn(*hub, TurnArgs{"rotate_180"});
+    ai_connect::tools::AiToolResult moved =
+        prepare_turn(*hub, ai_connect::tools::TurnArgs{"rotate_180"});
     hub->tab->id = 8;  // another tab is shown by the time the user allows it
     EXPECT_TRUE(allow(moved).starts_with("error: The picture named in the question"));
-    AiToolResult gone = prepare_turn(*hub, TurnArgs{"rotate_180"});
+    ai_connect::tools::AiToolResult gone =
+        prepare_turn(*hub, ai_connect::tools::TurnArgs{"rotate_180"});
     hub.reset();
     EXPECT_EQ(allow(gone), "cancelled");
 }

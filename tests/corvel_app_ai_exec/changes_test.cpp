@@ -155,7 +155,7 @@ TEST(AiChanges, AdjustRangesAreTheDeclaredSettings) {
         char text[32];
         return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
     };
-    const Json schema = find_ai_tool("apply_adjustment")->schema();
+    const Json schema = ai_connect::tools::find_ai_tool("apply_adjustment")->schema();
     for (const auto& c : cases) {
         const auto at = std::find_if(c.declared.begin(), c.declared.end(),
                                      [&](const auto& d) { return d.id == c.id; });
@@ -216,8 +216,8 @@ TEST(AiChanges, WhatTheUserIsAsked) {
     for (const auto& c : cases)
         EXPECT_EQ(Rig::summary(r.call(c.tool, c.args)), c.summary) << c.tool;
     auto exported = r.call("export", {{"format", "webp"}});
-    ASSERT_TRUE(std::holds_alternative<AiEdit>(exported));
-    EXPECT_FALSE(std::get<AiEdit>(exported).request.undoable);
+    ASSERT_TRUE(std::holds_alternative<ai_connect::tools::AiEdit>(exported));
+    EXPECT_FALSE(std::get<ai_connect::tools::AiEdit>(exported).request.undoable);
     // Without a save dialog the export cannot ask where: the call ends as closed unanswered.
     EXPECT_EQ(Rig::run(std::move(exported)).text,
               "cancelled: The user closed it without finishing.");
@@ -228,7 +228,7 @@ TEST(AiChanges, WhatTheUserIsAsked) {
 TEST(AiChanges, TheArgumentsStandBesideTheSummary) {
     Rig r;
     open_picture(r);
-    using Rows = std::vector<AiEditArgument>;
+    using Rows = std::vector<ai_connect::tools::AiEditArgument>;
     const struct {
         const char* name;
         const char* tool;
@@ -309,10 +309,10 @@ TEST(AiChanges, TheArgumentsStandBesideTheSummary) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         l10n::set_ui_language(c.language);
-        AiToolResult result = r.call(c.tool, c.args);
+        ai_connect::tools::AiToolResult result = r.call(c.tool, c.args);
         l10n::set_ui_language(0);
-        ASSERT_TRUE(std::holds_alternative<AiEdit>(result)) << Rig::text(result);
-        EXPECT_EQ(std::get<AiEdit>(result).request.arguments, c.rows);
+        ASSERT_TRUE(std::holds_alternative<ai_connect::tools::AiEdit>(result)) << Rig::text(result);
+        EXPECT_EQ(std::get<ai_connect::tools::AiEdit>(result).request.arguments, c.rows);
     }
 }
 
@@ -485,12 +485,12 @@ TEST(AiChanges, SelectSubjectWaitsForTheSearch) {
         return std::optional(ops_test::selection_with({2, 2, 8, 8}, 1.0f));
     });
     std::string answer = "<open>";
-    auto sink = [&](ToolResult res) {
-        if (auto* o = std::get_if<ToolOutput>(&res)) answer = o->text;
-        if (auto* e = std::get_if<ToolError>(&res)) answer = e->message;
+    auto sink = [&](ai_connect::tools::ToolResult res) {
+        if (auto* o = std::get_if<ai_connect::tools::ToolOutput>(&res)) answer = o->text;
+        if (auto* e = std::get_if<ai_connect::tools::ToolError>(&res)) answer = e->message;
     };
     auto first = r.call("select_subject");
-    std::get<AiEdit>(first).job(ToolReply(sink));
+    std::get<ai_connect::tools::AiEdit>(first).job(ai_connect::tools::ToolReply(sink));
     EXPECT_EQ(answer, "<open>");
     // A second search of the same picture is refused while the first runs.
     EXPECT_EQ(Rig::run(r.call("select_subject")).text,
@@ -505,7 +505,7 @@ TEST(AiChanges, SelectSubjectWaitsForTheSearch) {
     r.tab().selection.reset();
     answer = "<open>";
     auto second = r.call("select_subject");
-    std::get<AiEdit>(second).job(ToolReply(sink));
+    std::get<ai_connect::tools::AiEdit>(second).job(ai_connect::tools::ToolReply(sink));
     auto doc = r.tab().document().shallow_clone();
     r.editor->commit_document("Paint", std::move(doc), {r.tab().active_layer, std::nullopt},
                               std::nullopt);
@@ -519,7 +519,7 @@ TEST(AiChanges, SelectSubjectWaitsForTheSearch) {
         [](const raster::Document&) { return std::optional<editor::Selection>{}; });
     const auto steps = r.tab().steps.size();
     auto third = r.call("select_subject");
-    std::get<AiEdit>(third).job(ToolReply(sink));
+    std::get<ai_connect::tools::AiEdit>(third).job(ai_connect::tools::ToolReply(sink));
     r.executor.drain();
     EXPECT_EQ(answer, "Not changed: There is nothing to change here.");
     EXPECT_EQ(r.tab().steps.size(), steps);

@@ -23,32 +23,32 @@ struct Rig {
         l10n::set_ui_language(0);
         editor->add_document_tab(ops_test::document(800, 600), std::string("p.png"), std::nullopt);
     }
-    AiToolResult crop(double x, double y, double w, double h) {
-        return run_ai_tool(
-            editor.get(),
-            AiToolCall{
-                {{"x", x}, {"y", y}, {"width", w}, {"height", h}}, "1", find_ai_tool("crop")});
+    ai_connect::tools::AiToolResult crop(double x, double y, double w, double h) {
+        return run_ai_tool(editor.get(), ai_connect::tools::AiToolCall{
+                                             {{"x", x}, {"y", y}, {"width", w}, {"height", h}},
+                                             "1",
+                                             ai_connect::tools::find_ai_tool("crop")});
     }
-    static std::string run(AiToolResult r) {
-        auto* edit = std::get_if<AiEdit>(&r);
+    static std::string run(ai_connect::tools::AiToolResult r) {
+        auto* edit = std::get_if<ai_connect::tools::AiEdit>(&r);
         if (!edit) return "<not an edit>";
         std::string answer = "<unanswered>";
-        edit->job(ToolReply([&](ToolResult res) {
-            if (auto* o = std::get_if<ToolOutput>(&res)) answer = o->text;
-            if (auto* e = std::get_if<ToolError>(&res)) answer = e->message;
+        edit->job(ai_connect::tools::ToolReply([&](ai_connect::tools::ToolResult res) {
+            if (auto* o = std::get_if<ai_connect::tools::ToolOutput>(&res)) answer = o->text;
+            if (auto* e = std::get_if<ai_connect::tools::ToolError>(&res)) answer = e->message;
         }));
         return answer;
     }
 };
 
-std::string refusal(const AiToolResult& r) {
-    const auto* e = std::get_if<ToolError>(&r);
+std::string refusal(const ai_connect::tools::AiToolResult& r) {
+    const auto* e = std::get_if<ai_connect::tools::ToolError>(&r);
     return e ? e->message : "<not refused>";
 }
 
 TEST(AiCrop, RangesFollowThePicture) {
     Rig r;
-    EXPECT_TRUE(std::holds_alternative<AiEdit>(r.crop(799, 0, 1, 600)));
+    EXPECT_TRUE(std::holds_alternative<ai_connect::tools::AiEdit>(r.crop(799, 0, 1, 600)));
     EXPECT_EQ(refusal(r.crop(800, 0, 1, 600)), "The x must be a number from 0 to 799.");
     EXPECT_EQ(refusal(r.crop(100.5, 0, 700, 600)), "The width must be a number from 1 to 699.5.");
     EXPECT_EQ(refusal(r.crop(0, 0, 10, 0)), "The height must be a number from 1 to 600.");
@@ -57,8 +57,8 @@ TEST(AiCrop, RangesFollowThePicture) {
 TEST(AiCrop, OneStepOnThePictureInView) {
     Rig r;
     auto prepared = r.crop(0.5, 0, 799.5, 600);
-    ASSERT_TRUE(std::holds_alternative<AiEdit>(prepared));
-    const auto& request = std::get<AiEdit>(prepared).request;
+    ASSERT_TRUE(std::holds_alternative<ai_connect::tools::AiEdit>(prepared));
+    const auto& request = std::get<ai_connect::tools::AiEdit>(prepared).request;
     EXPECT_EQ(request.summary, "Crop to 799 \u00d7 600 px");  // kept on the picture
     EXPECT_EQ(request.document.value_or(""), "p.png");
     EXPECT_TRUE(request.undoable);

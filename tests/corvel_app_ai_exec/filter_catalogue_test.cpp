@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/ai/tool_args.h"
+#include "ai_connect/tools/tool_args.h"
 #include "corvel_app/ops/filters/catalogue.h"
 
 namespace {
@@ -13,7 +13,8 @@ namespace {
 namespace filters = corvel_app::ops::filters;
 
 TEST(FilterSchema, TheFilterArgumentNamesEveryCatalogueIdInCatalogueOrder) {
-    const common::Json schema = corvel_app::ai::tool_args_schema<corvel_app::ai::FilterArgs>();
+    const common::Json schema =
+        ai_connect::tools::tool_args_schema<ai_connect::tools::FilterArgs>();
     const std::string text = schema.at("properties").at("filter").at("description");
     const std::string list = text.substr(text.find(':') + 1);
     // The ids are the runs of lower-case letters and underscores; "or" joins the last two.

@@ -21,17 +21,20 @@ struct Rig {
         s.canvas = &canvas;
         return Editor::create(s);
     }();
-    AiToolResult call(std::string_view tool, common::Json args = nullptr) {
-        return run_ai_tool(editor.get(), AiToolCall{std::move(args), "1", find_ai_tool(tool)});
+    ai_connect::tools::AiToolResult call(std::string_view tool, common::Json args = nullptr) {
+        return run_ai_tool(editor.get(),
+                           ai_connect::tools::AiToolCall{std::move(args), "1",
+                                                         ai_connect::tools::find_ai_tool(tool)});
     }
-    static std::string text(const AiToolResult& r) {
-        if (const auto* o = std::get_if<ToolOutput>(&r)) return o->text;
-        if (const auto* e = std::get_if<ToolError>(&r))
-            return std::string(tool_error_code_wire_name(e->code)) + ": " + e->message;
+    static std::string text(const ai_connect::tools::AiToolResult& r) {
+        if (const auto* o = std::get_if<ai_connect::tools::ToolOutput>(&r)) return o->text;
+        if (const auto* e = std::get_if<ai_connect::tools::ToolError>(&r))
+            return std::string(ai_connect::tools::tool_error_code_wire_name(e->code)) + ": " +
+                   e->message;
         return "<edit>";
     }
-    static std::string data(const AiToolResult& r) {
-        const auto* o = std::get_if<ToolOutput>(&r);
+    static std::string data(const ai_connect::tools::AiToolResult& r) {
+        const auto* o = std::get_if<ai_connect::tools::ToolOutput>(&r);
         return o && o->data ? o->data->dump() : "<none>";
     }
 };
@@ -115,8 +118,11 @@ TEST(AiReadAnswers, SelectLayerAndTheOrderOfRefusals) {
     EXPECT_EQ(Rig::text(r.call("select_layer", {{"id", 1}})), "Layer 1 is active.");
     EXPECT_EQ(r.editor->current_tab()->active_layer, 1u);
     // Without a window every call is refused, unknown names too.
-    EXPECT_EQ(Rig::text(run_ai_tool(nullptr, AiToolCall{nullptr, "1", find_ai_tool("app_status")})),
-              "failed: The app's window is not open.");
+    EXPECT_EQ(
+        Rig::text(run_ai_tool(
+            nullptr, ai_connect::tools::AiToolCall{nullptr, "1",
+                                                   ai_connect::tools::find_ai_tool("app_status")})),
+        "failed: The app's window is not open.");
 }
 
 }  // namespace

@@ -24,8 +24,11 @@ struct Rig {
     Rig() { l10n::set_ui_language(0); }
     ~Rig() { l10n::set_ui_language(0); }
 
-    AiToolResult call(std::string_view tool, common::Json args = common::Json::object()) {
-        return run_ai_tool(editor.get(), AiToolCall{std::move(args), "1", find_ai_tool(tool)});
+    ai_connect::tools::AiToolResult call(std::string_view tool,
+                                         common::Json args = common::Json::object()) {
+        return run_ai_tool(editor.get(),
+                           ai_connect::tools::AiToolCall{std::move(args), "1",
+                                                         ai_connect::tools::find_ai_tool(tool)});
     }
     // What the assistant is told once the user allows the change; "<unanswered>" while the
     // reply is still open (it answers `cancelled` when dropped).
@@ -33,25 +36,28 @@ struct Rig {
         std::string text = "<unanswered>";
         std::optional<common::Json> data;
     };
-    static Answer run(AiToolResult r) {
-        auto* edit = std::get_if<AiEdit>(&r);
+    static Answer run(ai_connect::tools::AiToolResult r) {
+        auto* edit = std::get_if<ai_connect::tools::AiEdit>(&r);
         if (!edit) return {"<not an edit: " + text(r) + ">", std::nullopt};
         Answer answer;
-        edit->job(ToolReply([&](ToolResult res) {
-            if (auto* o = std::get_if<ToolOutput>(&res)) answer = {o->text, o->data};
-            if (auto* e = std::get_if<ToolError>(&res))
-                answer.text = std::string(tool_error_code_wire_name(e->code)) + ": " + e->message;
+        edit->job(ai_connect::tools::ToolReply([&](ai_connect::tools::ToolResult res) {
+            if (auto* o = std::get_if<ai_connect::tools::ToolOutput>(&res))
+                answer = {o->text, o->data};
+            if (auto* e = std::get_if<ai_connect::tools::ToolError>(&res))
+                answer.text = std::string(ai_connect::tools::tool_error_code_wire_name(e->code)) +
+                              ": " + e->message;
         }));
         return answer;
     }
-    static std::string text(const AiToolResult& r) {
-        if (const auto* o = std::get_if<ToolOutput>(&r)) return o->text;
-        if (const auto* e = std::get_if<ToolError>(&r))
-            return std::string(tool_error_code_wire_name(e->code)) + ": " + e->message;
+    static std::string text(const ai_connect::tools::AiToolResult& r) {
+        if (const auto* o = std::get_if<ai_connect::tools::ToolOutput>(&r)) return o->text;
+        if (const auto* e = std::get_if<ai_connect::tools::ToolError>(&r))
+            return std::string(ai_connect::tools::tool_error_code_wire_name(e->code)) + ": " +
+                   e->message;
         return "<edit>";
     }
-    static std::string summary(const AiToolResult& r) {
-        const auto* e = std::get_if<AiEdit>(&r);
+    static std::string summary(const ai_connect::tools::AiToolResult& r) {
+        const auto* e = std::get_if<ai_connect::tools::AiEdit>(&r);
         return e ? e->request.summary : "<not an edit: " + text(r) + ">";
     }
     editor::Editor::Tab& tab() { return *editor->current_tab(); }

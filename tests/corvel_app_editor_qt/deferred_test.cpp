@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "corvel_app/ai/tool_types.h"
+#include "ai_connect/tools/tool_types.h"
 #include "corvel_app/editor/qt/deferred.h"
 #include "corvel_app/editor/qt/ports_qt.h"
 #include "corvel_app/editor/qt/timers.h"
@@ -92,22 +92,25 @@ TEST(DeferredUpdates, AGoneTargetOrContextRunsNothingAndReleasesThePayload) {
 
 TEST(DeferredUpdates, AnAiCallWhoseWindowClosedIsAnsweredAsClosedUnfinished) {
     test_support::qt_app();
-    std::vector<ai::ToolResult> answers;
+    std::vector<ai_connect::tools::ToolResult> answers;
     auto* window = new QObject();
     DeferredUpdates updates(window);
     auto editor = std::make_shared<Target>();
     {
-        ai::ToolReply reply([&](ai::ToolResult r) { answers.push_back(std::move(r)); });
+        ai_connect::tools::ToolReply reply(
+            [&](ai_connect::tools::ToolResult r) { answers.push_back(std::move(r)); });
         updates.after_frame<Target>("ai-edit", editor, [reply](Target&) {
-            reply.send(ai::ToolOutput{"done", {}, {}});
+            reply.send(ai_connect::tools::ToolOutput{"done", {}, {}});
         });
     }
     delete window;  // closed before the finished call could be applied
     turn();
     ASSERT_EQ(answers.size(), 1u);
-    ASSERT_TRUE(std::holds_alternative<ai::ToolError>(answers[0]));
-    EXPECT_EQ(std::get<ai::ToolError>(answers[0]).code, ai::ToolErrorCode::Cancelled);
-    EXPECT_EQ(std::get<ai::ToolError>(answers[0]).message, "The user closed it without finishing.");
+    ASSERT_TRUE(std::holds_alternative<ai_connect::tools::ToolError>(answers[0]));
+    EXPECT_EQ(std::get<ai_connect::tools::ToolError>(answers[0]).code,
+              ai_connect::tools::ToolErrorCode::Cancelled);
+    EXPECT_EQ(std::get<ai_connect::tools::ToolError>(answers[0]).message,
+              "The user closed it without finishing.");
 }
 
 TEST(DeferredUpdates, WeakListenersDoNothingOnceTheirTargetHasGone) {

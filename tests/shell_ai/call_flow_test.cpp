@@ -10,10 +10,10 @@
 namespace {
 
 using namespace shell::ai;
-namespace ai = corvel_app::ai;
+namespace ai = ai_connect::tools;
 
-ai::ToolOutput output(std::string text) {
-    ai::ToolOutput o;
+ai_connect::tools::ToolOutput output(std::string text) {
+    ai_connect::tools::ToolOutput o;
     o.text = std::move(text);
     return o;
 }
@@ -21,30 +21,31 @@ ai::ToolOutput output(std::string text) {
 common::Json no_schema() {
     return common::Json::object();
 }
-const std::array<ai::AiToolSpec, 3> table{{
-    {"app_status", "App status", "", no_schema, ai::AiToolKind::ReadOnly},
-    {"apply_adjustment", "Apply adjustment", "", no_schema, ai::AiToolKind::ChangesPicture},
-    {"export", "Export", "", no_schema, ai::AiToolKind::ExportsFile},
+const std::array<ai_connect::tools::AiToolSpec, 3> table{{
+    {"app_status", "App status", "", no_schema, ai_connect::tools::AiToolKind::ReadOnly},
+    {"apply_adjustment", "Apply adjustment", "", no_schema,
+     ai_connect::tools::AiToolKind::ChangesPicture},
+    {"export", "Export", "", no_schema, ai_connect::tools::AiToolKind::ExportsFile},
 }};
 
-struct FakeHost : ai::AiToolHost {
+struct FakeHost : ai_connect::tools::AiToolHost {
     bool modal = false;
     int prepared = 0, ran = 0;
     std::vector<std::string> details = {"Levels"};
-    std::vector<ai::AiEditArgument> arguments;
+    std::vector<ai_connect::tools::AiEditArgument> arguments;
     // How the prepared job answers: at once, later (kept), or never (dropped).
     enum class Answer { now, later, drop } answer = Answer::now;
-    std::vector<ai::ToolReply> kept;
-    std::span<const ai::AiToolSpec> tool_table() const override { return table; }
+    std::vector<ai_connect::tools::ToolReply> kept;
+    std::span<const ai_connect::tools::AiToolSpec> tool_table() const override { return table; }
     bool main_window_has_modal() override { return modal; }
-    ai::AiToolResult host_call(ai::AiToolCall call) override {
+    ai_connect::tools::AiToolResult host_call(ai_connect::tools::AiToolCall call) override {
         ++prepared;
-        if (call.tool->kind == ai::AiToolKind::ReadOnly) return output("status");
-        ai::AiEdit edit;
+        if (call.tool->kind == ai_connect::tools::AiToolKind::ReadOnly) return output("status");
+        ai_connect::tools::AiEdit edit;
         edit.request.summary = "Apply levels";
         edit.request.details = details;
         edit.request.arguments = arguments;
-        edit.job = [this](ai::ToolReply reply) {
+        edit.job = [this](ai_connect::tools::ToolReply reply) {
             ++ran;
             if (answer == Answer::now) reply.send(output("Applied levels."));
             if (answer == Answer::later) kept.push_back(reply);
@@ -82,7 +83,7 @@ struct Rig {
     std::map<int, std::function<void()>> timers;
     int next_timer = 0;
     std::vector<std::string> log;
-    std::vector<std::pair<std::string, ai::ToolResult>> answers;  // (tool, result)
+    std::vector<std::pair<std::string, ai_connect::tools::ToolResult>> answers;  // (tool, result)
     std::shared_ptr<CallRunner> runner;
 
     Rig() {
@@ -101,10 +102,11 @@ struct Rig {
         runner = CallRunner::create(session, s);
     }
     void call(std::string tool, std::string client = "Claude", std::uint64_t client_id = 0) {
-        runner->enqueue(PendingCall{
-            tool, common::Json::object(), client,
-            [this, tool](ai::ToolResult r) { answers.emplace_back(tool, std::move(r)); },
-            client_id});
+        runner->enqueue(PendingCall{tool, common::Json::object(), client,
+                                    [this, tool](ai_connect::tools::ToolResult r) {
+                                        answers.emplace_back(tool, std::move(r));
+                                    },
+                                    client_id});
     }
     void drain() {
         while (!posted.empty()) {
@@ -120,9 +122,9 @@ struct Rig {
     std::string last() const {
         if (answers.empty()) return "<none>";
         const auto& r = answers.back().second;
-        if (const auto* o = std::get_if<ai::ToolOutput>(&r)) return o->text;
-        const auto& e = std::get<ai::ToolError>(r);
-        return std::string(ai::tool_error_code_wire_name(e.code)) + ": " + e.message;
+        if (const auto* o = std::get_if<ai_connect::tools::ToolOutput>(&r)) return o->text;
+        const auto& e = std::get<ai_connect::tools::ToolError>(r);
+        return std::string(ai_connect::tools::tool_error_code_wire_name(e.code)) + ": " + e.message;
     }
 };
 
@@ -134,9 +136,9 @@ TEST(AiCallFlow, RefusalsComeInTheirOrder) {
     r.call("apply_adjustment");
     r.drain();
     ASSERT_EQ(r.answers.size(), 3u);
-    EXPECT_EQ(std::get<ai::ToolError>(r.answers[0].second).message,
+    EXPECT_EQ(std::get<ai_connect::tools::ToolError>(r.answers[0].second).message,
               "There is no tool of that name.");
-    EXPECT_EQ(std::get<ai::ToolOutput>(r.answers[1].second).text, "status");
+    EXPECT_EQ(std::get<ai_connect::tools::ToolOutput>(r.answers[1].second).text, "status");
     EXPECT_EQ(r.last(),
               "busy: The app is waiting for the user in another window. Ask them to finish or "
               "close it, then try again.");
@@ -169,7 +171,7 @@ TEST(AiCallFlow, CallsRunOneAtATimeAndTheUserDecides) {
     r.view.decide(ApprovalDecision::Deny);  // a dismissal after the answer changes nothing
     r.drain();
     ASSERT_EQ(r.answers.size(), 2u);
-    EXPECT_EQ(std::get<ai::ToolOutput>(r.answers[0].second).text, "Applied levels.");
+    EXPECT_EQ(std::get<ai_connect::tools::ToolOutput>(r.answers[0].second).text, "Applied levels.");
     EXPECT_EQ(r.answers[1].first, "app_status");
     EXPECT_EQ(r.view.closed, 1);
     EXPECT_TRUE(r.timers.empty());  // the expiry ended with the answer
@@ -248,9 +250,11 @@ TEST(AiCallFlow, SwitchingOffAnswersOffAndLateAnswersStillArrive) {
     // The user's question goes as a "Don't Allow"; the call behind it was never started.
     ASSERT_EQ(r.answers.size(), 2u);
     EXPECT_EQ(r.answers[0].first, "app_status");
-    EXPECT_EQ(std::get<ai::ToolError>(r.answers[0].second).code, ai::ToolErrorCode::Off);
+    EXPECT_EQ(std::get<ai_connect::tools::ToolError>(r.answers[0].second).code,
+              ai_connect::tools::ToolErrorCode::Off);
     EXPECT_EQ(r.answers[1].first, "apply_adjustment");
-    EXPECT_EQ(std::get<ai::ToolError>(r.answers[1].second).code, ai::ToolErrorCode::Denied);
+    EXPECT_EQ(std::get<ai_connect::tools::ToolError>(r.answers[1].second).code,
+              ai_connect::tools::ToolErrorCode::Denied);
     EXPECT_EQ(r.view.closed, 1);
     EXPECT_FALSE(r.runner->call_running());
     EXPECT_FALSE(r.session->tool_title());
@@ -284,7 +288,7 @@ TEST(AiCallFlow, SwitchingOffWhileAskedDeniesTheWaitingCallBeforeTheConnectionsG
         int stops = 0;
     };
     auto seen = std::make_shared<Seen>();
-    std::vector<std::pair<std::string, ai::ToolResult>> answers;
+    std::vector<std::pair<std::string, ai_connect::tools::ToolResult>> answers;
     SessionSwitch sw;
     sw.start = [] { return true; };
     sw.stop = [seen, &answers] {
@@ -309,9 +313,11 @@ TEST(AiCallFlow, SwitchingOffWhileAskedDeniesTheWaitingCallBeforeTheConnectionsG
         }
     };
     auto call = [&](std::string tool, std::string client) {
-        runner->enqueue(PendingCall{
-            tool, common::Json::object(), client,
-            [&answers, tool](ai::ToolResult r) { answers.emplace_back(tool, std::move(r)); }, 0});
+        runner->enqueue(PendingCall{tool, common::Json::object(), client,
+                                    [&answers, tool](ai_connect::tools::ToolResult r) {
+                                        answers.emplace_back(tool, std::move(r));
+                                    },
+                                    0});
     };
     call("apply_adjustment", "Claude");
     call("export", "Codex");
@@ -327,17 +333,17 @@ TEST(AiCallFlow, SwitchingOffWhileAskedDeniesTheWaitingCallBeforeTheConnectionsG
     EXPECT_FALSE(view.open_now);
     EXPECT_EQ(view.closed, 1);
     EXPECT_EQ(host.ran, 0);
-    std::map<std::string, std::pair<ai::ToolErrorCode, std::string>> got;
+    std::map<std::string, std::pair<ai_connect::tools::ToolErrorCode, std::string>> got;
     for (const auto& [tool, result] : answers) {
-        const auto& e = std::get<ai::ToolError>(result);
+        const auto& e = std::get<ai_connect::tools::ToolError>(result);
         got[tool] = {e.code, e.message};
     }
     const std::string off =
         "AI Connect was turned off in the app. Ask the user to turn it on again.";
-    EXPECT_EQ(got["apply_adjustment"], std::make_pair(ai::ToolErrorCode::Denied,
+    EXPECT_EQ(got["apply_adjustment"], std::make_pair(ai_connect::tools::ToolErrorCode::Denied,
                                                       std::string("The user did not allow this.")));
-    EXPECT_EQ(got["export"], std::make_pair(ai::ToolErrorCode::Off, off));
-    EXPECT_EQ(got["app_status"], std::make_pair(ai::ToolErrorCode::Off, off));
+    EXPECT_EQ(got["export"], std::make_pair(ai_connect::tools::ToolErrorCode::Off, off));
+    EXPECT_EQ(got["app_status"], std::make_pair(ai_connect::tools::ToolErrorCode::Off, off));
     EXPECT_EQ(answers.size(), 3u);
     // The view's own dismissal after the close reaches nobody.
     view.decide(ApprovalDecision::AllowOnce);
@@ -354,7 +360,7 @@ TEST(AiCallFlow, AJobThatDropsItsReplyIsCancelled) {
     r.call("app_status");
     r.drain();
     ASSERT_EQ(r.answers.size(), 2u);
-    EXPECT_EQ(std::get<ai::ToolError>(r.answers[0].second).message,
+    EXPECT_EQ(std::get<ai_connect::tools::ToolError>(r.answers[0].second).message,
               "The user closed it without finishing.");
     EXPECT_EQ(r.log.front(), "AI Connect: Claude asked for apply_adjustment: Cancelled");
 }
@@ -374,7 +380,8 @@ TEST(AiCallFlow, ADisconnectedAssistantsCallsGo) {
     EXPECT_EQ(r.view.closed, 1);
     ASSERT_EQ(r.answers.size(), 2u);
     EXPECT_EQ(r.answers[0].first, "apply_adjustment");
-    EXPECT_EQ(std::get<ai::ToolError>(r.answers[0].second).code, ai::ToolErrorCode::Cancelled);
+    EXPECT_EQ(std::get<ai_connect::tools::ToolError>(r.answers[0].second).code,
+              ai_connect::tools::ToolErrorCode::Cancelled);
     EXPECT_EQ(r.answers[1].first, "app_status");
     EXPECT_EQ(r.host.ran, 0);
     // A job already under way finishes for its (gone) assistant.

@@ -213,7 +213,7 @@ TEST(ApprovalView, TheArgumentsStandUnderTheSummary) {
     l10n::set_ui_language(0);
     struct Case {
         const char* summary;
-        std::vector<corvel_app::ai::AiEditArgument> arguments;
+        std::vector<ai_connect::tools::AiEditArgument> arguments;
     };
     const Case cases[] = {
         {"Add \u201cLevels\u201d",

@@ -6,7 +6,7 @@
 #include "common/utf8.h"
 
 namespace shell::ai {
-namespace ai = corvel_app::ai;
+namespace ai = ai_connect::tools;
 
 namespace {
 
@@ -17,8 +17,9 @@ constexpr std::string_view busy_message =
     "The app is waiting for the user in another window. Ask them to finish or close it, then "
     "try again.";
 
-ai::ToolError tool_error(ai::ToolErrorCode code, std::string_view message) {
-    return ai::ToolError{code, std::string(message)};
+ai_connect::tools::ToolError tool_error(ai_connect::tools::ToolErrorCode code,
+                                        std::string_view message) {
+    return ai_connect::tools::ToolError{code, std::string(message)};
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ CallRunner::~CallRunner() {
 void CallRunner::enqueue(PendingCall call) {
     auto s = session_.lock();
     if (!s || !s->on()) {
-        if (call.answer) call.answer(tool_error(ai::ToolErrorCode::Off, off_message));
+        if (call.answer)
+            call.answer(tool_error(ai_connect::tools::ToolErrorCode::Off, off_message));
         return;
     }
     queue_.push_back(std::move(call));
@@ -97,8 +99,9 @@ bool CallRunner::gate_refuses() const {
 
 void CallRunner::run() {
     auto s = session_.lock();
-    if (!s || !services_.host) return finish(tool_error(ai::ToolErrorCode::Off, off_message));
-    const ai::AiToolSpec* spec = nullptr;
+    if (!s || !services_.host)
+        return finish(tool_error(ai_connect::tools::ToolErrorCode::Off, off_message));
+    const ai_connect::tools::AiToolSpec* spec = nullptr;
     for (const auto& t : services_.host->tool_table()) {
         if (t.name == current_->call.tool) {
             spec = &t;
@@ -106,24 +109,29 @@ void CallRunner::run() {
         }
     }
     if (!spec)
-        return finish(tool_error(ai::ToolErrorCode::UnknownTool, "There is no tool of that name."));
+        return finish(tool_error(ai_connect::tools::ToolErrorCode::UnknownTool,
+                                 "There is no tool of that name."));
     current_->spec = spec;
-    if (spec->kind != ai::AiToolKind::ReadOnly && gate_refuses())
-        return finish(tool_error(ai::ToolErrorCode::Busy, busy_message));
+    if (spec->kind != ai_connect::tools::AiToolKind::ReadOnly && gate_refuses())
+        return finish(tool_error(ai_connect::tools::ToolErrorCode::Busy, busy_message));
     s->set_tool_title(std::string(spec->title));
     s->notify();
 
     auto outcome = services_.host->host_call(
-        ai::AiToolCall{std::move(current_->call.args), std::string(), spec});
-    if (auto* out = std::get_if<ai::ToolOutput>(&outcome)) return finish(std::move(*out));
-    if (auto* e = std::get_if<ai::ToolError>(&outcome)) return finish(std::move(*e));
-    auto& edit = std::get<ai::AiEdit>(outcome);
+        ai_connect::tools::AiToolCall{std::move(current_->call.args), std::string(), spec});
+    if (auto* out = std::get_if<ai_connect::tools::ToolOutput>(&outcome))
+        return finish(std::move(*out));
+    if (auto* e = std::get_if<ai_connect::tools::ToolError>(&outcome)) return finish(std::move(*e));
+    auto& edit = std::get<ai_connect::tools::AiEdit>(outcome);
 
     s = session_.lock();
-    if (!s || !current_) return finish(tool_error(ai::ToolErrorCode::Off, off_message));
+    if (!s || !current_)
+        return finish(tool_error(ai_connect::tools::ToolErrorCode::Off, off_message));
     current_->job = std::move(edit.job);
-    if (spec->kind == ai::AiToolKind::ChangesPicture && s->allowed_for_session()) return go_ahead();
-    if (!services_.approval) return finish(tool_error(ai::ToolErrorCode::Busy, no_window_message));
+    if (spec->kind == ai_connect::tools::AiToolKind::ChangesPicture && s->allowed_for_session())
+        return go_ahead();
+    if (!services_.approval)
+        return finish(tool_error(ai_connect::tools::ToolErrorCode::Busy, no_window_message));
 
     ApprovalContent content;
     content.summary = cut_approval_text(edit.request.summary);
@@ -143,7 +151,7 @@ void CallRunner::run() {
     content.document = edit.request.document;
     content.undoable = edit.request.undoable;
     content.client = current_->call.client;
-    content.offer_session = spec->kind == ai::AiToolKind::ChangesPicture;
+    content.offer_session = spec->kind == ai_connect::tools::AiToolKind::ChangesPicture;
 
     const auto generation = current_->generation;
     std::weak_ptr<CallRunner> weak = weak_from_this();
@@ -154,7 +162,7 @@ void CallRunner::run() {
     if (!current_ || current_->generation != generation) return;  // answered while opening
     if (!opened) {
         current_->asking = false;
-        return finish(tool_error(ai::ToolErrorCode::Busy, no_window_message));
+        return finish(tool_error(ai_connect::tools::ToolErrorCode::Busy, no_window_message));
     }
     if (services_.start_timer)
         current_->cancel_expiry = services_.start_timer(
@@ -172,31 +180,35 @@ void CallRunner::decided(std::uint64_t generation, ApprovalDecision decision) {
     switch (decision) {
         case ApprovalDecision::AllowForSession:
             if (auto s = session_.lock())
-                s->set_allowed_for_session(current_->spec->kind == ai::AiToolKind::ChangesPicture);
+                s->set_allowed_for_session(current_->spec->kind ==
+                                           ai_connect::tools::AiToolKind::ChangesPicture);
             [[fallthrough]];
         case ApprovalDecision::AllowOnce:
             return go_ahead();
         case ApprovalDecision::Deny:
-            return finish(tool_error(ai::ToolErrorCode::Denied, "The user did not allow this."));
+            return finish(tool_error(ai_connect::tools::ToolErrorCode::Denied,
+                                     "The user did not allow this."));
         case ApprovalDecision::Expired:
             return finish(
-                tool_error(ai::ToolErrorCode::Expired,
+                tool_error(ai_connect::tools::ToolErrorCode::Expired,
                            "Nobody answered in the app in time, so nothing was changed."));
     }
 }
 
 void CallRunner::go_ahead() {
     auto s = session_.lock();
-    if (!s || !s->on() || !current_) return finish(tool_error(ai::ToolErrorCode::Off, off_message));
-    if (current_->spec->kind != ai::AiToolKind::ReadOnly && gate_refuses())
-        return finish(tool_error(ai::ToolErrorCode::Busy, busy_message));
+    if (!s || !s->on() || !current_)
+        return finish(tool_error(ai_connect::tools::ToolErrorCode::Off, off_message));
+    if (current_->spec->kind != ai_connect::tools::AiToolKind::ReadOnly && gate_refuses())
+        return finish(tool_error(ai_connect::tools::ToolErrorCode::Busy, busy_message));
     auto job = std::exchange(current_->job, {});
     if (!job)
-        return finish(tool_error(ai::ToolErrorCode::Cancelled, ai::closed_unanswered_message));
+        return finish(tool_error(ai_connect::tools::ToolErrorCode::Cancelled,
+                                 ai_connect::tools::closed_unanswered_message));
     // The answer may come at once or from a job that ends later, even after AI Connect was
     // turned off: then it still reaches its assistant, and the runner has moved on.
     auto answer = std::make_shared<PendingCall>(std::move(current_->call));
-    current_->call.answer = [answer](ai::ToolResult r) {
+    current_->call.answer = [answer](ai_connect::tools::ToolResult r) {
         if (answer->answer) std::exchange(answer->answer, {})(std::move(r));
     };
     current_->call.tool = answer->tool;
@@ -204,25 +216,26 @@ void CallRunner::go_ahead() {
     const auto generation = current_->generation;
     std::weak_ptr<CallRunner> weak = weak_from_this();
     auto post = services_.post;
-    ai::ToolReply reply([weak, generation, answer, post](ai::ToolResult r) {
-        auto deliver = [weak, generation, answer, r = std::move(r)]() mutable {
-            auto self = weak.lock();
-            if (self && self->current_ && self->current_->generation == generation) {
-                self->finish(std::move(r));
-            } else if (answer->answer) {
-                std::exchange(answer->answer, {})(std::move(r));
+    ai_connect::tools::ToolReply reply(
+        [weak, generation, answer, post](ai_connect::tools::ToolResult r) {
+            auto deliver = [weak, generation, answer, r = std::move(r)]() mutable {
+                auto self = weak.lock();
+                if (self && self->current_ && self->current_->generation == generation) {
+                    self->finish(std::move(r));
+                } else if (answer->answer) {
+                    std::exchange(answer->answer, {})(std::move(r));
+                }
+            };
+            if (post) {
+                post(std::move(deliver));
+            } else {
+                deliver();
             }
-        };
-        if (post) {
-            post(std::move(deliver));
-        } else {
-            deliver();
-        }
-    });
+        });
     job(std::move(reply));
 }
 
-void CallRunner::finish(ai::ToolResult result) {
+void CallRunner::finish(ai_connect::tools::ToolResult result) {
     if (!current_) return;
     Current done = std::move(*current_);
     current_.reset();
@@ -231,9 +244,10 @@ void CallRunner::finish(ai::ToolResult result) {
         if (services_.approval) services_.approval->close();
     }
     if (services_.log_info) {
-        if (const auto* e = std::get_if<ai::ToolError>(&result)) {
-            services_.log_info("AI Connect: " + done.call.client + " asked for " + done.call.tool +
-                               ": " + std::string(ai::tool_error_code_variant_name(e->code)));
+        if (const auto* e = std::get_if<ai_connect::tools::ToolError>(&result)) {
+            services_.log_info(
+                "AI Connect: " + done.call.client + " asked for " + done.call.tool + ": " +
+                std::string(ai_connect::tools::tool_error_code_variant_name(e->code)));
         } else {
             services_.log_info("AI Connect: " + done.call.client + " ran " + done.call.tool);
         }
@@ -249,13 +263,13 @@ void CallRunner::finish(ai::ToolResult result) {
 void CallRunner::turned_off() {
     auto queued = std::exchange(queue_, {});
     for (auto& c : queued)
-        if (c.answer) c.answer(tool_error(ai::ToolErrorCode::Off, off_message));
+        if (c.answer) c.answer(tool_error(ai_connect::tools::ToolErrorCode::Off, off_message));
     if (!current_) return;
     // The user was being asked: switching off is their "Don't Allow", and the view closes.
     if (current_->asking) return decided(current_->generation, ApprovalDecision::Deny);
     if (current_->job || !current_->spec) {
         // Not yet running: the user's question goes away and the call is answered off.
-        finish(tool_error(ai::ToolErrorCode::Off, off_message));
+        finish(tool_error(ai_connect::tools::ToolErrorCode::Off, off_message));
         return;
     }
     // A tool's job is under way: its answer still reaches its assistant (see go_ahead).
@@ -271,7 +285,8 @@ void CallRunner::drop_calls_of_gone_clients() {
     std::erase_if(queue_, gone);
     if (!current_ || !gone(current_->call)) return;
     if (current_->asking || current_->job || !current_->spec)
-        finish(tool_error(ai::ToolErrorCode::Cancelled, ai::closed_unanswered_message));
+        finish(tool_error(ai_connect::tools::ToolErrorCode::Cancelled,
+                          ai_connect::tools::closed_unanswered_message));
 }
 
 }  // namespace shell::ai

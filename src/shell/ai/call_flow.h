@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ai_connect/tools/tool_table.h"
+#include "ai_connect/tools/tool_types.h"
 #include "common/json.h"
-#include "corvel_app/ai/tool_table.h"
-#include "corvel_app/ai/tool_types.h"
 #include "shell/ai/session.h"
 
 namespace shell::ai {
@@ -38,7 +38,7 @@ struct ApprovalContent {
     std::string summary;
     // The call's arguments, at most 12, label and value cut like the other texts; how many
     // more there were.
-    std::vector<corvel_app::ai::AiEditArgument> arguments;
+    std::vector<ai_connect::tools::AiEditArgument> arguments;
     std::size_t arguments_left_out = 0;
     std::optional<std::string> document;
     bool undoable = true;
@@ -60,7 +60,7 @@ class ApprovalPort {
 };
 
 struct CallServices {
-    corvel_app::ai::AiToolHost* host = nullptr;
+    ai_connect::tools::AiToolHost* host = nullptr;
     ApprovalPort* approval = nullptr;  // none: no window to ask in
     // Runs `f` on the UI thread after the current event.
     std::function<void(std::function<void()>)> post;
@@ -75,7 +75,7 @@ struct PendingCall {
     std::string tool;
     common::Json args;
     std::string client;
-    std::function<void(corvel_app::ai::ToolResult)> answer;
+    std::function<void(ai_connect::tools::ToolResult)> answer;
     // The connection it came on; 0: one the session does not follow (it never goes).
     std::uint64_t client_id = 0;
 };
@@ -99,17 +99,17 @@ class CallRunner : public std::enable_shared_from_this<CallRunner> {
     CallRunner(std::weak_ptr<Session> session, CallServices services);
     struct Current {
         PendingCall call;
-        const corvel_app::ai::AiToolSpec* spec = nullptr;
+        const ai_connect::tools::AiToolSpec* spec = nullptr;
         std::uint64_t generation = 0;
         bool asking = false;
         std::function<void()> cancel_expiry;
-        corvel_app::ai::AiEditJob job;
+        ai_connect::tools::AiEditJob job;
     };
     void start_next();
     void run();
     void decided(std::uint64_t generation, ApprovalDecision decision);
     void go_ahead();
-    void finish(corvel_app::ai::ToolResult result);
+    void finish(ai_connect::tools::ToolResult result);
     void turned_off();
     // Calls of assistants that have disconnected: the queued ones go, and the one waiting for
     // the user loses its question. A tool already running finishes.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "corvel_app/ai/tool_args.h"
+#include "ai_connect/tools/tool_args.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "l10n/ai_tool_texts.h"
 #include "l10n/l10n.h"
@@ -60,8 +60,8 @@ std::string label_of(std::string_view key) {
 
 // The filter's settings by position, named and measured as the filter sheet shows them; a
 // value past the filter's own settings is "Setting {number}".
-void add_filter_settings(std::vector<AiEditArgument>& rows, const common::Json& filter_id,
-                         const common::Json& settings) {
+void add_filter_settings(std::vector<ai_connect::tools::AiEditArgument>& rows,
+                         const common::Json& filter_id, const common::Json& settings) {
     if (!settings.is_array()) {
         rows.push_back({"settings", "settings", argument_value_text(settings)});
         return;
@@ -72,7 +72,7 @@ void add_filter_settings(std::vector<AiEditArgument>& rows, const common::Json& 
             : ops::filters::unknown_filter;
     const auto specs = ops::filters::filter_setting_specs(kind);
     for (std::size_t i = 0; i < settings.size(); ++i) {
-        AiEditArgument row;
+        ai_connect::tools::AiEditArgument row;
         row.key = "settings-" + std::to_string(i);
         row.value = argument_value_text(settings[i]);
         if (i < specs.size()) {
@@ -114,8 +114,9 @@ std::string argument_value_text(const common::Json& value) {
     }
 }
 
-std::vector<AiEditArgument> approval_arguments(std::string_view tool, const common::Json& args) {
-    std::vector<AiEditArgument> rows;
+std::vector<ai_connect::tools::AiEditArgument> approval_arguments(std::string_view tool,
+                                                                  const common::Json& args) {
+    std::vector<ai_connect::tools::AiEditArgument> rows;
     if (!args.is_object()) return rows;
     for (auto it = args.begin(); it != args.end(); ++it) {
         // The quality the export is made with, not the one asked for (none, or out of range).
@@ -126,8 +127,8 @@ std::vector<AiEditArgument> approval_arguments(std::string_view tool, const comm
                     ? std::optional<std::uint8_t>(std::uint8_t(
                           std::clamp<std::int64_t>(it.value().get<std::int64_t>(), 0, 255)))
                     : std::nullopt;
-            rows.push_back(
-                {it.key(), label_of(it.key()), std::to_string(export_quality_used(asked))});
+            rows.push_back({it.key(), label_of(it.key()),
+                            std::to_string(ai_connect::tools::export_quality_used(asked))});
             continue;
         }
         // A null reads as a key not given, which has no row either.

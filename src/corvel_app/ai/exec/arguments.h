@@ -7,14 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "ai_connect/tools/tool_types.h"
 #include "common/json.h"
-#include "corvel_app/ai/tool_types.h"
 
 namespace corvel_app::ai::exec {
 
 // The rows of `args` for the tool named `tool`; none when `args` is not an object. Texts are
 // given whole: the approval road bounds what it shows.
-std::vector<AiEditArgument> approval_arguments(std::string_view tool, const common::Json& args);
+std::vector<ai_connect::tools::AiEditArgument> approval_arguments(std::string_view tool,
+                                                                  const common::Json& args);
 
 // How one value is shown: a string as it stands (line breaks and other control characters as
 // spaces), numbers as written, true and false, null, and arrays and objects as compact JSON.

@@ -37,19 +37,20 @@ namespace {
 
 using ops::EditRefusal;
 
-ToolError invalid(std::string message) {
-    return tool_error(ToolErrorCode::InvalidArguments, std::move(message));
+ai_connect::tools::ToolError invalid(std::string message) {
+    return tool_error(ai_connect::tools::ToolErrorCode::InvalidArguments, std::move(message));
 }
 
 // ---- apply_adjustment ----
 
 // The tool's argument `key` checked against the control range of a declared setting.
-std::optional<ToolError> check_declared(std::string_view key, double v,
-                                        const records::AdjustmentSettingDecl& d) {
+std::optional<ai_connect::tools::ToolError> check_declared(
+    std::string_view key, double v, const records::AdjustmentSettingDecl& d) {
     return check_range(key, v, records::as_typed(d.shown.lo), records::as_typed(d.shown.hi));
 }
 
-common::Result<records::Adjustment, ToolError> adjustment_from(const AdjustArgs& a) {
+common::Result<records::Adjustment, ai_connect::tools::ToolError> adjustment_from(
+    const ai_connect::tools::AdjustArgs& a) {
     auto value = [](const std::optional<float>& v, float fallback) {
         return double(v.value_or(fallback));
     };
@@ -182,7 +183,7 @@ std::string_view trimmed(std::string_view s) {
 }  // namespace
 
 // "#f2711c", "f2711c", "##F2711C": three channels from 0 to 1.
-common::Result<std::optional<records::Rgb>, ToolError> read_colour(
+common::Result<std::optional<records::Rgb>, ai_connect::tools::ToolError> read_colour(
     const std::optional<std::string>& text) {
     if (!text) return std::optional<records::Rgb>{};
     std::string_view s = trimmed(*text);
@@ -199,7 +200,8 @@ common::Result<std::optional<records::Rgb>, ToolError> read_colour(
     return std::optional<records::Rgb>(rgb);
 }
 
-AiToolResult prepare_adjustment(AiEditing& ed, const AdjustArgs& a) {
+ai_connect::tools::AiToolResult prepare_adjustment(AiEditing& ed,
+                                                   const ai_connect::tools::AdjustArgs& a) {
     auto made = adjustment_from(a);
     if (!made) return made.error();
     const records::Adjustment adjustment = std::move(*made);
@@ -211,7 +213,8 @@ AiToolResult prepare_adjustment(AiEditing& ed, const AdjustArgs& a) {
         ".";
     return prepared_edit(
         ed, l10n::fill_placeholders(l10n::ai_tool_texts().add_named, {{"name", name}}),
-        [adjustment, as_layer, name, answer](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
+        [adjustment, as_layer, name, answer](AiEditing& ed, DocumentTab& tab,
+                                             ai_connect::tools::ToolReply& reply) {
             raster::Document doc = tab.document().shallow_clone();
             if (as_layer) {
                 const std::uint32_t id = ops::insert_layer(
@@ -240,7 +243,8 @@ AiToolResult prepare_adjustment(AiEditing& ed, const AdjustArgs& a) {
         });
 }
 
-AiToolResult prepare_filter(AiEditing& ed, const FilterArgs& a) {
+ai_connect::tools::AiToolResult prepare_filter(AiEditing& ed,
+                                               const ai_connect::tools::FilterArgs& a) {
     namespace filters = ops::filters;
     const filters::FilterKind kind = filters::filter_index_from_id(a.filter);
     if (kind == 255) return invalid("Unknown filter; see the list in the tool's description.");
@@ -255,7 +259,8 @@ AiToolResult prepare_filter(AiEditing& ed, const FilterArgs& a) {
     const std::string name(filters::filter_display_name(kind));
     return prepared_edit(
         ed, l10n::fill_placeholders(l10n::ai_tool_texts().apply_named, {{"name", name}}),
-        [filter, colours, edit_mask, name](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
+        [filter, colours, edit_mask, name](AiEditing& ed, DocumentTab& tab,
+                                           ai_connect::tools::ToolReply& reply) {
             // Repeat Filter repeats what the assistant asked for, applied or refused.
             corvel_app::editor::commands::commands_state(ed.commands_keeping()).last_filter =
                 actions::AnyFilter{filter.kind, filter.values};
@@ -277,7 +282,8 @@ AiToolResult prepare_filter(AiEditing& ed, const FilterArgs& a) {
         });
 }
 
-AiToolResult prepare_resize(AiEditing& ed, const SizeArgs& a, bool canvas) {
+ai_connect::tools::AiToolResult prepare_resize(AiEditing& ed, const ai_connect::tools::SizeArgs& a,
+                                               bool canvas) {
     if (auto e = check_range("width", a.width, 1, 30000)) return *e;
     const auto width = std::uint32_t(round_i32(a.width));
     if (auto e = check_range("height", a.height, 1, 30000)) return *e;
@@ -295,7 +301,8 @@ AiToolResult prepare_resize(AiEditing& ed, const SizeArgs& a, bool canvas) {
     const float left = anchor->left, top = anchor->top;
     return prepared_edit(
         ed, l10n::fill_placeholders(canvas ? texts.canvas_to : texts.resize_to, {{"size", size}}),
-        [width, height, left, top, canvas](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
+        [width, height, left, top, canvas](AiEditing& ed, DocumentTab& tab,
+                                           ai_connect::tools::ToolReply& reply) {
             if (width > max_side || height > max_side ||
                 (!canvas && std::uint64_t(width) * height > max_scaled_pixels)) {
                 reply.send(refuse_edit(ed, EditRefusal::too_large));
@@ -323,7 +330,7 @@ AiToolResult prepare_resize(AiEditing& ed, const SizeArgs& a, bool canvas) {
         });
 }
 
-AiToolResult prepare_text(AiEditing& ed, const TextArgs& a) {
+ai_connect::tools::AiToolResult prepare_text(AiEditing& ed, const ai_connect::tools::TextArgs& a) {
     if (trimmed(a.text).empty() || scalar_count(a.text) > 5000)
         return invalid("The text must have 1 to 5000 characters.");
     records::TextSpec spec = records::default_text_spec();
@@ -346,7 +353,7 @@ AiToolResult prepare_text(AiEditing& ed, const TextArgs& a) {
     records::truncate_chars(shown, 60);
     return prepared_edit(
         ed, l10n::fill_placeholders(l10n::ai_tool_texts().add_text, {{"text", shown}}),
-        [spec](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
+        [spec](AiEditing& ed, DocumentTab& tab, ai_connect::tools::ToolReply& reply) {
             raster::Document doc = tab.document().shallow_clone();
             const auto id = ops::add_text_layer(doc, tab.active_layer, spec);
             if (!id) {
@@ -361,7 +368,7 @@ AiToolResult prepare_text(AiEditing& ed, const TextArgs& a) {
         });
 }
 
-AiToolResult prepare_turn(AiEditing& ed, const TurnArgs& a) {
+ai_connect::tools::AiToolResult prepare_turn(AiEditing& ed, const ai_connect::tools::TurnArgs& a) {
     const Turn* turn = nullptr;
     for (const Turn& t : turns)
         if (t.operation == a.operation) turn = &t;
@@ -370,17 +377,20 @@ AiToolResult prepare_turn(AiEditing& ed, const TurnArgs& a) {
             "operation is rotate_cw, rotate_ccw, rotate_180, flip_horizontal or flip_vertical.");
     const std::string name(l10n::menu().*(turn->name));
     const std::uint8_t kind = turn->kind;
-    return prepared_edit(ed, name, [kind, name](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
-        raster::Document doc = tab.document().shallow_clone();
-        editor::turn_picture_document(doc, kind);
-        commit_ai_step(ed, tab, name, std::move(doc), {tab.active_layer, std::nullopt},
-                       std::nullopt);
-        reply.send(output("Done."));
-        fit_picture(ed);
-    });
+    return prepared_edit(
+        ed, name,
+        [kind, name](AiEditing& ed, DocumentTab& tab, ai_connect::tools::ToolReply& reply) {
+            raster::Document doc = tab.document().shallow_clone();
+            editor::turn_picture_document(doc, kind);
+            commit_ai_step(ed, tab, name, std::move(doc), {tab.active_layer, std::nullopt},
+                           std::nullopt);
+            reply.send(output("Done."));
+            fit_picture(ed);
+        });
 }
 
-AiToolResult prepare_export(AiEditing& ed, const ExportArgs& a) {
+ai_connect::tools::AiToolResult prepare_export(AiEditing& ed,
+                                               const ai_connect::tools::ExportArgs& a) {
     const auto format = picture_io::parse_export_format(a.format);
     if (!format ||
         (*format == picture_io::ExportFormat::heic && !picture_io::heic_encoding_available()))
@@ -389,20 +399,21 @@ AiToolResult prepare_export(AiEditing& ed, const ExportArgs& a) {
     if (auto e = check_range("scale", scale, 0.05, 4)) return *e;
     editor::ExportOptions options;
     options.scale = float(scale);
-    options.quality = export_quality_used(a.quality);
+    options.quality = ai_connect::tools::export_quality_used(a.quality);
     options.format = *format;
-    AiEdit edit = prepared_edit(
+    ai_connect::tools::AiEdit edit = prepared_edit(
         ed,
         l10n::fill_placeholders(l10n::ai_tool_texts().export_as,
                                 {{"format", format_display_name(*format)}}),
-        [options](AiEditing& ed, DocumentTab&, ToolReply& reply) {
+        [options](AiEditing& ed, DocumentTab&, ai_connect::tools::ToolReply& reply) {
             // The save dialog answers later; a cancelled dialog leaves the reply unanswered,
             // which tells the assistant the user closed it.
             auto answer = std::make_shared<editor::ExportReply>([reply](editor::ExportAnswer a) {
                 using K = editor::ExportAnswer::Kind;
                 if (a.kind == K::output) reply.send(output(std::move(a.text)));
                 if (a.kind == K::failed)
-                    reply.send(tool_error(ToolErrorCode::Failed, std::move(a.text)));
+                    reply.send(
+                        tool_error(ai_connect::tools::ToolErrorCode::Failed, std::move(a.text)));
             });
             ed.export_shown_picture(options, std::move(answer));
         });

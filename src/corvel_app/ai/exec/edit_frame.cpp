@@ -11,12 +11,13 @@
 
 namespace corvel_app::ai::exec::frame {
 
-ToolError tool_error(ToolErrorCode code, std::string message) {
-    return ToolError{code, std::move(message)};
+ai_connect::tools::ToolError tool_error(ai_connect::tools::ToolErrorCode code,
+                                        std::string message) {
+    return ai_connect::tools::ToolError{code, std::move(message)};
 }
 
-ToolOutput output(std::string text, std::optional<common::Json> data) {
-    ToolOutput o;
+ai_connect::tools::ToolOutput output(std::string text, std::optional<common::Json> data) {
+    ai_connect::tools::ToolOutput o;
     o.text = std::move(text);
     o.data = std::move(data);
     return o;
@@ -31,9 +32,10 @@ std::string shortest(double v) {
 }
 }  // namespace
 
-std::optional<ToolError> check_range(std::string_view key, double v, double lo, double hi) {
+std::optional<ai_connect::tools::ToolError> check_range(std::string_view key, double v, double lo,
+                                                        double hi) {
     if (std::isfinite(v) && v >= lo && v <= hi) return std::nullopt;
-    return tool_error(ToolErrorCode::InvalidArguments,
+    return tool_error(ai_connect::tools::ToolErrorCode::InvalidArguments,
                       "The " + std::string(key) + " must be a number from " + shortest(lo) +
                           " to " + shortest(hi) + ".");
 }
@@ -54,15 +56,15 @@ std::string step_label(std::string_view step) {
     return l10n::fill_placeholders(l10n::ai_tool_texts().step_label, {{"step", step}});
 }
 
-ToolError stale_picture() {
-    return tool_error(ToolErrorCode::Failed,
+ai_connect::tools::ToolError stale_picture() {
+    return tool_error(ai_connect::tools::ToolErrorCode::Failed,
                       "The picture named in the question is no longer the one in view; nothing "
                       "was changed.");
 }
 
-ToolError refuse_edit(AiEditing& ed, ops::EditRefusal r) {
+ai_connect::tools::ToolError refuse_edit(AiEditing& ed, ops::EditRefusal r) {
     ed.notice(editor::ToastRequest{std::string(ops::edit_refusal_text(r)), true, {}, {}});
-    return tool_error(ToolErrorCode::Failed,
+    return tool_error(ai_connect::tools::ToolErrorCode::Failed,
                       "Not changed: " + std::string(ops::edit_refusal_text(r)));
 }
 
@@ -80,7 +82,7 @@ void fit_picture(AiEditing& ed) {
     ed.fit_picture_in_view();
 }
 
-AiToolResult prepare_crop(AiEditing& ed, const CropArgs& a) {
+ai_connect::tools::AiToolResult prepare_crop(AiEditing& ed, const ai_connect::tools::CropArgs& a) {
     const auto& doc = ed.current_tab()->document();
     const double w = doc.width, h = doc.height;
     if (auto e = check_range("x", a.x, 0, w - 1)) return *e;
@@ -97,7 +99,8 @@ AiToolResult prepare_crop(AiEditing& ed, const CropArgs& a) {
     const std::string size = size_text(right - left, bottom - top);
     return prepared_edit(
         ed, l10n::fill_placeholders(l10n::ai_tool_texts().crop_to, {{"size", size}}),
-        [left, top, right, bottom, size](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
+        [left, top, right, bottom, size](AiEditing& ed, DocumentTab& tab,
+                                         ai_connect::tools::ToolReply& reply) {
             const raster::Rect rect{left, top, right, bottom};
             if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
                 reply.send(refuse_edit(ed, ops::EditRefusal::nothing_to_change));

@@ -4,9 +4,9 @@
 #include <string>
 #include <variant>
 
+#include "ai_connect/tools/tool_args.h"
 #include "corvel_app/ai/exec/arguments.h"
 #include "corvel_app/ai/exec/edit_frame.h"
-#include "corvel_app/ai/tool_args.h"
 #include "corvel_app/editor/layer_edit.h"
 #include "raster/blend_mode.h"
 #include "records/layer_extra.h"
@@ -85,7 +85,7 @@ unsigned depth_bits(raster::SampleDepth d) {
     return 8;
 }
 
-AiToolResult app_status(editor::Editor& ed) {
+ai_connect::tools::AiToolResult app_status(editor::Editor& ed) {
     common::Json docs = common::Json::array();
     for (const auto& tab : ed.tabs) {
         common::Json d = common::Json::object();
@@ -117,7 +117,7 @@ AiToolResult app_status(editor::Editor& ed) {
                   std::move(data));
 }
 
-AiToolResult list_layers(const editor::Editor::Tab& tab) {
+ai_connect::tools::AiToolResult list_layers(const editor::Editor::Tab& tab) {
     common::Json list = layers_as_json(tab.document(), tab.active_layer);
     const std::size_t n = list.size();
     common::Json data = common::Json::object();
@@ -125,7 +125,7 @@ AiToolResult list_layers(const editor::Editor::Tab& tab) {
     return output(std::to_string(n) + " layers.", std::move(data));
 }
 
-AiToolResult image_size(const editor::Editor::Tab& tab) {
+ai_connect::tools::AiToolResult image_size(const editor::Editor::Tab& tab) {
     const auto& doc = tab.document();
     common::Json data = common::Json::object();
     data["width"] = doc.width;
@@ -137,18 +137,19 @@ AiToolResult image_size(const editor::Editor::Tab& tab) {
                   std::move(data));
 }
 
-AiToolResult select_layer(editor::Editor& ed, std::uint32_t id) {
+ai_connect::tools::AiToolResult select_layer(editor::Editor& ed, std::uint32_t id) {
     const auto* tab = ed.current_tab();
     if (!raster::find_layer_by_id(tab->document(), id))
-        return tool_error(ToolErrorCode::NotFound,
+        return tool_error(ai_connect::tools::ToolErrorCode::NotFound,
                           "No layer has id " + std::to_string(id) + ". Call list_layers.");
     ed.set_active_layer(id);
     return output("Layer " + std::to_string(id) + " is active.");
 }
 
 template <class Args>
-common::Result<Args, ToolError> args_of(const AiToolCall& call) {
-    return read_tool_args<Args>(call.args);
+common::Result<Args, ai_connect::tools::ToolError> args_of(
+    const ai_connect::tools::AiToolCall& call) {
+    return ai_connect::tools::read_tool_args<Args>(call.args);
 }
 
 }  // namespace
@@ -179,28 +180,31 @@ common::Json layers_as_json(const raster::Document& doc, std::optional<std::uint
     return out;
 }
 
-AiToolResult run_ai_tool(editor::Editor* ed, AiToolCall call) {
+ai_connect::tools::AiToolResult run_ai_tool(editor::Editor* ed,
+                                            ai_connect::tools::AiToolCall call) {
     if (!ed || !call.tool)
-        return tool_error(ToolErrorCode::Failed, "The app's window is not open.");
+        return tool_error(ai_connect::tools::ToolErrorCode::Failed,
+                          "The app's window is not open.");
     const std::string_view name = call.tool->name;
     const bool has_picture = ed->current_tab() != nullptr;
-    auto need_picture = [&]() -> std::optional<ToolError> {
+    auto need_picture = [&]() -> std::optional<ai_connect::tools::ToolError> {
         if (has_picture) return std::nullopt;
-        return tool_error(ToolErrorCode::NoDocument, std::string(no_document_message));
+        return tool_error(ai_connect::tools::ToolErrorCode::NoDocument,
+                          std::string(no_document_message));
     };
 
     if (name == "app_status") {
-        if (auto a = args_of<NoArgs>(call); !a) return a.error();
+        if (auto a = args_of<ai_connect::tools::NoArgs>(call); !a) return a.error();
         return app_status(*ed);
     }
     if (name == "list_layers" || name == "get_image_size") {
-        if (auto a = args_of<NoArgs>(call); !a) return a.error();
+        if (auto a = args_of<ai_connect::tools::NoArgs>(call); !a) return a.error();
         if (auto e = need_picture()) return *e;
         return name == "list_layers" ? list_layers(*ed->current_tab())
                                      : image_size(*ed->current_tab());
     }
     if (name == "select_layer") {
-        auto a = args_of<SelectLayerArgs>(call);
+        auto a = args_of<ai_connect::tools::SelectLayerArgs>(call);
         if (!a) return a.error();
         if (auto e = need_picture()) return *e;
         return select_layer(*ed, a->id);
@@ -208,44 +212,53 @@ AiToolResult run_ai_tool(editor::Editor* ed, AiToolCall call) {
 
     // The changing tools: their arguments are read before the picture is asked for, as for
     // the tools above.
-    auto prepared = [&](auto args, auto prepare) -> AiToolResult {
+    auto prepared = [&](auto args, auto prepare) -> ai_connect::tools::AiToolResult {
         if (!args) return args.error();
         if (auto e = need_picture()) return *e;
-        AiToolResult result = prepare(*args);
+        ai_connect::tools::AiToolResult result = prepare(*args);
         // The user is asked with what the assistant sent in view, not the summary alone.
-        if (auto* edit = std::get_if<AiEdit>(&result))
+        if (auto* edit = std::get_if<ai_connect::tools::AiEdit>(&result))
             edit->request.arguments = approval_arguments(name, call.args);
         return result;
     };
     if (name == "select_subject")
-        return prepared(args_of<NoArgs>(call),
-                        [&](const NoArgs&) { return frame::prepare_select_subject(*ed); });
+        return prepared(
+            args_of<ai_connect::tools::NoArgs>(call),
+            [&](const ai_connect::tools::NoArgs&) { return frame::prepare_select_subject(*ed); });
     if (name == "apply_adjustment")
-        return prepared(args_of<AdjustArgs>(call),
-                        [&](const AdjustArgs& a) { return frame::prepare_adjustment(*ed, a); });
+        return prepared(args_of<ai_connect::tools::AdjustArgs>(call),
+                        [&](const ai_connect::tools::AdjustArgs& a) {
+                            return frame::prepare_adjustment(*ed, a);
+                        });
     if (name == "apply_filter")
-        return prepared(args_of<FilterArgs>(call),
-                        [&](const FilterArgs& a) { return frame::prepare_filter(*ed, a); });
+        return prepared(
+            args_of<ai_connect::tools::FilterArgs>(call),
+            [&](const ai_connect::tools::FilterArgs& a) { return frame::prepare_filter(*ed, a); });
     if (name == "resize_image" || name == "resize_canvas")
-        return prepared(args_of<SizeArgs>(call), [&](const SizeArgs& a) {
-            return frame::prepare_resize(*ed, a, name == "resize_canvas");
-        });
+        return prepared(args_of<ai_connect::tools::SizeArgs>(call),
+                        [&](const ai_connect::tools::SizeArgs& a) {
+                            return frame::prepare_resize(*ed, a, name == "resize_canvas");
+                        });
     if (name == "crop")
-        return prepared(args_of<CropArgs>(call),
-                        [&](const CropArgs& a) { return frame::prepare_crop(*ed, a); });
+        return prepared(
+            args_of<ai_connect::tools::CropArgs>(call),
+            [&](const ai_connect::tools::CropArgs& a) { return frame::prepare_crop(*ed, a); });
     if (name == "add_text_layer")
-        return prepared(args_of<TextArgs>(call),
-                        [&](const TextArgs& a) { return frame::prepare_text(*ed, a); });
+        return prepared(
+            args_of<ai_connect::tools::TextArgs>(call),
+            [&](const ai_connect::tools::TextArgs& a) { return frame::prepare_text(*ed, a); });
     if (name == "flip_rotate")
-        return prepared(args_of<TurnArgs>(call),
-                        [&](const TurnArgs& a) { return frame::prepare_turn(*ed, a); });
+        return prepared(
+            args_of<ai_connect::tools::TurnArgs>(call),
+            [&](const ai_connect::tools::TurnArgs& a) { return frame::prepare_turn(*ed, a); });
     if (name == "export")
-        return prepared(args_of<ExportArgs>(call),
-                        [&](const ExportArgs& a) { return frame::prepare_export(*ed, a); });
-    return tool_error(ToolErrorCode::UnknownTool, "This app has no such tool.");
+        return prepared(
+            args_of<ai_connect::tools::ExportArgs>(call),
+            [&](const ai_connect::tools::ExportArgs& a) { return frame::prepare_export(*ed, a); });
+    return tool_error(ai_connect::tools::ToolErrorCode::UnknownTool, "This app has no such tool.");
 }
 
-AiToolResult EditorToolHost::host_call(AiToolCall call) {
+ai_connect::tools::AiToolResult EditorToolHost::host_call(ai_connect::tools::AiToolCall call) {
     auto ed = editor_ ? editor_() : nullptr;
     return run_ai_tool(ed.get(), std::move(call));
 }

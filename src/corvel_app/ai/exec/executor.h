@@ -4,23 +4,24 @@
 #include <functional>
 #include <memory>
 
-#include "corvel_app/ai/tool_table.h"
-#include "corvel_app/ai/tool_types.h"
+#include "ai_connect/tools/tool_table.h"
+#include "ai_connect/tools/tool_types.h"
 #include "corvel_app/editor/editor.h"
 
 namespace corvel_app::ai::exec {
 
 // None: the window (and so the editor) is not open.
-AiToolResult run_ai_tool(editor::Editor* editor, AiToolCall call);
+ai_connect::tools::AiToolResult run_ai_tool(editor::Editor* editor,
+                                            ai_connect::tools::AiToolCall call);
 
 // The application's host for AI Connect.
-class EditorToolHost final : public AiToolHost {
+class EditorToolHost final : public ai_connect::tools::AiToolHost {
   public:
     EditorToolHost(std::function<std::shared_ptr<editor::Editor>()> editor,
                    std::function<bool()> main_window_has_modal)
         : editor_(std::move(editor)), modal_(std::move(main_window_has_modal)) {}
     bool main_window_has_modal() override { return modal_ && modal_(); }
-    AiToolResult host_call(AiToolCall call) override;
+    ai_connect::tools::AiToolResult host_call(ai_connect::tools::AiToolCall call) override;
 
   private:
     std::function<std::shared_ptr<editor::Editor>()> editor_;

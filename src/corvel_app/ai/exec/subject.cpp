@@ -12,8 +12,9 @@ namespace corvel_app::ai::exec::frame {
 
 namespace {
 
-void finish(AiEditing& ed, const editor::tasks::SubjectJobTicket& ticket, ToolReply reply,
-            const std::string& method, std::optional<editor::Selection> mask) {
+void finish(AiEditing& ed, const editor::tasks::SubjectJobTicket& ticket,
+            ai_connect::tools::ToolReply reply, const std::string& method,
+            std::optional<editor::Selection> mask) {
     // A closed, changed or hidden picture: the reply goes unanswered, which tells the
     // assistant the user did not let it finish.
     DocumentTab* tab = editor::tasks::subject_result_tab(ed.subject_editing(), ticket);
@@ -32,10 +33,10 @@ void finish(AiEditing& ed, const editor::tasks::SubjectJobTicket& ticket, ToolRe
 
 }  // namespace
 
-AiToolResult prepare_select_subject(AiEditing& ed) {
+ai_connect::tools::AiToolResult prepare_select_subject(AiEditing& ed) {
     return prepared_edit(
         ed, std::string(l10n::menu().select_subject),
-        [](AiEditing& ed, DocumentTab& tab, ToolReply& reply) {
+        [](AiEditing& ed, DocumentTab& tab, ai_connect::tools::ToolReply& reply) {
             const bool model = models::model_is_installed(
                 models::store::ml_catalogue().models, models::store::ml_models_folder(), "subject");
             std::string method =
@@ -43,7 +44,7 @@ AiToolResult prepare_select_subject(AiEditing& ed) {
                       : "Selected with the simpler edge-colour method; this computer has no "
                         "built-in subject recognition.";
             if (!ed.begin_subject_search(tab.id)) {
-                reply.send(tool_error(ToolErrorCode::Failed,
+                reply.send(tool_error(ai_connect::tools::ToolErrorCode::Failed,
                                       "Select Subject is already looking for the subject; try "
                                       "again in a moment."));
                 return;

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "ai_connect/tools/tool_types.h"
 #include "common/json.h"
-#include "corvel_app/ai/tool_types.h"
 
-namespace corvel_app::ai {
+namespace ai_connect::tools {
 
 // How AI Connect admits a call. Value 2 is not used.
 enum class AiToolKind : std::uint8_t {
@@ -54,4 +54,4 @@ class AiToolHost {
     virtual AiToolResult host_call(AiToolCall call) = 0;
 };
 
-}  // namespace corvel_app::ai
+}  // namespace ai_connect::tools

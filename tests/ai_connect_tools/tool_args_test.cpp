@@ -1,10 +1,10 @@
-#include "corvel_app/ai/tool_args.h"
+#include "ai_connect/tools/tool_args.h"
 
 #include <gtest/gtest.h>
 
 #include "common/json.h"
 
-using namespace corvel_app::ai;
+using namespace ai_connect::tools;
 using common::Json;
 
 namespace {

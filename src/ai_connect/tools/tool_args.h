@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "ai_connect/tools/tool_types.h"
 #include "common/json.h"
 #include "common/result.h"
-#include "corvel_app/ai/tool_types.h"
 
-namespace corvel_app::ai {
+namespace ai_connect::tools {
 
 // Compact JSON text of the arguments may be this long; one byte more is `too_large`.
 inline constexpr std::size_t max_tool_args_bytes = 65536;
@@ -109,4 +109,4 @@ CORVEL_AI_TOOL_RECORD_(ExportArgs)
 // How a reader message names a JSON value: "unit value", "integer `5`", "string \"a\"", ...
 std::string describe_found_value(const common::Json& v);
 
-}  // namespace corvel_app::ai
+}  // namespace ai_connect::tools

@@ -13,7 +13,7 @@
 
 #include "common/json.h"
 
-namespace corvel_app::ai {
+namespace ai_connect::tools {
 
 // The order is part of the wire contract: codes travel by their snake_case names.
 enum class ToolErrorCode : std::uint8_t {
@@ -118,4 +118,4 @@ struct AiEdit {
 // The outcome of preparing one call: answered now, or waiting for the user's approval.
 using AiToolResult = std::variant<ToolOutput, ToolError, AiEdit>;
 
-}  // namespace corvel_app::ai
+}  // namespace ai_connect::tools

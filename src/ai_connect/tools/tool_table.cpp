@@ -1,10 +1,10 @@
-#include "corvel_app/ai/tool_table.h"
+#include "ai_connect/tools/tool_table.h"
 
 #include <array>
 
-#include "corvel_app/ai/tool_args.h"
+#include "ai_connect/tools/tool_args.h"
 
-namespace corvel_app::ai {
+namespace ai_connect::tools {
 namespace {
 
 const std::array<AiToolSpec, ai_tool_count> table = {{
@@ -71,4 +71,4 @@ const AiToolSpec* find_ai_tool(std::string_view name) {
     return nullptr;
 }
 
-}  // namespace corvel_app::ai
+}  // namespace ai_connect::tools

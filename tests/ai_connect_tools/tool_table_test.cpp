@@ -1,12 +1,12 @@
-#include "corvel_app/ai/tool_table.h"
+#include "ai_connect/tools/tool_table.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "corvel_app/ai/tool_types.h"
+#include "ai_connect/tools/tool_types.h"
 
-using namespace corvel_app::ai;
+using namespace ai_connect::tools;
 
 namespace {
 

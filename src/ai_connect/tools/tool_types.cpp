@@ -1,8 +1,8 @@
-#include "corvel_app/ai/tool_types.h"
+#include "ai_connect/tools/tool_types.h"
 
 #include <mutex>
 
-namespace corvel_app::ai {
+namespace ai_connect::tools {
 namespace {
 struct CodeNames {
     std::string_view wire;
@@ -71,4 +71,4 @@ bool ToolReply::answered() const {
     return !state_->sink;
 }
 
-}  // namespace corvel_app::ai
+}  // namespace ai_connect::tools

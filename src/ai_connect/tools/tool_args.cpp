@@ -1,4 +1,4 @@
-#include "corvel_app/ai/tool_args.h"
+#include "ai_connect/tools/tool_args.h"
 
 #include <cstdint>
 #include <limits>
@@ -8,7 +8,7 @@
 
 #include "tools/tool_settings.h"
 
-namespace corvel_app::ai {
+namespace ai_connect::tools {
 
 using common::Json;
 
@@ -448,4 +448,4 @@ CORVEL_AI_RECORD_FUNCS_(TurnArgs)
 CORVEL_AI_RECORD_FUNCS_(ExportArgs)
 #undef CORVEL_AI_RECORD_FUNCS_
 
-}  // namespace corvel_app::ai
+}  // namespace ai_connect::tools
