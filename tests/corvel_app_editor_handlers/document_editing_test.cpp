@@ -234,7 +234,7 @@ TEST(AdjustmentResetOnDocumentEditing, IsOneUnmergedStepOnAdjustmentLayersOnly) 
 }
 
 TEST(InspectorViewHandlers, NeedOnlyThePanelsViewAndTheSignal) {
-    panels::PanelsView view;
+    corvel_app::panels_view::PanelsView view;
     ChangeSignal changes;
     std::vector<Change> heard;
     const ChangeSignal::Token token =
@@ -254,7 +254,7 @@ TEST(InspectorViewHandlers, NeedOnlyThePanelsViewAndTheSignal) {
     handlers::toggle_learn_panel(view, changes);
     EXPECT_FALSE(view.learn_panel_open);
     // The edge drag's release ends a drag under way; without one it says nothing.
-    view.panel_resize = panels::PanelResize{400, 320};
+    view.panel_resize = corvel_app::panels_view::PanelResize{400, 320};
     handlers::panel_resize_end(view, changes);
     EXPECT_FALSE(view.panel_resize);
     handlers::panel_resize_end(view, changes);

@@ -126,7 +126,8 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     EXPECT_EQ(spec.color, (records::Rgb{1, 0, 0}));
     EXPECT_EQ(r.editor->panels_view().side_panel_tab, 1);
     // The new layer's placeholder is selected, so the first key typed replaces it.
-    EXPECT_EQ(r.editor->panels_view().focus_text_box, panels::TextBoxFocus::select_all);
+    EXPECT_EQ(r.editor->panels_view().focus_text_box,
+              corvel_app::panels_view::TextBoxFocus::select_all);
     EXPECT_EQ(r.tab().document().layers.back().id, first);
 
     const raster::Rect b =
@@ -146,14 +147,15 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     for (const Case& c : cases) {
         const std::size_t steps = r.tab().current_step;
         r.tab().active_layer = r.layer;
-        r.editor->panels_view().focus_text_box = panels::TextBoxFocus::none;
+        r.editor->panels_view().focus_text_box = corvel_app::panels_view::TextBoxFocus::none;
         r.press(c.x, c.y);
         r.release();
         if (c.edits) {
             EXPECT_EQ(r.tab().current_step, steps) << c.what;
             EXPECT_EQ(r.tab().active_layer, first) << c.what;
             // An existing layer's text is kept: the caret goes after it.
-            EXPECT_EQ(r.editor->panels_view().focus_text_box, panels::TextBoxFocus::caret_at_end)
+            EXPECT_EQ(r.editor->panels_view().focus_text_box,
+                      corvel_app::panels_view::TextBoxFocus::caret_at_end)
                 << c.what;
         } else {
             ASSERT_EQ(r.tab().current_step, steps + 1) << c.what;

@@ -517,7 +517,7 @@ TEST(PreferenceControlsOnPreferencesEditing, SectionFoldsAndTheEdgeDragChangeThe
 
     // The edge drag: the press notes the shown width, each move stores the dragged one.
     FakePreferencesEditing edge;
-    panels::PanelsView view;
+    corvel_app::panels_view::PanelsView view;
     handlers::panel_resize_move(view, edge, 700);  // no drag under way
     EXPECT_EQ(edge.writes, 0);
     EXPECT_TRUE(edge.announced.empty());

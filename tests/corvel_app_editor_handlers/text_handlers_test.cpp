@@ -254,7 +254,7 @@ TEST(TextStyleUpdate, APixelLayerOnlyKeepsTheOptionAndALockedLayerIsRefused) {
 
 TEST(TextInput, AHistoryMoveDropsTheKeptBox) {
     Rig r;
-    r.editor->panels_view().text_input = panels::TextInput{r.text, "typed"};
+    r.editor->panels_view().text_input = corvel_app::panels_view::TextInput{r.text, "typed"};
     handlers::set_text_size(*r.editor, r.text, 60);
     EXPECT_TRUE(r.editor->panels_view().text_input) << "a change of the layer keeps the box";
     r.editor->undo_redo(true, r.clock.t);

@@ -206,12 +206,12 @@ struct FakeActionsEditing : corvel_app::editor::ActionsEditing {
 struct FakeCanvasViewing : corvel_app::editor::CanvasViewing {
     std::optional<corvel_app::editor::DocumentTab> tab;
     canvas::view::TileCanvas* canvas = nullptr;
-    corvel_app::editor::panels::PanelsView panels;
+    corvel_app::panels_view::PanelsView panels;
     std::vector<corvel_app::editor::Change> announced;
 
     corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
     canvas::view::TileCanvas* tile_canvas() override { return canvas; }
-    corvel_app::editor::panels::PanelsView& panels_view() override { return panels; }
+    corvel_app::panels_view::PanelsView& panels_view() override { return panels; }
     void announce(const corvel_app::editor::Change& change) override {
         announced.push_back(change);
     }

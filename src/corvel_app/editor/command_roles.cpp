@@ -53,7 +53,8 @@ void Editor::show_channel(std::optional<unsigned> channel) {
     refresh_canvas(std::nullopt, ChangeKind::window);
 }
 
-void Editor::change_panels_view(const std::function<void(panels::PanelsView&)>& change) {
+void Editor::change_panels_view(
+    const std::function<void(corvel_app::panels_view::PanelsView&)>& change) {
     change(panels_view_);
     announce(ChangeKind::window);
 }

@@ -4,14 +4,15 @@
 // announces the window's change. The editor implements it. UI thread only.
 #include <functional>
 
-#include "corvel_app/editor/panels/view/panels_view.h"
+#include "corvel_app/panels_view/panels_view.h"
 
 namespace corvel_app::editor {
 
 class PanelsViewEditing {
   public:
-    virtual const panels::PanelsView& panels_view() const = 0;
-    virtual void change_panels_view(const std::function<void(panels::PanelsView&)>& change) = 0;
+    virtual const corvel_app::panels_view::PanelsView& panels_view() const = 0;
+    virtual void change_panels_view(
+        const std::function<void(corvel_app::panels_view::PanelsView&)>& change) = 0;
 
     virtual ~PanelsViewEditing() = default;
 };

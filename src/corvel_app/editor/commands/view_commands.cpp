@@ -148,7 +148,7 @@ void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
         });
     t.emplace_back(names::TogglePanels, [](const CommandContext& c, const Command&) {
         c.panels.change_panels_view(
-            [](panels::PanelsView& v) { v.panels_visible = !v.panels_visible; });
+            [](corvel_app::panels_view::PanelsView& v) { v.panels_visible = !v.panels_visible; });
     });
     t.emplace_back(names::ClearGuides,
                    [](const CommandContext& c, const Command&) { clear_guides(c.documents); });

@@ -9,32 +9,35 @@
 
 namespace corvel_app::editor::handlers {
 
-void select_inspector_tab(panels::PanelsView& view, ChangeSignal& changes, unsigned index) {
+void select_inspector_tab(corvel_app::panels_view::PanelsView& view, ChangeSignal& changes,
+                          unsigned index) {
     view.side_panel_tab = panels::inspector_tab_for(index, view.inspector_tab_count);
     changes.announce(ChangeKind::window);
 }
 
-void panel_resize_start(panels::PanelsView& view, PreferencesEditing& preferences, float x) {
-    view.panel_resize = panels::PanelResize{
+void panel_resize_start(corvel_app::panels_view::PanelsView& view, PreferencesEditing& preferences,
+                        float x) {
+    view.panel_resize = corvel_app::panels_view::PanelResize{
         x, panels::clamp_panel_width(preferences.current_preferences().panel_width)};
     preferences.announce(Change{ChangeKind::window, std::nullopt});
 }
 
-void panel_resize_move(panels::PanelsView& view, PreferencesEditing& preferences, float x) {
-    const std::optional<panels::PanelResize>& resize = view.panel_resize;
+void panel_resize_move(corvel_app::panels_view::PanelsView& view, PreferencesEditing& preferences,
+                       float x) {
+    const std::optional<corvel_app::panels_view::PanelResize>& resize = view.panel_resize;
     if (!resize) return;
     const float width = panels::dragged_panel_width(resize->start_x, resize->start_width, x);
     preferences.change_preferences([width](shell::Preferences& p) { p.panel_width = width; });
     preferences.announce(Change{ChangeKind::window, std::nullopt});
 }
 
-void panel_resize_end(panels::PanelsView& view, ChangeSignal& changes) {
+void panel_resize_end(corvel_app::panels_view::PanelsView& view, ChangeSignal& changes) {
     if (!view.panel_resize) return;
     view.panel_resize.reset();
     changes.announce(ChangeKind::window);
 }
 
-void toggle_learn_panel(panels::PanelsView& view, ChangeSignal& changes) {
+void toggle_learn_panel(corvel_app::panels_view::PanelsView& view, ChangeSignal& changes) {
     view.learn_panel_open = !view.learn_panel_open;
     changes.announce(ChangeKind::window);
 }

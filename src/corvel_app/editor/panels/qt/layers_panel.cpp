@@ -159,7 +159,8 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
         if (auto e = editor_.lock()) {
             // The Channels and Paths views beside this panel read the same choice, so the whole
             // window follows, not only this panel.
-            e->change_panels_view([i](PanelsView& v) { v.layers_view = std::uint8_t(i); });
+            e->change_panels_view(
+                [i](corvel_app::panels_view::PanelsView& v) { v.layers_view = std::uint8_t(i); });
             refresh();
         }
     });

@@ -141,18 +141,18 @@ void TextPanel::refresh(const raster::Layer* layer) {
     // The box is the source of the text while it lives; a dropped box (a history move, another
     // layer) is made again from the layer's text.
     if (!e->panels_view().text_input || e->panels_view().text_input->layer_id != layer->id) {
-        e->panels_view().text_input = panels::TextInput{layer->id, spec->text};
+        e->panels_view().text_input = corvel_app::panels_view::TextInput{layer->id, spec->text};
         const QSignalBlocker quiet(box_);
         box_->setPlainText(qs(spec->text));
         fit_box_height();
     }
-    if (e->panels_view().focus_text_box != panels::TextBoxFocus::none) {
+    if (e->panels_view().focus_text_box != corvel_app::panels_view::TextBoxFocus::none) {
         QTextCursor at = box_->textCursor();
-        if (e->panels_view().focus_text_box == panels::TextBoxFocus::select_all)
+        if (e->panels_view().focus_text_box == corvel_app::panels_view::TextBoxFocus::select_all)
             at.select(QTextCursor::Document);
         else
             at.movePosition(QTextCursor::End);
-        e->panels_view().focus_text_box = panels::TextBoxFocus::none;
+        e->panels_view().focus_text_box = corvel_app::panels_view::TextBoxFocus::none;
         box_->setTextCursor(at);
         box_->setFocus(Qt::OtherFocusReason);
     }

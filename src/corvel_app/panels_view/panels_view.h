@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace corvel_app::editor::panels {
+namespace corvel_app::panels_view {
 
 // The inspector's edge while it is dragged.
 struct PanelResize {
@@ -47,4 +47,4 @@ struct PanelsView {
     std::uint8_t layers_page() const;
 };
 
-}  // namespace corvel_app::editor::panels
+}  // namespace corvel_app::panels_view

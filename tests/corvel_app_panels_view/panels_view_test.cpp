@@ -1,12 +1,12 @@
-#include "corvel_app/editor/panels/view/panels_view.h"
+#include "corvel_app/panels_view/panels_view.h"
 
 #include <gtest/gtest.h>
 
-namespace corvel_app::editor::panels {
+namespace corvel_app::panels_view {
 namespace {
 
 TEST(PanelsView, ANewEditorShowsTheLayersTabWithThePanelsOut) {
-    const PanelsView v;
+    const corvel_app::panels_view::PanelsView v;
     EXPECT_EQ(v.side_panel_tab, 1);
     EXPECT_TRUE(v.panels_visible);
     EXPECT_EQ(v.layers_view, 0);
@@ -21,11 +21,11 @@ TEST(PanelsView, APageThePanelLacksShowsTheLayers) {
         std::uint8_t stored, shown;
     } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {200, 0}, {255, 0}};
     for (const auto& c : cases) {
-        PanelsView v;
+        corvel_app::panels_view::PanelsView v;
         v.layers_view = c.stored;
         EXPECT_EQ(v.layers_page(), c.shown) << int(c.stored);
     }
 }
 
 }  // namespace
-}  // namespace corvel_app::editor::panels
+}  // namespace corvel_app::panels_view

@@ -1,9 +1,0 @@
-#include "corvel_app/editor/panels/view/panels_view.h"
-
-namespace corvel_app::editor::panels {
-
-std::uint8_t PanelsView::layers_page() const {
-    return layers_view <= 2 ? layers_view : 0;
-}
-
-}  // namespace corvel_app::editor::panels
