@@ -14,8 +14,8 @@
 #include "corvel_app/editor/sheets/export_sheet.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
 #include "corvel_app/editor/sheets/selection_sheets.h"
+#include "corvel_app/encode/encode.h"
 #include "corvel_app/ops/masks.h"
-#include "psd/export/encode.h"
 #include "raster/composite.h"
 #include "support/resident.h"
 #include "text_engine/font_context.h"
@@ -99,11 +99,11 @@ constexpr picture_io::ExportFormat formats[] = {
 void BM_BareEncode(benchmark::State& state) {
     const auto format = formats[state.range(0)];
     const raster::Document& doc = rig().editor->current_tab()->document();
-    psd::ExportSettings s;
+    corvel_app::encode::ExportSettings s;
     s.quality = 85;
     s.format = format;
     for (auto _ : state) {
-        auto bytes = psd::encode_document_file(doc, s);
+        auto bytes = corvel_app::encode::encode_document_file(doc, s);
         benchmark::DoNotOptimize(bytes);
     }
     state.SetLabel(sheets::export_format_label(format) + " (baseline)");
@@ -170,14 +170,14 @@ void BM_SizeDrag20(benchmark::State& state) {
 // the drag asks for (99 %, so with the scaled copy an estimate makes too).
 void BM_OneEncodePeak(benchmark::State& state) {
     const raster::Document& doc = rig().editor->current_tab()->document();
-    psd::ExportSettings s;
+    corvel_app::encode::ExportSettings s;
     s.quality = 85;
     s.scale = 0.99f;
     s.format = picture_io::ExportFormat::jpeg;
     double rise = 0;
     for (auto _ : state)
         rise = peak_rise_mib([&] {
-            auto bytes = psd::encode_document_file(doc, s);
+            auto bytes = corvel_app::encode::encode_document_file(doc, s);
             benchmark::DoNotOptimize(bytes);
         });
     state.counters["peak_rise_mib"] = rise;

@@ -9,9 +9,9 @@
 
 #include <cstring>
 
+#include "corvel_app/encode/encode.h"
+#include "corvel_app/encode/encode_steps.h"
 #include "picture_io/export.h"
-#include "psd/export/encode.h"
-#include "psd/export/encode_steps.h"
 #include "vips_side.h"
 
 using namespace raster;
@@ -44,8 +44,8 @@ const Inputs& inputs() {
     return in;
 }
 
-psd::ExportSettings jpeg90() {
-    psd::ExportSettings s;
+corvel_app::encode::ExportSettings jpeg90() {
+    corvel_app::encode::ExportSettings s;
     s.format = picture_io::ExportFormat::jpeg;
     s.quality = 90;
     return s;
@@ -53,8 +53,8 @@ psd::ExportSettings jpeg90() {
 
 // The road before bands: the whole merged picture, its whole samples, then the encoder.
 std::size_t whole_picture_road(const Document& doc) {
-    auto copy = psd::apply_export_settings(doc, jpeg90());
-    auto flat = psd::flatten_for_export(*copy, jpeg90());
+    auto copy = corvel_app::encode::apply_export_settings(doc, jpeg90());
+    auto flat = corvel_app::encode::flatten_for_export(*copy, jpeg90());
     auto bytes = picture_io::encode_export_picture(flat->picture, flat->kind, flat->options);
     return bytes.ok() ? bytes->size() : 0;
 }
@@ -69,7 +69,7 @@ void BM_JpegExport24MP(benchmark::State& state) {
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     std::size_t ours_size = 0, vips_size = 0, before_size = 0;
     const auto ours = [&] {
-        auto bytes = psd::encode_document_file(in.doc, jpeg90());
+        auto bytes = corvel_app::encode::encode_document_file(in.doc, jpeg90());
         ours_size = bytes.ok() ? bytes->size() : 0;
     };
     const auto vips_save = [&] {

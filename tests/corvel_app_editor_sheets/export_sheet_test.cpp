@@ -10,8 +10,8 @@
 
 #include "corvel_app/editor/handlers/task_files.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
+#include "corvel_app/encode/encode_steps.h"
 #include "corvel_app_editor_handlers/canvas_rig.h"
-#include "psd/export/encode_steps.h"
 #include "support/manual_executor.h"
 #include "support/temp_folder.h"
 
@@ -75,7 +75,8 @@ TEST(ExportSheet, PixelSizeIsWhatTheEncoderWrites) {
         const auto [w, h] = export_pixel_size(c.w, c.h, c.scale, c.f);
         EXPECT_EQ(w, c.ew) << c.w << " " << c.scale;
         EXPECT_EQ(h, c.eh) << c.h << " " << c.scale;
-        const psd::ExportSize e = psd::export_size(c.w, c.h, c.scale, c.f);
+        const corvel_app::encode::ExportSize e =
+            corvel_app::encode::export_size(c.w, c.h, c.scale, c.f);
         EXPECT_EQ(w, e.width);
         EXPECT_EQ(h, e.height);
     }

@@ -19,21 +19,22 @@ using test_support::read_file;
 using test_support::TempFolder;
 using test_support::write_file;
 
-psd::ExportSettings settings(ExportFormat f, float scale = 1.0f) {
-    psd::ExportSettings s;
+corvel_app::encode::ExportSettings settings(ExportFormat f, float scale = 1.0f) {
+    corvel_app::encode::ExportSettings s;
     s.format = f;
     s.scale = scale;
     return s;
 }
 
-std::string encoded(const raster::Document& doc, const psd::ExportSettings& s) {
-    auto b = psd::encode_document_file(doc, s);
+std::string encoded(const raster::Document& doc, const corvel_app::encode::ExportSettings& s) {
+    auto b = corvel_app::encode::encode_document_file(doc, s);
     EXPECT_TRUE(b.ok()) << b.error();
     return b.ok() ? std::string(b->begin(), b->end()) : std::string();
 }
 
-std::string encoded_error(const raster::Document& doc, const psd::ExportSettings& s) {
-    auto b = psd::encode_document_file(doc, s);
+std::string encoded_error(const raster::Document& doc,
+                          const corvel_app::encode::ExportSettings& s) {
+    auto b = corvel_app::encode::encode_document_file(doc, s);
     EXPECT_FALSE(b.ok());
     return b.ok() ? std::string() : b.error();
 }

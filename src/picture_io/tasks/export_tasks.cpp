@@ -7,16 +7,17 @@
 
 namespace picture_io::tasks {
 
-std::optional<std::uint64_t> export_size_task(raster::Document doc, psd::ExportSettings settings) {
-    auto bytes = psd::encode_document_file(doc, settings);
+std::optional<std::uint64_t> export_size_task(raster::Document doc,
+                                              corvel_app::encode::ExportSettings settings) {
+    auto bytes = corvel_app::encode::encode_document_file(doc, settings);
     if (!bytes) return std::nullopt;
     return std::uint64_t(bytes->size());
 }
 
-common::Result<std::uint64_t, ExportFailure> quick_export_task(raster::Document doc,
-                                                               std::filesystem::path target,
-                                                               psd::ExportSettings settings) {
-    auto bytes = psd::encode_document_file(doc, settings);
+common::Result<std::uint64_t, ExportFailure> quick_export_task(
+    raster::Document doc, std::filesystem::path target,
+    corvel_app::encode::ExportSettings settings) {
+    auto bytes = corvel_app::encode::encode_document_file(doc, settings);
     if (!bytes) return common::err(ExportFailure{std::nullopt, std::move(bytes).error()});
     doc = raster::Document{};  // only the bytes are needed from here on
     const auto refused = [](common::FileFailure f) {
@@ -46,7 +47,7 @@ corvel_app::actions::Colours DocumentFolderRunServices::black_and_white(
 }
 
 common::Result<std::string> DocumentFolderRunServices::encode(const raster::Document& doc) {
-    auto bytes = psd::encode_document_file(doc, settings_);
+    auto bytes = corvel_app::encode::encode_document_file(doc, settings_);
     if (!bytes) return common::err(std::move(bytes).error());
     return std::string(bytes->begin(), bytes->end());
 }

@@ -10,13 +10,14 @@
 #include "common/files.h"
 #include "common/result.h"
 #include "corvel_app/actions/folder_run.h"
-#include "psd/export/encode.h"
+#include "corvel_app/encode/encode.h"
 #include "raster/document.h"
 
 namespace picture_io::tasks {
 
 // The length of the encoded file; none when encoding fails.
-std::optional<std::uint64_t> export_size_task(raster::Document doc, psd::ExportSettings settings);
+std::optional<std::uint64_t> export_size_task(raster::Document doc,
+                                              corvel_app::encode::ExportSettings settings);
 
 // Why an export was not written: the writer's refusal, which the caller words around the
 // user's file (never the hidden temporary), or else the encoder's display text.
@@ -27,15 +28,16 @@ struct ExportFailure {
 
 // Encodes, then writes the bytes over `target` atomically (no backup). The byte count, or why
 // not; an encoding failure touches no file.
-common::Result<std::uint64_t, ExportFailure> quick_export_task(raster::Document doc,
-                                                               std::filesystem::path target,
-                                                               psd::ExportSettings settings);
+common::Result<std::uint64_t, ExportFailure> quick_export_task(
+    raster::Document doc, std::filesystem::path target,
+    corvel_app::encode::ExportSettings settings);
 
 // The folder run's services: documents read as the editor opens files, results encoded with
 // the run's export settings.
 class DocumentFolderRunServices final : public corvel_app::actions::FolderRunServices {
   public:
-    DocumentFolderRunServices(std::shared_ptr<raster::TilePool> pool, psd::ExportSettings settings)
+    DocumentFolderRunServices(std::shared_ptr<raster::TilePool> pool,
+                              corvel_app::encode::ExportSettings settings)
         : pool_(std::move(pool)), settings_(settings) {}
     common::Result<raster::Document> open_document(const std::filesystem::path& file) override;
     corvel_app::actions::Colours black_and_white(const raster::Document& doc) override;
@@ -44,7 +46,7 @@ class DocumentFolderRunServices final : public corvel_app::actions::FolderRunSer
 
   private:
     std::shared_ptr<raster::TilePool> pool_;
-    psd::ExportSettings settings_;
+    corvel_app::encode::ExportSettings settings_;
 };
 
 }  // namespace picture_io::tasks

@@ -72,8 +72,8 @@ void BackgroundFileTasks::run_folder(std::vector<actions::Step> steps, fs::path 
     tasks::StepExecutor* executor = &executor_;
     auto input = std::make_shared<actions::FolderRunInput>(
         actions::FolderRunInput{std::move(steps), std::move(pictures), std::move(results)});
-    const psd::ExportSettings settings{options.scale, options.background, options.quality,
-                                       options.format};
+    const corvel_app::encode::ExportSettings settings{options.scale, options.background,
+                                                      options.quality, options.format};
     executor_.background([executor, pool = pool_, input, settings, done = std::move(done)] {
         picture_io::tasks::DocumentFolderRunServices io(pool, settings);
         actions::ImageOperations ops;
@@ -88,8 +88,8 @@ void BackgroundFileTasks::export_document(raster::Document document, fs::path ta
                                           std::function<void(ExportOutcome)> done) {
     tasks::StepExecutor* executor = &executor_;
     auto doc = std::make_shared<raster::Document>(std::move(document));
-    const psd::ExportSettings settings{options.scale, options.background, options.quality,
-                                       options.format};
+    const corvel_app::encode::ExportSettings settings{options.scale, options.background,
+                                                      options.quality, options.format};
     executor_.background(
         [executor, doc, target = std::move(target), settings, done = std::move(done)] {
             auto written = std::make_shared<common::Result<std::uint64_t, ExportFailure>>(

@@ -28,7 +28,8 @@ bool heic_export_available() {
 EstimateEncoder export_estimate_encoder() {
     return [](raster::Document doc, ExportOptions o) {
         return picture_io::tasks::export_size_task(
-            std::move(doc), psd::ExportSettings{o.scale, o.background, o.quality, o.format});
+            std::move(doc),
+            corvel_app::encode::ExportSettings{o.scale, o.background, o.quality, o.format});
     };
 }
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "colour/profile.h"
+#include "corvel_app/encode/encode_steps.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "fixture.h"
 #include "l10n/edit_texts.h"
-#include "psd/export/encode_steps.h"
 #include "psd/import.h"
 #include "records/layer_extra.h"
 #include "support/temp_folder.h"
@@ -30,7 +30,7 @@ TEST(ExportSettings, ScaleRoundsHalfAwayAndStaysWithinTheSideLimits) {
         std::uint32_t w, h;
         float scale;
         ExportFormat format;
-        psd::ExportSize want;
+        corvel_app::encode::ExportSize want;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -47,14 +47,14 @@ TEST(ExportSettings, ScaleRoundsHalfAwayAndStaysWithinTheSideLimits) {
         {0, 7, 3.0f, ExportFormat::png, {1, 21}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(psd::export_size(c.w, c.h, c.scale, c.format), c.want)
+        EXPECT_EQ(corvel_app::encode::export_size(c.w, c.h, c.scale, c.format), c.want)
             << c.w << "x" << c.h << " at " << c.scale;
 }
 
 TEST(ExportSettings, QualityAndDepthPerFormat) {
-    EXPECT_EQ(psd::export_quality(0), 1);
-    EXPECT_EQ(psd::export_quality(250), 100);
-    EXPECT_EQ(psd::export_quality(55), 55);
+    EXPECT_EQ(corvel_app::encode::export_quality(0), 1);
+    EXPECT_EQ(corvel_app::encode::export_quality(250), 100);
+    EXPECT_EQ(corvel_app::encode::export_quality(55), 55);
 
     struct Case {
         SampleDepth depth;
@@ -76,12 +76,12 @@ TEST(ExportSettings, QualityAndDepthPerFormat) {
     for (const Case& c : cases) {
         // What the encoder is handed, not only the rule.
         const raster::Document doc = block_document(ColourMode::rgb, c.depth, 20, 10);
-        psd::ExportSettings s;
+        corvel_app::encode::ExportSettings s;
         s.format = c.format;
         s.quality = 0;
-        auto copy = psd::apply_export_settings(doc, s);
+        auto copy = corvel_app::encode::apply_export_settings(doc, s);
         ASSERT_TRUE(copy.ok());
-        auto flat = psd::flatten_for_export(*copy, s);
+        auto flat = corvel_app::encode::flatten_for_export(*copy, s);
         ASSERT_TRUE(flat.ok()) << flat.error();
         EXPECT_EQ(flat->picture.samples.depth(), c.want) << int(c.depth) << " as " << int(c.format);
         EXPECT_EQ(flat->picture.extra_channels, 1);
@@ -99,9 +99,9 @@ TEST(ExportSettings, ScaleWorksOnACopy) {
     doc.layers[0].vector_mask = vm;
     doc.layers[0].mask = raster::Mask::create(pool(), true);
     const auto before = document_hash(doc);
-    psd::ExportSettings s;
+    corvel_app::encode::ExportSettings s;
     s.scale = 0.5f;
-    auto copy = psd::apply_export_settings(doc, s);
+    auto copy = corvel_app::encode::apply_export_settings(doc, s);
     ASSERT_TRUE(copy.ok());
     EXPECT_EQ(copy->width, 51u);
     EXPECT_EQ(copy->height, 50u);
@@ -117,11 +117,11 @@ TEST(ExportSettings, ScaleWorksOnACopy) {
 
     // Down to a single pixel (too strong a reduction for one resampling pass), which still encodes.
     s.scale = 0.0001f;
-    auto tiny = psd::apply_export_settings(doc, s);
+    auto tiny = corvel_app::encode::apply_export_settings(doc, s);
     ASSERT_TRUE(tiny.ok());
     EXPECT_EQ(tiny->width, 1u);
     EXPECT_EQ(tiny->height, 1u);
-    EXPECT_TRUE(psd::encode_document_file(doc, s).ok());
+    EXPECT_TRUE(corvel_app::encode::encode_document_file(doc, s).ok());
 }
 
 // Shape layers are drawn again from their scaled specs, so their edges stay sharp.
@@ -134,9 +134,9 @@ TEST(ExportSettings, ScaleDrawsShapeLayersAgain) {
     spec.x0 = 20, spec.y0 = 10, spec.x1 = 60, spec.y1 = 30;
     spec.fill = records::Rgb{1, 0, 0};
     const std::uint32_t id = corvel_app::ops::add_shape_layer(doc, std::nullopt, spec);
-    psd::ExportSettings s;
+    corvel_app::encode::ExportSettings s;
     s.scale = 0.5f;
-    auto copy = psd::apply_export_settings(doc, s);
+    auto copy = corvel_app::encode::apply_export_settings(doc, s);
     ASSERT_TRUE(copy.ok());
     const raster::Layer* layer = raster::find_layer_by_id(*copy, id);
     ASSERT_TRUE(layer);
@@ -154,27 +154,27 @@ TEST(ExportSettings, ScaleDrawsShapeLayersAgain) {
 
 TEST(ExportSettings, TooLargeIsRefusedWithTheLocalisedText) {
     const raster::Document doc = block_document(ColourMode::rgb, SampleDepth::u8, 1000, 1000);
-    psd::ExportSettings s;
+    corvel_app::encode::ExportSettings s;
     s.scale = 100.0f;  // 60000 x 60000
-    auto r = psd::encode_document_file(doc, s);
+    auto r = corvel_app::encode::encode_document_file(doc, s);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "That is too large.");
     {
         LanguageGuard de(1);
-        auto g = psd::encode_document_file(doc, s);
+        auto g = corvel_app::encode::encode_document_file(doc, s);
         ASSERT_FALSE(g.ok());
         EXPECT_EQ(g.error(), std::string(l10n::edit_table.in(1).too_large));
         EXPECT_EQ(g.error(), "Das ist zu groß.");
     }
     s.format = ExportFormat::psd;  // not scaled, so nothing to refuse
-    EXPECT_TRUE(psd::encode_document_file(doc, s).ok());
+    EXPECT_TRUE(corvel_app::encode::encode_document_file(doc, s).ok());
 }
 
 // A flat export whose picture would not fit beside the pool is refused before anything is
 // composited; a small one of the same pool goes through.
 TEST(ExportSettings, FlatExportIsRefusedBeforeCompositing) {
     auto small = raster::TilePool::create(16ULL << 20);  // the working memory is then 64 MiB
-    EXPECT_EQ(psd::flat_export_limit(small.get()), 64ULL << 20);
+    EXPECT_EQ(corvel_app::encode::flat_export_limit(small.get()), 64ULL << 20);
     raster::Document doc;
     doc.pool = small;
     doc.width = 5000;
@@ -182,28 +182,28 @@ TEST(ExportSettings, FlatExportIsRefusedBeforeCompositing) {
     auto fill = std::make_shared<const raster::Fill>(raster::SolidFill{{0.2f, 0.4f, 0.6f}});
     doc.layers.push_back(raster::Layer::make(1, "Fill", raster::FillContent{fill}));
     doc.next_layer_id = 2;
-    EXPECT_EQ(
-        psd::flat_export_bytes(5000, 4000, ColourMode::rgb, SampleDepth::u8, ExportFormat::png),
-        80'000'000u);
-    EXPECT_EQ(
-        psd::flat_export_bytes(5000, 4000, ColourMode::cmyk, SampleDepth::f16, ExportFormat::tiff),
-        320'000'000u);  // CMYK becomes RGB, half floats 32-bit floats
+    EXPECT_EQ(corvel_app::encode::flat_export_bytes(5000, 4000, ColourMode::rgb, SampleDepth::u8,
+                                                    ExportFormat::png),
+              80'000'000u);
+    EXPECT_EQ(corvel_app::encode::flat_export_bytes(5000, 4000, ColourMode::cmyk, SampleDepth::f16,
+                                                    ExportFormat::tiff),
+              320'000'000u);  // CMYK becomes RGB, half floats 32-bit floats
     for (ExportFormat f : {ExportFormat::png, ExportFormat::jpeg, ExportFormat::gif}) {
-        psd::ExportSettings s;
+        corvel_app::encode::ExportSettings s;
         s.format = f;
-        auto r = psd::encode_document_file(doc, s);
+        auto r = corvel_app::encode::encode_document_file(doc, s);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "That is too large.");
     }
     EXPECT_EQ(small->resident_bytes(), 0u);
     EXPECT_EQ(small->tiles_written(), 0u);
     // Scaled down far enough it fits, and the refusal is decided on the scaled size.
-    psd::ExportSettings half;
+    corvel_app::encode::ExportSettings half;
     half.scale = 0.5f;
-    EXPECT_TRUE(psd::encode_document_file(doc, half).ok());
-    psd::ExportSettings up;
+    EXPECT_TRUE(corvel_app::encode::encode_document_file(doc, half).ok());
+    corvel_app::encode::ExportSettings up;
     up.scale = 1.5f;
-    auto r = psd::encode_document_file(doc, up);
+    auto r = corvel_app::encode::encode_document_file(doc, up);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "That is too large.");
 }
@@ -213,11 +213,11 @@ TEST(ExportSettings, MatteGoesUnderJpegAndBmpOnly) {
     for (ExportFormat f :
          {ExportFormat::png, ExportFormat::jpeg, ExportFormat::webp, ExportFormat::tiff,
           ExportFormat::psd, ExportFormat::heic, ExportFormat::gif, ExportFormat::bmp}) {
-        psd::ExportSettings s;
+        corvel_app::encode::ExportSettings s;
         s.format = f;
         s.scale = 2.0f;
         s.matte = {1.0f, 0.5f, 0.0f};
-        auto copy = psd::apply_export_settings(doc, s);
+        auto copy = corvel_app::encode::apply_export_settings(doc, s);
         ASSERT_TRUE(copy.ok());
         const bool matte = f == ExportFormat::jpeg || f == ExportFormat::bmp;
         ASSERT_EQ(copy->layers.size(), matte ? 2u : 1u) << int(f);
@@ -234,7 +234,7 @@ TEST(ExportSettings, MatteGoesUnderJpegAndBmpOnly) {
         EXPECT_EQ(std::get<raster::SolidFill>(*fill->fill).color,
                   (std::vector<float>{1.0f, 0.5f, 0.0f}));
         // The transparent strip now shows the matte.
-        auto flat = psd::flatten_for_export(*copy, s);
+        auto flat = corvel_app::encode::flatten_for_export(*copy, s);
         ASSERT_TRUE(flat.ok());
         const auto& p = flat->picture;
         EXPECT_NEAR(p.samples.get_f32(0), 1.0f, 1e-3f);
@@ -249,11 +249,11 @@ TEST(ExportSettings, MatteGoesUnderJpegAndBmpOnly) {
 // A PSD export keeps the size and the layers, with no matte, whatever the settings say.
 TEST(ExportSettings, PsdKeepsSizeAndGetsNoMatte) {
     const raster::Document doc = block_document(ColourMode::rgb, SampleDepth::u16, 64, 32);
-    psd::ExportSettings s;
+    corvel_app::encode::ExportSettings s;
     s.format = ExportFormat::psd;
     s.scale = 2.0f;
     s.matte = {0, 0, 0};
-    auto bytes = psd::encode_document_file(doc, s);
+    auto bytes = corvel_app::encode::encode_document_file(doc, s);
     ASSERT_TRUE(bytes.ok()) << bytes.error();
     auto back = psd::import_psd_document(*bytes, raster::DecodeLimits::opening(), pool());
     ASSERT_TRUE(back.ok());
@@ -274,11 +274,11 @@ TEST(ExportSettings, CmykAndLabBecomeSrgb) {
     for (ColourMode mode : {ColourMode::cmyk, ColourMode::lab}) {
         raster::Document doc = block_document(mode, SampleDepth::u8, 40, 20);
         doc.metadata.icc = std::vector<std::uint8_t>{1, 2, 3};  // whatever the file held
-        psd::ExportSettings s;
+        corvel_app::encode::ExportSettings s;
         s.format = ExportFormat::png;
-        auto copy = psd::apply_export_settings(doc, s);
+        auto copy = corvel_app::encode::apply_export_settings(doc, s);
         ASSERT_TRUE(copy.ok());
-        auto flat = psd::flatten_for_export(*copy, s);
+        auto flat = corvel_app::encode::flatten_for_export(*copy, s);
         ASSERT_TRUE(flat.ok()) << flat.error();
         const raster::FlatPicture& p = flat->picture;
         EXPECT_EQ(p.mode, ColourMode::rgb);
@@ -330,8 +330,8 @@ TEST(ExportSettings, GreyAndRgbCarryAMatchingProfileOnly) {
         raster::Document doc = block_document(c.mode, SampleDepth::u8, 8, 8);
         if (c.with_profile) doc.profile = colour::srgb_profile();
         doc.metadata.icc = c.kept;
-        psd::ExportSettings s;
-        auto flat = psd::flatten_for_export(doc, s);
+        corvel_app::encode::ExportSettings s;
+        auto flat = corvel_app::encode::flatten_for_export(doc, s);
         ASSERT_TRUE(flat.ok());
         EXPECT_EQ(flat->options.metadata.icc, c.want);
         EXPECT_EQ(flat->options.metadata.resolution, 150.0);
@@ -346,13 +346,13 @@ TEST(ExportSettings, LostTilesFailTheExport) {
         raster::Document doc = block_document(ColourMode::gray, SampleDepth::u8, 300, 300, p);
         p->set_budget(1);
         p->faults().read = 1;
-        psd::ExportSettings s;
-        auto r = psd::encode_document_file(doc, s);
+        corvel_app::encode::ExportSettings s;
+        auto r = corvel_app::encode::encode_document_file(doc, s);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "some pixels could not be read back from the scratch file (Blocks)");
         // Known lost before encoding: refused at once, in every format.
         s.format = ExportFormat::psd;
-        auto again = psd::encode_document_file(doc, s);
+        auto again = corvel_app::encode::encode_document_file(doc, s);
         ASSERT_FALSE(again.ok());
         EXPECT_EQ(again.error(), r.error());
     }
@@ -374,14 +374,14 @@ TEST(ExportSettings, LostTileOfTheFlatPictureFailsTheExport) {
                                            std::pair{ColourMode::rgb, ExportFormat::jpeg}}) {
             doc.mode = mode;
             p->faults().read = 1;
-            psd::ExportSettings s;
+            corvel_app::encode::ExportSettings s;
             s.format = format;
-            auto r = psd::encode_document_file(doc, s);
+            auto r = corvel_app::encode::encode_document_file(doc, s);
             ASSERT_FALSE(r.ok()) << int(mode) << " " << int(format);
             EXPECT_EQ(r.error(),
                       "some pixels could not be read back from the scratch file (an earlier edit)");
-            EXPECT_TRUE(
-                psd::encode_document_file(doc, s).ok());  // nothing of the document was lost
+            EXPECT_TRUE(corvel_app::encode::encode_document_file(doc, s)
+                            .ok());  // nothing of the document was lost
         }
     }
 }

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "corvel_app/encode/encode_steps.h"
 #include "fixture.h"
 #include "picture_io/export.h"
-#include "psd/export/encode_steps.h"
 #include "records/adjust/adjustment.h"
 
 namespace {
@@ -20,10 +20,10 @@ using namespace export_test;
 
 // The whole-picture road: the merged picture whole, then the encoder over all of it.
 std::vector<std::uint8_t> whole_picture_jpeg(const raster::Document& doc,
-                                             const psd::ExportSettings& s) {
-    auto copy = psd::apply_export_settings(doc, s);
+                                             const corvel_app::encode::ExportSettings& s) {
+    auto copy = corvel_app::encode::apply_export_settings(doc, s);
     EXPECT_TRUE(copy.ok());
-    auto flat = psd::flatten_for_export(*copy, s);
+    auto flat = corvel_app::encode::flatten_for_export(*copy, s);
     EXPECT_TRUE(flat.ok());
     auto bytes = picture_io::encode_export_picture(flat->picture, flat->kind, flat->options);
     EXPECT_TRUE(bytes.ok());
@@ -87,12 +87,12 @@ TEST(JpegBands, TheFileIsTheWholePictureRoadsToTheByte) {
     cases[9].doc.metadata.exif = exif_with_orientation(6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        psd::ExportSettings s;
+        corvel_app::encode::ExportSettings s;
         s.format = ExportFormat::jpeg;
         s.scale = c.scale;
         s.quality = c.quality;
         s.matte = {0.9f, 0.3f, 0.1f};
-        auto banded = psd::encode_document_file(c.doc, s);
+        auto banded = corvel_app::encode::encode_document_file(c.doc, s);
         ASSERT_TRUE(banded.ok()) << banded.error();
         const std::vector<std::uint8_t> whole = whole_picture_jpeg(c.doc, s);
         ASSERT_FALSE(whole.empty());

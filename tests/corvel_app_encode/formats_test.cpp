@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "corvel_app/encode/encode_steps.h"
 #include "fixture.h"
 #include "picture_io/heic.h"
-#include "psd/export/encode_steps.h"
 #include "support/oracle.h"
 #include "support/temp_folder.h"
 
@@ -81,10 +81,11 @@ Tolerance tolerance(ExportFormat f) {
 }
 
 // The composite of the prepared copy, straight RGBA floats: what the file should show.
-raster::FloatBuffer expected_pixels(const raster::Document& doc, const psd::ExportSettings& s) {
-    auto copy = psd::apply_export_settings(doc, s);
+raster::FloatBuffer expected_pixels(const raster::Document& doc,
+                                    const corvel_app::encode::ExportSettings& s) {
+    auto copy = corvel_app::encode::apply_export_settings(doc, s);
     EXPECT_TRUE(copy.ok());
-    auto flat = psd::flatten_for_export(*copy, s);
+    auto flat = corvel_app::encode::flatten_for_export(*copy, s);
     EXPECT_TRUE(flat.ok());
     const raster::FlatPicture& p = flat->picture;
     raster::FloatBuffer b = raster::FloatBuffer::filled(p.width, p.height, 4, 0.0f);
@@ -190,12 +191,12 @@ void export_everywhere(raster::Document doc, const char* label) {
     for (ExportFormat f : all_formats) {
         SCOPED_TRACE(std::string(label) + " as " + std::string(picture_io::extension(f)));
         if (f == ExportFormat::heic && !picture_io::heic_encoding_available()) continue;
-        psd::ExportSettings s;
+        corvel_app::encode::ExportSettings s;
         s.format = f;
         s.scale = 0.5f;
         s.matte = {1.0f, 0.5f, 0.0f};
         s.quality = 92;
-        auto bytes = psd::encode_document_file(doc, s);
+        auto bytes = corvel_app::encode::encode_document_file(doc, s);
         ASSERT_TRUE(bytes.ok()) << bytes.error();
         const fs::path file = tmp.path / ("out." + std::string(picture_io::extension(f)));
         test_support::write_file(file, std::string(bytes->begin(), bytes->end()));
@@ -288,10 +289,10 @@ TEST(ExportFiles, JpegQualityIsBroughtIntoRange) {
     const raster::Document doc = block_document(ColourMode::rgb, SampleDepth::u8, 64, 64);
     test_support::TempFolder tmp("lumara-export");
     const auto quality_of = [&](std::uint8_t q) {
-        psd::ExportSettings s;
+        corvel_app::encode::ExportSettings s;
         s.format = ExportFormat::jpeg;
         s.quality = q;
-        auto bytes = psd::encode_document_file(doc, s);
+        auto bytes = corvel_app::encode::encode_document_file(doc, s);
         EXPECT_TRUE(bytes.ok());
         const fs::path file = tmp.path / ("q" + std::to_string(q) + ".jpg");
         test_support::write_file(file, std::string(bytes->begin(), bytes->end()));

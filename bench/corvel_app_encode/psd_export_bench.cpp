@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "psd/export/encode.h"
-#include "psd/export/encode_steps.h"
+#include "corvel_app/encode/encode.h"
+#include "corvel_app/encode/encode_steps.h"
 #include "psd/writer_document.h"
 #include "psd/writer_sink.h"
 
@@ -57,11 +57,11 @@ double memcpy_seconds() {
 // The same picture as the export hands the encoder, made once (the time of making it goes to
 // `flatten`).
 double bare_encoder_seconds(picture_io::ExportFormat format, double& flatten) {
-    psd::ExportSettings s;
+    corvel_app::encode::ExportSettings s;
     s.format = format;
     const auto f0 = std::chrono::steady_clock::now();
-    auto copy = psd::apply_export_settings(document(), s);
-    auto flat = psd::flatten_for_export(*copy, s);
+    auto copy = corvel_app::encode::apply_export_settings(document(), s);
+    auto flat = corvel_app::encode::flatten_for_export(*copy, s);
     flatten = seconds_since(f0);
     if (!flat) return 0;
     const auto t0 = std::chrono::steady_clock::now();
@@ -81,7 +81,7 @@ double bare_writer_seconds() {
 
 void run_export(benchmark::State& state, picture_io::ExportFormat format) {
     const raster::Document& doc = document();
-    psd::ExportSettings s;
+    corvel_app::encode::ExportSettings s;
     s.format = format;
     double flatten = 0;
     const double bare = format == picture_io::ExportFormat::psd
@@ -90,7 +90,7 @@ void run_export(benchmark::State& state, picture_io::ExportFormat format) {
     const double copy = memcpy_seconds();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        auto bytes = psd::encode_document_file(doc, s);
+        auto bytes = corvel_app::encode::encode_document_file(doc, s);
         const double secs = seconds_since(t0);
         if (!bytes) {
             state.SkipWithError(bytes.error().c_str());

@@ -1,4 +1,4 @@
-#include "psd/export/encode.h"
+#include "corvel_app/encode/encode.h"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "colour/profile.h"
+#include "corvel_app/encode/encode_steps.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/edit_texts.h"
-#include "psd/export/encode_steps.h"
 #include "psd/writer_document.h"
 #include "psd/writer_sink.h"
 #include "raster/colour_mode.h"
@@ -24,7 +24,7 @@
 #include "raster/resample.h"
 #include "raster/tiled_image.h"
 
-namespace psd {
+namespace corvel_app::encode {
 
 namespace {
 
@@ -382,8 +382,9 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster:
     if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
         return common::err(lost.error().message());
     if (settings.format == ExportFormat::psd) {
-        PsdMemorySink sink;
-        if (auto w = write_psd_document(*copy, sink); !w) return common::err(w.error().message());
+        psd::PsdMemorySink sink;
+        if (auto w = psd::write_psd_document(*copy, sink); !w)
+            return common::err(w.error().message());
         return sink.take();
     }
     std::vector<std::uint8_t> bytes;
@@ -418,4 +419,4 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
     }
 }
 
-}  // namespace psd
+}  // namespace corvel_app::encode

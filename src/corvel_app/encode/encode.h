@@ -10,7 +10,7 @@
 #include "picture_io/export.h"
 #include "raster/document.h"
 
-namespace psd {
+namespace corvel_app::encode {
 
 struct ExportSettings {
     float scale = 1.0f;
@@ -25,4 +25,4 @@ struct ExportSettings {
 common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
     const raster::Document& doc, const ExportSettings& settings);
 
-}  // namespace psd
+}  // namespace corvel_app::encode

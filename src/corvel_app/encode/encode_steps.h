@@ -6,11 +6,11 @@
 #include <string>
 
 #include "common/result.h"
+#include "corvel_app/encode/encode.h"
 #include "picture_io/export.h"
-#include "psd/export/encode.h"
 #include "raster/document.h"
 
-namespace psd {
+namespace corvel_app::encode {
 
 // Sides are kept within 1..60000 and an export holds at most this many pixels.
 inline constexpr std::uint32_t max_export_side = 60000;
@@ -63,4 +63,4 @@ picture_io::EncodeOptions export_options(const raster::Document& copy,
 common::Result<FlatExport, std::string> flatten_for_export(const raster::Document& copy,
                                                            const ExportSettings& settings);
 
-}  // namespace psd
+}  // namespace corvel_app::encode
