@@ -10,7 +10,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/task_files.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
-#include "picture_io/tasks/file_tasks.h"
+#include "corvel_app/file_tasks/file_tasks.h"
 #include "raster/tile_pool.h"
 
 namespace {
@@ -64,7 +64,7 @@ raster::Document layered(std::uint32_t side, int layers) {
 fs::path psd_file(int layers) {
     const fs::path p = scratch() / ("layers" + std::to_string(layers) + ".psd");
     if (!fs::exists(p)) {
-        auto failed = picture_io::tasks::save_document_task(layered(2048, layers), p, false);
+        auto failed = corvel_app::file_tasks::save_document_task(layered(2048, layers), p, false);
         if (failed) std::abort();
     }
     return p;
@@ -124,8 +124,8 @@ struct Journal {
         set = corvel_app::document::open_journal_chunk_set(folder, 1).value();
     }
     std::uint64_t write() {
-        auto r = picture_io::tasks::write_journal_task({doc.shallow_clone(), 1u, std::nullopt},
-                                                       std::move(set));
+        auto r = corvel_app::file_tasks::write_journal_task({doc.shallow_clone(), 1u, std::nullopt},
+                                                            std::move(set));
         set = std::move(r.target);
         return r.written ? r.written->bytes : 0;
     }

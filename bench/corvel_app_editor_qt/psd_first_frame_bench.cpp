@@ -29,7 +29,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
-#include "picture_io/tasks/file_tasks.h"
+#include "corvel_app/file_tasks/file_tasks.h"
 #include "shell/app_record.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
@@ -122,7 +122,7 @@ double bare_paint_ms(Window& w) {
 // The program's read of the file alone, as the open task runs it, into a fresh pool.
 double read_ms(const std::string& path) {
     const Clock::time_point t = Clock::now();
-    auto read = picture_io::tasks::read_document_file(
+    auto read = corvel_app::file_tasks::read_document_file(
         path, raster::TilePool::create(raster::TilePool::unlimited));
     const double ms = ms_since(t);
     return read ? ms : -1;

@@ -44,7 +44,7 @@ std::vector<std::uint8_t> read(const std::string& path) {
 
 void BM_HeaderBomb(benchmark::State& state, const char* file, double announced_mib) {
     const auto bytes =
-        read(std::string(LUMARA_SOURCE_DIR) + "/tests/picture_io_tasks/bombs/" + file);
+        read(std::string(LUMARA_SOURCE_DIR) + "/tests/corvel_app_file_tasks/bombs/" + file);
     if (bytes.empty()) {
         state.SkipWithError("fixture missing");
         return;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "common/pool.h"
-#include "picture_io/tasks/file_tasks.h"
+#include "corvel_app/file_tasks/file_tasks.h"
 #include "psd/import.h"
 #include "support/gimp_batch.h"
 #include "support/layered_psd.h"
@@ -53,7 +53,7 @@ struct OpenRun {
 // The program's open of a file, as the importer's answer.
 psd::ReadResult<raster::Document> read_from_file(const std::string& path,
                                                  std::shared_ptr<raster::TilePool> pool) {
-    auto opened = picture_io::tasks::read_document_file(path, std::move(pool));
+    auto opened = corvel_app::file_tasks::read_document_file(path, std::move(pool));
     if (!opened) return common::err(psd::ReadError::damaged("the file did not open"));
     return std::move(opened->document);
 }

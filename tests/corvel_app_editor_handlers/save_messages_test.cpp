@@ -16,7 +16,7 @@ namespace corvel_app::editor::handlers {
 namespace {
 
 namespace fs = std::filesystem;
-using picture_io::tasks::SaveFailure;
+using corvel_app::file_tasks::SaveFailure;
 using Kind = common::FileFailure::Kind;
 using Step = SaveFailure::Step;
 

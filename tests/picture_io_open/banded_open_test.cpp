@@ -344,7 +344,8 @@ TEST(BandedOpen, FuzzCorpusAndHeaderBombsOpenAlike) {
     };
     test_support::replay_corpus("flat_picture", both);
     EXPECT_GT(seen, 10u);
-    const std::filesystem::path bombs = test_support::source_dir() / "tests/picture_io_tasks/bombs";
+    const std::filesystem::path bombs =
+        test_support::source_dir() / "tests/corvel_app_file_tasks/bombs";
     for (const auto& e : std::filesystem::directory_iterator(bombs)) {
         SCOPED_TRACE(e.path().filename().string());
         std::ifstream f(e.path(), std::ios::binary);

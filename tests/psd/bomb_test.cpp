@@ -4,11 +4,11 @@
 
 #include <fstream>
 
+#include "corvel_app/file_tasks/file_tasks.h"
 #include "l10n/picture_io_texts.h"
 #include "picture_io/decode.h"
 #include "picture_io/open/open.h"
 #include "picture_io/open_error.h"
-#include "picture_io/tasks/file_tasks.h"
 #include "psd/import.h"
 #include "psd_builder.h"
 #include "support/largest_allocation.h"
@@ -95,7 +95,7 @@ TEST(PsdBomb, HugeCanvasWithLittleDataIsRefusedWithBoundedMemory) {
             std::ofstream out(path, std::ios::binary);
             out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
-        auto opened = picture_io::tasks::read_document_file(path, pool());
+        auto opened = corvel_app::file_tasks::read_document_file(path, pool());
         ASSERT_FALSE(opened.ok()) << c.what;
         EXPECT_EQ(opened.error().kind, picture_io::PictureOpenError::Kind::damaged) << c.what;
 

@@ -16,9 +16,9 @@
 #include "corvel_app/editor/tasks/editor_step_host.h"
 #include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
+#include "corvel_app/file_tasks/selection_task.h"
 #include "corvel_app/ops/refusal.h"
 #include "l10n/inspector_texts.h"
-#include "picture_io/tasks/selection_task.h"
 #include "records/saved_channels.h"
 
 namespace corvel_app::editor::handlers {
@@ -92,8 +92,8 @@ void load_saved_selection(Editor& editor, bool saved, std::size_t index, std::ui
     const std::uint32_t tab_id = tab->id;
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     const auto read = [doc, saved, index]() -> std::optional<Selection> {
-        if (saved) return picture_io::tasks::load_saved_selection_task(*doc, index);
-        return picture_io::tasks::colour_channel_mask(*doc, index);
+        if (saved) return corvel_app::file_tasks::load_saved_selection_task(*doc, index);
+        return corvel_app::file_tasks::colour_channel_mask(*doc, index);
     };
     ExecutorPort* executor = editor.services().executor;
     if (!executor) {

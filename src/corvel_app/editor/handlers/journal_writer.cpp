@@ -1,7 +1,7 @@
 #include "corvel_app/editor/handlers/journal_writer.h"
 
 #include "common/log.h"
-#include "picture_io/tasks/file_tasks.h"
+#include "corvel_app/file_tasks/file_tasks.h"
 
 namespace corvel_app::editor::handlers {
 
@@ -16,9 +16,10 @@ std::optional<document::ChunkSet> FolderJournalWriter::open_folder(std::uint32_t
 }
 
 tasks::JournalWritten FolderJournalWriter::write(tasks::JournalJob job) {
-    picture_io::tasks::JournalSnapshot snapshot{std::move(job.document), job.active_layer,
-                                                std::move(job.selection)};
-    auto result = picture_io::tasks::write_journal_task(std::move(snapshot), std::move(job.folder));
+    corvel_app::file_tasks::JournalSnapshot snapshot{std::move(job.document), job.active_layer,
+                                                     std::move(job.selection)};
+    auto result =
+        corvel_app::file_tasks::write_journal_task(std::move(snapshot), std::move(job.folder));
     return tasks::JournalWritten{std::move(result.target), std::move(result.written)};
 }
 

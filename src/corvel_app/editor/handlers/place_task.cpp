@@ -5,11 +5,11 @@
 #include <new>
 
 #include "corvel_app/editor/handlers/preview.h"
+#include "corvel_app/file_tasks/file_tasks.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/files_texts.h"
 #include "l10n/picture_io_texts.h"
 #include "picture_io/open/open.h"
-#include "picture_io/tasks/file_tasks.h"
 #include "raster/colour_mode.h"
 #include "raster/composite.h"
 #include "shell/file_helpers.h"
@@ -94,9 +94,9 @@ PlaceOutcome placed_layer_from_bytes(raster::SharedBytes bytes, std::string_view
 PlaceOutcome placed_layer_from_file(const fs::path& path, const raster::Document& target) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
-    if (!ec && size > picture_io::tasks::max_openable_file_bytes)
+    if (!ec && size > corvel_app::file_tasks::max_openable_file_bytes)
         return common::err(std::string(l10n::picture_io().open_too_large));
-    auto read = shell::read_file_limited(path, picture_io::tasks::max_openable_file_bytes);
+    auto read = shell::read_file_limited(path, corvel_app::file_tasks::max_openable_file_bytes);
     if (!read) return common::err(std::string(l10n::picture_io().open_damaged));
     std::string name = shell::file_stem(path);
     const fs::path file_name = path.filename();

@@ -84,9 +84,9 @@ std::string file_failure_reason(const common::FileFailure& failure, const fs::pa
         text, {{"name", file_name(target)}, {"code", std::to_string(failure.errnum)}});
 }
 
-std::string save_failure_reason(const picture_io::tasks::SaveFailure& failure,
+std::string save_failure_reason(const corvel_app::file_tasks::SaveFailure& failure,
                                 const fs::path& target) {
-    using Step = picture_io::tasks::SaveFailure::Step;
+    using Step = corvel_app::file_tasks::SaveFailure::Step;
     switch (failure.step) {
         case Step::backup:
             return l10n::fill_placeholders(
@@ -101,7 +101,7 @@ std::string save_failure_reason(const picture_io::tasks::SaveFailure& failure,
     return file_failure_reason(failure.file, target);
 }
 
-SaveOutcome save_outcome(const picture_io::tasks::SaveReport& report, const fs::path& target) {
+SaveOutcome save_outcome(const corvel_app::file_tasks::SaveReport& report, const fs::path& target) {
     SaveOutcome out;
     if (report.failure) {
         out.error = save_failure_reason(*report.failure, target);

@@ -8,7 +8,7 @@
 
 #include "common/files.h"
 #include "corvel_app/editor/files.h"
-#include "picture_io/tasks/file_tasks.h"
+#include "corvel_app/file_tasks/file_tasks.h"
 
 namespace corvel_app::editor::handlers {
 
@@ -19,11 +19,11 @@ std::string file_failure_reason(const common::FileFailure& failure,
                                 std::optional<int> language = std::nullopt);
 
 // The reason that fills "The picture could not be saved: {reason}".
-std::string save_failure_reason(const picture_io::tasks::SaveFailure& failure,
+std::string save_failure_reason(const corvel_app::file_tasks::SaveFailure& failure,
                                 const std::filesystem::path& target);
 
 // The outcome the editor shows for a finished save of `target`.
-SaveOutcome save_outcome(const picture_io::tasks::SaveReport& report,
+SaveOutcome save_outcome(const corvel_app::file_tasks::SaveReport& report,
                          const std::filesystem::path& target);
 
 }  // namespace corvel_app::editor::handlers

@@ -7,17 +7,17 @@
 #include "corvel_app/document/recovery.h"
 #include "corvel_app/editor/handlers/place_task.h"
 #include "corvel_app/editor/handlers/save_messages.h"
-#include "picture_io/tasks/export_tasks.h"
-#include "picture_io/tasks/file_tasks.h"
+#include "corvel_app/file_tasks/export_tasks.h"
+#include "corvel_app/file_tasks/file_tasks.h"
 
 namespace corvel_app::editor::handlers {
 namespace fs = std::filesystem;
-using picture_io::tasks::ExportFailure;
+using corvel_app::file_tasks::ExportFailure;
 
 void BackgroundFileTasks::read_document(fs::path path, std::function<void(OpenOutcome)> done) {
     tasks::StepExecutor* executor = &executor_;
     executor_.background([executor, pool = pool_, path = std::move(path), done = std::move(done)] {
-        auto read = picture_io::tasks::read_document_file(path, pool);
+        auto read = corvel_app::file_tasks::read_document_file(path, pool);
         // Shared, so the hand-over to the UI thread copies no document.
         auto outcome = std::make_shared<OpenOutcome>(
             read ? OpenOutcome(OpenedFile{std::move(read->document), read->active_layer,
@@ -32,17 +32,17 @@ void BackgroundFileTasks::save_document(raster::Document document, fs::path targ
                                         std::function<void(SaveOutcome)> done) {
     tasks::StepExecutor* executor = &executor_;
     auto doc = std::make_shared<raster::Document>(std::move(document));
-    executor_.background(
-        [executor, doc, target = std::move(target), backup_on_save, done = std::move(done)] {
-            auto report = std::make_shared<picture_io::tasks::SaveReport>(
-                picture_io::tasks::save_document_file(std::move(*doc), target, backup_on_save));
-            // The log keeps the technical account; the user reads the words of their language,
-            // chosen on the UI thread where the language lives.
-            if (report->failure)
-                common::log_warn("corvel_app::editor",
-                                 "save of " + target.string() + ": " + report->failure->text);
-            executor->foreground([done, report, target] { done(save_outcome(*report, target)); });
-        });
+    executor_.background([executor, doc, target = std::move(target), backup_on_save,
+                          done = std::move(done)] {
+        auto report = std::make_shared<corvel_app::file_tasks::SaveReport>(
+            corvel_app::file_tasks::save_document_file(std::move(*doc), target, backup_on_save));
+        // The log keeps the technical account; the user reads the words of their language,
+        // chosen on the UI thread where the language lives.
+        if (report->failure)
+            common::log_warn("corvel_app::editor",
+                             "save of " + target.string() + ": " + report->failure->text);
+        executor->foreground([done, report, target] { done(save_outcome(*report, target)); });
+    });
 }
 
 namespace {
@@ -55,14 +55,15 @@ bool file_exists(const fs::path& p) {
 }  // namespace
 
 SaveTarget BackgroundFileTasks::save_target(const fs::path& chosen, bool replace_confirmed) {
-    auto t = picture_io::tasks::final_target(chosen, std::nullopt, replace_confirmed, file_exists);
+    auto t =
+        corvel_app::file_tasks::final_target(chosen, std::nullopt, replace_confirmed, file_exists);
     return SaveTarget{std::move(t.path), t.ask_replace};
 }
 
 SaveTarget BackgroundFileTasks::export_target(const fs::path& chosen,
                                               picture_io::ExportFormat format,
                                               bool replace_confirmed) {
-    auto t = picture_io::tasks::final_target(chosen, format, replace_confirmed, file_exists);
+    auto t = corvel_app::file_tasks::final_target(chosen, format, replace_confirmed, file_exists);
     return SaveTarget{std::move(t.path), t.ask_replace};
 }
 
@@ -75,7 +76,7 @@ void BackgroundFileTasks::run_folder(std::vector<actions::Step> steps, fs::path 
     const corvel_app::encode::ExportSettings settings{options.scale, options.background,
                                                       options.quality, options.format};
     executor_.background([executor, pool = pool_, input, settings, done = std::move(done)] {
-        picture_io::tasks::DocumentFolderRunServices io(pool, settings);
+        corvel_app::file_tasks::DocumentFolderRunServices io(pool, settings);
         actions::ImageOperations ops;
         auto result =
             std::make_shared<actions::FolderRunResult>(actions::batch_task(*input, io, ops));
@@ -93,7 +94,7 @@ void BackgroundFileTasks::export_document(raster::Document document, fs::path ta
     executor_.background(
         [executor, doc, target = std::move(target), settings, done = std::move(done)] {
             auto written = std::make_shared<common::Result<std::uint64_t, ExportFailure>>(
-                picture_io::tasks::quick_export_task(std::move(*doc), target, settings));
+                corvel_app::file_tasks::quick_export_task(std::move(*doc), target, settings));
             if (!*written && written->error().file)
                 common::log_warn("corvel_app::editor",
                                  "export to " + target.string() + ": " + written->error().text);

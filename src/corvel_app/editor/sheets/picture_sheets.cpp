@@ -10,10 +10,10 @@
 #include "corvel_app/editor/sheets/new_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/selection_sheets.h"
+#include "corvel_app/file_tasks/export_tasks.h"
 #include "l10n/menu_texts.h"
 #include "l10n/picture_sheet_texts.h"
 #include "picture_io/heic.h"
-#include "picture_io/tasks/export_tasks.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -27,7 +27,7 @@ bool heic_export_available() {
 
 EstimateEncoder export_estimate_encoder() {
     return [](raster::Document doc, ExportOptions o) {
-        return picture_io::tasks::export_size_task(
+        return corvel_app::file_tasks::export_size_task(
             std::move(doc),
             corvel_app::encode::ExportSettings{o.scale, o.background, o.quality, o.format});
     };

@@ -13,7 +13,7 @@
 #include "corvel_app/encode/encode.h"
 #include "raster/document.h"
 
-namespace picture_io::tasks {
+namespace corvel_app::file_tasks {
 
 // The length of the encoded file; none when encoding fails.
 std::optional<std::uint64_t> export_size_task(raster::Document doc,
@@ -49,4 +49,4 @@ class DocumentFolderRunServices final : public corvel_app::actions::FolderRunSer
     corvel_app::encode::ExportSettings settings_;
 };
 
-}  // namespace picture_io::tasks
+}  // namespace corvel_app::file_tasks

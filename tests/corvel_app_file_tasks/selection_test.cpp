@@ -1,13 +1,13 @@
-#include "picture_io/tasks/selection_task.h"
+#include "corvel_app/file_tasks/selection_task.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "picture_io_tasks/support.h"
+#include "corvel_app_file_tasks/support.h"
 
-namespace picture_io::tasks {
+namespace corvel_app::file_tasks {
 namespace {
 
 using tasks_test::pool;
@@ -158,4 +158,4 @@ TEST(ColourChannelSelection, TakesTheChannelTimesAlpha) {
 }
 
 }  // namespace
-}  // namespace picture_io::tasks
+}  // namespace corvel_app::file_tasks

@@ -3,19 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "corvel_app/file_tasks/file_tasks.h"
+#include "corvel_app_file_tasks/support.h"
 #include "picture_io/export.h"
-#include "picture_io/tasks/file_tasks.h"
-#include "picture_io_tasks/support.h"
 #include "support/oracle.h"
 
 namespace {
 
 using namespace tasks_test;
+using corvel_app::file_tasks::read_document_file;
 using picture_io::PictureOpenError;
-using picture_io::tasks::read_document_file;
 using test_support::TempFolder;
 using test_support::write_file;
-using Kind = PictureOpenError::Kind;
+using Kind = picture_io::PictureOpenError::Kind;
 
 std::string png_bytes(std::uint32_t w, std::uint32_t h) {
     raster::FlatPicture p;
@@ -82,7 +82,7 @@ TEST(ReadDocumentFile, AFileOverFourGibibytesIsTooLarge) {
     const fs::path big = dir.path / "big.psd";
     write_file(big, "8BPS");
     LUMARA_SKIP_ON_MACHINE(
-        ::truncate(big.c_str(), off_t(picture_io::tasks::max_openable_file_bytes + 1)) != 0,
+        ::truncate(big.c_str(), off_t(corvel_app::file_tasks::max_openable_file_bytes + 1)) != 0,
         "no sparse file of that size here");
     auto r = read_document_file(big, pool());
     ASSERT_FALSE(r.ok());

@@ -1,4 +1,4 @@
-#include "picture_io/tasks/selection_task.h"
+#include "corvel_app/file_tasks/selection_task.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "raster/composite.h"
 #include "raster/float_buffer.h"
 
-namespace picture_io::tasks {
+namespace corvel_app::file_tasks {
 
 std::optional<raster::TiledImage> saved_channel_mask(const records::SavedChannel& channel,
                                                      std::uint32_t width, std::uint32_t height,
@@ -83,4 +83,4 @@ std::optional<raster::TiledImage> load_saved_selection_task(raster::Document doc
     return saved_channel_mask(channels[index], document.width, document.height, document.pool);
 }
 
-}  // namespace picture_io::tasks
+}  // namespace corvel_app::file_tasks

@@ -10,7 +10,7 @@
 #include "raster/tiled_image.h"
 #include "records/saved_channels.h"
 
-namespace picture_io::tasks {
+namespace corvel_app::file_tasks {
 
 // The most samples a saved selection may hold; a bigger one is not read at all.
 inline constexpr std::uint64_t max_saved_selection_samples = std::uint64_t(1) << 29;
@@ -33,4 +33,4 @@ raster::TiledImage colour_channel_mask(const raster::Document& document, std::si
 std::optional<raster::TiledImage> load_saved_selection_task(raster::Document document,
                                                             std::size_t index);
 
-}  // namespace picture_io::tasks
+}  // namespace corvel_app::file_tasks

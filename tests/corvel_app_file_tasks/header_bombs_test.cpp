@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "corvel_app/file_tasks/file_tasks.h"
+#include "corvel_app_file_tasks/support.h"
 #include "picture_io/decode.h"
-#include "picture_io/tasks/file_tasks.h"
-#include "picture_io_tasks/support.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using picture_io::PictureOpenError;
 using raster::ImageWriteError;
 
-const fs::path bombs = fs::path(LUMARA_SOURCE_DIR) / "tests/picture_io_tasks/bombs";
+const fs::path bombs = fs::path(LUMARA_SOURCE_DIR) / "tests/corvel_app_file_tasks/bombs";
 
 std::vector<std::uint8_t> bytes_of(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -90,10 +90,10 @@ TEST(HeaderBombs, FileReaderGivesTheUserAnAnswer) {
         const fs::path file = dir.path / b.file;
         fs::copy_file(bombs / b.file, file);
         const PeakWatch watch;
-        auto r = picture_io::tasks::read_document_file(file, tasks_test::pool());
+        auto r = corvel_app::file_tasks::read_document_file(file, tasks_test::pool());
         ASSERT_FALSE(r.ok());
-        EXPECT_TRUE(r.error().kind == PictureOpenError::Kind::damaged ||
-                    r.error().kind == PictureOpenError::Kind::too_large)
+        EXPECT_TRUE(r.error().kind == picture_io::PictureOpenError::Kind::damaged ||
+                    r.error().kind == picture_io::PictureOpenError::Kind::too_large)
             << picture_io::debug_name(r.error());
         if (watch.usable) {
             EXPECT_LT(watch.extra_mib(), 32u) << "of " << b.announced_mib;

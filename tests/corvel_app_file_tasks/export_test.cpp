@@ -3,23 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/actions/image_operations.h"
+#include "corvel_app/file_tasks/export_tasks.h"
+#include "corvel_app/file_tasks/file_tasks.h"
+#include "corvel_app_file_tasks/support.h"
 #include "picture_io/decode.h"
 #include "picture_io/picture_kind.h"
-#include "picture_io/tasks/export_tasks.h"
-#include "picture_io/tasks/file_tasks.h"
-#include "picture_io_tasks/support.h"
 
 namespace {
 
 using namespace tasks_test;
+using corvel_app::file_tasks::export_size_task;
+using corvel_app::file_tasks::quick_export_task;
 using picture_io::ExportFormat;
-using picture_io::tasks::export_size_task;
-using picture_io::tasks::quick_export_task;
 using test_support::read_file;
 using test_support::TempFolder;
 using test_support::write_file;
 
-corvel_app::encode::ExportSettings settings(ExportFormat f, float scale = 1.0f) {
+corvel_app::encode::ExportSettings settings(picture_io::ExportFormat f, float scale = 1.0f) {
     corvel_app::encode::ExportSettings s;
     s.format = f;
     s.scale = scale;
@@ -70,7 +70,7 @@ TEST(QuickExport, WritesTheEncodedBytesOverTheTarget) {
     const raster::Document doc = sample_document(120, 80);
     const fs::path target = dir.path / "photo.png";
     write_file(target, "former");
-    const auto s = settings(ExportFormat::png, 0.5f);
+    const auto s = settings(picture_io::ExportFormat::png, 0.5f);
     auto n = quick_export_task(doc.shallow_clone(), target, s);
     ASSERT_TRUE(n.ok()) << n.error().text;
     const std::string on_disk = read_file(target);
@@ -94,14 +94,16 @@ TEST(QuickExport, AnEncodingFailureTouchesNoFile) {
     write_file(existing, "former");
     for (const fs::path& target : {existing, fresh}) {
         SCOPED_TRACE(target.filename().string());
-        auto n = quick_export_task(too_large_document(), target, settings(ExportFormat::png));
+        auto n = quick_export_task(too_large_document(), target,
+                                   settings(picture_io::ExportFormat::png));
         ASSERT_FALSE(n.ok());
         EXPECT_FALSE(n.error().file);
-        EXPECT_EQ(n.error().text, encoded_error(too_large_document(), settings(ExportFormat::png)));
+        EXPECT_EQ(n.error().text,
+                  encoded_error(too_large_document(), settings(picture_io::ExportFormat::png)));
     }
     EXPECT_EQ(read_file(existing), "former");
     EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"old.png"}));
-    EXPECT_FALSE(export_size_task(too_large_document(), settings(ExportFormat::png)));
+    EXPECT_FALSE(export_size_task(too_large_document(), settings(picture_io::ExportFormat::png)));
 }
 
 TEST(QuickExport, WriteRefusalsLeaveTheTarget) {
@@ -110,13 +112,14 @@ TEST(QuickExport, WriteRefusalsLeaveTheTarget) {
     write_file(locked, "former");
     fs::permissions(locked, fs::perms::owner_read);
     fs::create_directory(dir.path / "folder.jpg");
-    auto a = quick_export_task(sample_document(8, 8), locked, settings(ExportFormat::jpeg));
+    auto a =
+        quick_export_task(sample_document(8, 8), locked, settings(picture_io::ExportFormat::jpeg));
     ASSERT_FALSE(a.ok());
     EXPECT_EQ(a.error().text, "the file is read-only");
     ASSERT_TRUE(a.error().file);
     EXPECT_EQ(a.error().file->kind, common::FileFailure::Kind::read_only);
     auto b = quick_export_task(sample_document(8, 8), dir.path / "folder.jpg",
-                               settings(ExportFormat::jpeg));
+                               settings(picture_io::ExportFormat::jpeg));
     ASSERT_FALSE(b.ok());
     EXPECT_EQ(b.error().text, "the target is a folder");
     ASSERT_TRUE(b.error().file);
@@ -128,15 +131,16 @@ TEST(QuickExport, WriteRefusalsLeaveTheTarget) {
 // A PNG, a PSD written by the save task, a damaged picture and a text file; results as JPEG.
 TEST(FolderRunServices, ReadsAndEncodesLikeTheEditor) {
     TempFolder src, out;
-    ASSERT_FALSE(
-        picture_io::tasks::save_document_task(sample_document(90, 60), src.path / "b.psd", false));
+    ASSERT_FALSE(corvel_app::file_tasks::save_document_task(sample_document(90, 60),
+                                                            src.path / "b.psd", false));
     raster::Document small = sample_document(40, 30);
-    write_file(src.path / "a.png", encoded(small, settings(ExportFormat::png)));
+    write_file(src.path / "a.png", encoded(small, settings(picture_io::ExportFormat::png)));
     write_file(src.path / "broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
     write_file(src.path / "notes.txt", "hello");
     write_file(out.path / "a.jpg", "former");
 
-    picture_io::tasks::DocumentFolderRunServices io(pool(), settings(ExportFormat::jpeg));
+    corvel_app::file_tasks::DocumentFolderRunServices io(pool(),
+                                                         settings(picture_io::ExportFormat::jpeg));
     EXPECT_EQ(io.extension(), "jpg");
     corvel_app::actions::ImageOperations ops;
     corvel_app::actions::FolderRunInput in{

@@ -17,7 +17,7 @@
 #include "picture_io/open_error.h"
 #include "raster/document.h"
 
-namespace picture_io::tasks {
+namespace corvel_app::file_tasks {
 
 // Writes `doc` as PSD (PSB when a side is over 30000) to `target`: through an exclusive
 // temporary ".XXXXXX.tmp" beside the file the target's links lead to, flushed and moved over
@@ -107,4 +107,4 @@ FinalTarget final_target(const std::filesystem::path& chosen,
                          bool replace_confirmed,
                          const std::function<bool(const std::filesystem::path&)>& exists);
 
-}  // namespace picture_io::tasks
+}  // namespace corvel_app::file_tasks

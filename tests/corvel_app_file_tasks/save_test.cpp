@@ -7,16 +7,16 @@
 
 #include <cctype>
 
-#include "picture_io/tasks/file_tasks.h"
-#include "picture_io_tasks/support.h"
+#include "corvel_app/file_tasks/file_tasks.h"
+#include "corvel_app_file_tasks/support.h"
 #include "raster/composite.h"
 #include "support/oracle.h"
 
 namespace {
 
 using namespace tasks_test;
-using picture_io::tasks::read_document_file;
-using picture_io::tasks::save_document_task;
+using corvel_app::file_tasks::read_document_file;
+using corvel_app::file_tasks::save_document_task;
 using test_support::read_file;
 using test_support::TempFolder;
 using test_support::write_file;
@@ -243,7 +243,7 @@ TEST(SaveDocument, InPlaceKeepsOwnerGroupAndModeAndReportsASplitHardLink) {
         ASSERT_EQ(::chown(photo.c_str(), uid, gid), 0);
     }
 
-    auto report = picture_io::tasks::save_document_file(sample_document(10, 10), photo, false);
+    auto report = corvel_app::file_tasks::save_document_file(sample_document(10, 10), photo, false);
     ASSERT_FALSE(report.failure) << report.failure->text;
     EXPECT_FALSE(report.hard_link_split);
     EXPECT_FALSE(report.ownership_lost);
@@ -255,7 +255,7 @@ TEST(SaveDocument, InPlaceKeepsOwnerGroupAndModeAndReportsASplitHardLink) {
 
     fs::create_hard_link(photo, dir.path / "linked.psd");
     const std::string first = read_file(photo);
-    report = picture_io::tasks::save_document_file(sample_document(12, 10), photo, false);
+    report = corvel_app::file_tasks::save_document_file(sample_document(12, 10), photo, false);
     ASSERT_FALSE(report.failure) << report.failure->text;
     EXPECT_TRUE(report.hard_link_split);
     EXPECT_EQ(read_file(dir.path / "linked.psd"), first);
@@ -263,10 +263,10 @@ TEST(SaveDocument, InPlaceKeepsOwnerGroupAndModeAndReportsASplitHardLink) {
 }
 
 TEST(SaveDocument, FailuresSayAtWhichStepAndWhy) {
-    using Step = picture_io::tasks::SaveFailure::Step;
+    using Step = corvel_app::file_tasks::SaveFailure::Step;
     TempFolder dir;
-    auto missing = picture_io::tasks::save_document_file(sample_document(4, 4),
-                                                         dir.path / "gone" / "a.psd", false);
+    auto missing = corvel_app::file_tasks::save_document_file(sample_document(4, 4),
+                                                              dir.path / "gone" / "a.psd", false);
     ASSERT_TRUE(missing.failure);
     EXPECT_EQ(missing.failure->step, Step::file);
     EXPECT_EQ(missing.failure->file.errnum, ENOENT);
@@ -278,8 +278,8 @@ TEST(SaveDocument, FailuresSayAtWhichStepAndWhy) {
     rlimit small = before;
     small.rlim_cur = 40000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    auto full = picture_io::tasks::save_document_file(sample_document(400, 300),
-                                                      dir.path / "full.psd", false);
+    auto full = corvel_app::file_tasks::save_document_file(sample_document(400, 300),
+                                                           dir.path / "full.psd", false);
     ::setrlimit(RLIMIT_FSIZE, &before);
     ::signal(SIGXFSZ, old_handler);
     ASSERT_TRUE(full.failure);

@@ -1,11 +1,11 @@
-#include "picture_io/tasks/export_tasks.h"
+#include "corvel_app/file_tasks/export_tasks.h"
 
 #include "common/files.h"
 #include "corvel_app/actions/image_operations.h"
+#include "corvel_app/file_tasks/file_tasks.h"
 #include "picture_io/export.h"
-#include "picture_io/tasks/file_tasks.h"
 
-namespace picture_io::tasks {
+namespace corvel_app::file_tasks {
 
 std::optional<std::uint64_t> export_size_task(raster::Document doc,
                                               corvel_app::encode::ExportSettings settings) {
@@ -35,8 +35,9 @@ common::Result<raster::Document> DocumentFolderRunServices::open_document(
     const std::filesystem::path& file) {
     auto opened = read_document_file(file, pool_);
     if (!opened) {
-        const PictureOpenError& e = opened.error();
-        return common::err(e.detail.empty() ? debug_name(e) : debug_name(e) + ": " + e.detail);
+        const picture_io::PictureOpenError& e = opened.error();
+        return common::err(e.detail.empty() ? picture_io::debug_name(e)
+                                            : picture_io::debug_name(e) + ": " + e.detail);
     }
     return std::move(opened->document);
 }
@@ -56,4 +57,4 @@ std::string_view DocumentFolderRunServices::extension() const {
     return picture_io::extension(settings_.format);
 }
 
-}  // namespace picture_io::tasks
+}  // namespace corvel_app::file_tasks

@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/document/journal.h"
-#include "picture_io/tasks/file_tasks.h"
-#include "picture_io_tasks/support.h"
+#include "corvel_app/file_tasks/file_tasks.h"
+#include "corvel_app_file_tasks/support.h"
 #include "records/document_json.h"
 
 namespace {
 
 using namespace tasks_test;
+using corvel_app::file_tasks::final_target;
+using corvel_app::file_tasks::JournalSnapshot;
+using corvel_app::file_tasks::write_journal_task;
 using picture_io::ExportFormat;
-using picture_io::tasks::final_target;
-using picture_io::tasks::JournalSnapshot;
-using picture_io::tasks::write_journal_task;
 using test_support::TempFolder;
 
 TEST(WriteJournal, TheContainerReadsBackAsTheSnapshot) {
@@ -126,7 +126,7 @@ TEST(FinalTarget, TheCorrectedPathIsCheckedAgain) {
     const auto exists = [&](const fs::path& p) { return on_disk.count(p) > 0; };
     struct Case {
         const char* chosen;
-        std::optional<ExportFormat> format;
+        std::optional<picture_io::ExportFormat> format;
         bool confirmed;
         const char* path;
         bool ask;
@@ -142,15 +142,15 @@ TEST(FinalTarget, TheCorrectedPathIsCheckedAgain) {
         {"/p/other", std::nullopt, false, "/p/other.psd", false},
         {"/p/.hidden", std::nullopt, false, "/p/.hidden.psd", true},
         // Exports: the format's extension unless the chosen one already names the format.
-        {"/p/photo", ExportFormat::png, true, "/p/photo.png", true},
-        {"/p/photo.psd", ExportFormat::png, true, "/p/photo.png", true},
-        {"/p/photo.png", ExportFormat::png, true, "/p/photo.png", false},
-        {"/p/a.JPEG", ExportFormat::jpeg, false, "/p/a.JPEG", false},
-        {"/p/a.jpeg", ExportFormat::webp, false, "/p/a.webp", false},
-        {"/p/a.tiff", ExportFormat::jpeg, true, "/p/a.jpg", true},
-        {"/p/b.heif", ExportFormat::heic, false, "/p/b.heif", false},
-        {"/p/b.psb", ExportFormat::psd, false, "/p/b.psd", false},
-        {"relative", ExportFormat::gif, false, "relative.gif", false},
+        {"/p/photo", picture_io::ExportFormat::png, true, "/p/photo.png", true},
+        {"/p/photo.psd", picture_io::ExportFormat::png, true, "/p/photo.png", true},
+        {"/p/photo.png", picture_io::ExportFormat::png, true, "/p/photo.png", false},
+        {"/p/a.JPEG", picture_io::ExportFormat::jpeg, false, "/p/a.JPEG", false},
+        {"/p/a.jpeg", picture_io::ExportFormat::webp, false, "/p/a.webp", false},
+        {"/p/a.tiff", picture_io::ExportFormat::jpeg, true, "/p/a.jpg", true},
+        {"/p/b.heif", picture_io::ExportFormat::heic, false, "/p/b.heif", false},
+        {"/p/b.psb", picture_io::ExportFormat::psd, false, "/p/b.psd", false},
+        {"relative", picture_io::ExportFormat::gif, false, "relative.gif", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chosen) + (c.format ? " export" : " save"));

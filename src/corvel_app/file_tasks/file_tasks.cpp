@@ -1,4 +1,4 @@
-#include "picture_io/tasks/file_tasks.h"
+#include "corvel_app/file_tasks/file_tasks.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -19,7 +19,7 @@
 #include "records/document_json.h"
 #include "shell/file_helpers.h"
 
-namespace picture_io::tasks {
+namespace corvel_app::file_tasks {
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,11 +93,11 @@ std::optional<std::string> save_document_task(raster::Document doc, fs::path tar
     return std::nullopt;
 }
 
-common::Result<OpenedDocument, PictureOpenError> read_document_file(
+common::Result<OpenedDocument, picture_io::PictureOpenError> read_document_file(
     const fs::path& path, std::shared_ptr<raster::TilePool> pool) {
-    using Kind = PictureOpenError::Kind;
+    using Kind = picture_io::PictureOpenError::Kind;
     const auto error = [](Kind k, std::string detail = {}) {
-        PictureOpenError e;
+        picture_io::PictureOpenError e;
         e.kind = k;
         e.detail = std::move(detail);
         return e;
@@ -111,7 +111,7 @@ common::Result<OpenedDocument, PictureOpenError> read_document_file(
         return fail(Kind::unsupported);
 
     // Only plain files are read: a pipe or a device named like a picture would never end.
-    const auto check = [&](const struct stat& st) -> std::optional<PictureOpenError> {
+    const auto check = [&](const struct stat& st) -> std::optional<picture_io::PictureOpenError> {
         if (S_ISDIR(st.st_mode)) return error(Kind::unreadable, std::strerror(EISDIR));
         if (!S_ISREG(st.st_mode)) return error(Kind::unreadable, "not a regular file");
         if (std::uint64_t(st.st_size) > max_openable_file_bytes) return error(Kind::too_large);
@@ -167,8 +167,8 @@ common::Result<OpenedDocument, PictureOpenError> read_document_file(
             if (hi > lo && lo >= own && hi <= own + bytes.size())
                 ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
         };
-        auto doc = open::decode_picture_bytes(bytes, *ext, std::move(pool),
-                                              raster::DecodeLimits::opening(), give_back);
+        auto doc = picture_io::open::decode_picture_bytes(
+            bytes, *ext, std::move(pool), raster::DecodeLimits::opening(), give_back);
         if (!doc) return common::err(std::move(doc).error());
         bytes = {};
 
@@ -204,7 +204,8 @@ JournalTaskResult write_journal_task(JournalSnapshot snapshot,
     return {std::move(target), std::move(written)};
 }
 
-FinalTarget final_target(const fs::path& chosen, std::optional<ExportFormat> export_format,
+FinalTarget final_target(const fs::path& chosen,
+                         std::optional<picture_io::ExportFormat> export_format,
                          bool replace_confirmed,
                          const std::function<bool(const fs::path&)>& exists) {
     const std::optional<std::string> ext = lower_extension(chosen);
@@ -213,8 +214,8 @@ FinalTarget final_target(const fs::path& chosen, std::optional<ExportFormat> exp
     if (!export_format) {
         fits = ext && (*ext == "psd" || *ext == "psb");
     } else {
-        fits = ext && parse_export_format(*ext) == export_format;
-        wanted = std::string(extension(*export_format));
+        fits = ext && picture_io::parse_export_format(*ext) == export_format;
+        wanted = std::string(picture_io::extension(*export_format));
     }
     FinalTarget out{chosen, false};
     if (!fits) {
@@ -228,4 +229,4 @@ FinalTarget final_target(const fs::path& chosen, std::optional<ExportFormat> exp
     return out;
 }
 
-}  // namespace picture_io::tasks
+}  // namespace corvel_app::file_tasks
