@@ -182,6 +182,21 @@ floating_tip_and_menus() {
   xdotool key --clearmodifiers Escape Escape Escape
 }
 
+# embed_icc_profile JPEG ICC OUT: OUT is JPEG carrying the profile ICC as an APP2 segment after
+# the start marker, so its compressed pixels stay the very bytes of JPEG (a re-encoding would
+# change them).
+embed_icc_profile() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import struct, sys
+jpeg = open(sys.argv[1], "rb").read()
+icc = open(sys.argv[2], "rb").read()
+body = b"ICC_PROFILE\0" + bytes([1, 1]) + icc
+segment = b"\xff\xe2" + struct.pack(">H", len(body) + 2) + body
+open(sys.argv[3], "wb").write(jpeg[:2] + segment + jpeg[2:])
+PY
+  identify -verbose "$3" | grep -qi "icc" || fail "$3 carries no profile"
+}
+
 # start_lumara OUT [ARG…]: the program on $DISPLAY with the home $work/home, the data folder
 # $data and the debug log (or the level $log_level names), its output added to OUT; its pid is
 # $lumara_pid, the program's own, and ends with the script.
