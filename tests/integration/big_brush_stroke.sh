@@ -5,7 +5,7 @@
 # (black) paints a band there. The screen shows black along the drag, the band about as tall as
 # the brush at the shown scale, and the picture's blue above and below it as before. The seconds
 # from the release to the band on screen are printed. Then "[" 16 times takes the brush down to
-# 323 pixels, and a slow drag above the band, with the pointer moving in small steps, paints a
+# 325 pixels, and a slow drag above the band, with the pointer moving in small steps, paints a
 # thinner band there: the canvas's input-to-screen record (LUMARA_INPUT_LATENCY) gives p50, p99
 # and max from each move to its change on screen, printed with the load and the cores, for both
 # brushes. Screenshots in test-artifacts/big-brush-stroke-*.png.
@@ -26,7 +26,6 @@ convert -size 8000x6000 xc:'rgb(40,120,200)' -depth 8 "PNG24:$pic" ||
 
 start_xvfb "$size"
 record=$work/latency.txt
-lines() { [ -f "$record" ] && wc -l <"$record" || echo 0; }
 LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$pic"
 wait_for "$log" "[INFO corvel_app::editor] opened $pic" 90
 find_window "Orvane Lumara"
@@ -54,7 +53,7 @@ for _ in $(seq 1 33); do xdotool key --clearmodifiers bracketright; done
 sleep 0.5
 y=$((py + ph / 2))
 x0=$((px + pw / 4)) x1=$((px + pw * 3 / 4))
-start=$(lines)
+start=$(record_lines)
 xdotool mousemove "$x0" "$y" mousedown 1
 for i in $(seq 1 12); do xdotool mousemove $((x0 + (x1 - x0) * i / 12)) "$y"; sleep 0.05; done
 xdotool mouseup 1
@@ -117,18 +116,18 @@ moves() {
     awk -v what="$1" '{ v[NR] = $1 } END {
       if (NR == 0) { print "  " what ": no drag move answered on screen"; exit 1 }
       p99 = v[int(NR * 0.99 + 0.999)]; if (p99 == "") p99 = v[NR]
-      printf "  %s: %d moves answered on screen, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", what, NR, v[int(NR * 0.5 + 0.999)], p99, v[NR]
+      printf "  %s: %d lines for drag moves in the record, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", what, NR, v[int(NR * 0.5 + 0.999)], p99, v[NR]
     }'
 }
 moves "the 3000 px brush" "$start" || fail "no move of the big stroke was answered on screen"
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 
-echo "- [ 16 times: a 323 px brush; a slow drag above the band paints a thinner one"
+echo "- [ 16 times: a 325 px brush; a slow drag above the band paints a thinner one"
 for _ in $(seq 1 16); do xdotool key --clearmodifiers bracketleft; done
 sleep 0.5
 # An eighth of the picture down, well above the big band (it starts at about a quarter).
 y2=$((py + ph / 8))
-start=$(lines)
+start=$(record_lines)
 xdotool mousemove "$x0" "$y2" mousedown 1
 for i in $(seq 1 40); do xdotool mousemove $((x0 + (x1 - x0) * i / 40)) "$y2"; sleep 0.03; done
 xdotool mouseup 1
@@ -145,13 +144,13 @@ for _ in $(seq 1 60); do
 done
 read -r rows centre above _ <<<"$result"
 [ "$centre" = 1 ] || fail "no black band along the small drag ($result)"
-# 323 of the picture's 6000 rows: about 5 % of the shown height, its soft edge a little less.
+# 325 of the picture's 6000 rows: about 5 % of the shown height, its soft edge a little less.
 python3 -c "import sys; r, h = $rows, $ph; sys.exit(0 if 0.03 * h <= r <= 0.08 * h else 1)" ||
   fail "the small band is $rows rows of the picture's $ph, not about 5 % ($result)"
 [ "$above" = 1 ] || fail "the picture is no longer blue above the small band ($result)"
 echo "  the small band: $rows of $ph rows black at the drag's middle, blue above it"
 sleep 1
-moves "the 323 px brush" "$start" || fail "no move of the small stroke was answered on screen"
+moves "the 325 px brush" "$start" || fail "no move of the small stroke was answered on screen"
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 cp "$record" "$artifacts/big-brush-stroke-latency.txt"
 echo "  screenshot: $after2; the record: $artifacts/big-brush-stroke-latency.txt"

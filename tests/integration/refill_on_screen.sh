@@ -30,11 +30,7 @@ if [ "${1:-}" = --openbox ]; then
 fi
 program_home
 picture() {
-  convert -size 4536x3024 gradient:"$2" \
-    -fill 'rgb(200,40,40)' -draw 'rectangle 700,500 1900,1700' \
-    -fill 'rgb(25,25,25)' -draw 'circle 3200,2000 3200,2600' \
-    -fill 'rgb(240,240,235)' -draw 'rectangle 300,2300 4200,2420' \
-    -attenuate 0.8 +noise Gaussian -strip -quality 92 "$work/$1.jpg"
+  photo_jpeg "$work/$1.jpg" 4536x3024 "$2"
   embed_icc_profile "$work/$1.jpg" "$profile" "$files/$1.jpg"
 }
 picture first 'rgb(40,90,200)-rgb(230,200,60)'
@@ -44,7 +40,6 @@ shot() { import -window root "$artifacts/refill-on-screen-$1.png"; echo "$artifa
 key() { xdotool key --clearmodifiers "$@"; }
 park() { xdotool mousemove --sync 0 0; }
 record=$work/latency.txt
-lines() { [ -f "$record" ] && wc -l <"$record" || echo 0; }
 
 log_level=trace LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" \
   "$files/first.jpg" "$files/second.jpg"
@@ -61,18 +56,7 @@ box="500x260+$((gx + 350))+$((gy + 330))"
 side="340x560+$((gx + 140))+$((gy + 200))"
 # band SHOT NAME [BOX]: the band (or BOX) of SHOT, cut out as $work/NAME.png.
 band() { convert "$1" -crop "${3:-$box}" +repage "$work/$2.png"; echo "$work/$2.png"; }
-differ() { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
-# figure START WHAT: the figures of the first event recorded after line START (the input that
-# made the change; a click's release and later presses follow it).
-figure() {
-  local deadline=$(( $(date +%s) + 15 )) line
-  until [ "$(lines)" -gt "$1" ]; do [ "$(date +%s)" -lt "$deadline" ] || break; sleep 0.1; done
-  sleep 0.5
-  line=$(tail -n +$(($1 + 1)) "$record" | head -1)
-  [ -n "$line" ] || fail "$2 was not answered on screen"
-  awk -v what="$2" '{ printf "  %s: first change %.1f ms, settled %.1f ms\n", what, $2, $3 }' <<<"$line"
-}
 # grab FILE: the screen as it is, fast (xwd's raw dump, not import's PNG), as FILE.xwd.
 grab() { xwd -root -silent >"$1.xwd"; }
 # shots NAME N: N screens read one right after another, then made $work/NAME-1.png…; leaves in
@@ -96,7 +80,7 @@ first_changed() {
     convert "xwd:$work/watch.xwd" -strip "$work/watch.png"
     n=$((n + 1))
     now=$(band "$work/watch.png" "$1-now")
-    [ "$(differ "$now" "$2")" = 0 ] || break
+    [ "$(bands_differ "$now" "$2")" = 0 ] || break
     [ "$(date +%s)" -lt "$deadline" ] || fail "$1: the screen did not change"
   done
   echo "$(( (at - t0) / 1000000 )) $n" >"$work/$1-seen"
@@ -117,17 +101,17 @@ xdotool mousemove --sync $((gx + 45)) $((gy + 59)) click 1
 park
 sleep 4
 left_band=$(band "$(shot left)" left)
-[ "$(differ "$left_band" "$shown_band")" != 0 ] || fail "the left tab did not show"
+[ "$(bands_differ "$left_band" "$shown_band")" != 0 ] || fail "the left tab did not show"
 xdotool mousemove --sync $((gx + 340)) $((gy + 59))
 sleep 0.3
-start=$(lines)
+start=$(record_lines)
 t0=$(date +%s%N)
 xdotool click 1
 now=$(first_changed switch "$left_band")
-d=$(differ "$now" "$shown_band")
+d=$(bands_differ "$now" "$shown_band")
 echo "  pixels of the first changed band that are not the tab's picture: $d"
 [ "$d" = 0 ] || fail "the first screen after the switch was not the whole picture ($d pixels)"
-figure "$start" "tab switch"
+record_figure "$start" "tab switch"
 park
 sleep 2
 
@@ -139,8 +123,8 @@ sleep 1
 for _ in 1 2 3 4 5 6; do key shift+Right; sleep 0.3; done
 sleep 4
 dark_band=$(band "$(shot levels)" levels "$side")
-[ "$(differ "$dark_band" "$before_band")" != 0 ] || fail "the Levels preview changed nothing"
-start=$(lines)
+[ "$(bands_differ "$dark_band" "$before_band")" != 0 ] || fail "the Levels preview changed nothing"
+start=$(record_lines)
 m=$(grep -cF "[DEBUG editor::sheets] open 3 Curves" "$log" || true)
 key Escape
 key ctrl+m
@@ -154,12 +138,12 @@ shots next-sheet 3
 sleep 3
 shots next-sheet-later 1
 for s in "$work"/next-sheet-1.png "$work"/next-sheet-3.png "$work"/next-sheet-later-1.png; do
-  d=$(differ "$(band "$s" probe "$side")" "$before_band")
+  d=$(bands_differ "$(band "$s" probe "$side")" "$before_band")
   echo "  $(basename "$s" .png): pixels left of the sheet that are not the picture as it was: $d"
   cp "$s" "$artifacts/refill-on-screen-$(basename "$s")"
   [ "$d" = 0 ] || fail "the dismissed preview is still on screen under the next sheet ($(basename "$s"): $d pixels)"
 done
-figure "$start" "Escape"
+record_figure "$start" "Escape"
 key Escape
 sleep 3
 
@@ -233,7 +217,7 @@ sleep 3
 turned=$(shot turned)
 no_backdrop turned "$turned"
 turned_band=$(band "$turned" turned)
-[ "$(differ "$turned_band" "$straight_band")" != 0 ] || fail "the view did not turn"
+[ "$(bands_differ "$turned_band" "$straight_band")" != 0 ] || fail "the view did not turn"
 view_menu_item 6
 t0=$(date +%s%N)
 key Return
@@ -242,13 +226,13 @@ echo "  eight screens read in the $read_ms ms after the input"
 no_backdrop straighten "$work"/straighten-{1,2,3,4,5,6,7,8}.png
 moving=0
 for s in "$work"/straighten-{1,2,3,4,5,6,7,8}.png; do
-  [ "$(differ "$(band "$s" probe)" "$turned_band")" = 0 ] ||
-    [ "$(differ "$(band "$s" probe)" "$straight_band")" = 0 ] || moving=$((moving + 1))
+  [ "$(bands_differ "$(band "$s" probe)" "$turned_band")" = 0 ] ||
+    [ "$(bands_differ "$(band "$s" probe)" "$straight_band")" = 0 ] || moving=$((moving + 1))
 done
 echo "  screens read between the turned view and the straight one: $moving of 8"
 sleep 3
 back_band=$(band "$(shot straightened)" straightened)
-d=$(differ "$back_band" "$straight_band")
+d=$(bands_differ "$back_band" "$straight_band")
 [ "$d" = 0 ] || fail "Straighten View did not give the straight picture back ($d pixels differ)"
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 echo "PASS"
