@@ -204,7 +204,8 @@ bands_differ() { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 | cut -d' ' -f
 record_lines() { [ -f "$record" ] && wc -l <"$record" || echo 0; }
 # record_figure START WHAT [last]: prints "  WHAT: first change F ms, settled S ms" for the first
 # event answered after line START (with `last`, the last one, for an input that keys typed
-# before it wait on), after waiting up to 15 s for it; fails when none was answered.
+# before it wait on), after waiting up to 15 s for it; fails when none was answered. The line
+# stays in $record_line.
 record_figure() {
   local deadline=$(( $(date +%s) + 15 )) line
   until [ "$(record_lines)" -gt "$1" ]; do [ "$(date +%s)" -lt "$deadline" ] || break; sleep 0.1; done
@@ -215,7 +216,14 @@ record_figure() {
     line=$(tail -n +$(($1 + 1)) "$record" | head -1)
   fi
   [ -n "$line" ] || fail "$2 was not answered on screen"
+  record_line=$line
   awk -v what="$2" '{ printf "  %s: first change %.1f ms, settled %.1f ms\n", what, $2, $3 }' <<<"$line"
+}
+# first_paint_whole WHAT: fails unless the paint that first showed the change of $record_line
+# was the settled one (no tile of the picture missing or old in it).
+first_paint_whole() {
+  awk '{ exit !($2 == $3) }' <<<"$record_line" ||
+    fail "$1: the first paint that showed it was not whole ($record_line)"
 }
 
 # embed_icc_profile JPEG ICC OUT: OUT is JPEG carrying the profile ICC as an APP2 segment after

@@ -112,6 +112,7 @@ d=$(bands_differ "$now" "$shown_band")
 echo "  pixels of the first changed band that are not the tab's picture: $d"
 [ "$d" = 0 ] || fail "the first screen after the switch was not the whole picture ($d pixels)"
 record_figure "$start" "tab switch"
+first_paint_whole "tab switch"
 park
 sleep 2
 
@@ -144,6 +145,7 @@ for s in "$work"/next-sheet-1.png "$work"/next-sheet-3.png "$work"/next-sheet-la
   [ "$d" = 0 ] || fail "the dismissed preview is still on screen under the next sheet ($(basename "$s"): $d pixels)"
 done
 record_figure "$start" "Escape"
+first_paint_whole "Escape"
 key Escape
 sleep 3
 
