@@ -193,11 +193,13 @@ no_backdrop() {
     n=$(backdrop_in "$s")
     echo "  $name $(basename "$s" .png): backdrop pixels in the band: $n"
     case $s in "$work"/*) cp "$s" "$artifacts/refill-on-screen-$(basename "$s")" ;; esac
-    [ "$n" -le $((500 * 260 / 100)) ] || fail "$name: the canvas's middle showed the bare backdrop ($n pixels)"
+    [ "$n" -le $((470 * 260 / 100)) ] || fail "$name: the canvas's middle showed the bare backdrop ($n pixels)"
   done
 }
 
 echo "- View ▸ Turn view right and View ▸ Straighten View: the picture whole over the canvas's middle"
+# The band from here on starts right of the View menu, whose closing is no change of the view.
+box="470x260+$((gx + 440))+$((gy + 330))"
 straight=$(shot straight)
 # The backdrop's colour: the canvas above the picture, which at fit leaves a strip there.
 read -r br bg bb < <(convert "$straight" -crop "1x1+$((gx + 600))+$((gy + 120))" -depth 8 txt:- |
