@@ -5,11 +5,14 @@
 # (black) paints a band there. The screen shows black along the drag, the band about as tall as
 # the brush at the shown scale, and the picture's blue above and below it as before. The seconds
 # from the release to the band on screen are printed; ctrl+z then takes the whole band away.
-# Screenshots in test-artifacts/big-brush-stroke-*.png.
+# Then "[" 16 times takes the brush down to 325 pixels, and a slow drag above the band, with the
+# pointer moving in small steps, paints a thinner band there: the canvas's input-to-screen record
+# (LUMARA_INPUT_LATENCY) gives p50, p99 and max from each move to its change on screen, printed
+# with the load and the cores, for both brushes. Screenshots in test-artifacts/big-brush-stroke-*.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-begin_script big-brush-stroke
+begin_script big-brush-stroke LUMARA_INPUT_LATENCY
 for t in Xvfb xdotool convert import python3; do command -v $t >/dev/null || fail "$t is missing"; done
 
 size=1200x800
@@ -22,7 +25,8 @@ convert -size 8000x6000 xc:'rgb(40,120,200)' -depth 8 "PNG24:$pic" ||
   fail "ImageMagick could not make the picture"
 
 start_xvfb "$size"
-start_lumara "$work/editor.err" "$pic"
+record=$work/latency.txt
+LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$pic"
 wait_for "$log" "[INFO corvel_app::editor] opened $pic" 90
 find_window "Orvane Lumara"
 xdotool windowmove "$win" 0 0 windowsize "$win" "${size%x*}" "${size#*x}" 2>/dev/null || true
@@ -49,6 +53,7 @@ for _ in $(seq 1 33); do xdotool key --clearmodifiers bracketright; done
 sleep 0.5
 y=$((py + ph / 2))
 x0=$((px + pw / 4)) x1=$((px + pw * 3 / 4))
+start=$(record_lines)
 xdotool mousemove "$x0" "$y" mousedown 1
 for i in $(seq 1 12); do xdotool mousemove $((x0 + (x1 - x0) * i / 12)) "$y"; sleep 0.05; done
 xdotool mouseup 1
@@ -117,3 +122,50 @@ for _ in $(seq 1 40); do
 done
 [ "$rows" = 0 ] || fail "after ctrl+z the band is still there ($result)"
 echo "  screenshots: $artifacts/big-brush-stroke-{before,after,undone}.png"
+# moves WHAT START: p50, p99 and max over the drag moves (type 5) answered after line START of
+# the record and before the release (type 3; the pointer's move away after it is no drag), from
+# the move to its first change on screen.
+moves() {
+  tail -n +$(($2 + 1)) "$record" | awk '$1 == 3 { exit } $1 == 5 { print $2 }' | sort -n |
+    awk -v what="$1" '{ v[NR] = $1 } END {
+      if (NR == 0) { print "  " what ": no drag move answered on screen"; exit 1 }
+      p99 = v[int(NR * 0.99 + 0.999)]; if (p99 == "") p99 = v[NR]
+      printf "  %s: %d lines for drag moves in the record, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", what, NR, v[int(NR * 0.5 + 0.999)], p99, v[NR]
+    }'
+}
+moves "the 3000 px brush" "$start" || fail "no move of the big stroke was answered on screen"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+
+echo "- [ 16 times: a 325 px brush; a slow drag above the band paints a thinner one"
+for _ in $(seq 1 16); do xdotool key --clearmodifiers bracketleft; done
+sleep 0.5
+# An eighth of the picture down, well above the big band (it starts at about a quarter).
+y2=$((py + ph / 8))
+start=$(record_lines)
+xdotool mousemove "$x0" "$y2" mousedown 1
+for i in $(seq 1 40); do xdotool mousemove $((x0 + (x1 - x0) * i / 40)) "$y2"; sleep 0.03; done
+xdotool mouseup 1
+xdotool mousemove $((ww - 2)) $((wh - 2))
+after2=$artifacts/big-brush-stroke-small.png
+for _ in $(seq 1 60); do
+  shot "$after2"
+  convert "$after2" -depth 8 "ppm:$work/after2.ppm"
+  result=$(python3 "$work/probe.py" "$work/after2.ppm" "$x0" "$x1" "$y2" "$py" $((ph / 4)))
+  read -r rows centre above _ <<<"$result"
+  [ "$centre" = 1 ] && [ "$rows" -gt 3 ] && break
+  kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
+  sleep 0.5
+done
+read -r rows centre above _ <<<"$result"
+[ "$centre" = 1 ] || fail "no black band along the small drag ($result)"
+# 325 of the picture's 6000 rows: about 5 % of the shown height, its soft edge a little less.
+python3 -c "import sys; r, h = $rows, $ph; sys.exit(0 if 0.03 * h <= r <= 0.08 * h else 1)" ||
+  fail "the small band is $rows rows of the picture's $ph, not about 5 % ($result)"
+[ "$above" = 1 ] || fail "the picture is no longer blue above the small band ($result)"
+echo "  the small band: $rows of $ph rows black at the drag's middle, blue above it"
+sleep 1
+moves "the 325 px brush" "$start" || fail "no move of the small stroke was answered on screen"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+cp "$record" "$artifacts/big-brush-stroke-latency.txt"
+echo "  screenshot: $after2; the record: $artifacts/big-brush-stroke-latency.txt"
+echo "PASS"

@@ -182,6 +182,65 @@ floating_tip_and_menus() {
   xdotool key --clearmodifiers Escape Escape Escape
 }
 
+# photo_jpeg OUT WxH GRADIENT: a photo-like JPEG of that size: the two colours of GRADIENT
+# ramped from top to bottom, a red square, a dark disc and a light bar (hard edges), and
+# Gaussian noise over all of it. At 4536x3024 the shapes stand where canvas_refill.sh has them.
+photo_jpeg() {
+  local w=${2%x*} h=${2#*x}
+  local sx="* $w / 4536" sy="* $h / 3024"
+  convert -size "$2" gradient:"$3" \
+    -fill 'rgb(200,40,40)' -draw "rectangle $((700 $sx)),$((500 $sy)) $((1900 $sx)),$((1700 $sy))" \
+    -fill 'rgb(25,25,25)' -draw "circle $((3200 $sx)),$((2000 $sy)) $((3200 $sx)),$((2600 $sy))" \
+    -fill 'rgb(240,240,235)' -draw "rectangle $((300 $sx)),$((2300 $sy)) $((4200 $sx)),$((2420 $sy))" \
+    -attenuate 0.8 +noise Gaussian -strip -quality 92 "$1"
+}
+
+# bands_differ A B: how many pixels of the pictures A and B differ by more than 2 %.
+bands_differ() { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
+
+# The canvas's input-to-screen record (LUMARA_INPUT_LATENCY=$record): a line per answered event,
+# "TYPE FIRST_MS SETTLED_MS" (QEvent types: 2 press, 3 release, 5 move, 6 key press).
+# record_lines: how many lines it holds.
+record_lines() { [ -f "$record" ] && wc -l <"$record" || echo 0; }
+# record_figure START WHAT [last]: prints "  WHAT: first change F ms, settled S ms" for the first
+# event answered after line START (with `last`, the last one, for an input that keys typed
+# before it wait on), after waiting up to 15 s for it; fails when none was answered. The line
+# stays in $record_line.
+record_figure() {
+  local deadline=$(( $(date +%s) + 15 )) line
+  until [ "$(record_lines)" -gt "$1" ]; do [ "$(date +%s)" -lt "$deadline" ] || break; sleep 0.1; done
+  sleep 0.5
+  if [ "${3:-}" = last ]; then
+    line=$(tail -n +$(($1 + 1)) "$record" | tail -1)
+  else
+    line=$(tail -n +$(($1 + 1)) "$record" | head -1)
+  fi
+  [ -n "$line" ] || fail "$2 was not answered on screen"
+  record_line=$line
+  awk -v what="$2" '{ printf "  %s: first change %.1f ms, settled %.1f ms\n", what, $2, $3 }' <<<"$line"
+}
+# first_paint_whole WHAT: fails unless the paint that first showed the change of $record_line
+# was the settled one (no tile of the picture missing or old in it).
+first_paint_whole() {
+  awk '{ exit !($2 == $3) }' <<<"$record_line" ||
+    fail "$1: the first paint that showed it was not whole ($record_line)"
+}
+
+# embed_icc_profile JPEG ICC OUT: OUT is JPEG carrying the profile ICC as an APP2 segment after
+# the start marker, so its compressed pixels stay the very bytes of JPEG (a re-encoding would
+# change them).
+embed_icc_profile() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import struct, sys
+jpeg = open(sys.argv[1], "rb").read()
+icc = open(sys.argv[2], "rb").read()
+body = b"ICC_PROFILE\0" + bytes([1, 1]) + icc
+segment = b"\xff\xe2" + struct.pack(">H", len(body) + 2) + body
+open(sys.argv[3], "wb").write(jpeg[:2] + segment + jpeg[2:])
+PY
+  identify -verbose "$3" | grep -qi "icc" || fail "$3 carries no profile"
+}
+
 # start_lumara OUT [ARG…]: the program on $DISPLAY with the home $work/home, the data folder
 # $data and the debug log (or the level $log_level names), its output added to OUT; its pid is
 # $lumara_pid, the program's own, and ends with the script.
