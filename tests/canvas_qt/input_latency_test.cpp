@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "canvas/qt/canvas_widget.h"
@@ -107,6 +108,42 @@ TEST(InputLatency, AnEventIsAnsweredByThePaintThatShowsTheChangeAfterIt) {
     EXPECT_EQ(probe->samples().front().type, QEvent::MouseMove);
     EXPECT_EQ(probe->samples().front().settled_ms, probe->samples().front().first_ms);
     QTest::mouseRelease(&c.w, Qt::LeftButton, {}, QPoint(60, 40));
+}
+
+TEST(InputLatency, APressTheWindowHandsOnToItsWidgetArrivedOnce) {
+    test_support::qt_app();
+    setenv("LUMARA_INPUT_LATENCY", "1", 1);
+    Canvas c;
+    unsetenv("LUMARA_INPUT_LATENCY");
+    InputLatency* probe = c.w.input_latency();
+    ASSERT_TRUE(probe);
+    // The window system's press reaches the window, which makes the widget's own event of it:
+    // two objects with one time and one place on the screen. A press later, or elsewhere at the
+    // same time, is another.
+    const auto press = [](QPointF at, quint64 stamp) {
+        auto e = std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, QPointF(10, 10), at,
+                                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        e->setTimestamp(stamp);
+        return e;
+    };
+    struct Case {
+        QPointF second_at;
+        quint64 second_stamp;
+        std::size_t waiting;
+    };
+    for (const Case& k :
+         {Case{{110, 210}, 5000, 1}, Case{{110, 210}, 5001, 2}, Case{{111, 210}, 5000, 2}}) {
+        probe->clear();
+        const auto first = press({110, 210}, 5000);
+        const auto second = press(k.second_at, k.second_stamp);
+        QCoreApplication::sendEvent(&c.w, first.get());
+        QCoreApplication::sendEvent(&c.w, second.get());
+        EXPECT_EQ(probe->waiting(), k.waiting) << k.second_at.x() << " " << k.second_stamp;
+        c.change();
+        c.paint();
+        QTest::mouseRelease(&c.w, Qt::LeftButton, {}, QPoint(10, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
 }
 
 }  // namespace

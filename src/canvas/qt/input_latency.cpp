@@ -1,6 +1,7 @@
 #include "canvas/qt/input_latency.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cstdio>
 #include <cstdlib>
@@ -55,17 +56,26 @@ InputLatency::~InputLatency() {
 
 bool InputLatency::eventFilter(QObject*, QEvent* e) {
     if (!is_measured(e)) return false;
-    // An event the first receiver leaves goes on to its parents, and one for a window goes on
-    // to its widget: it arrived once. Another event made at the same place (a test's events
-    // live on the stack) comes later than a delivery takes.
+    // An event the first receiver leaves goes on to its parents: it arrived once. One for a
+    // window goes on to its widget as another event object with the window system's time and
+    // the same place on the screen: that too arrived once. Another event made at the same
+    // address (a test's events live on the stack, and carry no time) comes later than a
+    // delivery takes.
     const Clock::time_point now = Clock::now();
     const auto stamp = static_cast<const QInputEvent*>(e)->timestamp();
-    if (e == last_event_ && e->type() == last_type_ && stamp == last_stamp_ &&
+    QPointF place;
+    if (e->type() == QEvent::KeyPress)
+        place = QPointF(static_cast<const QKeyEvent*>(e)->key(), 0);
+    else
+        place = static_cast<const QSinglePointEvent*>(e)->globalPosition();
+    const bool same_object_or_time = e == last_event_ || (stamp != 0 && place == last_place_);
+    if (same_object_or_time && e->type() == last_type_ && stamp == last_stamp_ &&
         now - last_arrival_ < std::chrono::milliseconds(2))
         return false;
     last_event_ = e;
     last_type_ = e->type();
     last_stamp_ = stamp;
+    last_place_ = place;
     last_arrival_ = now;
     while (!waiting_.empty() && now - waiting_.front().arrived > longest_wait) waiting_.pop_front();
     waiting_.push_back({e->type(), now, canvas_.content_generation, canvas_.live_epoch});

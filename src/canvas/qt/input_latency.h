@@ -12,6 +12,7 @@
 // dropped unanswered.
 #include <QEvent>
 #include <QObject>
+#include <QPointF>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -71,6 +72,7 @@ class InputLatency : public QObject {
     const QEvent* last_event_ = nullptr;
     QEvent::Type last_type_ = QEvent::None;
     quint64 last_stamp_ = 0;
+    QPointF last_place_;  // where on the screen a pointer event was, or the key pressed
     Clock::time_point last_arrival_{};
 };
 
