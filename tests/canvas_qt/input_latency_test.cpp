@@ -110,6 +110,24 @@ TEST(InputLatency, AnEventIsAnsweredByThePaintThatShowsTheChangeAfterIt) {
     QTest::mouseRelease(&c.w, Qt::LeftButton, {}, QPoint(60, 40));
 }
 
+TEST(InputLatency, AViewTurnedFromTheCachedTilesAnswersItsKey) {
+    test_support::qt_app();
+    setenv("LUMARA_INPUT_LATENCY", "1", 1);
+    Canvas c;
+    unsetenv("LUMARA_INPUT_LATENCY");
+    InputLatency* probe = c.w.input_latency();
+    ASSERT_TRUE(probe);
+    QTest::keyPress(&c.w, Qt::Key_R);
+    c.paint();
+    EXPECT_TRUE(probe->samples().empty()) << "nothing changed yet";
+    c.w.canvas().view.transform.rotation = 0.4;
+    c.paint();
+    ASSERT_EQ(probe->samples().size(), 1u);
+    EXPECT_EQ(probe->samples().front().type, QEvent::KeyPress);
+    EXPECT_GE(probe->samples().front().settled_ms, probe->samples().front().first_ms);
+    EXPECT_EQ(probe->waiting(), 0u);
+}
+
 TEST(InputLatency, APressTheWindowHandsOnToItsWidgetArrivedOnce) {
     test_support::qt_app();
     setenv("LUMARA_INPUT_LATENCY", "1", 1);

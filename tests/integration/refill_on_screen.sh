@@ -208,20 +208,22 @@ backdrop="$br $bg $bb"
 echo "  the backdrop: rgb($br,$bg,$bb)"
 [ "$(backdrop_in "$straight")" -le 2 ] || fail "the band of the straight view is not inside the picture"
 straight_band=$(band "$straight" straight)
+start=$(record_lines)
 view_menu_item 5
 t0=$(date +%s%N)
 key Return
 now=$(first_changed turn "$straight_band")
 shots turn 3
 no_backdrop turn "$artifacts/refill-on-screen-turn-now.png" "$work"/turn-{1,2,3}.png
-# The record answers changes of the picture's tiles; a turn drawn from tiles already made may
-# leave no line there, so the screen's own figure stands for it.
 seen turn "Turn view right"
+# The menu's keys wait with Return for the turn: Return's line is the last one it answers.
+record_figure "$start" "Turn view right (Return)" last
 sleep 3
 turned=$(shot turned)
 no_backdrop turned "$turned"
 turned_band=$(band "$turned" turned)
 [ "$(bands_differ "$turned_band" "$straight_band")" != 0 ] || fail "the view did not turn"
+start=$(record_lines)
 view_menu_item 6
 t0=$(date +%s%N)
 key Return
@@ -234,6 +236,8 @@ for s in "$work"/straighten-{1,2,3,4,5,6,7,8}.png; do
     [ "$(bands_differ "$(band "$s" probe)" "$straight_band")" = 0 ] || moving=$((moving + 1))
 done
 echo "  screens read between the turned view and the straight one: $moving of 8"
+# Settled is the first whole paint once the straightening has come to rest.
+record_figure "$start" "Straighten View (Return)" last
 sleep 3
 back_band=$(band "$(shot straightened)" straightened)
 d=$(bands_differ "$back_band" "$straight_band")

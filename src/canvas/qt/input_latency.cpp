@@ -78,7 +78,8 @@ bool InputLatency::eventFilter(QObject*, QEvent* e) {
     last_place_ = place;
     last_arrival_ = now;
     while (!waiting_.empty() && now - waiting_.front().arrived > longest_wait) waiting_.pop_front();
-    waiting_.push_back({e->type(), now, canvas_.content_generation, canvas_.live_epoch});
+    waiting_.push_back(
+        {e->type(), now, canvas_.content_generation, canvas_.live_epoch, canvas_.view.transform});
     return false;
 }
 
@@ -88,7 +89,9 @@ void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) 
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         Waiting& w = *it;
         const bool live = frame.live_epoch != 0 && frame.live_epoch > w.live_epoch;
-        if (!w.shown && (frame.newest_generation > w.generation || live)) {
+        // A turn, a zoom or a pan from the tiles cached shows no newer picture: the view moved.
+        const bool moved = !(canvas_.view.transform == w.view);
+        if (!w.shown && (frame.newest_generation > w.generation || live || moved)) {
             w.shown = true;
             if (samples_.size() == most_samples) samples_.pop_front(), ++popped_;
             w.sample = popped_ + samples_.size();
@@ -101,8 +104,10 @@ void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) 
                 continue;
             }
         }
-        // Settled: a complete frame of a picture newer than the one the event met.
-        if (w.shown && complete && canvas_.content_generation > w.generation) {
+        // Settled: a complete frame of a picture newer than the one the event met, or of the
+        // view it moved to once its animation has ended.
+        if (w.shown && complete &&
+            (canvas_.content_generation > w.generation || (moved && !frame.wants_another_frame))) {
             if (w.sample >= popped_) {
                 Sample& s = samples_[std::size_t(w.sample - popped_)];
                 s.settled_ms = ms_between(w.arrived, now);

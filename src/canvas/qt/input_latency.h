@@ -2,8 +2,9 @@
 // The time from an input event to the screen: for every key press, button press or release,
 // drag move and wheel turn the application hands out, the time from its arrival to the end of
 // the canvas's paint that first shows a change of the picture made after it (a cached tile of a
-// newer generation or a live stroke tile refreshed since), and to the end of the first paint
-// after that whose tiles are all current (settled). Made only when LUMARA_INPUT_LATENCY is set
+// newer generation, a live stroke tile refreshed since, or the view itself moved, zoomed or
+// turned), and to the end of the first paint after that whose tiles are all current and whose
+// view no longer moves (settled). Made only when LUMARA_INPUT_LATENCY is set
 // in the environment: then the canvas widget installs it, and without it nothing is watched. A
 // value other than "1" names a file that gets a line per answered event.
 //
@@ -18,6 +19,8 @@
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "canvas/view/view_state.h"
 
 namespace canvas::view {
 struct CanvasFrame;
@@ -59,6 +62,7 @@ class InputLatency : public QObject {
         QEvent::Type type;
         Clock::time_point arrived;
         std::uint64_t generation, live_epoch;
+        view::ViewTransform view;  // where the view stood when it arrived
         bool shown = false;
         std::uint64_t sample = 0;  // number of its sample once shown (counted from the first)
     };
