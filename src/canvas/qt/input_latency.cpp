@@ -89,8 +89,9 @@ void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) 
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         Waiting& w = *it;
         const bool live = frame.live_epoch != 0 && frame.live_epoch > w.live_epoch;
-        // A turn, a zoom or a pan from the tiles cached shows no newer picture: the view moved.
-        const bool moved = !(canvas_.view.transform == w.view);
+        // A turn, a zoom or a pan from the tiles cached shows no newer picture: the view moved
+        // (a frame without a tile of the picture in it shows no change of it).
+        const bool moved = !(canvas_.view.transform == w.view) && !frame.draws.empty();
         if (!w.shown && (frame.newest_generation > w.generation || live || moved)) {
             w.shown = true;
             if (samples_.size() == most_samples) samples_.pop_front(), ++popped_;
