@@ -4,6 +4,7 @@
 #include "canvas_rig.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
+#include "corvel_app/editor/tasks/editor_step_host.h"
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
@@ -149,6 +150,112 @@ TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
     EXPECT_EQ(r.toasts.on_screen(), "") << "the notice goes with the work";
     EXPECT_LT(r.pixel(62, 30)[0], 0.5f);
     EXPECT_FALSE(r.editor->preview_part().document);
+}
+
+// The editor as the app makes it: Apply queues the warp on the step jobs.
+struct LiquifyJobRig : LiquifyRig {
+    std::shared_ptr<tasks::EditorStepHost> host =
+        std::make_shared<tasks::EditorStepHost>(editor, [this] { return clock.now(); });
+    tasks::StepJobs jobs{host, executor};
+    std::vector<FileNotice> notices;
+    LiquifyJobRig() {
+        editor->canvas_tools_part().launch_liquify_job = tasks::liquify_job_launcher(jobs);
+        editor->files_part().file_services.notice = [this](FileNotice n) {
+            notices.push_back(std::move(n));
+        };
+    }
+};
+
+// The whole layer's pixels after Apply on the road given, from the same picture and strokes.
+template <class Rig>
+raster::FloatBuffer applied_pixels(Rig& r) {
+    r.striped();
+    r.drag({{50, 30}, {60, 30}, {70, 30}});
+    r.move(40, 20);  // a second stroke, so the mesh holds more than one dab's
+    r.drag({{80, 10}, {70, 40}});
+    finish_tool(*r.editor);
+    r.executor.drain();
+    EXPECT_EQ(r.tab().steps.size(), 2u);
+    return raster::find_layer_by_id(r.tab().document(), r.layer)
+        ->content_image()
+        ->read_rect({0, 0, 120, 60});
+}
+
+TEST(Liquify, ApplyRunsAsAStepJobAndLandsAsOneStep) {
+    LiquifyJobRig r;
+    r.striped();
+    const raster::FloatBuffer before = raster::find_layer_by_id(r.tab().document(), r.layer)
+                                           ->content_image()
+                                           ->read_rect({0, 0, 120, 60});
+    r.drag({{50, 30}, {60, 30}, {70, 30}});
+    r.executor.drain();
+    finish_tool(*r.editor);
+    // Apply ends liquify at once and leaves the warp to the background.
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
+    EXPECT_EQ(r.tab().steps.size(), 1u);
+    EXPECT_EQ(r.jobs.pending(r.tab().id), 1u);
+    EXPECT_EQ(r.toasts.on_screen(), "Applying Liquify…");
+    ASSERT_FALSE(r.executor.back.empty());
+    r.executor.drain();
+    EXPECT_EQ(r.jobs.pending(r.tab().id), 0u);
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.last_label(), "Liquify");
+    EXPECT_EQ(r.toasts.on_screen(), "");
+    EXPECT_LT(r.pixel(62, 30)[0], 0.5f);
+    // One undo takes the whole warp back.
+    r.editor->undo_redo(true, r.clock.now());
+    EXPECT_EQ(raster::find_layer_by_id(r.tab().document(), r.layer)
+                  ->content_image()
+                  ->read_rect({0, 0, 120, 60}),
+              before);
+}
+
+TEST(Liquify, TheStepJobsPixelsAreThoseOfTheWarpOnTheSpot) {
+    LiquifyRig on_the_spot;
+    LiquifyJobRig job;
+    EXPECT_EQ(applied_pixels(job), applied_pixels(on_the_spot));
+}
+
+TEST(Liquify, AnApplyWhoseTabClosedOrLayerWentTakesNothing) {
+    enum class Then { close_tab, layer_gone };
+    struct Case {
+        const char* name;
+        Then then;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the tab closed meanwhile", Then::close_tab, false},
+        {"the layer deleted meanwhile", Then::layer_gone, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiquifyJobRig r;
+        r.striped();
+        const std::uint32_t tab_id = r.tab().id;
+        r.drag({{50, 30}, {60, 30}});
+        r.executor.drain();
+        finish_tool(*r.editor);
+        if (c.then == Then::close_tab) {
+            r.editor->remove_document_tab(0);
+        } else {
+            raster::Document d = r.tab().document().shallow_clone();
+            d.layers.clear();
+            r.editor->commit_document("Delete layer", std::move(d), {std::nullopt, std::nullopt},
+                                      std::nullopt);
+        }
+        r.executor.drain();
+        EXPECT_EQ(r.jobs.pending(tab_id), 0u);
+        EXPECT_EQ(r.toasts.on_screen(), "");
+        ASSERT_EQ(r.notices.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_TRUE(r.notices[0].sticky);
+            EXPECT_FALSE(r.notices[0].text.empty());
+            ASSERT_TRUE(r.editor->tab_by_id(tab_id));
+            EXPECT_EQ(r.editor->tab_by_id(tab_id)->steps.back().label, "Delete layer");
+        } else {
+            EXPECT_FALSE(r.editor->tab_by_id(tab_id));
+        }
+    }
 }
 
 TEST(Liquify, TheStepJobRefusesALayerThatIsNotPixels) {

@@ -41,12 +41,14 @@ struct CanvasToolsState {
     std::shared_ptr<TransformWork> transform_applying;
     std::optional<LiquifyState> liquify;  // present while liquify runs
     std::uint32_t next_liquify_id = 1;
-    // Runs the "Liquify" step as a step job (editor/tasks/canvas_tool_tasks.h), calling `ended`
-    // when the job ends; unset, the warp runs on the UI thread.
-    std::function<void(std::uint32_t tab_id, std::string label,
-                       std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
-                       std::uint32_t layer_id, std::function<void()> ended)>
-        launch_liquify_job{};
+    // Queues the "Liquify" step as a step job (tasks::liquify_job_launcher, set where the
+    // editor is given its step jobs), calling `ended` when the job ends however it ended; unset
+    // (no executor), the warp runs on the UI thread.
+    using LiquifyJobLauncher =
+        std::function<void(std::uint32_t tab_id, std::string label,
+                           std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
+                           std::uint32_t layer_id, std::function<void()> ended)>;
+    LiquifyJobLauncher launch_liquify_job{};
     std::optional<MovePreview> move_preview;
     std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle
     std::vector<PathAnchorRef> selected_anchors;

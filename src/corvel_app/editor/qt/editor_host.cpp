@@ -11,6 +11,8 @@
 #include "corvel_app/editor/commands/menus.h"
 #include "corvel_app/editor/handlers/journal_writer.h"
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/sheets/sheet.h"
+#include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/editor/tasks/qt/qt_executor.h"
 #include "shell/app_record.h"
 #include "shell/file_helpers.h"
@@ -110,6 +112,9 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     };
     ports_.fill(services);
     editor_ = Editor::create(std::move(services), std::move(start));
+    // Liquify's Apply queues behind the filters and adjustments applied on the same tab.
+    if (tasks::StepJobs* jobs = sheets::sheet_step_jobs(*editor_))
+        editor_->canvas_tools_part().launch_liquify_job = tasks::liquify_job_launcher(*jobs);
     // The start screen and the shell's other views follow what the editor holds (its tabs, its
     // recent files); a step of the marching ants changes none of that.
     host_change_token_ = editor_->changes().subscribe([](const Change& c) {

@@ -20,6 +20,15 @@ StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::Liquif
         });
 }
 
+CanvasToolsState::LiquifyJobLauncher liquify_job_launcher(StepJobs& jobs) {
+    return [&jobs](std::uint32_t tab_id, std::string label,
+                   std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
+                   std::uint32_t layer_id, std::function<void()> ended) {
+        jobs.launch(tab_id, std::move(label),
+                    liquify_apply_operation(std::move(mesh), rect, layer_id), {}, std::move(ended));
+    };
+}
+
 std::optional<HistogramKey> current_histogram_key(const ShownTabReading& editor) {
     const DocumentTab* tab = editor.shown_tab();
     if (!tab) return std::nullopt;

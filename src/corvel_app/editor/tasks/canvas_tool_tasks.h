@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/selection_editing.h"
 #include "corvel_app/editor/shown_tab_reading.h"
@@ -18,6 +19,10 @@ namespace corvel_app::editor::tasks {
 // a pixel layer refuses as one drawn from its settings.
 StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::LiquifyMesh> mesh,
                                       IntRect region, std::uint32_t layer_id);
+
+// The editor's launcher of the "Liquify" step: the warp queued on `jobs` as one step of the tab,
+// `ended` run when the job ends. `jobs` outlives the launcher (both belong to the editor).
+CanvasToolsState::LiquifyJobLauncher liquify_job_launcher(StepJobs& jobs);
 
 // Which picture a histogram was computed for: the tab and its picture change counter.
 struct HistogramKey {
