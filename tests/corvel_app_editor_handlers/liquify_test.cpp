@@ -195,6 +195,11 @@ TEST(Liquify, ApplyRunsAsAStepJobAndLandsAsOneStep) {
     EXPECT_EQ(r.tab().steps.size(), 1u);
     EXPECT_EQ(r.jobs.pending(r.tab().id), 1u);
     EXPECT_EQ(r.toasts.on_screen(), "Applying Liquify…");
+    // Meanwhile the canvas keeps showing the warped look, not the picture without the warp.
+    ASSERT_TRUE(r.editor->preview_part().document);
+    EXPECT_LT(
+        ops_test::pixel(*r.editor->preview_part().document->layers[0].content_image(), 62, 30)[0],
+        0.5f);
     ASSERT_FALSE(r.executor.back.empty());
     r.executor.drain();
     EXPECT_EQ(r.jobs.pending(r.tab().id), 0u);
@@ -202,6 +207,7 @@ TEST(Liquify, ApplyRunsAsAStepJobAndLandsAsOneStep) {
     EXPECT_EQ(r.last_label(), "Liquify");
     EXPECT_EQ(r.toasts.on_screen(), "");
     EXPECT_LT(r.pixel(62, 30)[0], 0.5f);
+    EXPECT_FALSE(r.editor->preview_part().document) << "the step took the look's place";
     // One undo takes the whole warp back.
     r.editor->undo_redo(true, r.clock.now());
     EXPECT_EQ(raster::find_layer_by_id(r.tab().document(), r.layer)

@@ -2,6 +2,7 @@
 // one background job at a time for the live picture and applied as the step "Liquify".
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/liquify.h"
@@ -206,21 +207,51 @@ ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t 
     return filters::apply_liquify(doc, layer_id, mesh, rect);
 }
 
+namespace {
+
+// Whether the canvas still shows `look`: the preview's warped layer is the look's own record.
+bool shows_look(Editor& editor, const raster::Document& look, std::uint32_t layer_id) {
+    const std::optional<raster::Document>& shown = std::as_const(editor).preview_part().document;
+    if (!shown) return false;
+    const raster::Layer* warped = raster::find_layer_by_id(look, layer_id);
+    return warped && raster::find_layer_by_id(*shown, layer_id) == warped;
+}
+
+}  // namespace
+
 void apply_liquify(Editor& editor) {
     std::optional<LiquifyState> s = std::move(editor.canvas_tools_part().liquify);
     editor.canvas_tools_part().liquify.reset();
     if (!s) return;
-    editor.preview_part().document.reset();
-    editor.refresh_canvas(std::nullopt);
     const IntRect rect = s->mesh.moved_rect();
+    const bool behind = !rect.empty() && editor.canvas_tools_part().launch_liquify_job;
+    // Worked behind, the warped look stays on the canvas until the step lands in its place.
+    std::shared_ptr<const raster::Document> look;
+    if (behind && editor.preview_part().document)
+        look = std::make_shared<const raster::Document>(
+            editor.preview_part().document->shallow_clone());
+    if (!look) {
+        editor.preview_part().document.reset();
+        editor.refresh_canvas(std::nullopt);
+    }
     if (rect.empty()) return;
     const std::string label(l10n::canvas_tools().step_liquify);
     auto applied = show_progress_toast(
         editor, l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}));
     auto mesh = std::make_shared<const filters::LiquifyMesh>(std::move(s->mesh));
-    if (editor.canvas_tools_part().launch_liquify_job) {
+    if (behind) {
+        // The step's commit drops the look; a job that ends without one (refused, the tab
+        // closed) takes it away here, unless another preview has taken its place meanwhile.
+        auto ended = [applied = std::move(applied), weak = editor.weak_from_this(), look,
+                      layer_id = s->layer_id] {
+            if (applied) applied();
+            auto e = weak.lock();
+            if (!e || !look || !shows_look(*e, *look, layer_id)) return;
+            e->preview_part().document.reset();
+            e->refresh_canvas(std::nullopt);
+        };
         editor.canvas_tools_part().launch_liquify_job(s->tab_id, label, mesh, rect, s->layer_id,
-                                                      std::move(applied));
+                                                      std::move(ended));
         return;
     }
     // Without the step jobs the warp runs here, and its notice goes at once.
