@@ -58,9 +58,11 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         double zoom;
         float size;
         bool shown;
+        int moves = 14;
     };
     const Case cases[] = {
         {"at 25 %, shown first", 0.25, 420, true},
+        {"at 25 %, a click alone", 0.25, 420, true, 0},
         {"at 100 %, too big for the live tiles", 1, 1900, false},
     };
     struct Painted {
@@ -89,7 +91,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         const double to_view = on_canvas ? c.zoom : 1;
         r.press(300 * to_view, 400 * to_view);
         out.live_after_press = canvas.live.size();
-        for (int i = 1; i <= 14; ++i) {
+        for (int i = 1; i <= c.moves; ++i) {
             const int k = i % 8, x = k < 4 ? k : 8 - k;
             r.move((300 + 250.0 * x + 0.25 * i) * to_view, (400 + (i % 3) * 170.5) * to_view);
         }
@@ -111,7 +113,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         EXPECT_EQ(spot.live_during, 0u);
         if (c.shown) {
             EXPECT_GT(shown.live_after_press, 0u) << "the press was shown on the live tiles";
-            EXPECT_GT(shown.live_during, 0u) << "the moves were shown on the live tiles";
+            EXPECT_GT(shown.live_during, 0u) << "the stroke was shown on the live tiles";
             EXPECT_TRUE(shown.sealed_after);
         } else {
             EXPECT_EQ(shown.live_during, 0u) << "live tiles that could not hold it are dropped";
@@ -125,7 +127,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             painted += a.data[i] != before.data[i];
         }
         EXPECT_EQ(differ, 0u);
-        EXPECT_GT(painted, 500'000u) << "the stroke painted";
+        EXPECT_GT(painted, c.moves ? 500'000u : 50'000u) << "the stroke painted";
     }
 }
 
