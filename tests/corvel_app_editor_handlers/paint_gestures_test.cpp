@@ -51,19 +51,23 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
     // stays on the live tiles until its end, sealed there for the committed picture to replace;
     // close up the dabs need more live tiles than the canvas keeps, and the stroke goes the
     // full-size road from its first move. Either way the step must hold the very same pixels.
+    // The press's own dab goes the moves' way: on the live tiles at once, its full-size pixels
+    // behind, not a big dab's millions laid before the press is answered.
     struct Case {
         const char* name;
         double zoom;
         float size;
         bool shown;
+        int moves = 14;
     };
     const Case cases[] = {
         {"at 25 %, shown first", 0.25, 420, true},
+        {"at 25 %, a click alone", 0.25, 420, true, 0},
         {"at 100 %, too big for the live tiles", 1, 1900, false},
     };
     struct Painted {
         raster::TiledImage layer;
-        std::size_t live_during = 0;
+        std::size_t live_after_press = 0, live_during = 0;
         bool sealed_after = false;
     };
     const auto paint = [](const Case& c, bool on_canvas) {
@@ -86,7 +90,8 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         // The input comes in the canvas's coordinates.
         const double to_view = on_canvas ? c.zoom : 1;
         r.press(300 * to_view, 400 * to_view);
-        for (int i = 1; i <= 14; ++i) {
+        out.live_after_press = canvas.live.size();
+        for (int i = 1; i <= c.moves; ++i) {
             const int k = i % 8, x = k < 4 ? k : 8 - k;
             r.move((300 + 250.0 * x + 0.25 * i) * to_view, (400 + (i % 3) * 170.5) * to_view);
         }
@@ -107,7 +112,8 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         const Painted spot = paint(c, false), shown = paint(c, true);
         EXPECT_EQ(spot.live_during, 0u);
         if (c.shown) {
-            EXPECT_GT(shown.live_during, 0u) << "the moves were shown on the live tiles";
+            EXPECT_GT(shown.live_after_press, 0u) << "the press was shown on the live tiles";
+            EXPECT_GT(shown.live_during, 0u) << "the stroke was shown on the live tiles";
             EXPECT_TRUE(shown.sealed_after);
         } else {
             EXPECT_EQ(shown.live_during, 0u) << "live tiles that could not hold it are dropped";
@@ -121,7 +127,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             painted += a.data[i] != before.data[i];
         }
         EXPECT_EQ(differ, 0u);
-        EXPECT_GT(painted, 500'000u) << "the stroke painted";
+        EXPECT_GT(painted, c.moves ? 500'000u : 50'000u) << "the stroke painted";
     }
 }
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # A 3000 pixel brush stroke at fit on an 8000 x 6000 picture in the real program under Xvfb,
-# 1200 x 800: `lumara blue.png` (one flat blue, made here with ImageMagick), "]" 33 times takes the
-# brush to about 3000 pixels, and a drag across the middle of the picture with the main colour
-# (black) paints a band there. The screen shows black along the drag, the band about as tall as
-# the brush at the shown scale, and the picture's blue above and below it as before. The seconds
-# from the release to the band on screen are printed; ctrl+z then takes the whole band away.
+# 1200 x 800: `lumara photo.png` (made here with ImageMagick: clouds of colour with noise down to
+# the pixel, hard-edged shapes and a blue frame by which the picture is found on the screen), "]"
+# 33 times takes the brush to about 3000 pixels, and a drag across the middle of the picture with
+# the main colour (black) paints a band there, each of its moves long enough to place the next
+# dab (a move that places none changes nothing to measure). The screen shows black along the
+# drag, the band about as tall as the brush at the shown scale, and the picture above and below
+# it as before. The seconds from the release to the band on screen are printed; ctrl+z then takes
+# the whole band away.
 # Then "[" 16 times takes the brush down to 325 pixels, and a slow drag above the band, with the
 # pointer moving in small steps, paints a thinner band there: the canvas's input-to-screen record
 # (LUMARA_INPUT_LATENCY) gives p50, p99 and max from each move to its change on screen, printed
@@ -20,8 +23,13 @@ files=$work/files
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
-pic=$files/blue.png
-convert -size 8000x6000 xc:'rgb(40,120,200)' -depth 8 "PNG24:$pic" ||
+pic=$files/photo.png
+# Its tones kept between a quarter and 85 %: nothing in it is as dark as the paint.
+convert -seed 7 -size 240x180 plasma:fractal -blur 0x0.6 -resize '7760x5760!' \
+  -attenuate 0.35 +noise Gaussian -fill 'rgb(230,210,60)' -draw 'rectangle 900,700 2600,2100' \
+  -fill 'rgb(20,90,40)' -draw 'circle 5600,4200 6600,4900' \
+  -fill 'rgb(240,240,235)' -draw 'rectangle 3500,4300 7300,4700' +level 25%,85% \
+  -bordercolor 'rgb(40,120,200)' -border 120 -depth 8 "PNG24:$pic" ||
   fail "ImageMagick could not make the picture"
 
 start_xvfb "$size"
@@ -34,8 +42,8 @@ xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "
 sleep 2
 shot() { import -window "$win" "$1"; }
 
-# The box of the picture's blue on the canvas (left of it the tool rail, right of it the side
-# panel with the layer's thumbnail, below it the status bar).
+# The box of the picture's blue frame on the canvas (left of it the tool rail, right of it the
+# side panel with the layer's thumbnail, below it the status bar).
 read -r ww wh <<<"$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
 blue_box() {
   convert "$1" -crop $((ww - 304 - 80))x$((wh - 130))+80+90 +repage -fuzz 3% -fill black \
@@ -53,38 +61,49 @@ for _ in $(seq 1 33); do xdotool key --clearmodifiers bracketright; done
 sleep 0.5
 y=$((py + ph / 2))
 x0=$((px + pw / 4)) x1=$((px + pw * 3 / 4))
+# The dabs go an eighth of the brush apart (12 % of 3041 picture pixels): each move a fifth more.
+moves_big=$(python3 -c "print(int(($x1 - $x0) / (0.12 * 3041 * $pw / 8000 * 1.2)))")
 start=$(record_lines)
 xdotool mousemove "$x0" "$y" mousedown 1
-for i in $(seq 1 12); do xdotool mousemove $((x0 + (x1 - x0) * i / 12)) "$y"; sleep 0.05; done
+for i in $(seq 1 "$moves_big"); do
+  xdotool mousemove $((x0 + (x1 - x0) * i / moves_big)) "$y"
+  sleep 0.05
+done
 xdotool mouseup 1
 t0=$(date +%s.%N)
 xdotool mousemove $((ww - 2)) $((wh - 2))
 
-# Prints "dark_rows centre_dark above_blue below_blue": how many rows of the column at the drag's
-# middle are black, whether the drag's middle and its ends are, and whether the picture is still
-# blue a brush's reach above and below the band.
+convert "$before" -depth 8 "ppm:$work/before.ppm"
+# probe SHOT.ppm X0 X1 Y TOP ROWS REACH prints "dark_rows centre_dark above_same below_same": how
+# many of the ROWS rows from TOP of the column at the drag's middle are black, whether the drag's
+# middle and its ends are, and whether that column shows the picture as before (no more than 2 %
+# of its pixels off by more than 12) above and below the band's REACH rows around Y.
 cat >"$work/probe.py" <<'PY'
 import sys
-data = open(sys.argv[1], "rb").read()
-parts, pos = [], 0
-while len(parts) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
-    start = pos
-    while not data[pos:pos + 1].isspace(): pos += 1
-    parts.append(data[start:pos])
-pos += 1
-w, h = int(parts[1]), int(parts[2])
-px = memoryview(data)[pos:]
-x0, x1, y, py, ph = (int(v) for v in sys.argv[2:7])
-def rgb(x, yy):
+def read(path):
+    data = open(path, "rb").read()
+    parts, pos = [], 0
+    while len(parts) < 4:
+        while data[pos:pos + 1].isspace(): pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace(): pos += 1
+        parts.append(data[start:pos])
+    return int(parts[1]), memoryview(data)[pos + 1:]
+w, px = read(sys.argv[1])
+_, was = read(sys.argv[2])
+x0, x1, y, py, ph, reach = (int(v) for v in sys.argv[3:9])
+def rgb(img, x, yy):
     i = (yy * w + x) * 3
-    return px[i], px[i + 1], px[i + 2]
+    return img[i], img[i + 1], img[i + 2]
 dark = lambda c: max(c) <= 40
-blue = lambda c: abs(c[0] - 40) <= 6 and abs(c[1] - 120) <= 6 and abs(c[2] - 200) <= 6
 xm = (x0 + x1) // 2
-rows = sum(1 for yy in range(py, py + ph) if dark(rgb(xm, yy)))
-centre = all(dark(rgb(x, y)) for x in (x0, xm, x1))
-print(rows, int(centre), int(blue(rgb(xm, py + 3))), int(blue(rgb(xm, py + ph - 4))))
+def same(rows):
+    off = sum(1 for yy in rows
+              if max(abs(a - b) for a, b in zip(rgb(px, xm, yy), rgb(was, xm, yy))) > 12)
+    return int(len(rows) > 0 and off <= 0.02 * len(rows))
+rows = sum(1 for yy in range(py, py + ph) if dark(rgb(px, xm, yy)))
+centre = all(dark(rgb(px, x, y)) for x in (x0, xm, x1))
+print(rows, int(centre), same(range(py + 2, y - reach)), same(range(y + reach, py + ph - 2)))
 PY
 
 after=$artifacts/big-brush-stroke-after.png
@@ -92,7 +111,7 @@ result=""
 for _ in $(seq 1 90); do
   shot "$after"
   convert "$after" -depth 8 "ppm:$work/after.ppm"
-  result=$(python3 "$work/probe.py" "$work/after.ppm" "$x0" "$x1" "$y" "$py" "$ph")
+  result=$(python3 "$work/probe.py" "$work/after.ppm" "$work/before.ppm" "$x0" "$x1" "$y" "$py" "$ph" $((ph * 3 / 10)))
   read -r rows centre above below <<<"$result"
   [ "$centre" = 1 ] && [ "$rows" -gt 20 ] && break
   kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
@@ -105,17 +124,17 @@ read -r rows centre above below <<<"$result"
 # edge a little less.
 python3 -c "import sys; r, h = $rows, $ph; sys.exit(0 if 0.3 * h <= r <= 0.62 * h else 1)" ||
   fail "the band is $rows rows of the picture's $ph, not about half ($result)"
-[ "$above" = 1 ] && [ "$below" = 1 ] || fail "the picture is no longer blue above or below ($result)"
-echo "  the band: $rows of $ph rows black at the drag's middle, blue above and below; on screen ${shown} s after the release"
+[ "$above" = 1 ] && [ "$below" = 1 ] || fail "the picture is no longer as before above or below ($result)"
+echo "  the band: $rows of $ph rows black at the drag's middle, the picture as before above and below; on screen ${shown} s after the release"
 
 # The stroke's step comes in behind the release: ctrl+z takes the whole band away again.
-echo "- ctrl+z: the stroke's one step undone, the picture blue again along the drag"
+echo "- ctrl+z: the stroke's one step undone, the picture as before along the drag"
 xdotool key --clearmodifiers ctrl+z
 undone=$artifacts/big-brush-stroke-undone.png
 for _ in $(seq 1 40); do
   shot "$undone"
   convert "$undone" -depth 8 "ppm:$work/undone.ppm"
-  result=$(python3 "$work/probe.py" "$work/undone.ppm" "$x0" "$x1" "$y" "$py" "$ph")
+  result=$(python3 "$work/probe.py" "$work/undone.ppm" "$work/before.ppm" "$x0" "$x1" "$y" "$py" "$ph" $((ph * 3 / 10)))
   read -r rows centre above below <<<"$result"
   [ "$rows" = 0 ] && break
   sleep 0.25
@@ -150,19 +169,19 @@ after2=$artifacts/big-brush-stroke-small.png
 for _ in $(seq 1 60); do
   shot "$after2"
   convert "$after2" -depth 8 "ppm:$work/after2.ppm"
-  result=$(python3 "$work/probe.py" "$work/after2.ppm" "$x0" "$x1" "$y2" "$py" $((ph / 4)))
-  read -r rows centre above _ <<<"$result"
+  result=$(python3 "$work/probe.py" "$work/after2.ppm" "$work/before.ppm" "$x0" "$x1" "$y2" "$py" $((ph / 4)) $((ph / 20)))
+  read -r rows centre above below <<<"$result"
   [ "$centre" = 1 ] && [ "$rows" -gt 3 ] && break
   kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
   sleep 0.5
 done
-read -r rows centre above _ <<<"$result"
+read -r rows centre above below <<<"$result"
 [ "$centre" = 1 ] || fail "no black band along the small drag ($result)"
 # 325 of the picture's 6000 rows: about 5 % of the shown height, its soft edge a little less.
 python3 -c "import sys; r, h = $rows, $ph; sys.exit(0 if 0.03 * h <= r <= 0.08 * h else 1)" ||
   fail "the small band is $rows rows of the picture's $ph, not about 5 % ($result)"
-[ "$above" = 1 ] || fail "the picture is no longer blue above the small band ($result)"
-echo "  the small band: $rows of $ph rows black at the drag's middle, blue above it"
+[ "$above" = 1 ] && [ "$below" = 1 ] || fail "the picture is no longer as before above or below the small band ($result)"
+echo "  the small band: $rows of $ph rows black at the drag's middle, the picture as before above and below it"
 sleep 1
 moves "the 325 px brush" "$start" || fail "no move of the small stroke was answered on screen"
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"

@@ -380,9 +380,10 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     stroke->layer_id = target_id;
     stroke->into_mask = into_mask && !spot;
     stroke->spot_mark = spot;
-    raster::brush_stroke_advance(stroke->engine, {at.x, at.y, pen_pressure(e)});
-    refresh_stroke_area(e, *stroke);
+    // Made before the first dab, so that the press shows it on the canvas's level as the moves
+    // do: its full-size pixels, a big dab's millions, are made behind as well.
     stroke->shown_first = shown_first_for(e, *tab, *stroke);
+    advance_stroke(e, *stroke, {at.x, at.y, pen_pressure(e)});
     e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
     e.canvas_tools_part().gesture_active = true;
 }
