@@ -222,8 +222,11 @@ Tile::Half8 opaque_layer_half(ViewCache& cache, const Document& doc, std::int32_
     return half;
 }
 
+// The tile's view bytes; with `rows` under 256, only its top rows are composited and the rest
+// stays zeros.
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
-                       const ViewRenderOptions& options, bool look_up = true);
+                       const ViewRenderOptions& options, bool look_up = true,
+                       std::uint32_t rows = 256);
 
 // Whether the layer leaves every pixel's colour channels each a function of itself alone: hidden,
 // or an adjustment of that kind laid on as it is (any opacity, no mask, normal blend).
@@ -280,17 +283,20 @@ std::optional<ViewTile> looked_up_tile(ViewCache& cache, const Document& doc, st
                              : opaque_inside_samples(*img, col, row, w, h);
     if (!samples) return std::nullopt;
     const auto lut = cache.channel_lut(key, [&]() -> std::optional<ViewCache::ChannelLut> {
-        // Every byte once along a row, in each channel alike, drawn the composite's way.
+        // Every byte once along a row, in each channel alike, drawn the composite's way. One
+        // row is enough: each pixel's bytes depend on its own alone, and the table is made
+        // on every change of the adjustment or the fading, ahead of every tile that waits.
         Document probe = doc.shallow_clone();
-        probe.width = probe.height = 256;
-        FloatBuffer b = FloatBuffer::filled(256, 256, 4, 1.0f);
-        for (std::size_t i = 0; i < std::size_t(256) * 256; ++i)
-            for (unsigned c = 0; c < 3; ++c) b.data[i * 4 + c] = float(i % 256) / 255.0f;
+        probe.width = 256;
+        probe.height = 1;
+        FloatBuffer b = FloatBuffer::filled(256, 1, 4, 1.0f);
+        for (std::size_t i = 0; i < 256; ++i)
+            for (unsigned c = 0; c < 3; ++c) b.data[i * 4 + c] = float(i) / 255.0f;
         TiledImage probe_image =
             TiledImage::new_layer_image(img->pool(), ColourMode::rgb, SampleDepth::u8);
         probe_image.write_buffer(0, 0, b);
         *probe.layers[0].content_image() = std::move(probe_image);
-        const ViewTile t = render_level0(cache, probe, 0, 0, options, false);
+        const ViewTile t = render_level0(cache, probe, 0, 0, options, false, 1);
         ViewCache::ChannelLut out{};
         for (std::size_t x = 0; x < 256; ++x)
             for (unsigned c = 0; c < 4; ++c) out[c][x] = (*t)[x * 4 + c];
@@ -317,8 +323,9 @@ std::optional<ViewTile> looked_up_tile(ViewCache& cache, const Document& doc, st
 }
 
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
-                       const ViewRenderOptions& options, bool look_up) {
-    const Rect r = TileKey{col, row}.rect();
+                       const ViewRenderOptions& options, bool look_up, std::uint32_t rows) {
+    Rect r = TileKey{col, row}.rect();
+    r.y1 = r.y0 + std::int32_t(std::min<std::uint32_t>(rows, 256));
     if (!options.channel && shows_as_is(cache, doc, options)) {
         if (auto tile = opaque_layer_tile(doc, col, row)) return *tile;
         if (look_up)
