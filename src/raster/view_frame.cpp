@@ -394,11 +394,35 @@ ViewSpan view_span(const Document& doc, const ViewTransform& v, std::uint32_t wi
     return span;
 }
 
+// True when no pixel centre of the width x height frame can land inside the picture: the
+// inverse image of the whole frame lies more than a document pixel past one of its sides.
+// Such a frame is the outside colour alone and reads no level tile. A frame nearer the edge
+// than that goes the ordinary way, which tests each pixel.
+bool frame_misses_picture(const Document& doc, const ViewTransform& v, std::uint32_t width,
+                          std::uint32_t height) {
+    const double det = v.a * v.d - v.b * v.c;
+    if (!(std::isfinite(det) && det != 0) || !std::isfinite(v.e) || !std::isfinite(v.f))
+        return false;
+    double xs[4], ys[4];
+    const double X[4] = {0, double(width), 0, double(width)};
+    const double Y[4] = {0, 0, double(height), double(height)};
+    for (int i = 0; i < 4; ++i) {
+        const double dx = X[i] - v.e, dy = Y[i] - v.f;
+        xs[i] = (v.d * dx - v.c * dy) / det;
+        ys[i] = (-v.b * dx + v.a * dy) / det;
+    }
+    const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return false;
+    return x1 < -1 || y1 < -1 || x0 > double(doc.width) + 1 || y0 > double(doc.height) + 1;
+}
+
 }  // namespace
 
 bool view_tiles_made(const ViewCache& cache, const Document& doc, const ViewTransform& view,
                      std::uint32_t width, std::uint32_t height) {
-    if (width == 0 || height == 0) return true;
+    if (width == 0 || height == 0 || frame_misses_picture(doc, view, width, height)) return true;
     const ViewSpan span = view_span(doc, view, width, height);
     if (span.col1 < span.col0 || span.row1 < span.row0) return true;
     return cache.holds_current(span.level, span.col0, span.row0, span.col1, span.row1);
@@ -410,6 +434,13 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
                                                 const ViewRenderOptions& options) {
     std::vector<std::uint8_t> out(std::size_t(width) * height * 4, 0);
     if (width == 0 || height == 0) return out;
+    if (frame_misses_picture(doc, v, width, height)) {
+        // In the margin around the picture: neither the level tiles at its edge, which the
+        // clamped span would fetch and wait for, nor a pass over the pixels.
+        for (std::size_t i = 0; i < out.size(); i += 4)
+            std::memcpy(&out[i], options.outside.data(), 4);
+        return out;
+    }
     const ViewSpan span = view_span(doc, v, width, height);
     const std::uint32_t L = span.level;
     const double s = v.scale();

@@ -124,6 +124,23 @@ std::optional<ViewTile> opaque_edge_tile(const Document& doc, const TiledImage& 
 std::shared_ptr<const SampleBuffer> opaque_tile_samples(const TiledImage& image, std::int32_t col,
                                                         std::int32_t row);
 
+// The samples of a tile of an 8-bit RGBA image whose pixels in its top left w x h are opaque
+// (a tile the picture's edge cuts); none else.
+std::shared_ptr<const SampleBuffer> opaque_inside_samples(const TiledImage& image, std::int32_t col,
+                                                          std::int32_t row, std::size_t w,
+                                                          std::size_t h) {
+    const TileRef t = image.tile({col, row});
+    if (!t || t->lost()) return nullptr;
+    const std::shared_ptr<const SampleBuffer> samples = t->load();
+    if (!samples || samples->size() != view_tile_bytes || t->lost()) return nullptr;
+    if (t->opaque8() == Tile::Opaque8::yes) return samples;
+    const std::uint8_t* p = samples->u8().data();
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x)
+            if (p[(y * 256 + x) * 4 + 3] != 255) return nullptr;
+    return samples;
+}
+
 // The tile of a picture that is one opaque 8-bit RGB layer shown as it is: the layer's samples
 // are the view tile's bytes, for those are the bytes the composite gives an opaque pixel. None
 // where any of that does not hold (a pixel not opaque, a part tile, a mask, another layer...),
@@ -205,8 +222,11 @@ Tile::Half8 opaque_layer_half(ViewCache& cache, const Document& doc, std::int32_
     return half;
 }
 
+// The tile's view bytes; with `rows` under 256, only its top rows are composited and the rest
+// stays zeros.
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
-                       const ViewRenderOptions& options, bool look_up = true);
+                       const ViewRenderOptions& options, bool look_up = true,
+                       std::uint32_t rows = 256);
 
 // Whether the layer leaves every pixel's colour channels each a function of itself alone: hidden,
 // or an adjustment of that kind laid on as it is (any opacity, no mask, normal blend).
@@ -249,23 +269,34 @@ std::optional<ViewTile> looked_up_tile(ViewCache& cache, const Document& doc, st
         key.push_back(std::uintptr_t(std::bit_cast<std::uint32_t>(a.opacity)));
         key.push_back(std::uintptr_t(std::bit_cast<std::uint32_t>(a.fill_opacity)));
     }
-    if (col < 0 || row < 0 || std::int64_t(col + 1) * 256 > std::int64_t(doc.width) ||
-        std::int64_t(row + 1) * 256 > std::int64_t(doc.height))
+    if (col < 0 || row < 0 || std::int64_t(col) * 256 >= std::int64_t(doc.width) ||
+        std::int64_t(row) * 256 >= std::int64_t(doc.height))
         return std::nullopt;
-    const std::shared_ptr<const SampleBuffer> samples = opaque_tile_samples(*img, col, row);
+    // On the right or bottom edge only the pixels inside the picture are looked up and need
+    // be opaque; the composite clears the rest, which stays zeros.
+    const std::size_t w =
+        std::size_t(std::min<std::int64_t>(256, std::int64_t(doc.width) - std::int64_t(col) * 256));
+    const std::size_t h = std::size_t(
+        std::min<std::int64_t>(256, std::int64_t(doc.height) - std::int64_t(row) * 256));
+    const std::shared_ptr<const SampleBuffer> samples =
+        w == 256 && h == 256 ? opaque_tile_samples(*img, col, row)
+                             : opaque_inside_samples(*img, col, row, w, h);
     if (!samples) return std::nullopt;
     const auto lut = cache.channel_lut(key, [&]() -> std::optional<ViewCache::ChannelLut> {
-        // Every byte once along a row, in each channel alike, drawn the composite's way.
+        // Every byte once along a row, in each channel alike, drawn the composite's way. One
+        // row is enough: each pixel's bytes depend on its own alone, and the table is made
+        // on every change of the adjustment or the fading, ahead of every tile that waits.
         Document probe = doc.shallow_clone();
-        probe.width = probe.height = 256;
-        FloatBuffer b = FloatBuffer::filled(256, 256, 4, 1.0f);
-        for (std::size_t i = 0; i < std::size_t(256) * 256; ++i)
-            for (unsigned c = 0; c < 3; ++c) b.data[i * 4 + c] = float(i % 256) / 255.0f;
+        probe.width = 256;
+        probe.height = 1;
+        FloatBuffer b = FloatBuffer::filled(256, 1, 4, 1.0f);
+        for (std::size_t i = 0; i < 256; ++i)
+            for (unsigned c = 0; c < 3; ++c) b.data[i * 4 + c] = float(i) / 255.0f;
         TiledImage probe_image =
             TiledImage::new_layer_image(img->pool(), ColourMode::rgb, SampleDepth::u8);
         probe_image.write_buffer(0, 0, b);
         *probe.layers[0].content_image() = std::move(probe_image);
-        const ViewTile t = render_level0(cache, probe, 0, 0, options, false);
+        const ViewTile t = render_level0(cache, probe, 0, 0, options, false, 1);
         ViewCache::ChannelLut out{};
         for (std::size_t x = 0; x < 256; ++x)
             for (unsigned c = 0; c < 4; ++c) out[c][x] = (*t)[x * 4 + c];
@@ -274,22 +305,27 @@ std::optional<ViewTile> looked_up_tile(ViewCache& cache, const Document& doc, st
         return out;
     });
     if (!lut) return std::nullopt;
-    auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes);
-    const std::uint8_t* p = samples->u8().data();
-    std::uint8_t* o = out->data();
+    const bool whole = w == 256 && h == 256;
+    auto out = whole ? std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes)
+                     : std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
     const ViewCache::ChannelLut& L = *lut;
-    for (std::size_t i = 0; i < view_tile_bytes; i += 4) {
-        o[i] = L[0][p[i]];
-        o[i + 1] = L[1][p[i + 1]];
-        o[i + 2] = L[2][p[i + 2]];
-        o[i + 3] = L[3][0];
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::uint8_t* p = samples->u8().data() + y * 1024;
+        std::uint8_t* o = out->data() + y * 1024;
+        for (std::size_t i = 0; i < w * 4; i += 4) {
+            o[i] = L[0][p[i]];
+            o[i + 1] = L[1][p[i + 1]];
+            o[i + 2] = L[2][p[i + 2]];
+            o[i + 3] = L[3][0];
+        }
     }
     return out;
 }
 
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
-                       const ViewRenderOptions& options, bool look_up) {
-    const Rect r = TileKey{col, row}.rect();
+                       const ViewRenderOptions& options, bool look_up, std::uint32_t rows) {
+    Rect r = TileKey{col, row}.rect();
+    r.y1 = r.y0 + std::int32_t(std::min<std::uint32_t>(rows, 256));
     if (!options.channel && shows_as_is(cache, doc, options)) {
         if (auto tile = opaque_layer_tile(doc, col, row)) return *tile;
         if (look_up)

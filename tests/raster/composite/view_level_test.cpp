@@ -285,28 +285,36 @@ TEST(ViewRendering, AFadedOrAdjustedPhotoShowsTheBytesTheCompositeGives) {
                  adjustment_layer(2, records::Adjustment{records::adjust::Posterize{}}));
          }},
     };
-    for (const Case& c : cases) {
-        Document d = make_doc(768, 512, ColourMode::rgb, SampleDepth::u8);
-        FloatBuffer b = FloatBuffer::filled(768, 512, 4, 1.0f);
-        std::uint32_t v = 9;
-        for (std::size_t i = 0; i < b.data.size(); ++i) {
-            if (i % 4 == 3) continue;
-            v = v * 1664525u + 1013904223u;
-            b.data[i] = float(i < 256 * 4 ? i / 4 % 256 : (v >> 24)) / 255.0f;
-        }
-        TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
-        img.write_buffer(0, 0, b);
-        d.layers = {Layer::make(1, "photo", PixelContent{img})};
-        c.edit(d);
-        Document composited = d;
-        composited.layers.push_back(Layer::make(
-            9, "empty", PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
-        for (std::int32_t row = 0; row < 2; ++row)
-            for (std::int32_t col = 0; col < 3; ++col) {
-                ViewCache a(ViewCache::tab_budget), e(ViewCache::tab_budget);
-                EXPECT_EQ(*render_view_tile(a, d, 1, 0, col, row, {}),
-                          *render_view_tile(e, composited, 1, 0, col, row, {}))
-                    << c.what << ": tile " << col << "," << row;
+    // Whole tiles; tiles the picture's edge cuts, with the layer's pixels past the edge left
+    // transparent and painted opaque (both must show as the composite clears them).
+    struct Size {
+        std::uint32_t width, height, painted_width, painted_height;
+    };
+    const Size sizes[] = {{768, 512, 768, 512}, {700, 450, 700, 450}, {700, 450, 768, 512}};
+    for (const Size& z : sizes)
+        for (const Case& c : cases) {
+            Document d = make_doc(z.width, z.height, ColourMode::rgb, SampleDepth::u8);
+            FloatBuffer b = FloatBuffer::filled(z.painted_width, z.painted_height, 4, 1.0f);
+            std::uint32_t v = 9;
+            for (std::size_t i = 0; i < b.data.size(); ++i) {
+                if (i % 4 == 3) continue;
+                v = v * 1664525u + 1013904223u;
+                b.data[i] = float(i < 256 * 4 ? i / 4 % 256 : (v >> 24)) / 255.0f;
             }
-    }
+            TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+            img.write_buffer(0, 0, b);
+            d.layers = {Layer::make(1, "photo", PixelContent{img})};
+            c.edit(d);
+            Document composited = d;
+            composited.layers.push_back(Layer::make(
+                9, "empty", PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
+            for (std::int32_t row = 0; row < 2; ++row)
+                for (std::int32_t col = 0; col < 3; ++col) {
+                    ViewCache a(ViewCache::tab_budget), e(ViewCache::tab_budget);
+                    EXPECT_EQ(*render_view_tile(a, d, 1, 0, col, row, {}),
+                              *render_view_tile(e, composited, 1, 0, col, row, {}))
+                        << c.what << ": tile " << col << "," << row << " of " << z.width << " x "
+                        << z.height << ", painted " << z.painted_width;
+                }
+        }
 }

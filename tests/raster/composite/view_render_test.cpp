@@ -374,6 +374,67 @@ TEST(ViewRendering, TurnedRowsCutNoPixelOfThePicture) {
     }
 }
 
+TEST(ViewRendering, AFrameInTheMarginReadsNoLevelTileAndCutsNoPixelNearTheEdge) {
+    // The canvas asks for tiles all around the picture. One that lies wholly in the margin is
+    // the outside colour and makes no level tile; one across or near the edge is the same
+    // pixels as that part of a frame over the whole picture.
+    const Document d = noise_document(300, 200, 11);
+    ViewRenderOptions o = checker_options();
+    o.smooth = true;
+    struct Case {
+        const char* what;
+        double zoom, degrees;
+        double x, y;  // the frame's top left corner in the big frame's pixels
+        bool misses;
+    };
+    // The big frame puts the picture at (40, 30) at each zoom; frames are 32 x 24.
+    const Case cases[] = {
+        {"left", 0.7, 0, 0, 50, true},
+        {"right", 0.7, 0, 40 + 210 + 3, 60, true},
+        {"above", 0.7, 0, 80, 0, true},
+        {"below", 0.7, 0, 60, 30 + 140 + 3, true},
+        {"corner", 0.3, 0, 40 + 90 + 2, 0, true},
+        {"across left", 0.7, 0, 20, 50, false},
+        {"across right", 0.7, 0, 230, 100, false},
+        {"just past right", 0.7, 0, 250, 60, false},
+        {"across bottom", 0.45, 0, 70, 110, false},
+        {"inside", 1.5, 0, 100, 80, false},
+        {"turned, away", 0.7, 30, 0, 300, true},
+        {"turned, across", 0.7, 30, 150, 90, false},
+    };
+    const std::uint32_t BW = 560, BH = 420, W = 32, H = 24;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double r = c.degrees * M_PI / 180;
+        const ViewTransform big{c.zoom * std::cos(r),
+                                c.zoom * std::sin(r),
+                                -c.zoom * std::sin(r),
+                                c.zoom * std::cos(r),
+                                40,
+                                30};
+        ViewCache whole_cache(ViewCache::tab_budget);
+        const auto whole = render_view_mipmapped(whole_cache, d, 1, big, BW, BH, o);
+        ViewTransform part = big;
+        part.e -= c.x, part.f -= c.y;  // whole pixels: exact
+        ViewCache cache(ViewCache::tab_budget);
+        EXPECT_EQ(view_tiles_made(cache, d, part, W, H), c.misses);
+        const auto one = render_view_mipmapped(cache, d, 1, part, W, H, o);
+        EXPECT_EQ(cache.tiles_rendered() == 0, c.misses);
+        bool all_outside = true;
+        for (std::uint32_t j = 0; j < H; ++j)
+            for (std::uint32_t i = 0; i < W; ++i) {
+                const std::size_t at = (std::size_t(c.y + j) * BW + std::size_t(c.x + i)) * 4;
+                ASSERT_EQ(std::memcmp(&one[(j * W + i) * 4], &whole[at], 4), 0)
+                    << "pixel " << i << "," << j;
+                all_outside =
+                    all_outside && std::memcmp(&one[(j * W + i) * 4], o.outside.data(), 4) == 0;
+            }
+        if (c.misses) {
+            EXPECT_TRUE(all_outside);
+        }
+    }
+}
+
 TEST(ViewRendering, AxisAlignedViewsMatchThePerPixelPath) {
     // Without rotation each output column and row is sampled once per frame. A shear far too
     // small to move a pixel centre takes the per-pixel path instead, which must give the same
