@@ -4,7 +4,9 @@
 # brush to about 3000 pixels, and a drag across the middle of the picture with the main colour
 # (black) paints a band there. The screen shows black along the drag, the band about as tall as
 # the brush at the shown scale, and the picture's blue above and below it as before. The seconds
-# from the release to the band on screen are printed; ctrl+z then takes the whole band away.
+# from the release to the band on screen are printed; ctrl+z then takes the whole band away, and
+# the layer's thumbnail in the Layers panel with it, as it does for the same stroke undone at
+# once after its release.
 # Screenshots in test-artifacts/big-brush-stroke-*.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -116,4 +118,40 @@ for _ in $(seq 1 40); do
   sleep 0.25
 done
 [ "$rows" = 0 ] || fail "after ctrl+z the band is still there ($result)"
+
+# The layer's thumbnail in the Layers panel follows the undo: from the shot in which the canvas is
+# blue again on, and for a second and a half after it, its middle shows the blue picture, never
+# the band undone (a picture job of the stroke's step that ends after the undo).
+echo "- the layer's thumbnail: blue again with the canvas, and it stays so"
+colour_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
+is_blue() { read -r r g b <<<"$1"; [ $((r - 40)) -le 6 ] && [ $((40 - r)) -le 6 ] && [ $((b - 200)) -le 6 ] && [ $((200 - b)) -le 6 ]; }
+read -r tx ty tw th <<<"$(convert "$before" -crop 304x$((wh - 130))+$((ww - 304))+90 +repage -fuzz 3% \
+  -fill black +opaque 'rgb(40,120,200)' -trim -format '%X %Y %w %h' info: | sed 's/+//g' |
+  awk -v x=$((ww - 304)) '{print $1 + x, $2 + 90, $3, $4}')"
+[ "${tw:-0}" -ge 10 ] || fail "no thumbnail of the picture in the Layers panel before the stroke ($tx $ty $tw $th)"
+cx=$((tx + tw / 2)) cy=$((ty + th / 2))
+seen=$(colour_at "$undone" "$cx" "$cy")
+is_blue "$seen" || fail "the canvas is back, the thumbnail shows rgb($seen), not the picture's blue"
+thumb_stays_blue() {
+  local t1
+  t1=$(date +%s%N)
+  while [ $(($(date +%s%N) - t1)) -lt 1500000000 ]; do
+    import -window "$win" "$work/thumb.png"
+    seen=$(colour_at "$work/thumb.png" "$cx" "$cy")
+    is_blue "$seen" || { cp "$work/thumb.png" "$artifacts/big-brush-stroke-thumbnail.png"
+      fail "$1: $((($(date +%s%N) - t1) / 1000000)) ms on the thumbnail shows rgb($seen)"; }
+  done
+}
+thumb_stays_blue "after the canvas came back"
+echo "  the thumbnail ${tw}x$th at $tx,$ty: blue from the canvas's return on"
+
+# The same stroke again, undone at once after the release, while its step is still being made:
+# the thumbnail never shows it.
+echo "- the stroke again, ctrl+z at once after the release: the thumbnail stays blue"
+xdotool mousemove "$x0" "$y" mousedown 1
+for i in $(seq 1 12); do xdotool mousemove $((x0 + (x1 - x0) * i / 12)) "$y"; sleep 0.05; done
+xdotool mouseup 1
+xdotool mousemove $((ww - 2)) $((wh - 2))
+xdotool key --clearmodifiers ctrl+z
+thumb_stays_blue "after the at-once undo"
 echo "  screenshots: $artifacts/big-brush-stroke-{before,after,undone}.png"
