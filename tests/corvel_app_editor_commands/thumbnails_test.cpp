@@ -64,13 +64,19 @@ TEST(Thumbnails, PixelsOverTheCheckerGroupsAndAdjustmentsNone) {
     EXPECT_EQ(px(r, 40, 5)[0], grey) << "the transparent right half of the red layer";
 }
 
-TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
-    ManualExecutor executor;
+// An editor showing one 8 x 8 tab whose one layer is green all over.
+std::shared_ptr<Editor> green_tab() {
     auto editor = Editor::create({});
     raster::Document d = ops_test::document(8, 8);
     ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {0, 1, 0, 1}));
     editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    return editor;
+}
+
+TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
+    ManualExecutor executor;
+    auto editor = green_tab();
     Editor::Tab* tab = editor->current_tab();
     EXPECT_TRUE(start_layer_thumbnails(editor, executor));
     EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "one job at a time";
@@ -131,11 +137,7 @@ TEST(Thumbnails, UndoAndRedoShowTheirStepsPicturesAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ManualExecutor executor;
-        auto editor = Editor::create({});
-        raster::Document d = ops_test::document(8, 8);
-        ops_test::add_pixel_layer(
-            d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {0, 1, 0, 1}));
-        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+        auto editor = green_tab();
         Editor::Tab* tab = editor->current_tab();
         ASSERT_TRUE(start_layer_thumbnails(editor, executor));
         executor.drain();
