@@ -64,13 +64,19 @@ TEST(Thumbnails, PixelsOverTheCheckerGroupsAndAdjustmentsNone) {
     EXPECT_EQ(px(r, 40, 5)[0], grey) << "the transparent right half of the red layer";
 }
 
-TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
-    ManualExecutor executor;
+// An editor showing one 8 x 8 tab whose one layer is green all over.
+std::shared_ptr<Editor> green_tab() {
     auto editor = Editor::create({});
     raster::Document d = ops_test::document(8, 8);
     ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {0, 1, 0, 1}));
     editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    return editor;
+}
+
+TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
+    ManualExecutor executor;
+    auto editor = green_tab();
     Editor::Tab* tab = editor->current_tab();
     EXPECT_TRUE(start_layer_thumbnails(editor, executor));
     EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "one job at a time";
@@ -84,12 +90,77 @@ TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
     tab->replace_selection("Select", ops_test::selection_with({0, 0, 4, 4}, 1), Instant{});
     EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "a selection is no picture change";
 
+    tab->push_step("Paint", tab->document().shallow_clone(), {}, {});
     tab->note_change(std::nullopt, Instant{});
     EXPECT_TRUE(start_layer_thumbnails(editor, executor));
     const std::uint32_t id = tab->id;
     editor->remove_document_tab(0);
     executor.drain();  // the result finds no tab and is dropped
     EXPECT_EQ(editor->tab_by_id(id), nullptr);
+}
+
+// A step whose one layer is `rgb` all over.
+void paint_step(Editor::Tab& tab, std::array<float, 3> rgb) {
+    raster::Document d = tab.document().shallow_clone();
+    std::get<raster::PixelContent>(d.layers.front().kind).image =
+        ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {rgb[0], rgb[1], rgb[2], 1});
+    tab.push_step("Paint", std::move(d), {}, {});
+    tab.note_change(std::nullopt, Instant{});
+}
+
+// The red byte of the shown tab's one row picture; -1 with none.
+int shown_red(Editor& editor) {
+    const TabPanels& panels = editor.tab_panels().of(editor.current_tab()->id);
+    if (panels.layer_thumbnails.size() != 1) return -1;
+    return px(*panels.layer_thumbnails.begin()->second, 0, 0)[2];
+}
+
+// The pictures of the step an undo or a redo comes back to show at once, also while a job for
+// the step it left is still drawing; that job's late result does not cover them; and only the
+// last few steps are kept, so one further back is drawn again.
+TEST(Thumbnails, UndoAndRedoShowTheirStepsPicturesAtOnce) {
+    struct Case {
+        const char* name;
+        bool drawn_before_undo;  // the painted step's job ran before the undo
+        int undos;
+        int redos;
+        bool job;  // a job is needed after them
+        int red;   // the red byte shown then
+    };
+    const int steps = int(kept_thumbnail_steps) + 1;
+    const Case cases[] = {
+        {"undo after the job", true, 1, 0, false, 0},
+        {"undo while the job runs", false, 1, 0, false, 0},
+        {"undo then redo", true, 1, 1, false, 255},
+        {"back past the kept steps", true, steps, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualExecutor executor;
+        auto editor = green_tab();
+        Editor::Tab* tab = editor->current_tab();
+        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+        executor.drain();
+        // Black steps, each drawn, the last one red.
+        for (int i = 0; i + 1 < steps; ++i) {
+            paint_step(*tab, {0, 0, 0});
+            ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+            executor.drain();
+        }
+        paint_step(*tab, {1, 0, 0});
+        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+        if (c.drawn_before_undo) {
+            executor.drain();
+            ASSERT_EQ(shown_red(*editor), 255);
+        }
+        for (int i = 0; i < c.undos; ++i) editor->undo_redo(true, Instant{});
+        for (int i = 0; i < c.redos; ++i) editor->undo_redo(false, Instant{});
+        EXPECT_EQ(start_layer_thumbnails(editor, executor), c.job);
+        executor.drain();
+        EXPECT_FALSE(start_layer_thumbnails(editor, executor));
+        EXPECT_EQ(shown_red(*editor), c.red);
+        EXPECT_EQ(editor->tab_panels().of(tab->id).layer_thumbnails_edit_count, tab->edit_count);
+    }
 }
 
 }  // namespace

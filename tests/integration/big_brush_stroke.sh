@@ -7,7 +7,8 @@
 # dab (a move that places none changes nothing to measure). The screen shows black along the
 # drag, the band about as tall as the brush at the shown scale, and the picture above and below
 # it as before. The seconds from the release to the band on screen are printed; ctrl+z then takes
-# the whole band away.
+# the whole band away, and the layer's thumbnail in the Layers panel with it, as it does for the
+# same stroke undone at once after its release.
 # Then "[" 16 times takes the brush down to 325 pixels, and a slow drag above the band, with the
 # pointer moving in small steps, paints a thinner band there: the canvas's input-to-screen record
 # (LUMARA_INPUT_LATENCY) gives p50, p99 and max from each move to its change on screen, printed
@@ -127,6 +128,22 @@ python3 -c "import sys; r, h = $rows, $ph; sys.exit(0 if 0.3 * h <= r <= 0.62 * 
 [ "$above" = 1 ] && [ "$below" = 1 ] || fail "the picture is no longer as before above or below ($result)"
 echo "  the band: $rows of $ph rows black at the drag's middle, the picture as before above and below; on screen ${shown} s after the release"
 
+# The layer's thumbnail in the Layers panel: what changes in the side panel with the stroke (the
+# panel shows the layer's row, and nothing else there changes with it).
+panel_box() {
+  convert \( "$before" -crop 304x$((wh - 130))+$((ww - 304))+90 +repage \) \
+    \( "$1" -crop 304x$((wh - 130))+$((ww - 304))+90 +repage \) -compose difference -composite \
+    -colorspace gray -threshold 12% -trim -format '%X %Y %w %h' info: 2>/dev/null | sed 's/+//g' |
+    awk -v x=$((ww - 304)) '{print $1 + x, $2 + 90, $3, $4}'
+}
+tw=0
+for _ in $(seq 1 40); do
+  shot "$work/stroked.png"
+  read -r tx ty tw th <<<"$(panel_box "$work/stroked.png")"
+  [ "${tw:-0}" -ge 10 ] && [ "${tw:-0}" -lt 120 ] && break
+  sleep 0.25
+done
+
 # The stroke's step comes in behind the release: ctrl+z takes the whole band away again.
 echo "- ctrl+z: the stroke's one step undone, the picture as before along the drag"
 xdotool key --clearmodifiers ctrl+z
@@ -140,6 +157,47 @@ for _ in $(seq 1 40); do
   sleep 0.25
 done
 [ "$rows" = 0 ] || fail "after ctrl+z the band is still there ($result)"
+
+# The layer's thumbnail in the Layers panel follows the undo: from the shot in which the canvas is
+# back on, and for a second and a half after it, its middle shows the picture as before the
+# stroke, never the band undone (a picture job of the stroke's step that ends after the undo).
+echo "- the layer's thumbnail: as before with the canvas, and it stays so"
+colour_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
+# is_blue COLOUR: COLOUR is the thumbnail's middle as it was before the stroke (within 12 levels).
+is_blue() {
+  local r g b
+  read -r r g b <<<"$1"
+  [ $((r > r0 ? r - r0 : r0 - r)) -le 12 ] && [ $((g > g0 ? g - g0 : g0 - g)) -le 12 ] &&
+    [ $((b > b0 ? b - b0 : b0 - b)) -le 12 ]
+}
+[ "${tw:-0}" -ge 10 ] && [ "${tw:-0}" -lt 120 ] ||
+  fail "the stroke never showed on a thumbnail in the Layers panel (changed: $tx $ty $tw $th)"
+cx=$((tx + tw / 2)) cy=$((ty + th / 2))
+read -r r0 g0 b0 <<<"$(colour_at "$before" "$cx" "$cy")"
+seen=$(colour_at "$undone" "$cx" "$cy")
+is_blue "$seen" || fail "the canvas is back, the thumbnail shows rgb($seen), not rgb($r0 $g0 $b0) as before"
+thumb_stays_blue() {
+  local t1
+  t1=$(date +%s%N)
+  while [ $(($(date +%s%N) - t1)) -lt 1500000000 ]; do
+    import -window "$win" "$work/thumb.png"
+    seen=$(colour_at "$work/thumb.png" "$cx" "$cy")
+    is_blue "$seen" || { cp "$work/thumb.png" "$artifacts/big-brush-stroke-thumbnail.png"
+      fail "$1: $((($(date +%s%N) - t1) / 1000000)) ms on the thumbnail shows rgb($seen)"; }
+  done
+}
+thumb_stays_blue "after the canvas came back"
+echo "  the thumbnail ${tw}x$th at $tx,$ty: as before from the canvas's return on"
+
+# The same stroke again, undone at once after the release, while its step is still being made:
+# the thumbnail never shows it.
+echo "- the stroke again, ctrl+z at once after the release: the thumbnail stays as before"
+xdotool mousemove "$x0" "$y" mousedown 1
+for i in $(seq 1 12); do xdotool mousemove $((x0 + (x1 - x0) * i / 12)) "$y"; sleep 0.05; done
+xdotool mouseup 1
+xdotool mousemove $((ww - 2)) $((wh - 2))
+xdotool key --clearmodifiers ctrl+z
+thumb_stays_blue "after the at-once undo"
 echo "  screenshots: $artifacts/big-brush-stroke-{before,after,undone}.png"
 # moves WHAT START: p50, p99 and max over the drag moves (type 5) answered after line START of
 # the record and before the release (type 3; the pointer's move away after it is no drag), from

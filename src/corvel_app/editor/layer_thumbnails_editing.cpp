@@ -4,25 +4,50 @@
 #include "corvel_app/editor/editor.h"
 
 namespace corvel_app::editor {
+namespace {
+
+const ThumbnailMap* kept_for_step(const TabPanels& panels, std::uint64_t serial) {
+    for (const auto& [step, map] : panels.step_thumbnails)
+        if (step == serial) return &map;
+    return nullptr;
+}
+
+}  // namespace
 
 std::optional<ThumbnailsDue> Editor::start_thumbnails_job() {
     Tab* tab = current_tab();
     if (!tab) return std::nullopt;
     TabPanels& panels = tab_panels_.of(tab->id);
-    if (panels.thumbnails_pending || panels.layer_thumbnails_edit_count == tab->edit_count)
+    if (panels.layer_thumbnails_edit_count == tab->edit_count) return std::nullopt;
+    // A step is never changed in place: its serial names its pixels. Checked before the
+    // running job, which may be drawing the very step this undo has just left.
+    const std::uint64_t serial = tab->current_history_step().serial;
+    if (const ThumbnailMap* kept = kept_for_step(panels, serial)) {
+        panels.layer_thumbnails = *kept;
+        panels.layer_thumbnails_edit_count = tab->edit_count;
         return std::nullopt;
+    }
+    if (panels.thumbnails_pending) return std::nullopt;
     panels.thumbnails_pending = true;
-    return ThumbnailsDue{tab->id, tab->edit_count,
+    return ThumbnailsDue{tab->id, tab->edit_count, serial,
                          std::make_shared<const raster::Document>(tab->document().shallow_clone())};
 }
 
 void Editor::keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
-                                   ThumbnailMap thumbnails) {
+                                   std::uint64_t step_serial, ThumbnailMap thumbnails) {
     if (tab_by_id(tab_id)) {
         TabPanels& panels = tab_panels_.of(tab_id);
         panels.thumbnails_pending = false;
-        panels.layer_thumbnails = std::move(thumbnails);
-        panels.layer_thumbnails_edit_count = edit_count;
+        auto& kept = panels.step_thumbnails;
+        std::erase_if(kept, [&](const auto& s) { return s.first == step_serial; });
+        if (kept.size() >= kept_thumbnail_steps) kept.pop_front();
+        kept.emplace_back(step_serial, thumbnails);
+        // An undo that came back to a step drawn before already shows newer pictures than a
+        // job started ahead of it.
+        if (edit_count > panels.layer_thumbnails_edit_count) {
+            panels.layer_thumbnails = std::move(thumbnails);
+            panels.layer_thumbnails_edit_count = edit_count;
+        }
     }
     // Only the layers panel's rows show them.
     announce(ChangeKind::window);

@@ -5,10 +5,12 @@
 // with its tab. Qt-free.
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/per_tab.h"
@@ -31,11 +33,16 @@ struct TabView {
 // mask chosen in its row in place of its pixels, the saved selection chosen in the Channels
 // list (so another tab's buttons never act on this picture's list; viewing a channel clears
 // it), and the saved path the path tools work on (none, or one past the list: the work path).
+// The row pictures of the last few history steps drawn are kept by the step's serial, so that
+// an undo or a redo shows its step's pictures at once instead of after a job.
 struct TabPanels {
     std::set<std::uint32_t> folded_groups;
     std::map<std::uint32_t, std::shared_ptr<const LayerThumbnail>> layer_thumbnails;
     std::uint64_t layer_thumbnails_edit_count = 0;
     bool thumbnails_pending = false;
+    std::deque<
+        std::pair<std::uint64_t, std::map<std::uint32_t, std::shared_ptr<const LayerThumbnail>>>>
+        step_thumbnails;  // oldest first
     bool mask_editing = false;
     std::optional<std::size_t> selected_saved_channel;
     std::optional<std::size_t> selected_path;
