@@ -5,6 +5,8 @@
 // change repaints the canvas, not the window's other controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QTest>
@@ -150,6 +152,15 @@ TEST(CanvasRepaint, APictureChangeLeavesTheControlsItDoesNotTouchUnpainted) {
         ASSERT_TRUE(c && c->isVisible()) << id;
         watches.push_back(std::make_unique<PaintWatch>());
         c->installEventFilter(watches.back().get());
+    }
+    // On a loaded machine the window's first paints of these controls can still be on their
+    // way after the canvas has settled: wait until a while passes without one.
+    for (int round = 0; round < 40; ++round) {
+        for (auto& watch : watches) watch->paints = 0;
+        QTest::qWait(150);
+        if (std::all_of(watches.begin(), watches.end(),
+                        [](const auto& p) { return p->paints == 0; }))
+            break;
     }
     const int paints = w.watch.paints;
     const Editor::Tab& t = *w.editor().current_tab();
