@@ -52,6 +52,19 @@ struct Canvas {
     }
 };
 
+// A canvas made while the environment asks for the record, and its record.
+struct Probed {
+    std::unique_ptr<Canvas> canvas;
+    InputLatency* probe = nullptr;
+    Probed() {
+        test_support::qt_app();
+        setenv("LUMARA_INPUT_LATENCY", "1", 1);
+        canvas = std::make_unique<Canvas>();
+        unsetenv("LUMARA_INPUT_LATENCY");
+        probe = canvas->w.input_latency();
+    }
+};
+
 TEST(InputLatency, OffUnlessTheEnvironmentAsks) {
     test_support::qt_app();
     for (const char* v : {"", "0"}) {
@@ -65,11 +78,9 @@ TEST(InputLatency, OffUnlessTheEnvironmentAsks) {
 }
 
 TEST(InputLatency, AnEventIsAnsweredByThePaintThatShowsTheChangeAfterIt) {
-    test_support::qt_app();
-    setenv("LUMARA_INPUT_LATENCY", "1", 1);
-    Canvas c;
-    unsetenv("LUMARA_INPUT_LATENCY");
-    InputLatency* probe = c.w.input_latency();
+    Probed p;
+    Canvas& c = *p.canvas;
+    InputLatency* probe = p.probe;
     ASSERT_TRUE(probe);
     // A move without a button and a key release are not measured; a key press is, once, however
     // many widgets it passes through.
@@ -111,11 +122,9 @@ TEST(InputLatency, AnEventIsAnsweredByThePaintThatShowsTheChangeAfterIt) {
 }
 
 TEST(InputLatency, AViewTurnedFromTheCachedTilesAnswersItsKey) {
-    test_support::qt_app();
-    setenv("LUMARA_INPUT_LATENCY", "1", 1);
-    Canvas c;
-    unsetenv("LUMARA_INPUT_LATENCY");
-    InputLatency* probe = c.w.input_latency();
+    Probed p;
+    Canvas& c = *p.canvas;
+    InputLatency* probe = p.probe;
     ASSERT_TRUE(probe);
     QTest::keyPress(&c.w, Qt::Key_R);
     c.paint();
@@ -129,11 +138,9 @@ TEST(InputLatency, AViewTurnedFromTheCachedTilesAnswersItsKey) {
 }
 
 TEST(InputLatency, APressTheWindowHandsOnToItsWidgetArrivedOnce) {
-    test_support::qt_app();
-    setenv("LUMARA_INPUT_LATENCY", "1", 1);
-    Canvas c;
-    unsetenv("LUMARA_INPUT_LATENCY");
-    InputLatency* probe = c.w.input_latency();
+    Probed p;
+    Canvas& c = *p.canvas;
+    InputLatency* probe = p.probe;
     ASSERT_TRUE(probe);
     // The window system's press reaches the window, which makes the widget's own event of it:
     // two objects with one time and one place on the screen. A press later, or elsewhere at the

@@ -27,14 +27,7 @@ convert -size 6000x4000 gradient:'rgb(40,90,200)-rgb(230,200,60)' \
   -attenuate 0.8 +noise Gaussian -strip -quality 92 "$files/plain.jpg"
 # The profile goes in as an APP2 segment after the start marker, so the compressed pixels stay
 # the very bytes of the plain copy (a re-encoding would change them).
-python3 - "$files/plain.jpg" "$profile" "$files/tagged.jpg" <<'PY'
-import struct, sys
-jpeg = open(sys.argv[1], "rb").read()
-icc = open(sys.argv[2], "rb").read()
-body = b"ICC_PROFILE\0" + bytes([1, 1]) + icc
-segment = b"\xff\xe2" + struct.pack(">H", len(body) + 2) + body
-open(sys.argv[3], "wb").write(jpeg[:2] + segment + jpeg[2:])
-PY
+embed_icc_profile "$files/plain.jpg" "$profile" "$files/tagged.jpg"
 identify -format '%[profile:icc]\n' "$files/tagged.jpg" 2>/dev/null | grep -q . ||
   identify -verbose "$files/tagged.jpg" | grep -qi "icc" || fail "the tagged copy carries no profile"
 

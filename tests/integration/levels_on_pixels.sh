@@ -22,14 +22,7 @@ convert -size 6000x4000 gradient:'rgb(40,90,200)-rgb(230,200,60)' \
   -fill 'rgb(200,40,40)' -draw 'rectangle 300,700 1500,2100' \
   -attenuate 0.8 +noise Gaussian -strip -quality 92 "$files/plain.jpg"
 # The profile goes in as an APP2 segment after the start marker.
-python3 - "$files/plain.jpg" "$profile" "$files/tagged.jpg" <<'PY'
-import struct, sys
-jpeg = open(sys.argv[1], "rb").read()
-icc = open(sys.argv[2], "rb").read()
-body = b"ICC_PROFILE\0" + bytes([1, 1]) + icc
-segment = b"\xff\xe2" + struct.pack(">H", len(body) + 2) + body
-open(sys.argv[3], "wb").write(jpeg[:2] + segment + jpeg[2:])
-PY
+embed_icc_profile "$files/plain.jpg" "$profile" "$files/tagged.jpg"
 
 shot() { import -window root "$artifacts/levels-on-pixels-$1.png"; echo "$artifacts/levels-on-pixels-$1.png"; }
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '([0-9, ]*)' | head -1 | tr ',' ' ' | tr -d '()' | tr -s ' '; }
