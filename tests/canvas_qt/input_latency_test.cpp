@@ -87,6 +87,12 @@ TEST(InputLatency, AnEventIsAnsweredByThePaintThatShowsTheChangeAfterIt) {
     QTest::mouseMove(&c.w, QPoint(50, 50));
     QTest::keyRelease(&c.w, Qt::Key_A);
     EXPECT_EQ(probe->waiting(), 0u);
+    // Nor is a modifier pressed alone, before the key it goes with.
+    for (Qt::Key k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta})
+        QTest::keyPress(&c.w, k);
+    EXPECT_EQ(probe->waiting(), 0u);
+    for (Qt::Key k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta})
+        QTest::keyRelease(&c.w, k);
     QTest::keyPress(&c.w, Qt::Key_A);
     EXPECT_EQ(probe->waiting(), 1u);
     // Paints that show nothing new leave it waiting.

@@ -22,7 +22,18 @@ double ms_between(InputLatency::Clock::time_point a, InputLatency::Clock::time_p
 
 bool is_measured(const QEvent* e) {
     switch (e->type()) {
+        // A modifier pressed alone changes nothing: the key it goes with is the input.
         case QEvent::KeyPress:
+            switch (static_cast<const QKeyEvent*>(e)->key()) {
+                case Qt::Key_Shift:
+                case Qt::Key_Control:
+                case Qt::Key_Alt:
+                case Qt::Key_AltGr:
+                case Qt::Key_Meta:
+                    return false;
+                default:
+                    return true;
+            }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::Wheel:

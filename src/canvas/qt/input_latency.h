@@ -1,16 +1,16 @@
 #pragma once
-// The time from an input event to the screen: for every key press, button press or release,
-// drag move and wheel turn the application hands out, the time from its arrival to the end of
-// the canvas's paint that first shows a change of the picture made after it (a cached tile of a
-// newer generation, a live stroke tile refreshed since, or the view itself moved, zoomed or
-// turned), and to the end of the first paint after that whose tiles are all current and whose
-// view no longer moves (settled). Made only when LUMARA_INPUT_LATENCY is set
-// in the environment: then the canvas widget installs it, and without it nothing is watched. A
-// value other than "1" names a file that gets a line per answered event.
+// The time from an input event to the screen: for every key press (a modifier alone aside), button
+// press or release, drag move and wheel turn the application hands out, the time from its arrival
+// to the end of the canvas's paint that first shows a change of the picture made after it (a cached
+// tile of a newer generation, a live stroke tile refreshed since, or the view itself moved, zoomed
+// or turned), and to the end of the first paint after that whose tiles are all current and whose
+// view no longer moves (settled). Made only when LUMARA_INPUT_LATENCY is set in the environment:
+// then the canvas widget installs it, and without it nothing is watched. A value other than "1"
+// names a file that gets a line per answered event.
 //
-// An event that changes nothing on the picture is answered by the next change that follows it;
-// the benchmarks send only events that change it. Events waiting longer than ten seconds are
-// dropped unanswered.
+// An event that changes nothing on the picture is answered by the next change that follows it; the
+// benchmarks send only events that change it. Events waiting longer than ten seconds are dropped
+// unanswered.
 #include <QEvent>
 #include <QObject>
 #include <QPointF>
