@@ -23,6 +23,12 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     canvas_.maker = std::make_shared<QtImageMaker>();
+    // The render threads resample tiles with a painter. Qt makes what a painter needs on first
+    // use and undoes it at exit in reverse order: made here, before the pool, it is undone only
+    // after the pool's stop at exit has joined those threads.
+    static const bool painter_ready =
+        !resampled_tile(QImage(2, 2, QImage::Format_ARGB32_Premultiplied), QSize(1, 1)).isNull();
+    (void)painter_ready;
     if (use_pool)
         if (pool::RenderPool* p = pool::canvas_render_pool())
             canvas_.use_pool([p](std::function<void()> job) { p->post(std::move(job)); },
