@@ -168,17 +168,17 @@ void gaussian_box_radii(float sigma, unsigned radii[3]) {
 
 namespace {
 
-// The passes read and write windows of the buffer's pixel grid, each stored compactly: pixel
-// (x, y) of a window at ((y - y0) * width + x - x0) * channels.
+// The passes read and write windows of the buffer's pixel grid, row after row `stride` samples
+// apart: pixel (x, y) of a window at (y - y0) * stride + (x - x0) * channels.
 struct PassIn {
     const float* data;
-    std::size_t x0, y0, width, ch;
-    const float* row(std::size_t y) const { return data + (y - y0) * width * ch; }
+    std::size_t x0, y0, stride, ch;
+    const float* row(std::size_t y) const { return data + (y - y0) * stride; }
 };
 struct PassOut {
     float* data;
-    std::size_t x0, y0, width, height, ch;
-    float* row(std::size_t y) const { return data + (y - y0) * width * ch; }
+    std::size_t x0, y0, width, height, ch, stride;
+    float* row(std::size_t y) const { return data + (y - y0) * stride; }
 };
 
 // Column passes need a row pointer per tap or a running sum per sample of a row.
@@ -405,6 +405,17 @@ void run_scalar_passes(FloatBuffer& b, std::span<const Pass> passes, std::span<c
     }
 }
 
+// The distance in samples between the rows of a pass's scratch window holding `samples` a row:
+// an odd number of cache lines. Rows a multiple of 4 KiB apart (a 256-pixel tile's are) fall
+// into the same few sets of the first-level cache, and a column pass reading its taps from 25
+// such rows would miss it on nearly every load.
+std::size_t scratch_stride(std::size_t samples) {
+    constexpr std::size_t line = 16;  // floats in 64 bytes
+    std::size_t s = (samples + line - 1) / line * line;
+    if ((s / line) % 2 == 0) s += line;
+    return s;
+}
+
 // The window of what the passes make of `src`, computing only the pixels the window depends
 // on. Each pass reads its input clamped to the buffer's edges exactly as the whole-buffer
 // passes do, so the window holds the same bits as the same part of the whole result.
@@ -443,7 +454,7 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
     }
     std::size_t scratch = 0;
     for (std::size_t k = 1; k < passes.size(); ++k)
-        scratch = std::max(scratch, wins[k].width() * wins[k].height() * ch);
+        scratch = std::max(scratch, scratch_stride(wins[k].width() * ch) * wins[k].height());
     // Of no particular value: every pass writes all of its window before the next reads it.
     std::vector<float> a = take_samples(scratch), b = take_samples(passes.size() > 2 ? scratch : 0);
     const PassFns& fns = pass_fns();
@@ -456,11 +467,13 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
     std::vector<const float*> rows(taps);
     std::vector<double> row_sums(sums);
     PassScratch ps{rows.data(), row_sums.data()};
-    PassIn in{src.data.data(), 0, 0, W, ch};
+    PassIn in{src.data.data(), 0, 0, W * ch, ch};
     for (std::size_t k = 0; k < passes.size(); ++k) {
         const Window& w = wins[k + 1];
-        float* dst = k + 1 == passes.size() ? out.data.data() : (k % 2 ? b.data() : a.data());
-        const PassOut o{dst, w.x0, w.y0, w.width(), w.height(), ch};
+        const bool last = k + 1 == passes.size();
+        float* dst = last ? out.data.data() : (k % 2 ? b.data() : a.data());
+        const std::size_t stride = last ? w.width() * ch : scratch_stride(w.width() * ch);
+        const PassOut o{dst, w.x0, w.y0, w.width(), w.height(), ch, stride};
         const Pass& p = passes[k];
         if (p.box && p.vertical)
             fns.box_v(in, o, H, p.radius, ps);
@@ -470,7 +483,7 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
             fns.conv_v(in, o, H, kernel.data(), p.radius, ps);
         else
             fns.conv_h(in, o, W, kernel.data(), p.radius);
-        in = PassIn{dst, w.x0, w.y0, w.width(), ch};
+        in = PassIn{dst, w.x0, w.y0, stride, ch};
     }
     give_back_samples(std::move(a));
     give_back_samples(std::move(b));

@@ -1,6 +1,6 @@
 // Raster operations on a 24-megapixel RGBA u8 layer, all cores, each beside a memcpy of the
-// float samples the operation reads, timed in the same run: Gaussian blur at sigma 2, 10 and
-// 50; Lanczos-3 downscale to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a
+// float samples the operation reads, timed in the same run: Gaussian blur at sigma 2, 4, 10,
+// 50 and 100; Lanczos-3 downscale to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a
 // memcpy of the mask values the dabs cover). Rates are megapixels per second.
 #include <benchmark/benchmark.h>
 
@@ -74,6 +74,7 @@ void BM_GaussianBlur(benchmark::State& state) {
 }
 BENCHMARK(BM_GaussianBlur)
     ->Arg(2)
+    ->Arg(4)
     ->Arg(10)
     ->Arg(50)
     ->Arg(100)
