@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -24,10 +25,59 @@ struct SpareSamples {
     std::size_t count = 0;
 };
 thread_local SpareSamples spare;
+thread_local SampleStock* stock = nullptr;
 
 }  // namespace
 
+struct SampleStock::Kept {
+    std::mutex lock;
+    std::vector<std::vector<float>> buffers;
+};
+
+SampleStock::SampleStock() : kept_(std::make_unique<Kept>()) {}
+SampleStock::~SampleStock() = default;
+
+std::vector<float> SampleStock::take(std::size_t count) {
+    std::vector<float> out, dropped;
+    {
+        // The smallest holding enough. When none does the largest is let go and a fresh one
+        // made (growing it would copy its samples), so the stock stays within what was held at
+        // once.
+        std::lock_guard guard(kept_->lock);
+        auto& b = kept_->buffers;
+        std::size_t pick = b.size(), largest = b.size();
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (b[i].size() >= count && (pick == b.size() || b[i].size() < b[pick].size()))
+                pick = i;
+            if (largest == b.size() || b[i].size() > b[largest].size()) largest = i;
+        }
+        if (pick == b.size()) pick = largest;
+        if (pick < b.size()) {
+            (b[pick].size() >= count ? out : dropped) = std::move(b[pick]);
+            b[pick] = std::move(b.back());
+            b.pop_back();
+        }
+    }
+    out.resize(count);
+    return out;
+}
+
+void SampleStock::give_back(std::vector<float>&& samples) {
+    if (samples.empty()) return;
+    std::lock_guard guard(kept_->lock);
+    kept_->buffers.push_back(std::move(samples));
+}
+
+SampleStockScope::SampleStockScope(SampleStock& s) : outer_(stock) {
+    stock = &s;
+}
+
+SampleStockScope::~SampleStockScope() {
+    stock = outer_;
+}
+
 std::vector<float> take_samples(std::size_t count) {
+    if (count > spare_largest && stock) return stock->take(count);
     // The smallest kept one holding enough, so that a run's buffers of different sizes each
     // find their own again; else the largest, grown.
     std::size_t pick = spare.count;
@@ -45,6 +95,7 @@ std::vector<float> take_samples(std::size_t count) {
 }
 
 void give_back_samples(std::vector<float>&& samples) {
+    if (samples.size() > spare_largest && stock) return stock->give_back(std::move(samples));
     if (samples.empty() || samples.size() > spare_largest) return;
     if (spare.count < spare_slots) {
         spare.kept[spare.count++] = std::move(samples);
@@ -193,6 +244,8 @@ struct PassFns {
                    PassScratch&);
     void (*box_h)(const PassIn&, const PassOut&, std::size_t, std::size_t);
     void (*box_v)(const PassIn&, const PassOut&, std::size_t, std::size_t, PassScratch&);
+    void (*acc_add)(double*, const float*, std::size_t);
+    void (*v_row)(double*, const float*, const float*, float*, std::size_t, double);
 };
 
 inline std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
@@ -321,10 +374,13 @@ struct Lanes {
 #endif
 #endif
 
-constexpr PassFns scalar_fns{scalar::conv_h, scalar::conv_v, scalar::box_h, scalar::box_v};
+constexpr PassFns scalar_fns{scalar::conv_h, scalar::conv_v,      scalar::box_h,
+                             scalar::box_v,  scalar::box_acc_add, scalar::box_v_row};
 #if defined(__x86_64__)
-constexpr PassFns sse2_fns{sse2::conv_h, sse2::conv_v, sse2::box_h, sse2::box_v};
-constexpr PassFns avx2_fns{avx2::conv_h, avx2::conv_v, avx2::box_h, avx2::box_v};
+constexpr PassFns sse2_fns{sse2::conv_h, sse2::conv_v,      sse2::box_h,
+                           sse2::box_v,  sse2::box_acc_add, sse2::box_v_row};
+constexpr PassFns avx2_fns{avx2::conv_h, avx2::conv_v,      avx2::box_h,
+                           avx2::box_v,  avx2::box_acc_add, avx2::box_v_row};
 #endif
 
 bool has_avx2() {
@@ -419,8 +475,11 @@ std::size_t scratch_stride(std::size_t samples) {
 // The window of what the passes make of `src`, computing only the pixels the window depends
 // on. Each pass reads its input clamped to the buffer's edges exactly as the whole-buffer
 // passes do, so the window holds the same bits as the same part of the whole result.
+// `spent`, when given, is the storage of `src`, which the caller no longer needs: the third
+// pass on writes into it.
 FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
-                       std::span<const float> kernel, const Window& target) {
+                       std::span<const float> kernel, const Window& target,
+                       std::vector<float>* spent = nullptr) {
     const std::size_t W = src.width, H = src.height, ch = src.channels;
     if (target.x1 > W || target.y1 > H || target.x0 > target.x1 || target.y0 > target.y1)
         std::abort();
@@ -456,7 +515,14 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
     for (std::size_t k = 1; k < passes.size(); ++k)
         scratch = std::max(scratch, scratch_stride(wins[k].width() * ch) * wins[k].height());
     // Of no particular value: every pass writes all of its window before the next reads it.
-    std::vector<float> a = take_samples(scratch), b = take_samples(passes.size() > 2 ? scratch : 0);
+    const float* const source = src.data.data();  // `spent` may take it over below
+    std::vector<float> a = take_samples(scratch), b;
+    // Taking over the source's storage moves no sample: the first pass still reads it where it
+    // is, and the second pass, which first writes `b`, comes after it.
+    if (passes.size() > 2 && spent && spent->size() >= scratch)
+        b = std::move(*spent);
+    else
+        b = take_samples(passes.size() > 2 ? scratch : 0);
     const PassFns& fns = pass_fns();
     std::size_t taps = 0, sums = 0;
     for (std::size_t k = 0; k < passes.size(); ++k)
@@ -467,7 +533,7 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
     std::vector<const float*> rows(taps);
     std::vector<double> row_sums(sums);
     PassScratch ps{rows.data(), row_sums.data()};
-    PassIn in{src.data.data(), 0, 0, W * ch, ch};
+    PassIn in{source, 0, 0, W * ch, ch};
     for (std::size_t k = 0; k < passes.size(); ++k) {
         const Window& w = wins[k + 1];
         const bool last = k + 1 == passes.size();
@@ -519,6 +585,78 @@ Window window_of(const FloatBuffer& src, std::size_t x, std::size_t y, std::size
 
 }  // namespace
 
+struct BoxRowStream::Stage {
+    bool vertical = false;
+    std::size_t r = 0;
+    std::size_t in_x0 = 0, x0 = 0, w = 0;  // input's and output's first column, output width
+    std::size_t got = 0;                   // rows taken in (column passes)
+    std::vector<float> ring;               // the last 2r + 2 rows taken in
+    std::vector<double> acc;               // the running sums of the window's rows
+    std::vector<float> row;                // the row made
+};
+
+BoxRowStream::BoxRowStream(std::span<const unsigned> radii, std::size_t width, std::size_t channels,
+                           std::size_t x, std::size_t out_width)
+    : width_(width), channels_(channels) {
+    if (x > width || out_width > width - x || out_width == 0) std::abort();
+    stages_.resize(radii.size() * 2);
+    // The columns each pass makes, from the last back, as run_passes works them out.
+    std::size_t c0 = x, c1 = x + out_width;
+    for (std::size_t i = radii.size(); i-- > 0;) {
+        const std::size_t r = radii[i];
+        Stage& v = stages_[2 * i + 1];
+        Stage& h = stages_[2 * i];
+        v.vertical = true;
+        v.r = h.r = r;
+        v.in_x0 = v.x0 = h.x0 = c0;
+        v.w = h.w = c1 - c0;
+        c0 = c0 > r ? c0 - r : 0;
+        c1 = width - c1 > r ? c1 + r : width;
+        h.in_x0 = c0;
+        reach_ += r;
+    }
+    stages_.front().in_x0 = 0;  // the source rows are whole
+    for (Stage& s : stages_) {
+        const std::size_t n = s.w * channels;
+        s.row.resize(n);
+        if (!s.vertical) continue;
+        s.ring.resize((2 * s.r + 2) * n);
+        s.acc.assign(n, 0.0);
+    }
+}
+
+BoxRowStream::~BoxRowStream() = default;
+
+void BoxRowStream::push(const float* row, RowOut out, void* context) {
+    feed(0, row, pushed_++, out, context);
+}
+
+void BoxRowStream::feed(std::size_t k, const float* row, std::size_t t, RowOut out, void* context) {
+    if (k == stages_.size()) return out(context, t, row);
+    Stage& s = stages_[k];
+    const PassFns& fns = pass_fns();
+    const std::size_t ch = channels_, n = s.w * ch;
+    if (!s.vertical) {
+        const PassIn in{row, s.in_x0, t, 0, ch};
+        const PassOut o{s.row.data(), s.x0, t, s.w, 1, ch, n};
+        fns.box_h(in, o, width_, s.r);
+        return feed(k + 1, s.row.data(), t, out, context);
+    }
+    const std::size_t i = s.got++, slots = 2 * s.r + 2;
+    float* kept = s.ring.data() + (i % slots) * n;
+    std::copy_n(row, n, kept);
+    const double scale = 1.0 / (double(2 * std::uint64_t(s.r) + 1) * fixed_one);
+    if (i < 2 * s.r) return fns.acc_add(s.acc.data(), row, n);
+    if (i == 2 * s.r) {
+        fns.acc_add(s.acc.data(), row, n);
+        fns.v_row(s.acc.data(), nullptr, nullptr, s.row.data(), n, scale);
+    } else {
+        const float* gone = s.ring.data() + ((i + 1) % slots) * n;
+        fns.v_row(s.acc.data(), kept, gone, s.row.data(), n, scale);
+    }
+    feed(k + 1, s.row.data(), t - s.r, out, context);
+}
+
 bool use_kernel_lanes(KernelLanes lanes) {
     switch (lanes) {
         case KernelLanes::scalar:
@@ -545,16 +683,10 @@ KernelLanes widest_kernel_lanes() {
     return widest_lanes();
 }
 
-FloatBuffer box_blur_window(const FloatBuffer& src, unsigned radius, std::size_t x, std::size_t y,
-                            std::size_t width, std::size_t height) {
-    const Window w = window_of(src, x, y, width, height);
-    const std::vector<Pass> passes = box_passes(radius);
-    return run_passes(src, passes, {}, w);
-}
+namespace {
 
-FloatBuffer gaussian_blur_window(const FloatBuffer& src, float sigma, std::size_t x, std::size_t y,
-                                 std::size_t width, std::size_t height) {
-    const Window w = window_of(src, x, y, width, height);
+FloatBuffer gaussian_blur_window_of(const FloatBuffer& src, float sigma, const Window& w,
+                                    std::vector<float>* spent) {
     if (!(sigma >= 0.3f) || !std::isfinite(sigma)) return run_passes(src, {}, {}, w);
     if (sigma <= 8.0f) {
         const std::vector<float> k = gaussian_kernel(sigma);
@@ -566,7 +698,30 @@ FloatBuffer gaussian_blur_window(const FloatBuffer& src, float sigma, std::size_
     gaussian_box_radii(sigma, radii);
     std::vector<Pass> passes;
     for (unsigned r : radii) passes = box_passes(r, std::move(passes));
+    return run_passes(src, passes, {}, w, spent);
+}
+
+}  // namespace
+
+FloatBuffer box_blur_window(const FloatBuffer& src, unsigned radius, std::size_t x, std::size_t y,
+                            std::size_t width, std::size_t height) {
+    const Window w = window_of(src, x, y, width, height);
+    const std::vector<Pass> passes = box_passes(radius);
     return run_passes(src, passes, {}, w);
+}
+
+FloatBuffer gaussian_blur_window(const FloatBuffer& src, float sigma, std::size_t x, std::size_t y,
+                                 std::size_t width, std::size_t height) {
+    return gaussian_blur_window_of(src, sigma, window_of(src, x, y, width, height), nullptr);
+}
+
+FloatBuffer gaussian_blur_window(FloatBuffer&& src, float sigma, std::size_t x, std::size_t y,
+                                 std::size_t width, std::size_t height) {
+    FloatBuffer out =
+        gaussian_blur_window_of(src, sigma, window_of(src, x, y, width, height), &src.data);
+    give_back_samples(std::move(src.data));
+    src = FloatBuffer{};
+    return out;
 }
 
 void box_blur_buffer(FloatBuffer& b, unsigned r) {

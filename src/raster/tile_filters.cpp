@@ -458,52 +458,119 @@ void finish_tile(const TiledImage& image, const TiledImage* selection, const Rec
     }
 }
 
-// Tiles a side of a block, and the apron from which blocks pay.
-constexpr std::int32_t block_tiles = 2, block_apron = 128;
+// The apron from which bands pay, and the tiles a band's task works across and down at most.
+constexpr std::int32_t band_apron = 128, band_tiles = 2, band_rows = 4;
 
-// A blur whose apron dwarfs a tile works blocks of 2 x 2 tiles from one buffer: the apron
-// read, converted and blurred once for four tiles instead of once for each, about half the
-// work. A tile's pixels depend only on the plane within its own apron, which the block's
-// buffer holds as the tile's own would, and the blurs' sums are exact wherever their window
-// starts while the samples stay within the box sums' range, as 8 and 16 bits always do: the
-// tiles are the very ones worked alone.
-bool works_in_blocks(const TileFilter& f, const TiledImage& image, std::int32_t apron) {
+// A blur whose apron dwarfs a tile works bands of tiles streamed from the top, a row at a time
+// (BoxRowStream): the apron read and converted once for a band instead of once for each tile,
+// and the passes' rows kept in the cache instead of buffers of tens of MB. A tile's pixels
+// depend only on the plane within its own apron, which the band's rows hold as the tile's own
+// buffer would, and the blurs' sums are exact wherever their window starts while the samples stay
+// within the box sums' range, as 8 and 16 bits always do: the tiles are the very ones worked
+// alone.
+bool works_in_bands(const TileFilter& f, const TiledImage& image, std::int32_t apron) {
     return (f.kind == TileFilterKind::gaussian || f.kind == TileFilterKind::box) &&
-           apron >= block_apron && image.depth() != SampleDepth::f32;
+           apron >= band_apron && image.depth() != SampleDepth::f32;
 }
 
-// The blocks' tiles of `keys`, each finished by `finish(i, samples)`. A block near the 32-bit
+// The box radii of a wide blur, none when its reach would pass its apron.
+std::vector<unsigned> band_radii(const TileFilter& f, std::int32_t apron) {
+    std::vector<unsigned> radii;
+    if (f.kind == TileFilterKind::gaussian) {
+        radii.resize(3);
+        gaussian_box_radii(clampf(f.first_f(), 0, 1000), radii.data());
+    } else {
+        radii.push_back(std::min<std::uint32_t>(f.first, 1000));
+    }
+    std::int64_t reach = 0;
+    for (unsigned r : radii) reach += r;
+    if (reach > apron) radii.clear();
+    return radii;
+}
+
+// One band's rows of the result, collected a tile row at a time and handed on as tiles.
+struct BandOut {
+    const std::vector<TileKey>* keys;
+    const std::vector<std::size_t>* mine;  // the band's tiles, as indices into keys
+    const std::function<void(std::size_t, FloatBuffer&)>* finish;
+    Rect band;            // the band's tiles, a whole number of them
+    std::size_t first_t;  // the stream row of the band's first row
+    FloatBuffer rows;     // one tile row of the band
+};
+
+void band_row(void* context, std::size_t t, const float* samples) {
+    BandOut& o = *static_cast<BandOut*>(context);
+    if (t < o.first_t || t >= o.first_t + o.band.height()) return;
+    const std::size_t y = t - o.first_t, in_row = y % std::size_t(tile_size);
+    std::copy_n(samples, o.rows.row_stride(), o.rows.pixel(0, in_row));
+    if (in_row + 1 != std::size_t(tile_size)) return;
+    const std::int64_t row_y0 = std::int64_t(o.band.y0) + std::int64_t(y - in_row);
+    for (const std::size_t i : *o.mine) {
+        const Rect T = (*o.keys)[i].rect();
+        if (T.y0 != row_y0) continue;
+        FloatBuffer out =
+            crop_buffer(o.rows, std::size_t(T.x0 - o.band.x0), 0, tile_size, tile_size);
+        (*o.finish)(i, out);
+    }
+}
+
+// The rows of `image` [y0, y1) over columns `cols`, premultiplied and fed to the stream, the
+// edges beyond `held` continued: a row beyond it is its nearest row inside.
+void feed_band(const TiledImage& image, const Rect& held, std::int32_t x0, std::int32_t x1,
+               std::int64_t y0, std::int64_t y1, BoxRowStream& stream, BandOut& out) {
+    const unsigned n = image.samples_per_pixel();
+    constexpr std::int64_t batch = 32;
+    const auto inside = [&](std::int64_t y) {
+        return std::clamp<std::int64_t>(y, held.y0, std::int64_t(held.y1) - 1);
+    };
+    const std::size_t bw = std::size_t(std::int64_t(x1) - x0);
+    for (std::int64_t b0 = y0; b0 < y1; b0 += batch) {
+        const std::int64_t b1 = std::min(y1, b0 + batch);
+        const std::int64_t r0 = inside(b0), r1 = inside(b1 - 1) + 1;
+        const Rect read{x0, std::int32_t(r0), x1, std::int32_t(r1)};
+        FloatBuffer buf{take_samples(bw * std::size_t(r1 - r0) * n), bw, std::size_t(r1 - r0), n};
+        read_tiles_into_buffer(buf, image, read);
+        if (crosses(read, held)) continue_edges(buf, x0, r0, held);
+        if (n > 1) premultiply_work(buf);
+        for (std::int64_t y = b0; y < b1; ++y)
+            stream.push(buf.pixel(0, std::size_t(inside(y) - r0)), band_row, &out);
+        give_back_samples(std::move(buf.data));
+    }
+}
+
+// The bands' tiles of `keys`, each finished by `finish(i, samples)`. A band near the 32-bit
 // ends of the plane, where its apron would be cut, holds no real content and is left alone.
-void run_in_blocks(const TiledImage& image, const TileFilter& f, std::int32_t A, const Rect& held,
-                   const TileRunLimits& limits, const std::vector<TileKey>& keys,
-                   const std::function<void(std::size_t, FloatBuffer&)>& finish) {
-    std::map<TileKey, std::vector<std::size_t>> blocks;
+void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std::int32_t A,
+                  const Rect& held, const TileRunLimits& limits, const std::vector<TileKey>& keys,
+                  const std::function<void(std::size_t, FloatBuffer&)>& finish) {
+    std::map<TileKey, std::vector<std::size_t>> bands;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        blocks[{keys[i].col >> 1, keys[i].row >> 1}].push_back(i);
-    std::vector<std::pair<TileKey, std::vector<std::size_t>>> list(blocks.begin(), blocks.end());
-    constexpr std::int64_t side = std::int64_t(tile_size) * block_tiles;
+        bands[{keys[i].col / band_tiles - (keys[i].col % band_tiles < 0),
+               keys[i].row / band_rows - (keys[i].row % band_rows < 0)}]
+            .push_back(i);
+    std::vector<std::vector<std::size_t>> list;
+    for (auto& [k, v] : bands) list.push_back(std::move(v));
     common::parallel_for(list.size(), [&](std::size_t b) {
         if (limits.stop.stop_requested()) return;
-        const TileKey k = list[b].first;
-        const std::int64_t x0 = std::int64_t(k.col) * side, y0 = std::int64_t(k.row) * side;
-        if (x0 - A < INT32_MIN || y0 - A < INT32_MIN || x0 + side + A > INT32_MAX ||
-            y0 + side + A > INT32_MAX)
-            return;
-        const Rect B{std::int32_t(x0), std::int32_t(y0), std::int32_t(x0 + side),
-                     std::int32_t(y0 + side)};
-        Work w = read_work(image, B, A, held);
-        const std::size_t a = std::size_t(A), s = std::size_t(side);
-        const FloatBuffer blurred =
-            f.kind == TileFilterKind::gaussian
-                ? gaussian_blur_window(w.buf, clampf(f.first_f(), 0, 1000), a, a, s, s)
-                : box_blur_window(w.buf, std::min<std::uint32_t>(f.first, 1000), a, a, s, s);
-        give_back_samples(std::move(w.buf.data));
-        for (const std::size_t i : list[b].second) {
-            const Rect T = keys[i].rect();
-            FloatBuffer out = crop_buffer(blurred, std::size_t(T.x0 - B.x0),
-                                          std::size_t(T.y0 - B.y0), tile_size, tile_size);
-            finish(i, out);
+        // The band is the rect of its tiles.
+        Rect band = keys[list[b].front()].rect();
+        for (const std::size_t i : list[b]) {
+            const Rect t = keys[i].rect();
+            band = {std::min(band.x0, t.x0), std::min(band.y0, t.y0), std::max(band.x1, t.x1),
+                    std::max(band.y1, t.y1)};
         }
+        if (std::int64_t(band.x0) - A < INT32_MIN || std::int64_t(band.y0) - A < INT32_MIN ||
+            std::int64_t(band.x1) + A > INT32_MAX || std::int64_t(band.y1) + A > INT32_MAX)
+            return;
+        const std::size_t a = std::size_t(A), w = band.width(), n = image.samples_per_pixel();
+        BoxRowStream stream(radii, w + 2 * a, n, a, w);
+        BandOut out{
+            &keys,   &list[b],
+            &finish, band,
+            a,       FloatBuffer{take_samples(w * tile_size * n), w, std::size_t(tile_size), n}};
+        feed_band(image, held, band.x0 - A, band.x1 + A, std::int64_t(band.y0) - A,
+                  std::int64_t(band.y1) + A, stream, out);
+        give_back_samples(std::move(out.rows.data));
     });
 }
 
@@ -585,11 +652,16 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
         made[i] = stored_tile(image, out.data);
         give_back_samples(std::move(out.data));
     };
-    if (works_in_blocks(f, image, A)) {
-        run_in_blocks(image, f, A, held, limits, keys, finish);
+    // A wide apron's buffers outgrow what an idle worker keeps; the run keeps them instead.
+    SampleStock stock;
+    const std::vector<unsigned> radii =
+        works_in_bands(f, image, A) ? band_radii(f, A) : std::vector<unsigned>{};
+    if (!radii.empty()) {
+        run_in_bands(image, radii, A, held, limits, keys, finish);
     } else {
         common::parallel_for(keys.size(), [&](std::size_t i) {
             if (limits.stop.stop_requested()) return;
+            const SampleStockScope scope(stock);
             const Rect T = keys[i].rect();
             // A tile cut by the 32-bit end of the plane holds no real content.
             if (T.width() != std::uint32_t(tile_size) || T.height() != std::uint32_t(tile_size))

@@ -266,6 +266,61 @@ TEST(Kernels, EveryLaneWidthGivesTheScalarPassesBitForBit) {
     EXPECT_GE(widths, 1);
 }
 
+// A blur streamed down the rows gives the rows the window functions give the band blurred whole,
+// at every lane width: one box and the three of a Gaussian, the result's columns from the band's
+// left edge (where a row pass's window starts at the source's first column), inside it and up to
+// its right edge, with channels of 4 and of 2, and samples in [0, 1] as 8 and 16 bits give.
+TEST(Kernels, ABlurStreamedDownTheRowsIsTheWindowsBlurBitForBit) {
+    struct Case {
+        float sigma;  // 0: a box of `box`
+        unsigned box;
+        std::size_t w, h, ch, x, out_w;
+    };
+    const Case cases[] = {{0, 1, 9, 7, 4, 1, 7},
+                          {0, 5, 40, 30, 4, 5, 30},
+                          {0, 6, 40, 31, 4, 0, 40},
+                          {0, 3, 21, 25, 2, 7, 11},
+                          {20.0f, 0, 190, 150, 4, 58, 74},
+                          {20.0f, 0, 190, 150, 4, 70, 120},
+                          {43.0f, 0, 300, 260, 4, 125, 50},
+                          {12.5f, 0, 120, 90, 2, 36, 48}};
+    LaneGuard guard;
+    for (KernelLanes lanes : {KernelLanes::scalar, KernelLanes::sse2, KernelLanes::avx2}) {
+        if (!use_kernel_lanes(lanes)) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << int(lanes) << " sigma " << c.sigma << " box "
+                                            << c.box << " columns " << c.x << "+" << c.out_w);
+            std::vector<unsigned> radii{c.box};
+            if (c.sigma > 0) {
+                radii.resize(3);
+                gaussian_box_radii(c.sigma, radii.data());
+            }
+            BoxRowStream stream(radii, c.w, c.ch, c.x, c.out_w);
+            const std::size_t reach = stream.reach(), rows = c.h - 2 * reach;
+            const FloatBuffer src = noise(c.w, c.h, c.ch, unsigned(c.w + c.x));
+            const FloatBuffer want =
+                c.sigma > 0 ? gaussian_blur_window(src, c.sigma, c.x, reach, c.out_w, rows)
+                            : box_blur_window(src, c.box, c.x, reach, c.out_w, rows);
+            struct Got {
+                FloatBuffer rows;
+                std::vector<std::size_t> order;
+            } got{FloatBuffer::filled(c.out_w, rows, c.ch, -1.0f), {}};
+            for (std::size_t y = 0; y < c.h; ++y)
+                stream.push(
+                    src.pixel(0, y),
+                    [](void* context, std::size_t t, const float* samples) {
+                        Got& g = *static_cast<Got*>(context);
+                        g.order.push_back(t);
+                        std::copy_n(samples, g.rows.row_stride(), g.rows.pixel(0, t - g.order[0]));
+                    },
+                    &got);
+            ASSERT_EQ(got.order.size(), rows);
+            for (std::size_t i = 0; i < rows; ++i) ASSERT_EQ(got.order[i], reach + i);
+            EXPECT_TRUE(same_bits(got.rows, want));
+        }
+    }
+}
+
 TEST(Kernels, ValuesTooLargeForExactVectorSumsKeepTheScalarResult) {
     LaneGuard guard;
     FloatBuffer src = noise(50, 40, 4, 9);

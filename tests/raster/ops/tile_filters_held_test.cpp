@@ -161,3 +161,22 @@ TEST(HeldTileFilters, UnheldSidesSpreadAsBefore) {
     const Rect inner{60, 40, 200, 160};
     EXPECT_EQ(held.read_rect(inner), free.read_rect(inner));
 }
+
+// Blurs wide enough to be worked in bands streamed down the rows: the rows above and below the
+// held rectangle are its edge rows, its edge columns go on to the sides, and a band that starts
+// or ends beyond it reads them too.
+TEST(HeldTileFilters, AWideBlurReadsOnAsIfTheEdgePixelsContinued) {
+    auto p = pool();
+    const Rect held{30, 20, 590, 450};
+    const TiledImage cut = layer(p, held, held);
+    const TiledImage going_on = layer(p, held, {-330, -340, 950, 810});
+    const Named kinds[] = {{"gaussian 45", gaussian_filter(45)}, {"box 140", box_filter(140)}};
+    for (const Named& k : kinds) {
+        SCOPED_TRACE(k.name);
+        TiledImage a = cut, b = going_on;
+        apply_tile_filter(a, nullptr, k.f, held);
+        apply_tile_filter(b, nullptr, k.f);
+        EXPECT_EQ(a.read_rect(held), b.read_rect(held));
+        EXPECT_EQ(a.content_bounds(), held);
+    }
+}

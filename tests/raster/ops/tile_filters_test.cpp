@@ -83,7 +83,7 @@ TEST(TileFilters, NoSeamsWhenShiftedOffTheTileGrid) {
 }
 
 TEST(TileFilters, AWideBlurIsTheBlurOfTheWholePlaneBitForBit) {
-    // Aprons of 181 and 150 pixels: the tiles are worked 2 x 2 at a time from one buffer, and
+    // Aprons of 181 and 150 pixels: the tiles are worked in bands streamed row by row, and
     // each must be the very pixels of the whole plane blurred in one buffer (with a margin of
     // transparency wider than the apron, which the tiles read too).
     auto p = pool();
