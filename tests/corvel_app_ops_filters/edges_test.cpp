@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "corvel_app/ops/filters/engine.h"
@@ -192,6 +193,32 @@ TEST(PictureEdges, OnlyTheSidesWhereTheContentReachesThePictureAreHeld) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(cf::held_edges(opaque_layer(Fill::flat, r.content), W, H), r.held);
+    }
+    // Stored tiles that hold no content (a float plane whose alpha is not a number there): the
+    // sides come from the tiles further in that do, wherever the content lies within them.
+    const Rect around{-600, -520, W + 600, H + 530};
+    const Row inside_clear[] = {
+        {"covering, contentless tiles around it", canvas, canvas},
+        {"a strip along the bottom, contentless tiles around it",
+         {20, H - 10, W - 20, H + 5},
+         {none.x0, none.y0, none.x1, H + 5}},
+        {"off the tile grid, contentless tiles around it",
+         {-300, -270, 5, 7},
+         {-300, -270, none.x1, none.y1}},
+        {"nothing but contentless tiles", {}, none},
+    };
+    for (const Row& r : inside_clear) {
+        SCOPED_TRACE(r.name);
+        TiledImage img = TiledImage::new_layer_image(pool(), ColourMode::rgb, SampleDepth::f32);
+        FloatBuffer clear = FloatBuffer::filled(around.width(), around.height(), 4, 0.5f);
+        for (std::size_t i = 3; i < clear.data.size(); i += 4) clear.data[i] = std::nanf("");
+        img.write_buffer(around.x0, around.y0, clear);
+        if (!r.content.empty())
+            img.write_buffer(r.content.x0, r.content.y0,
+                             FloatBuffer::filled(r.content.width(), r.content.height(), 4, 1.0f));
+        ASSERT_EQ(img.tile_count(), TiledImage::tiles_in_rect(around).size());
+        EXPECT_EQ(img.content_bounds(), r.content.empty() ? Rect{} : r.content);
+        EXPECT_EQ(cf::held_edges(img, W, H), r.held);
     }
     const TiledImage empty = TiledImage::new_layer_image(pool(), ColourMode::rgb, SampleDepth::u8);
     EXPECT_EQ(cf::held_edges(empty, W, H), none);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "common/pool.h"
@@ -438,12 +440,46 @@ bool run_via_rgb(TiledImage& image, const AnyFilter& f, const TiledImage* sel, s
 
 }  // namespace
 
+namespace {
+
+// The bounds of the content, found from the outermost tiles inwards: on each side the first
+// column or row of stored tiles with any content in it gives that side, so a photo of 384 tiles
+// has its 76 edge tiles read rather than every pixel. The same rect as content_bounds().
+Rect content_bounds_from_sides(const TiledImage& image) {
+    if (image.has_pending_shift()) return image.content_bounds();
+    std::map<std::int32_t, std::vector<TileKey>> cols, rows;
+    for (const TileKey& k : image.tile_coords()) {
+        cols[k.col].push_back(k);
+        rows[k.row].push_back(k);
+    }
+    const auto bounds_of = [&](const std::vector<TileKey>& keys) {
+        TiledImage part(image.pool(), image.mode(), image.depth(), image.extra_channels(),
+                        image.default_value());
+        for (const TileKey& k : keys) part.set_tile(k, image.tile(k));
+        return part.content_bounds();
+    };
+    // The first line from one end whose tiles hold content; none when no tile does.
+    const auto first = [&](auto begin, auto end) -> std::optional<Rect> {
+        for (auto it = begin; it != end; ++it)
+            if (const Rect r = bounds_of(it->second); !r.empty()) return r;
+        return std::nullopt;
+    };
+    const std::optional<Rect> left = first(cols.begin(), cols.end());
+    if (!left) return {};
+    const Rect right = *first(cols.rbegin(), cols.rend());
+    const Rect top = *first(rows.begin(), rows.end());
+    const Rect bottom = *first(rows.rbegin(), rows.rend());
+    return {left->x0, top.y0, right.x1, bottom.y1};
+}
+
+}  // namespace
+
 raster::Rect held_edges(const TiledImage& image, std::uint32_t width, std::uint32_t height) {
     const std::int32_t w = std::int32_t(std::min<std::uint32_t>(width, INT32_MAX));
     const std::int32_t h = std::int32_t(std::min<std::uint32_t>(height, INT32_MAX));
     Rect held = raster::unheld_plane;
     if (w == 0 || h == 0 || image.tile_count() == 0) return held;
-    const Rect b = image.content_bounds();
+    const Rect b = content_bounds_from_sides(image);
     // Content that stays outside the picture has no edge in it to hold.
     if (b.empty() || b.intersect(Rect{0, 0, w, h}).empty()) return held;
     if (b.x0 <= 0) held.x0 = b.x0;
