@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "helpers.h"
 #include "raster/tile_filters.h"
@@ -87,19 +88,18 @@ TEST(ContinueEdges, EveryPixelOutsideIsItsNearestInside) {
     EXPECT_EQ(b, before);
 }
 
-TEST(HeldTileFilters, ReadOnAsIfTheEdgePixelsContinuedAndWriteNothingBeyond) {
+namespace {
+
+// Each filter held at `held` on the content cut to it gives there the pixels of the same filter
+// on the oracle, whose content goes on `beyond` pixels past every side (more than its apron),
+// and writes nothing beyond it.
+void expect_read_on_as_continued(std::span<const Named> kinds, const Rect& held,
+                                 std::int32_t beyond) {
     auto p = pool();
-    const Rect held{0, 0, 300, 200};
     const TiledImage cut = layer(p, held, held);
-    // The oracle's content goes on 80 pixels beyond every side (more than any apron here).
-    const TiledImage going_on = layer(p, held, {-80, -80, 380, 280});
-    const Named kinds[] = {
-        {"gaussian", gaussian_filter(3)},   {"box", box_filter(4)},
-        {"motion", motion_filter(30, 16)},  {"unsharp", unsharp_filter(150, 2, 0)},
-        {"high pass", high_pass_filter(4)}, {"noise", noise_filter_normal()},
-        {"median", median_filter(3)},       {"emboss", emboss_filter(135, 3, 100)},
-    };
-    const Rect wide{-256, -256, 768, 512};
+    const TiledImage going_on =
+        layer(p, held, {held.x0 - beyond, held.y0 - beyond, held.x1 + beyond, held.y1 + beyond});
+    const Rect wide{held.x0 - 256, held.y0 - 256, held.x1 + 256, held.y1 + 256};
     for (const Named& k : kinds) {
         SCOPED_TRACE(k.name);
         TiledImage a = cut, b = going_on;
@@ -116,6 +116,26 @@ TEST(HeldTileFilters, ReadOnAsIfTheEdgePixelsContinuedAndWriteNothingBeyond) {
             }
         EXPECT_EQ(a.content_bounds(), held);
     }
+}
+
+}  // namespace
+
+TEST(HeldTileFilters, ReadOnAsIfTheEdgePixelsContinuedAndWriteNothingBeyond) {
+    const Named kinds[] = {
+        {"gaussian", gaussian_filter(3)},   {"box", box_filter(4)},
+        {"motion", motion_filter(30, 16)},  {"unsharp", unsharp_filter(150, 2, 0)},
+        {"high pass", high_pass_filter(4)}, {"noise", noise_filter_normal()},
+        {"median", median_filter(3)},       {"emboss", emboss_filter(135, 3, 100)},
+    };
+    expect_read_on_as_continued(kinds, {0, 0, 300, 200}, 80);
+}
+
+// Blurs wide enough to be worked in bands streamed down the rows: the rows above and below the
+// held rectangle are its edge rows, its edge columns go on to the sides, and a band that starts
+// or ends beyond it reads them too.
+TEST(HeldTileFilters, AWideBlurReadsOnAsIfTheEdgePixelsContinued) {
+    const Named kinds[] = {{"gaussian 45", gaussian_filter(45)}, {"box 140", box_filter(140)}};
+    expect_read_on_as_continued(kinds, {30, 20, 590, 450}, 340);
 }
 
 TEST(HeldTileFilters, AMosaicCellCutByTheEdgeAveragesItsOwnPixels) {
@@ -160,23 +180,4 @@ TEST(HeldTileFilters, UnheldSidesSpreadAsBefore) {
     // Away from the held sides the two agree.
     const Rect inner{60, 40, 200, 160};
     EXPECT_EQ(held.read_rect(inner), free.read_rect(inner));
-}
-
-// Blurs wide enough to be worked in bands streamed down the rows: the rows above and below the
-// held rectangle are its edge rows, its edge columns go on to the sides, and a band that starts
-// or ends beyond it reads them too.
-TEST(HeldTileFilters, AWideBlurReadsOnAsIfTheEdgePixelsContinued) {
-    auto p = pool();
-    const Rect held{30, 20, 590, 450};
-    const TiledImage cut = layer(p, held, held);
-    const TiledImage going_on = layer(p, held, {-330, -340, 950, 810});
-    const Named kinds[] = {{"gaussian 45", gaussian_filter(45)}, {"box 140", box_filter(140)}};
-    for (const Named& k : kinds) {
-        SCOPED_TRACE(k.name);
-        TiledImage a = cut, b = going_on;
-        apply_tile_filter(a, nullptr, k.f, held);
-        apply_tile_filter(b, nullptr, k.f);
-        EXPECT_EQ(a.read_rect(held), b.read_rect(held));
-        EXPECT_EQ(a.content_bounds(), held);
-    }
 }
