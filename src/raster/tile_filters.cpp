@@ -514,17 +514,20 @@ void band_row(void* context, std::size_t t, const float* samples) {
     }
 }
 
-// The rows of `image` [y0, y1) over columns `cols`, premultiplied and fed to the stream, the
-// edges beyond `held` continued: a row beyond it is its nearest row inside.
+// The rows of `image` [y0, y1) over columns [x0, x1), premultiplied and fed to the stream, the
+// edges beyond `held` continued: a row beyond it is its nearest row inside. A band takes tens
+// of milliseconds, so a stop is heeded between its batches of rows too (the tiles not handed
+// on yet keep their samples).
 void feed_band(const TiledImage& image, const Rect& held, std::int32_t x0, std::int32_t x1,
-               std::int64_t y0, std::int64_t y1, BoxRowStream& stream, BandOut& out) {
+               std::int64_t y0, std::int64_t y1, const std::stop_token& stop, BoxRowStream& stream,
+               BandOut& out) {
     const unsigned n = image.samples_per_pixel();
     constexpr std::int64_t batch = 32;
     const auto inside = [&](std::int64_t y) {
         return std::clamp<std::int64_t>(y, held.y0, std::int64_t(held.y1) - 1);
     };
     const std::size_t bw = std::size_t(std::int64_t(x1) - x0);
-    for (std::int64_t b0 = y0; b0 < y1; b0 += batch) {
+    for (std::int64_t b0 = y0; b0 < y1 && !stop.stop_requested(); b0 += batch) {
         const std::int64_t b1 = std::min(y1, b0 + batch);
         const std::int64_t r0 = inside(b0), r1 = inside(b1 - 1) + 1;
         const Rect read{x0, std::int32_t(r0), x1, std::int32_t(r1)};
@@ -569,7 +572,7 @@ void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std:
             &finish, band,
             a,       FloatBuffer{take_samples(w * tile_size * n), w, std::size_t(tile_size), n}};
         feed_band(image, held, band.x0 - A, band.x1 + A, std::int64_t(band.y0) - A,
-                  std::int64_t(band.y1) + A, stream, out);
+                  std::int64_t(band.y1) + A, limits.stop, stream, out);
         give_back_samples(std::move(out.rows.data));
     });
 }
