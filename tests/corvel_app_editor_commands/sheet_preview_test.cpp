@@ -130,35 +130,6 @@ TEST(SheetPreview, TheFullRunBehindAFirstLookYieldsToTheWindow) {
     }
 }
 
-// A first look held until the canvas shows it: the full run starts as the hold lets it go, not
-// after the pause; without a hold it waits out the pause once the look is back.
-TEST(SheetPreview, AFullRunBehindAHeldFirstLookStartsOnceTheLookIsShown) {
-    for (const bool held : {true, false}) {
-        SCOPED_TRACE(held ? "held" : "not held");
-        Fixture f;
-        std::function<void()> release;
-        SheetPreview::Hold hold;
-        if (held) hold = [&](std::function<void()> r) { release = std::move(r); };
-        f.preview.request(
-            snapshot(), counting(f.runs),
-            [&](const PreviewResult& r) { f.shown.push_back(r.request); },
-            counting(std::make_shared<int>(0)), [](const PreviewResult&) {}, hold, false);
-        f.exec.advance(0ms);
-        f.exec.drain();  // the first look runs and comes back
-        EXPECT_EQ(*f.runs, 0);
-        if (held) {
-            ASSERT_TRUE(release);
-            release();  // on screen
-        }
-        f.exec.advance(SheetPreview::pause - 1ms);
-        f.exec.drain();
-        EXPECT_EQ(*f.runs, held ? 1 : 0);
-        f.settle();
-        EXPECT_EQ(*f.runs, 1);
-        EXPECT_EQ(f.shown, std::vector<std::uint64_t>{1});
-    }
-}
-
 TEST(SheetPreview, ApplyWhileWaitingFindsNoResultAndAResetForgetsEverything) {
     Fixture f;
     f.ask();

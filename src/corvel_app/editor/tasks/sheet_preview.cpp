@@ -121,12 +121,8 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
     // A full run that takes less than the pause costs less than waiting for it: the pause is
     // as long as the latest full run took, at most `pause`, and a drag of a cheap setting
     // computes a result a step while an expensive one still computes one when it rests.
-    // A first look held until it is on screen spaces a drag's full runs already (and its sheet
-    // stops a superseded one at its next tile): the full run starts once the look is shown.
-    const auto wait = quick && hold
-                          ? std::chrono::milliseconds(0)
-                          : std::min<std::chrono::milliseconds>(
-                                pause, std::chrono::ceil<std::chrono::milliseconds>(s.last_run));
+    const auto wait = std::min<std::chrono::milliseconds>(
+        pause, std::chrono::ceil<std::chrono::milliseconds>(s.last_run));
     s.executor->foreground_after(wait, [weak, number, start_full] {
         auto self = weak.lock();
         if (!self || self->latest != number) return;  // a newer request came within the pause
