@@ -83,8 +83,11 @@ key Down Down Right Return
 # screenshots without touching anything until the stripes are gone.
 wait_for "$log" "[DEBUG editor::sheets] open 5 Blur" 10
 xdotool mousemove $((gx + 1195)) $((gy + 795))
-sleep 0.2
 count_of() { grep -cF -- "[DEBUG editor::sheets] $1" "$log" || true; }
+# The opening's own full preview lands first, so that what the record gives for End is End's: a
+# full preview of the old radius landing after the key would count as its complete frame.
+wait_for "$log" "[DEBUG editor::sheets] preview shown" 30
+sleep 0.2
 # Seconds the sanitizer build on a shared machine may take; a release build takes a fraction
 # of one (the benchmarks measure it).
 limit=20
@@ -132,8 +135,8 @@ end_until_grey "$artifacts/filter-preview-blurred.png" "at fit"
 echo "  the stripes are one grey (spread $spread) ${shown} s after the key, the sheet open; the first look came first, caught on screen $caught the full preview"
 # The seconds above carry the screenshots' own time (a second or more each on a loaded machine);
 # the program's record gives the key's first change on screen and the first complete frame after
-# it (a frame of a first look never counts as complete).
-echo "  End: first change on screen $(awk '$1 == 6 { v = $2; s = $3 } END { printf "%.0f ms, first complete frame %.0f ms", v, s }' "$record")"
+# it (a frame of a first look never counts as complete): the full-resolution blur on screen.
+echo "  End: first change on screen $(awk '$1 == 6 { v = $2; s = $3 } END { printf "%.0f ms, first complete frame (the full result) %.0f ms", v, s }' "$record")"
 grep -qF "[DEBUG editor::sheets] dismissed" "$log" && fail "the sheet closed"
 
 echo "- Escape: the sheet closes and the stripes are back"
@@ -159,7 +162,7 @@ shot "$zoomed"
 read -r left right spread <<<"$(python3 "$work/probe.py" "${zoomed%.png}.ppm" $mid $sheet_left)"
 echo "  columns $left to $right, grey spread $spread"
 [ "$spread" -gt 120 ] || fail "the stripes do not show at 100 % (spread $spread)"
-opened=$(count_of "open 5 Blur")
+opened=$(count_of "open 5 Blur") previews=$(count_of "preview shown")
 xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
 sleep 0.6
 key Down Down Down Down Down Down Right
@@ -167,6 +170,7 @@ key Down Down Right Return
 for _ in $(seq 1 100); do [ "$(count_of "open 5 Blur")" -gt "$opened" ] && break; sleep 0.1; done
 [ "$(count_of "open 5 Blur")" -gt "$opened" ] || fail "the Blur sheet did not open again"
 xdotool mousemove $((gx + 1195)) $((gy + 795))
+for _ in $(seq 1 300); do [ "$(count_of "preview shown")" -gt "$previews" ] && break; sleep 0.1; done
 sleep 0.5
 end_until_grey "$artifacts/filter-preview-part.png" "at 100 %" "$left"
 echo "  the stripes on screen are one grey (spread $spread) ${shown} s after the key; the part came first, caught on screen $caught the full preview"
