@@ -18,18 +18,6 @@ using raster::ColourMode;
 using raster::SampleDepth;
 using namespace export_test;
 
-// The whole-picture road: the merged picture whole, then the encoder over all of it.
-std::vector<std::uint8_t> whole_picture_jpeg(const raster::Document& doc,
-                                             const corvel_app::encode::ExportSettings& s) {
-    auto copy = corvel_app::encode::apply_export_settings(doc, s);
-    EXPECT_TRUE(copy.ok());
-    auto flat = corvel_app::encode::flatten_for_export(*copy, s);
-    EXPECT_TRUE(flat.ok());
-    auto bytes = picture_io::encode_export_picture(flat->picture, flat->kind, flat->options);
-    EXPECT_TRUE(bytes.ok());
-    return bytes.ok() ? *bytes : std::vector<std::uint8_t>{};
-}
-
 // Noise with a varying alpha over the blocks, laid on with multiply at 70 %, so every band
 // holds its own values and the matte shows through.
 raster::Document layered(ColourMode mode, SampleDepth depth, std::uint32_t w, std::uint32_t h) {

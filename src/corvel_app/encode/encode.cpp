@@ -10,8 +10,10 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <variant>
 
 #include "colour/profile.h"
+#include "common/pool.h"
 #include "corvel_app/encode/encode_steps.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -276,6 +278,98 @@ bool tile_into_band(const raster::Document& copy, raster::TileKey key, const ras
     return true;
 }
 
+// The layer whose stored bytes are the export's own wherever it covers a tile opaquely: an
+// 8-bit picture at full strength laid straight over the matte, with nothing above, as an opened
+// photo is. Under an opaque pixel the matte does not show, so the merged byte there is the
+// layer's own and its tiles need no compositing.
+const raster::TiledImage* sole_picture_over_matte(const raster::Document& copy) {
+    if (copy.depth != SampleDepth::u8 || copy.layers.size() != 2 ||
+        !std::holds_alternative<raster::FillContent>(copy.layers[0].kind))
+        return nullptr;
+    const raster::Layer& l = copy.layers[1];
+    if (!std::holds_alternative<raster::PixelContent>(l.kind) || !l.visible || l.clipped ||
+        l.blend != raster::BlendMode::normal || l.opacity != 1.0f || l.fill_opacity != 1.0f ||
+        l.mask || l.vector_mask)
+        return nullptr;
+    const raster::TiledImage* img = l.content_image();
+    if (!img || img->mode() != copy.mode || img->depth() != SampleDepth::u8 ||
+        img->extra_channels() != 1)
+        return nullptr;
+    return img;
+}
+
+// The rows `r` (canvas coordinates, inside tile `key`) of the layer's tile into the band, when
+// every pixel there is opaque; false, with the band left for the composite, when one is not or
+// the tile keeps its samples otherwise. A tile that cannot be read back gives zeros, as the
+// composite would; the check for lost tiles after the encoding refuses the file.
+bool opaque_tile_into_band(const raster::TiledImage& img, raster::TileKey key,
+                           const raster::Rect& r, std::int32_t band_y0, std::uint8_t* out,
+                           std::size_t stride) {
+    const raster::TileRef t = img.tile(key);
+    if (!t || t->depth() != SampleDepth::u8) return false;
+    const unsigned cc = raster::colour_channels(img.mode()), spp = cc + 1;
+    const raster::Rect tr = key.rect();
+    const auto x0 = std::uint32_t(r.x0 - tr.x0), y0 = std::uint32_t(r.y0 - tr.y0);
+    const auto w = std::uint32_t(r.width()), h = std::uint32_t(r.height());
+    // Rows of the stored samples: `first` at tile pixel (x0, y0), `row` apart, `step` a pixel.
+    const std::uint8_t* first = nullptr;
+    std::size_t row = 0, step = 0;
+    std::shared_ptr<const raster::SampleBuffer> held;
+    if (const auto& part = t->part()) {
+        if (part->spp != spp || !part->opaque_alpha() ||
+            part->side != std::uint32_t(raster::tile_size) || x0 < part->x || y0 < part->y ||
+            x0 + w > part->x + part->width || y0 + h > part->y + part->height)
+            return false;
+        held = t->load_stored();
+        if (held->size() != std::size_t(part->width) * part->height * cc) return false;
+        row = std::size_t(part->width) * cc;
+        step = cc;
+        first = held->u8().data() + (y0 - part->y) * row + std::size_t(x0 - part->x) * cc;
+    } else {
+        held = t->load();
+        if (held->size() != raster::tile_pixels * spp) return false;
+        row = std::size_t(raster::tile_size) * spp;
+        step = spp;
+        first = held->u8().data() + y0 * row + std::size_t(x0) * spp;
+        for (std::uint32_t y = 0; y < h; ++y) {
+            const std::uint8_t* px = first + y * row + cc;
+            for (std::uint32_t x = 0; x < w; ++x, px += spp)
+                if (*px != 255) return false;
+        }
+    }
+    const std::uint8_t* opaque_over_white = over_white_bytes().data() + (std::size_t(255) << 8);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        const std::uint8_t* px = first + y * row;
+        std::uint8_t* o =
+            out + std::size_t(r.y0 - band_y0 + std::int32_t(y)) * stride + std::size_t(r.x0) * cc;
+        for (std::uint32_t x = 0; x < w; ++x, px += step, o += cc)
+            for (unsigned k = 0; k < cc; ++k) o[k] = opaque_over_white[px[k]];
+    }
+    return true;
+}
+
+// One band's merged bytes: tiles of a sole opaque picture straight from its samples, every
+// other tile composited. False when a merged tile could not be read back.
+bool make_band(const raster::Document& copy, const raster::Rect& band, std::uint8_t* out,
+               std::size_t stride) {
+    std::atomic<bool> readable = true;
+    const auto merged = [&](raster::TileKey key, const raster::TileRef& tile) {
+        if (!tile_into_band(copy, key, tile, band, out, stride)) readable = false;
+    };
+    const raster::TiledImage* sole = sole_picture_over_matte(copy);
+    if (!sole) {
+        raster::composite_each_tile_in(copy, band, merged);
+        return readable;
+    }
+    const std::vector<raster::TileKey> keys = raster::TiledImage::tiles_in_rect(band);
+    common::parallel_for(keys.size(), [&](std::size_t i) {
+        const raster::Rect r = keys[i].rect().intersect(band);
+        if (!opaque_tile_into_band(*sole, keys[i], r, band.y0, out, stride))
+            raster::composite_each_tile_in(copy, r, merged);
+    });
+    return readable;
+}
+
 // A grey or RGB JPEG made in bands of one tile row: the workers merge and convert the tiles
 // of the next bands, each tile on the worker that merged it, while the encoder, on a thread
 // of its own, writes the band before them. At most `slots` bands are held at once, so neither
@@ -346,12 +440,7 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
                                         std::int64_t(band + 1) * band_rows, height))};
             // Where nothing merges, the whole-picture road lays transparent pixels over white.
             out.assign(std::size_t(rect.height()) * stride, over_white_bytes()[0]);
-            std::atomic<bool> readable = true;
-            raster::composite_each_tile_in(
-                copy, rect, [&](raster::TileKey key, const raster::TileRef& tile) {
-                    if (!tile_into_band(copy, key, tile, rect, out.data(), stride))
-                        readable = false;
-                });
+            const bool readable = make_band(copy, rect, out.data(), stride);
             std::lock_guard<std::mutex> held(hand.lock);
             if (!readable) {
                 hand.failed = lost;
