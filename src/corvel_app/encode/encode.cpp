@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -338,12 +339,24 @@ bool opaque_tile_into_band(const raster::TiledImage& img, raster::TileKey key,
         }
     }
     const std::uint8_t* opaque_over_white = over_white_bytes().data() + (std::size_t(255) << 8);
+    // An opaque pixel over white keeps its bytes, so its rows are copied as they are stored.
+    static const bool kept = [opaque_over_white] {
+        for (unsigned v = 0; v < 256; ++v)
+            if (opaque_over_white[v] != v) return false;
+        return true;
+    }();
     for (std::uint32_t y = 0; y < h; ++y) {
         const std::uint8_t* px = first + y * row;
         std::uint8_t* o =
             out + std::size_t(r.y0 - band_y0 + std::int32_t(y)) * stride + std::size_t(r.x0) * cc;
-        for (std::uint32_t x = 0; x < w; ++x, px += step, o += cc)
-            for (unsigned k = 0; k < cc; ++k) o[k] = opaque_over_white[px[k]];
+        if (kept && step == cc) {
+            std::memcpy(o, px, std::size_t(w) * cc);
+        } else if (kept && cc == 3) {
+            for (std::uint32_t x = 0; x < w; ++x, px += step, o += 3) std::memcpy(o, px, 3);
+        } else {
+            for (std::uint32_t x = 0; x < w; ++x, px += step, o += cc)
+                for (unsigned k = 0; k < cc; ++k) o[k] = opaque_over_white[px[k]];
+        }
     }
     return true;
 }
