@@ -244,14 +244,104 @@ const std::vector<std::uint8_t>& over_white_bytes() {
     return table;
 }
 
-// One merged tile as the rows of a JPEG band: read back and stored at 8 bits as the merged
-// picture's export does (export_samples), then laid over white as to_interleaved_samples
-// does. Gives false when the tile could not be read back.
+// Where the 8-bit samples of a tile's pixels in `r` (canvas coordinates, inside tile `key`)
+// stand: the first at `first`, rows `row` bytes apart, pixels `step` apart; `opaque` when the
+// tile keeps no alpha because every pixel is opaque. None when the tile keeps them otherwise
+// (another depth or layout, or `r` reaching past what a part tile holds).
+struct EightBitRows {
+    std::shared_ptr<const raster::SampleBuffer> held;
+    const std::uint8_t* first = nullptr;
+    std::size_t row = 0, step = 0;
+    bool opaque = false;
+};
+std::optional<EightBitRows> eight_bit_rows(const raster::Tile& t, unsigned cc, raster::TileKey key,
+                                           const raster::Rect& r) {
+    if (t.depth() != SampleDepth::u8) return std::nullopt;
+    const unsigned spp = cc + 1;
+    const raster::Rect tr = key.rect();
+    const auto x0 = std::uint32_t(r.x0 - tr.x0), y0 = std::uint32_t(r.y0 - tr.y0);
+    const auto w = std::uint32_t(r.width()), h = std::uint32_t(r.height());
+    EightBitRows rows;
+    if (const auto& part = t.part()) {
+        if (part->spp != spp || part->side != std::uint32_t(raster::tile_size) || x0 < part->x ||
+            y0 < part->y || x0 + w > part->x + part->width || y0 + h > part->y + part->height)
+            return std::nullopt;
+        rows.opaque = part->opaque_alpha();
+        rows.step = rows.opaque ? cc : spp;
+        rows.held = t.load_stored();
+        if (rows.held->size() != std::size_t(part->width) * part->height * rows.step)
+            return std::nullopt;
+        rows.row = std::size_t(part->width) * rows.step;
+        rows.first = rows.held->u8().data() + (y0 - part->y) * rows.row +
+                     std::size_t(x0 - part->x) * rows.step;
+        return rows;
+    }
+    rows.held = t.load();
+    if (rows.held->size() != raster::tile_pixels * spp) return std::nullopt;
+    rows.step = spp;
+    rows.row = std::size_t(raster::tile_size) * spp;
+    rows.first = rows.held->u8().data() + y0 * rows.row + std::size_t(x0) * spp;
+    return rows;
+}
+
+// Rows of 8-bit samples into the band's bytes, laid over white as to_interleaved_samples does.
+void eight_bit_rows_into_band(const EightBitRows& rows, unsigned cc, const raster::Rect& r,
+                              std::int32_t band_y0, std::uint8_t* out, std::size_t stride) {
+    const std::uint8_t* white = over_white_bytes().data();
+    const std::uint8_t* opaque_over_white = white + (std::size_t(255) << 8);
+    // An opaque pixel over white keeps its bytes, so its rows are copied as they are stored.
+    static const bool kept = [opaque_over_white] {
+        for (unsigned v = 0; v < 256; ++v)
+            if (opaque_over_white[v] != v) return false;
+        return true;
+    }();
+    const auto w = std::size_t(r.width());
+    for (std::uint32_t y = 0; y < r.height(); ++y) {
+        const std::uint8_t* px = rows.first + std::size_t(y) * rows.row;
+        std::uint8_t* o = out + (std::size_t(r.y0 - band_y0) + y) * stride + std::size_t(r.x0) * cc;
+        if (!rows.opaque) {
+            for (std::size_t x = 0; x < w; ++x, px += rows.step, o += cc) {
+                const std::size_t a = std::size_t(px[cc]) << 8;
+                for (unsigned k = 0; k < cc; ++k) o[k] = white[a | px[k]];
+            }
+        } else if (kept && rows.step == cc) {
+            std::memcpy(o, px, w * cc);
+        } else {
+            for (std::size_t x = 0; x < w; ++x, px += rows.step, o += cc)
+                for (unsigned k = 0; k < cc; ++k) o[k] = opaque_over_white[px[k]];
+        }
+    }
+}
+
+// Whether an 8-bit sample read as a float and stored back at 8 bits is the same byte, as the
+// merged picture's export stores it: its bytes can then be taken as they are.
+bool eight_bits_round_trip() {
+    static const bool same = [] {
+        raster::SampleBuffer bytes(SampleDepth::u8, 256), back(SampleDepth::u8, 256);
+        for (unsigned v = 0; v < 256; ++v) bytes.u8()[v] = std::uint8_t(v);
+        std::array<float, 256> floats{};
+        bytes.read_f32(0, floats.data(), floats.size());
+        back.write_f32_at(0, floats);
+        return back.u8() == bytes.u8();
+    }();
+    return same;
+}
+
+// One merged tile as the rows of a JPEG band: stored at 8 bits as the merged picture's export
+// does (export_samples), then laid over white as to_interleaved_samples does. Gives false when
+// the tile could not be read back.
 bool tile_into_band(const raster::Document& copy, raster::TileKey key, const raster::TileRef& tile,
                     const raster::Rect& band, std::uint8_t* out, std::size_t stride) {
     const raster::Rect r = key.rect().intersect(band);
     if (r.empty()) return true;
     const unsigned cc = copy.mode == ColourMode::gray ? 1 : 3, spp = cc + 1;
+    if (tile && eight_bits_round_trip()) {
+        if (const auto rows = eight_bit_rows(*tile, cc, key, r)) {
+            if (tile->lost()) return false;
+            eight_bit_rows_into_band(*rows, cc, r, band.y0, out, stride);
+            return true;
+        }
+    }
     raster::TiledImage one(copy.pool, copy.mode, copy.depth, 1, 0.0f);
     one.set_tile(key, tile);
     // Kept per worker: a fresh tile of floats each time would touch new pages.
@@ -299,65 +389,26 @@ const raster::TiledImage* sole_picture_over_matte(const raster::Document& copy) 
     return img;
 }
 
-// The rows `r` (canvas coordinates, inside tile `key`) of the layer's tile into the band, when
-// every pixel there is opaque; false, with the band left for the composite, when one is not or
-// the tile keeps its samples otherwise. A tile that cannot be read back gives zeros, as the
-// composite would; the check for lost tiles after the encoding refuses the file.
+// The rows `r` (inside tile `key`) of the layer's tile into the band, when every pixel there is
+// opaque; false, with the band left for the composite, when one is not or the tile keeps its
+// samples otherwise. A tile that cannot be read back gives zeros, as the composite would; the
+// check for lost tiles after the encoding refuses the file.
 bool opaque_tile_into_band(const raster::TiledImage& img, raster::TileKey key,
                            const raster::Rect& r, std::int32_t band_y0, std::uint8_t* out,
                            std::size_t stride) {
     const raster::TileRef t = img.tile(key);
-    if (!t || t->depth() != SampleDepth::u8) return false;
-    const unsigned cc = raster::colour_channels(img.mode()), spp = cc + 1;
-    const raster::Rect tr = key.rect();
-    const auto x0 = std::uint32_t(r.x0 - tr.x0), y0 = std::uint32_t(r.y0 - tr.y0);
-    const auto w = std::uint32_t(r.width()), h = std::uint32_t(r.height());
-    // Rows of the stored samples: `first` at tile pixel (x0, y0), `row` apart, `step` a pixel.
-    const std::uint8_t* first = nullptr;
-    std::size_t row = 0, step = 0;
-    std::shared_ptr<const raster::SampleBuffer> held;
-    if (const auto& part = t->part()) {
-        if (part->spp != spp || !part->opaque_alpha() ||
-            part->side != std::uint32_t(raster::tile_size) || x0 < part->x || y0 < part->y ||
-            x0 + w > part->x + part->width || y0 + h > part->y + part->height)
-            return false;
-        held = t->load_stored();
-        if (held->size() != std::size_t(part->width) * part->height * cc) return false;
-        row = std::size_t(part->width) * cc;
-        step = cc;
-        first = held->u8().data() + (y0 - part->y) * row + std::size_t(x0 - part->x) * cc;
-    } else {
-        held = t->load();
-        if (held->size() != raster::tile_pixels * spp) return false;
-        row = std::size_t(raster::tile_size) * spp;
-        step = spp;
-        first = held->u8().data() + y0 * row + std::size_t(x0) * spp;
-        for (std::uint32_t y = 0; y < h; ++y) {
-            const std::uint8_t* px = first + y * row + cc;
-            for (std::uint32_t x = 0; x < w; ++x, px += spp)
+    if (!t) return false;
+    const unsigned cc = raster::colour_channels(img.mode());
+    const auto rows = eight_bit_rows(*t, cc, key, r);
+    if (!rows) return false;
+    if (!rows->opaque) {
+        for (std::uint32_t y = 0; y < r.height(); ++y) {
+            const std::uint8_t* px = rows->first + std::size_t(y) * rows->row + cc;
+            for (std::uint32_t x = 0; x < r.width(); ++x, px += rows->step)
                 if (*px != 255) return false;
         }
     }
-    const std::uint8_t* opaque_over_white = over_white_bytes().data() + (std::size_t(255) << 8);
-    // An opaque pixel over white keeps its bytes, so its rows are copied as they are stored.
-    static const bool kept = [opaque_over_white] {
-        for (unsigned v = 0; v < 256; ++v)
-            if (opaque_over_white[v] != v) return false;
-        return true;
-    }();
-    for (std::uint32_t y = 0; y < h; ++y) {
-        const std::uint8_t* px = first + y * row;
-        std::uint8_t* o =
-            out + std::size_t(r.y0 - band_y0 + std::int32_t(y)) * stride + std::size_t(r.x0) * cc;
-        if (kept && step == cc) {
-            std::memcpy(o, px, std::size_t(w) * cc);
-        } else if (kept && cc == 3) {
-            for (std::uint32_t x = 0; x < w; ++x, px += step, o += 3) std::memcpy(o, px, 3);
-        } else {
-            for (std::uint32_t x = 0; x < w; ++x, px += step, o += cc)
-                for (unsigned k = 0; k < cc; ++k) o[k] = opaque_over_white[px[k]];
-        }
-    }
+    eight_bit_rows_into_band(*rows, cc, r, band_y0, out, stride);
     return true;
 }
 
