@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "colour/profile.h"
+#include "common/files.h"
 #include "corvel_app/file_tasks/export_tasks.h"
 #include "corvel_app/file_tasks/file_tasks.h"
 #include "picture_io/export.h"
@@ -108,6 +109,14 @@ void jpeg_file_export(benchmark::State& state, bool with_profile, bool loaded) {
         auto bytes = corvel_app::encode::encode_document_file(opened->document, s);
         benchmark::DoNotOptimize(bytes);
     };
+    // The file's write alone, as the task writes it (atomically, flushed to disk).
+    const auto encoded = corvel_app::encode::encode_document_file(opened->document, s);
+    const auto write_only = [&] {
+        auto file = common::FileReplacement::begin(ours_out, common::ReplacementOptions{});
+        if (!file) return;
+        (void)file->write({reinterpret_cast<const char*>(encoded->data()), encoded->size()});
+        (void)file->commit();
+    };
     vips_side::Pair copy, save, before;
     {
         std::optional<bench_support::BusyLoad> load;
@@ -115,7 +124,7 @@ void jpeg_file_export(benchmark::State& state, bool with_profile, bool loaded) {
         for (auto _ : state) {
             copy = vips_side::interleaved(5, ours, vips_copy);
             save = vips_side::interleaved(5, encode_only, vips_save);
-            before = vips_side::interleaved(5, merged, [] {});
+            before = vips_side::interleaved(5, merged, write_only);
         }
         state.counters["load"] = bench_support::load_average();
     }
@@ -129,6 +138,7 @@ void jpeg_file_export(benchmark::State& state, bool with_profile, bool loaded) {
     state.counters["encode_vs_vips_save"] = save.ours / save.vips;
     state.counters["ours_cpu_busy"] = copy.ours_cpu / copy.ours;
     state.counters["merged_ms"] = before.ours * 1e3;
+    state.counters["write_ms"] = before.vips * 1e3;
     state.counters["merged_ratio"] = before.ours / copy.vips;
     state.counters["merged_cpu_busy"] = before.ours_cpu / before.ours;
     state.counters["open_ms"] = open_s * 1e3;
