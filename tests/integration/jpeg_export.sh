@@ -54,22 +54,12 @@ export_photo() {
   xdotool type --delay 20 90
   key Return
   sleep 3 # the sheet's estimate lands
-  local before
+  local before t0 t1 deadline
   before=$(windows)
   click sheet-ok
-  local deadline=$(($(date +%s) + 15))
-  until [ "$(windows)" -gt "$before" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog after Export…"
-    sleep 0.2
-  done
-  sleep 1
-  key ctrl+a
-  xdotool type --delay 20 "$out"
-  sleep 0.3
   xdotool mousemove 0 0
-  local t0 t1
-  t0=$(date +%s.%N)
-  key Return
+  answer_file_dialog "$before" "no save dialog after Export…" "$out"
+  t0=$(date +%s.%N) # the dialog's Enter was the last key
   # The file appears under its name only once it is whole: it is written beside and renamed.
   deadline=$(($(date +%s) + 30))
   until [ -f "$out" ]; do
