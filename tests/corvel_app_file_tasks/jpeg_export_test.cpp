@@ -1,8 +1,10 @@
 // A JPEG export of a photo opened from its file writes the bytes of the whole-picture road,
 // whether its tiles are taken straight from the photo or merged: opened flat, grey, with a
-// profile, with holes, and once the document has changed so that the photo no longer stands
-// alone over the matte.
+// profile, with holes, at 16 bits, and once the document has changed so that the photo no longer
+// stands alone over the matte.
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 #include "colour/profile.h"
 #include "corvel_app/file_tasks/export_tasks.h"
@@ -19,8 +21,9 @@ using test_support::read_file;
 using test_support::TempFolder;
 using test_support::write_file;
 
-// Noise over ramps, so every 8-bit value turns up in every channel; with `holes` the alpha
-// falls to nothing in a band across the picture and is partial beside it.
+// Noise over ramps, so every 8-bit value turns up in every channel; with `holes` the alpha is
+// nothing in the first 40 columns and partial in the next 80, so that the first tile of each band
+// is merged and the others are opaque.
 raster::FlatPicture photo(ColourMode mode, std::uint32_t w, std::uint32_t h, bool holes) {
     const unsigned cc = mode == ColourMode::gray ? 1 : 3, spp = cc + (holes ? 1 : 0);
     raster::FlatPicture p;
@@ -37,8 +40,25 @@ raster::FlatPicture photo(ColourMode mode, std::uint32_t w, std::uint32_t h, boo
                 seed = seed * 1664525u + 1013904223u;
                 s[k] = std::uint8_t((x + y * (k + 1)) / 3 + (seed >> 27));
             }
-            if (holes) s[cc] = x % 300 < 40 ? 0 : x % 300 < 80 ? std::uint8_t(x * 3) : 255;
+            if (holes) s[cc] = x < 40 ? 0 : x < 120 ? std::uint8_t(x * 2) : 255;
         }
+    return p;
+}
+
+// The same at 16 bits a sample, the low byte noise of its own.
+raster::FlatPicture sixteen_bit(const raster::FlatPicture& eight) {
+    raster::FlatPicture p = eight;
+    p.samples = raster::SampleBuffer(raster::SampleDepth::u16, eight.samples.size());
+    std::uint32_t seed = 3;
+    const unsigned spp = raster::colour_channels(eight.mode) + eight.extra_channels;
+    for (std::size_t i = 0; i < eight.samples.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const unsigned v = eight.samples.u8()[i];
+        // An alpha keeps its extremes, so opaque stays opaque and a hole stays empty.
+        const bool alpha = eight.extra_channels && i % spp == spp - 1;
+        p.samples.u16()[i] =
+            std::uint16_t(alpha && (v == 0 || v == 255) ? v * 257 : v << 8 | seed >> 24);
+    }
     return p;
 }
 
@@ -88,6 +108,13 @@ TEST(JpegExport, AnOpenedPhotoWritesTheWholePictureRoadsBytes) {
          opened(dir, "holes.png", photo(ColourMode::rgb, 610, 300, true), png, false)},
         {"a grey picture with holes",
          opened(dir, "grey-holes.png", photo(ColourMode::gray, 333, 280, true), png, false)},
+        {"16-bit",
+         opened(dir, "deep.png", sixteen_bit(photo(ColourMode::rgb, 420, 300, false)), png, false)},
+        {"16-bit with holes",
+         opened(dir, "deep-holes.png", sixteen_bit(photo(ColourMode::rgb, 610, 270, true)), png,
+                false)},
+        {"16-bit grey", opened(dir, "deep-grey.png",
+                               sixteen_bit(photo(ColourMode::gray, 300, 290, false)), png, false)},
         {"scaled", rgb.shallow_clone(), 0.7f},
         {"a layer above", changed([](raster::Layer&, raster::Document& d) {
              d.layers.push_back(noise_layer(d, d.next_layer_id++));
@@ -108,6 +135,9 @@ TEST(JpegExport, AnOpenedPhotoWritesTheWholePictureRoadsBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.doc.layers.empty());
+        if (std::string_view(c.what).starts_with("16-bit")) {
+            ASSERT_EQ(c.doc.depth, raster::SampleDepth::u16);
+        }
         corvel_app::encode::ExportSettings s;
         s.format = ExportFormat::jpeg;
         s.quality = 90;

@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <variant>
 
 #include "colour/profile.h"
@@ -244,24 +246,38 @@ const std::vector<std::uint8_t>& over_white_bytes() {
     return table;
 }
 
-// Where the 8-bit samples of a tile's pixels in `r` (canvas coordinates, inside tile `key`)
-// stand: the first at `first`, rows `row` bytes apart, pixels `step` apart; `opaque` when the
-// tile keeps no alpha because every pixel is opaque. None when the tile keeps them otherwise
-// (another depth or layout, or `r` reaching past what a part tile holds).
-struct EightBitRows {
+// Where the samples of a tile's pixels in `r` (canvas coordinates, inside tile `key`) stand,
+// 8-bit (T std::uint8_t) or 16-bit: the first at `first`, rows `row` samples apart, pixels `step`
+// apart; `opaque` when the tile keeps no alpha because every pixel is opaque. None when the tile
+// keeps them otherwise (another depth or layout, or `r` reaching past what a part tile holds).
+template <class T>
+struct StoredRows {
     std::shared_ptr<const raster::SampleBuffer> held;
-    const std::uint8_t* first = nullptr;
+    const T* first = nullptr;
     std::size_t row = 0, step = 0;
     bool opaque = false;
 };
-std::optional<EightBitRows> eight_bit_rows(const raster::Tile& t, unsigned cc, raster::TileKey key,
-                                           const raster::Rect& r) {
-    if (t.depth() != SampleDepth::u8) return std::nullopt;
+using EightBitRows = StoredRows<std::uint8_t>;
+
+template <class T>
+const T* samples_of(const raster::SampleBuffer& b) {
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return b.u8().data();
+    else
+        return b.u16().data();
+}
+
+template <class T>
+std::optional<StoredRows<T>> stored_rows(const raster::Tile& t, unsigned cc, raster::TileKey key,
+                                         const raster::Rect& r) {
+    constexpr SampleDepth depth =
+        std::is_same_v<T, std::uint8_t> ? SampleDepth::u8 : SampleDepth::u16;
+    if (t.depth() != depth) return std::nullopt;
     const unsigned spp = cc + 1;
     const raster::Rect tr = key.rect();
     const auto x0 = std::uint32_t(r.x0 - tr.x0), y0 = std::uint32_t(r.y0 - tr.y0);
     const auto w = std::uint32_t(r.width()), h = std::uint32_t(r.height());
-    EightBitRows rows;
+    StoredRows<T> rows;
     if (const auto& part = t.part()) {
         if (part->spp != spp || part->side != std::uint32_t(raster::tile_size) || x0 < part->x ||
             y0 < part->y || x0 + w > part->x + part->width || y0 + h > part->y + part->height)
@@ -272,7 +288,7 @@ std::optional<EightBitRows> eight_bit_rows(const raster::Tile& t, unsigned cc, r
         if (rows.held->size() != std::size_t(part->width) * part->height * rows.step)
             return std::nullopt;
         rows.row = std::size_t(part->width) * rows.step;
-        rows.first = rows.held->u8().data() + (y0 - part->y) * rows.row +
+        rows.first = samples_of<T>(*rows.held) + (y0 - part->y) * rows.row +
                      std::size_t(x0 - part->x) * rows.step;
         return rows;
     }
@@ -280,8 +296,50 @@ std::optional<EightBitRows> eight_bit_rows(const raster::Tile& t, unsigned cc, r
     if (rows.held->size() != raster::tile_pixels * spp) return std::nullopt;
     rows.step = spp;
     rows.row = std::size_t(raster::tile_size) * spp;
-    rows.first = rows.held->u8().data() + y0 * rows.row + std::size_t(x0) * spp;
+    rows.first = samples_of<T>(*rows.held) + y0 * rows.row + std::size_t(x0) * spp;
     return rows;
+}
+
+// Whether every pixel of the rows is opaque.
+template <class T>
+bool all_opaque(const StoredRows<T>& rows, unsigned cc, const raster::Rect& r) {
+    if (rows.opaque) return true;
+    constexpr T full = std::numeric_limits<T>::max();
+    for (std::uint32_t y = 0; y < r.height(); ++y) {
+        const T* px = rows.first + std::size_t(y) * rows.row + cc;
+        for (std::uint32_t x = 0; x < r.width(); ++x, px += rows.step)
+            if (*px != full) return false;
+    }
+    return true;
+}
+
+// The byte the merged picture's export stores for each 16-bit sample (read as a float, stored
+// at 8 bits): the merge keeps an opaque pixel's 16-bit sample, so its export is this byte.
+const std::vector<std::uint8_t>& sixteen_to_eight_bits() {
+    static const std::vector<std::uint8_t> table = [] {
+        raster::SampleBuffer wide(SampleDepth::u16, 65536), narrow(SampleDepth::u8, 65536);
+        for (unsigned v = 0; v < 65536; ++v) wide.u16()[v] = std::uint16_t(v);
+        std::vector<float> floats(65536);
+        wide.read_f32(0, floats.data(), floats.size());
+        narrow.write_f32_at(0, floats);
+        return narrow.u8();
+    }();
+    return table;
+}
+
+// Opaque 16-bit rows into the band's bytes, as the merged picture's export and
+// to_interleaved_samples give them.
+void opaque_sixteen_bit_rows_into_band(const StoredRows<std::uint16_t>& rows, unsigned cc,
+                                       const raster::Rect& r, std::int32_t band_y0,
+                                       std::uint8_t* out, std::size_t stride) {
+    const std::uint8_t* eight = sixteen_to_eight_bits().data();
+    const std::uint8_t* opaque_over_white = over_white_bytes().data() + (std::size_t(255) << 8);
+    for (std::uint32_t y = 0; y < r.height(); ++y) {
+        const std::uint16_t* px = rows.first + std::size_t(y) * rows.row;
+        std::uint8_t* o = out + (std::size_t(r.y0 - band_y0) + y) * stride + std::size_t(r.x0) * cc;
+        for (std::uint32_t x = 0; x < r.width(); ++x, px += rows.step, o += cc)
+            for (unsigned k = 0; k < cc; ++k) o[k] = opaque_over_white[eight[px[k]]];
+    }
 }
 
 // Rows of 8-bit samples into the band's bytes, laid over white as to_interleaved_samples does.
@@ -336,7 +394,7 @@ bool tile_into_band(const raster::Document& copy, raster::TileKey key, const ras
     if (r.empty()) return true;
     const unsigned cc = copy.mode == ColourMode::gray ? 1 : 3, spp = cc + 1;
     if (tile && eight_bits_round_trip()) {
-        if (const auto rows = eight_bit_rows(*tile, cc, key, r)) {
+        if (const auto rows = stored_rows<std::uint8_t>(*tile, cc, key, r)) {
             if (tile->lost()) return false;
             eight_bit_rows_into_band(*rows, cc, r, band.y0, out, stride);
             return true;
@@ -369,12 +427,13 @@ bool tile_into_band(const raster::Document& copy, raster::TileKey key, const ras
     return true;
 }
 
-// The layer whose stored bytes are the export's own wherever it covers a tile opaquely: an
-// 8-bit picture at full strength laid straight over the matte, with nothing above, as an opened
-// photo is. Under an opaque pixel the matte does not show, so the merged byte there is the
-// layer's own and its tiles need no compositing.
+// The layer whose stored samples are the export's own wherever it covers a tile opaquely: an
+// 8- or 16-bit picture at full strength laid straight over the matte, with nothing above, as an
+// opened photo is. Under an opaque pixel the matte does not show, so the merge keeps the layer's
+// own sample there and its tiles need no compositing.
 const raster::TiledImage* sole_picture_over_matte(const raster::Document& copy) {
-    if (copy.depth != SampleDepth::u8 || copy.layers.size() != 2 ||
+    if ((copy.depth != SampleDepth::u8 && copy.depth != SampleDepth::u16) ||
+        copy.layers.size() != 2 ||
         !std::holds_alternative<raster::FillContent>(copy.layers[0].kind))
         return nullptr;
     const raster::Layer& l = copy.layers[1];
@@ -383,7 +442,7 @@ const raster::TiledImage* sole_picture_over_matte(const raster::Document& copy) 
         l.mask || l.vector_mask)
         return nullptr;
     const raster::TiledImage* img = l.content_image();
-    if (!img || img->mode() != copy.mode || img->depth() != SampleDepth::u8 ||
+    if (!img || img->mode() != copy.mode || img->depth() != copy.depth ||
         img->extra_channels() != 1)
         return nullptr;
     return img;
@@ -399,15 +458,14 @@ bool opaque_tile_into_band(const raster::TiledImage& img, raster::TileKey key,
     const raster::TileRef t = img.tile(key);
     if (!t) return false;
     const unsigned cc = raster::colour_channels(img.mode());
-    const auto rows = eight_bit_rows(*t, cc, key, r);
-    if (!rows) return false;
-    if (!rows->opaque) {
-        for (std::uint32_t y = 0; y < r.height(); ++y) {
-            const std::uint8_t* px = rows->first + std::size_t(y) * rows->row + cc;
-            for (std::uint32_t x = 0; x < r.width(); ++x, px += rows->step)
-                if (*px != 255) return false;
-        }
+    if (img.depth() == SampleDepth::u16) {
+        const auto rows = stored_rows<std::uint16_t>(*t, cc, key, r);
+        if (!rows || !all_opaque(*rows, cc, r)) return false;
+        opaque_sixteen_bit_rows_into_band(*rows, cc, r, band_y0, out, stride);
+        return true;
     }
+    const auto rows = stored_rows<std::uint8_t>(*t, cc, key, r);
+    if (!rows || !all_opaque(*rows, cc, r)) return false;
     eight_bit_rows_into_band(*rows, cc, r, band_y0, out, stride);
     return true;
 }
