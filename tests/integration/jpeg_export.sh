@@ -6,7 +6,8 @@
 # sampling of every export, it keeps the profile when the photo had one, its pixels are the
 # photo's (ImageMagick's mean difference under 1.5 %), and the program says "Exported …" on
 # screen. The time from the dialog's Enter to the finished file is printed with the load and the
-# cores (the benchmark bench/vips/jpeg_file_export_vips_bench sets it beside libvips).
+# cores, and the program's own account of its encoding and its write (the benchmark
+# bench/vips/jpeg_file_export_vips_bench sets them beside libvips).
 # Screenshots in test-artifacts/jpeg-export-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -69,10 +70,13 @@ export_photo() {
   t1=$(date +%s.%N)
   wait_for "$log" "[INFO corvel_app::editor] exported $out" 10
   sleep 0.6
+  local own
+  own=$(grep -F "export of $out: " "$log" | tail -1 | sed 's/.*: encoded/encoded/')
   local shot=$artifacts/jpeg-export-$name.png
   import -window root "$shot"
   echo "  $name: exported in $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f", (b - a) * 1000 }') ms" \
-    "from the dialog's Enter (load $(cut -d' ' -f1 /proc/loadavg), $(nproc) cores); screenshot $shot"
+    "from the dialog's Enter, $own by the program's log (load $(cut -d' ' -f1 /proc/loadavg)," \
+    "$(nproc) cores); screenshot $shot"
   # The toast stands above the status bar, below the middle of the canvas: read light on dark.
   convert "$shot" -crop 700x70+450+880 +repage -negate -resize 200% "$work/toast.png"
   tesseract "$work/toast.png" - 2>/dev/null | grep -qF "Exported $name-out.jpg" ||
