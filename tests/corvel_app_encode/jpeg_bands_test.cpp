@@ -1,6 +1,6 @@
 // A JPEG export is made band by band while the encoder works; the file is the one the
 // whole-picture road writes, to the byte, whatever the picture's size against the bands, its
-// depth, its layers or its metadata.
+// depth, its colour mode, its layers or its metadata.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,6 +71,9 @@ TEST(JpegBands, TheFileIsTheWholePictureRoadsToTheByte) {
         {"an adjustment reading around each pixel",
          with_shadows_lifted(layered(ColourMode::rgb, SampleDepth::u8, 600, 540))},
         {"with EXIF", block_document(ColourMode::rgb, SampleDepth::u8, 280, 290)},
+        {"cmyk, converted to sRGB", layered(ColourMode::cmyk, SampleDepth::u8, 300, 290)},
+        {"lab at 16 bits, converted to sRGB", layered(ColourMode::lab, SampleDepth::u16, 270, 520)},
+        {"cmyk, scaled", layered(ColourMode::cmyk, SampleDepth::u8, 600, 300), 0.6f},
     };
     cases[9].doc.metadata.exif = exif_with_orientation(6);
     for (const Case& c : cases) {

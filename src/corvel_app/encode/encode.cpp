@@ -70,23 +70,49 @@ void set_grey_rgb_icc(const raster::Document& doc, raster::PictureMetadata& md) 
     if (!parsed.ok() || raster::colour_mode_of((*parsed)->space()) != doc.mode) md.icc.reset();
 }
 
-// CMYK and Lab composites in sRGB, tile by tile with relative colorimetric and black point
+// The ICC block of a CMYK or Lab export, converted to sRGB: the sRGB profile's bytes.
+void label_as_srgb(raster::PictureMetadata& md) {
+    const auto& srgb_icc = colour::srgb_profile()->icc_bytes();
+    if (srgb_icc && !srgb_icc->empty())
+        md.icc = *srgb_icc;
+    else
+        md.icc.reset();
+}
+
+// The conversion of CMYK and Lab composites to sRGB: relative colorimetric with black point
 // compensation.
-common::Result<raster::TiledImage, std::string> composite_to_srgb(
-    const raster::Document& doc, const raster::TiledImage& composite) {
+common::Result<raster::ColourTransform, std::string> to_srgb_transform(
+    const raster::Document& doc) {
     auto t = raster::make_colour_transform(
         doc.mode, raster::profile_or_default_for_mode(doc.profile, doc.mode), ColourMode::rgb,
         colour::srgb_profile(), true, raster::RenderingIntent::relative_colorimetric);
     if (!t) return common::err(t.error().message());
+    return std::move(t).value();
+}
+
+// One tile of a CMYK or Lab composite in sRGB, stored at `rgb`'s depth.
+common::Status<std::string> tile_to_srgb(const raster::TiledImage& composite, raster::TileKey key,
+                                         ColourMode mode, const raster::ColourTransform& t,
+                                         raster::FloatBuffer& tile, raster::TiledImage& rgb) {
+    raster::read_tiles_into_buffer(tile, composite, key.rect());
+    auto converted = raster::convert_buffer_colour_mode(tile, mode, t);
+    if (!converted) return common::err(converted.error().message());
+    rgb.put_tile(key.col, key.row, converted->data);
+    return common::ok();
+}
+
+// CMYK and Lab composites in sRGB, tile by tile with relative colorimetric and black point
+// compensation.
+common::Result<raster::TiledImage, std::string> composite_to_srgb(
+    const raster::Document& doc, const raster::TiledImage& composite) {
+    auto t = to_srgb_transform(doc);
+    if (!t) return common::err(std::move(t).error());
     raster::TiledImage rgb(doc.pool, ColourMode::rgb, doc.depth, 1, 0.0f);
     raster::FloatBuffer tile = raster::FloatBuffer::filled(raster::tile_size, raster::tile_size,
                                                            composite.samples_per_pixel(), 0.0f);
-    for (const raster::TileKey& key : composite.tile_coords()) {
-        raster::read_tiles_into_buffer(tile, composite, key.rect());
-        auto converted = raster::convert_buffer_colour_mode(tile, doc.mode, *t);
-        if (!converted) return common::err(converted.error().message());
-        rgb.put_tile(key.col, key.row, converted->data);
-    }
+    for (const raster::TileKey& key : composite.tile_coords())
+        if (auto converted = tile_to_srgb(composite, key, doc.mode, *t, tile, rgb); !converted)
+            return common::err(std::move(converted).error());
     return rgb;
 }
 
@@ -214,11 +240,7 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
     }
     auto rgb = composite_to_srgb(copy, composite);
     if (!rgb) return common::err(std::move(rgb).error());
-    const auto& srgb_icc = colour::srgb_profile()->icc_bytes();
-    if (srgb_icc && !srgb_icc->empty())
-        md.icc = *srgb_icc;
-    else
-        md.icc.reset();
+    label_as_srgb(md);
     out.picture = rgb->export_samples(canvas, depth);
     if (composite.has_lost_tile() || rgb->has_lost_tile())
         return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}).message());
@@ -388,11 +410,12 @@ bool eight_bits_round_trip() {
 // One merged tile as the rows of a JPEG band: stored at 8 bits as the merged picture's export
 // does (export_samples), then laid over white as to_interleaved_samples does. Gives false when
 // the tile could not be read back.
-bool tile_into_band(const raster::Document& copy, raster::TileKey key, const raster::TileRef& tile,
+bool tile_into_band(const std::shared_ptr<raster::TilePool>& pool, ColourMode mode,
+                    SampleDepth depth, raster::TileKey key, const raster::TileRef& tile,
                     const raster::Rect& band, std::uint8_t* out, std::size_t stride) {
     const raster::Rect r = key.rect().intersect(band);
     if (r.empty()) return true;
-    const unsigned cc = copy.mode == ColourMode::gray ? 1 : 3, spp = cc + 1;
+    const unsigned cc = mode == ColourMode::gray ? 1 : 3, spp = cc + 1;
     if (tile && eight_bits_round_trip()) {
         if (const auto rows = stored_rows<std::uint8_t>(*tile, cc, key, r)) {
             if (tile->lost()) return false;
@@ -400,7 +423,7 @@ bool tile_into_band(const raster::Document& copy, raster::TileKey key, const ras
             return true;
         }
     }
-    raster::TiledImage one(copy.pool, copy.mode, copy.depth, 1, 0.0f);
+    raster::TiledImage one(pool, mode, depth, 1, 0.0f);
     one.set_tile(key, tile);
     // Kept per worker: a fresh tile of floats each time would touch new pages.
     thread_local raster::FloatBuffer floats;
@@ -432,7 +455,8 @@ bool tile_into_band(const raster::Document& copy, raster::TileKey key, const ras
 // opened photo is. Under an opaque pixel the matte does not show, so the merge keeps the layer's
 // own sample there and its tiles need no compositing.
 const raster::TiledImage* sole_picture_over_matte(const raster::Document& copy) {
-    if ((copy.depth != SampleDepth::u8 && copy.depth != SampleDepth::u16) ||
+    if ((copy.mode != ColourMode::gray && copy.mode != ColourMode::rgb) ||
+        (copy.depth != SampleDepth::u8 && copy.depth != SampleDepth::u16) ||
         copy.layers.size() != 2 ||
         !std::holds_alternative<raster::FillContent>(copy.layers[0].kind))
         return nullptr;
@@ -471,17 +495,48 @@ bool opaque_tile_into_band(const raster::TiledImage& img, raster::TileKey key,
 }
 
 // One band's merged bytes: tiles of a sole opaque picture straight from its samples, every
-// other tile composited. False when a merged tile could not be read back.
-bool make_band(const raster::Document& copy, const raster::Rect& band, std::uint8_t* out,
-               std::size_t stride) {
-    std::atomic<bool> readable = true;
+// other tile composited, and a CMYK or Lab one converted to sRGB (`to_srgb`) as the
+// whole-picture road converts it. Why not, when a merged tile could not be read back or
+// converted.
+std::optional<std::string> make_band(const raster::Document& copy, const raster::Rect& band,
+                                     std::uint8_t* out, std::size_t stride,
+                                     const raster::ColourTransform* to_srgb) {
+    std::mutex failure_lock;
+    std::optional<std::string> failure;
+    const auto fail = [&](std::string why) {
+        std::lock_guard<std::mutex> held(failure_lock);
+        if (!failure) failure = std::move(why);
+    };
+    const auto lost = [] {
+        return raster::ImageWriteError::lost_pixels({"an earlier edit"}).message();
+    };
     const auto merged = [&](raster::TileKey key, const raster::TileRef& tile) {
-        if (!tile_into_band(copy, key, tile, band, out, stride)) readable = false;
+        if (!to_srgb) {
+            if (!tile_into_band(copy.pool, copy.mode, copy.depth, key, tile, band, out, stride))
+                fail(lost());
+            return;
+        }
+        // A tile that merges to nothing is not stored, nor converted: it stays transparent.
+        if (!tile) return;
+        raster::TiledImage composite(copy.pool, copy.mode, copy.depth, 1, 0.0f);
+        composite.set_tile(key, tile);
+        raster::TiledImage rgb(copy.pool, ColourMode::rgb, copy.depth, 1, 0.0f);
+        // Kept per worker, as the whole-picture road keeps one for all tiles.
+        thread_local raster::FloatBuffer samples;
+        samples.width = samples.height = std::size_t(raster::tile_size);
+        samples.channels = composite.samples_per_pixel();
+        samples.data.resize(raster::tile_pixels * samples.channels);
+        if (auto converted = tile_to_srgb(composite, key, copy.mode, *to_srgb, samples, rgb);
+            !converted)
+            return fail(std::move(converted).error());
+        if (composite.has_lost_tile() || !tile_into_band(copy.pool, ColourMode::rgb, copy.depth,
+                                                         key, rgb.tile(key), band, out, stride))
+            fail(lost());
     };
     const raster::TiledImage* sole = sole_picture_over_matte(copy);
     if (!sole) {
         raster::composite_each_tile_in(copy, band, merged);
-        return readable;
+        return failure;
     }
     const std::vector<raster::TileKey> keys = raster::TiledImage::tiles_in_rect(band);
     common::parallel_for(keys.size(), [&](std::size_t i) {
@@ -489,19 +544,28 @@ bool make_band(const raster::Document& copy, const raster::Rect& band, std::uint
         if (!opaque_tile_into_band(*sole, keys[i], r, band.y0, out, stride))
             raster::composite_each_tile_in(copy, r, merged);
     });
-    return readable;
+    return failure;
 }
 
-// A grey or RGB JPEG made in bands of one tile row: the workers merge and convert the tiles
-// of the next bands, each tile on the worker that merged it, while the encoder, on a thread
-// of its own, writes the band before them. At most `slots` bands are held at once, so neither
-// the merged picture nor its samples are ever whole in memory. Every byte of a band is the
-// one the whole-picture road gives, so the file is the same to the byte.
+// A JPEG made in bands of one tile row (a CMYK or Lab picture converted to sRGB): the workers
+// merge and convert the tiles of the next bands, each tile on the worker that merged it, while the
+// encoder, on a thread of its own, writes the band before them. At most `slots` bands are held at
+// once, so neither the merged picture nor its samples are ever whole in memory. Every byte of a
+// band is the one the whole-picture road gives, so the file is the same to the byte.
 common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
     const raster::Document& copy, const ExportSettings& settings) {
     if (!flat_export_fits(copy.width, copy.height, copy.mode, copy.depth, settings.format,
                           copy.pool.get()))
         return common::err(too_large_text());
+    const bool converted = copy.mode != ColourMode::gray && copy.mode != ColourMode::rgb;
+    std::optional<raster::ColourTransform> to_srgb;
+    picture_io::EncodeOptions options = export_options(copy, settings);
+    if (converted) {
+        auto t = to_srgb_transform(copy);
+        if (!t) return common::err(std::move(t).error());
+        to_srgb = std::move(t).value();
+        label_as_srgb(options.metadata);
+    }
     constexpr std::size_t slots = 3;
     const std::uint32_t width = copy.width, height = copy.height;
     const bool grey = copy.mode == ColourMode::gray;
@@ -535,8 +599,7 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
             return picture_io::JpegRows{hand.rows[band % slots].data() + skip * stride, rows};
         };
         try {
-            encoded = picture_io::encode_jpeg_rows(width, height, grey,
-                                                   export_options(copy, settings), source, lost);
+            encoded = picture_io::encode_jpeg_rows(width, height, grey, options, source, lost);
         } catch (...) {
             encoder_threw = std::current_exception();
         }
@@ -562,10 +625,11 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
                                         std::int64_t(band + 1) * band_rows, height))};
             // Where nothing merges, the whole-picture road lays transparent pixels over white.
             out.assign(std::size_t(rect.height()) * stride, over_white_bytes()[0]);
-            const bool readable = make_band(copy, rect, out.data(), stride);
+            std::optional<std::string> failure =
+                make_band(copy, rect, out.data(), stride, to_srgb ? &*to_srgb : nullptr);
             std::lock_guard<std::mutex> held(hand.lock);
-            if (!readable) {
-                hand.failed = lost;
+            if (failure) {
+                hand.failed = std::move(failure);
                 hand.changed.notify_all();
                 break;
             }
@@ -599,8 +663,7 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster:
         return sink.take();
     }
     std::vector<std::uint8_t> bytes;
-    if (settings.format == ExportFormat::jpeg &&
-        (copy->mode == ColourMode::gray || copy->mode == ColourMode::rgb)) {
+    if (settings.format == ExportFormat::jpeg) {
         auto banded = encode_jpeg_in_bands(*copy, settings);
         if (!banded) return common::err(std::move(banded).error());
         bytes = std::move(banded).value();
