@@ -547,11 +547,12 @@ std::optional<std::string> make_band(const raster::Document& copy, const raster:
     return failure;
 }
 
-// A JPEG made in bands of one tile row (a CMYK or Lab picture converted to sRGB): the workers
-// merge and convert the tiles of the next bands, each tile on the worker that merged it, while the
-// encoder, on a thread of its own, writes the band before them. At most `slots` bands are held at
-// once, so neither the merged picture nor its samples are ever whole in memory. Every byte of a
-// band is the one the whole-picture road gives, so the file is the same to the byte.
+// A JPEG made in bands of one tile row (two for a CMYK or Lab picture, converted to sRGB): the
+// workers merge and convert the tiles of the next bands, each tile on the worker that merged
+// it, while the encoder, on a thread of its own, writes the band before them. At most `slots`
+// bands are held at once, so neither the merged picture nor its samples are ever whole in
+// memory. Every byte of a band is the one the whole-picture road gives, so the file is the same
+// to the byte.
 common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
     const raster::Document& copy, const ExportSettings& settings) {
     if (!flat_export_fits(copy.width, copy.height, copy.mode, copy.depth, settings.format,
@@ -570,7 +571,9 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
     const std::uint32_t width = copy.width, height = copy.height;
     const bool grey = copy.mode == ColourMode::gray;
     const std::size_t stride = std::size_t(width) * (grey ? 1 : 3);
-    const auto band_rows = std::uint32_t(raster::tile_size);
+    // A converted tile takes long enough that one tile row across the picture keeps too few
+    // workers busy: such a band is two tile rows.
+    const auto band_rows = std::uint32_t(raster::tile_size) * (converted ? 2u : 1u);
     const std::uint32_t bands = (height + band_rows - 1) / band_rows;
     struct Hand {
         std::mutex lock;
