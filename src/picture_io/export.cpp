@@ -4,10 +4,13 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
@@ -187,11 +190,46 @@ struct JpegJob {
     int quality;
     const Bytes* exif;  // with its "Exif\0\0" header
     const Bytes* icc;
-    unsigned char* out = nullptr;
-    unsigned long out_size = 0;
+    Bytes out;             // the file, grown as the encoder writes it
     bool stopped = false;  // the row source gave no rows
     std::string error;
 };
+
+// The encoder writes the file straight into its bytes, which grow by doubling from a guess of
+// the file's length: no copy of the whole file once it is done, and none of the buffers libjpeg's
+// own memory destination doubles through.
+struct JpegBytesDestination {
+    jpeg_destination_mgr mgr;
+    Bytes* bytes;
+};
+void jpeg_bytes_init(j_compress_ptr c) {
+    auto* d = reinterpret_cast<JpegBytesDestination*>(c->dest);
+    d->mgr.next_output_byte = d->bytes->data();
+    d->mgr.free_in_buffer = d->bytes->size();
+}
+boolean jpeg_bytes_grow(j_compress_ptr c) {
+    auto* d = reinterpret_cast<JpegBytesDestination*>(c->dest);
+    // libjpeg calls this with the whole buffer full, whatever free_in_buffer says.
+    const std::size_t used = d->bytes->size();
+    bool grown = true;
+    try {
+        d->bytes->resize(used * 2);
+    } catch (const std::bad_alloc&) {
+        grown = false;
+    }
+    // Out of the handler first: libjpeg leaves by longjmp.
+    if (!grown) {
+        c->err->msg_code = JERR_OUT_OF_MEMORY;
+        (*c->err->error_exit)(reinterpret_cast<j_common_ptr>(c));
+    }
+    d->mgr.next_output_byte = d->bytes->data() + used;
+    d->mgr.free_in_buffer = d->bytes->size() - used;
+    return TRUE;
+}
+void jpeg_bytes_term(j_compress_ptr c) {
+    auto* d = reinterpret_cast<JpegBytesDestination*>(c->dest);
+    d->bytes->resize(d->bytes->size() - d->mgr.free_in_buffer);
+}
 
 // Rows of one band for libjpeg; kept out of jpeg_write_run so that no value with a destructor
 // lives across libjpeg's longjmp.
@@ -200,6 +238,10 @@ JpegRows next_rows(const JpegJob& j, std::uint32_t first) {
 }
 
 bool jpeg_write_run(JpegJob& j) {
+    // About a byte for every eight samples at first, as a photo at quality 90 takes, and no
+    // more than 32 MiB before the encoder has shown it needs them.
+    j.out.resize(std::clamp<std::size_t>(std::size_t(j.w) * j.h * (j.grey ? 1 : 3) / 8, 65536,
+                                         std::size_t(32) << 20));
     jpeg_compress_struct c;
     JpegOutError err;
     c.err = jpeg_std_error(&err.mgr);
@@ -210,7 +252,11 @@ bool jpeg_write_run(JpegJob& j) {
         jpeg_destroy_compress(&c);
         return false;
     }
-    jpeg_mem_dest(&c, &j.out, &j.out_size);
+    JpegBytesDestination dest{{}, &j.out};
+    dest.mgr.init_destination = jpeg_bytes_init;
+    dest.mgr.empty_output_buffer = jpeg_bytes_grow;
+    dest.mgr.term_destination = jpeg_bytes_term;
+    c.dest = &dest.mgr;
     c.image_width = j.w;
     c.image_height = j.h;
     c.input_components = j.grey ? 1 : 3;
@@ -293,16 +339,12 @@ common::Result<std::vector<std::uint8_t>, ImageWriteError> encode_jpeg_rows(
               std::clamp<int>(o.quality, 1, 100),
               exif ? &*exif : nullptr,
               present(o.metadata.icc),
-              nullptr,
-              0,
+              {},
               false,
               {}};
-    const bool done = jpeg_write_run(j);
-    Bytes out;
-    if (done) out.assign(j.out, j.out + j.out_size);
-    std::free(j.out);
-    if (!done) return common::err(encoding_error(j.stopped ? std::string(stopped_text) : j.error));
-    return out;
+    if (!jpeg_write_run(j))
+        return common::err(encoding_error(j.stopped ? std::string(stopped_text) : j.error));
+    return std::move(j.out);
 }
 
 namespace {

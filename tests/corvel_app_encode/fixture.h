@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/blake3.h"
+#include "corvel_app/encode/encode_steps.h"
+#include "picture_io/export.h"
 #include "raster/composite.h"
 #include "raster/document.h"
 
@@ -62,6 +64,18 @@ inline raster::Document block_document(raster::ColourMode mode, raster::SampleDe
     doc.layers.push_back(raster::Layer::make(1, "Blocks", raster::PixelContent{std::move(img)}));
     doc.next_layer_id = 2;
     return doc;
+}
+
+// The whole-picture road a banded JPEG must match: the merged picture whole, then the encoder
+// over all of it. Empty when a step fails.
+inline std::vector<std::uint8_t> whole_picture_jpeg(const raster::Document& doc,
+                                                    const corvel_app::encode::ExportSettings& s) {
+    auto copy = corvel_app::encode::apply_export_settings(doc, s);
+    if (!copy) return {};
+    auto flat = corvel_app::encode::flatten_for_export(*copy, s);
+    if (!flat) return {};
+    auto bytes = picture_io::encode_export_picture(flat->picture, flat->kind, flat->options);
+    return bytes.ok() ? *bytes : std::vector<std::uint8_t>{};
 }
 
 // EXIF (with its "Exif\0\0" header) holding only the orientation.

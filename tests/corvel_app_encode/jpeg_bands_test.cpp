@@ -1,6 +1,6 @@
 // A JPEG export is made band by band while the encoder works; the file is the one the
 // whole-picture road writes, to the byte, whatever the picture's size against the bands, its
-// depth, its layers or its metadata.
+// depth, its colour mode, its layers or its metadata.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,18 +17,6 @@ using picture_io::ExportFormat;
 using raster::ColourMode;
 using raster::SampleDepth;
 using namespace export_test;
-
-// The whole-picture road: the merged picture whole, then the encoder over all of it.
-std::vector<std::uint8_t> whole_picture_jpeg(const raster::Document& doc,
-                                             const corvel_app::encode::ExportSettings& s) {
-    auto copy = corvel_app::encode::apply_export_settings(doc, s);
-    EXPECT_TRUE(copy.ok());
-    auto flat = corvel_app::encode::flatten_for_export(*copy, s);
-    EXPECT_TRUE(flat.ok());
-    auto bytes = picture_io::encode_export_picture(flat->picture, flat->kind, flat->options);
-    EXPECT_TRUE(bytes.ok());
-    return bytes.ok() ? *bytes : std::vector<std::uint8_t>{};
-}
 
 // Noise with a varying alpha over the blocks, laid on with multiply at 70 %, so every band
 // holds its own values and the matte shows through.
@@ -83,6 +71,9 @@ TEST(JpegBands, TheFileIsTheWholePictureRoadsToTheByte) {
         {"an adjustment reading around each pixel",
          with_shadows_lifted(layered(ColourMode::rgb, SampleDepth::u8, 600, 540))},
         {"with EXIF", block_document(ColourMode::rgb, SampleDepth::u8, 280, 290)},
+        {"cmyk, converted to sRGB", layered(ColourMode::cmyk, SampleDepth::u8, 300, 290)},
+        {"lab at 16 bits, converted to sRGB", layered(ColourMode::lab, SampleDepth::u16, 270, 520)},
+        {"cmyk, scaled", layered(ColourMode::cmyk, SampleDepth::u8, 600, 300), 0.6f},
     };
     cases[9].doc.metadata.exif = exif_with_orientation(6);
     for (const Case& c : cases) {

@@ -146,6 +146,56 @@ TEST(Export, JpegSegmentsQualityAndCompositing) {
     EXPECT_LE(max_difference(as_rgba8(decode_file(best)->picture), as_rgba8(rgb)), 6);
 }
 
+// FNV-1a over the bytes: enough to tell one file from another.
+std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// The JPEG files of these pictures are pinned to their length and hash, so a change in how the
+// encoder is driven (where its output goes, how its rows come) cannot change a byte: a file far
+// longer than its first buffer, a tiny one, a grey one, one with its metadata.
+TEST(Export, JpegFilesKeepTheirBytes) {
+    const auto noise = [](std::uint32_t w, std::uint32_t h, ColourMode mode) {
+        FlatPicture p = gradient(w, h, mode, 0, SampleDepth::u8);
+        std::uint32_t seed = 5;
+        for (std::uint8_t& v : p.samples.u8()) {
+            seed = seed * 1664525u + 1013904223u;
+            v = std::uint8_t(seed >> 24);
+        }
+        return p;
+    };
+    const auto quality = [](std::uint8_t q) {
+        EncodeOptions o;
+        o.quality = q;
+        return o;
+    };
+    struct Case {
+        const char* what;
+        FlatPicture picture;
+        EncodeOptions options;
+        std::size_t length;
+        std::uint64_t hash;
+    } cases[] = {
+        {"noise at 100", noise(640, 480, ColourMode::rgb), quality(100), 1262501,
+         0x8d04907eae1cd2e8ull},
+        {"three pixels", gradient(3, 1, ColourMode::rgb, 0, SampleDepth::u8), quality(90), 643,
+         0xcd1258571b6a464dull},
+        {"grey noise at 75", noise(300, 200, ColourMode::gray), quality(75), 34048,
+         0x1470a6e71453bef7ull},
+        {"with its metadata", gradient(333, 97, ColourMode::rgb, 1, SampleDepth::u8),
+         with_metadata(), 70647, 0xdb8155e90cc95d44ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bytes = picture_io::encode_export_picture(c.picture, PictureKind::jpeg, c.options);
+        ASSERT_TRUE(bytes.ok());
+        EXPECT_EQ(bytes->size(), c.length);
+        EXPECT_EQ(fnv1a(*bytes), c.hash);
+    }
+}
+
 TEST(Export, TiffLayoutWithProfileWithoutExif) {
     const FlatPicture p = gradient(17, 9, ColourMode::gray, 1, SampleDepth::u16);
     const fs::path f = export_file(p, PictureKind::tiff, with_metadata(), "a.tif");

@@ -5,13 +5,18 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <thread>
+#include <type_traits>
+#include <variant>
 
 #include "colour/profile.h"
+#include "common/pool.h"
 #include "corvel_app/encode/encode_steps.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -65,23 +70,49 @@ void set_grey_rgb_icc(const raster::Document& doc, raster::PictureMetadata& md) 
     if (!parsed.ok() || raster::colour_mode_of((*parsed)->space()) != doc.mode) md.icc.reset();
 }
 
-// CMYK and Lab composites in sRGB, tile by tile with relative colorimetric and black point
+// The ICC block of a CMYK or Lab export, converted to sRGB: the sRGB profile's bytes.
+void label_as_srgb(raster::PictureMetadata& md) {
+    const auto& srgb_icc = colour::srgb_profile()->icc_bytes();
+    if (srgb_icc && !srgb_icc->empty())
+        md.icc = *srgb_icc;
+    else
+        md.icc.reset();
+}
+
+// The conversion of CMYK and Lab composites to sRGB: relative colorimetric with black point
 // compensation.
-common::Result<raster::TiledImage, std::string> composite_to_srgb(
-    const raster::Document& doc, const raster::TiledImage& composite) {
+common::Result<raster::ColourTransform, std::string> to_srgb_transform(
+    const raster::Document& doc) {
     auto t = raster::make_colour_transform(
         doc.mode, raster::profile_or_default_for_mode(doc.profile, doc.mode), ColourMode::rgb,
         colour::srgb_profile(), true, raster::RenderingIntent::relative_colorimetric);
     if (!t) return common::err(t.error().message());
+    return std::move(t).value();
+}
+
+// One tile of a CMYK or Lab composite in sRGB, stored at `rgb`'s depth.
+common::Status<std::string> tile_to_srgb(const raster::TiledImage& composite, raster::TileKey key,
+                                         ColourMode mode, const raster::ColourTransform& t,
+                                         raster::FloatBuffer& tile, raster::TiledImage& rgb) {
+    raster::read_tiles_into_buffer(tile, composite, key.rect());
+    auto converted = raster::convert_buffer_colour_mode(tile, mode, t);
+    if (!converted) return common::err(converted.error().message());
+    rgb.put_tile(key.col, key.row, converted->data);
+    return common::ok();
+}
+
+// CMYK and Lab composites in sRGB, tile by tile with relative colorimetric and black point
+// compensation.
+common::Result<raster::TiledImage, std::string> composite_to_srgb(
+    const raster::Document& doc, const raster::TiledImage& composite) {
+    auto t = to_srgb_transform(doc);
+    if (!t) return common::err(std::move(t).error());
     raster::TiledImage rgb(doc.pool, ColourMode::rgb, doc.depth, 1, 0.0f);
     raster::FloatBuffer tile = raster::FloatBuffer::filled(raster::tile_size, raster::tile_size,
                                                            composite.samples_per_pixel(), 0.0f);
-    for (const raster::TileKey& key : composite.tile_coords()) {
-        raster::read_tiles_into_buffer(tile, composite, key.rect());
-        auto converted = raster::convert_buffer_colour_mode(tile, doc.mode, *t);
-        if (!converted) return common::err(converted.error().message());
-        rgb.put_tile(key.col, key.row, converted->data);
-    }
+    for (const raster::TileKey& key : composite.tile_coords())
+        if (auto converted = tile_to_srgb(composite, key, doc.mode, *t, tile, rgb); !converted)
+            return common::err(std::move(converted).error());
     return rgb;
 }
 
@@ -209,11 +240,7 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
     }
     auto rgb = composite_to_srgb(copy, composite);
     if (!rgb) return common::err(std::move(rgb).error());
-    const auto& srgb_icc = colour::srgb_profile()->icc_bytes();
-    if (srgb_icc && !srgb_icc->empty())
-        md.icc = *srgb_icc;
-    else
-        md.icc.reset();
+    label_as_srgb(md);
     out.picture = rgb->export_samples(canvas, depth);
     if (composite.has_lost_tile() || rgb->has_lost_tile())
         return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}).message());
@@ -241,15 +268,162 @@ const std::vector<std::uint8_t>& over_white_bytes() {
     return table;
 }
 
-// One merged tile as the rows of a JPEG band: read back and stored at 8 bits as the merged
-// picture's export does (export_samples), then laid over white as to_interleaved_samples
-// does. Gives false when the tile could not be read back.
-bool tile_into_band(const raster::Document& copy, raster::TileKey key, const raster::TileRef& tile,
+// Where the samples of a tile's pixels in `r` (canvas coordinates, inside tile `key`) stand,
+// 8-bit (T std::uint8_t) or 16-bit: the first at `first`, rows `row` samples apart, pixels `step`
+// apart; `opaque` when the tile keeps no alpha because every pixel is opaque. None when the tile
+// keeps them otherwise (another depth or layout, or `r` reaching past what a part tile holds).
+template <class T>
+struct StoredRows {
+    std::shared_ptr<const raster::SampleBuffer> held;
+    const T* first = nullptr;
+    std::size_t row = 0, step = 0;
+    bool opaque = false;
+};
+using EightBitRows = StoredRows<std::uint8_t>;
+
+template <class T>
+const T* samples_of(const raster::SampleBuffer& b) {
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return b.u8().data();
+    else
+        return b.u16().data();
+}
+
+template <class T>
+std::optional<StoredRows<T>> stored_rows(const raster::Tile& t, unsigned cc, raster::TileKey key,
+                                         const raster::Rect& r) {
+    constexpr SampleDepth depth =
+        std::is_same_v<T, std::uint8_t> ? SampleDepth::u8 : SampleDepth::u16;
+    if (t.depth() != depth) return std::nullopt;
+    const unsigned spp = cc + 1;
+    const raster::Rect tr = key.rect();
+    const auto x0 = std::uint32_t(r.x0 - tr.x0), y0 = std::uint32_t(r.y0 - tr.y0);
+    const auto w = std::uint32_t(r.width()), h = std::uint32_t(r.height());
+    StoredRows<T> rows;
+    if (const auto& part = t.part()) {
+        if (part->spp != spp || part->side != std::uint32_t(raster::tile_size) || x0 < part->x ||
+            y0 < part->y || x0 + w > part->x + part->width || y0 + h > part->y + part->height)
+            return std::nullopt;
+        rows.opaque = part->opaque_alpha();
+        rows.step = rows.opaque ? cc : spp;
+        rows.held = t.load_stored();
+        if (rows.held->size() != std::size_t(part->width) * part->height * rows.step)
+            return std::nullopt;
+        rows.row = std::size_t(part->width) * rows.step;
+        rows.first = samples_of<T>(*rows.held) + (y0 - part->y) * rows.row +
+                     std::size_t(x0 - part->x) * rows.step;
+        return rows;
+    }
+    rows.held = t.load();
+    if (rows.held->size() != raster::tile_pixels * spp) return std::nullopt;
+    rows.step = spp;
+    rows.row = std::size_t(raster::tile_size) * spp;
+    rows.first = samples_of<T>(*rows.held) + y0 * rows.row + std::size_t(x0) * spp;
+    return rows;
+}
+
+// Whether every pixel of the rows is opaque.
+template <class T>
+bool all_opaque(const StoredRows<T>& rows, unsigned cc, const raster::Rect& r) {
+    if (rows.opaque) return true;
+    constexpr T full = std::numeric_limits<T>::max();
+    for (std::uint32_t y = 0; y < r.height(); ++y) {
+        const T* px = rows.first + std::size_t(y) * rows.row + cc;
+        for (std::uint32_t x = 0; x < r.width(); ++x, px += rows.step)
+            if (*px != full) return false;
+    }
+    return true;
+}
+
+// The byte the merged picture's export stores for each 16-bit sample (read as a float, stored
+// at 8 bits): the merge keeps an opaque pixel's 16-bit sample, so its export is this byte.
+const std::vector<std::uint8_t>& sixteen_to_eight_bits() {
+    static const std::vector<std::uint8_t> table = [] {
+        raster::SampleBuffer wide(SampleDepth::u16, 65536), narrow(SampleDepth::u8, 65536);
+        for (unsigned v = 0; v < 65536; ++v) wide.u16()[v] = std::uint16_t(v);
+        std::vector<float> floats(65536);
+        wide.read_f32(0, floats.data(), floats.size());
+        narrow.write_f32_at(0, floats);
+        return narrow.u8();
+    }();
+    return table;
+}
+
+// Opaque 16-bit rows into the band's bytes, as the merged picture's export and
+// to_interleaved_samples give them.
+void opaque_sixteen_bit_rows_into_band(const StoredRows<std::uint16_t>& rows, unsigned cc,
+                                       const raster::Rect& r, std::int32_t band_y0,
+                                       std::uint8_t* out, std::size_t stride) {
+    const std::uint8_t* eight = sixteen_to_eight_bits().data();
+    const std::uint8_t* opaque_over_white = over_white_bytes().data() + (std::size_t(255) << 8);
+    for (std::uint32_t y = 0; y < r.height(); ++y) {
+        const std::uint16_t* px = rows.first + std::size_t(y) * rows.row;
+        std::uint8_t* o = out + (std::size_t(r.y0 - band_y0) + y) * stride + std::size_t(r.x0) * cc;
+        for (std::uint32_t x = 0; x < r.width(); ++x, px += rows.step, o += cc)
+            for (unsigned k = 0; k < cc; ++k) o[k] = opaque_over_white[eight[px[k]]];
+    }
+}
+
+// Rows of 8-bit samples into the band's bytes, laid over white as to_interleaved_samples does.
+void eight_bit_rows_into_band(const EightBitRows& rows, unsigned cc, const raster::Rect& r,
+                              std::int32_t band_y0, std::uint8_t* out, std::size_t stride) {
+    const std::uint8_t* white = over_white_bytes().data();
+    const std::uint8_t* opaque_over_white = white + (std::size_t(255) << 8);
+    // An opaque pixel over white keeps its bytes, so its rows are copied as they are stored.
+    static const bool kept = [opaque_over_white] {
+        for (unsigned v = 0; v < 256; ++v)
+            if (opaque_over_white[v] != v) return false;
+        return true;
+    }();
+    const auto w = std::size_t(r.width());
+    for (std::uint32_t y = 0; y < r.height(); ++y) {
+        const std::uint8_t* px = rows.first + std::size_t(y) * rows.row;
+        std::uint8_t* o = out + (std::size_t(r.y0 - band_y0) + y) * stride + std::size_t(r.x0) * cc;
+        if (!rows.opaque) {
+            for (std::size_t x = 0; x < w; ++x, px += rows.step, o += cc) {
+                const std::size_t a = std::size_t(px[cc]) << 8;
+                for (unsigned k = 0; k < cc; ++k) o[k] = white[a | px[k]];
+            }
+        } else if (kept && rows.step == cc) {
+            std::memcpy(o, px, w * cc);
+        } else {
+            for (std::size_t x = 0; x < w; ++x, px += rows.step, o += cc)
+                for (unsigned k = 0; k < cc; ++k) o[k] = opaque_over_white[px[k]];
+        }
+    }
+}
+
+// Whether an 8-bit sample read as a float and stored back at 8 bits is the same byte, as the
+// merged picture's export stores it: its bytes can then be taken as they are.
+bool eight_bits_round_trip() {
+    static const bool same = [] {
+        raster::SampleBuffer bytes(SampleDepth::u8, 256), back(SampleDepth::u8, 256);
+        for (unsigned v = 0; v < 256; ++v) bytes.u8()[v] = std::uint8_t(v);
+        std::array<float, 256> floats{};
+        bytes.read_f32(0, floats.data(), floats.size());
+        back.write_f32_at(0, floats);
+        return back.u8() == bytes.u8();
+    }();
+    return same;
+}
+
+// One merged tile as the rows of a JPEG band: stored at 8 bits as the merged picture's export
+// does (export_samples), then laid over white as to_interleaved_samples does. Gives false when
+// the tile could not be read back.
+bool tile_into_band(const std::shared_ptr<raster::TilePool>& pool, ColourMode mode,
+                    SampleDepth depth, raster::TileKey key, const raster::TileRef& tile,
                     const raster::Rect& band, std::uint8_t* out, std::size_t stride) {
     const raster::Rect r = key.rect().intersect(band);
     if (r.empty()) return true;
-    const unsigned cc = copy.mode == ColourMode::gray ? 1 : 3, spp = cc + 1;
-    raster::TiledImage one(copy.pool, copy.mode, copy.depth, 1, 0.0f);
+    const unsigned cc = mode == ColourMode::gray ? 1 : 3, spp = cc + 1;
+    if (tile && eight_bits_round_trip()) {
+        if (const auto rows = stored_rows<std::uint8_t>(*tile, cc, key, r)) {
+            if (tile->lost()) return false;
+            eight_bit_rows_into_band(*rows, cc, r, band.y0, out, stride);
+            return true;
+        }
+    }
+    raster::TiledImage one(pool, mode, depth, 1, 0.0f);
     one.set_tile(key, tile);
     // Kept per worker: a fresh tile of floats each time would touch new pages.
     thread_local raster::FloatBuffer floats;
@@ -276,21 +450,130 @@ bool tile_into_band(const raster::Document& copy, raster::TileKey key, const ras
     return true;
 }
 
-// A grey or RGB JPEG made in bands of one tile row: the workers merge and convert the tiles
-// of the next bands, each tile on the worker that merged it, while the encoder, on a thread
-// of its own, writes the band before them. At most `slots` bands are held at once, so neither
-// the merged picture nor its samples are ever whole in memory. Every byte of a band is the
-// one the whole-picture road gives, so the file is the same to the byte.
+// The layer whose stored samples are the export's own wherever it covers a tile opaquely: an
+// 8- or 16-bit picture at full strength laid straight over the matte, with nothing above, as an
+// opened photo is. Under an opaque pixel the matte does not show, so the merge keeps the layer's
+// own sample there and its tiles need no compositing.
+const raster::TiledImage* sole_picture_over_matte(const raster::Document& copy) {
+    if ((copy.mode != ColourMode::gray && copy.mode != ColourMode::rgb) ||
+        (copy.depth != SampleDepth::u8 && copy.depth != SampleDepth::u16) ||
+        copy.layers.size() != 2 ||
+        !std::holds_alternative<raster::FillContent>(copy.layers[0].kind))
+        return nullptr;
+    const raster::Layer& l = copy.layers[1];
+    if (!std::holds_alternative<raster::PixelContent>(l.kind) || !l.visible || l.clipped ||
+        l.blend != raster::BlendMode::normal || l.opacity != 1.0f || l.fill_opacity != 1.0f ||
+        l.mask || l.vector_mask)
+        return nullptr;
+    const raster::TiledImage* img = l.content_image();
+    if (!img || img->mode() != copy.mode || img->depth() != copy.depth ||
+        img->extra_channels() != 1)
+        return nullptr;
+    return img;
+}
+
+// The rows `r` (inside tile `key`) of the layer's tile into the band, when every pixel there is
+// opaque; false, with the band left for the composite, when one is not or the tile keeps its
+// samples otherwise. A tile that cannot be read back gives zeros, as the composite would; the
+// check for lost tiles after the encoding refuses the file.
+bool opaque_tile_into_band(const raster::TiledImage& img, raster::TileKey key,
+                           const raster::Rect& r, std::int32_t band_y0, std::uint8_t* out,
+                           std::size_t stride) {
+    const raster::TileRef t = img.tile(key);
+    if (!t) return false;
+    const unsigned cc = raster::colour_channels(img.mode());
+    if (img.depth() == SampleDepth::u16) {
+        const auto rows = stored_rows<std::uint16_t>(*t, cc, key, r);
+        if (!rows || !all_opaque(*rows, cc, r)) return false;
+        opaque_sixteen_bit_rows_into_band(*rows, cc, r, band_y0, out, stride);
+        return true;
+    }
+    const auto rows = stored_rows<std::uint8_t>(*t, cc, key, r);
+    if (!rows || !all_opaque(*rows, cc, r)) return false;
+    eight_bit_rows_into_band(*rows, cc, r, band_y0, out, stride);
+    return true;
+}
+
+// One band's merged bytes: tiles of a sole opaque picture straight from its samples, every
+// other tile composited, and a CMYK or Lab one converted to sRGB (`to_srgb`) as the
+// whole-picture road converts it. Why not, when a merged tile could not be read back or
+// converted.
+std::optional<std::string> make_band(const raster::Document& copy, const raster::Rect& band,
+                                     std::uint8_t* out, std::size_t stride,
+                                     const raster::ColourTransform* to_srgb) {
+    std::mutex failure_lock;
+    std::optional<std::string> failure;
+    const auto fail = [&](std::string why) {
+        std::lock_guard<std::mutex> held(failure_lock);
+        if (!failure) failure = std::move(why);
+    };
+    const auto lost = [] {
+        return raster::ImageWriteError::lost_pixels({"an earlier edit"}).message();
+    };
+    const auto merged = [&](raster::TileKey key, const raster::TileRef& tile) {
+        if (!to_srgb) {
+            if (!tile_into_band(copy.pool, copy.mode, copy.depth, key, tile, band, out, stride))
+                fail(lost());
+            return;
+        }
+        // A tile that merges to nothing is not stored, nor converted: it stays transparent.
+        if (!tile) return;
+        raster::TiledImage composite(copy.pool, copy.mode, copy.depth, 1, 0.0f);
+        composite.set_tile(key, tile);
+        raster::TiledImage rgb(copy.pool, ColourMode::rgb, copy.depth, 1, 0.0f);
+        // Kept per worker, as the whole-picture road keeps one for all tiles.
+        thread_local raster::FloatBuffer samples;
+        samples.width = samples.height = std::size_t(raster::tile_size);
+        samples.channels = composite.samples_per_pixel();
+        samples.data.resize(raster::tile_pixels * samples.channels);
+        if (auto converted = tile_to_srgb(composite, key, copy.mode, *to_srgb, samples, rgb);
+            !converted)
+            return fail(std::move(converted).error());
+        if (composite.has_lost_tile() || !tile_into_band(copy.pool, ColourMode::rgb, copy.depth,
+                                                         key, rgb.tile(key), band, out, stride))
+            fail(lost());
+    };
+    const raster::TiledImage* sole = sole_picture_over_matte(copy);
+    if (!sole) {
+        raster::composite_each_tile_in(copy, band, merged);
+        return failure;
+    }
+    const std::vector<raster::TileKey> keys = raster::TiledImage::tiles_in_rect(band);
+    common::parallel_for(keys.size(), [&](std::size_t i) {
+        const raster::Rect r = keys[i].rect().intersect(band);
+        if (!opaque_tile_into_band(*sole, keys[i], r, band.y0, out, stride))
+            raster::composite_each_tile_in(copy, r, merged);
+    });
+    return failure;
+}
+
+// A JPEG made in bands of one tile row (two for a CMYK or Lab picture, converted to sRGB): the
+// workers merge and convert the tiles of the next bands, each tile on the worker that merged
+// it, while the encoder, on a thread of its own, writes the band before them. At most `slots`
+// bands are held at once, so neither the merged picture nor its samples are ever whole in
+// memory. Every byte of a band is the one the whole-picture road gives, so the file is the same
+// to the byte.
 common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
     const raster::Document& copy, const ExportSettings& settings) {
     if (!flat_export_fits(copy.width, copy.height, copy.mode, copy.depth, settings.format,
                           copy.pool.get()))
         return common::err(too_large_text());
+    const bool converted = copy.mode != ColourMode::gray && copy.mode != ColourMode::rgb;
+    std::optional<raster::ColourTransform> to_srgb;
+    picture_io::EncodeOptions options = export_options(copy, settings);
+    if (converted) {
+        auto t = to_srgb_transform(copy);
+        if (!t) return common::err(std::move(t).error());
+        to_srgb = std::move(t).value();
+        label_as_srgb(options.metadata);
+    }
     constexpr std::size_t slots = 3;
     const std::uint32_t width = copy.width, height = copy.height;
     const bool grey = copy.mode == ColourMode::gray;
     const std::size_t stride = std::size_t(width) * (grey ? 1 : 3);
-    const auto band_rows = std::uint32_t(raster::tile_size);
+    // A converted tile takes long enough that one tile row across the picture keeps too few
+    // workers busy: such a band is two tile rows.
+    const auto band_rows = std::uint32_t(raster::tile_size) * (converted ? 2u : 1u);
     const std::uint32_t bands = (height + band_rows - 1) / band_rows;
     struct Hand {
         std::mutex lock;
@@ -319,8 +602,7 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
             return picture_io::JpegRows{hand.rows[band % slots].data() + skip * stride, rows};
         };
         try {
-            encoded = picture_io::encode_jpeg_rows(width, height, grey,
-                                                   export_options(copy, settings), source, lost);
+            encoded = picture_io::encode_jpeg_rows(width, height, grey, options, source, lost);
         } catch (...) {
             encoder_threw = std::current_exception();
         }
@@ -346,15 +628,11 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
                                         std::int64_t(band + 1) * band_rows, height))};
             // Where nothing merges, the whole-picture road lays transparent pixels over white.
             out.assign(std::size_t(rect.height()) * stride, over_white_bytes()[0]);
-            std::atomic<bool> readable = true;
-            raster::composite_each_tile_in(
-                copy, rect, [&](raster::TileKey key, const raster::TileRef& tile) {
-                    if (!tile_into_band(copy, key, tile, rect, out.data(), stride))
-                        readable = false;
-                });
+            std::optional<std::string> failure =
+                make_band(copy, rect, out.data(), stride, to_srgb ? &*to_srgb : nullptr);
             std::lock_guard<std::mutex> held(hand.lock);
-            if (!readable) {
-                hand.failed = lost;
+            if (failure) {
+                hand.failed = std::move(failure);
                 hand.changed.notify_all();
                 break;
             }
@@ -388,8 +666,7 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster:
         return sink.take();
     }
     std::vector<std::uint8_t> bytes;
-    if (settings.format == ExportFormat::jpeg &&
-        (copy->mode == ColourMode::gray || copy->mode == ColourMode::rgb)) {
+    if (settings.format == ExportFormat::jpeg) {
         auto banded = encode_jpeg_in_bands(*copy, settings);
         if (!banded) return common::err(std::move(banded).error());
         bytes = std::move(banded).value();

@@ -20,8 +20,9 @@ struct ExportSettings {
 };
 
 // The error is a display text. The document is only read. A grey or RGB JPEG is merged and
-// encoded band by band, so its picture is never whole in memory; every other format is
-// flattened whole first.
+// encoded band by band, so its picture is never whole in memory, and the opaque tiles of a
+// picture laid alone over the matte (an opened photo) go into the bands from their own samples,
+// without a merge; every other format is flattened whole first.
 common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
     const raster::Document& doc, const ExportSettings& settings);
 

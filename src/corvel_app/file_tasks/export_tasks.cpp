@@ -1,6 +1,10 @@
 #include "corvel_app/file_tasks/export_tasks.h"
 
+#include <chrono>
+#include <string>
+
 #include "common/files.h"
+#include "common/log.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/file_tasks/file_tasks.h"
 #include "picture_io/export.h"
@@ -17,8 +21,10 @@ std::optional<std::uint64_t> export_size_task(raster::Document doc,
 common::Result<std::uint64_t, ExportFailure> quick_export_task(
     raster::Document doc, std::filesystem::path target,
     corvel_app::encode::ExportSettings settings) {
+    const auto started = std::chrono::steady_clock::now();
     auto bytes = corvel_app::encode::encode_document_file(doc, settings);
     if (!bytes) return common::err(ExportFailure{std::nullopt, std::move(bytes).error()});
+    const auto encoded = std::chrono::steady_clock::now();
     doc = raster::Document{};  // only the bytes are needed from here on
     const auto refused = [](common::FileFailure f) {
         std::string text = f.text;
@@ -28,6 +34,15 @@ common::Result<std::uint64_t, ExportFailure> quick_export_task(
     if (!replacement) return refused(std::move(replacement).error());
     const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (!replacement->write(view) || !replacement->commit()) return refused(replacement->failure());
+    // Where an export's time goes, for the log's reader: the encoding, then the file's write.
+    const auto ms = [](auto from, auto to) {
+        return std::to_string(
+            std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+    };
+    common::log_debug("corvel_app::file_tasks", "export of " + target.string() + ": encoded in " +
+                                                    ms(started, encoded) + " ms, written in " +
+                                                    ms(encoded, std::chrono::steady_clock::now()) +
+                                                    " ms");
     return std::uint64_t(bytes->size());
 }
 
