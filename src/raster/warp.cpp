@@ -28,7 +28,7 @@ using warp_detail::map_point;
 //   w(-1) = -0.5 t^3 + t^2 - 0.5 t   w(0) = 1.5 t^3 - 2.5 t^2 + 1
 //   w(1) = -1.5 t^3 + 2 t^2 + 0.5 t  w(2) = 0.5 t^3 - 0.5 t^2
 // written left to right in single precision (t^2 of w(-1) as (1 t) t, the same bits).
-__m128 keys_weights(float t) {
+[[gnu::always_inline]] inline __m128 keys_weights(float t) {
     const __m128 T = _mm_set1_ps(t);
     const __m128 cubed =
         _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_setr_ps(-0.5f, 1.5f, -1.5f, 0.5f), T), T), T);
@@ -54,8 +54,9 @@ struct WarpPlan {
     // are; all zeros lets reads of only such pixels be left out.
     std::vector<float> default_pixel;
     bool zero_default = false;
-    // The stored tiles' keys: col0 <= col < col1, row0 <= row < row1.
+    // The stored tiles' keys: col0 <= col < col1, row0 <= row < row1; their pixels' box.
     std::int64_t col0 = 0, row0 = 0, col1 = 0, row1 = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // One worker's source tiles as the taps read them (floats, premultiplied where the source has
@@ -69,7 +70,7 @@ class TapTiles {
           slot_(cols_ * std::size_t(plan.row1 - plan.row0), unknown) {}
 
     // The samples of tile (col, row), row-major; null where the source stores none.
-    const float* tile(std::int32_t col, std::int32_t row) {
+    [[gnu::always_inline]] const float* tile(std::int32_t col, std::int32_t row) {
         if (col < plan_.col0 || col >= plan_.col1 || row < plan_.row0 || row >= plan_.row1)
             return nullptr;
         const std::size_t cell =
@@ -80,14 +81,15 @@ class TapTiles {
         return load(cell, {col, row});
     }
     // A tap's samples: its tile's, or the default pixel.
-    const float* tap(std::int32_t x, std::int32_t y) {
+    [[gnu::always_inline]] const float* tap(std::int32_t x, std::int32_t y) {
         const float* t = tile(x >> tile_shift, y >> tile_shift);
         return t ? t + (std::size_t(y & 255) * tile_size + std::size_t(x & 255)) * plan_.n
                  : plan_.default_pixel.data();
     }
-    // Called before each sub-sample: the pointers one sub-sample holds stay valid through it.
-    void make_room() {
-        if (used_ + 4 > limit) forget();
+    // Called before `tiles` more may be read: the pointers read since stay valid until the
+    // next call.
+    void make_room(std::size_t tiles) {
+        if (used_ + tiles > limit) forget();
     }
     // A new destination tile: nothing kept from the last one but the buffers' storage.
     void forget() {
@@ -136,28 +138,33 @@ class TapTiles {
 
 // Whether a tap place can be told apart from the far outside: beyond 2^40 pixels every tap
 // lands on the 32-bit ends, where no tile is stored (a place that is not a number too).
-bool near_enough(double fu, double fv) {
+[[gnu::always_inline]] inline bool near_enough(double fu, double fv) {
     constexpr double far = double(std::int64_t(1) << 40);
     return std::abs(fu) < far && std::abs(fv) < far;
 }
 
 // Whether the 4 x 4 taps from (iu - 1, iv - 1) lie in one tile, with coordinates away from the
 // 32-bit ends.
-bool block_in_one_tile(std::int64_t iu, std::int64_t iv) {
+[[gnu::always_inline]] inline bool block_in_one_tile(std::int64_t iu, std::int64_t iv) {
     constexpr std::int64_t far = std::int64_t(1) << 30;
     return iu > -far && iu < far && iv > -far && iv < far &&
            ((iu - 1) >> tile_shift) == ((iu + 2) >> tile_shift) &&
            ((iv - 1) >> tile_shift) == ((iv + 2) >> tile_shift);
 }
 
-// One sub-sample at source place (sx, sy) into o[0..n); false when it reads only the zero
-// default (o is then untouched and stands for zeros, which the sums add as nothing).
-template <unsigned N>
-bool cubic_sample(TapTiles& taps, const WarpPlan& p, double sx, double sy, float* o) {
-    const unsigned n = N ? N : p.n;
+// The 16 taps of a bicubic sub-sample at source place (sx, sy), row by row, and its fractions;
+// false when it reads only the zero default (it then stands for zeros, which the sums add as
+// nothing).
+struct CubicTaps {
+    const float* t[16];
+    float tx, ty;
+};
+
+[[gnu::always_inline]] inline bool gather_cubic(TapTiles& taps, const WarpPlan& p, double sx,
+                                                double sy, CubicTaps& c) {
     const double u = sx - 0.5, v = sy - 0.5;
     const double fu = std::floor(u), fv = std::floor(v);
-    const float* t[16];
+    const float** t = c.t;
     if (!near_enough(fu, fv)) {
         if (p.zero_default) return false;
         std::fill_n(t, 16, p.default_pixel.data());
@@ -170,7 +177,7 @@ bool cubic_sample(TapTiles& taps, const WarpPlan& p, double sx, double sy, float
             for (int i = 0; i < 4; ++i)
                 t[j * 4 + i] = block ? block + (std::size_t((iv - 1 + j) & 255) * tile_size +
                                                 std::size_t((iu - 1 + i) & 255)) *
-                                                   n
+                                                   p.n
                                      : p.default_pixel.data();
     } else {
         bool any = false;
@@ -182,15 +189,36 @@ bool cubic_sample(TapTiles& taps, const WarpPlan& p, double sx, double sy, float
             }
         if (!any && p.zero_default) return false;
     }
-    const __m128 wx = keys_weights(float(u - fu));
+    c.tx = float(u - fu), c.ty = float(v - fv);
+    return true;
+}
+
+// With exactly one extra channel (alpha): alpha to 0..1, colour to 0..alpha (0..largest float at
+// float depths).
+[[gnu::always_inline]] inline void limit_to_alpha(const WarpPlan& p, unsigned n, float* o) {
+    if (!p.one_alpha || n < 2) return;
+    float& a = o[n - 1];
+    a = std::clamp(a, 0.0f, 1.0f);
+    const float hi = p.flt ? std::numeric_limits<float>::max() : a;
+    for (unsigned c = 0; c + 1 < n; ++c) o[c] = std::clamp(o[c], 0.0f, hi);
+}
+
+// One bicubic sub-sample into o[0..n): a tap's weight is wx * wy, and each channel sums its 16
+// taps in row order from 0.
+template <unsigned N>
+[[gnu::always_inline]] inline bool cubic_sample(TapTiles& taps, const WarpPlan& p, double sx,
+                                                double sy, float* o) {
+    const unsigned n = N ? N : p.n;
+    CubicTaps c;
+    if (!gather_cubic(taps, p, sx, sy, c)) return false;
+    const __m128 wx = keys_weights(c.tx);
     alignas(16) float wy[4];
-    _mm_store_ps(wy, keys_weights(float(v - fv)));
-    // A tap's weight is wx * wy; each channel sums its 16 taps in row order from 0.
+    _mm_store_ps(wy, keys_weights(c.ty));
     if constexpr (N == 4) {
         __m128 sum = _mm_setzero_ps();
         for (int j = 0; j < 4; ++j) {
             const __m128 w = _mm_mul_ps(wx, _mm_set1_ps(wy[j]));
-            const float* const* q = t + j * 4;
+            const float* const* q = c.t + j * 4;
             sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(w, w, 0x00), _mm_loadu_ps(q[0])));
             sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(w, w, 0x55), _mm_loadu_ps(q[1])));
             sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(w, w, 0xaa), _mm_loadu_ps(q[2])));
@@ -203,18 +231,50 @@ bool cubic_sample(TapTiles& taps, const WarpPlan& p, double sx, double sy, float
             alignas(16) float w[4];
             _mm_store_ps(w, _mm_mul_ps(wx, _mm_set1_ps(wy[j])));
             for (int i = 0; i < 4; ++i) {
-                const float* q = t[j * 4 + i];
-                for (unsigned c = 0; c < n; ++c) o[c] += w[i] * q[c];
+                const float* q = c.t[j * 4 + i];
+                for (unsigned ch = 0; ch < n; ++ch) o[ch] += w[i] * q[ch];
             }
         }
     }
-    if (p.one_alpha && n > 1) {
-        float& a = o[n - 1];
-        a = std::clamp(a, 0.0f, 1.0f);
-        const float hi = p.flt ? std::numeric_limits<float>::max() : a;
-        for (unsigned c = 0; c + 1 < n; ++c) o[c] = std::clamp(o[c], 0.0f, hi);
-    }
+    limit_to_alpha(p, n, o);
     return true;
+}
+
+// Two bicubic sub-samples of four channels side by side, one in each half of 8 lanes: each lane
+// runs the very operations of cubic_sample<4>. got[k] as cubic_sample's answer for sample k.
+[[gnu::target("avx2")]] void cubic_pair_avx2(TapTiles& taps, const WarpPlan& p, const PointF* s,
+                                             float* o, bool* got) {
+    CubicTaps c[2];
+    got[0] = gather_cubic(taps, p, s[0].x, s[0].y, c[0]);
+    got[1] = gather_cubic(taps, p, s[1].x, s[1].y, c[1]);
+    if (!got[0] || !got[1]) {
+        // One at most to work: as cubic_sample does it, on the taps already gathered.
+        for (int k = 0; k < 2; ++k)
+            if (got[k]) got[k] = cubic_sample<4>(taps, p, s[k].x, s[k].y, o + 4 * k);
+        return;
+    }
+    const __m256 wx = _mm256_set_m128(keys_weights(c[1].tx), keys_weights(c[0].tx));
+    alignas(16) float wy[2][4];
+    _mm_store_ps(wy[0], keys_weights(c[0].ty));
+    _mm_store_ps(wy[1], keys_weights(c[1].ty));
+    __m256 sum = _mm256_setzero_ps();
+    for (int j = 0; j < 4; ++j) {
+        const __m256 w =
+            _mm256_mul_ps(wx, _mm256_set_m128(_mm_set1_ps(wy[1][j]), _mm_set1_ps(wy[0][j])));
+        const float* const* a = c[0].t + j * 4;
+        const float* const* b = c[1].t + j * 4;
+        sum = _mm256_add_ps(
+            sum, _mm256_mul_ps(_mm256_shuffle_ps(w, w, 0x00), _mm256_loadu2_m128(b[0], a[0])));
+        sum = _mm256_add_ps(
+            sum, _mm256_mul_ps(_mm256_shuffle_ps(w, w, 0x55), _mm256_loadu2_m128(b[1], a[1])));
+        sum = _mm256_add_ps(
+            sum, _mm256_mul_ps(_mm256_shuffle_ps(w, w, 0xaa), _mm256_loadu2_m128(b[2], a[2])));
+        sum = _mm256_add_ps(
+            sum, _mm256_mul_ps(_mm256_shuffle_ps(w, w, 0xff), _mm256_loadu2_m128(b[3], a[3])));
+    }
+    _mm256_storeu_ps(o, sum);
+    limit_to_alpha(p, 4, o);
+    limit_to_alpha(p, 4, o + 4);
 }
 
 template <unsigned N>
@@ -226,10 +286,21 @@ bool linear_sample(TapTiles& taps, const WarpPlan& p, double sx, double sy, floa
     const float *p00 = d, *p10 = d, *p01 = d, *p11 = d;
     if (near_enough(fu, fv)) {
         const std::int64_t iu = std::int64_t(fu), iv = std::int64_t(fv);
-        p00 = taps.tap(sat_i32(iu), sat_i32(iv));
-        p10 = taps.tap(sat_i32(iu + 1), sat_i32(iv));
-        p01 = taps.tap(sat_i32(iu), sat_i32(iv + 1));
-        p11 = taps.tap(sat_i32(iu + 1), sat_i32(iv + 1));
+        constexpr std::int64_t far = std::int64_t(1) << 30;
+        if (iu > -far && iu < far && iv > -far && iv < far && (iu & 255) != 255 &&
+            (iv & 255) != 255) {
+            // The 2 x 2 taps in one tile.
+            if (const float* t =
+                    taps.tile(std::int32_t(iu >> tile_shift), std::int32_t(iv >> tile_shift))) {
+                p00 = t + (std::size_t(iv & 255) * tile_size + std::size_t(iu & 255)) * n;
+                p10 = p00 + n, p01 = p00 + std::size_t(tile_size) * n, p11 = p01 + n;
+            }
+        } else {
+            p00 = taps.tap(sat_i32(iu), sat_i32(iv));
+            p10 = taps.tap(sat_i32(iu + 1), sat_i32(iv));
+            p01 = taps.tap(sat_i32(iu), sat_i32(iv + 1));
+            p11 = taps.tap(sat_i32(iu + 1), sat_i32(iv + 1));
+        }
     }
     if (p.zero_default && p00 == d && p10 == d && p01 == d && p11 == d) return false;
     const float fx = float(u - fu), fy = float(v - fv);
@@ -278,7 +349,7 @@ int sub_samples(const PointF& c0, const PointF& c1, const PointF& c2) {
     return int(std::clamp(std::ceil(dist), 1.0, 4.0));
 }
 
-PointF map_inv(const WarpPlan& p, double x, double y, bool& ok) {
+[[gnu::always_inline]] inline PointF map_inv(const WarpPlan& p, double x, double y, bool& ok) {
     if (p.affine) {
         ok = true;
         const Matrix3& k = p.inv;
@@ -318,49 +389,107 @@ bool reads_nothing(const WarpPlan& p, const Rect& tr) {
     return true;
 }
 
-template <unsigned N, bool (*Sample)(TapTiles&, const WarpPlan&, double, double, float*)>
-void warp_tile(const WarpPlan& p, TapTiles& taps, const Rect& tr, std::vector<float>& buf) {
+using SampleFn = bool (*)(TapTiles&, const WarpPlan&, double, double, float*);
+
+// Whether an affine warp's pixel whose centre lands at c0, and its right and lower neighbours'
+// at c1 and c2, reads only where no tile is stored, with a zero default: its sub-samples lie
+// within half of both steps of c0, and their taps within 2.5 pixels of those (3 and a pixel
+// to spare for rounding).
+[[gnu::always_inline]] inline bool far_outside(const WarpPlan& p, const PointF& c0,
+                                               const PointF& c1, const PointF& c2) {
+    if (!p.affine || !p.zero_default) return false;
+    const double reach = 4 + 0.5 * (std::max(std::abs(c1.x - c0.x), std::abs(c1.y - c0.y)) +
+                                    std::max(std::abs(c2.x - c0.x), std::abs(c2.y - c0.y)));
+    return c0.x < p.x0 - reach || c0.x > p.x1 + reach || c0.y < p.y0 - reach || c0.y > p.y1 + reach;
+}
+
+// The sub-sample places of the destination pixel (px, py), f x f of them (i + 0.5) / f apart,
+// row by row, those whose w is valid; how many. f is 0 for a pixel whose centre has no valid w.
+[[gnu::always_inline]] inline int sub_sample_places(const WarpPlan& p, double px, double py,
+                                                    PointF* s, int& f) {
+    bool ok = false;
+    f = 0;
+    const PointF c0 = map_inv(p, px + 0.5, py + 0.5, ok);
+    if (!ok) return 0;
+    f = 1;
+    if (p.filter != ResampleFilter::nearest) {
+        bool ok1 = false, ok2 = false;
+        const PointF c1 = map_inv(p, px + 1.5, py + 0.5, ok1);
+        const PointF c2 = map_inv(p, px + 0.5, py + 1.5, ok2);
+        if (ok1 && ok2) {
+            if (far_outside(p, c0, c1, c2)) return 0;
+            f = sub_samples(c0, c1, c2);
+        }
+    }
+    // One sub-sample sits at the centre, where c0 already is.
+    if (f == 1) {
+        s[0] = c0;
+        return 1;
+    }
+    double off[4];
+    for (int i = 0; i < f; ++i) off[i] = (i + 0.5) / f;
+    int m = 0;
+    for (int j = 0; j < f; ++j)
+        for (int i = 0; i < f; ++i) {
+            bool oks = false;
+            const PointF q = map_inv(p, px + off[i], py + off[j], oks);
+            if (oks) s[m++] = q;
+        }
+    return m;
+}
+
+// A destination tile: each pixel the mean of its sub-samples, summed in order from 0 and
+// multiplied by 1 / f^2; with `Pairs`, bicubic sub-samples of four channels are worked two at a
+// time (cubic_pair_avx2).
+template <unsigned N, SampleFn Sample, bool Pairs>
+[[gnu::always_inline]] inline void warp_tile_body(const WarpPlan& p, TapTiles& taps, const Rect& tr,
+                                                  std::vector<float>& buf) {
     const unsigned n = N ? N : p.n;
-    std::array<float, N ? 2 * N : 1> fixed{};
-    std::vector<float> loose(N ? 0 : 2 * n);
-    float* sub = N ? fixed.data() : loose.data();
-    float* acc = sub + n;
-    // (i + 0.5) / f for each count f of sub-samples a side.
-    std::array<std::array<double, 4>, 5> at{};
-    for (int f = 1; f <= 4; ++f)
-        for (int i = 0; i < f; ++i) at[std::size_t(f)][std::size_t(i)] = (i + 0.5) / f;
+    std::array<float, N ? 17 * N : 1> fixed{};
+    std::vector<float> loose(N ? 0 : 17 * n);
+    float* subs = N ? fixed.data() : loose.data();  // 16 sub-samples, then the sum
+    float* acc = subs + 16 * n;
+    PointF places[16];
+    bool got[16];
     for (int y = 0; y < tile_size; ++y)
         for (int x = 0; x < tile_size; ++x) {
             const double px = double(tr.x0) + x, py = double(tr.y0) + y;
-            bool ok = false;
-            const PointF c0 = map_inv(p, px + 0.5, py + 0.5, ok);
-            if (!ok) continue;
-            int f = 1;
-            if (p.filter != ResampleFilter::nearest) {
-                bool ok1 = false, ok2 = false;
-                const PointF c1 = map_inv(p, px + 1.5, py + 0.5, ok1);
-                const PointF c2 = map_inv(p, px + 0.5, py + 1.5, ok2);
-                if (ok1 && ok2) f = sub_samples(c0, c1, c2);
+            int f = 0;
+            const int m = sub_sample_places(p, px, py, places, f);
+            if (m == 0) continue;
+            int k = 0;
+            if constexpr (Pairs) {
+                for (; k + 1 < m; k += 2) {
+                    taps.make_room(8);
+                    cubic_pair_avx2(taps, p, places + k, subs + k * 4, got + k);
+                }
+            }
+            for (; k < m; ++k) {
+                taps.make_room(4);
+                got[k] = Sample(taps, p, places[k].x, places[k].y, subs + std::size_t(k) * n);
             }
             std::fill(acc, acc + n, 0.0f);
             bool any = false;
-            const auto& off = at[std::size_t(f)];
-            for (int j = 0; j < f; ++j)
-                for (int i = 0; i < f; ++i) {
-                    bool oks = true;
-                    // One sub-sample sits at the centre, where c0 already is.
-                    const PointF s = f == 1 ? c0 : map_inv(p, px + off[i], py + off[j], oks);
-                    if (!oks) continue;
-                    taps.make_room();
-                    if (!Sample(taps, p, s.x, s.y, sub)) continue;
-                    any = true;
-                    for (unsigned c = 0; c < n; ++c) acc[c] += sub[c];
-                }
+            for (k = 0; k < m; ++k) {
+                if (!got[k]) continue;
+                any = true;
+                for (unsigned c = 0; c < n; ++c) acc[c] += subs[std::size_t(k) * n + c];
+            }
             if (!any) continue;
             float* o = buf.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n;
             const float inv_f2 = 1.0f / float(f * f);
             for (unsigned c = 0; c < n; ++c) o[c] = acc[c] * inv_f2;
         }
+}
+
+template <unsigned N, SampleFn Sample>
+void warp_tile(const WarpPlan& p, TapTiles& taps, const Rect& tr, std::vector<float>& buf) {
+    warp_tile_body<N, Sample, false>(p, taps, tr, buf);
+}
+
+[[gnu::target("avx2")]] void warp_tile_cubic_pairs(const WarpPlan& p, TapTiles& taps,
+                                                   const Rect& tr, std::vector<float>& buf) {
+    warp_tile_body<4, &cubic_sample<4>, true>(p, taps, tr, buf);
 }
 
 using TileWarp = void (*)(const WarpPlan&, TapTiles&, const Rect&, std::vector<float>&);
@@ -373,6 +502,8 @@ TileWarp tile_warp_for(ResampleFilter f) {
         case ResampleFilter::bilinear:
             return &warp_tile<N, &linear_sample<N>>;
         default:
+            if constexpr (N == 4)
+                if (__builtin_cpu_supports("avx2")) return &warp_tile_cubic_pairs;
             return &warp_tile<N, &cubic_sample<N>>;
     }
 }
@@ -414,6 +545,8 @@ WarpPlan plan_warp(const TiledImage& src, const Matrix3& inv, ResampleFilter fil
         p.col0 = stored.x0 >> tile_shift, p.row0 = stored.y0 >> tile_shift;
         p.col1 = ((std::int64_t(stored.x1) - 1) >> tile_shift) + 1;
         p.row1 = ((std::int64_t(stored.y1) - 1) >> tile_shift) + 1;
+        p.x0 = double(p.col0 * tile_size), p.y0 = double(p.row0 * tile_size);
+        p.x1 = double(p.col1 * tile_size), p.y1 = double(p.row1 * tile_size);
     }
     return p;
 }

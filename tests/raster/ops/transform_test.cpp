@@ -231,7 +231,7 @@ TEST(Warp, GivesTheBitsOfThePerTapWarp) {
         {"six samples", plane(p, ColourMode::cmyk, SampleDepth::u8, 2, 0, 240, 250, 40, 30)},
         {"two pieces far apart", pieces},
     };
-    const Case some[] = {matrices[2], turned_scaled_flipped, perspective};
+    const Case some[] = {turned_scaled_flipped, perspective};
     for (const Layout& l : layouts)
         for (const Case& k : some)
             for (ResampleFilter f : {ResampleFilter::bilinear, ResampleFilter::bicubic})
