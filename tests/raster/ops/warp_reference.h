@@ -13,6 +13,7 @@
 #include "common/pool.h"
 #include "raster/tile_sampler.h"
 #include "raster/transform.h"
+#include "raster/transform_internal.h"
 
 namespace raster::reference {
 
@@ -31,61 +32,19 @@ inline float keys_weight(int tap, float t) {
     }
 }
 
-inline PointF map_point(const Matrix3& m, double x, double y, bool& valid) {
-    const double w = m[6] * x + m[7] * y + m[8];
-    valid = !(w < 0 || std::abs(w) < 1e-12);
-    if (!valid) return {};
-    return {(m[0] * x + m[1] * y + m[2]) / w, (m[3] * x + m[4] * y + m[5]) / w};
-}
-
-inline std::optional<Matrix3> invert(const Matrix3& m) {
-    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-                       m[2] * (m[3] * m[7] - m[4] * m[6]);
-    if (!std::isfinite(det) || std::abs(det) < 1e-15) return std::nullopt;
-    return Matrix3{(m[4] * m[8] - m[5] * m[7]) / det, (m[2] * m[7] - m[1] * m[8]) / det,
-                   (m[1] * m[5] - m[2] * m[4]) / det, (m[5] * m[6] - m[3] * m[8]) / det,
-                   (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
-                   (m[3] * m[7] - m[4] * m[6]) / det, (m[1] * m[6] - m[0] * m[7]) / det,
-                   (m[0] * m[4] - m[1] * m[3]) / det};
-}
-
-inline Rect warp_bounds(const Matrix3& m, const Rect& sb) {
-    bool any = false;
-    std::int64_t bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
-    const double cx[2] = {double(sb.x0), double(sb.x1)}, cy[2] = {double(sb.y0), double(sb.y1)};
-    for (double yy : cy)
-        for (double xx : cx) {
-            bool ok = false;
-            const PointF p = map_point(m, xx, yy, ok);
-            if (!ok || !(std::abs(p.x) <= 1e7) || !(std::abs(p.y) <= 1e7)) continue;
-            const std::int64_t a = std::int64_t(std::floor(p.x)),
-                               b = std::int64_t(std::ceil(p.x)) + 1;
-            const std::int64_t c = std::int64_t(std::floor(p.y)),
-                               d = std::int64_t(std::ceil(p.y)) + 1;
-            if (!any) {
-                bx0 = a, bx1 = b, by0 = c, by1 = d;
-            } else {
-                bx0 = std::min(bx0, a), bx1 = std::max(bx1, b), by0 = std::min(by0, c),
-                by1 = std::max(by1, d);
-            }
-            any = true;
-        }
-    if (!any) return Rect{};
-    return Rect{sat_i32(bx0), sat_i32(by0), sat_i32(bx1), sat_i32(by1)};
-}
-
 }  // namespace detail
 
-// The previous warp_image, for destinations within max_warp_pixels.
+// The previous warp_image, for destinations within max_warp_pixels (its matrix arithmetic is
+// the warps' own, which did not change).
 inline TiledImage warp_image(const TiledImage& src, const Matrix3& m, ResampleFilter filter) {
-    using detail::map_point;
+    using warp_detail::map_point;
     TiledImage out(src.pool(), src.mode(), src.depth(), src.extra_channels(), src.default_value());
-    const std::optional<Matrix3> inverse = detail::invert(m);
+    const std::optional<Matrix3> inverse = warp_detail::invert(m);
     if (!inverse) return out;
     const Matrix3& inv = *inverse;
     const Rect sb = src.content_bounds();
     if (sb.empty()) return out;
-    const Rect db = detail::warp_bounds(m, sb);
+    const Rect db = warp_detail::warp_bounds(m, sb).value();
     if (db.empty()) return out;
     const unsigned n = src.samples_per_pixel();
     const bool has_extra = src.extra_channels() > 0;
