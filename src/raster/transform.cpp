@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -22,11 +23,22 @@ using warp_detail::invert;
 using warp_detail::map_point;
 using warp_detail::warp_bounds;
 
+float least_stored_alpha(SampleDepth depth) {
+    // quantise rises with its argument: the least bit pattern above 0 it keeps above 0.
+    std::uint32_t lo = 0, hi = 0x3f800000u;  // the bit patterns of 0 and 1, in order
+    while (lo + 1 < hi) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        (quantise(depth, std::bit_cast<float>(mid)) > 0 ? hi : lo) = mid;
+    }
+    return std::bit_cast<float>(hi);
+}
+
 void divide_resampled_alpha(std::span<float> s, unsigned n, SampleDepth depth) {
     // Alpha that the depth stores as 0 (a far kernel tap's rounding noise) gets colour 0, or
     // noise divided by noise would give a transparent pixel a colour.
+    const float least = least_stored_alpha(depth);
     for (std::size_t p = 0; p + n <= s.size(); p += n) {
-        const float a = quantise(depth, s[p + n - 1]) > 0 ? s[p + n - 1] : 0.0f;
+        const float a = s[p + n - 1] >= least ? s[p + n - 1] : 0.0f;
         const float inv = a > 0 ? 1.0f / a : 0.0f;
         for (unsigned c = 0; c + 1 < n; ++c) s[p + c] = a > 0 ? s[p + c] * inv : 0.0f;
     }

@@ -2,6 +2,7 @@
 // What the turns and warps share: their tiles built on the workers, a point through a matrix,
 // the inverse, and the destination bounds of a warp. Inside the raster library only.
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -20,11 +21,23 @@ template <class F>
 void build_tiles(TiledImage& out, const std::vector<TileKey>& keys, F&& make) {
     std::vector<TileRef> made(keys.size());
     std::vector<unsigned char> keep(keys.size(), 0);
+    // The float tiles go back to a list for the next tile: a fresh megabyte each time costs its
+    // pages' first touch, and workers faulting pages in side by side wait on each other.
+    std::mutex lock;
+    std::vector<std::vector<float>> spare;
     common::parallel_for(keys.size(), [&](std::size_t i) {
-        std::vector<float> buf(out.tile_sample_count(), 0.0f);
-        if (!make(keys[i], buf)) return;
-        made[i] = out.make_tile(buf);
-        keep[i] = 1;
+        std::vector<float> buf;
+        {
+            std::lock_guard g(lock);
+            if (!spare.empty()) buf = std::move(spare.back()), spare.pop_back();
+        }
+        buf.assign(out.tile_sample_count(), 0.0f);
+        if (make(keys[i], buf)) {
+            made[i] = out.make_tile(buf);
+            keep[i] = 1;
+        }
+        std::lock_guard g(lock);
+        spare.push_back(std::move(buf));
     });
     for (std::size_t i = 0; i < keys.size(); ++i)
         if (keep[i]) out.set_tile(keys[i], std::move(made[i]));

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <stop_token>
 
@@ -237,6 +238,21 @@ TEST(Warp, GivesTheBitsOfThePerTapWarp) {
             for (ResampleFilter f : {ResampleFilter::bilinear, ResampleFilter::bicubic})
                 EXPECT_TRUE(same(l.image, k.m, f))
                     << l.name << ", " << k.name << ", filter " << int(f);
+}
+
+// divide_resampled_alpha keeps colour where an alpha reaches least_stored_alpha: exactly where
+// the depth stores that alpha above 0, at every depth, next to the boundary and far from it.
+TEST(Warp, TheLeastStoredAlphaIsWhereADepthStoresAlphaAboveZero) {
+    for (SampleDepth d : {SampleDepth::u8, SampleDepth::u16, SampleDepth::f16, SampleDepth::f32}) {
+        const float least = least_stored_alpha(d);
+        ASSERT_GT(least, 0.0f) << int(d);
+        const float near[] = {std::nextafter(least, 0.0f), least, std::nextafter(least, 1.0f)};
+        for (float a : near) EXPECT_EQ(a >= least, quantise(d, a) > 0) << int(d) << " " << a;
+        for (float a :
+             {-1.0f, -0.0f, 0.0f, 1e-30f, 1e-7f, 1e-4f, 0.001f, 0.002f, 0.5f, 1.0f, 2.0f,
+              std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+            EXPECT_EQ(a >= least, quantise(d, a) > 0) << int(d) << " " << a;
+    }
 }
 
 TEST(Warp, HugeDestinationIsRefused) {
