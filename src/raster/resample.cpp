@@ -319,21 +319,6 @@ void horizontal_pass(const AxisTaps& x, std::int64_t x0, const float* in, float*
     }
 }
 
-// The least alpha that `depth` stores as above 0: below it divide_resampled_alpha gives colour 0.
-float least_stored_alpha(SampleDepth depth) {
-    std::uint32_t lo = 0, hi = 0x3f800000u;  // the bit patterns of 0 and 1, in order
-    auto f = [](std::uint32_t b) {
-        float v;
-        std::memcpy(&v, &b, sizeof v);
-        return v;
-    };
-    while (lo + 1 < hi) {
-        const std::uint32_t mid = lo + (hi - lo) / 2;
-        (quantise(depth, f(mid)) > 0 ? hi : lo) = mid;
-    }
-    return f(hi);
-}
-
 // clamp_resampled_samples and then divide_resampled_alpha of premultiplied RGBA-like pixels
 // (three colours and alpha) of an integer depth, with the same operations per sample.
 void finish_four(float* p, std::size_t pixels, float least_alpha) {

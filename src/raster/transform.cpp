@@ -2,68 +2,47 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 
-#include "common/pool.h"
 #include "raster/tile_sampler.h"
+#include "raster/transform_internal.h"
 
 namespace raster {
 
 namespace {
 
-bool is_float_depth(SampleDepth d) {
-    return d == SampleDepth::f16 || d == SampleDepth::f32;
-}
-
 TiledImage empty_like(const TiledImage& s) {
     return TiledImage(s.pool(), s.mode(), s.depth(), s.extra_channels(), s.default_value());
 }
 
-// Builds the listed tiles on the worker pool and stores them in list order.
-template <class F>
-void build_tiles(TiledImage& out, const std::vector<TileKey>& keys, F&& make) {
-    std::vector<std::vector<float>> made(keys.size());
-    common::parallel_for(keys.size(), [&](std::size_t i) { made[i] = make(keys[i]); });
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (!made[i].empty()) out.put_tile(keys[i].col, keys[i].row, made[i]);
-}
-
 }  // namespace
+using warp_detail::build_tiles;
+using warp_detail::invert;
+using warp_detail::map_point;
+using warp_detail::warp_bounds;
+
+float least_stored_alpha(SampleDepth depth) {
+    // quantise rises with its argument: the least bit pattern above 0 it keeps above 0.
+    std::uint32_t lo = 0, hi = 0x3f800000u;  // the bit patterns of 0 and 1, in order
+    while (lo + 1 < hi) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        (quantise(depth, std::bit_cast<float>(mid)) > 0 ? hi : lo) = mid;
+    }
+    return std::bit_cast<float>(hi);
+}
 
 void divide_resampled_alpha(std::span<float> s, unsigned n, SampleDepth depth) {
     // Alpha that the depth stores as 0 (a far kernel tap's rounding noise) gets colour 0, or
     // noise divided by noise would give a transparent pixel a colour.
+    const float least = least_stored_alpha(depth);
     for (std::size_t p = 0; p + n <= s.size(); p += n) {
-        const float a = quantise(depth, s[p + n - 1]) > 0 ? s[p + n - 1] : 0.0f;
+        const float a = s[p + n - 1] >= least ? s[p + n - 1] : 0.0f;
         const float inv = a > 0 ? 1.0f / a : 0.0f;
         for (unsigned c = 0; c + 1 < n; ++c) s[p + c] = a > 0 ? s[p + c] * inv : 0.0f;
     }
 }
-
-namespace {
-
-float keys_weight(int tap, float t) {
-    switch (tap) {
-        case -1:
-            return -0.5f * t * t * t + t * t - 0.5f * t;
-        case 0:
-            return 1.5f * t * t * t - 2.5f * t * t + 1.0f;
-        case 1:
-            return -1.5f * t * t * t + 2.0f * t * t + 0.5f * t;
-        default:
-            return 0.5f * t * t * t - 0.5f * t * t;
-    }
-}
-
-PointF map_point(const Matrix3& m, double x, double y, bool& valid) {
-    const double w = m[6] * x + m[7] * y + m[8];
-    valid = !(w < 0 || std::abs(w) < 1e-12);
-    if (!valid) return {};
-    return {(m[0] * x + m[1] * y + m[2]) / w, (m[3] * x + m[4] * y + m[5]) / w};
-}
-
-}  // namespace
 
 void clamp_resampled_samples(std::span<float> s, unsigned n, bool has_alpha, bool is_float) {
     if (is_float || n == 0) return;
@@ -103,9 +82,8 @@ TiledImage turn_image(const TiledImage& src, TurnKind kind, std::int32_t W, std:
     }
     const Rect db{sat_i32(d[0]), sat_i32(d[1]), sat_i32(d[2]), sat_i32(d[3])};
     const unsigned n = src.samples_per_pixel();
-    build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key) {
+    build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key, std::vector<float>& buf) {
         TileSampler sampler(src, 16, false);
-        std::vector<float> buf(tile_pixels * n);
         const Rect tr = key.rect();
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {
@@ -133,12 +111,12 @@ TiledImage turn_image(const TiledImage& src, TurnKind kind, std::int32_t W, std:
                     std::span<float>(buf.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n,
                                      n));
             }
-        return buf;
+        return true;
     });
     return out;
 }
 
-namespace {
+namespace warp_detail {
 
 std::optional<Matrix3> invert(const Matrix3& m) {
     const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
@@ -151,8 +129,6 @@ std::optional<Matrix3> invert(const Matrix3& m) {
                    (m[0] * m[4] - m[1] * m[3]) / det};
 }
 
-// The destination of a warp of the source bounds `sb`: the box around its mapped corners with
-// a pixel to spare; empty when no corner maps to a finite place.
 common::Result<Rect, RasterOpError> warp_bounds(const Matrix3& m, const Rect& sb) {
     bool any = false;
     std::int64_t bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
@@ -179,117 +155,7 @@ common::Result<Rect, RasterOpError> warp_bounds(const Matrix3& m, const Rect& sb
     return Rect{sat_i32(bx0), sat_i32(by0), sat_i32(bx1), sat_i32(by1)};
 }
 
-}  // namespace
-
-common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, const Matrix3& m,
-                                                     ResampleFilter filter, std::stop_token stop) {
-    TiledImage out = empty_like(src);
-    const std::optional<Matrix3> inverse = invert(m);
-    if (!inverse) return out;
-    const Matrix3& inv = *inverse;
-    const Rect sb = src.content_bounds();
-    if (sb.empty()) return out;
-    const Rect db = LUMARA_TRY(warp_bounds(m, sb));
-    if (db.empty()) return out;
-    const unsigned n = src.samples_per_pixel();
-    const bool has_extra = src.extra_channels() > 0;
-    const bool one_alpha = src.extra_channels() == 1;
-    const bool flt = is_float_depth(src.depth());
-    build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key) {
-        if (stop.stop_requested()) return std::vector<float>{};
-        TileSampler sampler(src, 32, has_extra);
-        std::vector<float> buf(tile_pixels * n, 0.0f);
-        std::vector<float> acc(n), tap(n), val(n), top(n), bottom(n);
-        const Rect tr = key.rect();
-        auto sample = [&](double sx, double sy, float* o) {
-            if (filter == ResampleFilter::nearest) {
-                sampler.fetch(sat_i32(std::int64_t(std::floor(sx))),
-                              sat_i32(std::int64_t(std::floor(sy))), std::span<float>(o, n));
-                return;
-            }
-            const double u = sx - 0.5, v = sy - 0.5;
-            const double fu = std::floor(u), fv = std::floor(v);
-            const std::int64_t iu = std::int64_t(fu), iv = std::int64_t(fv);
-            if (filter == ResampleFilter::bicubic || filter == ResampleFilter::lanczos3) {
-                const float tx = float(u - fu), ty = float(v - fv);
-                std::fill(o, o + n, 0.0f);
-                // The 4 x 4 taps in one stored tile are read straight from it: the same
-                // samples in the same order as one fetch each.
-                const float* block = nullptr;
-                if (iu > -(std::int64_t(1) << 30) && iu < (std::int64_t(1) << 30) &&
-                    iv > -(std::int64_t(1) << 30) && iv < (std::int64_t(1) << 30) &&
-                    ((iu - 1) >> tile_shift) == ((iu + 2) >> tile_shift) &&
-                    ((iv - 1) >> tile_shift) == ((iv + 2) >> tile_shift))
-                    block = sampler.tile_samples({std::int32_t((iu - 1) >> tile_shift),
-                                                  std::int32_t((iv - 1) >> tile_shift)});
-                for (int j = -1; j <= 2; ++j)
-                    for (int i = -1; i <= 2; ++i) {
-                        const float wgt = keys_weight(i, tx) * keys_weight(j, ty);
-                        const float* t = tap.data();
-                        if (block)
-                            t = block + (std::size_t((iv + j) & 255) * tile_size +
-                                         std::size_t((iu + i) & 255)) *
-                                            n;
-                        else
-                            sampler.fetch(sat_i32(iu + i), sat_i32(iv + j), tap);
-                        for (unsigned c = 0; c < n; ++c) o[c] += wgt * t[c];
-                    }
-                if (one_alpha && n > 1) {
-                    float& a = o[n - 1];
-                    a = std::clamp(a, 0.0f, 1.0f);
-                    const float hi = flt ? std::numeric_limits<float>::max() : a;
-                    for (unsigned c = 0; c + 1 < n; ++c) o[c] = std::clamp(o[c], 0.0f, hi);
-                }
-                return;
-            }
-            const float fx = float(u - fu), fy = float(v - fv);
-            std::vector<float>& p00 = val;
-            sampler.fetch(sat_i32(iu), sat_i32(iv), p00);
-            sampler.fetch(sat_i32(iu + 1), sat_i32(iv), tap);
-            for (unsigned c = 0; c < n; ++c) top[c] = p00[c] + (tap[c] - p00[c]) * fx;
-            sampler.fetch(sat_i32(iu), sat_i32(iv + 1), p00);
-            sampler.fetch(sat_i32(iu + 1), sat_i32(iv + 1), tap);
-            for (unsigned c = 0; c < n; ++c) bottom[c] = p00[c] + (tap[c] - p00[c]) * fx;
-            for (unsigned c = 0; c < n; ++c) o[c] = top[c] + (bottom[c] - top[c]) * fy;
-        };
-        std::vector<float> sub(n);
-        for (int y = 0; y < tile_size; ++y)
-            for (int x = 0; x < tile_size; ++x) {
-                const double px = double(tr.x0) + x, py = double(tr.y0) + y;
-                bool ok = false;
-                const PointF c0 = map_point(inv, px + 0.5, py + 0.5, ok);
-                if (!ok) continue;
-                int f = 1;
-                if (filter != ResampleFilter::nearest) {
-                    bool ok1 = false, ok2 = false;
-                    const PointF c1 = map_point(inv, px + 1.5, py + 0.5, ok1);
-                    const PointF c2 = map_point(inv, px + 0.5, py + 1.5, ok2);
-                    if (ok1 && ok2) {
-                        const double dist = std::max(std::hypot(c1.x - c0.x, c1.y - c0.y),
-                                                     std::hypot(c2.x - c0.x, c2.y - c0.y));
-                        f = int(std::clamp(std::ceil(dist), 1.0, 4.0));
-                    }
-                }
-                std::fill(acc.begin(), acc.end(), 0.0f);
-                for (int j = 0; j < f; ++j)
-                    for (int i = 0; i < f; ++i) {
-                        bool oks = false;
-                        const PointF s =
-                            map_point(inv, px + (i + 0.5) / f, py + (j + 0.5) / f, oks);
-                        if (!oks) continue;
-                        sample(s.x, s.y, sub.data());
-                        for (unsigned c = 0; c < n; ++c) acc[c] += sub[c];
-                    }
-                float* o = buf.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n;
-                const float inv_f2 = 1.0f / float(f * f);
-                for (unsigned c = 0; c < n; ++c) o[c] = acc[c] * inv_f2;
-            }
-        clamp_resampled_samples(buf, n, has_extra, flt);
-        if (n > 1 && has_extra) divide_resampled_alpha(buf, n, src.depth());
-        return buf;
-    });
-    return out;
-}
+}  // namespace warp_detail
 
 FlatSource flat_source(const TiledImage& src) {
     FlatSource f;
@@ -352,15 +218,14 @@ common::Result<TiledImage, RasterOpError> warp_flat(const TiledImage& like, cons
     if (!inverse) return out;
     const Rect db = LUMARA_TRY(warp_bounds(m, fs.bounds));
     if (db.empty()) return out;
-    build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key) {
-        if (stop.stop_requested()) return std::vector<float>{};
-        std::vector<float> buf(tile_pixels * n, 0.0f);
+    build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key, std::vector<float>& buf) {
+        if (stop.stop_requested()) return false;
         const Rect tr = key.rect();
         for (int y = 0; y < tile_size; ++y)
             warp_flat_row(fs, *inverse, double(tr.x0) + 0.5, double(tr.y0) + y + 0.5,
                           buf.data() + std::size_t(y) * tile_size * n, n);
         if (fs.premultiplied) divide_resampled_alpha(buf, n, like.depth());
-        return buf;
+        return true;
     });
     return out;
 }

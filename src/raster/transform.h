@@ -63,6 +63,8 @@ void clamp_resampled_samples(std::span<float> samples, unsigned channels, bool h
 
 // Premultiplied colour back to straight; colour 0 where the depth stores alpha as 0.
 void divide_resampled_alpha(std::span<float> samples, unsigned channels, SampleDepth depth);
+// The least alpha that `depth` stores as above 0: below it divide_resampled_alpha gives colour 0.
+float least_stored_alpha(SampleDepth depth);
 
 // Every layer store and vector mask of the document turned; kinds 0 and 1 swap the canvas size.
 void turn_document(Document& doc, TurnKind kind);

@@ -12,6 +12,7 @@
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app/ops/layer_tree.h"
+#include "raster/ops/warp_reference.h"
 
 namespace corvel_app::editor::test {
 namespace {
@@ -134,6 +135,49 @@ TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
     r.executor.drain();
     ++r.tab().change_count;
     EXPECT_FALSE(take_full_transform(*r.editor));
+}
+
+// A box turned, made smaller and mirrored, applied while its warp is still to come: the layer
+// and its linked mask (revealing where it stores nothing) land with the bits of the per-tap
+// warp that the row-wise one replaced.
+TEST(TransformPreview, ATurnedScaledAndFlippedBoxLandsWithTheBitsOfTheReplacedWarp) {
+    ExecutorRig r;
+    raster::Document d =
+        ops_test::document(300, 260, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    r.layer = ops_test::add_pixel_layer(d, ramp(30, 40, 230, 190));
+    raster::Layer* l = d.layer_by_id_mut(r.layer);
+    l->mask = raster::Mask::create(d.pool, true);
+    raster::FloatBuffer soft = raster::FloatBuffer::filled(120, 90, 1, 0.0f);
+    for (std::size_t i = 0; i < soft.data.size(); ++i) soft.data[i] = float(i % 97) / 96;
+    l->mask->image.write_buffer(60, 70, soft);
+    r.add(std::move(d), r.layer);
+    const raster::Layer before = *raster::find_layer_by_id(r.tab().document(), r.layer);
+    ASSERT_TRUE(begin_free_transform(*r.editor));
+    const TransformState t = *r.editor->canvas_tools_part().transform;
+    // Turned by 35 degrees, at 70 % and mirrored left to right about the box's middle.
+    std::array<PicturePoint, 4> quad = turned(t, 35);
+    const double mx = (t.source_min.x + t.source_max.x) / 2,
+                 my = (t.source_min.y + t.source_max.y) / 2;
+    for (PicturePoint& q : quad) q = {mx - 0.7 * (q.x - mx), my + 0.7 * (q.y - my)};
+    set_transform_quad(*r.editor, quad, false);
+    TransformState s = t;
+    s.quad = quad;
+    const raster::Matrix3 m = *transform_matrix(s);
+    EXPECT_LT(m[0] * m[4] - m[1] * m[3], 0) << "the box is mirrored";
+    finish_tool(*r.editor);
+    EXPECT_TRUE(transform_apply_pending(*r.editor));
+    r.executor.drain();
+    ASSERT_EQ(r.tab().current_step, 1u);
+    const raster::Layer& after = *raster::find_layer_by_id(r.tab().document(), r.layer);
+    const raster::TiledImage content =
+        raster::reference::warp_image(*before.content_image(), m, raster::ResampleFilter::bicubic);
+    const raster::TiledImage mask =
+        raster::reference::warp_image(before.mask->image, m, raster::ResampleFilter::bilinear);
+    const raster::Rect box{-300, -300, 600, 560};
+    EXPECT_EQ(after.content_image()->tile_coords(), content.tile_coords());
+    EXPECT_EQ(after.content_image()->read_rect(box), content.read_rect(box));
+    EXPECT_EQ(after.mask->image.tile_coords(), mask.tile_coords());
+    EXPECT_EQ(after.mask->image.read_rect(box), mask.read_rect(box));
 }
 
 // What the user does while an Apply waits for its warp, and what the tab holds once the

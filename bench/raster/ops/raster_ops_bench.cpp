@@ -2,16 +2,22 @@
 // float samples the operation reads, timed in the same run: Gaussian blur at sigma 2, 4, 10,
 // 50 and 100; Lanczos-3 downscale to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a
 // memcpy of the mask values the dabs cover). Rates are megapixels per second.
+// The free transform's warp of a 6.6 MP RGBA u8 layer (the typed angle's Apply), and of a mask
+// beside it, each beside the warp it replaced (raster::reference::warp_image) in the same run.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "common/pool.h"
 #include "raster/brush.h"
 #include "raster/flood_fill.h"
+#include "raster/ops/warp_reference.h"  // tests/: the replaced warp
 #include "raster/resample.h"
 #include "raster/tile_filters.h"
+#include "raster/transform.h"
 #include "support/noisy_picture.h"
 
 using namespace raster;
@@ -132,5 +138,72 @@ void BM_BrushStroke(benchmark::State& state) {
     report(state, mp, ours, base);
 }
 BENCHMARK(BM_BrushStroke)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A 6.6 MP layer (3136 x 2104, the typed-angle picture) and a soft mask of the same size.
+const TiledImage& photo_layer(bool mask) {
+    static const std::array<TiledImage, 2> img = [] {
+        constexpr int w = 3136, h = 2104;
+        auto pool = TilePool::create(TilePool::unlimited);
+        FloatBuffer b;
+        b.width = w;
+        b.height = h;
+        b.channels = 4;
+        b.data = bench_support::noisy_rgba_floats(w, h, 7);
+        TiledImage rgba = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8);
+        rgba.write_buffer(0, 0, b);
+        FloatBuffer m = FloatBuffer::filled(w, h, 1, 0.0f);
+        for (std::size_t i = 0; i < m.data.size(); ++i) m.data[i] = b.data[i * 4];
+        return std::array<TiledImage, 2>{rgba, TiledImage::mask_from_buffer(pool, 0, 0, m)};
+    }();
+    return img[mask ? 1 : 0];
+}
+
+// The matrix turning the 6.6 MP layer by `degrees` about its middle, scaled by `scale` and,
+// with `flip`, mirrored left to right.
+Matrix3 turn_about_middle(double degrees, double scale, bool flip) {
+    const double a = degrees * 3.14159265358979323846 / 180;
+    const double c = std::cos(a) * scale, s = std::sin(a) * scale, fx = flip ? -1 : 1;
+    const double mx = 1568, my = 1052;
+    return {c * fx, -s, mx - c * fx * mx + s * my, s * fx, c, my - s * fx * mx - c * my, 0, 0, 1};
+}
+
+// The warp as the transform's Apply runs it, beside the replaced warp: 30 degrees (bicubic, one
+// sample a pixel), 30 degrees at 40 % and flipped (bicubic, 3 x 3 sub-samples), a perspective,
+// and the mask's bilinear warp at 30 degrees.
+void BM_Warp(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    Matrix3 m = turn_about_middle(30, kind == 1 ? 0.4 : 1.0, kind == 1);
+    if (kind == 2) m = {1.1, 0.2, -100, 0.05, 0.9, 80, 0.00004, 0.00002, 1};
+    const bool mask = kind == 3;
+    const ResampleFilter f = mask ? ResampleFilter::bilinear : ResampleFilter::bicubic;
+    const TiledImage& src = photo_layer(mask);
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        auto r = warp_image(src, m, f);
+        benchmark::DoNotOptimize(r.ok());
+        ours += seconds(t0, Clock::now());
+        t0 = Clock::now();
+        TiledImage old = reference::warp_image(src, m, f);
+        benchmark::DoNotOptimize(old.tile_count());
+        base += seconds(t0, Clock::now());
+    }
+    const double n = double(state.iterations());
+    state.counters["ms"] = 1000 * ours / n;
+    state.counters["replaced_ms"] = 1000 * base / n;
+    state.counters["ratio"] = ours / base;  // of the replaced warp's time
+    state.SetLabel(kind == 0   ? "30 deg"
+                   : kind == 1 ? "30 deg, 40 %, flipped"
+                   : kind == 2 ? "perspective"
+                               : "mask, bilinear, 30 deg");
+}
+BENCHMARK(BM_Warp)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <stop_token>
 
@@ -10,6 +11,7 @@
 #include "helpers.h"
 #include "raster/resample.h"
 #include "raster/transform.h"
+#include "warp_reference.h"
 
 using namespace rops_test;
 
@@ -142,6 +144,115 @@ TEST(Warp, QuickFlatWarpFollowsTheBilinearWarpAndStops) {
         warp_image(img, cases[1].m, ResampleFilter::bicubic, stop.get_token()).value().tile_count(),
         0u);
     EXPECT_EQ(warp_flat(img, FlatSource{}, cases[1].m).value().tile_count(), 0u);
+}
+
+// A plane of `mode` and `depth` with `extra` channels (the last is alpha), w x h at (x, y),
+// whose samples vary from pixel to pixel; float depths get values beyond 0..1.
+TiledImage plane(const std::shared_ptr<TilePool>& p, ColourMode mode, SampleDepth depth,
+                 std::uint8_t extra, float fill, int x, int y, int w, int h) {
+    TiledImage img(p, mode, depth, extra, fill);
+    const unsigned n = img.samples_per_pixel();
+    const bool flt = depth == SampleDepth::f32 || depth == SampleDepth::f16;
+    FloatBuffer b = FloatBuffer::filled(std::size_t(w), std::size_t(h), n, 0.0f);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            float* v = b.pixel(std::size_t(i), std::size_t(j));
+            for (unsigned c = 0; c < n; ++c)
+                v[c] = float((i * (7 + 5 * int(c)) + j * (3 + 11 * int(c)) + (i * j) % 17) % 256) /
+                       255;
+            if (flt) v[0] = v[0] * 3 - 1;
+            if (extra) v[n - 1] = (i / 9 + j / 7) % 3 ? v[n - 1] : 1.0f;
+        }
+    img.write_buffer(x, y, b);
+    return img;
+}
+
+// The warp gives the bits of the per-tap warp it replaced: every filter over turns (a pure one,
+// whose spread lands on 1 give or take rounding), scales up and down, flips, shifts and
+// perspectives (one with w below 0 over part of the destination), and the bicubic and bilinear
+// roads over every layout the layers use: gray masks, a mask filled where no tile is stored,
+// 16-bit gray with alpha, float RGB with alpha, CMYK with alpha, six samples a pixel, and a
+// picture in two pieces far apart.
+TEST(Warp, GivesTheBitsOfThePerTapWarp) {
+    auto p = pool();
+    const auto turn = [](double degrees, double scale, bool flip, double mx, double my) {
+        const double a = degrees * std::numbers::pi / 180;
+        const double c = std::cos(a) * scale, s = std::sin(a) * scale, fx = flip ? -1 : 1;
+        return Matrix3{
+            c * fx, -s, mx - c * fx * mx + s * my, s * fx, c, my - s * fx * mx - c * my, 0, 0, 1};
+    };
+    struct Case {
+        const char* name;
+        Matrix3 m;
+    };
+    const Case turned_scaled_flipped{"turned 30, at 60 %, flipped", turn(30, 0.6, true, 250, 300)};
+    const Case perspective{"perspective past w = 0",
+                           {1.1, 0.2, -10, 0.05, 0.9, 8, -0.0012, 0.0004, 1}};
+    const Case matrices[] = {
+        {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"shifted by parts of a pixel", {1, 0, 0.37, 0, 1, -0.71, 0, 0, 1}},
+        {"turned 30", turn(30, 1, false, 250, 300)},
+        {"turned -115", turn(-115, 1, false, 250, 300)},
+        turned_scaled_flipped,
+        {"turned 30, at 40 %, flipped", turn(30, 0.4, true, 250, 300)},
+        {"scaled up 2.5 and flipped upside down", {2.5, 0, 20, 0, -2.5, 900, 0, 0, 1}},
+        {"reduced to 15 %", {0.15, 0, 3, 0, 0.15, 5, 0, 0, 1}},
+        {"sheared", {1, 0.6, 0, 0.3, 1.7, 0, 0, 0, 1}},
+        perspective,
+        {"perspective", {1.4, 0.1, 3, 0.05, 1.6, 2, 0.0005, 0.0002, 1}},
+    };
+    // Lanczos-3 samples as bicubic does: one case of it is enough.
+    const ResampleFilter filters[] = {ResampleFilter::nearest, ResampleFilter::bilinear,
+                                      ResampleFilter::bicubic};
+    auto same = [](const TiledImage& src, const Matrix3& m, ResampleFilter f) {
+        const TiledImage want = reference::warp_image(src, m, f);
+        const TiledImage got = warp_image(src, m, f).value();
+        if (got.tile_coords() != want.tile_coords()) return false;
+        const Rect r = stored_tiles_rect(want);
+        return got.read_rect(r) == want.read_rect(r);
+    };
+    const TiledImage rgba = plane(p, ColourMode::rgb, SampleDepth::u8, 1, 0, 200, 230, 170, 150);
+    for (const Case& k : matrices)
+        for (ResampleFilter f : filters)
+            EXPECT_TRUE(same(rgba, k.m, f)) << k.name << ", filter " << int(f);
+    EXPECT_TRUE(same(rgba, turned_scaled_flipped.m, ResampleFilter::lanczos3));
+    TiledImage pieces = plane(p, ColourMode::rgb, SampleDepth::u8, 1, 0, -40, -30, 90, 80);
+    pieces.write_buffer(560, 200, rgba.read_rect({200, 230, 260, 280}));
+    struct Layout {
+        const char* name;
+        TiledImage image;
+    };
+    TiledImage filled = plane(p, ColourMode::gray, SampleDepth::u8, 0, 1.0f, 10, 20, 120, 90);
+    const Layout layouts[] = {
+        {"gray mask", plane(p, ColourMode::gray, SampleDepth::u8, 0, 0, 10, 240, 200, 60)},
+        {"mask filled with 1", filled},
+        {"16-bit gray and alpha", plane(p, ColourMode::gray, SampleDepth::u16, 1, 0, 5, 5, 80, 70)},
+        {"float RGB and alpha", plane(p, ColourMode::rgb, SampleDepth::f32, 1, 0, 250, 0, 60, 90)},
+        {"CMYK and alpha", plane(p, ColourMode::cmyk, SampleDepth::u8, 1, 0, 0, 250, 70, 50)},
+        {"six samples", plane(p, ColourMode::cmyk, SampleDepth::u8, 2, 0, 240, 250, 40, 30)},
+        {"two pieces far apart", pieces},
+    };
+    const Case some[] = {turned_scaled_flipped, perspective};
+    for (const Layout& l : layouts)
+        for (const Case& k : some)
+            for (ResampleFilter f : {ResampleFilter::bilinear, ResampleFilter::bicubic})
+                EXPECT_TRUE(same(l.image, k.m, f))
+                    << l.name << ", " << k.name << ", filter " << int(f);
+}
+
+// divide_resampled_alpha keeps colour where an alpha reaches least_stored_alpha: exactly where
+// the depth stores that alpha above 0, at every depth, next to the boundary and far from it.
+TEST(Warp, TheLeastStoredAlphaIsWhereADepthStoresAlphaAboveZero) {
+    for (SampleDepth d : {SampleDepth::u8, SampleDepth::u16, SampleDepth::f16, SampleDepth::f32}) {
+        const float least = least_stored_alpha(d);
+        ASSERT_GT(least, 0.0f) << int(d);
+        const float near[] = {std::nextafter(least, 0.0f), least, std::nextafter(least, 1.0f)};
+        for (float a : near) EXPECT_EQ(a >= least, quantise(d, a) > 0) << int(d) << " " << a;
+        for (float a :
+             {-1.0f, -0.0f, 0.0f, 1e-30f, 1e-7f, 1e-4f, 0.001f, 0.002f, 0.5f, 1.0f, 2.0f,
+              std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+            EXPECT_EQ(a >= least, quantise(d, a) > 0) << int(d) << " " << a;
+    }
 }
 
 TEST(Warp, HugeDestinationIsRefused) {
