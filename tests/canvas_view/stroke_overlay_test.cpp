@@ -92,3 +92,64 @@ TEST(StrokeOverlay, TellsWhenTheLiveTilesCannotHoldTheStroke) {
     const OverlayDab small{200, 200, 50, 5, 1, 1};
     EXPECT_TRUE(o.add(c, std::span<const OverlayDab>(&small, 1)));
 }
+
+TEST(StrokeOverlay, AStrokeOverACoveredPictureMixesItInByTheCoverageWithinTheLimit) {
+    // Each live tile's covered picture is asked for once, at its first dab: full coverage shows
+    // it whole, none leaves the picture below, the soft edge mixes them; a limit of half a pixel
+    // halves the coverage there and one of none keeps the picture. A tile whose covered picture
+    // cannot be made leaves the stroke not shown whole.
+    TileCanvas c = canvas_at(0.25);
+    std::atomic<int> asked{0};
+    StrokeOverlay o([&](const TileRequest& r) -> std::optional<CoveredTile> {
+        ++asked;
+        CoveredTile t;
+        const std::size_t n = std::size_t(r.tile_side) * r.tile_side;
+        t.bytes.resize(n * 4);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t px[4] = {40, 80, std::uint8_t(120 + r.key.col), 255};
+            std::copy(px, px + 4, t.bytes.begin() + std::ptrdiff_t(i * 4));
+        }
+        // Rows 0 to 139 of each tile half reachable, rows from 170 on not at all.
+        t.limit.assign(n, 255);
+        for (std::size_t i = 0; i < n; ++i)
+            if (i / r.tile_side < 140)
+                t.limit[i] = 128;
+            else if (i / r.tile_side >= 170)
+                t.limit[i] = 0;
+        return t;
+    });
+    const OverlayDab dab{1000, 600, 400, 20, 1, 1};
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    const int first = asked.load();
+    EXPECT_EQ(first, int(c.live.size())) << "once a live tile";
+    struct Case {
+        std::int32_t col, row;
+        std::uint32_t x, y;
+        std::array<std::uint8_t, 4> want;
+    };
+    // Shown (250, 150) is picture (1000, 600): the centre, in the limit's full row band.
+    const Case cases[] = {
+        {0, 0, 250, 150, {40, 80, 120, 255}}, {0, 0, 250, 120, {20, 40, 60, 128}},
+        {0, 0, 250, 180, {0, 0, 0, 0}},       {1, 0, 260 - 256, 150, {40, 80, 121, 255}},
+        {0, 0, 5, 150, {0, 0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        const auto got = live_pixel(c, k.col, k.row, k.x, k.y);
+        ASSERT_TRUE(got) << k.x << ", " << k.y;
+        EXPECT_EQ(*got, k.want) << k.x << ", " << k.y;
+    }
+    const auto edge = live_pixel(c, 1, 0, 350 - 256, 150);
+    ASSERT_TRUE(edge);
+    EXPECT_GT((*edge)[3], 40);
+    EXPECT_LT((*edge)[3], 215);
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    EXPECT_EQ(asked.load(), first) << "a live tile keeps its covered picture";
+
+    TileCanvas d = canvas_at(0.25);
+    StrokeOverlay none([](const TileRequest&) { return std::optional<CoveredTile>(); });
+    EXPECT_FALSE(none.add(d, std::span<const OverlayDab>(&dab, 1)));
+    StrokeOverlay short_tile([](const TileRequest&) {
+        return std::optional<CoveredTile>(CoveredTile{std::vector<std::uint8_t>(16), {}});
+    });
+    EXPECT_FALSE(short_tile.add(d, std::span<const OverlayDab>(&dab, 1)));
+}

@@ -34,11 +34,16 @@ struct PicturePoint {
 // A stroke the canvas shows at its own level first: the moves place dabs here and lay them on
 // the canvas's live tiles, while the full-size mask and pixels of every dab placed since the
 // last such work are made behind, one pass for them all. On its end the work behind is waited
-// for and the live tiles are dropped unless the stroke sealed them.
+// for and the live tiles are dropped unless the stroke sealed them. The live tiles hold the
+// paint's colour (paint over the whole picture) or the picture as full coverage would change
+// it, drawn from the shown level's reduced layers (canvas/view/stroke_overlay.h).
 struct ShownFirst {
     ShownFirst(raster::BrushStroke placer, std::array<std::uint8_t, 3> paint_bgr,
                canvas::view::TileCanvas* const* canvas)
         : placer(std::move(placer)), overlay(paint_bgr), canvas(canvas) {}
+    ShownFirst(raster::BrushStroke placer, canvas::view::CoveredRenderer covered,
+               canvas::view::TileCanvas* const* canvas)
+        : placer(std::move(placer)), overlay(std::move(covered)), canvas(canvas) {}
     ShownFirst(const ShownFirst&) = delete;
     ShownFirst& operator=(const ShownFirst&) = delete;
     ~ShownFirst();
