@@ -153,3 +153,46 @@ TEST(StrokeOverlay, AStrokeOverACoveredPictureMixesItInByTheCoverageWithinTheLim
     });
     EXPECT_FALSE(short_tile.add(d, std::span<const OverlayDab>(&dab, 1)));
 }
+
+TEST(StrokeOverlay, TheLiveKeysNearAPressAreTheVisibleOnesNearestFirst) {
+    // At 25 % a 1200 x 900 view shows 5 x 4 tiles of the frame level (256 shown pixels each);
+    // a picture of 2000 x 1600 (500 x 400 shown) takes only 2 x 2 of them.
+    struct Case {
+        const char* name;
+        double zoom;
+        std::optional<Box> picture;
+        Point press;
+        std::size_t count;
+        TileKey first;
+    };
+    const Case cases[] = {
+        {"no picture area", 0.25, std::nullopt, {1100, 500}, 20, {0, -2, 1, 0}},
+        {"a small picture", 0.25, Box{0, 0, 2000, 1600}, {1900, 1500}, 4, {0, -2, 1, 1}},
+        {"close up, the limit",
+         2,
+         std::nullopt,
+         {10, 10},
+         TileCanvas::live_tile_limit,
+         {0, 1, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TileCanvas c = canvas_at(k.zoom);
+        if (k.zoom == 2) c.view.view_width = 5000, c.view.view_height = 4000;
+        c.picture_area = k.picture;
+        const std::vector<TileKey> keys = c.live_keys_near(k.press);
+        ASSERT_EQ(keys.size(), k.count);
+        EXPECT_EQ(keys.front(), k.first);
+        for (const TileKey& key : keys) EXPECT_EQ(key.level, c.frame_level());
+        // Nearer ones first: the distance from the press to each tile's middle never falls.
+        double last = 0;
+        for (const TileKey& key : keys) {
+            const Point mid = tile_matrix(key, 256).inverse().apply({128, 128});
+            const double d = std::hypot(mid.x - k.press.x, mid.y - k.press.y);
+            EXPECT_GE(d + 1e-6, last);
+            last = d;
+        }
+    }
+    TileCanvas c = canvas_at(0.25);
+    EXPECT_TRUE(c.live_keys_near({std::nan(""), 0}).empty());
+}

@@ -4,6 +4,7 @@
 // nothing in the document changes until the release commits.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,8 @@ struct ShownFirst {
     std::future<void> behind;                  // the full-size work under way
     bool shown = true;  // false once the live tiles could not hold the stroke
     bool sealed = false;
+    // Started once the press is shown: makes the covered pictures of the tiles around it.
+    std::function<void()> ahead;
 };
 
 // One stroke of a painting tool: the brush engine's state over a working copy of the document.

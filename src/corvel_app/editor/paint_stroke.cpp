@@ -4,6 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/luma.h"
 #include "common/pool.h"
@@ -350,11 +353,48 @@ struct ShownAtLevel {
     }
 };
 
+// The covered pictures of a stroke's live tiles: the picture with the stroke's full coverage
+// and the selection's share of each shown pixel, both at the level the canvas shows.
+struct Covering {
+    ShownAtLevel look;
+    std::optional<ShownAtLevel> limit;
+
+    canvas::view::CoveredTile render(const canvas::view::TileRequest& r) const {
+        canvas::view::CoveredTile out;
+        out.bytes = look.render(r);
+        if (limit) {
+            const std::vector<std::uint8_t> bytes = limit->render(r);
+            out.limit.resize(bytes.size() / 4);
+            for (std::size_t i = 0; i < out.limit.size(); ++i) out.limit[i] = bytes[i * 4 + 3];
+        }
+        return out;
+    }
+};
+
+// Covered pictures made ahead of the stroke, by live tile, so that the tiles a move reaches
+// first have theirs when it comes instead of making them while the move waits. `asked` holds
+// the tiles the stroke took or that are being made here; the work ahead stops with the stroke.
+struct CoveredAhead {
+    std::mutex lock;
+    std::unordered_map<canvas::view::TileKey, canvas::view::CoveredTile, canvas::view::TileKeyHash>
+        made;
+    std::unordered_set<canvas::view::TileKey, canvas::view::TileKeyHash> asked;
+    std::atomic<bool> stop{false};
+};
+
+// Stops the work ahead once the stroke's renderer, the last to hold it, goes.
+struct StopAhead {
+    std::shared_ptr<CoveredAhead> ahead;
+    ~StopAhead() { ahead->stop.store(true); }
+};
+
 // The live tiles' covered pictures of a stroke the picture shows as an affine function of what
 // it changes (covered_document), drawn from the layers reduced to the level the canvas shows
-// (their reductions kept by the tab), with the selection's share of each shown pixel.
+// (their reductions kept by the tab), with the selection's share of each shown pixel; and in
+// `ahead` the start of the work that makes those of the tiles around the press beforehand.
 std::optional<canvas::view::CoveredRenderer> covered_renderer(Editor& e, const Editor::Tab& tab,
-                                                              const BrushStroke& s) {
+                                                              const BrushStroke& s,
+                                                              std::function<void()>& ahead) {
     const canvas::view::TileCanvas* canvas = e.canvas_show().canvas;
     if (e.tab_views().of(tab.id).viewed_channel || !canvas) return std::nullopt;
     const raster::Document& doc = s.working;
@@ -375,16 +415,39 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(Editor& e, const E
         limit = ShownAtLevel::make(limit_document(doc, *s.engine.selection), level, bare, nullptr);
         if (!limit) return std::nullopt;
     }
-    return [look = std::move(*look), limit = std::move(limit)](
+    auto covering = std::make_shared<const Covering>(Covering{std::move(*look), std::move(limit)});
+    auto made_ahead = std::make_shared<CoveredAhead>();
+    const raster::BrushSample& at = s.engine.last_dab;
+    ahead = [covering, made_ahead, side = canvas->tile_side,
+             keys = canvas->live_keys_near({at.x, at.y})] {
+        common::spawn_background([covering, made_ahead, side, keys] {
+            common::parallel_for(keys.size(), [&](std::size_t i) {
+                CoveredAhead& a = *made_ahead;
+                if (a.stop.load()) return;
+                {
+                    std::lock_guard g(a.lock);
+                    if (!a.asked.insert(keys[i]).second) return;
+                }
+                canvas::view::CoveredTile tile = covering->render(
+                    {canvas::view::tile_matrix(keys[i], side), keys[i], 0, side, 0});
+                std::lock_guard g(a.lock);
+                a.made.emplace(keys[i], std::move(tile));
+            });
+        });
+    };
+    auto stopper = std::make_shared<StopAhead>(StopAhead{made_ahead});
+    return [covering, made_ahead, stopper](
                const canvas::view::TileRequest& r) -> std::optional<canvas::view::CoveredTile> {
-        canvas::view::CoveredTile out;
-        out.bytes = look.render(r);
-        if (limit) {
-            const std::vector<std::uint8_t> bytes = limit->render(r);
-            out.limit.resize(bytes.size() / 4);
-            for (std::size_t i = 0; i < out.limit.size(); ++i) out.limit[i] = bytes[i * 4 + 3];
+        {
+            std::lock_guard g(made_ahead->lock);
+            if (auto it = made_ahead->made.find(r.key); it != made_ahead->made.end()) {
+                canvas::view::CoveredTile tile = std::move(it->second);
+                made_ahead->made.erase(it);
+                return tile;
+            }
+            made_ahead->asked.insert(r.key);
         }
-        return out;
+        return covering->render(r);
     };
 }
 
@@ -407,10 +470,13 @@ std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab,
         if (const std::optional<std::array<std::uint8_t, 3>> bgr =
                 paint_on_screen(e, tab, s.working, paint->colour))
             return std::make_unique<ShownFirst>(std::move(placer), *bgr, &e.canvas_show().canvas);
-    std::optional<canvas::view::CoveredRenderer> covered = covered_renderer(e, tab, s);
+    std::function<void()> ahead;
+    std::optional<canvas::view::CoveredRenderer> covered = covered_renderer(e, tab, s, ahead);
     if (!covered) return nullptr;
-    return std::make_unique<ShownFirst>(std::move(placer), std::move(*covered),
-                                        &e.canvas_show().canvas);
+    auto shown = std::make_unique<ShownFirst>(std::move(placer), std::move(*covered),
+                                              &e.canvas_show().canvas);
+    shown->ahead = std::move(ahead);
+    return shown;
 }
 
 }  // namespace
@@ -549,6 +615,9 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     // do: its full-size pixels, a big dab's millions, are made behind as well.
     stroke->shown_first = shown_first_for(e, *tab, *stroke);
     advance_stroke(e, *stroke, {at.x, at.y, pen_pressure(e)});
+    // Once the press is shown: the tiles around it, which the moves reach next.
+    if (stroke->shown_first && stroke->shown_first->ahead)
+        std::exchange(stroke->shown_first->ahead, nullptr)();
     e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
     e.canvas_tools_part().gesture_active = true;
 }
