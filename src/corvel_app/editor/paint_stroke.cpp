@@ -616,7 +616,7 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     stroke->shown_first = shown_first_for(e, *tab, *stroke);
     advance_stroke(e, *stroke, {at.x, at.y, pen_pressure(e)});
     // Once the press is shown: the tiles around it, which the moves reach next.
-    if (stroke->shown_first && stroke->shown_first->ahead)
+    if (stroke->shown_first && stroke->shown_first->shown && stroke->shown_first->ahead)
         std::exchange(stroke->shown_first->ahead, nullptr)();
     e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
     e.canvas_tools_part().gesture_active = true;
