@@ -19,7 +19,8 @@
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP, as its own layer
 // (the sheet's default) and on the pixels; the layer's opacity
 // one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
-// zigzag whose every pointer move lays about six dabs; a click back on the tab of a 13.7 MP photo
+// zigzag whose every pointer move lays about six dabs, with the eraser too, and the big brush on
+// the middle one of three layers; a click back on the tab of a 13.7 MP photo
 // shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
 // 24 MP, from 4 px and near 100 px, with the time until the view shows the step whole, its first
 // look counting (whole view shown), and until its full-resolution result is on screen (whole),
@@ -100,8 +101,8 @@ struct BrushRoad {
     int step = 2;
     QPoint start;
 };
-BrushRoad choose_brush(Window& w, float size) {
-    select_tool(w.editor(), Tool::brush);
+BrushRoad choose_brush(Window& w, float size, Tool tool = Tool::brush) {
+    select_tool(w.editor(), tool);
     w.editor().tool_settings().brush_size = size;
     qt::CanvasArea* a = w.area();
     const double zoom = a->canvas().view.transform.zoom;
@@ -109,12 +110,32 @@ BrushRoad choose_brush(Window& w, float size) {
             QPoint(a->width() / 4, a->height() / 3)};
 }
 
-void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true) {
+// What a brush row paints: the brush on the photo, the eraser on it, or the brush on a layer
+// of noise at 80 % between the photo and another at half opacity.
+enum class Painted { photo, eraser, middle };
+
+raster::Document picture_for(Painted what, bool profile) {
+    if (what != Painted::middle) return photo(8000, 6000, profile);
+    raster::Document d = bench_support::noisy_document(8000, 6000, 3, 7, "Layer");
+    d.layers[1].opacity = 0.8f;
+    d.layers[2].opacity = 0.5f;
+    if (profile) d.profile = embedded_srgb();
+    return d;
+}
+
+void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true,
+                 Painted what = Painted::photo) {
     show_strokes_first(shown_first);
-    Window w(photo(8000, 6000, profile));
+    Window w(picture_for(what, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     qt::CanvasArea* a = w.area();
-    const auto [step, start] = choose_brush(w, size);
+    if (what == Painted::middle) {
+        Editor::Tab* tab = w.editor().current_tab();
+        if (!tab) return state.SkipWithError("no picture");
+        tab->active_layer = tab->document().layers[1].id;
+    }
+    const auto [step, start] =
+        choose_brush(w, size, what == Painted::eraser ? Tool::eraser : Tool::brush);
     QTest::mousePress(a, Qt::LeftButton, {}, start);
     w.settle();
     Stats s;
@@ -130,8 +151,11 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
     }
     QTest::mouseRelease(a, Qt::LeftButton, {}, start);
     w.settle();
-    char road[96];
-    std::snprintf(road, sizeof road, "%.0f px brush move, 8000 x 6000%s%s", double(size),
+    char road[160];
+    std::snprintf(road, sizeof road, "%.0f px %s move, 8000 x 6000%s%s", double(size),
+                  what == Painted::eraser   ? "eraser"
+                  : what == Painted::middle ? "brush on the middle of three layers"
+                                            : "brush",
                   profile ? " with sRGB profile" : "",
                   shown_first ? "" : ", every dab at full size on the spot (baseline)");
     s.report(state, road);
@@ -286,6 +310,27 @@ BENCHMARK_CAPTURE(brush_moves, px325_srgb_profile, 325.0f, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK_CAPTURE(brush_moves, px325_full_size_on_the_spot, 325.0f, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_eraser, 3041.0f, false, true, Painted::eraser)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_eraser_full_size_on_the_spot, 3041.0f, false, false,
+                  Painted::eraser)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_middle_layer, 3041.0f, false, true, Painted::middle)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_middle_layer_full_size_on_the_spot, 3041.0f, false, false,
+                  Painted::middle)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px325_eraser, 325.0f, false, true, Painted::eraser)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px325_eraser_full_size_on_the_spot, 325.0f, false, false,
+                  Painted::eraser)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK_CAPTURE(brush_release, px3041, 3041.0f, true)

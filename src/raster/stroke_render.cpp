@@ -159,6 +159,54 @@ bool paint_row(const float* m, std::uint8_t* o, int x0, int x1, __m128 paint_v) 
     return any;
 }
 
+// The eraser on the pixels [x0, x1) of a row, one at a time: a worked pixel's (mask above 0)
+// alpha byte read as a float times 1 - S; true when one keeps the tile.
+bool erase_span(const float* m, std::uint8_t* o, int x0, int x1) {
+    bool any = false;
+    for (int x = x0; x < x1; ++x) {
+        const float S = m[x];
+        if (!(S > 0)) continue;
+        std::uint8_t* q = o + std::size_t(x) * 4;
+        const float a = u8_to_float(q[3]) * (1.0f - S);
+        any |= !(a <= default_tolerance);
+        q[3] = float_to_u8(a);
+    }
+    return any;
+}
+
+// The eraser's pixels [x0, x1) of a row, eight at a time: each worked one (mask above 0) takes
+// the float road's alpha, its byte read as a float times 1 - S and made a byte again, with the
+// same float operations in the same order; its colour bytes and every other pixel stay. True
+// when a worked alpha keeps the tile (the float road's !(a <= tolerance), before the byte).
+[[gnu::target("avx2")]] bool erase_row_avx2(const float* m, std::uint8_t* o, int x0, int x1) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f),
+                 tolerance = _mm256_set1_ps(default_tolerance);
+    const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
+    __m256 kept = zero;
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) {
+        const __m256 S = _mm256_loadu_ps(m + x);
+        const __m256 worked = _mm256_cmp_ps(S, zero, _CMP_GT_OQ);
+        if (_mm256_movemask_ps(worked) == 0) continue;
+        std::uint8_t* q = o + std::size_t(x) * 4;
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        const __m256 a = _mm256_mul_ps(byte_channel(before, 24), _mm256_sub_ps(one, S));
+        kept = _mm256_or_ps(kept, _mm256_and_ps(_mm256_cmp_ps(a, tolerance, _CMP_NLE_UQ), worked));
+        const __m256i after =
+            _mm256_or_si256(_mm256_and_si256(before, colours), _mm256_slli_epi32(lane_byte(a), 24));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q),
+                            _mm256_castps_si256(_mm256_blendv_ps(
+                                _mm256_castsi256_ps(before), _mm256_castsi256_ps(after), worked)));
+    }
+    const bool tail = erase_span(m, o, x, x1);
+    return _mm256_movemask_ps(kept) != 0 || tail;
+}
+
+bool erase_row(const float* m, std::uint8_t* o, int x0, int x1) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? erase_row_avx2(m, o, x0, x1) : erase_span(m, o, x0, x1);
+}
+
 // Whether every alpha byte of an RGBA tile is 255.
 bool all_opaque(const std::uint8_t* p, std::size_t n) {
     std::uint64_t all = ~std::uint64_t(0);
@@ -232,18 +280,7 @@ bool dab_tile_bytes(const TiledImage& target, const BrushStroke& s, const ByteDa
     for (int y = py0; y < py1; ++y) {
         const float* m = mask.data() + std::size_t(y) * tile_size;
         std::uint8_t* o = out + std::size_t(y) * row_bytes;
-        if (paint) {
-            kept |= paint_row(m, o, px0, px1, paint_v);
-            continue;
-        }
-        for (int x = px0; x < px1; ++x) {
-            const float S = m[x];
-            if (!(S > 0)) continue;
-            std::uint8_t* q = o + std::size_t(x) * 4;
-            const float a = u8_to_float(q[3]) * (1.0f - S);
-            kept |= !(a <= default_tolerance);
-            q[3] = float_to_u8(a);
-        }
+        kept |= paint ? paint_row(m, o, px0, px1, paint_v) : erase_row(m, o, px0, px1);
     }
     for (std::size_t i = 3; i < count && !kept; i += 4) kept = out[i] != 0;
     if (!kept) {

@@ -92,3 +92,107 @@ TEST(StrokeOverlay, TellsWhenTheLiveTilesCannotHoldTheStroke) {
     const OverlayDab small{200, 200, 50, 5, 1, 1};
     EXPECT_TRUE(o.add(c, std::span<const OverlayDab>(&small, 1)));
 }
+
+TEST(StrokeOverlay, AStrokeOverACoveredPictureMixesItInByTheCoverageWithinTheLimit) {
+    // Each live tile's covered picture is asked for once, at its first dab: full coverage shows
+    // it whole, none leaves the picture below, the soft edge mixes them; a limit of half a pixel
+    // halves the coverage there and one of none keeps the picture. A tile whose covered picture
+    // cannot be made leaves the stroke not shown whole.
+    TileCanvas c = canvas_at(0.25);
+    std::atomic<int> asked{0};
+    StrokeOverlay o([&](const TileRequest& r) -> std::optional<CoveredTile> {
+        ++asked;
+        CoveredTile t;
+        const std::size_t n = std::size_t(r.tile_side) * r.tile_side;
+        t.bytes.resize(n * 4);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t px[4] = {40, 80, std::uint8_t(120 + r.key.col), 255};
+            std::copy(px, px + 4, t.bytes.begin() + std::ptrdiff_t(i * 4));
+        }
+        // Rows 0 to 139 of each tile half reachable, rows from 170 on not at all.
+        t.limit.assign(n, 255);
+        for (std::size_t i = 0; i < n; ++i)
+            if (i / r.tile_side < 140)
+                t.limit[i] = 128;
+            else if (i / r.tile_side >= 170)
+                t.limit[i] = 0;
+        return t;
+    });
+    const OverlayDab dab{1000, 600, 400, 20, 1, 1};
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    const int first = asked.load();
+    EXPECT_EQ(first, int(c.live.size())) << "once a live tile";
+    struct Case {
+        std::int32_t col, row;
+        std::uint32_t x, y;
+        std::array<std::uint8_t, 4> want;
+    };
+    // Shown (250, 150) is picture (1000, 600): the centre, in the limit's full row band.
+    const Case cases[] = {
+        {0, 0, 250, 150, {40, 80, 120, 255}}, {0, 0, 250, 120, {20, 40, 60, 128}},
+        {0, 0, 250, 180, {0, 0, 0, 0}},       {1, 0, 260 - 256, 150, {40, 80, 121, 255}},
+        {0, 0, 5, 150, {0, 0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        const auto got = live_pixel(c, k.col, k.row, k.x, k.y);
+        ASSERT_TRUE(got) << k.x << ", " << k.y;
+        EXPECT_EQ(*got, k.want) << k.x << ", " << k.y;
+    }
+    const auto edge = live_pixel(c, 1, 0, 350 - 256, 150);
+    ASSERT_TRUE(edge);
+    EXPECT_GT((*edge)[3], 40);
+    EXPECT_LT((*edge)[3], 215);
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    EXPECT_EQ(asked.load(), first) << "a live tile keeps its covered picture";
+
+    TileCanvas d = canvas_at(0.25);
+    StrokeOverlay none([](const TileRequest&) { return std::optional<CoveredTile>(); });
+    EXPECT_FALSE(none.add(d, std::span<const OverlayDab>(&dab, 1)));
+    StrokeOverlay short_tile([](const TileRequest&) {
+        return std::optional<CoveredTile>(CoveredTile{std::vector<std::uint8_t>(16), {}});
+    });
+    EXPECT_FALSE(short_tile.add(d, std::span<const OverlayDab>(&dab, 1)));
+}
+
+TEST(StrokeOverlay, TheLiveKeysNearAPressAreTheVisibleOnesNearestFirst) {
+    // At 25 % a 1200 x 900 view shows 5 x 4 tiles of the frame level (256 shown pixels each);
+    // a picture of 2000 x 1600 (500 x 400 shown) takes only 2 x 2 of them.
+    struct Case {
+        const char* name;
+        double zoom;
+        std::optional<Box> picture;
+        Point press;
+        std::size_t count;
+        TileKey first;
+    };
+    const Case cases[] = {
+        {"no picture area", 0.25, std::nullopt, {1100, 500}, 20, {0, -2, 1, 0}},
+        {"a small picture", 0.25, Box{0, 0, 2000, 1600}, {1900, 1500}, 4, {0, -2, 1, 1}},
+        {"close up, the limit",
+         2,
+         std::nullopt,
+         {10, 10},
+         TileCanvas::live_tile_limit,
+         {0, 1, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TileCanvas c = canvas_at(k.zoom);
+        if (k.zoom == 2) c.view.view_width = 5000, c.view.view_height = 4000;
+        c.picture_area = k.picture;
+        const std::vector<TileKey> keys = c.live_keys_near(k.press);
+        ASSERT_EQ(keys.size(), k.count);
+        EXPECT_EQ(keys.front(), k.first);
+        for (const TileKey& key : keys) EXPECT_EQ(key.level, c.frame_level());
+        // Nearer ones first: the distance from the press to each tile's middle never falls.
+        double last = 0;
+        for (const TileKey& key : keys) {
+            const Point mid = tile_matrix(key, 256).inverse().apply({128, 128});
+            const double d = std::hypot(mid.x - k.press.x, mid.y - k.press.y);
+            EXPECT_GE(d + 1e-6, last);
+            last = d;
+        }
+    }
+    TileCanvas c = canvas_at(0.25);
+    EXPECT_TRUE(c.live_keys_near({std::nan(""), 0}).empty());
+}

@@ -1,6 +1,7 @@
 // Paint strokes replayed through the canvas press, move and release: the step each tool
 // makes, the pixels it changes, and the presses and releases that make no step.
 #include <functional>
+#include <unordered_map>
 
 #include "canvas_rig.h"
 #include "corvel_app/editor/canvas_tools.h"
@@ -44,31 +45,155 @@ TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
 
 using ops_test::noisy_photo;
 
+// A layer of noise from `seed` over the picture's `rect`, of alpha `alpha` there.
+raster::TiledImage noise_layer(const raster::Document& d, std::uint32_t seed, float alpha,
+                               raster::Rect rect) {
+    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb,
+                                                                 raster::SampleDepth::u8);
+    raster::FloatBuffer b = raster::FloatBuffer::filled(rect.width(), rect.height(), 4, alpha);
+    std::uint32_t v = seed;
+    for (std::size_t i = 0; i < b.data.size(); ++i) {
+        if (i % 4 == 3) continue;
+        v = v * 1664525u + 1013904223u;
+        b.data[i] = float((v >> 24) & 0xff) / 255.0f;
+    }
+    img.write_buffer(rect.x0, rect.y0, b);
+    return img;
+}
+
+// The pictures the big strokes paint on, 1700 x 1300 over the noisy photo: the layer painted.
+using Picture = std::function<std::uint32_t(raster::Document&)>;
+std::uint32_t the_photo(raster::Document& d) {
+    return d.layers.back().id;
+}
+// A layer of noise at 80 % alpha on the photo, and above it one at half alpha over the top half,
+// faded to 70 %: the middle one painted.
+std::uint32_t middle_of_three(raster::Document& d) {
+    const std::uint32_t middle =
+        ops_test::add_pixel_layer(d, noise_layer(d, 9, 0.8f, {0, 0, 1700, 1300}), "Middle");
+    ops_test::add_pixel_layer(d, noise_layer(d, 11, 0.5f, {0, 0, 1700, 650}), "Top");
+    d.layers.back().opacity = 0.7f;
+    return middle;
+}
+// An opaque layer of noise on the photo with a mask: whole on the left, 30 % on the right.
+std::uint32_t masked_layer(raster::Document& d) {
+    const std::uint32_t id =
+        ops_test::add_pixel_layer(d, noise_layer(d, 9, 1, {0, 0, 1700, 1300}), "Masked");
+    raster::FloatBuffer m = raster::FloatBuffer::filled(1700, 1300, 1, 1);
+    for (std::size_t y = 0; y < 1300; ++y)
+        for (std::size_t x = 850; x < 1700; ++x) m.data[y * 1700 + x] = 0.3f;
+    d.layers.back().mask =
+        raster::Mask{raster::TiledImage::mask_from_buffer(d.pool, 0, 0, m), 1.0f, true, true};
+    return id;
+}
+std::uint32_t faded_layer(raster::Document& d) {
+    const std::uint32_t id =
+        ops_test::add_pixel_layer(d, noise_layer(d, 9, 1, {0, 0, 1700, 1300}), "Faded");
+    d.layers.back().opacity = 0.55f;
+    d.layers.back().fill_opacity = 0.8f;
+    return id;
+}
+std::uint32_t multiplied_layer(raster::Document& d) {
+    const std::uint32_t id =
+        ops_test::add_pixel_layer(d, noise_layer(d, 9, 0.9f, {0, 0, 1700, 1300}), "Multiply");
+    d.layers.back().blend = raster::BlendMode::multiply;
+    d.layers.back().opacity = 0.8f;
+    return id;
+}
+
+// Every layer's pixels and mask of the document, in order.
+std::vector<raster::FloatBuffer> planes_of(const raster::Document& d) {
+    std::vector<raster::FloatBuffer> out;
+    const raster::Rect all{0, 0, std::int32_t(d.width), std::int32_t(d.height)};
+    for (const raster::Layer& l : d.layers) {
+        if (const raster::TiledImage* img = l.content_image()) out.push_back(img->read_rect(all));
+        if (l.mask) out.push_back(l.mask->image.read_rect(all));
+    }
+    return out;
+}
+
+// How far what the live tiles showed over the picture before the stroke lies from the committed
+// picture's tiles: the mean difference of a channel, and the share of pixels one of whose
+// channels is more than 16 levels off.
+struct LookOff {
+    double mean = 0, far_share = 0;
+    std::size_t pixels = 0;
+};
+LookOff look_off(const canvas::view::TileCanvas& canvas,
+                 const std::unordered_map<canvas::view::TileKey, std::vector<std::uint8_t>,
+                                          canvas::view::TileKeyHash>& shown) {
+    LookOff off;
+    std::size_t far = 0;
+    double sum = 0;
+    for (const auto& [key, bytes] : shown) {
+        const canvas::view::TileRequest req{canvas::view::tile_matrix(key, 256), key, 0, 256, 0};
+        const std::optional<canvas::view::TileBuffer> now = canvas.source->render_tile(req, {});
+        if (!now) continue;
+        for (std::size_t i = 0; i < bytes.size(); i += 4) {
+            int worst = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const int d = std::abs(int(bytes[i + c]) - int(now->bytes[i + c]));
+                worst = std::max(worst, d);
+                sum += d;
+            }
+            far += worst > 16;
+            ++off.pixels;
+        }
+    }
+    if (off.pixels) {
+        off.mean = sum / double(off.pixels * 3);
+        off.far_share = double(far) / double(off.pixels);
+    }
+    return off;
+}
+
 TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
-    // The same zigzag of a big soft brush twice over the same photo: once with no canvas to show
-    // it (every move's dabs laid at full size on the spot), once on a canvas. At 25 % the moves
-    // show the dabs on its live tiles and their full-size work goes on behind, and the stroke
-    // stays on the live tiles until its end, sealed there for the committed picture to replace;
-    // close up the dabs need more live tiles than the canvas keeps, and the stroke goes the
-    // full-size road from its first move. Either way the step must hold the very same pixels.
+    // The same zigzag of a big soft brush twice over the same picture: once with no canvas to
+    // show it (every move's dabs laid at full size on the spot), once on a canvas. At 25 % the
+    // moves show the dabs on its live tiles and their full-size work goes on behind, and the
+    // stroke stays on the live tiles until its end, sealed there for the committed picture to
+    // replace; close up the dabs need more live tiles than the canvas keeps, and the stroke goes
+    // the full-size road from its first move. Either way the step must hold the very same pixels.
     // The press's own dab goes the moves' way: on the live tiles at once, its full-size pixels
-    // behind, not a big dab's millions laid before the press is answered.
+    // behind, not a big dab's millions laid before the press is answered. The eraser, a layer
+    // with others above it, a masked, faded or blended layer, a mask and a selection are shown
+    // first too, over the picture the stroke's full coverage would make: what the live tiles
+    // show over the picture from before is, but for the shown level's rounding, the committed
+    // picture. Paint of a blend other than normal goes the full-size road.
     struct Case {
         const char* name;
         double zoom;
         float size;
         bool shown;
         int moves = 14;
+        Tool tool = Tool::brush;
+        Picture picture = the_photo;
+        bool into_mask = false;
+        bool selection = false;
     };
     const Case cases[] = {
         {"at 25 %, shown first", 0.25, 420, true},
         {"at 25 %, a click alone", 0.25, 420, true, 0},
         {"at 100 %, too big for the live tiles", 1, 1900, false},
+        {"the eraser", 0.25, 420, true, 14, Tool::eraser},
+        {"the eraser, a click alone", 0.25, 420, true, 0, Tool::eraser},
+        {"the eraser on a layer between two", 0.25, 420, true, 14, Tool::eraser, middle_of_three},
+        {"paint on a layer between two", 0.25, 420, true, 14, Tool::brush, middle_of_three},
+        {"paint on a masked layer", 0.25, 420, true, 14, Tool::brush, masked_layer},
+        {"paint into a layer's mask", 0.25, 420, true, 14, Tool::brush, masked_layer, true},
+        {"the eraser in a layer's mask", 0.25, 420, true, 14, Tool::eraser, masked_layer, true},
+        {"paint on a faded layer", 0.25, 420, true, 14, Tool::brush, faded_layer},
+        {"the eraser on a multiplied layer", 0.25, 420, true, 14, Tool::eraser, multiplied_layer},
+        {"paint on a multiplied layer", 0.25, 420, false, 14, Tool::brush, multiplied_layer},
+        {"paint within a selection", 0.25, 420, true, 14, Tool::brush, the_photo, false, true},
+        {"the eraser within a selection, between two", 0.25, 420, true, 14, Tool::eraser,
+         middle_of_three, false, true},
     };
     struct Painted {
-        raster::TiledImage layer;
+        std::vector<raster::FloatBuffer> planes;
         std::size_t live_after_press = 0, live_during = 0;
         bool sealed_after = false;
+        LookOff look;
     };
     const auto paint = [](const Case& c, bool on_canvas) {
         CanvasRig r;
@@ -78,10 +203,16 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         canvas.view.transform = {0, 0, c.zoom, 0};
         if (on_canvas) r.editor->canvas_show().canvas = &canvas;
         raster::Document d = noisy_photo(1700, 1300);
-        r.layer = d.layers.back().id;
+        r.layer = c.picture(d);
         r.add(std::move(d), r.layer);
+        if (c.selection) {
+            raster::TiledImage sel = ops_test::selection_with({200, 150, 1300, 1000}, 1);
+            sel.write_buffer(700, 500, raster::FloatBuffer::filled(900, 600, 1, 0.5f));
+            r.tab().selection = std::move(sel);
+        }
+        if (c.into_mask) r.editor->set_mask_editing(true);
         r.editor->refresh_canvas(std::nullopt);
-        r.editor->tool_state().set_tool(Tool::brush);
+        r.editor->tool_state().set_tool(c.tool);
         r.editor->tool_settings().brush_size = c.size;
         r.editor->tool_settings().brush_hardness = 0.8f;
         r.editor->tool_settings().brush_flow = 0.7f;
@@ -96,36 +227,63 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             r.move((300 + 250.0 * x + 0.25 * i) * to_view, (400 + (i % 3) * 170.5) * to_view);
         }
         out.live_during = canvas.live.size();
+        // What the canvas shows now: each live tile over the tile of the picture before.
+        std::unordered_map<canvas::view::TileKey, std::vector<std::uint8_t>,
+                           canvas::view::TileKeyHash>
+            shown;
+        for (const auto& [key, lt] : canvas.live) {
+            const canvas::view::TileRequest req{canvas::view::tile_matrix(key, 256), key, 0, 256,
+                                                0};
+            std::optional<canvas::view::TileBuffer> under = canvas.source->render_tile(req, {});
+            if (!under) continue;
+            std::vector<std::uint8_t>& px = shown[key];
+            px = std::move(under->bytes);
+            for (std::size_t i = 0; i < px.size(); ++i) {
+                const float a = float(lt.pixels[i / 4 * 4 + 3]) / 255.0f;
+                px[i] =
+                    std::uint8_t(std::clamp(lt.pixels[i] + px[i] * (1 - a) + 0.5f, 0.0f, 255.0f));
+            }
+        }
         r.release();
         EXPECT_EQ(r.tab().steps.size(), 2u);
         bool all_sealed = !canvas.live.empty();
         for (const auto& [key, lt] : canvas.live) all_sealed = all_sealed && lt.seal.has_value();
         out.sealed_after = all_sealed;
-        out.layer = *raster::find_layer_by_id(r.tab().document(), r.layer)->content_image();
+        out.planes = planes_of(r.tab().document());
+        // The program's canvas takes the committed picture on the step's refresh; the rig's
+        // stands in for it here.
+        if (on_canvas) {
+            r.editor->refresh_canvas(std::nullopt);
+            out.look = look_off(canvas, shown);
+        }
         r.editor->canvas_show().canvas = nullptr;
         return out;
     };
-    const raster::FloatBuffer before =
-        noisy_photo(1700, 1300).layers.back().content_image()->read_rect({0, 0, 1700, 1300});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        raster::Document d = noisy_photo(1700, 1300);
+        c.picture(d);
+        const std::vector<raster::FloatBuffer> before = planes_of(d);
         const Painted spot = paint(c, false), shown = paint(c, true);
         EXPECT_EQ(spot.live_during, 0u);
         if (c.shown) {
             EXPECT_GT(shown.live_after_press, 0u) << "the press was shown on the live tiles";
             EXPECT_GT(shown.live_during, 0u) << "the stroke was shown on the live tiles";
             EXPECT_TRUE(shown.sealed_after);
+            EXPECT_GT(shown.look.pixels, 0u);
+            EXPECT_LT(shown.look.mean, 0.5) << "the live tiles showed the stroke's picture";
+            EXPECT_LT(shown.look.far_share, 0.001) << "the live tiles showed the stroke's picture";
         } else {
             EXPECT_EQ(shown.live_during, 0u) << "live tiles that could not hold it are dropped";
         }
-        ASSERT_EQ(shown.layer.tile_coords(), spot.layer.tile_coords());
-        const raster::FloatBuffer a = shown.layer.read_rect({0, 0, 1700, 1300});
-        const raster::FloatBuffer b = spot.layer.read_rect({0, 0, 1700, 1300});
+        ASSERT_EQ(shown.planes.size(), spot.planes.size());
+        ASSERT_EQ(shown.planes.size(), before.size());
         std::size_t differ = 0, painted = 0;
-        for (std::size_t i = 0; i < a.data.size(); ++i) {
-            differ += a.data[i] != b.data[i];
-            painted += a.data[i] != before.data[i];
-        }
+        for (std::size_t p = 0; p < before.size(); ++p)
+            for (std::size_t i = 0; i < before[p].data.size(); ++i) {
+                differ += shown.planes[p].data[i] != spot.planes[p].data[i];
+                painted += shown.planes[p].data[i] != before[p].data[i];
+            }
         EXPECT_EQ(differ, 0u);
         EXPECT_GT(painted, c.moves ? 500'000u : 50'000u) << "the stroke painted";
     }

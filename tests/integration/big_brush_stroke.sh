@@ -12,7 +12,10 @@
 # Then "[" 16 times takes the brush down to 325 pixels, and a slow drag above the band, with the
 # pointer moving in small steps, paints a thinner band there: the canvas's input-to-screen record
 # (LUMARA_INPUT_LATENCY) gives p50, p99 and max from each move to its change on screen, printed
-# with the load and the cores, for both brushes. Screenshots in test-artifacts/big-brush-stroke-*.png.
+# with the load and the cores, for both brushes. Then the eraser ("e") at 325 pixels below the
+# big band and, "]" 16 times later, at about 3000 pixels across the middle: each leaves the
+# checkerboard along its drag and the picture as before around it, and its moves' p50, p99 and
+# max are printed. Screenshots in test-artifacts/big-brush-stroke-*.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -75,10 +78,11 @@ t0=$(date +%s.%N)
 xdotool mousemove $((ww - 2)) $((wh - 2))
 
 convert "$before" -depth 8 "ppm:$work/before.ppm"
-# probe SHOT.ppm X0 X1 Y TOP ROWS REACH prints "dark_rows centre_dark above_same below_same": how
-# many of the ROWS rows from TOP of the column at the drag's middle are black, whether the drag's
-# middle and its ends are, and whether that column shows the picture as before (no more than 2 %
-# of its pixels off by more than 12) above and below the band's REACH rows around Y.
+# probe SHOT.ppm BEFORE.ppm X0 X1 Y TOP ROWS REACH [light] prints "dark_rows centre_dark
+# above_same below_same": how many of the ROWS rows from TOP of the column at the drag's middle
+# are black (with "light": the checkerboard), whether the drag's middle and its ends are, and
+# whether that column shows the picture as BEFORE (no more than 2 % of its pixels off by more
+# than 12) above and below the band's REACH rows around Y.
 cat >"$work/probe.py" <<'PY'
 import sys
 def read(path):
@@ -96,7 +100,12 @@ x0, x1, y, py, ph, reach = (int(v) for v in sys.argv[3:9])
 def rgb(img, x, yy):
     i = (yy * w + x) * 3
     return img[i], img[i + 1], img[i + 2]
-dark = lambda c: max(c) <= 40
+# With "light" the band is the checkerboard an eraser leaves: its squares of 255 and 230, far
+# above the picture's tones.
+if len(sys.argv) > 9 and sys.argv[9] == "light":
+    dark = lambda c: min(c) >= 225
+else:
+    dark = lambda c: max(c) <= 40
 xm = (x0 + x1) // 2
 def same(rows):
     off = sum(1 for yy in rows
@@ -213,36 +222,61 @@ moves() {
 moves "the 3000 px brush" "$start" || fail "no move of the big stroke was answered on screen"
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 
+# band NAME Y STEPS PAUSE REACH LOW HIGH [light]: a drag across the picture at Y in STEPS moves
+# PAUSE seconds apart leaves a black band along it (with "light", an eraser's: the
+# checkerboard), LOW to HIGH of the picture's shown height at the drag's middle, and the picture
+# as the shot just before it above and below REACH rows around Y; then the record's p50, p99 and
+# max of its moves, the p50 within 33 ms: brush and eraser are shown at the canvas's level first
+# (laid at full size on each move, a 3000 px eraser took 52 ms at p50 on a machine at load 21).
+band() {
+  local name=$1 yb=$2 steps=$3 pause=$4 reach=$5 low=$6 high=$7 mode=${8:-dark}
+  local pre=$work/pre-$1.ppm shotfile=$artifacts/big-brush-stroke-$1.png line p50
+  shot "$work/pre-$name.png"
+  convert "$work/pre-$name.png" -depth 8 "ppm:$pre"
+  start=$(record_lines)
+  xdotool mousemove "$x0" "$yb" mousedown 1
+  for i in $(seq 1 "$steps"); do xdotool mousemove $((x0 + (x1 - x0) * i / steps)) "$yb"; sleep "$pause"; done
+  xdotool mouseup 1
+  xdotool mousemove $((ww - 2)) $((wh - 2))
+  for _ in $(seq 1 60); do
+    shot "$shotfile"
+    convert "$shotfile" -depth 8 "ppm:$work/banded.ppm"
+    result=$(python3 "$work/probe.py" "$work/banded.ppm" "$pre" "$x0" "$x1" "$yb" "$py" "$ph" "$reach" "$mode")
+    read -r rows centre above below <<<"$result"
+    [ "$centre" = 1 ] && [ "$rows" -gt 3 ] && break
+    kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
+    sleep 0.5
+  done
+  read -r rows centre above below <<<"$result"
+  [ "$centre" = 1 ] || fail "$name: no band along the drag ($result)"
+  python3 -c "import sys; r, h = $rows, $ph; sys.exit(0 if $low * h <= r <= $high * h else 1)" ||
+    fail "$name: the band is $rows rows of the picture's $ph, not $low to $high of it ($result)"
+  [ "$above" = 1 ] && [ "$below" = 1 ] || fail "$name: the picture is no longer as before above or below the band ($result)"
+  echo "  the band: $rows of $ph rows at the drag's middle, the picture as before above and below it; $shotfile"
+  sleep 1
+  line=$(moves "$name" "$start") || fail "$name: no move was answered on screen"
+  echo "$line"
+  echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+  p50=$(sed -n 's/.* p50 \([0-9.]*\) ms.*/\1/p' <<<"$line")
+  python3 -c "import sys; sys.exit(0 if float('${p50:-1e9}') <= 33 else 1)" ||
+    fail "$name: its moves reached the screen in $p50 ms at p50, not within 33 ms"
+}
+
 echo "- [ 16 times: a 325 px brush; a slow drag above the band paints a thinner one"
 for _ in $(seq 1 16); do xdotool key --clearmodifiers bracketleft; done
 sleep 0.5
-# An eighth of the picture down, well above the big band (it starts at about a quarter).
-y2=$((py + ph / 8))
-start=$(record_lines)
-xdotool mousemove "$x0" "$y2" mousedown 1
-for i in $(seq 1 40); do xdotool mousemove $((x0 + (x1 - x0) * i / 40)) "$y2"; sleep 0.03; done
-xdotool mouseup 1
-xdotool mousemove $((ww - 2)) $((wh - 2))
-after2=$artifacts/big-brush-stroke-small.png
-for _ in $(seq 1 60); do
-  shot "$after2"
-  convert "$after2" -depth 8 "ppm:$work/after2.ppm"
-  result=$(python3 "$work/probe.py" "$work/after2.ppm" "$work/before.ppm" "$x0" "$x1" "$y2" "$py" $((ph / 4)) $((ph / 20)))
-  read -r rows centre above below <<<"$result"
-  [ "$centre" = 1 ] && [ "$rows" -gt 3 ] && break
-  kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
-  sleep 0.5
-done
-read -r rows centre above below <<<"$result"
-[ "$centre" = 1 ] || fail "no black band along the small drag ($result)"
-# 325 of the picture's 6000 rows: about 5 % of the shown height, its soft edge a little less.
-python3 -c "import sys; r, h = $rows, $ph; sys.exit(0 if 0.03 * h <= r <= 0.08 * h else 1)" ||
-  fail "the small band is $rows rows of the picture's $ph, not about 5 % ($result)"
-[ "$above" = 1 ] && [ "$below" = 1 ] || fail "the picture is no longer as before above or below the small band ($result)"
-echo "  the small band: $rows of $ph rows black at the drag's middle, the picture as before above and below it"
-sleep 1
-moves "the 325 px brush" "$start" || fail "no move of the small stroke was answered on screen"
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+# An eighth of the picture down, well above the big band (it starts at about a quarter); 325 of
+# the picture's 6000 rows: about 5 % of the shown height, its soft edge a little less.
+band "small" $((py + ph / 8)) 40 0.03 $((ph / 20)) 0.03 0.08
+
+echo "- e: the eraser at the same 325 px; a drag below the big band erases the picture there"
+xdotool key --clearmodifiers e
+sleep 0.5
+band "eraser-325" $((py + ph * 7 / 8)) 40 0.05 $((ph / 20)) 0.03 0.08 light
+echo "- ] 16 times: an eraser of about 3000 pixels; a drag across the middle erases half the picture's height"
+for _ in $(seq 1 16); do xdotool key --clearmodifiers bracketright; done
+sleep 0.5
+band "eraser-3000" "$y" "$moves_big" 0.05 $((ph * 3 / 10)) 0.3 0.62 light
 cp "$record" "$artifacts/big-brush-stroke-latency.txt"
-echo "  screenshot: $after2; the record: $artifacts/big-brush-stroke-latency.txt"
+echo "  the record: $artifacts/big-brush-stroke-latency.txt"
 echo "PASS"

@@ -591,6 +591,31 @@ bool TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
     return whole;
 }
 
+std::vector<TileKey> TileCanvas::live_keys_near(Point picture_point) const {
+    std::vector<TileKey> keys;
+    const std::int32_t level = frame_level();
+    const std::optional<TileRange> r = visible_tile_range(level);
+    if (!r || !std::isfinite(picture_point.x) || !std::isfinite(picture_point.y)) return keys;
+    const double theta = view.transform.rotation;
+    const Box at = level_box({picture_point.x, picture_point.y, picture_point.x, picture_point.y},
+                             level, theta);
+    std::vector<std::pair<double, TileKey>> by_distance;
+    for (std::int32_t row = r->row0; row <= r->row1; ++row)
+        for (std::int32_t col = r->col0; col <= r->col1; ++col) {
+            const double dx = (col + 0.5) * tile_side - at.left;
+            const double dy = (row + 0.5) * tile_side - at.top;
+            by_distance.push_back({dx * dx + dy * dy, TileKey{theta, level, col, row}});
+        }
+    std::sort(by_distance.begin(), by_distance.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.second.row != b.second.row ? a.second.row < b.second.row
+                                            : a.second.col < b.second.col;
+    });
+    for (std::size_t i = 0; i < by_distance.size() && i < live_tile_limit; ++i)
+        keys.push_back(by_distance[i].second);
+    return keys;
+}
+
 bool TileCanvas::refill_ready_tiles(const TileKey* keys, std::size_t count) {
     if (!source || !maker) return false;
     std::vector<TileRequest> reqs;

@@ -43,7 +43,7 @@ bool StrokeOverlay::add(TileCanvas& canvas, std::span<const OverlayDab> dabs) {
     const bool whole =
         canvas.refresh_live_tiles(reach(dabs), [this](const TileRequest& r) { return render(r); });
     adding_.clear();
-    return whole;
+    return whole && !failed_.load();
 }
 
 StrokeOverlay::Mask& StrokeOverlay::mask_of(const TileKey& key) {
@@ -58,6 +58,15 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
     const std::size_t count = std::size_t(side) * side;
     Mask& mask = mask_of(request.key);
     if (mask.values.size() != count) {
+        if (covered_) {
+            std::optional<CoveredTile> c = covered_(request);
+            if (!c || c->bytes.size() != count * 4 ||
+                (!c->limit.empty() && c->limit.size() != count)) {
+                failed_.store(true);
+                return std::nullopt;
+            }
+            mask.covered = std::move(*c);
+        }
         mask.values.assign(count, 0.0f);
         mask.bytes.assign(count * 4, 0);
     }
@@ -128,14 +137,24 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
             }
         }
     }
+    const std::uint8_t* covered = covered_ ? mask.covered.bytes.data() : nullptr;
+    const std::uint8_t* limit = mask.covered.limit.empty() ? nullptr : mask.covered.limit.data();
     for (std::uint32_t py = 0; py < side; ++py) {
-        const float* row = mask.values.data() + std::size_t(py) * side;
-        std::uint8_t* out = mask.bytes.data() + std::size_t(py) * side * 4;
+        const std::size_t at = std::size_t(py) * side;
+        const float* row = mask.values.data() + at;
+        std::uint8_t* out = mask.bytes.data() + at * 4;
         for (std::int32_t px = changed_from[py]; px < changed_to[py]; ++px) {
-            // The paint under the mask, premultiplied: drawn over the shown picture it lays the
-            // paint on it by the mask, and leaves it as it is where the mask is 0.
-            const float m = std::clamp(row[px], 0.0f, 1.0f);
+            // What full coverage makes of the pixel, premultiplied, under the mask: drawn over
+            // the shown picture it mixes the two by the mask, and leaves the picture as it is
+            // where the mask is 0.
+            float m = std::clamp(row[px], 0.0f, 1.0f);
+            if (limit) m *= float(limit[at + std::size_t(px)]) * (1.0f / 255.0f);
             std::uint8_t* q = out + std::size_t(px) * 4;
+            if (covered) {
+                const std::uint8_t* full = covered + (at + std::size_t(px)) * 4;
+                for (int c = 0; c < 4; ++c) q[c] = std::uint8_t(float(full[c]) * m + 0.5f);
+                continue;
+            }
             for (int c = 0; c < 3; ++c) q[c] = std::uint8_t(float(paint_[c]) * m + 0.5f);
             q[3] = std::uint8_t(255.0f * m + 0.5f);
         }

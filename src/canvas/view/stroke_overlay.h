@@ -1,13 +1,22 @@
 #pragma once
 // A paint stroke shown at the canvas's own level before its full-size pixels are made: each
 // dab raises a coverage mask of the live tile it falls on, one value per shown pixel, and the
-// live tile holds the paint's colour under that coverage, so that drawn over the cached tiles
-// of the picture it shows the paint laid on the shown level's own pixels. For a round dab of
-// normal paint on the topmost layer, which is what the caller checks; the full-size stroke
-// replaces it once its tiles are drawn.
+// live tile holds, under that coverage, what a shown pixel becomes where the stroke covers it
+// whole, so that drawn over the cached tiles of the picture it shows the stroke laid on the
+// shown level's own pixels. For paint of normal blend on the topmost layer that is the paint's
+// colour. For the eraser, a layer with others above it, a faded or masked layer or its mask, it
+// is the picture with the painted layer turned into what full coverage makes of it (erased,
+// filled with the paint, its mask filled with the paint's value), a tile the caller renders at
+// the first dab on it: where the shown picture is an affine function of the painted layer's
+// pixels, which the caller checks, the stroke's picture is the mix of the two by the coverage.
+// A selection's share of each shown pixel limits the coverage as it limits the full-size mask.
+// The full-size stroke replaces it once its tiles are drawn.
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -23,14 +32,28 @@ struct OverlayDab {
     float flow = 1, opacity = 1;
 };
 
+// What a live tile's pixels become under full coverage: `bytes` the side x side premultiplied
+// pixels (B, G, R, A) of the picture so changed, as the canvas would show them; `limit` one byte
+// a pixel, the share of it the stroke may reach (a selection's), or empty for all of it.
+struct CoveredTile {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> limit;
+};
+// Renders a live tile's CoveredTile; none when it cannot, and the stroke is not shown. Called
+// from several threads at once.
+using CoveredRenderer = std::function<std::optional<CoveredTile>(const TileRequest&)>;
+
 class StrokeOverlay {
   public:
     // The paint's colour as the screen shows it: B, G, R, one byte each.
     explicit StrokeOverlay(std::array<std::uint8_t, 3> paint_bgr) : paint_(paint_bgr) {}
+    // What each live tile becomes under full coverage, rendered at its first dab.
+    explicit StrokeOverlay(CoveredRenderer covered) : covered_(std::move(covered)) {}
 
     // Lays the dabs into the canvas's live tiles at its current level and renders those they
-    // touch. False when the canvas could not give every touched tile a live tile: then what it
-    // shows of the stroke is not whole, and the caller drops the live tiles.
+    // touch. False when the canvas could not give every touched tile a live tile, or a tile's
+    // covered picture could not be rendered: then what it shows of the stroke is not whole, and
+    // the caller drops the live tiles.
     bool add(TileCanvas& canvas, std::span<const OverlayDab> dabs);
 
     // The picture box the dabs reach.
@@ -40,11 +63,14 @@ class StrokeOverlay {
     struct Mask {
         std::vector<float> values;        // one per pixel of the live tile
         std::vector<std::uint8_t> bytes;  // the live tile's pixels they give
+        CoveredTile covered;              // with a CoveredRenderer
     };
     std::optional<TileBuffer> render(const TileRequest& request);
     Mask& mask_of(const TileKey& key);
 
-    std::array<std::uint8_t, 3> paint_;
+    std::array<std::uint8_t, 3> paint_{};
+    CoveredRenderer covered_;
+    std::atomic<bool> failed_{false};  // a covered tile could not be rendered
     std::mutex masks_lock_;
     std::unordered_map<TileKey, Mask, TileKeyHash> masks_;
     std::vector<OverlayDab> adding_;

@@ -186,6 +186,10 @@ class TileCanvas {
     // call returns when all are done. False when some tile of the change got no live tile
     // (there were too many).
     bool refresh_live_tiles(const Box& changed, const LiveTileRenderer& renderer);
+    // The keys of the visible tiles at the frame level, which live tiles of a stroke take, the
+    // nearest to the picture point first, at most live_tile_limit: what a stroke begun there
+    // may reach first.
+    std::vector<TileKey> live_keys_near(Point picture_point) const;
     // The stroke is committed under `generation`: its live tiles give way once the cache holds
     // their keys at that generation.
     void seal_live_tiles(std::uint64_t generation);

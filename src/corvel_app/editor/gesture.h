@@ -4,6 +4,7 @@
 // nothing in the document changes until the release commits.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -34,11 +35,16 @@ struct PicturePoint {
 // A stroke the canvas shows at its own level first: the moves place dabs here and lay them on
 // the canvas's live tiles, while the full-size mask and pixels of every dab placed since the
 // last such work are made behind, one pass for them all. On its end the work behind is waited
-// for and the live tiles are dropped unless the stroke sealed them.
+// for and the live tiles are dropped unless the stroke sealed them. The live tiles hold the
+// paint's colour (paint over the whole picture) or the picture as full coverage would change
+// it, drawn from the shown level's reduced layers (canvas/view/stroke_overlay.h).
 struct ShownFirst {
     ShownFirst(raster::BrushStroke placer, std::array<std::uint8_t, 3> paint_bgr,
                canvas::view::TileCanvas* const* canvas)
         : placer(std::move(placer)), overlay(paint_bgr), canvas(canvas) {}
+    ShownFirst(raster::BrushStroke placer, canvas::view::CoveredRenderer covered,
+               canvas::view::TileCanvas* const* canvas)
+        : placer(std::move(placer)), overlay(std::move(covered)), canvas(canvas) {}
     ShownFirst(const ShownFirst&) = delete;
     ShownFirst& operator=(const ShownFirst&) = delete;
     ~ShownFirst();
@@ -52,6 +58,8 @@ struct ShownFirst {
     std::future<void> behind;                  // the full-size work under way
     bool shown = true;  // false once the live tiles could not hold the stroke
     bool sealed = false;
+    // Started once the press is shown: makes the covered pictures of the tiles around it.
+    std::function<void()> ahead;
 };
 
 // One stroke of a painting tool: the brush engine's state over a working copy of the document.
