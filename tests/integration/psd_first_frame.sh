@@ -25,36 +25,21 @@ limit=${PSD_FIRST_FRAME_LIMIT:-150}
 
 pic=$work/layers.psd
 python3 - "$pic" <<'PY'
-import os, struct, sys
+import os, sys
+from layered_psd import LayeredPsd, raw_plane
 W, H, LW, LH, N = 3000, 2000, 1000, 800, 30
 blue, orange = (30, 110, 220), (230, 120, 30)
-def be(fmt, *v): return struct.pack(">" + fmt, *v)
-records, data = [], []
-def layer(name, top, left, planes):
-    rec = be("iiii", top, left, top + LH, left + LW) + be("H", 4)
-    for cid, plane in zip((0, 1, 2, -1), planes):
-        rec += be("hI", cid, 2 + len(plane))
-        data.append(be("H", 0) + plane)  # raw samples
-    pas = bytes([len(name)]) + name.encode()
-    pas += b"\0" * ((4 - len(pas) % 4) % 4)
-    extra = be("I", 0) + be("I", 0) + pas
-    rec += b"8BIMnorm" + bytes([255, 0, 0, 0]) + be("I", len(extra)) + extra
-    records.append(rec)
+psd = LayeredPsd()
 for i in range(N):
     # Noise of a different tone in each layer, like photos stacked.
     tone = bytes(min(255, 60 + 4 * i + (b & 63)) for b in range(256))
-    planes = [os.urandom(LW * LH).translate(tone) for _ in range(3)]
-    layer(f"Photo {i + 1}", 37 * i % (H - LH), 53 * i % (W - LW), planes + [b"\xff" * (LW * LH)])
+    planes = [raw_plane(os.urandom(LW * LH).translate(tone)) for _ in range(3)]
+    psd.layer(f"Photo {i + 1}", 37 * i % (H - LH), 53 * i % (W - LW), LH, LW,
+              planes + [raw_plane(b"\xff" * (LW * LH))])
 half = LW // 2
-top_planes = [(bytes([blue[c]]) * half + bytes([orange[c]]) * (LW - half)) * LH for c in range(3)]
-layer("Top", (H - LH) // 2, (W - LW) // 2, top_planes + [b"\xff" * (LW * LH)])
-info = be("h", len(records)) + b"".join(records) + b"".join(data)
-if len(info) % 2: info += b"\0"
-section = be("I", len(info)) + info + be("I", 0)
-out = b"8BPS" + be("H", 1) + b"\0" * 6 + be("HIIHH", 3, H, W, 8, 3) + be("I", 0) + be("I", 0)
-out += be("I", len(section)) + section
-out += be("H", 0) + b"\x80" * (W * H * 3)
-open(sys.argv[1], "wb").write(out)
+top = [raw_plane((bytes([blue[c]]) * half + bytes([orange[c]]) * (LW - half)) * LH) for c in range(3)]
+psd.layer("Top", (H - LH) // 2, (W - LW) // 2, LH, LW, top + [raw_plane(b"\xff" * (LW * LH))])
+psd.write(sys.argv[1], W, H)
 PY
 
 # Prints "blue_left blue_right orange_left orange_right rows" of the top layer on the canvas, in
@@ -126,16 +111,10 @@ if [ "${PSD_FIRST_FRAME_PHOTO:-0}" = 1 ]; then
   program_home
   photo=$work/photo-layers.psd
   python3 - "$photo" <<'PY'
-import math, os, struct, sys
+import math, os, sys
+from layered_psd import LayeredPsd, packbits_plane
 W, H, LW, LH, N = 4000, 3000, 1200, 900, 99
 blue, orange = (30, 110, 220), (230, 120, 30)
-def be(fmt, *v): return struct.pack(">" + fmt, *v)
-def packbits(row):
-    # Literal runs only, as a photo's rows nearly are.
-    return b"".join(bytes([len(c) - 1]) + c for c in (row[i:i + 128] for i in range(0, len(row), 128)))
-def plane(rows):
-    packed = [packbits(r) for r in rows]
-    return be("H", 1) + b"".join(be("H", len(p)) for p in packed) + b"".join(packed)
 # Tone tables: noise of 32 levels over a base that ramps down the rows and jumps at edges.
 tables = [bytes(min(255, base + (b & 31)) for b in range(256)) for base in range(0, 224, 4)]
 seg = 150
@@ -165,30 +144,16 @@ def alpha_rows(seed):
             parts.append(r[x:x + seg].translate(tables[max(0, min(len(tables) - 1, wave // 4))]))
         out.append(b"".join(parts))
     return out
-records, data = [], []
-def layer(name, top, left, planes):
-    rec = be("iiii", top, left, top + LH, left + LW) + be("H", 4)
-    for cid, p in zip((0, 1, 2, -1), planes):
-        rec += be("hI", cid, len(p))
-        data.append(p)
-    pas = bytes([len(name)]) + name.encode()
-    pas += b"\0" * ((4 - len(pas) % 4) % 4)
-    extra = be("I", 0) + be("I", 0) + pas
-    rec += b"8BIMnorm" + bytes([255, 0, 0, 0]) + be("I", len(extra)) + extra
-    records.append(rec)
+psd = LayeredPsd()
 for i in range(N):
-    planes = [plane(colour_rows(i * 4 + c)) for c in range(3)] + [plane(alpha_rows(i * 4 + 3))]
-    layer(f"Photo {i + 1}", (i * 53) % (H - LH + 1), (i * 37) % (W - LW + 1), planes)
+    planes = [packbits_plane(colour_rows(i * 4 + c)) for c in range(3)]
+    psd.layer(f"Photo {i + 1}", (i * 53) % (H - LH + 1), (i * 37) % (W - LW + 1), LH, LW,
+              planes + [packbits_plane(alpha_rows(i * 4 + 3))])
 half = LW // 2
-top = [plane([bytes([blue[c]]) * half + bytes([orange[c]]) * (LW - half)] * LH) for c in range(3)]
-layer("Top", (H - LH) // 2, (W - LW) // 2, top + [plane([b"\xff" * LW] * LH)])
-info = be("h", -len(records)) + b"".join(records) + b"".join(data)
-if len(info) % 2: info += b"\0"
-section = be("I", len(info)) + info + be("I", 0)
-with open(sys.argv[1], "wb") as f:
-    f.write(b"8BPS" + be("H", 1) + b"\0" * 6 + be("HIIHH", 4, H, W, 8, 3) + be("I", 0) + be("I", 0))
-    f.write(be("I", len(section)) + section)
-    f.write(be("H", 0) + b"\x80" * (W * H * 4))
+top = [packbits_plane([bytes([blue[c]]) * half + bytes([orange[c]]) * (LW - half)] * LH)
+       for c in range(3)]
+psd.layer("Top", (H - LH) // 2, (W - LW) // 2, LH, LW, top + [packbits_plane([b"\xff" * LW] * LH)])
+psd.write(sys.argv[1], W, H, merged_alpha=True)
 PY
   # The screen is read back as fast as it goes from the start, and the reads are looked at
   # afterwards, so that the first showing is seen to within one read (70-90 ms) rather than one
