@@ -6,8 +6,10 @@
 // (first_paint_ms) and to the first complete frame (picture_ms), with the peak resident memory
 // the open added (peak_extra_MiB, malloc's kept memory given back first). Beside it in the same
 // run: the program's read of the same file alone, as the open task runs it (read_ms), and a bare
-// update() and paint of the same window (bare_ms). The fastest of the runs of each; the peak of
-// the first run, before any earlier open's memory could hide in the allocator.
+// update() and paint of the same window (bare_ms). The median and the slowest of the runs of each
+// (first_paint_ms, picture_ms: the median; *_max_ms: the slowest); the peaks of the first run,
+// before any earlier open's memory could hide in the allocator: what the open added
+// (peak_extra_MiB) and the whole process's (peak_MiB, the figure to set beside another program's).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -22,9 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/canvas_area.h"
@@ -71,8 +73,13 @@ struct Window : bench_support::EditorWindow {
 
 struct Open {
     double first_paint = -1, picture = -1;  // ms; -1 when never seen
-    double peak_extra_mib = -1;
+    double peak_extra_mib = -1, peak_mib = -1;
 };
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
 
 // Opens `path` as the user does and runs the event loop until the canvas has painted the new
 // tab once (first paint) and then completely (the picture), at most `limit_s` seconds.
@@ -105,6 +112,7 @@ Open open_to_picture(Window& w, const std::string& path, double limit_s = 120) {
     }
     const std::uint64_t peak = bench_support::peak_resident_kib();
     o.peak_extra_mib = peak > before ? double(peak - before) / 1024 : 0;
+    o.peak_mib = double(peak) / 1024;
     return o;
 }
 
@@ -138,18 +146,21 @@ void BM_Psd100PhotoLayersToFirstFrame(benchmark::State& state) {
             .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     }
     Window w;
-    constexpr double none = std::numeric_limits<double>::max();
-    double first = none, picture = none, read = none, bare = none, peak = -1;
+    std::vector<double> firsts, pictures, reads, bares;
+    double peak = -1, peak_whole = -1;
     for (auto _ : state) {
         const Open o = open_to_picture(w, path);
         if (o.picture < 0) {
             state.SkipWithError("the picture was never shown");
             break;
         }
-        if (peak < 0) peak = o.peak_extra_mib;
-        first = std::min(first, o.first_paint);
-        picture = std::min(picture, o.picture);
-        bare = std::min(bare, bare_paint_ms(w));
+        if (peak < 0) {
+            peak = o.peak_extra_mib;
+            peak_whole = o.peak_mib;
+        }
+        firsts.push_back(o.first_paint);
+        pictures.push_back(o.picture);
+        bares.push_back(bare_paint_ms(w));
         w.editor().close_document_tab(w.editor().tabs.size() - 1);
         QTest::qWait(200);
         malloc_trim(0);
@@ -158,27 +169,35 @@ void BM_Psd100PhotoLayersToFirstFrame(benchmark::State& state) {
             state.SkipWithError("the file did not read");
             break;
         }
-        read = std::min(read, r);
+        reads.push_back(r);
         malloc_trim(0);
     }
     std::filesystem::remove(path);
-    if (picture == none) return;
+    if (pictures.empty()) return;
+    const double first = median(firsts), picture = median(pictures), read = median(reads),
+                 bare = median(bares);
+    const double first_max = *std::max_element(firsts.begin(), firsts.end());
+    const double picture_max = *std::max_element(pictures.begin(), pictures.end());
     state.counters["first_paint_ms"] = first;
+    state.counters["first_paint_max_ms"] = first_max;
     state.counters["picture_ms"] = picture;
+    state.counters["picture_max_ms"] = picture_max;
     state.counters["read_ms"] = read;
     state.counters["bare_ms"] = bare;
     state.counters["picture_over_read"] = picture / read;
     state.counters["peak_extra_MiB"] = peak;
+    state.counters["peak_MiB"] = peak_whole;
     state.counters["cores"] = double(std::thread::hardware_concurrency());
     std::printf(
-        "100-layer photo-like PSD: first paint %.0f ms, picture %.0f ms (goal: at most 1000), "
-        "the read alone %.0f ms, bare repaint %.1f ms; peak +%.0f MiB\n",
-        first, picture, read, bare, peak);
+        "100-layer photo-like PSD, median / slowest of %zu: first paint %.0f / %.0f ms, picture "
+        "%.0f / %.0f ms (goal: at most 1000), the read alone %.0f ms, bare repaint %.1f ms; peak "
+        "+%.0f MiB, the whole process %.0f MiB (GIMP 2.10: 787-846 MiB)\n",
+        pictures.size(), first, first_max, picture, picture_max, read, bare, peak, peak_whole);
     std::fflush(stdout);
 }
 BENCHMARK(BM_Psd100PhotoLayersToFirstFrame)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseRealTime();
 
 }  // namespace

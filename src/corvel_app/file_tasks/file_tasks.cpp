@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "corvel_app/file_tasks/file_bytes.h"
 #include "picture_io/open/open.h"
 #include "psd/writer_document.h"
 #include "psd/writer_sink.h"
@@ -130,47 +131,35 @@ common::Result<OpenedDocument, picture_io::PictureOpenError> read_document_file(
     // Again, of the file actually opened.
     if (::fstat(fd, &st) != 0) return fail(Kind::unreadable, std::strerror(errno));
     if (auto e = check(st)) return common::err(std::move(*e));
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(std::size_t(st.st_size > 0 ? st.st_size : 0));
-    } catch (const std::bad_alloc&) {
-        return fail(Kind::too_large);
-    }
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(Kind::unreadable, std::strerror(errno));
-        if (n == 0) break;  // shorter than its size said: what is there is the file
-        have += std::size_t(n);
-    }
-    bytes.resize(have);
+    // The file is read in one piece.
+    std::optional<FileBytes> bytes =
+        FileBytes::with_room(std::size_t(st.st_size > 0 ? st.st_size : 0));
+    if (!bytes) return fail(Kind::too_large);
+    auto read = read_in_pieces(fd, bytes->free_room(), bytes->room());
+    if (!read) return fail(Kind::unreadable, std::strerror(read.error()));
+    bytes->keep(*read);  // shorter than its size said: what is there is the file
     // A file that grew meanwhile is read on in small steps, never past the limit.
-    for (;;) {
+    for (off_t at = off_t(bytes->size());;) {
         std::uint8_t more[65536];
-        ssize_t n = ::read(fd, more, sizeof more);
+        ssize_t n = ::pread(fd, more, sizeof more, at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(Kind::unreadable, std::strerror(errno));
         if (n == 0) break;
-        if (bytes.size() + std::size_t(n) > max_openable_file_bytes) return fail(Kind::too_large);
-        bytes.insert(bytes.end(), more, more + n);
+        if (bytes->size() + std::size_t(n) > max_openable_file_bytes) return fail(Kind::too_large);
+        if (!bytes->append(more, std::size_t(n))) return fail(Kind::too_large);
+        at += n;
     }
 
     try {
-        // The file is read in one piece; the pages of the layers already decoded go back to
-        // the system while the rest decode, so a layered file and its layers are not both held.
+        // The pages of the layers already decoded go back to the system while the rest decode,
+        // so a layered file and its layers are not both held.
         const auto give_back = [&bytes](std::span<const std::uint8_t> done) {
-            const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-            const auto lo = (std::uintptr_t(done.data()) + page - 1) / page * page;
-            const auto hi = (std::uintptr_t(done.data() + done.size())) / page * page;
-            const auto own = std::uintptr_t(bytes.data());
-            if (hi > lo && lo >= own && hi <= own + bytes.size())
-                ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
+            bytes->give_back(done);
         };
         auto doc = picture_io::open::decode_picture_bytes(
-            bytes, *ext, std::move(pool), raster::DecodeLimits::opening(), give_back);
+            bytes->bytes(), *ext, std::move(pool), raster::DecodeLimits::opening(), give_back);
         if (!doc) return common::err(std::move(doc).error());
-        bytes = {};
+        bytes.reset();
 
         OpenedDocument out{std::move(*doc), path.filename().string(), path, std::nullopt,
                            *ext != "psd" && *ext != "psb"};
