@@ -50,7 +50,8 @@ class SheetPreview {
     // `hold`, once the hold releases it). Without `quick` this is the request above. Behind a
     // first look the full run yields the processors to the window, unless `full_run_yields` is
     // false: a run as cheap as an 8-bit table adjustment is what the user waits for next, and
-    // at the lowest priority a loaded machine would keep it back for seconds.
+    // at the lowest priority a loaded machine would keep it back for seconds; such a run waits
+    // for no pause either, only for the first look on screen.
     void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
                  StepOperation quick, OnReady on_quick, Hold hold = nullptr,
                  bool full_run_yields = true);
