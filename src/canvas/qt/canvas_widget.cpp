@@ -106,7 +106,7 @@ void CanvasWidget::update_picture_area(const view::Box& picture) {
 }
 
 void CanvasWidget::results_arrived() {
-    if (canvas_.take_results()) update();
+    if (canvas_.take_results_shown()) update();
 }
 
 void CanvasWidget::write_bounds() {
