@@ -103,11 +103,7 @@ std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     // A tile whose level tiles are made only resamples them: it takes no turn, so a frame that
     // refills it never waits behind the tiles that composite the picture anew.
     const bool cheap = ready(request);
-    // A request cancelled while it waits for its turn gives its render thread back at once: a
-    // new picture's first look wants those threads beside the UI thread.
-    if (!cheap)
-        while (!render_turns.try_acquire_for(std::chrono::milliseconds(1)))
-            if (cancelled && cancelled()) return std::nullopt;
+    if (!cheap) render_turns.acquire();
     struct Turn {
         bool held;
         ~Turn() {
