@@ -121,9 +121,9 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
     // A full run that takes less than the pause costs less than waiting for it: the pause is
     // as long as the latest full run took, at most `pause`, and a drag of a cheap setting
     // computes a result a step while an expensive one still computes one when it rests.
-    // A cheap run behind a first look waits for no pause: it starts once the look is on screen,
-    // and a newer request before then keeps it from starting at all, so a drag still computes
-    // no more full results than it shows first looks.
+    // A cheap run behind a first look waits for no pause: it starts once the look is worked (and
+    // held back, with a hold, until it is on screen); a newer request before then keeps it from
+    // starting at all, so a drag still computes no more full results than it makes first looks.
     const auto wait = quick && !full_run_yields
                           ? std::chrono::milliseconds(0)
                           : std::min<std::chrono::milliseconds>(
