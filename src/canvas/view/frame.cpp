@@ -274,8 +274,10 @@ bool TileCanvas::take_results_shown() {
         for (const TileResult& r : got) shown = shown || visible.count(r.key) != 0;
     }
     for (TileResult& r : got) handle_tile_result(std::move(r));
-    // The ring around the view and the coarser level fill behind the screen, a tile at a time.
-    if (!shown) issue_requests(last_order_);
+    // Once the view is whole, the ring around it and the coarser level fill behind the screen,
+    // a burst at a time. Before that the next frame hands out the requests: ring tiles asked for
+    // sooner would only take render turns from the visible tiles still on their way.
+    if (!shown && last_complete_) issue_requests(last_order_);
     return shown;
 }
 

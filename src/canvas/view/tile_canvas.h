@@ -181,8 +181,8 @@ class TileCanvas {
     bool take_results();
     // The same between frames, for the window: true when the next frame would draw one of the
     // results (a tile the last frame showed, or any tile while the last frame drew tiles of other
-    // levels standing in). Otherwise the requests the last frame could not hand out yet go out
-    // now, and the screen, showing nothing new, needs no paint.
+    // levels standing in). Otherwise the screen, showing nothing new, needs no paint, and when
+    // the last frame was complete the requests it could not hand out yet go out now.
     bool take_results_shown();
 
     // Stroke tiles rendered now for the picture rectangle that a stroke has just changed;
