@@ -267,17 +267,18 @@ bool TileCanvas::take_results() {
 bool TileCanvas::take_results_shown() {
     std::vector<TileResult> got = results->take_all();
     if (got.empty()) return false;
-    bool shown = !last_covered_ || last_generation_ != content_generation;
+    // While the view is not whole every result repaints: a tile rendered off screen may have
+    // made the level tiles a visible one needs, which the frame's refill then finishes at once.
+    bool shown = !last_complete_ || !last_covered_ || last_generation_ != content_generation;
     if (!shown) {
         std::unordered_set<TileKey, TileKeyHash> visible(
             last_order_.begin(), last_order_.begin() + std::ptrdiff_t(last_visible_));
         for (const TileResult& r : got) shown = shown || visible.count(r.key) != 0;
     }
     for (TileResult& r : got) handle_tile_result(std::move(r));
-    // Once the view is whole, the ring around it and the coarser level fill behind the screen,
-    // a burst at a time. Before that the next frame hands out the requests: ring tiles asked for
-    // sooner would only take render turns from the visible tiles still on their way.
-    if (!shown && last_complete_) issue_requests(last_order_);
+    // The view is whole: the ring around it and the coarser level fill behind the screen, a
+    // burst at a time.
+    if (!shown) issue_requests(last_order_);
     return shown;
 }
 

@@ -179,10 +179,10 @@ class TileCanvas {
     void handle_tile_result(TileResult result);
     // Handles every result already waiting; true when there was one.
     bool take_results();
-    // The same between frames, for the window: true when the next frame would draw one of the
-    // results (a tile the last frame showed, or any tile while the last frame drew tiles of other
-    // levels standing in). Otherwise the screen, showing nothing new, needs no paint, and when
-    // the last frame was complete the requests it could not hand out yet go out now.
+    // The same between frames, for the window: true unless the last frame was complete and
+    // drew none of the results (the ring around the view, the coarser level). Then the screen,
+    // showing nothing new, needs no paint, and the requests that frame could not hand out yet
+    // go out now.
     bool take_results_shown();
 
     // Stroke tiles rendered now for the picture rectangle that a stroke has just changed;
