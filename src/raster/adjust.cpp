@@ -181,6 +181,16 @@ Lut sample_curve_lut(const CurveSpline& s) {
 CompiledAdjustment compile_adjustment(const Adjustment& a, ColourMode mode) {
     CompiledAdjustment c;
     c.adjustment = a;
+    if (const auto* hs = std::get_if<adj::HueSaturation>(&a)) {
+        // The plan keeps a reference to its settings: both live in one block it shares.
+        struct Owned {
+            explicit Owned(const adj::HueSaturation& s) : settings(s), plan(settings) {}
+            adj::HueSaturation settings;
+            detail::HueSaturationPlan plan;
+        };
+        auto owned = std::make_shared<const Owned>(*hs);
+        c.hue_saturation = std::shared_ptr<const detail::HueSaturationPlan>(owned, &owned->plan);
+    }
     const unsigned cc = colour_channels(mode);
     std::visit(
         [&](const auto& k) {
@@ -227,6 +237,7 @@ void apply_compiled_adjustment(float* values, unsigned n, const CompiledAdjustme
                                ColourMode mode) {
     if (c.master) return lut_pixel(c, values, n);
     if (n < colour_channels(mode)) return;
+    if (c.hue_saturation) return formula_pixel(*c.hue_saturation, c, values, mode);
     std::visit(
         [&](const auto& k) {
             if constexpr (!table_driven<std::decay_t<decltype(k)>>)

@@ -35,6 +35,9 @@ struct CompiledAdjustment {
     bool master_on_all = true;         // clear: the master applies to the first channel only
     std::optional<Lut> grey_response;  // black of cmyk documents, formula kinds only
     records::Adjustment adjustment;
+    // Hue/saturation's plan, worked out once for every pixel of the pass; it owns the settings
+    // it reads, so a copy of the compiled adjustment may outlive this one.
+    std::shared_ptr<const detail::HueSaturationPlan> hue_saturation;
 };
 
 // A natural cubic spline through the points in their stored order (second derivatives).

@@ -311,6 +311,56 @@ TEST(TileResults, OneNotificationPerBurst) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST(TileResults, OnlyTilesTheScreenDrawsAskForAPaintAndTheRingFillsBehind) {
+    // 512 x 256 at 100 %: two visible tiles, a ring of ten and one coarser tile, two requests in
+    // flight at a time.
+    TileCanvas c = view_of(512, 256);
+    auto source = std::make_shared<FakeSource>();
+    c.source = source;
+    FakePool pool;
+    pool.attach(c, 1);
+    *c.bounds = CanvasBounds{0, 0, 512, 256};
+    c.prepare_frame(1, at_ms(0));
+    pool.run_all();
+    EXPECT_TRUE(c.take_results_shown()) << "the visible tiles the frame waits for";
+    c.prepare_frame(1, at_ms(1));
+    ASSERT_TRUE(c.last_frame_complete());
+    // The ring comes back two tiles at a time with no frame in between; each burst sends the
+    // next requests itself.
+    int bursts = 0;
+    for (; !pool.jobs.empty() && bursts < 20; ++bursts) {
+        pool.run_all();
+        EXPECT_FALSE(c.take_results_shown()) << "burst " << bursts << " is not on screen";
+    }
+    EXPECT_EQ(bursts, 6) << "11 tiles, two a burst";
+    EXPECT_EQ(c.cache.size(), 13u);
+    EXPECT_TRUE(c.pending.empty());
+    EXPECT_FALSE(c.take_results_shown()) << "nothing came";
+    // A new picture: its visible tiles are on screen again.
+    c.set_source({0, 0, 4000, 3000}, source, 2, std::nullopt);
+    c.prepare_frame(1, at_ms(2));
+    pool.run_all();
+    EXPECT_TRUE(c.take_results_shown());
+}
+
+TEST(CanvasFrame, TilesOfTheFramesLevelWaitingForTheirNewPictureCoverTheView) {
+    // The picture before a change stands until its tiles' new pictures come; the coarser tile
+    // cached would lie wholly under them.
+    TileCanvas c = view_of(256, 256);
+    c.source = std::make_shared<FakeSource>();
+    FakePool pool;
+    pool.attach(c, 100);
+    *c.bounds = CanvasBounds{0, 0, 256, 256};
+    c.handle_tile_result(result_for({0, 0, 0, 0}, 0, 1));
+    c.handle_tile_result(result_for({0, -1, 0, 0}, 0, 1));
+    c.set_source({0, 0, 256, 256}, c.source, 2, std::nullopt);
+    CanvasFrame f = c.prepare_frame(1, at_ms(0));
+    EXPECT_FALSE(c.last_frame_complete());
+    ASSERT_EQ(f.draws.size(), 1u) << "the frame's own tile, of the picture before, alone";
+    EXPECT_EQ(f.draws[0].rect, (Box{0, 0, 256, 256}));
+    EXPECT_EQ(f.newest_generation, 1u);
+}
+
 TEST(TileImages, ShortOrOversizedBuffersBecomeTransparentStandIns) {
     struct Case {
         std::size_t bytes;

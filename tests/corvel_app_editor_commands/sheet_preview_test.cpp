@@ -130,6 +130,47 @@ TEST(SheetPreview, TheFullRunBehindAFirstLookYieldsToTheWindow) {
     }
 }
 
+TEST(SheetPreview, ACheapFullRunBehindAFirstLookStartsOnceTheLookIsShownWithoutThePause) {
+    // A run as cheap as an 8-bit table adjustment is what the user waits for next: it starts as
+    // soon as the first look is on screen. One that yields still waits for the pause.
+    for (const bool cheap : {true, false}) {
+        SCOPED_TRACE(cheap);
+        Fixture f;
+        auto quick_runs = std::make_shared<int>(0);
+        std::function<void()> shown_release;
+        f.preview.request(
+            snapshot(), counting(f.runs),
+            [&](const PreviewResult& r) { f.shown.push_back(r.request); }, counting(quick_runs),
+            [](const PreviewResult&) {},
+            [&](std::function<void()> release) { shown_release = std::move(release); }, !cheap);
+        f.exec.advance(0ms);
+        ASSERT_EQ(f.exec.back.size(), 1u) << "the first look starts at once";
+        f.exec.run_background();
+        f.exec.run_foreground();
+        ASSERT_TRUE(shown_release);
+        EXPECT_TRUE(f.exec.back.empty()) << "the full run waits for the look on screen";
+        shown_release();
+        f.exec.advance(0ms);
+        EXPECT_EQ(f.exec.back.size(), cheap ? 1u : 0u);
+        f.exec.advance(SheetPreview::pause);
+        EXPECT_EQ(f.exec.back.size(), 1u);
+        f.settle();
+        EXPECT_EQ(*f.runs, 1);
+        EXPECT_EQ(f.shown, std::vector<std::uint64_t>{1});
+    }
+    // A newer request before the look is shown keeps the older full run from starting at all.
+    Fixture f;
+    auto quick_runs = std::make_shared<int>(0);
+    for (int i = 0; i < 3; ++i)
+        f.preview.request(
+            snapshot(), counting(f.runs),
+            [&](const PreviewResult& r) { f.shown.push_back(r.request); }, counting(quick_runs),
+            [](const PreviewResult&) {}, nullptr, false);
+    f.settle();
+    EXPECT_EQ(*f.runs, 1);
+    EXPECT_EQ(f.shown, std::vector<std::uint64_t>{3});
+}
+
 TEST(SheetPreview, ApplyWhileWaitingFindsNoResultAndAResetForgetsEverything) {
     Fixture f;
     f.ask();

@@ -83,6 +83,8 @@ after=$(pixel_at "$after_shot" $px $py)
 echo "  the pixel at $px,$py: $before -> $after"
 [ "$(sum_of "$after")" -lt "$(sum_of "$before")" ] || fail "the picture did not darken: $before -> $after"
 tail -n +$((start + 1)) "$record" | awk '$1 == 6 { printf "  key press: first change %.1f ms, settled %.1f ms\n", $2, $3 }'
+tail -n +$((start + 1)) "$record" | awk '$1 == 6 { print $3 }' | sort -n |
+  awk '{ s[NR] = $1 } END { if (NR) printf "  settled: median %.1f ms, max %.1f ms (goal 100)\n", s[int((NR + 1) / 2)], s[NR] }'
 unsettled=$(tail -n +$((start + 1)) "$record" | awk '$1 == 6 && $3 < 0' | wc -l)
 [ "$unsettled" = 0 ] || fail "$unsettled presses never settled"
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"

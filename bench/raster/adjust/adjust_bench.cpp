@@ -87,4 +87,32 @@ KIND(SelectiveColor, (adjust::SelectiveColor{1, {10, -20, 30, 0}}))
 KIND(ReplaceColor, (adjust::ReplaceColor{30, 40, 60, -10, 10}))
 KIND(ShadowsHighlights, (adjust::ShadowsHighlights{40, 30}))
 
+// The per-pixel road tile passes take (one compiled adjustment, one pixel at a time), on one
+// thread over one megapixel, beside a memcpy of the same bytes.
+void BM_HueSaturationPixelByPixel(benchmark::State& state) {
+    constexpr std::size_t n = 1'000'000;
+    const records::Adjustment a =
+        adjust::HueSaturation{30, 20, -10, false, {{{0, 20, 60, 90}, 15, 10, 5}}};
+    const std::vector<float> from = bench_support::noisy_rgba_floats(1000, 1000, 5);
+    std::vector<float> work(from.size());
+    const CompiledAdjustment c = compile_adjustment(a, ColourMode::rgb);
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        std::memcpy(work.data(), from.data(), from.size() * sizeof(float));
+        auto t1 = Clock::now();
+        for (std::size_t i = 0; i < n; ++i)
+            apply_compiled_adjustment(work.data() + i * 4, 3, c, ColourMode::rgb);
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(work.data());
+        base += seconds(t0, t1);
+        ours += seconds(t1, t2);
+    }
+    const double mp = double(n) * double(state.iterations()) / 1e6;
+    state.counters["MPps"] = mp / ours;
+    state.counters["memcpy_MPps"] = mp / base;
+    state.counters["ratio"] = ours / base;
+}
+BENCHMARK(BM_HueSaturationPixelByPixel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

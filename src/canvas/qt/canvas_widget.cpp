@@ -19,6 +19,16 @@
 
 namespace canvas::qt {
 
+namespace {
+
+// Called first thing as the application ends, before its windows, platform and painters go: a
+// render thread that is still making a tile finishes it while Qt is whole, and none starts after.
+void stop_render_pool() {
+    if (pool::RenderPool* p = pool::canvas_render_pool()) p->stop();
+}
+
+}  // namespace
+
 CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -29,6 +39,13 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
     static const bool painter_ready =
         !resampled_tile(QImage(2, 2, QImage::Format_ARGB32_Premultiplied), QSize(1, 1)).isNull();
     (void)painter_ready;
+    if (use_pool && QCoreApplication::instance()) {
+        static const bool stops_with_the_application = [] {
+            qAddPostRoutine(stop_render_pool);
+            return true;
+        }();
+        (void)stops_with_the_application;
+    }
     if (use_pool)
         if (pool::RenderPool* p = pool::canvas_render_pool())
             canvas_.use_pool([p](std::function<void()> job) { p->post(std::move(job)); },
@@ -89,7 +106,7 @@ void CanvasWidget::update_picture_area(const view::Box& picture) {
 }
 
 void CanvasWidget::results_arrived() {
-    if (canvas_.take_results()) update();
+    if (canvas_.take_results_shown()) update();
 }
 
 void CanvasWidget::write_bounds() {

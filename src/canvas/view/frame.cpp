@@ -264,6 +264,24 @@ bool TileCanvas::take_results() {
     return !got.empty();
 }
 
+bool TileCanvas::take_results_shown() {
+    std::vector<TileResult> got = results->take_all();
+    if (got.empty()) return false;
+    // While the view is not whole every result repaints: a tile rendered off screen may have
+    // made the level tiles a visible one needs, which the frame's refill then finishes at once.
+    bool shown = !last_complete_ || !last_covered_ || last_generation_ != content_generation;
+    if (!shown) {
+        std::unordered_set<TileKey, TileKeyHash> visible(
+            last_order_.begin(), last_order_.begin() + std::ptrdiff_t(last_visible_));
+        for (const TileResult& r : got) shown = shown || visible.count(r.key) != 0;
+    }
+    for (TileResult& r : got) handle_tile_result(std::move(r));
+    // The view is whole: the ring around it and the coarser level fill behind the screen, a
+    // burst at a time.
+    if (!shown) issue_requests(last_order_);
+    return shown;
+}
+
 std::int32_t TileCanvas::frame_level() const {
     const double l = std::ceil(std::log2(view.transform.zoom * view.scale_factor) - 0.01);
     if (std::isnan(l)) return 0;
@@ -432,24 +450,26 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     std::size_t visible_count = 0;
     std::vector<TileKey> order = tile_order(level, visible_count);
 
-    auto all_current = [&] {
+    auto not_current = [&] {
+        std::size_t n = 0;
         for (std::size_t i = 0; i < visible_count; ++i) {
             auto it = cache.find(order[i]);
-            if (it == cache.end() || it->second.generation != content_generation ||
-                it->second.provisional)
-                return false;
+            n += it == cache.end() || it->second.generation != content_generation ||
+                 it->second.provisional;
         }
-        return true;
+        return n;
     };
-    bool complete = all_current();
+    const std::size_t wanted_before = not_current();
+    bool complete = wanted_before == 0;
     // Cancelled first, so that the pool's threads are free to help with the refill.
     cancel_unwanted_requests(order);
     // A switched-back tab, a turned view or a dismissed preview whose pictures the source holds
     // already is shown whole in this very frame, never as the backdrop or the old tiles.
     auto began = std::chrono::steady_clock::now();
     if (!complete && refill_ready_tiles(order.data(), visible_count)) {
-        complete = all_current();
-        if (on_step) on_step("refill", began, visible_count);
+        const std::size_t wanted = not_current();
+        complete = wanted == 0;
+        if (on_step) on_step("refill", began, wanted_before - wanted);
     }
     // A change of the whole picture shows in this frame at the level it is seen, while its
     // full-resolution tiles are asked for below.
@@ -460,13 +480,13 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     if (on_step && pending.size() > asked) on_step("requests", began, pending.size() - asked);
 
     std::vector<TileDraw>& draws = frame.draws;
-    // Every visible tile drawn from the current picture (first looks among them) covers the
-    // view: nothing needs drawing under it.
+    // Every visible tile with a picture at this level, current or not yet (first looks, the
+    // picture before a change), covers the view: a tile of another level drawn under it would
+    // never be seen, and a screenful of them drawn scaled costs more than the frame.
     bool covered = true;
     for (std::size_t i = 0; i < visible_count && covered; ++i) {
         auto it = cache.find(order[i]);
-        covered =
-            it != cache.end() && it->second.image && it->second.generation == content_generation;
+        covered = it != cache.end() && it->second.image;
     }
     if (!complete && !covered && !cache.empty()) {
         struct Fallback {
@@ -537,10 +557,15 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     for (auto& [key, img] : lives) draws.push_back({tile_rect(key.level, key.col, key.row), img});
     if (!lives.empty()) frame.live_epoch = live_epoch;
 
+    if (on_step && !complete)
+        on_step("incomplete", std::chrono::steady_clock::now(), not_current());
     // Images leave here: Qt frees an image's pixels when the last QImage goes, so releasing
     // them is dropping the references on the UI thread.
     retired.clear();
     last_order_ = std::move(order);
+    last_visible_ = visible_count;
+    last_covered_ = covered;
+    last_generation_ = content_generation;
     last_complete_ = complete;
     ++frames_;
     frame.bounds = bounds;

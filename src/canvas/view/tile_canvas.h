@@ -179,6 +179,11 @@ class TileCanvas {
     void handle_tile_result(TileResult result);
     // Handles every result already waiting; true when there was one.
     bool take_results();
+    // The same between frames, for the window: true unless the last frame was complete and
+    // drew none of the results (the ring around the view, the coarser level). Then the screen,
+    // showing nothing new, needs no paint, and the requests that frame could not hand out yet
+    // go out now.
+    bool take_results_shown();
 
     // Stroke tiles rendered now for the picture rectangle that a stroke has just changed;
     // nothing when the change would need more than 64 tiles. With a pool the tiles render side
@@ -242,6 +247,9 @@ class TileCanvas {
     // Runs job(0) .. job(n - 1) on this thread and the pool's, returning when all are done.
     void render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job);
     std::vector<TileKey> last_order_;
+    std::size_t last_visible_ = 0;  // the first keys of last_order_ are the visible ones
+    bool last_covered_ = false;     // the last frame drew no tile of another level
+    std::uint64_t last_generation_ = 0;
     bool last_complete_ = true;
     std::uint64_t frames_ = 0;
 };

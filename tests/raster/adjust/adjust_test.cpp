@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <random>
 
 #include "common/pool.h"
@@ -242,6 +244,49 @@ TEST(AdjustImage, WholeEqualsStitchedFromTilesForEveryKind) {
                 << name;
         }
     }
+}
+
+TEST(AdjustModes, HueSaturationCompiledOnceGivesTheBitsOfItsSettingsPixelByPixel) {
+    // The compiled pass works the settings out once; every pixel must come out as the settings
+    // themselves give it, also through a copy that outlives the compiled original.
+    const adjust::HueSaturation settings[] = {
+        {40, -30, 10, false, {}},
+        {-200, 100, -100, false, {}},
+        {0, 0, 0, false, {{{330, 345, 15, 30}, 20, 30, -10}}},
+        {30, 20, -10, false, {{{0, 20, 60, 90}, 15, 10, 5}, {{90, 90, 90, 90}, -40, -50, 60}}},
+        {200, 60, -20, true, {}},
+        {720, 150, 100, true, {}},
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-0.1f, 1.1f);
+    std::vector<std::array<float, 4>> pixels = {
+        {0, 0, 0, 0}, {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {1, 0, 0, 0.3f}, {NAN, 0.2f, 0, 1}};
+    for (int i = 0; i < 3000; ++i) pixels.push_back({u(rng), u(rng), u(rng), u(rng)});
+    for (ColourMode mode : {ColourMode::rgb, ColourMode::gray, ColourMode::cmyk, ColourMode::lab})
+        for (const adjust::HueSaturation& hs : settings) {
+            auto kept = std::make_unique<CompiledAdjustment>(compile_adjustment(hs, mode));
+            const CompiledAdjustment copy = *kept;
+            kept.reset();
+            const unsigned cc = colour_channels(mode);
+            std::size_t differing = 0;
+            for (const auto& p : pixels) {
+                float got[4] = {p[0], p[1], p[2], p[3]};
+                apply_compiled_adjustment(got, cc, copy, mode);
+                // The pixel through the settings alone, as a one-pixel buffer.
+                FloatBuffer one = FloatBuffer::filled(1, 1, cc, 0.0f);
+                std::copy_n(p.begin(), cc, one.data.begin());
+                if (mode == ColourMode::rgb) {
+                    const Rgb o = detail::apply_formula(hs, Rgb{p[0], p[1], p[2]});
+                    std::copy(o.begin(), o.end(), one.data.begin());
+                } else if (mode == ColourMode::gray) {
+                    one.data[0] = lum(detail::apply_formula(hs, Rgb{p[0], p[0], p[0]}));
+                } else {
+                    apply_adjustment_chunks(one, hs, mode);
+                }
+                if (std::memcmp(got, one.data.data(), cc * sizeof(float)) != 0) ++differing;
+            }
+            EXPECT_EQ(differing, 0u) << "mode " << int(mode) << ", hue " << hs.hue;
+        }
 }
 
 TEST(AdjustModes, HostilePixelsAndSettingsStayHarmless) {

@@ -121,8 +121,13 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
     // A full run that takes less than the pause costs less than waiting for it: the pause is
     // as long as the latest full run took, at most `pause`, and a drag of a cheap setting
     // computes a result a step while an expensive one still computes one when it rests.
-    const auto wait = std::min<std::chrono::milliseconds>(
-        pause, std::chrono::ceil<std::chrono::milliseconds>(s.last_run));
+    // A cheap run behind a first look waits for no pause: it starts once the look is worked (and
+    // held back, with a hold, until it is on screen); a newer request before then keeps it from
+    // starting at all, so a drag still computes no more full results than it makes first looks.
+    const auto wait = quick && !full_run_yields
+                          ? std::chrono::milliseconds(0)
+                          : std::min<std::chrono::milliseconds>(
+                                pause, std::chrono::ceil<std::chrono::milliseconds>(s.last_run));
     s.executor->foreground_after(wait, [weak, number, start_full] {
         auto self = weak.lock();
         if (!self || self->latest != number) return;  // a newer request came within the pause

@@ -2,7 +2,8 @@
 // The live preview of a sheet (filter, adjustment, layer style): every change of its settings
 // asks for a preview, computed off the UI thread on a snapshot of the active tab after a pause of
 // 60 ms, so a slider drag computes nothing until it rests and then exactly one result; once a
-// full run came back quicker than that, the pause is as long as that run took. The last
+// full run came back quicker than that, the pause is as long as that run took, and a run as
+// cheap as a table adjustment's behind its first look waits for none. The last
 // result is kept for Apply, which commits it without computing it again. A request may bring a
 // first look as well: a quick operation (the filter on the picture at the shown mip level) that
 // starts at once, without the pause, and whose result is shown until the full one replaces it;
@@ -50,7 +51,8 @@ class SheetPreview {
     // `hold`, once the hold releases it). Without `quick` this is the request above. Behind a
     // first look the full run yields the processors to the window, unless `full_run_yields` is
     // false: a run as cheap as an 8-bit table adjustment is what the user waits for next, and
-    // at the lowest priority a loaded machine would keep it back for seconds.
+    // at the lowest priority a loaded machine would keep it back for seconds; such a run waits
+    // for no pause either, only for the first look (and the hold, when given).
     void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
                  StepOperation quick, OnReady on_quick, Hold hold = nullptr,
                  bool full_run_yields = true);
