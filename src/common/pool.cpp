@@ -265,9 +265,14 @@ class BehindPool {
         Holds& h = holds();
         std::unique_lock lock(h.mutex);
         for (;;) {
-            h.changed.wait(lock, [&] { return stopping_ || (!h.held() && claimable()); });
+            // Chunks are taken outside the lock: the job found is the one joined.
+            Job* job = nullptr;
+            h.changed.wait(lock, [&] {
+                if (stopping_) return true;
+                job = h.held() ? nullptr : claimable();
+                return job != nullptr;
+            });
             if (stopping_) return;
-            Job* job = claimable();
             ++job->helpers;
             lock.unlock();
             take_chunks(*job, true);

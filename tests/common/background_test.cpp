@@ -274,6 +274,21 @@ TEST(BackgroundParallelWork, NestedAndSideBySideJobsAllFinishWithEveryIndexOnce)
     common::set_worker_count(0);
 }
 
+TEST(BackgroundParallelWork, ManySmallJobsFromManyThreadsEachRunWhole) {
+    // Jobs of two chunks, thousands of them from several threads: a pool thread that finds a
+    // job must join that one, though its starter may take the last chunk at the same moment.
+    std::atomic<long> sum{0};
+    std::vector<std::thread> starters;
+    for (int t = 0; t < 6; ++t)
+        starters.emplace_back([&] {
+            const common::PriorityScope scope(common::Priority::background);
+            for (int k = 0; k < 3000; ++k)
+                common::parallel_for(2, [&](std::size_t i) { sum += long(i) + 1; });
+        });
+    for (std::thread& t : starters) t.join();
+    EXPECT_EQ(sum.load(), 6L * 3000 * 3);
+}
+
 // The interactive roads that hold background work back while they last.
 struct Road {
     const char* name;
