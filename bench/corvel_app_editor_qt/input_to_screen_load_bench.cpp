@@ -17,6 +17,7 @@
 namespace {
 
 using namespace input_bench;
+using namespace corvel_app::editor;
 
 // The child of the load is this program started again: it turns into the load before main.
 const bool busy_child = [] {
@@ -81,14 +82,21 @@ void report_halves(benchmark::State& state, const Halves& h, const bench_support
     std::fflush(stdout);
 }
 
-void levels_step_under_load(benchmark::State& state, bool profile, unsigned per_core = 1) {
+// How the load stands beside the window.
+struct Beside {
+    unsigned per_core = 1;
+    bool own_session = false;  // as a build in another terminal
+    bool navigator = false;    // the window shows the navigator, redrawn after every change
+};
+
+void levels_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
     target->setFocus();
     w.settle();
-    bench_support::BusyThreads load(per_core);
+    bench_support::BusyThreads load(beside.per_core, beside.own_session);
     Halves h;
     if (!alternate(
             state, w, load, [&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, h))
@@ -99,16 +107,26 @@ void levels_step_under_load(benchmark::State& state, bool profile, unsigned per_
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
-void opacity_step_under_load(benchmark::State& state, bool profile, unsigned per_core = 1) {
+void opacity_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    if (beside.navigator) {
+        const commands::Handler* toggle = nullptr;
+        for (const auto& [n, h] : commands::command_handlers())
+            if (n == commands::names::ToggleNavigator) toggle = &h;
+        if (!toggle) return state.SkipWithError("no navigator command");
+        (*toggle)(w.editor(),
+                  commands::Command{std::string(commands::names::ToggleNavigator), std::nullopt});
+        w.settle();
+        if (!find_anywhere("navigator")) return state.SkipWithError("the navigator is not shown");
+    }
     QWidget* slider = find_anywhere("layer-opacity");
     if (!slider || !slider->isVisible()) return state.SkipWithError("no opacity slider shown");
     QWidget* target = track_of(slider);
     if (!target) return state.SkipWithError("the opacity slider has no track");
     target->setFocus();
     w.settle();
-    bench_support::BusyThreads load(per_core);
+    bench_support::BusyThreads load(beside.per_core, beside.own_session);
     Halves h;
     if (!alternate(
             state, w, load, [&] { QTest::keyClick(target, Qt::Key_Left); }, h))
@@ -124,11 +142,20 @@ BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile, true)
 BENCHMARK_CAPTURE(opacity_step_under_load, srgb_profile, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
-// Three busy threads a core: the load of 40 to 50 that builds beside gave on this machine.
-BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile_three_a_core, true, 3)
+// Three busy threads a core: the load of 40 to 50 that builds beside gave on this machine, in the
+// window's session (a build started from the same terminal) and in a session of its own.
+BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile_three_a_core, true, Beside{3})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
-BENCHMARK_CAPTURE(opacity_step_under_load, srgb_profile_three_a_core, true, 3)
+BENCHMARK_CAPTURE(opacity_step_under_load, srgb_profile_three_a_core, true, Beside{3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile_three_a_core_other_session, true,
+                  Beside{3, true})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+// With the navigator shown, every step also redraws the whole picture small, behind.
+BENCHMARK_CAPTURE(opacity_step_under_load, srgb_profile_navigator, true, Beside{1, false, true})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 

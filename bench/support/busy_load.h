@@ -56,8 +56,10 @@ class BusyThreads {
   public:
     static constexpr const char* variable = "LUMARA_BENCH_BUSY_THREADS";
 
-    // `per_core` busy threads for each core.
-    explicit BusyThreads(unsigned per_core = 1) {
+    // `per_core` busy threads for each core. With `own_session` the child starts a session of
+    // its own, as a build in another terminal: the kernel's autogroup then shares the cores
+    // between the two sessions first.
+    explicit BusyThreads(unsigned per_core = 1, bool own_session = false) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency()) * per_core;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
@@ -69,8 +71,12 @@ class BusyThreads {
         envp.push_back(nullptr);
         std::string self = "/proc/self/exe";
         char* argv[] = {self.data(), nullptr};
-        if (::posix_spawn(&pid_, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0)
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        if (own_session) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        if (::posix_spawn(&pid_, "/proc/self/exe", nullptr, &attr, argv, envp.data()) != 0)
             pid_ = -1;
+        posix_spawnattr_destroy(&attr);
         threads_ = pid_ > 0 ? cores : 0;
         // The scheduler spreads them before the first measure.
         ::usleep(300'000);
