@@ -66,26 +66,39 @@ void lower_own_priority(int nice) {
 
 // What holds background work back: interactive roads under way (interactive parallel work in
 // flight and the scopes of InteractiveRoad), and what lets it go at once (someone interactive
-// waiting for it). Both change under `mutex` when a holder may sleep on `changed`.
+// waiting for it). A road's end wakes only threads that sleep until the roads end (`held_back`),
+// so interactive parallel work, which ends many times a frame, wakes nobody otherwise. Each
+// counter is written before the other is read (sequentially consistent), so a sleeper that
+// counted itself in either sees the road ended or is woken.
 struct Holds {
     std::atomic<int> roads{0};
     std::atomic<int> waiting{0};
+    std::atomic<int> held_back{0};
     std::mutex mutex;
-    std::condition_variable changed;
-    bool held() const { return roads.load(std::memory_order_acquire) > 0 && !urgent(); }
-    bool urgent() const { return waiting.load(std::memory_order_acquire) > 0; }
-    void begin_road() { roads.fetch_add(1, std::memory_order_acq_rel); }
+    std::condition_variable changed;   // a job posted, the pool stopping
+    std::condition_variable road_end;  // the roads ended, or someone waits for background work
+    bool held() const { return roads.load() > 0 && !urgent(); }
+    bool urgent() const { return waiting.load() > 0; }
+    void begin_road() { roads.fetch_add(1); }
     void end_road() {
-        if (roads.fetch_sub(1, std::memory_order_acq_rel) == 1) notify();
+        if (roads.fetch_sub(1) == 1 && held_back.load() > 0) wake_held_back();
     }
     void begin_wait() {
-        waiting.fetch_add(1, std::memory_order_acq_rel);
-        notify();
+        waiting.fetch_add(1);
+        if (held_back.load() > 0) wake_held_back();
     }
-    void end_wait() { waiting.fetch_sub(1, std::memory_order_acq_rel); }
-    void notify() {
+    void end_wait() { waiting.fetch_sub(1); }
+    void wake_held_back() {
         std::lock_guard lock(mutex);
-        changed.notify_all();
+        road_end.notify_all();
+    }
+    // Sleeps, `lock` on `mutex`, until no road holds background work, `stop` or `limit` passed.
+    template <class Stop>
+    void sleep_out_roads(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds limit,
+                         Stop stop) {
+        held_back.fetch_add(1);
+        road_end.wait_for(lock, limit, [&] { return stop() || !held(); });
+        held_back.fetch_sub(1);
     }
 };
 
@@ -156,7 +169,7 @@ class TaskQueue {
         Holds& h = holds();
         if (!h.held()) return;
         std::unique_lock lock(h.mutex);
-        h.changed.wait_for(lock, hold_limit, [&] { return !h.held(); });
+        h.sleep_out_roads(lock, hold_limit, [] { return false; });
     }
 
     std::mutex mutex_;
@@ -204,6 +217,7 @@ class BehindPool {
             stopping_ = true;
         }
         holds().changed.notify_all();
+        holds().road_end.notify_all();
         for (auto& w : workers_) w.join();
     }
 
@@ -269,10 +283,15 @@ class BehindPool {
             Job* job = nullptr;
             h.changed.wait(lock, [&] {
                 if (stopping_) return true;
-                job = h.held() ? nullptr : claimable();
+                job = claimable();
                 return job != nullptr;
             });
             if (stopping_) return;
+            if (h.held()) {
+                // The job may be gone by the roads' end: it is looked for again.
+                h.sleep_out_roads(lock, std::chrono::hours(1), [&] { return stopping_; });
+                continue;
+            }
             ++job->helpers;
             lock.unlock();
             take_chunks(*job, true);

@@ -342,6 +342,21 @@ TEST(InteractiveRoad, ABackgroundTaskPostedDuringARoadStartsAfterIt) {
     }
 }
 
+TEST(InteractiveRoad, ATaskItHoldsStartsAtOnceWhenTheWindowWaitsForIt) {
+    // The window waiting for a background task (a journal written now) never waits out a road.
+    const common::InteractiveRoad road;
+    std::atomic<int> done{0};
+    common::spawn_background([&] { ++done; }, common::Priority::background);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(done.load(), 0);
+    const auto asked = std::chrono::steady_clock::now();
+    const common::AwaitingBackground waiting;
+    wait_for(done, 1);
+    EXPECT_EQ(done.load(), 1);
+    // Held, it would have started only at the hold's limit, 0.4 s after it was posted.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(300));
+}
+
 TEST(InteractiveRoad, BackgroundChunksWaitForItUnlessInteractiveWorkWaitsForThem) {
     // During a road the pool's threads take no chunk, so a background job started then runs on
     // its own thread alone; once something interactive waits for background work, the job
