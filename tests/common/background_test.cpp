@@ -289,21 +289,26 @@ TEST(BackgroundParallelWork, ManySmallJobsFromManyThreadsEachRunWhole) {
     EXPECT_EQ(sum.load(), 6L * 3000 * 3);
 }
 
-// The interactive roads that hold background work back while they last.
+// The interactive roads that hold background work back while they last. `run` calls `last`
+// as the last thing inside the road (from each chunk of parallel work).
 struct Road {
     const char* name;
-    std::function<void(std::chrono::milliseconds)> run;  // returns when the road ends
+    std::function<void(std::chrono::milliseconds, const std::function<void()>& last)> run;
 };
 std::vector<Road> roads() {
     return {
         {"a road's scope",
-         [](std::chrono::milliseconds d) {
+         [](std::chrono::milliseconds d, const std::function<void()>& last) {
              const common::InteractiveRoad road;
              std::this_thread::sleep_for(d);
+             last();
          }},
         {"interactive parallel work",
-         [](std::chrono::milliseconds d) {
-             common::parallel_for(4, [&](std::size_t) { std::this_thread::sleep_for(d); });
+         [](std::chrono::milliseconds d, const std::function<void()>& last) {
+             common::parallel_for(4, [&](std::size_t) {
+                 std::this_thread::sleep_for(d);
+                 last();
+             });
          }},
     };
 }
@@ -314,14 +319,17 @@ TEST(InteractiveRoad, ABackgroundTaskPostedDuringARoadStartsAfterIt) {
         SCOPED_TRACE(r.name);
         std::atomic<bool> started{false};
         Clock::time_point began{}, ended{};
+        std::mutex ended_lock;
         std::atomic<int> done{0};
         std::thread road([&] {
-            r.run(std::chrono::milliseconds(150));
-            ended = Clock::now();
+            r.run(std::chrono::milliseconds(150), [&] {
+                std::lock_guard lock(ended_lock);
+                ended = std::max(ended, Clock::now());
+            });
         });
         const auto limit = Clock::now() + std::chrono::seconds(5);
         while (!common::background_held() && Clock::now() < limit) std::this_thread::yield();
-        ASSERT_TRUE(common::background_held());
+        const bool held = common::background_held();
         common::spawn_background(
             [&] {
                 began = Clock::now();
@@ -335,6 +343,7 @@ TEST(InteractiveRoad, ABackgroundTaskPostedDuringARoadStartsAfterIt) {
         wait_for(interactive, 1);
         EXPECT_FALSE(started.load());
         road.join();
+        ASSERT_TRUE(held);
         wait_for(done, 1);
         ASSERT_EQ(done.load(), 1);
         EXPECT_GE(began, ended);
