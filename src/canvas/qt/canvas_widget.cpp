@@ -112,12 +112,13 @@ void CanvasWidget::hideEvent(QHideEvent* e) {
     unfinished_.reset();
 }
 
-// Only the shown tiles in flight on the render pool hold background work back: a frame waiting
-// for a result of background work itself (a preview's full run behind its first look) must not
-// hold that work. A frame that stays unfinished holds nothing back for long.
+// Only a frame waiting for tiles in flight on the render pool holds background work back: not a
+// frame waiting for a result of background work itself (a preview's full run behind its first
+// look, a stroke's full-size end), which must not hold that work, nor the pool's prefetch once the
+// frame is whole. A frame that stays unfinished holds nothing back for long.
 void CanvasWidget::hold_background_while_unfinished() {
     const auto now = std::chrono::steady_clock::now();
-    if (canvas_.pending.empty()) {
+    if (canvas_.last_frame_complete() || canvas_.pending.empty()) {
         unfinished_.reset();
         held_too_long_ = false;
     } else if (!unfinished_ && !held_too_long_) {
