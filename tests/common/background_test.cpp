@@ -4,7 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -183,6 +187,207 @@ TEST(BackgroundQueue, PriorityFollowsTheWorkIntoItsThreadsAndParallelChunks) {
         EXPECT_EQ(common::current_priority(), common::Priority::background);
     }
     EXPECT_EQ(common::current_priority(), common::Priority::interactive);
+}
+
+// The threads and OS priorities that ran a background parallel job's chunks.
+struct Chunks {
+    std::mutex m;
+    std::set<long> threads;
+    int highest_nice = -100, lowest_nice = 100;
+    std::atomic<long> sum{0};
+    void note() {
+        const int nice = own_nice();
+        std::lock_guard lock(m);
+        threads.insert(long(::syscall(SYS_gettid)));
+        highest_nice = std::max(highest_nice, nice);
+        lowest_nice = std::min(lowest_nice, nice);
+    }
+    // Enough chunks, each long enough, for every thread that may join in to take some.
+    void run(std::size_t n = 64) {
+        common::parallel_for(n, [&](std::size_t i) {
+            note();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            sum += long(i);
+        });
+    }
+};
+
+TEST(BackgroundParallelWork, RunsOnThreadsLoweredAtTheOSWhereverItStarts) {
+    // oneTBB's workers run at the process's priority whichever arena they serve: background
+    // pixel work started from a background task, or from any thread marked background, runs on
+    // threads of the lowered priority, the starting thread aside.
+    const int lowered = std::min(19, ::getpriority(PRIO_PROCESS, 0) + common::background_nice);
+    for (const bool from_task : {true, false}) {
+        SCOPED_TRACE(from_task ? "from a background task" : "from a thread marked background");
+        Chunks c;
+        std::atomic<int> done{0};
+        long starter = 0;
+        const auto work = [&] {
+            starter = long(::syscall(SYS_gettid));
+            c.run();
+            ++done;
+        };
+        if (from_task) {
+            common::spawn_background(work, common::Priority::background);
+            wait_for(done, 1);
+        } else {
+            std::thread([&] {
+                const common::PriorityScope scope(common::Priority::background);
+                work();
+            }).join();
+        }
+        ASSERT_EQ(done.load(), 1);
+        EXPECT_EQ(c.sum.load(), 63L * 64 / 2);
+        EXPECT_GT(c.threads.size(), 1u);
+        std::lock_guard lock(c.m);
+        c.threads.erase(starter);
+        for (long tid : c.threads) {
+            EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(tid)), lowered) << "thread " << tid;
+        }
+        if (from_task) {
+            EXPECT_EQ(c.lowest_nice, lowered);
+        }
+    }
+}
+
+TEST(BackgroundParallelWork, NestedAndSideBySideJobsAllFinishWithEveryIndexOnce) {
+    // Background jobs inside background chunks, several at once, at every thread count: no
+    // deadlock, and each index exactly once.
+    for (const std::size_t threads : {std::size_t(1), std::size_t(2), std::size_t(0)}) {
+        SCOPED_TRACE(threads);
+        common::set_worker_count(threads);
+        std::atomic<int> done{0};
+        std::atomic<long> sum{0};
+        for (int t = 0; t < 6; ++t)
+            common::spawn_background(
+                [&] {
+                    common::parallel_for(40, [&](std::size_t i) {
+                        common::parallel_for(50, [&](std::size_t j) { sum += long(i * 50 + j); });
+                    });
+                    ++done;
+                },
+                t % 2 ? common::Priority::background : common::Priority::interactive);
+        wait_for(done, 6);
+        EXPECT_EQ(done.load(), 6);
+        EXPECT_EQ(sum.load(), 6L * 1999 * 2000 / 2);
+    }
+    common::set_worker_count(0);
+}
+
+TEST(BackgroundParallelWork, ManySmallJobsFromManyThreadsEachRunWhole) {
+    // Jobs of two chunks, thousands of them from several threads: a pool thread that finds a
+    // job must join that one, though its starter may take the last chunk at the same moment.
+    std::atomic<long> sum{0};
+    std::vector<std::thread> starters;
+    for (int t = 0; t < 6; ++t)
+        starters.emplace_back([&] {
+            const common::PriorityScope scope(common::Priority::background);
+            for (int k = 0; k < 3000; ++k)
+                common::parallel_for(2, [&](std::size_t i) { sum += long(i) + 1; });
+        });
+    for (std::thread& t : starters) t.join();
+    EXPECT_EQ(sum.load(), 6L * 3000 * 3);
+}
+
+// The interactive roads that hold background work back while they last. `run` calls `last`
+// as the last thing inside the road (from each chunk of parallel work).
+struct Road {
+    const char* name;
+    std::function<void(std::chrono::milliseconds, const std::function<void()>& last)> run;
+};
+std::vector<Road> roads() {
+    return {
+        {"a road's scope",
+         [](std::chrono::milliseconds d, const std::function<void()>& last) {
+             const common::InteractiveRoad road;
+             std::this_thread::sleep_for(d);
+             last();
+         }},
+        {"interactive parallel work",
+         [](std::chrono::milliseconds d, const std::function<void()>& last) {
+             common::parallel_for(4, [&](std::size_t) {
+                 std::this_thread::sleep_for(d);
+                 last();
+             });
+         }},
+    };
+}
+
+TEST(InteractiveRoad, ABackgroundTaskPostedDuringARoadStartsAfterIt) {
+    using Clock = std::chrono::steady_clock;
+    for (const Road& r : roads()) {
+        SCOPED_TRACE(r.name);
+        std::atomic<bool> started{false};
+        Clock::time_point began{}, ended{};
+        std::mutex ended_lock;
+        std::atomic<int> done{0};
+        std::thread road([&] {
+            r.run(std::chrono::milliseconds(150), [&] {
+                std::lock_guard lock(ended_lock);
+                ended = std::max(ended, Clock::now());
+            });
+        });
+        const auto limit = Clock::now() + std::chrono::seconds(5);
+        while (!common::background_held() && Clock::now() < limit) std::this_thread::yield();
+        const bool held = common::background_held();
+        common::spawn_background(
+            [&] {
+                began = Clock::now();
+                started = true;
+                ++done;
+            },
+            common::Priority::background);
+        // An interactive task meanwhile is not held.
+        std::atomic<int> interactive{0};
+        common::spawn_background([&] { ++interactive; });
+        wait_for(interactive, 1);
+        EXPECT_FALSE(started.load());
+        road.join();
+        ASSERT_TRUE(held);
+        wait_for(done, 1);
+        ASSERT_EQ(done.load(), 1);
+        EXPECT_GE(began, ended);
+        EXPECT_FALSE(common::background_held());
+    }
+}
+
+TEST(InteractiveRoad, ATaskItHoldsStartsAtOnceWhenTheWindowWaitsForIt) {
+    // The window waiting for a background task (a journal written now) never waits out a road.
+    const common::InteractiveRoad road;
+    std::atomic<int> done{0};
+    common::spawn_background([&] { ++done; }, common::Priority::background);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(done.load(), 0);
+    const auto asked = std::chrono::steady_clock::now();
+    const common::AwaitingBackground waiting;
+    wait_for(done, 1);
+    EXPECT_EQ(done.load(), 1);
+    // Held, it would have started only at the hold's limit, 0.4 s after it was posted.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(300));
+}
+
+TEST(InteractiveRoad, BackgroundChunksWaitForItUnlessInteractiveWorkWaitsForThem) {
+    // During a road the pool's threads take no chunk, so a background job started then runs on
+    // its own thread alone; once something interactive waits for background work, the job
+    // shares its chunks out at once again.
+    for (const bool awaited : {false, true}) {
+        SCOPED_TRACE(awaited ? "awaited" : "not awaited");
+        const common::InteractiveRoad road;
+        std::optional<common::AwaitingBackground> waiting;
+        if (awaited) waiting.emplace();
+        EXPECT_EQ(common::background_held(), !awaited);
+        Chunks c;
+        std::thread([&] {
+            const common::PriorityScope scope(common::Priority::background);
+            c.run(32);
+        }).join();
+        EXPECT_EQ(c.sum.load(), 31L * 32 / 2);
+        if (awaited) {
+            EXPECT_GT(c.threads.size(), 1u);
+        } else {
+            EXPECT_EQ(c.threads.size(), 1u);
+        }
+    }
 }
 
 }  // namespace

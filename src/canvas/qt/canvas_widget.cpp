@@ -124,6 +124,29 @@ void CanvasWidget::resizeEvent(QResizeEvent* e) {
     write_bounds();
 }
 
+void CanvasWidget::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    unfinished_.reset();
+}
+
+// Only a frame waiting for tiles in flight on the render pool holds background work back: not a
+// frame waiting for a result of background work itself (a preview's full run behind its first
+// look, a stroke's full-size end), which must not hold that work, nor the pool's prefetch once the
+// frame is whole. A frame that stays unfinished holds nothing back for long.
+void CanvasWidget::hold_background_while_unfinished() {
+    const auto now = std::chrono::steady_clock::now();
+    if (canvas_.last_frame_complete() || canvas_.pending.empty()) {
+        unfinished_.reset();
+        held_too_long_ = false;
+    } else if (!unfinished_ && !held_too_long_) {
+        unfinished_.emplace();
+        unfinished_since_ = now;
+    } else if (unfinished_ && now - unfinished_since_ > std::chrono::seconds(2)) {
+        unfinished_.reset();
+        held_too_long_ = true;
+    }
+}
+
 void CanvasWidget::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     write_bounds();
@@ -160,6 +183,7 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
         p.end();
         latency_->frame_painted(frame, canvas_.last_frame_complete());
     }
+    hold_background_while_unfinished();
     // Another frame comes on the next turn of the event loop, not from inside this paint.
     if (frame.wants_another_frame && !frame_queued_) {
         frame_queued_ = true;

@@ -6,11 +6,14 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "canvas/qt/tile_draw.h"
 #include "canvas/view/tile_canvas.h"
+#include "common/pool.h"
 
 class QPainter;
 
@@ -53,8 +56,10 @@ class CanvasWidget : public QWidget {
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
   private:
+    void hold_background_while_unfinished();
     void write_bounds();
     void results_arrived();
 
@@ -65,6 +70,10 @@ class CanvasWidget : public QWidget {
     bool frame_queued_ = false;
     std::unique_ptr<InputLatency> latency_;
     ScaledTiles scaled_;
+    // Held while the frame shown is not complete: the shown tiles go ahead of background work.
+    std::optional<common::InteractiveRoad> unfinished_;
+    std::chrono::steady_clock::time_point unfinished_since_{};
+    bool held_too_long_ = false;
 };
 
 }  // namespace canvas::qt

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "common/pool.h"
 
 namespace corvel_app::editor::tasks {
 namespace {
@@ -152,6 +153,8 @@ void Autosave::State::wait_and_book(std::uint32_t tab_id, const std::shared_ptr<
     if (flight->booked) return;
     std::optional<JournalWritten> written;
     {
+        // The window waits for a write that may not have started: nothing holds it back.
+        const common::AwaitingBackground hurry;
         std::unique_lock<std::mutex> held(flight->lock);
         flight->finished.wait(held, [&] { return flight->written.has_value(); });
         written.swap(flight->written);
