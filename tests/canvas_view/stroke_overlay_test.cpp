@@ -196,3 +196,54 @@ TEST(StrokeOverlay, TheLiveKeysNearAPressAreTheVisibleOnesNearestFirst) {
     TileCanvas c = canvas_at(0.25);
     EXPECT_TRUE(c.live_keys_near({std::nan(""), 0}).empty());
 }
+
+namespace {
+
+// An image maker that counts its images and keeps the shown sizes it was asked for.
+struct CountingMaker final : TileImageMaker {
+    mutable std::mutex lock;
+    mutable int plain = 0;
+    mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> shown;
+    SharedTileImage make_image(std::vector<std::uint8_t> bytes, std::uint32_t width,
+                               std::uint32_t height) const override {
+        std::lock_guard g(lock);
+        ++plain;
+        return rgba8_to_image_buffer(std::move(bytes), width, height);
+    }
+    SharedTileImage make_shown_image(std::vector<std::uint8_t> bytes, std::uint32_t width,
+                                     std::uint32_t height, std::uint32_t shown_width,
+                                     std::uint32_t shown_height) const override {
+        std::lock_guard g(lock);
+        shown.push_back({shown_width, shown_height});
+        return rgba8_to_image_buffer(std::move(bytes), width, height);
+    }
+};
+
+}  // namespace
+
+TEST(StrokeOverlay, ALiveTileComesWithItsImageAtTheShownSizeAndTheFrameMakesNone) {
+    // At 20 % a tile of the frame level (-2) is shown at 205 device pixels: each live tile a dab
+    // reaches has its image, with the copy at that size, made beside its render, and the frame
+    // that shows them makes no image of its own.
+    TileCanvas c = canvas_at(0.2);
+    auto maker = std::make_shared<CountingMaker>();
+    c.maker = maker;
+    StrokeOverlay o({10, 100, 200});
+    const OverlayDab dab{1000, 1000, 400, 20, 1, 1};
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    ASSERT_FALSE(c.live.empty());
+    EXPECT_EQ(maker->shown.size(), c.live.size());
+    for (const auto& size : maker->shown) {
+        EXPECT_EQ(size.first, 205u);
+        EXPECT_EQ(size.second, 205u);
+    }
+    for (const auto& [key, lt] : c.live) {
+        EXPECT_TRUE(lt.image);
+        EXPECT_FALSE(lt.dirty);
+    }
+    *c.bounds = CanvasBounds{0, 0, 1200, 900};
+    const CanvasFrame f = c.prepare_frame(1, {0, 0});
+    EXPECT_EQ(maker->plain, 0);
+    EXPECT_GE(f.draws.size(), c.live.size());
+    EXPECT_EQ(f.live_epoch, c.live_epoch);
+}

@@ -574,19 +574,37 @@ bool TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
         }
     std::vector<std::optional<TileBuffer>> bufs(reqs.size());
     if (!reqs.empty()) ++live_epoch;
-    render_side_by_side(reqs.size(), [&](std::size_t i) { bufs[i] = renderer(reqs[i]); });
+    // Each tile's image is made beside its render, with its copy at the size it is shown, so
+    // that the frame that shows the stroke copies and resamples none of them on the UI thread.
+    const std::size_t want = std::size_t(tile_side) * tile_side * 4;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shown(reqs.size());
+    for (std::size_t i = 0; i < reqs.size(); ++i) shown[i] = shown_size(reqs[i].key);
+    std::vector<SharedTileImage> images(reqs.size());
+    const std::shared_ptr<const TileImageMaker> make = maker;
+    render_side_by_side(reqs.size(), [&](std::size_t i) {
+        bufs[i] = renderer(reqs[i]);
+        if (make && bufs[i] && bufs[i]->bytes.size() == want)
+            images[i] = make->make_shown_image(bufs[i]->bytes, tile_side, tile_side, shown[i].first,
+                                               shown[i].second);
+    });
     for (std::size_t i = 0; i < reqs.size(); ++i) {
         auto it = live.find(reqs[i].key);
         if (it == live.end()) {
             LiveTile lt;
-            lt.pixels.assign(std::size_t(tile_side) * tile_side * 4, 0);
+            lt.pixels.assign(want, 0);
             lt.width = lt.height = tile_side;
             it = live.emplace(reqs[i].key, std::move(lt)).first;
         }
-        it->second.dirty = true;
-        it->second.seal.reset();
-        if (bufs[i] && bufs[i]->bytes.size() == it->second.pixels.size())
-            it->second.pixels = std::move(bufs[i]->bytes);
+        LiveTile& lt = it->second;
+        lt.seal.reset();
+        if (bufs[i] && bufs[i]->bytes.size() == lt.pixels.size())
+            lt.pixels = std::move(bufs[i]->bytes);
+        if (images[i]) {
+            retire(std::exchange(lt.image, std::move(images[i])));
+            lt.dirty = false;
+        } else {
+            lt.dirty = true;
+        }
     }
     return whole;
 }
