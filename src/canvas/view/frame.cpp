@@ -494,16 +494,6 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
             }
         }
     }
-    for (std::size_t i = 0; i < visible_count; ++i) {
-        ++use_clock;
-        auto it = cache.find(order[i]);
-        if (it == cache.end()) continue;
-        it->second.last_use = use_clock;
-        if (!it->second.image) continue;
-        frame.newest_generation = std::max(frame.newest_generation, it->second.generation);
-        draws.push_back({tile_rect(level, order[i].col, order[i].row), it->second.image});
-    }
-
     // Live tiles: sealed ones give way to the cache; dirty ones get a fresh image.
     for (auto it = live.begin(); it != live.end();) {
         const LiveTile& lt = it->second;
@@ -521,13 +511,29 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
             ++it;
         }
     }
+    // A cached tile under a live tile the stroke covers whole is not drawn, for nothing of it
+    // would show; a live tile it reaches nowhere is not drawn either.
+    for (std::size_t i = 0; i < visible_count; ++i) {
+        ++use_clock;
+        auto it = cache.find(order[i]);
+        if (it == cache.end()) continue;
+        it->second.last_use = use_clock;
+        if (!it->second.image) continue;
+        frame.newest_generation = std::max(frame.newest_generation, it->second.generation);
+        if (auto l = live.find(order[i]); l != live.end() && l->second.opaque && l->second.image)
+            continue;
+        draws.push_back({tile_rect(level, order[i].col, order[i].row), it->second.image});
+    }
     std::vector<std::pair<TileKey, SharedTileImage>> lives;
+    bool any_live = false;
     for (auto& [key, lt] : live) {
         if (lt.dirty) {
             lt.dirty = false;
             retire(std::exchange(lt.image, maker->make_image(lt.pixels, lt.width, lt.height)));
         }
-        if (same_rotation(key.rotation, theta) && lt.image) lives.emplace_back(key, lt.image);
+        if (!same_rotation(key.rotation, theta) || !lt.image) continue;
+        any_live = true;
+        if (!lt.clear) lives.emplace_back(key, lt.image);
     }
     std::sort(lives.begin(), lives.end(), [](const auto& a, const auto& b) {
         if (a.first.level != b.first.level) return a.first.level < b.first.level;
@@ -535,7 +541,7 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
         return a.first.row < b.first.row;
     });
     for (auto& [key, img] : lives) draws.push_back({tile_rect(key.level, key.col, key.row), img});
-    if (!lives.empty()) frame.live_epoch = live_epoch;
+    if (any_live) frame.live_epoch = live_epoch;
 
     // Images leave here: Qt frees an image's pixels when the last QImage goes, so releasing
     // them is dropping the references on the UI thread.
@@ -581,9 +587,19 @@ bool TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
     for (std::size_t i = 0; i < reqs.size(); ++i) shown[i] = shown_size(reqs[i].key);
     std::vector<SharedTileImage> images(reqs.size());
     const std::shared_ptr<const TileImageMaker> make = maker;
+    // Whether each holds no pixel of the stroke, or the stroke in every pixel.
+    std::vector<std::pair<bool, bool>> clear_opaque(reqs.size(), {false, false});
     render_side_by_side(reqs.size(), [&](std::size_t i) {
         bufs[i] = renderer(reqs[i]);
-        if (make && bufs[i] && bufs[i]->bytes.size() == want)
+        if (!bufs[i] || bufs[i]->bytes.size() != want) return;
+        const std::uint8_t* p = bufs[i]->bytes.data();
+        std::uint8_t lowest = 255, highest = 0;
+        for (std::size_t k = 3; k < want; k += 4) {
+            lowest = std::min(lowest, p[k]);
+            highest = std::max(highest, p[k]);
+        }
+        clear_opaque[i] = {highest == 0, lowest == 255};
+        if (make)
             images[i] = make->make_shown_image(bufs[i]->bytes, tile_side, tile_side, shown[i].first,
                                                shown[i].second);
     });
@@ -597,8 +613,10 @@ bool TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
         }
         LiveTile& lt = it->second;
         lt.seal.reset();
-        if (bufs[i] && bufs[i]->bytes.size() == lt.pixels.size())
+        if (bufs[i] && bufs[i]->bytes.size() == lt.pixels.size()) {
             lt.pixels = std::move(bufs[i]->bytes);
+            std::tie(lt.clear, lt.opaque) = clear_opaque[i];
+        }
         if (images[i]) {
             retire(std::exchange(lt.image, std::move(images[i])));
             lt.dirty = false;
