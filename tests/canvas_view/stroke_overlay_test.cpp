@@ -2,7 +2,10 @@
 // dabs raised, one value per shown pixel, so that drawn over the picture they lay the paint on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "canvas/view/stroke_overlay.h"
 
@@ -195,4 +198,93 @@ TEST(StrokeOverlay, TheLiveKeysNearAPressAreTheVisibleOnesNearestFirst) {
     }
     TileCanvas c = canvas_at(0.25);
     EXPECT_TRUE(c.live_keys_near({std::nan(""), 0}).empty());
+}
+
+namespace {
+
+// An image maker that counts its images and keeps the shown sizes it was asked for.
+struct CountingMaker final : TileImageMaker {
+    mutable std::mutex lock;
+    mutable int plain = 0;
+    mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> shown;
+    SharedTileImage make_image(std::vector<std::uint8_t> bytes, std::uint32_t width,
+                               std::uint32_t height) const override {
+        std::lock_guard g(lock);
+        ++plain;
+        return rgba8_to_image_buffer(std::move(bytes), width, height);
+    }
+    SharedTileImage make_shown_image(std::vector<std::uint8_t> bytes, std::uint32_t width,
+                                     std::uint32_t height, std::uint32_t shown_width,
+                                     std::uint32_t shown_height) const override {
+        std::lock_guard g(lock);
+        shown.push_back({shown_width, shown_height});
+        return rgba8_to_image_buffer(std::move(bytes), width, height);
+    }
+};
+
+}  // namespace
+
+TEST(StrokeOverlay, ALiveTileComesWithItsImageAtTheShownSizeAndTheFrameMakesNone) {
+    // At 20 % a tile of the frame level (-2) is shown at 205 device pixels: each live tile a dab
+    // reaches has its image, with the copy at that size, made beside its render, and the frame
+    // that shows them makes no image of its own.
+    TileCanvas c = canvas_at(0.2);
+    auto maker = std::make_shared<CountingMaker>();
+    c.maker = maker;
+    StrokeOverlay o({10, 100, 200});
+    const OverlayDab dab{1000, 1000, 400, 20, 1, 1};
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    ASSERT_FALSE(c.live.empty());
+    EXPECT_EQ(maker->shown.size(), c.live.size());
+    for (const auto& size : maker->shown) {
+        EXPECT_EQ(size.first, 205u);
+        EXPECT_EQ(size.second, 205u);
+    }
+    for (const auto& [key, lt] : c.live) {
+        EXPECT_TRUE(lt.image);
+        EXPECT_FALSE(lt.dirty);
+    }
+    *c.bounds = CanvasBounds{0, 0, 1200, 900};
+    const CanvasFrame f = c.prepare_frame(1, {0, 0});
+    EXPECT_EQ(maker->plain, 0);
+    EXPECT_GE(f.draws.size(), c.live.size());
+    EXPECT_EQ(f.live_epoch, c.live_epoch);
+}
+
+TEST(StrokeOverlay, ALiveTileTheStrokeCoversWholeHidesTheCachedTileAndOneItMissesIsNotDrawn) {
+    // At 25 % two dabs of 2400 picture pixels, far apart, laid in one go: the live tile at
+    // column 1, row 1 lies wholly inside the first one's hard core, columns 3 and 4 of row 1
+    // between them, untouched. The frame draws the covered tile's live image in place of its
+    // cached one and leaves the untouched ones' out; every other cached tile is drawn.
+    TileCanvas c = canvas_at(0.25);
+    c.maker = std::make_shared<BufferImageMaker>();
+    *c.bounds = CanvasBounds{0, 0, 1200, 900};
+    const std::int32_t level = c.frame_level();
+    std::unordered_map<TileKey, SharedTileImage, TileKeyHash> cached;
+    for (std::int32_t row = 0; row < 4; ++row)
+        for (std::int32_t col = 0; col < 5; ++col) {
+            const TileKey key{0, level, col, row};
+            SharedTileImage img = rgba8_to_image_buffer(std::vector<std::uint8_t>(4, 9), 1, 1);
+            cached[key] = img;
+            c.cache[key] = CachedTile{img, c.content_generation, 4, 0, false};
+        }
+    StrokeOverlay o({10, 100, 200});
+    const OverlayDab dabs[] = {{1536, 1536, 1200, 20, 1, 1}, {6736, 1536, 1200, 20, 1, 1}};
+    ASSERT_TRUE(o.add(c, dabs));
+    const TileKey covered{0, level, 1, 1}, missed{0, level, 3, 1};
+    ASSERT_TRUE(c.live.count(covered));
+    ASSERT_TRUE(c.live.count(missed));
+    EXPECT_TRUE(c.live.at(covered).opaque);
+    EXPECT_TRUE(c.live.at(missed).clear);
+    const CanvasFrame f = c.prepare_frame(1, {0, 0});
+    const auto drawn = [&](const SharedTileImage& img) {
+        return std::any_of(f.draws.begin(), f.draws.end(),
+                           [&](const TileDraw& d) { return d.image == img; });
+    };
+    EXPECT_FALSE(drawn(cached.at(covered)));
+    EXPECT_TRUE(drawn(c.live.at(covered).image));
+    EXPECT_FALSE(drawn(c.live.at(missed).image));
+    EXPECT_TRUE(drawn(cached.at(missed)));
+    EXPECT_TRUE(drawn(cached.at(TileKey{0, level, 0, 0})));
+    EXPECT_EQ(f.live_epoch, c.live_epoch);
 }

@@ -188,6 +188,8 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         {"paint within a selection", 0.25, 420, true, 14, Tool::brush, the_photo, false, true},
         {"the eraser within a selection, between two", 0.25, 420, true, 14, Tool::eraser,
          middle_of_three, false, true},
+        {"the eraser between two at 100 %, from the full-size layers", 1, 250, true, 14,
+         Tool::eraser, middle_of_three},
     };
     struct Painted {
         std::vector<raster::FloatBuffer> planes;

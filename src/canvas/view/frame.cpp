@@ -514,16 +514,6 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
             }
         }
     }
-    for (std::size_t i = 0; i < visible_count; ++i) {
-        ++use_clock;
-        auto it = cache.find(order[i]);
-        if (it == cache.end()) continue;
-        it->second.last_use = use_clock;
-        if (!it->second.image) continue;
-        frame.newest_generation = std::max(frame.newest_generation, it->second.generation);
-        draws.push_back({tile_rect(level, order[i].col, order[i].row), it->second.image});
-    }
-
     // Live tiles: sealed ones give way to the cache; dirty ones get a fresh image.
     for (auto it = live.begin(); it != live.end();) {
         const LiveTile& lt = it->second;
@@ -541,13 +531,29 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
             ++it;
         }
     }
+    // A cached tile under a live tile the stroke covers whole is not drawn, for nothing of it
+    // would show; a live tile it reaches nowhere is not drawn either.
+    for (std::size_t i = 0; i < visible_count; ++i) {
+        ++use_clock;
+        auto it = cache.find(order[i]);
+        if (it == cache.end()) continue;
+        it->second.last_use = use_clock;
+        if (!it->second.image) continue;
+        frame.newest_generation = std::max(frame.newest_generation, it->second.generation);
+        if (auto l = live.find(order[i]); l != live.end() && l->second.opaque && l->second.image)
+            continue;
+        draws.push_back({tile_rect(level, order[i].col, order[i].row), it->second.image});
+    }
     std::vector<std::pair<TileKey, SharedTileImage>> lives;
+    bool any_live = false;
     for (auto& [key, lt] : live) {
         if (lt.dirty) {
             lt.dirty = false;
             retire(std::exchange(lt.image, maker->make_image(lt.pixels, lt.width, lt.height)));
         }
-        if (same_rotation(key.rotation, theta) && lt.image) lives.emplace_back(key, lt.image);
+        if (!same_rotation(key.rotation, theta) || !lt.image) continue;
+        any_live = true;
+        if (!lt.clear) lives.emplace_back(key, lt.image);
     }
     std::sort(lives.begin(), lives.end(), [](const auto& a, const auto& b) {
         if (a.first.level != b.first.level) return a.first.level < b.first.level;
@@ -555,7 +561,7 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
         return a.first.row < b.first.row;
     });
     for (auto& [key, img] : lives) draws.push_back({tile_rect(key.level, key.col, key.row), img});
-    if (!lives.empty()) frame.live_epoch = live_epoch;
+    if (any_live) frame.live_epoch = live_epoch;
 
     if (on_step && !complete)
         on_step("incomplete", std::chrono::steady_clock::now(), not_current());
@@ -599,19 +605,49 @@ bool TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
         }
     std::vector<std::optional<TileBuffer>> bufs(reqs.size());
     if (!reqs.empty()) ++live_epoch;
-    render_side_by_side(reqs.size(), [&](std::size_t i) { bufs[i] = renderer(reqs[i]); });
+    // Each tile's image is made beside its render, with its copy at the size it is shown, so
+    // that the frame that shows the stroke copies and resamples none of them on the UI thread.
+    const std::size_t want = std::size_t(tile_side) * tile_side * 4;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shown(reqs.size());
+    for (std::size_t i = 0; i < reqs.size(); ++i) shown[i] = shown_size(reqs[i].key);
+    std::vector<SharedTileImage> images(reqs.size());
+    const std::shared_ptr<const TileImageMaker> make = maker;
+    // Whether each holds no pixel of the stroke, or the stroke in every pixel.
+    std::vector<std::pair<bool, bool>> clear_opaque(reqs.size(), {false, false});
+    render_side_by_side(reqs.size(), [&](std::size_t i) {
+        bufs[i] = renderer(reqs[i]);
+        if (!bufs[i] || bufs[i]->bytes.size() != want) return;
+        const std::uint8_t* p = bufs[i]->bytes.data();
+        std::uint8_t lowest = 255, highest = 0;
+        for (std::size_t k = 3; k < want; k += 4) {
+            lowest = std::min(lowest, p[k]);
+            highest = std::max(highest, p[k]);
+        }
+        clear_opaque[i] = {highest == 0, lowest == 255};
+        if (make)
+            images[i] = make->make_shown_image(bufs[i]->bytes, tile_side, tile_side, shown[i].first,
+                                               shown[i].second);
+    });
     for (std::size_t i = 0; i < reqs.size(); ++i) {
         auto it = live.find(reqs[i].key);
         if (it == live.end()) {
             LiveTile lt;
-            lt.pixels.assign(std::size_t(tile_side) * tile_side * 4, 0);
+            lt.pixels.assign(want, 0);
             lt.width = lt.height = tile_side;
             it = live.emplace(reqs[i].key, std::move(lt)).first;
         }
-        it->second.dirty = true;
-        it->second.seal.reset();
-        if (bufs[i] && bufs[i]->bytes.size() == it->second.pixels.size())
-            it->second.pixels = std::move(bufs[i]->bytes);
+        LiveTile& lt = it->second;
+        lt.seal.reset();
+        if (bufs[i] && bufs[i]->bytes.size() == lt.pixels.size()) {
+            lt.pixels = std::move(bufs[i]->bytes);
+            std::tie(lt.clear, lt.opaque) = clear_opaque[i];
+        }
+        if (images[i]) {
+            retire(std::exchange(lt.image, std::move(images[i])));
+            lt.dirty = false;
+        } else {
+            lt.dirty = true;
+        }
     }
     return whole;
 }

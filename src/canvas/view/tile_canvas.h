@@ -48,6 +48,9 @@ struct LiveTile {
     std::uint32_t width = 0, height = 0;
     SharedTileImage image;
     bool dirty = false;
+    // No pixel of the stroke (not drawn), or the stroke whole in every pixel (the cached tile
+    // under it is not drawn).
+    bool clear = false, opaque = false;
 };
 
 // Columns and rows, inclusive; never empty.
