@@ -2,9 +2,10 @@
 // side, the spread being how far its neighbours' centres land from its own in the source), each
 // a bicubic, bilinear or nearest read of the premultiplied source. The taps find their source
 // tile by index on a grid over the stored keys, a tap row's weights are worked once per
-// sub-sample, and whatever reads only the transparent outside of the picture (whole tiles,
-// pixels, sub-samples) is left at the zeros it would sum to. Every sum runs in the order and
-// with the operations of the plain per-tap road, so the bits are the same.
+// sub-sample, two bicubic sub-samples share the lanes of one AVX2 register, and whatever reads
+// only the transparent outside of the picture (whole tiles, pixels, sub-samples) is left at
+// the zeros it would sum to. Every sum runs in the order and with the operations of the plain
+// per-tap road (tests/raster/ops/warp_reference.h), so the bits are the same.
 #include <algorithm>
 #include <array>
 #include <bit>
