@@ -2,15 +2,17 @@
 // side, the spread being how far its neighbours' centres land from its own in the source), each
 // a bicubic, bilinear or nearest read of the premultiplied source. The taps find their source
 // tile by index on a grid over the stored keys, a tap row's weights are worked once per
-// sub-sample, and whatever reads only the transparent outside of the picture (whole tiles,
-// pixels, sub-samples) is left at the zeros it would sum to. Every sum runs in the order and
-// with the operations of the plain per-tap road, so the bits are the same.
+// sub-sample, two bicubic sub-samples share the lanes of one AVX2 register, and whatever reads
+// only the transparent outside of the picture (whole tiles, pixels, sub-samples) is left at
+// the zeros it would sum to. Every sum runs in the order and with the operations of the plain
+// per-tap road (tests/raster/ops/warp_reference.h), so the bits are the same.
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
 
 #include <immintrin.h>
 
@@ -65,17 +67,20 @@ struct WarpPlan {
 class TapTiles {
   public:
     explicit TapTiles(const WarpPlan& plan)
-        : plan_(plan),
-          cols_(std::size_t(plan.col1 - plan.col0)),
-          slot_(cols_ * std::size_t(plan.row1 - plan.row0), unknown) {}
+        : plan_(plan), cols_(std::uint64_t(plan.col1 - plan.col0)) {
+        // A picture whose tiles lie far apart keeps its few slots by key instead: the grid
+        // would take memory for every empty place between them.
+        const std::uint64_t cells = cols_ * std::uint64_t(plan.row1 - plan.row0);
+        if (cells <= most_grid_cells) dense_.assign(std::size_t(cells), unknown);
+    }
 
     // The samples of tile (col, row), row-major; null where the source stores none.
     [[gnu::always_inline]] const float* tile(std::int32_t col, std::int32_t row) {
         if (col < plan_.col0 || col >= plan_.col1 || row < plan_.row0 || row >= plan_.row1)
             return nullptr;
-        const std::size_t cell =
-            std::size_t(row - plan_.row0) * cols_ + std::size_t(col - plan_.col0);
-        const std::int32_t s = slot_[cell];
+        const std::uint64_t cell =
+            std::uint64_t(row - plan_.row0) * cols_ + std::uint64_t(col - plan_.col0);
+        const std::int32_t s = slot(cell);
         if (s >= 0) return loaded_[std::size_t(s)].data();
         if (s == absent) return nullptr;
         return load(cell, {col, row});
@@ -93,7 +98,7 @@ class TapTiles {
     }
     // A new destination tile: nothing kept from the last one but the buffers' storage.
     void forget() {
-        for (std::size_t c : touched_) slot_[c] = unknown;
+        for (std::uint64_t c : touched_) slot(c) = unknown;
         touched_.clear();
         used_ = 0;
     }
@@ -101,11 +106,17 @@ class TapTiles {
   private:
     static constexpr std::int32_t unknown = -2, absent = -1;
     static constexpr std::size_t limit = 32;
+    static constexpr std::uint64_t most_grid_cells = std::uint64_t(1) << 18;
 
-    const float* load(std::size_t cell, TileKey key) {
+    [[gnu::always_inline]] std::int32_t& slot(std::uint64_t cell) {
+        if (!dense_.empty()) return dense_[std::size_t(cell)];
+        return sparse_.try_emplace(cell, unknown).first->second;
+    }
+
+    const float* load(std::uint64_t cell, TileKey key) {
         touched_.push_back(cell);
         if (!plan_.source->tile(key)) {
-            slot_[cell] = absent;
+            slot(cell) = absent;
             return nullptr;
         }
         if (used_ == loaded_.size()) loaded_.emplace_back(tile_pixels * plan_.n);
@@ -124,14 +135,16 @@ class TapTiles {
                 for (unsigned c = 0; c + 1 < n; ++c) px[c] *= px[n - 1];
             }
         loaded_[used_] = std::move(buf.data);
-        slot_[cell] = std::int32_t(used_);
+        slot(cell) = std::int32_t(used_);
         return loaded_[used_++].data();
     }
 
     const WarpPlan& plan_;
-    std::size_t cols_;
-    std::vector<std::int32_t> slot_;
-    std::vector<std::size_t> touched_;
+    std::uint64_t cols_;
+    // Per tile place of the grid: unknown, absent, or the index of its loaded samples.
+    std::vector<std::int32_t> dense_;
+    std::unordered_map<std::uint64_t, std::int32_t> sparse_;
+    std::vector<std::uint64_t> touched_;
     std::vector<std::vector<float>> loaded_;
     std::size_t used_ = 0;
 };
@@ -383,6 +396,8 @@ bool reads_nothing(const WarpPlan& p, const Rect& tr) {
                        c1 = std::min(key_of(hi_x + 4) + 1, p.col1);
     const std::int64_t r0 = std::max(key_of(lo_y - 4), p.row0),
                        r1 = std::min(key_of(hi_y + 4) + 1, p.row1);
+    // A tile that reaches over many source tiles (a strong reduction) is worked as it comes.
+    if (c1 > c0 && r1 > r0 && (c1 - c0) * (r1 - r0) > 64) return false;
     for (std::int64_t r = r0; r < r1; ++r)
         for (std::int64_t c = c0; c < c1; ++c)
             if (p.source->tile({std::int32_t(c), std::int32_t(r)})) return false;

@@ -232,6 +232,11 @@ TEST(Warp, GivesTheBitsOfThePerTapWarp) {
         {"six samples", plane(p, ColourMode::cmyk, SampleDepth::u8, 2, 0, 240, 250, 40, 30)},
         {"two pieces far apart", pieces},
     };
+    // Two pieces half a billion pixels apart, reduced a millionfold: the picture's tiles are
+    // found without a grid over the space between them.
+    TiledImage apart = plane(p, ColourMode::rgb, SampleDepth::u8, 1, 0, 0, 0, 40, 30);
+    apart.write_buffer(1 << 29, 1 << 29, rgba.read_rect({200, 230, 240, 260}));
+    EXPECT_TRUE(same(apart, {1e-6, 0, 5, 0, 1e-6, 7, 0, 0, 1}, ResampleFilter::bicubic));
     const Case some[] = {turned_scaled_flipped, perspective};
     for (const Layout& l : layouts)
         for (const Case& k : some)
