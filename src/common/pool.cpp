@@ -111,13 +111,18 @@ Holds& holds() {
 // quiet still gets its thumbnails and autosave.
 constexpr auto hold_limit = std::chrono::milliseconds(400);
 
+class BehindPool;
+BehindPool& behind();
+
 // A plain FIFO under one mutex: tasks are long (whole file reads, whole operations), so the
 // lock is taken a few times per task and a lock-free queue would buy nothing.
 class TaskQueue {
   public:
     TaskQueue(std::size_t threads, Priority priority, const char* prefix) {
-        // The holds outlive the queue: statics end in the reverse order of their making.
+        // The holds and the pool behind outlive the queue: statics end in the reverse order of
+        // their making, and a task still running as the process ends may start parallel work.
         (void)holds();
+        (void)behind();
         for (std::size_t i = 0; i < threads; ++i) {
             workers_.emplace_back([this, priority] {
                 current = priority;

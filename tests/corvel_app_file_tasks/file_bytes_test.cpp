@@ -109,7 +109,7 @@ TEST(FileBytes, AppendedBytesFollowTheHeldOnesWhateverTheRoom) {
         std::optional<FileBytes> b = FileBytes::with_room(room);
         ASSERT_TRUE(b);
         const std::string head = noise(room, 1), tail = noise(100000, 2);
-        std::memcpy(b->free_room(), head.data(), room);
+        if (room > 0) std::memcpy(b->free_room(), head.data(), room);
         b->keep(room);
         ASSERT_TRUE(b->append(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size()));
         const std::string want = head + tail;

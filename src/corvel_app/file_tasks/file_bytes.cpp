@@ -123,15 +123,18 @@ bool FileBytes::append(const std::uint8_t* p, std::size_t n) {
 
 void FileBytes::give_back(std::span<const std::uint8_t> part) {
     if (part.empty()) return;
+    // Pages are counted from the storage's start, which the system's mapping puts on a page;
+    // the allocator's storage need not be, and its given-back bytes must read the same.
     const std::uintptr_t page = page_size();
-    const auto lo = (std::uintptr_t(part.data()) + page - 1) / page * page;
-    const auto hi = std::uintptr_t(part.data() + part.size()) / page * page;
-    const auto own = std::uintptr_t(data_);
-    if (!(hi > lo && lo >= own && hi <= own + size_)) return;
+    const auto own = std::uintptr_t(data_), from = std::uintptr_t(part.data());
+    if (from < own || from + part.size() > own + size_) return;
+    const std::uintptr_t lo = (from - own + page - 1) / page * page;
+    const std::uintptr_t hi = (from - own + part.size()) / page * page;
+    if (hi <= lo) return;
     if (mapped_)
-        ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
+        ::madvise(data_ + lo, hi - lo, MADV_DONTNEED);
     else
-        std::memset(reinterpret_cast<void*>(lo), 0, hi - lo);  // read as they would
+        std::memset(data_ + lo, 0, hi - lo);  // read as they would
 }
 
 common::Result<std::size_t, int> read_in_pieces(int fd, std::uint8_t* out, std::size_t n,
