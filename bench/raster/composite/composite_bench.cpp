@@ -85,15 +85,17 @@ Bench24 make_doc24(bool mixed) {
     return b;
 }
 
-void run_composite(benchmark::State& state, bool mixed) {
-    Bench24 b = make_doc24(mixed);
+// composite_all of the 24 MP `doc` beside `copies` memcpys of `src` (one layer's bytes).
+void composite_beside_memcpy(benchmark::State& state, const Document& doc,
+                             const std::vector<std::uint8_t>& src, std::vector<std::uint8_t>& dst,
+                             int copies) {
     double ours = 0, base = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        TiledImage out = composite_all(b.doc);
+        TiledImage out = composite_all(doc);
         auto t1 = Clock::now();
-        for (int i = 0; i < 10; ++i) {
-            std::memcpy(b.dst.data(), b.src.data(), b.src.size());
+        for (int i = 0; i < copies; ++i) {
+            std::memcpy(dst.data(), src.data(), src.size());
             benchmark::ClobberMemory();
         }
         auto t2 = Clock::now();
@@ -105,6 +107,11 @@ void run_composite(benchmark::State& state, bool mixed) {
     state.counters["composite_MPps"] = mp / ours;
     state.counters["memcpy_MPps"] = mp / base;
     state.counters["ratio"] = ours / base;  // goal for normal layers: at most 4
+}
+
+void run_composite(benchmark::State& state, bool mixed) {
+    Bench24 b = make_doc24(mixed);
+    composite_beside_memcpy(state, b.doc, b.src, b.dst, 10);
 }
 
 void BM_CompositeNormal10(benchmark::State& state) {
@@ -143,23 +150,8 @@ void BM_CompositeOpenedPhoto24MP(benchmark::State& state) {
     if (layers > 1)
         doc.layers.push_back(
             Layer::make(2, "top", PixelContent{photo_layer(doc.pool, W, H, 2, true)}));
-    std::vector<std::uint8_t> src(std::size_t(W) * H * 4 * layers, 7), dst(src.size());
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        TiledImage out = composite_all(doc);
-        auto t1 = Clock::now();
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::ClobberMemory();
-        auto t2 = Clock::now();
-        benchmark::DoNotOptimize(out.tile_count());
-        ours += seconds(t0, t1);
-        base += seconds(t1, t2);
-    }
-    const double mp = 24.0 * double(state.iterations());
-    state.counters["composite_MPps"] = mp / ours;
-    state.counters["memcpy_MPps"] = mp / base;
-    state.counters["ratio"] = ours / base;
+    std::vector<std::uint8_t> src(std::size_t(W) * H * 4, 7), dst(src.size());
+    composite_beside_memcpy(state, doc, src, dst, int(layers));
 }
 BENCHMARK(BM_CompositeOpenedPhoto24MP)
     ->Arg(1)
