@@ -51,7 +51,7 @@ void read_opaque(const SampleBuffer& stored, const Tile::Part& p, std::size_t pr
         return;
     }
     constexpr std::size_t chunk = 64;
-    float colours[chunk * 4];
+    float colours[chunk * 4] = {};
     for (std::size_t i = 0; i < pixels; i += chunk) {
         const std::size_t m = std::min(chunk, pixels - i);
         if (colour > 4) {
