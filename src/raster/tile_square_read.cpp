@@ -1,6 +1,11 @@
 #include "raster/tile_square_read.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace raster {
 
@@ -42,7 +47,23 @@ void read_opaque(const SampleBuffer& stored, const Tile::Part& p, std::size_t pr
         first + pixels * colour <= stored.size()) {
         // read_f32's own conversion, pixel by pixel.
         const std::uint8_t* s = stored.raw_bytes() + first;
-        for (std::size_t i = 0; i < pixels; ++i, s += 3, out += 4) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Four bytes a pixel, the next pixel's first among them (so not for the last pixel);
+        // small integers convert exactly, so the one product is read_f32's.
+        const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
+        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+        const __m128 alpha = _mm_and_ps(lane3, _mm_set1_ps(one));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 1 < pixels; ++i, s += 3, out += 4) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, s, 4);
+            const __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
+            const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(w, zero)), scale);
+            _mm_storeu_ps(out, _mm_or_ps(_mm_andnot_ps(lane3, f), alpha));
+        }
+#endif
+        for (; i < pixels; ++i, s += 3, out += 4) {
             out[0] = float(s[0]) * (1.0f / 255.0f);
             out[1] = float(s[1]) * (1.0f / 255.0f);
             out[2] = float(s[2]) * (1.0f / 255.0f);
