@@ -1,5 +1,7 @@
 #include "raster/tiled_image.h"
 
+#include "raster/tile_square_read.h"
+
 #include "common/pool.h"
 
 #include <algorithm>
@@ -556,13 +558,15 @@ void read_tiles_into_buffer(FloatBuffer& buffer, const TiledImage& image, const 
         const std::size_t n = std::size_t(part.width()) * spp;
         TileRef tile = image.tile(key);
         if (tile) {
-            auto samples = tile->load();
+            // What the tile stores, read without laying out its square: a band of a few rows
+            // would otherwise lay the whole square out again for each band.
+            auto samples = tile->load_stored();
             for (std::int32_t y = part.y0; y < part.y1; ++y) {
                 const std::size_t start =
                     (std::size_t(y - tr.y0) * tile_size + std::size_t(part.x0 - tr.x0)) * spp;
                 float* out = buffer.pixel(std::size_t(std::int64_t(part.x0) - rect.x0),
                                           std::size_t(std::int64_t(y) - rect.y0));
-                const std::size_t got = samples->read_f32(std::min(start, samples->size()), out, n);
+                const std::size_t got = read_square_f32(*tile, *samples, start, out, n);
                 if (got < n) std::fill(out + got, out + n, 0.0f);
             }
         } else {

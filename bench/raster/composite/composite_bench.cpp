@@ -2,6 +2,8 @@
 // - a 24-megapixel document of 10 normal RGBA u8 layers, and of 10 layers in mixed blend modes
 //   with one adjustment layer, composited whole (Document composite_all) in megapixels per
 //   second, beside a memcpy of all the layers' stored bytes (goal: normal within 4x);
+// - a 24-megapixel RGB photo as opened from a JPEG (tiles of colour alone), alone and under a
+//   second layer, composited whole, beside a memcpy of the layers' RGBA bytes;
 // - a 100-megapixel document at fit zoom into a 2560 x 1440 view, time per frame once the mip
 //   levels exist (goal under 16 ms), beside a memcpy of the frame's bytes;
 // - a 13.7-megapixel photo at fit into a 1600 x 1000 view turned by 22.5 degrees, drawn as the
@@ -83,15 +85,17 @@ Bench24 make_doc24(bool mixed) {
     return b;
 }
 
-void run_composite(benchmark::State& state, bool mixed) {
-    Bench24 b = make_doc24(mixed);
+// composite_all of the 24 MP `doc` beside `copies` memcpys of `src` (one layer's bytes).
+void composite_beside_memcpy(benchmark::State& state, const Document& doc,
+                             const std::vector<std::uint8_t>& src, std::vector<std::uint8_t>& dst,
+                             int copies) {
     double ours = 0, base = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        TiledImage out = composite_all(b.doc);
+        TiledImage out = composite_all(doc);
         auto t1 = Clock::now();
-        for (int i = 0; i < 10; ++i) {
-            std::memcpy(b.dst.data(), b.src.data(), b.src.size());
+        for (int i = 0; i < copies; ++i) {
+            std::memcpy(dst.data(), src.data(), src.size());
             benchmark::ClobberMemory();
         }
         auto t2 = Clock::now();
@@ -105,6 +109,11 @@ void run_composite(benchmark::State& state, bool mixed) {
     state.counters["ratio"] = ours / base;  // goal for normal layers: at most 4
 }
 
+void run_composite(benchmark::State& state, bool mixed) {
+    Bench24 b = make_doc24(mixed);
+    composite_beside_memcpy(state, b.doc, b.src, b.dst, 10);
+}
+
 void BM_CompositeNormal10(benchmark::State& state) {
     run_composite(state, false);
 }
@@ -113,6 +122,43 @@ void BM_CompositeMixed10(benchmark::State& state) {
 }
 BENCHMARK(BM_CompositeNormal10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CompositeMixed10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A 24 MP RGB photo as opening a JPEG makes it (tiles that keep colour alone, no alpha), alone
+// and under a second photo-like layer with holes, composited whole in bands: every band reads
+// each layer tile it meets. Beside a memcpy of the layers' decoded RGBA bytes.
+void BM_CompositeOpenedPhoto24MP(benchmark::State& state) {
+    constexpr int W = 6000, H = 4000;
+    const std::size_t layers = std::size_t(state.range(0));
+    Document doc;
+    doc.pool = TilePool::create(TilePool::unlimited);
+    doc.width = W;
+    doc.height = H;
+    {
+        const std::vector<std::uint8_t> rgba = bench_support::noisy_rgba8(W, H, 1, false);
+        FlatPicture pic;
+        pic.width = W;
+        pic.height = H;
+        pic.extra_channels = 0;
+        pic.samples = SampleBuffer(SampleDepth::u8, std::size_t(W) * H * 3);
+        std::uint8_t* rgb = pic.samples.u8().data();
+        for (std::size_t i = 0; i < std::size_t(W) * H; ++i)
+            std::memcpy(rgb + i * 3, &rgba[i * 4], 3);
+        doc.layers.push_back(Layer::make(
+            1, "photo",
+            PixelContent{TiledImage::from_samples(doc.pool, std::move(pic), PlaneLayout{})}));
+    }
+    if (layers > 1)
+        doc.layers.push_back(
+            Layer::make(2, "top", PixelContent{photo_layer(doc.pool, W, H, 2, true)}));
+    std::vector<std::uint8_t> src(std::size_t(W) * H * 4, 7), dst(src.size());
+    composite_beside_memcpy(state, doc, src, dst, int(layers));
+}
+BENCHMARK(BM_CompositeOpenedPhoto24MP)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // A document of one photo-like layer.
 Document photo_document(int w, int h, unsigned seed) {

@@ -602,3 +602,54 @@ TEST(Compositing, NormalLayersLaidInOnePassMatchTheGeneralPath) {
             << "colour mode " << int(mode);
     }
 }
+
+// An opaque photo (its tiles keep colour alone) composited in bands, its tiles replaced between
+// composites: every band of every composite reads the tiles the layer holds then, never a copy
+// of one it held before, even when a new tile takes the freed one's place in memory.
+TEST(Compositing, ABandReadsTheTileTheLayerHoldsNow) {
+    struct Case {
+        const char* what;
+        SampleDepth depth;
+        Rect photo;  // whole tiles, and parts where it does not reach a tile's edge
+    };
+    const Case cases[] = {{"u8 whole tiles", SampleDepth::u8, {0, 0, 512, 512}},
+                          {"u8 edge parts", SampleDepth::u8, {-30, 20, 500, 490}},
+                          {"u16 whole tiles", SampleDepth::u16, {0, 0, 512, 256}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d = make_doc(512, 512, ColourMode::rgb, c.depth);
+        TiledImage photo = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+        FloatBuffer b = FloatBuffer::filled(c.photo.width(), c.photo.height(), 4, 1.0f);
+        auto paint = [&](unsigned seed) {
+            Rng r(seed);
+            for (std::size_t i = 0; i < b.data.size(); ++i)
+                if (i % 4 != 3) b.data[i] = r.f();
+            for (auto& [key, tile] : photo.make_tiles(c.photo.x0, c.photo.y0, b, true))
+                photo.set_tile(key, std::move(tile));
+        };
+        paint(1);
+        d.layers = {Layer::make(1, "photo", PixelContent{photo})};
+        for (unsigned round = 0; round < 6; ++round) {
+            SCOPED_TRACE(testing::Message() << "round " << round);
+            common::set_worker_count(round % 2);
+            // Opaque and alone, the photo is its own composite.
+            const Rect canvas{0, 0, 512, 512};
+            const FloatBuffer want = photo.read_rect(canvas);
+            EXPECT_EQ(composite_all(d).read_rect(canvas).data, want.data);
+            std::mutex lock;
+            TiledImage each(d.pool, d.mode, d.depth, 1, 0.0f);
+            composite_each_tile(d, [&](TileKey key, const TileRef& tile) {
+                std::lock_guard g(lock);
+                each.set_tile(key, tile);
+            });
+            EXPECT_EQ(each.read_rect(canvas).data, want.data);
+            // New tiles in the layer, the old ones let go first: a new tile may well stand where
+            // an old one stood.
+            d.layers.clear();
+            photo = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+            paint(round + 2);
+            d.layers = {Layer::make(1, "photo", PixelContent{photo})};
+        }
+        common::set_worker_count(0);
+    }
+}
