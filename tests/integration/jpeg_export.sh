@@ -7,7 +7,9 @@
 # photo's (ImageMagick's mean difference under 1.5 %), and the program says "Exported …" on
 # screen. The time from the dialog's Enter to the finished file is printed with the load and the
 # cores, and the program's own account of its encoding and its write (the benchmark
-# bench/vips/jpeg_file_export_vips_bench sets them beside libvips).
+# bench/vips/jpeg_file_export_vips_bench sets them beside libvips). What the time holds besides
+# them, the wait before the export's task starts, stays within 100 ms: the path is typed through a
+# folder of 3000 other pictures, whose listing in the dialog must not keep its Enter waiting.
 # Screenshots in test-artifacts/jpeg-export-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,6 +25,7 @@ start_xvfb 1600x1000
 program_home
 photo_jpeg "$files/plain.jpg" 6000x4000 'rgb(40,90,200)-rgb(230,200,60)'
 embed_icc_profile "$files/plain.jpg" "$profile" "$files/tagged.jpg"
+(cd "$work" && touch other-{1..3000}.jpg)
 
 # The newest "control <id> x y w h" line of the sheets: clicks the middle (or x + $2).
 click() {
@@ -70,13 +73,17 @@ export_photo() {
   t1=$(date +%s.%N)
   wait_for "$log" "[INFO corvel_app::editor] exported $out" 10
   sleep 0.6
-  local own
+  local own total wait
   own=$(grep -F "export of $out: " "$log" | tail -1 | sed 's/.*: encoded/encoded/')
+  total=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
+  # What the time from the Enter holds beyond the encoding and the write: the wait before the
+  # task starts, the Enter's way to the dialog among them.
+  wait=$(awk -v t="$total" -v o="$own" 'BEGIN { split(o, w, " "); printf "%.0f", t - w[3] - w[7] }')
   local shot=$artifacts/jpeg-export-$name.png
   import -window root "$shot"
-  echo "  $name: exported in $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f", (b - a) * 1000 }') ms" \
-    "from the dialog's Enter, $own by the program's log (load $(cut -d' ' -f1 /proc/loadavg)," \
-    "$(nproc) cores); screenshot $shot"
+  echo "  $name: exported in $total ms from the dialog's Enter, $own by the program's log," \
+    "$wait ms besides (load $(cut -d' ' -f1 /proc/loadavg), $(nproc) cores); screenshot $shot"
+  [ "$wait" -le 100 ] || fail "the export started $wait ms after the dialog's Enter"
   # The toast stands above the status bar, below the middle of the canvas: read light on dark.
   convert "$shot" -crop 700x70+450+880 +repage -negate -resize 200% "$work/toast.png"
   tesseract "$work/toast.png" - 2>/dev/null | grep -qF "Exported $name-out.jpg" ||

@@ -6,6 +6,10 @@
 # side on the canvas, as wide as each other. The seconds from the window to the log's "opened"
 # and to the first screenshot that shows the picture are printed. Screenshot in
 # test-artifacts/psd-first-frame-1600x1000.png.
+# Then a small photo opened from the command line with that PSD among the home's recent files:
+# the program's peak resident memory (VmHWM) stays within 40 MiB of the same open in a fresh home,
+# for the start screen does not read a recent file's preview while a file opens or while it is
+# hidden behind the opened picture.
 # With PSD_FIRST_FRAME_PHOTO=1, then the photo-like case of issue 64's row as well: 99 layers of
 # 1200 x 900 with noise, edges and a varying transparency under the same top layer, PackBits
 # throughout (about 480 MB, 4000 x 3000), opened the same way; the milliseconds from the program's
@@ -102,11 +106,34 @@ waits_shown "$pic" "$artifacts/psd-first-frame-1600x1000.png"
 echo "- opened ${opened:-?} s and shown at fit $shown s after the window: blue $bl..$br, orange $ol..$or"
 grep -F "opened $pic" "$log" >/dev/null || fail "the log does not say the picture was opened"
 
-if [ "${PSD_FIRST_FRAME_PHOTO:-0}" = 1 ]; then
+# peak_after_open PICTURE: starts the program on PICTURE in the home as it stands, and prints its
+# peak resident memory (MiB) three seconds after the log's "opened", time enough for the start
+# screen's previews of the recent files, had it read them.
+peak_after_open() {
+  start_lumara "$work/editor.err" "$1"
+  wait_for "$log" "opened $1" 60
+  sleep 3
+  awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$lumara_pid/status"
   kill "$lumara_pid" 2>/dev/null || true
   wait "$lumara_pid" 2>/dev/null || true
-  # A home of its own: the first case's file among the recent ones would have its preview read
-  # by the start screen beside the open, and its memory counted in this one's peak.
+}
+# A picture opened from the command line does not pay for the start screen's preview of a recent
+# PSD: the layered file above is among this home's recent files now.
+kill "$lumara_pid" 2>/dev/null || true
+wait "$lumara_pid" 2>/dev/null || true
+small=$work/small.jpg
+photo_jpeg "$small" 800x600 'rgb(40,90,200)-rgb(230,200,60)'
+with_recent=$(peak_after_open "$small")
+rm -rf "$work/home" "$work/data"
+program_home
+fresh=$(peak_after_open "$small")
+echo "- a small photo opened with the layered PSD among the recent files: peak resident" \
+  "$with_recent MiB, and $fresh MiB without it"
+[ "$with_recent" -le $((fresh + 40)) ] ||
+  fail "the start screen's preview of the recent PSD raised the open's peak to $with_recent MiB (from $fresh MiB)"
+
+if [ "${PSD_FIRST_FRAME_PHOTO:-0}" = 1 ]; then
+  # A home of its own, as a first start has it.
   rm -rf "$work/home" "$work/data"
   program_home
   photo=$work/photo-layers.psd

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 
 #include "l10n/home_texts.h"
@@ -99,6 +100,19 @@ struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
         return {{{"poster", "Poster", "A poster", "", "icons/image.svg"}, {}}};
     }
     std::vector<shell::home::SamplePicture> sample_pictures() const override { return samples; }
+    // Previews are read on the screen's own threads: the paths read are kept under a lock.
+    shell::qt::PreviewLoader preview_loader() const override {
+        return [this](const std::string& path) -> std::optional<std::vector<std::uint8_t>> {
+            const std::lock_guard lock(previews_mutex);
+            previews_read.push_back(path);
+            return std::nullopt;
+        };
+    }
+    std::optional<std::string> opening_text() const override { return opening; }
+    std::size_t previews_read_count() const {
+        const std::lock_guard lock(previews_mutex);
+        return previews_read.size();
+    }
 
     bool real_sizes = false;  // the application's names of the sizes instead of "Size …"
     int tasks = 8;
@@ -108,6 +122,9 @@ struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
     std::vector<std::string> recent;
     mutable std::vector<std::string> ran;
     std::vector<std::vector<std::string>> opened;
+    std::optional<std::string> opening;
+    mutable std::mutex previews_mutex;
+    mutable std::vector<std::string> previews_read;
 };
 
 class StartScreenTest : public ::testing::Test {
@@ -288,6 +305,42 @@ TEST_F(StartScreenTest, NineRecentsShowEightAndSeeAllRemovingTheLastShowsTheEmpt
     settle();
     EXPECT_TRUE(shown("recent-empty"));
     EXPECT_FALSE(find("clear-recent"));
+}
+
+// A preview's read can decode a whole layered file: it waits while the screen is hidden or the
+// host opens a file (one from the command line), and runs once the screen shows with nothing
+// opening.
+TEST_F(StartScreenTest, RecentPreviewsWaitWhileHiddenOrWhileAFileOpens) {
+    test_support::TempFolder dir;
+    host->recent.push_back((dir.path / "layers.png").string());
+    std::ofstream(host->recent.back()) << "x";
+    struct Case {
+        const char* road;
+        bool opening;  // else hidden
+    };
+    for (const Case c : {Case{"opening", true}, Case{"hidden", false}}) {
+        SCOPED_TRACE(c.road);
+        host->previews_read.clear();
+        host->opening = c.opening ? std::optional<std::string>("Opening big.psd…") : std::nullopt;
+        screen = std::make_unique<StartScreen>();
+        screen->resize(1200, 800);
+        if (c.opening) screen->show();
+        // The file's check comes back and the card is built, its preview held back.
+        ASSERT_TRUE(wait_for([&] { return shown("recent0"); }));
+        for (int i = 0; i < 30; ++i) {
+            QTest::qWait(10);
+            settle();
+        }
+        EXPECT_EQ(host->previews_read_count(), 0u);
+        if (c.opening) {
+            host->opening.reset();
+            shell::qt::notify_host_changed(shell::qt::HostChange::state);
+        } else {
+            screen->show();
+        }
+        EXPECT_TRUE(wait_for([&] { return host->previews_read_count() == 1; }));
+        screen.reset();
+    }
 }
 
 TEST_F(StartScreenTest, TheContextMenuOfARecentFileOpensAndRemovesIt) {

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "common/qt/qstring.h"
 #include "l10n/base_texts.h"
@@ -21,9 +24,16 @@ namespace {
 
 using common::qt::qs;
 
+// The model asks for an icon per file: a folder of thousands would draw the same pictures
+// thousands of times on the window's thread and hold up its keys. One drawing per name and
+// colour serves them all.
 QIcon line_icon(const QString& name) {
     const QColor c = to_qcolor(current_ui_palette()[pal::secondary_text]);
-    QIcon icon;
+    static std::mutex mutex;
+    static std::map<std::pair<QString, QRgb>, QIcon> drawn;
+    const std::lock_guard lock(mutex);
+    QIcon& icon = drawn[{name, c.rgba()}];
+    if (!icon.isNull()) return icon;
     for (int size : {16, 24, 32}) {
         const QPixmap pm = icon_pixmap(QStringLiteral("icons/%1.svg").arg(name), c, size, 1.0);
         if (!pm.isNull()) icon.addPixmap(pm);

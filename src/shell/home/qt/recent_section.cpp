@@ -216,7 +216,23 @@ void StartScreen::start_check(const std::string& path) {
     });
 }
 
+bool StartScreen::previews_may_load() const {
+    const shell::qt::DocumentHost* h = host();
+    return isVisible() && !(h && h->opening_text());
+}
+
+void StartScreen::start_deferred_previews() {
+    if (deferred_previews_.empty() || !previews_may_load()) return;
+    auto waiting = std::move(deferred_previews_);
+    deferred_previews_.clear();
+    for (auto& [path, stamp] : waiting) start_preview(path, stamp);
+}
+
 void StartScreen::start_preview(const std::string& path, const std::optional<FileStamp>& stamp) {
+    if (!previews_may_load()) {
+        deferred_previews_[path] = stamp;  // a newer stamp replaces one waiting
+        return;
+    }
     shell::qt::DocumentHost* h = host();
     shell::qt::PreviewLoader loader = h ? h->preview_loader() : shell::qt::PreviewLoader{};
     QPointer<StartScreen> weak(this);

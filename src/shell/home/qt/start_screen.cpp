@@ -178,7 +178,16 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     QPointer<StartScreen> watched(this);
     host_observer_ = shell::qt::observe_host([watched](shell::qt::HostChange change) {
         if (!watched) return;
-        if (change == shell::qt::HostChange::state) watched->schedule_welcome_update();
+        if (change == shell::qt::HostChange::state) {
+            watched->schedule_welcome_update();
+            // Once the events of the change have run: a finished open has left the screen.
+            QMetaObject::invokeMethod(
+                watched,
+                [watched] {
+                    if (watched) watched->start_deferred_previews();
+                },
+                Qt::QueuedConnection);
+        }
         if (change == shell::qt::HostChange::recent_files)
             watched->schedule_refresh();
         else if (watched->isVisible())
@@ -406,6 +415,9 @@ void StartScreen::rebuild_body() {
     }();
     checks_.prune(recent);
     previews_.prune(recent);
+    std::erase_if(deferred_previews_, [&](const auto& d) {
+        return std::find(recent.begin(), recent.end(), d.first) == recent.end();
+    });
     for (const std::string& p : checks_.sweep(RecentFileChecks::Clock::now())) start_check(p);
 
     // On the Learn tab the header's search field is the guide list's: the panel reads it.
@@ -697,6 +709,7 @@ void StartScreen::showEvent(QShowEvent* e) {
         Qt::QueuedConnection);
     sweep_timer_.start();
     schedule_refresh();
+    start_deferred_previews();
 }
 
 void StartScreen::hideEvent(QHideEvent* e) {

@@ -76,6 +76,10 @@ class StartScreen : public QWidget {
     QWidget* build_search(QWidget* parent, const std::string& query);
     void start_check(const std::string& path);
     void start_preview(const std::string& path, const std::optional<FileStamp>& stamp);
+    // A preview's read decodes the whole file for some kinds: it waits while the screen is
+    // hidden or the host opens a file, so an open from the command line never pays for it.
+    bool previews_may_load() const;
+    void start_deferred_previews();
     void schedule_refresh();
     // Hands the Escape key to the key contexts outside the screen, as if it were unbound here.
     void pass_escape_on();
@@ -104,6 +108,7 @@ class StartScreen : public QWidget {
     float measured_width_ = 1200;
     RecentFileChecks checks_;
     RecentPreviewCache previews_;
+    std::map<std::string, std::optional<FileStamp>> deferred_previews_;
     std::map<std::string, SharedPreview> sample_thumbnails_;
     QWidget* nav_ = nullptr;
     QVBoxLayout* nav_layout_ = nullptr;
