@@ -1,16 +1,9 @@
 #include "raster/sample_buffer.h"
 
-#include <algorithm>
 #include <bit>
 #include <cassert>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <thread>
-#include <utility>
 
 #include "raster/half.h"
 
@@ -93,127 +86,7 @@ float quantise(SampleDepth depth, float f) {
     return f;
 }
 
-// Storage given back by buffers of whole tiles, taken again by the next buffer of the same depth
-// and size (the newest first, its pages the likeliest in cache). A thread of its own lets go of
-// what waited longer than the hold; it sleeps while nothing is kept. The stock is never
-// destroyed, so a buffer that outlives static destruction still finds it.
-class KeptSamples {
-  public:
-    using Storage = SampleBuffer::Storage;
-
-    static KeptSamples& stock() {
-        static KeptSamples* const s = new KeptSamples;
-        return *s;
-    }
-
-    // Whole tiles of one to eight samples a pixel: what thousands of new tiles are made of.
-    static bool kept_size(std::size_t n) {
-        constexpr std::size_t square = std::size_t(tile_size) * tile_size;
-        return n >= square && n % square == 0 && n <= 8 * square;
-    }
-
-    // Given-back storage of n samples at `depth` into `s` (its samples left as they were), or
-    // false when none waits.
-    bool take(SampleDepth depth, std::size_t n, Storage& s) {
-        if (!kept_size(n)) return false;
-        std::lock_guard lock(lock_);
-        auto it = kept_.find({std::size_t(depth), n});
-        if (it == kept_.end() || it->second.empty()) return false;
-        s = std::move(it->second.back().storage);
-        it->second.pop_back();
-        bytes_ -= n * bytes_per_sample(depth);
-        return true;
-    }
-
-    // Keeps the storage of a buffer that goes, when it holds a whole tile and the bound allows.
-    void give_back(Storage& s) {
-        const std::size_t n = std::visit([](const auto& v) { return v.size(); }, s);
-        const bool whole = std::visit([](const auto& v) { return v.size() == v.capacity(); }, s);
-        if (!whole || !kept_size(n)) return;
-        const SampleDepth depth = SampleDepth(s.index());
-        const std::uint64_t b = std::uint64_t(n) * bytes_per_sample(depth);
-        std::lock_guard lock(lock_);
-        if (bytes_ + b > kept_sample_byte_limit) return;
-        kept_[{std::size_t(depth), n}].push_back({std::move(s), Clock::now()});
-        bytes_ += b;
-        if (!reaper_) {
-            reaper_ = true;
-            std::thread([this] { reap(); }).detach();
-        }
-        woken_.notify_one();
-    }
-
-    std::uint64_t bytes() {
-        std::lock_guard lock(lock_);
-        return bytes_;
-    }
-
-    void release() {
-        std::map<std::pair<std::size_t, std::size_t>, std::deque<Kept>> going;
-        {
-            std::lock_guard lock(lock_);
-            going.swap(kept_);
-            bytes_ = 0;
-        }
-    }
-
-  private:
-    using Clock = std::chrono::steady_clock;
-    struct Kept {
-        Storage storage;
-        Clock::time_point at;
-    };
-
-    // Lets go of the blocks kept longer than the hold, freeing them outside the lock.
-    [[noreturn]] void reap() {
-        std::unique_lock lock(lock_);
-        for (;;) {
-            woken_.wait(lock, [this] { return bytes_ > 0; });
-            const Clock::time_point now = Clock::now();
-            std::vector<Storage> going;
-            Clock::time_point oldest = Clock::time_point::max();
-            for (auto& [key, blocks] : kept_) {
-                while (!blocks.empty() && now - blocks.front().at >= kept_sample_hold) {
-                    going.push_back(std::move(blocks.front().storage));
-                    bytes_ -= std::uint64_t(key.second) * bytes_per_sample(SampleDepth(key.first));
-                    blocks.pop_front();
-                }
-                if (!blocks.empty()) oldest = std::min(oldest, blocks.front().at);
-            }
-            if (!going.empty()) {
-                lock.unlock();
-                going.clear();
-                lock.lock();
-            } else if (oldest != Clock::time_point::max()) {
-                woken_.wait_until(lock, oldest + kept_sample_hold);
-            }
-        }
-    }
-
-    std::mutex lock_;
-    std::condition_variable woken_;
-    std::map<std::pair<std::size_t, std::size_t>, std::deque<Kept>> kept_;  // (depth, n)
-    std::uint64_t bytes_ = 0;
-    bool reaper_ = false;
-};
-
-std::uint64_t kept_sample_bytes() {
-    return KeptSamples::stock().bytes();
-}
-
-void release_kept_samples() {
-    KeptSamples::stock().release();
-}
-
-SampleBuffer::~SampleBuffer() {
-    if (!empty()) KeptSamples::stock().give_back(s_);
-}
-
 SampleBuffer::SampleBuffer(SampleDepth depth, std::size_t n) {
-    if (KeptSamples::stock().take(depth, n, s_)) {
-        std::visit([](auto& v) { std::fill(v.begin(), v.end(), 0); }, s_);
-        return;
-    }
     switch (depth) {
         case SampleDepth::u8:
             s_.emplace<0>(n, std::uint8_t(0));

@@ -1,7 +1,6 @@
 #pragma once
 // Typed storage of picture samples at the four sample depths, with the conversions to and from
 // 32-bit float that all pixel work goes through.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -20,27 +19,11 @@ inline constexpr std::uint64_t no_memory_limit = std::numeric_limits<std::uint64
 // n x bytes-per-sample, saturating at the largest 64-bit value.
 std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b);
 
-// The storage of whole tiles is kept a short while after its buffer goes, for the next buffer of
-// the same size: a new tile then writes into pages already in memory instead of faulting in 64
-// fresh ones (and the old one costs no unmapping). At most `kept_sample_byte_limit` bytes are
-// kept, each block no longer than `kept_sample_hold` after it was last given back, so memory
-// freed by a big operation still goes back to the system within about that time.
-inline constexpr std::uint64_t kept_sample_byte_limit = std::uint64_t(128) << 20;
-inline constexpr std::chrono::milliseconds kept_sample_hold{1000};
-// The bytes kept now, waiting for a buffer of their size; letting all of them go at once.
-std::uint64_t kept_sample_bytes();
-void release_kept_samples();
-
 class SampleBuffer {
   public:
     SampleBuffer() : SampleBuffer(SampleDepth::u8, 0) {}
     // n zero samples; no limit applies.
     SampleBuffer(SampleDepth depth, std::size_t n);
-    SampleBuffer(const SampleBuffer&) = default;
-    SampleBuffer(SampleBuffer&&) noexcept = default;
-    SampleBuffer& operator=(const SampleBuffer&) = default;
-    SampleBuffer& operator=(SampleBuffer&&) noexcept = default;
-    ~SampleBuffer();
 
     // n zero samples, or "decoded pixels exceed the memory limit" when n x bytes per sample
     // exceeds `byte_limit` (checked before anything is allocated).
@@ -88,7 +71,6 @@ class SampleBuffer {
   private:
     using Storage = std::variant<std::vector<std::uint8_t>, std::vector<std::uint16_t>,
                                  std::vector<std::uint16_t>, std::vector<float>>;
-    friend class KeptSamples;
     Storage s_;
 };
 

@@ -1,20 +1,20 @@
 // Raster operations on a 24-megapixel RGBA u8 layer, all cores, each beside a memcpy of the
 // float samples the operation reads, timed in the same run: Gaussian blur at sigma 2, 10 and
 // 50; Lanczos-3 downscale to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a
-// memcpy of the mask values the dabs cover); and 366 new 256 KB tiles made and let go, beside
-// plain vectors. Rates are megapixels per second.
+// memcpy of the mask values the dabs cover). Rates are megapixels per second; the blur rows also
+// count the page faults and CPU time of a run.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "common/pool.h"
 #include "raster/brush.h"
 #include "raster/flood_fill.h"
+#include "raster/heap_settings.h"
 #include "raster/resample.h"
 #include "raster/tile_filters.h"
 #include "support/noisy_picture.h"
@@ -23,6 +23,9 @@ using namespace raster;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The allocator limits the program's main sets.
+[[maybe_unused]] const bool heap_limits_set = raster::keep_working_blocks_in_heap();
 
 constexpr int kW = 6000, kH = 4000;
 
@@ -69,24 +72,35 @@ double page_faults() {
     return double(u.ru_minflt + u.ru_majflt);
 }
 
+// CPU seconds of all the process's threads so far: what a run costs the machine, steadier than
+// its wall time when other work shares the cores.
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 void BM_GaussianBlur(benchmark::State& state) {
     const float sigma = float(state.range(0));
     TileFilter f;
     f.kind = TileFilterKind::gaussian;
     f.first = TileFilter::bits(sigma);
-    double ours = 0, base = 0, faults = 0;
+    double ours = 0, base = 0, faults = 0, cpu = 0;
     for (auto _ : state) {
         TiledImage img = layer();
-        const double f0 = page_faults();
+        const double f0 = page_faults(), c0 = cpu_seconds();
         const auto t0 = Clock::now();
         apply_tile_filter(img, nullptr, f);
         ours += seconds(t0, Clock::now());
         faults += page_faults() - f0;
+        cpu += cpu_seconds() - c0;
         base += memcpy_seconds(std::size_t(kW) * kH * 4);
     }
     report(state, 24.0 * double(state.iterations()), ours, base);
     // The blurred tiles alone are 96 MB, 24,576 pages: what a run faults in beyond reused memory.
     state.counters["faults_per_run"] = faults / double(state.iterations());
+    state.counters["cpu_ms_per_run"] = 1e3 * cpu / double(state.iterations());
 }
 BENCHMARK(BM_GaussianBlur)
     ->Arg(2)
@@ -96,47 +110,6 @@ BENCHMARK(BM_GaussianBlur)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
-
-// A 24 MP result's worth of new 256 KB tiles (366), made on all workers and written whole, then
-// let go as a replaced result's are, round after round: the tiles' own cost in every full run.
-// Beside it in the same run, the same done with plain vectors (every new tile fresh pages).
-template <typename Make>
-double new_tiles_round(std::vector<Make>& tiles, double& faults) {
-    constexpr std::size_t n = std::size_t(tile_size) * tile_size * 4;
-    tiles.resize(366);
-    const double f0 = page_faults();
-    const auto t0 = Clock::now();
-    common::parallel_for(tiles.size(), [&](std::size_t i) {
-        if constexpr (std::is_same_v<Make, SampleBuffer>) {
-            tiles[i] = SampleBuffer(SampleDepth::u8, n);
-            std::memset(tiles[i].u8().data(), int(i & 0xff), n);
-        } else {
-            tiles[i] = std::vector<std::uint8_t>(n);
-            std::memset(tiles[i].data(), int(i & 0xff), n);
-        }
-    });
-    tiles.clear();
-    const double s = seconds(t0, Clock::now());
-    faults += page_faults() - f0;
-    return s;
-}
-
-void BM_NewTiles(benchmark::State& state) {
-    std::vector<SampleBuffer> ours;
-    std::vector<std::vector<std::uint8_t>> plain;
-    double t_ours = 0, t_plain = 0, f_ours = 0, f_plain = 0;
-    for (auto _ : state) {
-        t_ours += new_tiles_round(ours, f_ours);
-        t_plain += new_tiles_round(plain, f_plain);
-    }
-    const double it = double(state.iterations());
-    state.counters["ms"] = 1e3 * t_ours / it;
-    state.counters["plain_ms"] = 1e3 * t_plain / it;
-    state.counters["ratio"] = t_ours / t_plain;
-    state.counters["faults"] = f_ours / it;
-    state.counters["plain_faults"] = f_plain / it;
-}
-BENCHMARK(BM_NewTiles)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BM_Lanczos3Half(benchmark::State& state) {
     double ours = 0, base = 0;
