@@ -7,8 +7,10 @@ namespace raster {
 
 // Blocks up to this size come from the allocator's heaps instead of maps of their own.
 inline constexpr std::size_t heap_block_limit = std::size_t(32) << 20;
-// Free memory at the top of a heap is given back to the system once it passes this.
-inline constexpr std::size_t heap_keep_limit = std::size_t(64) << 20;
+// Free memory at the top of a heap is given back to the system once it passes this. Below the
+// 64 MB of a worker thread's heap: at that size such a heap never shrinks, and 15 workers' tiles
+// let go would stay resident, about a gigabyte.
+inline constexpr std::size_t heap_keep_limit = std::size_t(48) << 20;
 
 // Called once at the start of a program, before its threads: freed blocks up to
 // `heap_block_limit` are reused by the next ones in pages already in memory, and a heap gives

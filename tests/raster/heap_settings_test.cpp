@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "raster/heap_settings.h"
@@ -66,4 +67,15 @@ TEST(HeapSettings, NewTilesAfterAResultWentReuseItsPagesAndABigFreeGoesBack) {
     const long before = resident_bytes();
     written_blocks(1600, std::size_t(256) << 10);
     EXPECT_LT(resident_bytes() - before, long(raster::heap_keep_limit) + (16l << 20));
+    // The same made by eight workers, each in a heap of its own, and let go on this thread as
+    // a replaced result's tiles are.
+    {
+        std::vector<std::vector<std::unique_ptr<char[]>>> made(8);
+        std::vector<std::thread> workers;
+        for (auto& m : made)
+            workers.emplace_back([&m] { m = written_blocks(200, std::size_t(256) << 10); });
+        for (auto& w : workers) w.join();
+    }
+    EXPECT_LT(resident_bytes() - before, long(raster::heap_keep_limit) + (16l << 20))
+        << "the workers' heaps kept what their tiles let go";
 }
