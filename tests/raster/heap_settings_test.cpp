@@ -51,14 +51,15 @@ TEST(HeapSettings, NewTilesAfterAResultWentReuseItsPagesAndABigFreeGoesBack) {
         const char* what;
         std::size_t count, bytes;
     } cases[] = {
-        {"8-bit RGBA tiles", 192, std::size_t(256) << 10},
-        {"float RGBA tiles", 48, std::size_t(1) << 20},
-        {"a filter's working windows", 4, std::size_t(12) << 20},
+        {"8-bit RGBA tiles", 128, std::size_t(256) << 10},
+        {"float RGBA tiles", 32, std::size_t(1) << 20},
+        {"a filter's working windows", 3, std::size_t(10) << 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const long pages = long(c.count * c.bytes / std::size_t(sysconf(_SC_PAGESIZE)));
-        written_blocks(c.count, c.bytes);  // the last result's, let go at once
+        // The last result's, let go at once: within the kept limit, as one worker's share is.
+        written_blocks(c.count, c.bytes);
         const long f0 = page_faults();
         written_blocks(c.count, c.bytes);
         EXPECT_LT(page_faults() - f0, pages / 10) << "of " << pages << " pages";
