@@ -32,8 +32,12 @@
 #include <benchmark/benchmark.h>
 
 #include "input_to_screen_window.h"
+#include "raster/heap_settings.h"
 
 namespace {
+
+// The allocator limits the program's main sets.
+[[maybe_unused]] const bool heap_limits_set = raster::keep_working_blocks_in_heap();
 
 using namespace input_bench;
 using namespace corvel_app::editor;

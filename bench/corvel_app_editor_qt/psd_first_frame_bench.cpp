@@ -32,6 +32,7 @@
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/file_tasks/file_tasks.h"
+#include "raster/heap_settings.h"
 #include "shell/app_record.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
@@ -41,6 +42,9 @@
 #include "support/resident.h"
 
 namespace {
+
+// The allocator limits the program's main sets.
+[[maybe_unused]] const bool heap_limits_set = raster::keep_working_blocks_in_heap();
 
 using Clock = std::chrono::steady_clock;
 using namespace corvel_app::editor;

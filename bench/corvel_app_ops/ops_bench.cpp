@@ -17,6 +17,7 @@
 #include "corvel_app/ops/tile_ops.h"
 #include "raster/adjust.h"
 #include "raster/composite.h"
+#include "raster/heap_settings.h"
 #include "support/noisy_document.h"
 
 using namespace corvel_app::ops;
@@ -24,6 +25,9 @@ using raster::ColourMode;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The allocator limits the program's main sets.
+[[maybe_unused]] const bool heap_limits_set = raster::keep_working_blocks_in_heap();
 
 constexpr std::uint32_t kW = 6000, kH = 4000;
 

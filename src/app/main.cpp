@@ -25,6 +25,7 @@
 #include "models/folder.h"
 #include "models/store/qt/ml_host.h"
 #include "models/store/store.h"
+#include "raster/heap_settings.h"
 #include "shell/ai/assistant_files.h"
 #include "shell/ai/broker_switch.h"
 #include "shell/ai/call_flow.h"
@@ -383,6 +384,8 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread: the tiles of every result reuse freed pages instead of faulting in new.
+    raster::keep_working_blocks_in_heap();
     std::vector<std::string> args(argv, argv + argc);
     shell::set_app(shell::lumara_app_record());
     if (shell::is_bridge_role(args)) {

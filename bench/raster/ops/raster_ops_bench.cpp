@@ -1,19 +1,24 @@
 // Raster operations on a 24-megapixel RGBA u8 layer, all cores, each beside a memcpy of the
 // float samples the operation reads, timed in the same run: Gaussian blur at sigma 2, 4, 10,
 // 50 and 100; Lanczos-3 downscale to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a
-// memcpy of the mask values the dabs cover). Rates are megapixels per second.
+// memcpy of the mask values the dabs cover). Rates are megapixels per second; the blur rows also
+// count the page faults and CPU time of a run.
 // The free transform's warp of a 6.6 MP RGBA u8 layer (the typed angle's Apply), and of a mask
 // beside it, each beside the warp it replaced (raster::reference::warp_image) in the same run.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "common/pool.h"
 #include "raster/brush.h"
 #include "raster/flood_fill.h"
+#include "raster/heap_settings.h"
 #include "raster/ops/warp_reference.h"  // tests/: the replaced warp
 #include "raster/resample.h"
 #include "raster/tile_filters.h"
@@ -24,6 +29,9 @@ using namespace raster;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The allocator limits the program's main sets.
+[[maybe_unused]] const bool heap_limits_set = raster::keep_working_blocks_in_heap();
 
 constexpr int kW = 6000, kH = 4000;
 
@@ -63,20 +71,42 @@ void report(benchmark::State& state, double megapixels, double ours, double base
     state.counters["ratio"] = ours / base;  // times slower than the memcpy
 }
 
+// Page faults of the process so far (each new page of a new tile is one).
+double page_faults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt + u.ru_majflt);
+}
+
+// CPU seconds of all the process's threads so far: what a run costs the machine, steadier than
+// its wall time when other work shares the cores.
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 void BM_GaussianBlur(benchmark::State& state) {
     const float sigma = float(state.range(0));
     TileFilter f;
     f.kind = TileFilterKind::gaussian;
     f.first = TileFilter::bits(sigma);
-    double ours = 0, base = 0;
+    double ours = 0, base = 0, faults = 0, cpu = 0;
     for (auto _ : state) {
         TiledImage img = layer();
+        const double f0 = page_faults(), c0 = cpu_seconds();
         const auto t0 = Clock::now();
         apply_tile_filter(img, nullptr, f);
         ours += seconds(t0, Clock::now());
+        faults += page_faults() - f0;
+        cpu += cpu_seconds() - c0;
         base += memcpy_seconds(std::size_t(kW) * kH * 4);
     }
     report(state, 24.0 * double(state.iterations()), ours, base);
+    // The blurred tiles alone are 96 MB, 24,576 pages: what a run faults in beyond reused memory.
+    state.counters["faults_per_run"] = faults / double(state.iterations());
+    state.counters["cpu_ms_per_run"] = 1e3 * cpu / double(state.iterations());
 }
 BENCHMARK(BM_GaussianBlur)
     ->Arg(2)
