@@ -137,11 +137,11 @@ class TaskQueue {
         wake_.notify_all();
         for (auto& w : workers_) w.join();
     }
-    void push(std::function<void()> task) {
+    void push(std::function<void()> task, bool after_roads) {
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
-            tasks_.push_back(std::move(task));
+            tasks_.push_back({std::move(task), after_roads});
         }
         wake_.notify_one();
     }
@@ -150,7 +150,7 @@ class TaskQueue {
   private:
     void run() {
         for (;;) {
-            std::function<void()> task;
+            Queued task;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
@@ -158,8 +158,8 @@ class TaskQueue {
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
             }
-            if (lowered) wait_for_roads();
-            task();
+            if (task.after_roads) wait_for_roads();
+            task.run();
         }
     }
 
@@ -174,7 +174,11 @@ class TaskQueue {
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
+    struct Queued {
+        std::function<void()> run;
+        bool after_roads = false;
+    };
+    std::deque<Queued> tasks_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
@@ -345,8 +349,8 @@ PriorityScope::~PriorityScope() {
     current = before_;
 }
 
-void spawn_background(std::function<void()> task, Priority priority) {
-    queue(priority).push(std::move(task));
+void spawn_background(std::function<void()> task, Priority priority, Start start) {
+    queue(priority).push(std::move(task), start == Start::after_roads);
 }
 
 std::size_t background_thread_count(Priority priority) {

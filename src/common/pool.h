@@ -29,9 +29,10 @@ class PriorityScope {
     Priority before_;
 };
 
-// An interactive road under way while it lasts (the shown view's tiles not all current, a
-// preview computing): background tasks wait to start until none is (at most 0.4 s), and the
-// background pool's threads take no chunk meanwhile (its starting thread goes on alone).
+// An interactive road under way while it lasts (the shown view's tiles in flight, a preview
+// computing): background tasks started `after_roads` wait to start until none is (at most
+// 0.4 s), and the background pool's threads take no chunk meanwhile (its starting thread goes on
+// alone).
 // Interactive parallel work counts as one while it runs.
 class InteractiveRoad {
   public:
@@ -76,7 +77,12 @@ void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, st
 // lower OS priority (nice), so a newer interactive task never waits behind them, and a machine
 // loaded by other processes still serves the window first. Tasks still queued when the process
 // ends are dropped without running.
-void spawn_background(std::function<void()> task, Priority priority = Priority::interactive);
+// With `after_roads`, a background task waits to start until no interactive road is under way
+// (at most 0.4 s): for work nobody waits to see (thumbnails, the navigator, autosave), not for
+// a result the window shows next (a preview's full run), which would only come later.
+enum class Start : std::uint8_t { at_once, after_roads };
+void spawn_background(std::function<void()> task, Priority priority = Priority::interactive,
+                      Start start = Start::at_once);
 
 // Threads of the queue of `priority`.
 std::size_t background_thread_count(Priority priority = Priority::interactive);

@@ -336,11 +336,15 @@ TEST(InteractiveRoad, ABackgroundTaskPostedDuringARoadStartsAfterIt) {
                 started = true;
                 ++done;
             },
-            common::Priority::background);
-        // An interactive task meanwhile is not held.
-        std::atomic<int> interactive{0};
+            common::Priority::background, common::Start::after_roads);
+        // An interactive task meanwhile is not held, nor a background one the window waits to
+        // show (a preview's full run).
+        std::atomic<int> interactive{0}, shown_next{0};
         common::spawn_background([&] { ++interactive; });
+        common::spawn_background([&] { ++shown_next; }, common::Priority::background);
         wait_for(interactive, 1);
+        wait_for(shown_next, 1);
+        EXPECT_EQ(shown_next.load(), 1);
         EXPECT_FALSE(started.load());
         road.join();
         ASSERT_TRUE(held);
@@ -355,7 +359,8 @@ TEST(InteractiveRoad, ATaskItHoldsStartsAtOnceWhenTheWindowWaitsForIt) {
     // The window waiting for a background task (a journal written now) never waits out a road.
     const common::InteractiveRoad road;
     std::atomic<int> done{0};
-    common::spawn_background([&] { ++done; }, common::Priority::background);
+    common::spawn_background([&] { ++done; }, common::Priority::background,
+                             common::Start::after_roads);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(done.load(), 0);
     const auto asked = std::chrono::steady_clock::now();
