@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,23 +26,27 @@ namespace common {
 namespace {
 
 thread_local Priority current = Priority::interactive;
-// Set on a thread of ours started at the lower OS priority.
-thread_local bool lowered = false;
 
 std::size_t default_count() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : n;
 }
 
-// The interactive arena: oneTBB's workers, at the process's own priority. Background pixel work
-// has threads of its own (BehindPool).
+// Two arenas of the same size: oneTBB hands its worker threads to the higher-priority arena
+// first and calls them back from the lower one when the higher one asks, so background pixel
+// work uses the cores the window leaves idle. The workers serve both at the process's OS
+// priority: lowering background parallel work on threads of its own made a stroke's full-size
+// end and a preview's full run twice as slow beside builds at load 45, and bought the window no
+// measurable time.
 struct Arena {
     std::size_t count = default_count();
-    std::unique_ptr<tbb::task_arena> interactive;
+    std::unique_ptr<tbb::task_arena> interactive, background;
     Arena() { make(); }
     void make() {
         interactive =
             std::make_unique<tbb::task_arena>(int(count), 1, tbb::task_arena::priority::high);
+        background =
+            std::make_unique<tbb::task_arena>(int(count), 1, tbb::task_arena::priority::low);
     }
 };
 
@@ -61,13 +66,13 @@ void lower_own_priority(int nice) {
     const int process = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
     const int wanted = std::min(19, process + nice);
     if (errno == 0 && now < wanted) (void)::setpriority(PRIO_PROCESS, tid, wanted);
-    lowered = true;
 }
 
-// What holds background work back: interactive roads under way (interactive parallel work in
-// flight and the scopes of InteractiveRoad), and what lets it go at once (someone interactive
-// waiting for it). A road's end wakes only threads that sleep until the roads end (`held_back`),
-// so interactive parallel work, which ends many times a frame, wakes nobody otherwise. Each
+// What holds the start of background tasks back: interactive roads under way (interactive
+// parallel work in flight and the scopes of InteractiveRoad), and what lets them go at once
+// (someone interactive waiting for one). A road's end wakes only threads that sleep until the
+// roads end (`held_back`), so interactive parallel work, which ends many times a frame, wakes
+// nobody otherwise. Each
 // counter is written before the other is read (sequentially consistent), so a sleeper that
 // counted itself in either sees the road ended or is woken.
 struct Holds {
@@ -75,7 +80,6 @@ struct Holds {
     std::atomic<int> waiting{0};
     std::atomic<int> held_back{0};
     std::mutex mutex;
-    std::condition_variable changed;   // a job posted, the pool stopping
     std::condition_variable road_end;  // the roads ended, or someone waits for background work
     bool held() const { return roads.load() > 0 && !urgent(); }
     bool urgent() const { return waiting.load() > 0; }
@@ -111,18 +115,13 @@ Holds& holds() {
 // quiet still gets its thumbnails and autosave.
 constexpr auto hold_limit = std::chrono::milliseconds(400);
 
-class BehindPool;
-BehindPool& behind();
-
 // A plain FIFO under one mutex: tasks are long (whole file reads, whole operations), so the
 // lock is taken a few times per task and a lock-free queue would buy nothing.
 class TaskQueue {
   public:
     TaskQueue(std::size_t threads, Priority priority, const char* prefix) {
-        // The holds and the pool behind outlive the queue: statics end in the reverse order of
-        // their making, and a task still running as the process ends may start parallel work.
+        // The holds outlive the queue: statics end in the reverse order of their making.
         (void)holds();
-        (void)behind();
         for (std::size_t i = 0; i < threads; ++i) {
             workers_.emplace_back([this, priority] {
                 current = priority;
@@ -142,11 +141,11 @@ class TaskQueue {
         wake_.notify_all();
         for (auto& w : workers_) w.join();
     }
-    void push(std::function<void()> task) {
+    void push(std::function<void()> task, bool after_roads) {
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
-            tasks_.push_back(std::move(task));
+            tasks_.push_back({std::move(task), after_roads});
         }
         wake_.notify_one();
     }
@@ -155,7 +154,7 @@ class TaskQueue {
   private:
     void run() {
         for (;;) {
-            std::function<void()> task;
+            Queued task;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
@@ -163,8 +162,8 @@ class TaskQueue {
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
             }
-            if (lowered) wait_for_roads();
-            task();
+            if (task.after_roads) wait_for_roads();
+            task.run();
         }
     }
 
@@ -179,7 +178,11 @@ class TaskQueue {
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
+    struct Queued {
+        std::function<void()> run;
+        bool after_roads = false;
+    };
+    std::deque<Queued> tasks_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
@@ -193,127 +196,6 @@ TaskQueue& queue(Priority p) {
     static TaskQueue background(std::max<std::size_t>(2, default_count() / 8), Priority::background,
                                 "background-");
     return p == Priority::background ? background : interactive;
-}
-
-// Background pixel work on threads of our own at the lower OS priority: oneTBB's workers move
-// between its arenas and all run at the process's priority, so work of its low arena would take
-// the cores from other programs, and from our window's threads, as the window's own work does.
-// The thread that starts the work takes chunks too; the pool's threads join in while no
-// interactive road is under way; and once someone interactive waits for background work, the
-// caller hands what is left to the interactive arena.
-class BehindPool {
-  public:
-    explicit BehindPool(std::size_t threads) {
-        // The holds outlive the pool: statics end in the reverse order of their making.
-        (void)holds();
-        for (std::size_t i = 0; i < threads; ++i) {
-            workers_.emplace_back([this] {
-                current = Priority::background;
-                lower_own_priority(background_nice);
-                serve();
-            });
-            const std::string name = "behind-" + std::to_string(i);
-            pthread_setname_np(workers_.back().native_handle(), name.c_str());
-        }
-    }
-    ~BehindPool() {
-        {
-            std::lock_guard lock(holds().mutex);
-            stopping_ = true;
-        }
-        holds().changed.notify_all();
-        holds().road_end.notify_all();
-        for (auto& w : workers_) w.join();
-    }
-
-    void run(std::size_t n, std::size_t chunks, tbb::task_arena& hurry,
-             const std::function<void(std::size_t, std::size_t)>& body) {
-        Holds& h = holds();
-        Job job;
-        job.body = &body;
-        job.n = n;
-        job.chunks = chunks;
-        {
-            std::lock_guard lock(h.mutex);
-            open_.push_back(&job);
-        }
-        h.changed.notify_all();
-        while (job.next.load(std::memory_order_relaxed) < chunks) {
-            if (h.urgent()) {
-                hurry.execute([&] {
-                    tbb::parallel_for(std::size_t(0), std::size_t(hurry.max_concurrency()),
-                                      [&](std::size_t) { take_chunks(job, false); });
-                });
-                break;
-            }
-            const std::size_t i = job.next.fetch_add(1, std::memory_order_relaxed);
-            if (i < chunks) run_chunk(job, i);
-        }
-        std::unique_lock lock(h.mutex);
-        open_.erase(std::find(open_.begin(), open_.end(), &job));
-        job.done.wait(lock, [&] { return job.helpers == 0; });
-    }
-
-  private:
-    struct Job {
-        const std::function<void(std::size_t, std::size_t)>* body = nullptr;
-        std::size_t n = 0, chunks = 1;
-        std::atomic<std::size_t> next{0};
-        int helpers = 0;  // pool threads taking its chunks (under the holds' mutex)
-        std::condition_variable done;
-    };
-
-    static void run_chunk(Job& job, std::size_t i) {
-        const PriorityScope scope(Priority::background);
-        (*job.body)(i * job.n / job.chunks, (i + 1) * job.n / job.chunks);
-    }
-    // Runs chunks of `job` until none is left, or, for a pool thread, an interactive road begins.
-    static void take_chunks(Job& job, bool yield_to_roads) {
-        while (!(yield_to_roads && holds().held())) {
-            const std::size_t i = job.next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= job.chunks) return;
-            run_chunk(job, i);
-        }
-    }
-    Job* claimable() const {
-        for (Job* j : open_)
-            if (j->next.load(std::memory_order_relaxed) < j->chunks) return j;
-        return nullptr;
-    }
-    void serve() {
-        Holds& h = holds();
-        std::unique_lock lock(h.mutex);
-        for (;;) {
-            // Chunks are taken outside the lock: the job found is the one joined.
-            Job* job = nullptr;
-            h.changed.wait(lock, [&] {
-                if (stopping_) return true;
-                job = claimable();
-                return job != nullptr;
-            });
-            if (stopping_) return;
-            if (h.held()) {
-                // The job may be gone by the roads' end: it is looked for again.
-                h.sleep_out_roads(lock, std::chrono::hours(1), [&] { return stopping_; });
-                continue;
-            }
-            ++job->helpers;
-            lock.unlock();
-            take_chunks(*job, true);
-            lock.lock();
-            if (--job->helpers == 0) job->done.notify_all();
-        }
-    }
-
-    std::vector<Job*> open_;  // under the holds' mutex
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
-};
-
-BehindPool& behind() {
-    // The starting thread is one of the cores.
-    static BehindPool pool(std::max<std::size_t>(1, default_count() - 1));
-    return pool;
 }
 
 }  // namespace
@@ -350,8 +232,8 @@ PriorityScope::~PriorityScope() {
     current = before_;
 }
 
-void spawn_background(std::function<void()> task, Priority priority) {
-    queue(priority).push(std::move(task));
+void spawn_background(std::function<void()> task, Priority priority, Start start) {
+    queue(priority).push(std::move(task), start == Start::after_roads);
 }
 
 std::size_t background_thread_count(Priority priority) {
@@ -376,13 +258,10 @@ void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, st
         return;
     }
     const Priority p = current;
-    if (p == Priority::background) {
-        // Chunks enough for the pool's threads to share it out, each at least one index.
-        behind().run(n, std::min(n, 4 * a.count), *a.interactive, body);
-        return;
-    }
-    const InteractiveRoad road;
-    tbb::task_arena& arena = *a.interactive;
+    tbb::task_arena& arena = p == Priority::background ? *a.background : *a.interactive;
+    // Background parallel work does not count as a road.
+    std::optional<InteractiveRoad> road;
+    if (p == Priority::interactive) road.emplace();
     arena.execute([&] {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n),
                           [&](const tbb::blocked_range<std::size_t>& r) {

@@ -29,10 +29,9 @@ class PriorityScope {
     Priority before_;
 };
 
-// An interactive road under way while it lasts (the shown view's tiles not all current, a
-// preview computing): background tasks wait to start until none is (at most 0.4 s), and the
-// background pool's threads take no chunk meanwhile (its starting thread goes on alone).
-// Interactive parallel work counts as one while it runs.
+// An interactive road under way while it lasts (the shown view's tiles in flight, a preview
+// computing): background tasks started `after_roads` wait to start until none is (at most
+// 0.4 s). Interactive parallel work counts as one while it runs.
 class InteractiveRoad {
   public:
     InteractiveRoad();
@@ -41,9 +40,8 @@ class InteractiveRoad {
     InteractiveRoad& operator=(const InteractiveRoad&) = delete;
 };
 
-// Held by interactive work while it waits for background work (a stroke's full-size end joined
-// on the UI thread): nothing background is held back meanwhile, and background parallel work
-// still to share out goes to the interactive arena's threads.
+// Held by interactive work while it waits for a background task (a journal written now): no
+// road holds a task's start back meanwhile.
 class AwaitingBackground {
   public:
     AwaitingBackground();
@@ -62,12 +60,11 @@ std::size_t worker_count();
 // result does not depend on the thread count; call it only while no parallel work runs.
 void set_worker_count(std::size_t n);
 
-// Calls body(begin, end) over disjoint chunks covering [0, n), on the threads of the calling
+// Calls body(begin, end) over disjoint chunks covering [0, n), in the arena of the calling
 // thread's priority, and returns when all are done. Bodies must not depend on the order or
-// grouping of chunks. Interactive work runs on oneTBB's arena; background work on the calling
-// thread and threads of its own at the lower OS priority (background_nice), which join in while
-// no interactive road is under way, so a busy machine and the window's own work take the cores
-// from it first.
+// grouping of chunks. The interactive arena gets the worker threads first: background work
+// yields them at its next chunk. oneTBB's workers serve both arenas at the process's OS
+// priority.
 void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, std::size_t)>& body);
 
 // Runs `task` on the queue of its priority: threads of its own, tasks started first in, first
@@ -76,7 +73,12 @@ void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, st
 // lower OS priority (nice), so a newer interactive task never waits behind them, and a machine
 // loaded by other processes still serves the window first. Tasks still queued when the process
 // ends are dropped without running.
-void spawn_background(std::function<void()> task, Priority priority = Priority::interactive);
+// With `after_roads`, a background task waits to start until no interactive road is under way
+// (at most 0.4 s): for work nobody waits to see (thumbnails, the navigator, autosave), not for
+// a result the window shows next (a preview's full run), which would only come later.
+enum class Start : std::uint8_t { at_once, after_roads };
+void spawn_background(std::function<void()> task, Priority priority = Priority::interactive,
+                      Start start = Start::at_once);
 
 // Threads of the queue of `priority`.
 std::size_t background_thread_count(Priority priority = Priority::interactive);

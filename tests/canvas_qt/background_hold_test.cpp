@@ -57,7 +57,8 @@ TEST(CanvasWidget, ABackgroundTaskPostedWhileTheFrameIsUnfinishedStartsOnceItIsW
         ASSERT_FALSE(w.canvas().last_frame_complete());
         EXPECT_TRUE(common::background_held());
         std::atomic<bool> started{false};
-        common::spawn_background([&] { started = true; }, common::Priority::background);
+        common::spawn_background([&] { started = true; }, common::Priority::background,
+                                 common::Start::after_roads);
         QTest::qWait(100);
         EXPECT_FALSE(started.load()) << "started while the shown tiles were still coming";
         if (hide) {

@@ -6,8 +6,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <optional>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -189,67 +187,6 @@ TEST(BackgroundQueue, PriorityFollowsTheWorkIntoItsThreadsAndParallelChunks) {
     EXPECT_EQ(common::current_priority(), common::Priority::interactive);
 }
 
-// The threads and OS priorities that ran a background parallel job's chunks.
-struct Chunks {
-    std::mutex m;
-    std::set<long> threads;
-    int highest_nice = -100, lowest_nice = 100;
-    std::atomic<long> sum{0};
-    void note() {
-        const int nice = own_nice();
-        std::lock_guard lock(m);
-        threads.insert(long(::syscall(SYS_gettid)));
-        highest_nice = std::max(highest_nice, nice);
-        lowest_nice = std::min(lowest_nice, nice);
-    }
-    // Enough chunks, each long enough, for every thread that may join in to take some.
-    void run(std::size_t n = 64) {
-        common::parallel_for(n, [&](std::size_t i) {
-            note();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            sum += long(i);
-        });
-    }
-};
-
-TEST(BackgroundParallelWork, RunsOnThreadsLoweredAtTheOSWhereverItStarts) {
-    // oneTBB's workers run at the process's priority whichever arena they serve: background
-    // pixel work started from a background task, or from any thread marked background, runs on
-    // threads of the lowered priority, the starting thread aside.
-    const int lowered = std::min(19, ::getpriority(PRIO_PROCESS, 0) + common::background_nice);
-    for (const bool from_task : {true, false}) {
-        SCOPED_TRACE(from_task ? "from a background task" : "from a thread marked background");
-        Chunks c;
-        std::atomic<int> done{0};
-        long starter = 0;
-        const auto work = [&] {
-            starter = long(::syscall(SYS_gettid));
-            c.run();
-            ++done;
-        };
-        if (from_task) {
-            common::spawn_background(work, common::Priority::background);
-            wait_for(done, 1);
-        } else {
-            std::thread([&] {
-                const common::PriorityScope scope(common::Priority::background);
-                work();
-            }).join();
-        }
-        ASSERT_EQ(done.load(), 1);
-        EXPECT_EQ(c.sum.load(), 63L * 64 / 2);
-        EXPECT_GT(c.threads.size(), 1u);
-        std::lock_guard lock(c.m);
-        c.threads.erase(starter);
-        for (long tid : c.threads) {
-            EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(tid)), lowered) << "thread " << tid;
-        }
-        if (from_task) {
-            EXPECT_EQ(c.lowest_nice, lowered);
-        }
-    }
-}
-
 TEST(BackgroundParallelWork, NestedAndSideBySideJobsAllFinishWithEveryIndexOnce) {
     // Background jobs inside background chunks, several at once, at every thread count: no
     // deadlock, and each index exactly once.
@@ -275,8 +212,8 @@ TEST(BackgroundParallelWork, NestedAndSideBySideJobsAllFinishWithEveryIndexOnce)
 }
 
 TEST(BackgroundParallelWork, ManySmallJobsFromManyThreadsEachRunWhole) {
-    // Jobs of two chunks, thousands of them from several threads: a pool thread that finds a
-    // job must join that one, though its starter may take the last chunk at the same moment.
+    // Jobs of two chunks, thousands of them from several background threads at once: each runs
+    // whole, none is lost or run twice.
     std::atomic<long> sum{0};
     std::vector<std::thread> starters;
     for (int t = 0; t < 6; ++t)
@@ -336,11 +273,15 @@ TEST(InteractiveRoad, ABackgroundTaskPostedDuringARoadStartsAfterIt) {
                 started = true;
                 ++done;
             },
-            common::Priority::background);
-        // An interactive task meanwhile is not held.
-        std::atomic<int> interactive{0};
+            common::Priority::background, common::Start::after_roads);
+        // An interactive task meanwhile is not held, nor a background one the window waits to
+        // show (a preview's full run).
+        std::atomic<int> interactive{0}, shown_next{0};
         common::spawn_background([&] { ++interactive; });
+        common::spawn_background([&] { ++shown_next; }, common::Priority::background);
         wait_for(interactive, 1);
+        wait_for(shown_next, 1);
+        EXPECT_EQ(shown_next.load(), 1);
         EXPECT_FALSE(started.load());
         road.join();
         ASSERT_TRUE(held);
@@ -355,7 +296,8 @@ TEST(InteractiveRoad, ATaskItHoldsStartsAtOnceWhenTheWindowWaitsForIt) {
     // The window waiting for a background task (a journal written now) never waits out a road.
     const common::InteractiveRoad road;
     std::atomic<int> done{0};
-    common::spawn_background([&] { ++done; }, common::Priority::background);
+    common::spawn_background([&] { ++done; }, common::Priority::background,
+                             common::Start::after_roads);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(done.load(), 0);
     const auto asked = std::chrono::steady_clock::now();
@@ -364,30 +306,6 @@ TEST(InteractiveRoad, ATaskItHoldsStartsAtOnceWhenTheWindowWaitsForIt) {
     EXPECT_EQ(done.load(), 1);
     // Held, it would have started only at the hold's limit, 0.4 s after it was posted.
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(300));
-}
-
-TEST(InteractiveRoad, BackgroundChunksWaitForItUnlessInteractiveWorkWaitsForThem) {
-    // During a road the pool's threads take no chunk, so a background job started then runs on
-    // its own thread alone; once something interactive waits for background work, the job
-    // shares its chunks out at once again.
-    for (const bool awaited : {false, true}) {
-        SCOPED_TRACE(awaited ? "awaited" : "not awaited");
-        const common::InteractiveRoad road;
-        std::optional<common::AwaitingBackground> waiting;
-        if (awaited) waiting.emplace();
-        EXPECT_EQ(common::background_held(), !awaited);
-        Chunks c;
-        std::thread([&] {
-            const common::PriorityScope scope(common::Priority::background);
-            c.run(32);
-        }).join();
-        EXPECT_EQ(c.sum.load(), 31L * 32 / 2);
-        if (awaited) {
-            EXPECT_GT(c.threads.size(), 1u);
-        } else {
-            EXPECT_EQ(c.threads.size(), 1u);
-        }
-    }
 }
 
 }  // namespace

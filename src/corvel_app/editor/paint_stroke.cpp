@@ -737,10 +737,7 @@ void show_strokes_first(bool on) {
 void join_stroke_work(BrushStroke& s) {
     if (!s.shown_first) return;
     ShownFirst& f = *s.shown_first;
-    // The work behind ends only once nothing waits; the dabs it never saw are laid here. The
-    // window waiting for it hurries it onto the interactive threads.
-    std::optional<common::AwaitingBackground> hurry;
-    if (common::current_priority() == common::Priority::interactive) hurry.emplace();
+    // The work behind ends only once nothing waits; the dabs it never saw are laid here.
     if (f.behind.valid()) f.behind.get();
     std::vector<raster::BrushSample> dabs;
     {
@@ -954,10 +951,7 @@ void finish_released_stroke(Editor& e) {
     const std::shared_ptr<EndingStroke> ending = std::move(e.canvas_tools_part().ending_stroke);
     e.canvas_tools_part().ending_stroke.reset();
     if (!ending || !ending->end.valid()) return;
-    const IntRect bounds = [&] {
-        const common::AwaitingBackground hurry;
-        return ending->end.get();
-    }();
+    const IntRect bounds = ending->end.get();
     const Editor::Tab* tab = e.current_tab();
     // Every road away from the tab finishes the stroke first; should one not, the stroke
     // cannot go into another picture's history.

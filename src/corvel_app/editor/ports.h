@@ -34,13 +34,16 @@ class ClipboardPort {
 
 // A background thread of its own queue (never a slot of the per-tile worker pool), and the UI
 // thread's queue, now or after a delay. `background` is for work the user waits to see (a file
-// opening, an operation); `background_low` for work nobody waits on (thumbnails, the autosave
-// journal), which yields the processors to the former.
+// opening, an operation); `background_low` for work nobody waits on (a preview's full run behind
+// its first look), which yields the processors to the former; `background_idle` for low work
+// that also waits to start until the window's interactive work in flight has ended (thumbnails,
+// the autosave journal).
 class ExecutorPort {
   public:
     virtual ~ExecutorPort() = default;
     virtual void background(std::function<void()> task) = 0;
     virtual void background_low(std::function<void()> task) { background(std::move(task)); }
+    virtual void background_idle(std::function<void()> task) { background_low(std::move(task)); }
     virtual void foreground(std::function<void()> task) = 0;
     virtual void foreground_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 };

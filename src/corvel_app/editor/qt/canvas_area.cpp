@@ -517,7 +517,7 @@ void CanvasArea::keep_navigator() {
                     },
                     Qt::QueuedConnection);
             },
-            common::Priority::background);
+            common::Priority::background, common::Start::after_roads);
     }
     if (navigator_picture_.isNull()) {
         navigator_->hide();

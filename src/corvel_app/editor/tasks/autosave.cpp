@@ -136,7 +136,7 @@ void Autosave::State::start_write(Editor::Tab& tab, TabJournal& journal, documen
     const std::uint32_t id = tab.id;
     std::weak_ptr<State> weak = weak_from_this();
     StepExecutor* ex = executor;
-    executor->background_low([weak, ex, id, flight, job, writer = writer] {
+    executor->background_idle([weak, ex, id, flight, job, writer = writer] {
         JournalWritten written = writer->write(std::move(*job));
         {
             std::lock_guard<std::mutex> held(flight->lock);

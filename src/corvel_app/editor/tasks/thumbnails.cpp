@@ -114,7 +114,7 @@ bool start_layer_thumbnails(const std::shared_ptr<LayerThumbnailsEditing>& edito
     std::optional<ThumbnailsDue> due = editor->start_thumbnails_job();
     if (!due) return false;
     std::weak_ptr<LayerThumbnailsEditing> weak = editor;
-    executor.background_low([due = std::move(*due), weak, &executor]() mutable {
+    executor.background_idle([due = std::move(*due), weak, &executor]() mutable {
         auto map = std::make_shared<ThumbnailMap>(render_layer_thumbnails(*due.document));
         due.document.reset();
         executor.foreground(

@@ -17,6 +17,10 @@ class QtExecutor final : public StepExecutor {
     void background_low(std::function<void()> task) override {
         common::spawn_background(std::move(task), common::Priority::background);
     }
+    void background_idle(std::function<void()> task) override {
+        common::spawn_background(std::move(task), common::Priority::background,
+                                 common::Start::after_roads);
+    }
     void foreground(std::function<void()> task) override {
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
