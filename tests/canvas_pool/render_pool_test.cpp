@@ -121,3 +121,48 @@ TEST(RenderPool, HelpPostedAheadRunsBeforeTheJobsWaiting) {
     }
     EXPECT_EQ(order, (std::vector<int>{11, 10, 1, 2, 3}));
 }
+
+TEST(RenderPool, JobsPostedBehindWaitForEveryOtherLaneAndAreDroppedAtTheStop) {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> order;
+    bool started = false, release = false;
+    RenderPool pool(1, "render-");
+    pool.post([&] {
+        std::unique_lock g(m);
+        started = true;
+        cv.notify_all();
+        cv.wait(g, [&] { return release; });
+    });
+    {
+        std::unique_lock g(m);
+        cv.wait(g, [&] { return started; });
+    }
+    auto job = [&](int i) {
+        return [&, i] {
+            std::lock_guard g(m);
+            order.push_back(i);
+            cv.notify_all();
+        };
+    };
+    // Posted behind first, yet the tiles on screen and the frame's help run ahead of them.
+    pool.post_behind(job(20));
+    pool.post_behind(job(21));
+    pool.post(job(1));
+    pool.post_ahead(job(10));
+    pool.post(job(2));
+    EXPECT_EQ(pool.queued(), 5u);
+    {
+        std::lock_guard g(m);
+        release = true;
+    }
+    cv.notify_all();
+    {
+        std::unique_lock g(m);
+        cv.wait(g, [&] { return order.size() == 5; });
+    }
+    EXPECT_EQ(order, (std::vector<int>{10, 1, 2, 20, 21}));
+    pool.stop();
+    pool.post_behind(job(30));
+    EXPECT_EQ(pool.queued(), 0u) << "nothing is queued after the stop";
+}

@@ -220,6 +220,51 @@ TEST(TileCache, PendingLimitStopsIssuingAtTheFirstKeyThatNeedsARequest) {
     EXPECT_FALSE(c.pending.count({0, 0, 2, 0}));
 }
 
+TEST(TileCache, TilesOnScreenTakeTheTurnsAheadOfThoseOffScreen) {
+    // keys[0..2) are on screen; the others are the ring or the coarser level.
+    const std::vector<TileKey> keys{{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 2, 0}, {0, -1, 0, 0}};
+    struct Case {
+        const char* what;
+        std::vector<TileKey> pending_before;  // issued off screen before the frame
+        std::size_t shown_posts, behind_posts;
+        std::vector<TileKey> pending_after;
+    };
+    for (const Case& k : {
+             Case{"room for both on screen, none for the ring", {}, 2, 0, {keys[0], keys[1]}},
+             Case{"an off-screen request gives way", {keys[3]}, 2, 0, {keys[0], keys[1]}},
+             Case{"two off-screen requests give way", {keys[2], keys[3]}, 2, 0, {keys[0], keys[1]}},
+         }) {
+        TileCanvas c;
+        c.source = std::make_shared<FakeSource>();
+        std::vector<std::function<void()>> shown, behind;
+        c.use_pool([&](std::function<void()> j) { shown.push_back(std::move(j)); }, 1, nullptr,
+                   [&](std::function<void()> j) { behind.push_back(std::move(j)); });
+        ASSERT_EQ(c.pending_limit, 2u);
+        c.issue_requests(k.pending_before, 0);
+        ASSERT_EQ(behind.size(), k.pending_before.size()) << k.what;
+        std::vector<std::shared_ptr<std::atomic<bool>>> before;
+        for (const TileKey& p : k.pending_before) before.push_back(c.pending[p].cancel);
+        c.issue_requests(keys, 2);
+        EXPECT_EQ(shown.size(), k.shown_posts) << k.what;
+        EXPECT_EQ(behind.size(), k.pending_before.size() + k.behind_posts) << k.what;
+        for (const TileKey& p : k.pending_after) EXPECT_TRUE(c.pending.count(p)) << k.what;
+        EXPECT_EQ(c.pending.size(), k.pending_after.size()) << k.what;
+        for (const auto& cancel : before) EXPECT_TRUE(cancel->load()) << k.what;
+    }
+    // With room, the ring goes behind; without a lane for it, it goes with the others.
+    for (bool lane : {true, false}) {
+        TileCanvas c;
+        c.source = std::make_shared<FakeSource>();
+        std::vector<std::function<void()>> shown, behind;
+        auto post_behind = [&](std::function<void()> j) { behind.push_back(std::move(j)); };
+        c.use_pool([&](std::function<void()> j) { shown.push_back(std::move(j)); }, 4, nullptr,
+                   lane ? std::function<void(std::function<void()>)>(post_behind) : nullptr);
+        c.issue_requests(keys, 2);
+        EXPECT_EQ(shown.size(), lane ? 2u : 4u);
+        EXPECT_EQ(behind.size(), lane ? 2u : 0u);
+    }
+}
+
 TEST(TileCache, ANewerRequestSurvivesAnOlderResult) {
     TileCanvas c;
     c.source = std::make_shared<FakeSource>();

@@ -50,7 +50,8 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
         if (pool::RenderPool* p = pool::canvas_render_pool())
             canvas_.use_pool([p](std::function<void()> job) { p->post(std::move(job)); },
                              p->thread_count(),
-                             [p](std::function<void()> job) { p->post_ahead(std::move(job)); });
+                             [p](std::function<void()> job) { p->post_ahead(std::move(job)); },
+                             [p](std::function<void()> job) { p->post_behind(std::move(job)); });
     QPointer<CanvasWidget> self(this);
     // Runs on a render thread: it only posts; the widget is looked at on the UI thread.
     canvas_.results->set_notifier([self] {

@@ -134,9 +134,11 @@ void pan_by(CanvasViewState& view, double dx, double dy) {
 TileCanvas::TileCanvas() : maker(std::make_shared<BufferImageMaker>()) {}
 
 void TileCanvas::use_pool(std::function<void(std::function<void()>)> post, std::size_t threads,
-                          std::function<void(std::function<void()>)> post_ahead) {
+                          std::function<void(std::function<void()>)> post_ahead,
+                          std::function<void(std::function<void()>)> post_behind) {
     post_ = std::move(post);
     post_ahead_ = post_ ? std::move(post_ahead) : nullptr;
+    post_behind_ = post_ ? std::move(post_behind) : nullptr;
     pool_threads_ = post_ ? std::max<std::size_t>(threads, 1) : 0;
     pending_limit = post_ ? std::max<std::size_t>(threads, 1) * 2 : 64;
 }
@@ -197,14 +199,29 @@ std::pair<std::uint32_t, std::uint32_t> TileCanvas::shown_size(const TileKey& ke
     return {std::uint32_t(std::lround(w)), std::uint32_t(std::lround(h))};
 }
 
-void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
-    for (const TileKey& key : keys) {
+bool TileCanvas::cancel_one_off_screen(const std::vector<TileKey>& keys, std::size_t visible) {
+    const auto shown_end = keys.begin() + std::ptrdiff_t(std::min(visible, keys.size()));
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (std::find(keys.begin(), shown_end, it->first) != shown_end) continue;
+        it->second.cancel->store(true, std::memory_order_relaxed);
+        pending.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void TileCanvas::issue_requests(const std::vector<TileKey>& keys, std::size_t visible) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const TileKey& key = keys[i];
         if (auto it = cache.find(key); it != cache.end() && is_current(it->second)) {
             lookup_tile(key);
             continue;
         }
         if (pending.count(key)) continue;
-        if (pending.size() >= pending_limit) return;
+        // The ring around the view and the coarser level fill the turns the screen leaves.
+        if (pending.size() >= pending_limit &&
+            (i >= visible || !cancel_one_off_screen(keys, visible)))
+            return;
         TileJob job;
         job.request = {tile_matrix(key, tile_side), key, content_generation, tile_side,
                        ++request_counter};
@@ -215,7 +232,8 @@ void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
         std::tie(job.shown_width, job.shown_height) = shown_size(key);
         pending[key] = {job.cancel, job.request.number, content_generation};
         if (post_)
-            post_([job = std::move(job)] { run_tile_job(job); });
+            (i >= visible && post_behind_ ? post_behind_
+                                          : post_)([job = std::move(job)] { run_tile_job(job); });
         else
             run_tile_job(job);
     }
@@ -278,7 +296,7 @@ bool TileCanvas::take_results_shown() {
     for (TileResult& r : got) handle_tile_result(std::move(r));
     // The view is whole: the ring around it and the coarser level fill behind the screen, a
     // burst at a time.
-    if (!shown) issue_requests(last_order_);
+    if (!shown) issue_requests(last_order_, last_visible_);
     return shown;
 }
 
@@ -476,7 +494,7 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     if (!complete) draw_first_looks(order.data(), visible_count);
     began = std::chrono::steady_clock::now();
     const std::size_t asked = pending.size();
-    issue_requests(order);
+    issue_requests(order, visible_count);
     if (on_step && pending.size() > asked) on_step("requests", began, pending.size() - asked);
 
     std::vector<TileDraw>& draws = frame.draws;
