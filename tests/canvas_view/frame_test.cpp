@@ -120,6 +120,38 @@ TEST(CanvasFrame, FallbacksShowOnlyWhileTheFrameIsIncomplete) {
     EXPECT_EQ(f.draws[0].rect, (Box{0, 0, 256, 256}));
 }
 
+TEST(CanvasFrame, AFallbackWhollyUnderTheFramesOwnTilesIsNotDrawn) {
+    // 768 x 256 at 100 %: level-0 tiles 0 and 1 have pictures, tile 2 has none yet.
+    struct Case {
+        TileKey key;
+        Box rect;
+        bool drawn;
+    };
+    for (const Case& k : {
+             Case{{0, -1, 0, 0}, {0, 0, 512, 512}, false},     // on tiles 0 and 1 only
+             Case{{0, -1, 1, 0}, {512, 0, 1024, 512}, true},   // on tile 2
+             Case{{0, 1, 1, 1}, {128, 128, 256, 256}, false},  // finer, inside tile 0
+             Case{{0, 1, 4, 0}, {512, 0, 640, 128}, true},     // finer, inside tile 2
+             Case{{0, 1, 3, 0}, {384, 0, 512, 128}, false},    // ends on tile 2's edge
+             Case{{0, -2, 0, 0}, {0, 0, 1024, 1024}, true},    // on all three
+         }) {
+        TileCanvas c = view_of(768, 256);
+        c.source = std::make_shared<FakeSource>();
+        FakePool pool;
+        pool.attach(c, 100);
+        *c.bounds = CanvasBounds{0, 0, 768, 256};
+        c.handle_tile_result(result_for({0, 0, 0, 0}, 0, 1));
+        c.handle_tile_result(result_for({0, 0, 1, 0}, 0, 1));
+        c.handle_tile_result(result_for(k.key, 0, 1));
+        const CanvasFrame f = c.prepare_frame(1, at_ms(0));
+        ASSERT_FALSE(c.last_frame_complete());
+        const bool drawn = std::any_of(f.draws.begin(), f.draws.end(),
+                                       [&](const TileDraw& d) { return d.rect == k.rect; });
+        EXPECT_EQ(drawn, k.drawn) << "level " << k.key.level << " col " << k.key.col;
+        EXPECT_EQ(f.draws.size(), 2u + (k.drawn ? 1u : 0u)) << "level " << k.key.level;
+    }
+}
+
 TEST(CanvasFrame, AnimationEndsExactlyOnItsTargetAndAsksNoMoreFrames) {
     TileCanvas c = view_of(800, 600);
     c.zoom_step(1, 400, 300, at_ms(1000));

@@ -271,6 +271,29 @@ void TileCanvas::handle_tile_result(TileResult result) {
                          result.provisional};
 }
 
+bool TileCanvas::hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis) const {
+    const ViewTransform& t = view.transform;
+    const double side = t.zoom / std::ldexp(1.0, level) * tile_side;
+    const double x0 = std::max(r.left, 0.0), x1 = std::min(r.right, view.view_width);
+    const double y0 = std::max(r.top, 0.0), y1 = std::min(r.bottom, view.view_height);
+    if (!(side > 0) || !(x1 > x0) || !(y1 > y0)) return false;
+    const double c0 = std::floor((x0 - t.pan_x) / side), c1 = std::ceil((x1 - t.pan_x) / side);
+    const double r0 = std::floor((y0 - t.pan_y) / side), r1 = std::ceil((y1 - t.pan_y) / side);
+    if (!(c0 >= vis.col0 && c1 - 1 <= vis.col1 && r0 >= vis.row0 && r1 - 1 <= vis.row1 && c1 > c0 &&
+          r1 > r0))
+        return false;
+    // The tiles are drawn at edges snapped to device pixels: those decide.
+    const Box first = tile_rect(level, std::int32_t(c0), std::int32_t(r0));
+    const Box last = tile_rect(level, std::int32_t(c1) - 1, std::int32_t(r1) - 1);
+    if (first.left > x0 || first.top > y0 || last.right < x1 || last.bottom < y1) return false;
+    for (std::int32_t row = std::int32_t(r0); row < std::int32_t(r1); ++row)
+        for (std::int32_t col = std::int32_t(c0); col < std::int32_t(c1); ++col) {
+            auto it = cache.find({t.rotation, level, col, row});
+            if (it == cache.end() || !it->second.image) return false;
+        }
+    return true;
+}
+
 bool TileCanvas::is_current(const CachedTile& tile) const {
     return tile.generation == content_generation &&
            (!tile.provisional || (source && source->provisional()));
@@ -524,9 +547,11 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
             if (a.key.col != b.key.col) return a.key.col < b.key.col;
             return a.key.row < b.key.row;
         });
+        const std::optional<TileRange> vis = visible_tile_range(level);
         for (Fallback& f : fb) {
             const Box r = tile_rect(f.key.level, f.key.col, f.key.row);
-            if (r.left < w && r.right > 0 && r.top < h && r.bottom > 0) {
+            if (r.left < w && r.right > 0 && r.top < h && r.bottom > 0 &&
+                !(vis && hidden_by_level(r, level, *vis))) {
                 if (f.current) frame.newest_generation = content_generation;
                 draws.push_back({r, std::move(f.image)});
             }

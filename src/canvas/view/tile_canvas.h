@@ -249,6 +249,9 @@ class TileCanvas {
     // The device pixels a tile spans on screen in the current view; 0 x 0 for one not drawn at
     // the frame's level and rotation or out of the view.
     std::pair<std::uint32_t, std::uint32_t> shown_size(const TileKey& key) const;
+    // Whether the part of the view rectangle `r` inside the view lies wholly on tiles of `vis`
+    // at `level` that have a picture: a tile of another level drawn there would never be seen.
+    bool hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis) const;
     // Whether the tile's picture stands for the current generation as the source will give it.
     bool is_current(const CachedTile& tile) const;
 
