@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <functional>
 #include <random>
 
 #include "canvas/qt/image_maker.h"
@@ -27,6 +28,18 @@ view::SharedTileImage noisy_tile(std::uint32_t side, unsigned seed) {
             px[3] = std::uint8_t(a);
         }
     return QtImageMaker().make_image(std::move(b), side, side);
+}
+
+// Two rows of two tiles from (x0, y0), each `shown` logical pixels wide; tile(row, column).
+std::vector<view::TileDraw> two_by_two(double x0, double y0, double shown,
+                                       const std::function<view::SharedTileImage(int, int)>& tile) {
+    std::vector<view::TileDraw> draws;
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 2; ++k)
+            draws.push_back(
+                {{x0 + k * shown, y0 + r * shown, x0 + (k + 1) * shown, y0 + (r + 1) * shown},
+                 tile(r, k)});
+    return draws;
 }
 
 QImage screen(int w, int h, double dpr) {
@@ -99,12 +112,9 @@ TEST(ScaledTiles, DrawTheSmoothScaledDrawsPixelsFromCopiesMadeOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<view::TileDraw> draws;
-        for (int r = 0; r < 2; ++r)
-            for (int k = 0; k < 2; ++k)
-                draws.push_back({{c.x0 + k * c.shown, c.y0 + r * c.shown, c.x0 + (k + 1) * c.shown,
-                                  c.y0 + (r + 1) * c.shown},
-                                 noisy_tile(256, unsigned(r * 2 + k + 1))});
+        const std::vector<view::TileDraw> draws = two_by_two(c.x0, c.y0, c.shown, [](int r, int k) {
+            return noisy_tile(256, unsigned(r * 2 + k + 1));
+        });
         const int w = 600, h = 500;
         const QImage want = drawn_scaled(draws, w, h, c.dpr);
         ScaledTiles tiles;
@@ -151,13 +161,10 @@ TEST(ScaledTiles, OpaqueTilesAreCopiedAndTheBackdropFillsOnlyWhatTheyLeave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Opaque tiles and one partly transparent, over which the backdrop shows.
-        std::vector<view::TileDraw> draws;
-        for (int r = 0; r < 2; ++r)
-            for (int k = 0; k < 2; ++k)
-                draws.push_back({{c.x0 + k * c.shown, c.y0 + r * c.shown, c.x0 + (k + 1) * c.shown,
-                                  c.y0 + (r + 1) * c.shown},
-                                 r == 1 && k == 1 ? noisy_tile(256, 5)
-                                                  : opaque_tile(256, unsigned(r * 2 + k + 1))});
+        const std::vector<view::TileDraw> draws = two_by_two(c.x0, c.y0, c.shown, [](int r, int k) {
+            return r == 1 && k == 1 ? noisy_tile(256, 5)
+                                    : opaque_tile(256, unsigned(r * 2 + k + 1));
+        });
         const int w = 600, h = 500;
         QImage want = drawn_scaled(draws, w, h, c.dpr);
         ScaledTiles tiles;
