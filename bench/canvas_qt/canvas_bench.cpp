@@ -9,7 +9,10 @@
 // - the first complete frame after a tab switch back or a turn of the view on 13.7 megapixels
 //   whose view tiles are made, rendered on the spot, beside the same left to the render pool;
 // - 64 live tiles rendered and framed at once (a stroke's event), beside one live tile, on this
-//   thread alone and side by side on the canvas render pool.
+//   thread alone and side by side on the canvas render pool;
+// - the draw of a 1440 x 900 view's tiles (at their own size and from copies at a fit zoom,
+//   opaque and partly transparent) through ScaledTiles with the backdrop, beside the draw it
+//   replaced: the backdrop over the whole window, then every tile blended over it.
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -21,6 +24,7 @@
 
 #include "canvas/pool/render_pool.h"
 #include "canvas/qt/image_maker.h"
+#include "canvas/qt/tile_draw.h"
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/refresh.h"
 #include "raster/fill.h"
@@ -303,6 +307,70 @@ void BM_SixtyFourLiveTiles(benchmark::State& state) {
 BENCHMARK(BM_SixtyFourLiveTiles)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The tiles of a 1440 x 900 view, each `shown` logical pixels wide, with noise in every
+// pixel at full alpha (a photo) or at half alpha (a layer over transparency).
+std::vector<TileDraw> view_tiles(double shown, bool opaque) {
+    std::vector<TileDraw> draws;
+    canvas::qt::QtImageMaker make;
+    unsigned seed = 1;
+    for (double y = -17; y < 900; y += shown)
+        for (double x = -23; x < 1440; x += shown) {
+            std::vector<std::uint8_t> b(256 * 256 * 4);
+            for (std::size_t i = 0; i < b.size(); ++i) {
+                seed = seed * 1'103'515'245u + 12'345u;
+                b[i] = i % 4 == 3 ? (opaque ? 255 : 128) : std::uint8_t((seed >> 16) % 128);
+            }
+            draws.push_back(
+                {{x, y, x + shown, y + shown}, make.make_image(std::move(b), 256, 256)});
+        }
+    return draws;
+}
+
+double view_draw_seconds(const std::vector<TileDraw>& draws, bool old_road, int rounds) {
+    QImage window(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    const QColor backdrop(228, 228, 232);
+    canvas::qt::ScaledTiles tiles;
+    const auto one_by_one = [](std::size_t n, const std::function<void(std::size_t)>& job) {
+        for (std::size_t i = 0; i < n; ++i) job(i);
+    };
+    auto draw = [&] {
+        QPainter p(&window);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        if (old_road) {
+            p.fillRect(window.rect(), backdrop);
+            tiles.draw(p, draws, QRectF(window.rect()), one_by_one);
+        } else {
+            tiles.draw(p, draws, QRectF(window.rect()), one_by_one, &backdrop);
+        }
+    };
+    draw();  // the copies are made and the window's pages touched
+    const auto t0 = Clock::now();
+    for (int i = 0; i < rounds; ++i) draw();
+    benchmark::DoNotOptimize(window.constBits());
+    return seconds_since(t0) / rounds;
+}
+
+void BM_ViewDraw(benchmark::State& state) {
+    const double shown = state.range(0) != 0 ? 256 : 184;
+    const bool opaque = state.range(1) != 0;
+    const std::vector<TileDraw> draws = view_tiles(shown, opaque);
+    double total = 0;
+    for (auto _ : state) total += view_draw_seconds(draws, false, 50);
+    const double per = total / double(state.iterations());
+    const double base = view_draw_seconds(draws, true, 50);
+    state.counters["draw ms"] = per * 1e3;
+    state.counters["blended draw ms"] = base * 1e3;
+    state.counters["ratio"] = per / base;
+    state.counters["tiles"] = double(draws.size());
+    state.SetLabel(std::string(shown == 256 ? "own size" : "copies at fit") +
+                   (opaque ? ", opaque" : ", half alpha"));
+}
+BENCHMARK(BM_ViewDraw)
+    ->ArgsProduct({{1, 0}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -1,7 +1,8 @@
-// The canvas render pool: its size, its thread names and its first-in, first-out order.
+// The canvas render pool: its size, its thread names and the order of its lanes.
 #include <pthread.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -83,41 +84,65 @@ TEST(RenderPool, EveryThreadTakesWorkAndJobsLeftAtTheEndAreDropped) {
     EXPECT_EQ(ran, 3);
 }
 
-TEST(RenderPool, HelpPostedAheadRunsBeforeTheJobsWaiting) {
+// A pool of one thread, held by its first job while the test fills the lanes; each job posted
+// through job() notes its number when it runs.
+struct HeldPool {
     std::mutex m;
     std::condition_variable cv;
     std::vector<int> order;
     bool started = false, release = false;
-    {
-        RenderPool pool(1, "render-");
-        // The one thread is held while the queue fills: 1, 2, 3 wait, then 10 and 11 go ahead.
-        pool.post([&] {
+    RenderPool pool{1, "render-"};
+
+    HeldPool() {
+        pool.post([this] {
             std::unique_lock g(m);
             started = true;
             cv.notify_all();
-            cv.wait(g, [&] { return release; });
+            cv.wait(g, [this] { return release; });
         });
-        {
-            std::unique_lock g(m);
-            cv.wait(g, [&] { return started; });
-        }
-        auto job = [&](int i) {
-            return [&, i] {
-                std::lock_guard g(m);
-                order.push_back(i);
-                cv.notify_all();
-            };
+        std::unique_lock g(m);
+        cv.wait(g, [this] { return started; });
+    }
+    std::function<void()> job(int i) {
+        return [this, i] {
+            std::lock_guard g(m);
+            order.push_back(i);
+            cv.notify_all();
         };
-        for (int i = 1; i <= 3; ++i) pool.post(job(i));
-        pool.post_ahead(job(10));
-        pool.post_ahead(job(11));
+    }
+    // Lets the thread go and waits until `n` jobs have run.
+    std::vector<int> run(std::size_t n) {
         {
             std::lock_guard g(m);
             release = true;
         }
         cv.notify_all();
         std::unique_lock g(m);
-        cv.wait(g, [&] { return order.size() == 5; });
+        cv.wait(g, [&] { return order.size() == n; });
+        return order;
     }
-    EXPECT_EQ(order, (std::vector<int>{11, 10, 1, 2, 3}));
+};
+
+TEST(RenderPool, HelpPostedAheadRunsBeforeTheJobsWaiting) {
+    HeldPool held;
+    // The one thread is held while the queue fills: 1, 2, 3 wait, then 10 and 11 go ahead.
+    for (int i = 1; i <= 3; ++i) held.pool.post(held.job(i));
+    held.pool.post_ahead(held.job(10));
+    held.pool.post_ahead(held.job(11));
+    EXPECT_EQ(held.run(5), (std::vector<int>{11, 10, 1, 2, 3}));
+}
+
+TEST(RenderPool, JobsPostedBehindWaitForEveryOtherLaneAndAreDroppedAtTheStop) {
+    HeldPool held;
+    // Posted behind first, yet the tiles on screen and the frame's help run ahead of them.
+    held.pool.post_behind(held.job(20));
+    held.pool.post_behind(held.job(21));
+    held.pool.post(held.job(1));
+    held.pool.post_ahead(held.job(10));
+    held.pool.post(held.job(2));
+    EXPECT_EQ(held.pool.queued(), 5u);
+    EXPECT_EQ(held.run(5), (std::vector<int>{10, 1, 2, 20, 21}));
+    held.pool.stop();
+    held.pool.post_behind(held.job(30));
+    EXPECT_EQ(held.pool.queued(), 0u) << "nothing is queued after the stop";
 }

@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+#include <functional>
 #include <random>
 
 #include "canvas/qt/image_maker.h"
@@ -26,6 +28,18 @@ view::SharedTileImage noisy_tile(std::uint32_t side, unsigned seed) {
             px[3] = std::uint8_t(a);
         }
     return QtImageMaker().make_image(std::move(b), side, side);
+}
+
+// Two rows of two tiles from (x0, y0), each `shown` logical pixels wide; tile(row, column).
+std::vector<view::TileDraw> two_by_two(double x0, double y0, double shown,
+                                       const std::function<view::SharedTileImage(int, int)>& tile) {
+    std::vector<view::TileDraw> draws;
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 2; ++k)
+            draws.push_back(
+                {{x0 + k * shown, y0 + r * shown, x0 + (k + 1) * shown, y0 + (r + 1) * shown},
+                 tile(r, k)});
+    return draws;
 }
 
 QImage screen(int w, int h, double dpr) {
@@ -98,12 +112,9 @@ TEST(ScaledTiles, DrawTheSmoothScaledDrawsPixelsFromCopiesMadeOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<view::TileDraw> draws;
-        for (int r = 0; r < 2; ++r)
-            for (int k = 0; k < 2; ++k)
-                draws.push_back({{c.x0 + k * c.shown, c.y0 + r * c.shown, c.x0 + (k + 1) * c.shown,
-                                  c.y0 + (r + 1) * c.shown},
-                                 noisy_tile(256, unsigned(r * 2 + k + 1))});
+        const std::vector<view::TileDraw> draws = two_by_two(c.x0, c.y0, c.shown, [](int r, int k) {
+            return noisy_tile(256, unsigned(r * 2 + k + 1));
+        });
         const int w = 600, h = 500;
         const QImage want = drawn_scaled(draws, w, h, c.dpr);
         ScaledTiles tiles;
@@ -117,6 +128,73 @@ TEST(ScaledTiles, DrawTheSmoothScaledDrawsPixelsFromCopiesMadeOnce) {
         EXPECT_EQ(drawn_from_copies(tiles, draws, w, h, c.dpr), got);
         EXPECT_EQ(tiles.made_last(), 0u);
         EXPECT_EQ(tiles.kept(), c.copies);
+    }
+}
+
+// A tile of noise at full alpha everywhere.
+view::SharedTileImage opaque_tile(std::uint32_t side, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> b(std::size_t(side) * side * 4);
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = i % 4 == 3 ? 255 : std::uint8_t(rng() % 256);
+    return QtImageMaker().make_image(std::move(b), side, side);
+}
+
+TEST(ScaledTiles, OpaqueTilesAreCopiedAndTheBackdropFillsOnlyWhatTheyLeave) {
+    test_support::qt_app();
+    EXPECT_TRUE(static_cast<const QtTileImage&>(*opaque_tile(256, 1)).opaque());
+    EXPECT_FALSE(static_cast<const QtTileImage&>(*noisy_tile(256, 1)).opaque());
+    struct Case {
+        const char* what;
+        double shown, dpr, x0, y0;
+        QRectF asked;
+        int most = 0;
+    };
+    const Case cases[] = {
+        {"at its own size", 256, 1, 10, 7, {0, 0, 600, 500}},
+        {"at its own size, a band asked", 256, 1, 10, 7, {0, 100, 600, 40}},
+        {"from copies at fit", 184, 1, 40, 11, {0, 0, 600, 500}, 4},
+        {"at scale factor 2, its own device size", 128, 2, 6, 9.5, {0, 0, 600, 500}},
+        {"at scale factor 1.25", 204.8, 1.25, 8, 8, {0, 0, 600, 500}, 4},
+        {"larger (a coarser level standing in)", 400, 1, -30, -20, {0, 0, 600, 500}},
+    };
+    const QColor backdrop(228, 228, 232);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Opaque tiles and one partly transparent, over which the backdrop shows.
+        const std::vector<view::TileDraw> draws = two_by_two(c.x0, c.y0, c.shown, [](int r, int k) {
+            return r == 1 && k == 1 ? noisy_tile(256, 5)
+                                    : opaque_tile(256, unsigned(r * 2 + k + 1));
+        });
+        const int w = 600, h = 500;
+        QImage want = drawn_scaled(draws, w, h, c.dpr);
+        ScaledTiles tiles;
+        // The screen starts black: every pixel the draw leaves out would show.
+        QImage got(int(w * c.dpr), int(h * c.dpr), QImage::Format_RGB32);
+        got.setDevicePixelRatio(c.dpr);
+        got.fill(Qt::black);
+        {
+            QPainter p(&got);
+            p.setClipRect(c.asked);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            tiles.draw(
+                p, draws, c.asked,
+                [](std::size_t n, const auto& job) {
+                    for (std::size_t i = 0; i < n; ++i) job(i);
+                },
+                &backdrop);
+        }
+        // Outside the band asked the screen stays black.
+        QImage band = want;
+        {
+            QPainter q(&band);
+            QRegion outside(QRect(0, 0, w, h));
+            outside -= c.asked.toAlignedRect();
+            for (const QRect& r : outside) q.fillRect(r, Qt::black);
+        }
+        EXPECT_LE(difference(got, band).first, c.most);
+        if (c.most == 0) {
+            EXPECT_EQ(got, band);
+        }
     }
 }
 

@@ -120,6 +120,38 @@ TEST(CanvasFrame, FallbacksShowOnlyWhileTheFrameIsIncomplete) {
     EXPECT_EQ(f.draws[0].rect, (Box{0, 0, 256, 256}));
 }
 
+TEST(CanvasFrame, AFallbackWhollyUnderTheFramesOwnTilesIsNotDrawn) {
+    // 768 x 256 at 100 %: level-0 tiles 0 and 1 have pictures, tile 2 has none yet.
+    struct Case {
+        TileKey key;
+        Box rect;
+        bool drawn;
+    };
+    for (const Case& k : {
+             Case{{0, -1, 0, 0}, {0, 0, 512, 512}, false},     // on tiles 0 and 1 only
+             Case{{0, -1, 1, 0}, {512, 0, 1024, 512}, true},   // on tile 2
+             Case{{0, 1, 1, 1}, {128, 128, 256, 256}, false},  // finer, inside tile 0
+             Case{{0, 1, 4, 0}, {512, 0, 640, 128}, true},     // finer, inside tile 2
+             Case{{0, 1, 3, 0}, {384, 0, 512, 128}, false},    // ends on tile 2's edge
+             Case{{0, -2, 0, 0}, {0, 0, 1024, 1024}, true},    // on all three
+         }) {
+        TileCanvas c = view_of(768, 256);
+        c.source = std::make_shared<FakeSource>();
+        FakePool pool;
+        pool.attach(c, 100);
+        *c.bounds = CanvasBounds{0, 0, 768, 256};
+        c.handle_tile_result(result_for({0, 0, 0, 0}, 0, 1));
+        c.handle_tile_result(result_for({0, 0, 1, 0}, 0, 1));
+        c.handle_tile_result(result_for(k.key, 0, 1));
+        const CanvasFrame f = c.prepare_frame(1, at_ms(0));
+        ASSERT_FALSE(c.last_frame_complete());
+        const bool drawn = std::any_of(f.draws.begin(), f.draws.end(),
+                                       [&](const TileDraw& d) { return d.rect == k.rect; });
+        EXPECT_EQ(drawn, k.drawn) << "level " << k.key.level << " col " << k.key.col;
+        EXPECT_EQ(f.draws.size(), 2u + (k.drawn ? 1u : 0u)) << "level " << k.key.level;
+    }
+}
+
 TEST(CanvasFrame, AnimationEndsExactlyOnItsTargetAndAsksNoMoreFrames) {
     TileCanvas c = view_of(800, 600);
     c.zoom_step(1, 400, 300, at_ms(1000));
@@ -218,6 +250,51 @@ TEST(TileCache, PendingLimitStopsIssuingAtTheFirstKeyThatNeedsARequest) {
     EXPECT_EQ(pool.jobs.size(), 2u);
     EXPECT_EQ(c.cache[cached].last_use, used) << "keys after the stop are not looked at";
     EXPECT_FALSE(c.pending.count({0, 0, 2, 0}));
+}
+
+TEST(TileCache, TilesOnScreenTakeTheTurnsAheadOfThoseOffScreen) {
+    // keys[0..2) are on screen; the others are the ring or the coarser level.
+    const std::vector<TileKey> keys{{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 2, 0}, {0, -1, 0, 0}};
+    struct Case {
+        const char* what;
+        std::vector<TileKey> pending_before;  // issued off screen before the frame
+        std::size_t shown_posts, behind_posts;
+        std::vector<TileKey> pending_after;
+    };
+    for (const Case& k : {
+             Case{"room for both on screen, none for the ring", {}, 2, 0, {keys[0], keys[1]}},
+             Case{"an off-screen request gives way", {keys[3]}, 2, 0, {keys[0], keys[1]}},
+             Case{"two off-screen requests give way", {keys[2], keys[3]}, 2, 0, {keys[0], keys[1]}},
+         }) {
+        TileCanvas c;
+        c.source = std::make_shared<FakeSource>();
+        std::vector<std::function<void()>> shown, behind;
+        c.use_pool([&](std::function<void()> j) { shown.push_back(std::move(j)); }, 1, nullptr,
+                   [&](std::function<void()> j) { behind.push_back(std::move(j)); });
+        ASSERT_EQ(c.pending_limit, 2u);
+        c.issue_requests(k.pending_before, 0);
+        ASSERT_EQ(behind.size(), k.pending_before.size()) << k.what;
+        std::vector<std::shared_ptr<std::atomic<bool>>> before;
+        for (const TileKey& p : k.pending_before) before.push_back(c.pending[p].cancel);
+        c.issue_requests(keys, 2);
+        EXPECT_EQ(shown.size(), k.shown_posts) << k.what;
+        EXPECT_EQ(behind.size(), k.pending_before.size() + k.behind_posts) << k.what;
+        for (const TileKey& p : k.pending_after) EXPECT_TRUE(c.pending.count(p)) << k.what;
+        EXPECT_EQ(c.pending.size(), k.pending_after.size()) << k.what;
+        for (const auto& cancel : before) EXPECT_TRUE(cancel->load()) << k.what;
+    }
+    // With room, the ring goes behind; without a lane for it, it goes with the others.
+    for (bool lane : {true, false}) {
+        TileCanvas c;
+        c.source = std::make_shared<FakeSource>();
+        std::vector<std::function<void()>> shown, behind;
+        auto post_behind = [&](std::function<void()> j) { behind.push_back(std::move(j)); };
+        c.use_pool([&](std::function<void()> j) { shown.push_back(std::move(j)); }, 4, nullptr,
+                   lane ? std::function<void(std::function<void()>)>(post_behind) : nullptr);
+        c.issue_requests(keys, 2);
+        EXPECT_EQ(shown.size(), lane ? 2u : 4u);
+        EXPECT_EQ(behind.size(), lane ? 2u : 0u);
+    }
 }
 
 TEST(TileCache, ANewerRequestSurvivesAnOlderResult) {

@@ -47,6 +47,7 @@ void RenderPool::stop() {
         std::lock_guard g(lock_);
         stopping_ = true;
         jobs_.clear();
+        behind_.clear();
     }
     wake_.notify_all();
     for (auto& t : threads_)
@@ -71,9 +72,18 @@ void RenderPool::post_ahead(std::function<void()> job) {
     wake_.notify_one();
 }
 
+void RenderPool::post_behind(std::function<void()> job) {
+    {
+        std::lock_guard g(lock_);
+        if (stopping_) return;
+        behind_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
 std::size_t RenderPool::queued() const {
     std::lock_guard g(lock_);
-    return jobs_.size();
+    return jobs_.size() + behind_.size();
 }
 
 void RenderPool::run() {
@@ -81,10 +91,11 @@ void RenderPool::run() {
         std::function<void()> job;
         {
             std::unique_lock g(lock_);
-            wake_.wait(g, [this] { return stopping_ || !jobs_.empty(); });
+            wake_.wait(g, [this] { return stopping_ || !jobs_.empty() || !behind_.empty(); });
             if (stopping_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            std::deque<std::function<void()>>& lane = jobs_.empty() ? behind_ : jobs_;
+            job = std::move(lane.front());
+            lane.pop_front();
         }
         job();
     }

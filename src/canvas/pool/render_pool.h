@@ -1,7 +1,9 @@
 #pragma once
 // The canvas render pool: threads of its own ("render-0", "render-1", ...) that take jobs first
-// in, first out. Canvas tiles run here rather than in the pixel-work arena, so a tile never waits
-// behind a filter and a filter never waits behind a screenful of tiles.
+// in, first out within three lanes: the help a frame waits for, then the tiles on screen, then
+// the tiles kept behind the screen (the ring, the coarser level). Canvas tiles run here rather than
+// in the pixel-work arena, so a tile never waits behind a filter and a filter never waits behind a
+// screenful of tiles.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -33,6 +35,9 @@ class RenderPool {
     void post(std::function<void()> job);
     // Queues `job` ahead of the jobs waiting: for help the UI thread waits for in its frame.
     void post_ahead(std::function<void()> job);
+    // Queues `job` behind every job of the other lanes: a thread takes it only when none of
+    // those waits, so a tile off screen never takes a turn ahead of one on it.
+    void post_behind(std::function<void()> job);
     std::size_t thread_count() const { return threads_.size(); }
     // Jobs waiting for a thread.
     std::size_t queued() const;
@@ -42,7 +47,7 @@ class RenderPool {
 
     mutable std::mutex lock_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<std::function<void()>> jobs_, behind_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -50,7 +50,8 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
         if (pool::RenderPool* p = pool::canvas_render_pool())
             canvas_.use_pool([p](std::function<void()> job) { p->post(std::move(job)); },
                              p->thread_count(),
-                             [p](std::function<void()> job) { p->post_ahead(std::move(job)); });
+                             [p](std::function<void()> job) { p->post_ahead(std::move(job)); },
+                             [p](std::function<void()> job) { p->post_behind(std::move(job)); });
     QPointer<CanvasWidget> self(this);
     // Runs on a render thread: it only posts; the widget is looked at on the UI thread.
     canvas_.results->set_notifier([self] {
@@ -163,16 +164,18 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
     PaintTrace::note("prepare", t0, int(frame.draws.size()));
     t0 = std::chrono::steady_clock::now();
     QPainter p(this);
-    p.fillRect(rect(), backdrop_);
     // Tiles shown smaller than their level are resampled smoothly; at their own size they are
     // drawn as they are.
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    // A band's repaint (the marching ants) draws only the tiles under the band.
+    // A band's repaint (the marching ants) draws only the tiles under the band; the painter is
+    // clipped to it, so the backdrop goes only where the band has no opaque tile.
     const QRectF asked = e ? QRectF(e->rect()) : QRectF(rect());
-    scaled_.draw(p, frame.draws, asked,
-                 [this](std::size_t n, const std::function<void(std::size_t)>& job) {
-                     canvas_.run_side_by_side(n, job);
-                 });
+    scaled_.draw(
+        p, frame.draws, asked,
+        [this](std::size_t n, const std::function<void(std::size_t)>& job) {
+            canvas_.run_side_by_side(n, job);
+        },
+        &backdrop_);
     last_tiles_ = frame.draws.size();
     PaintTrace::note("draw", t0, int(scaled_.made_last()));
     t0 = std::chrono::steady_clock::now();

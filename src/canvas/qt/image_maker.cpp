@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace canvas::qt {
@@ -13,6 +14,18 @@ QtTileImage::QtTileImage(std::vector<std::uint8_t> bytes, std::uint32_t width, s
     : TileImage(width, height), bytes_(std::move(bytes)) {
     image_ = QImage(bytes_.data(), int(width), int(height), qsizetype(width) * 4,
                     QImage::Format_ARGB32_Premultiplied);
+    opaque_ = all_opaque(image_);
+}
+
+bool all_opaque(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull()) return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::uint32_t all = 0xffffffffu;
+        for (int x = 0; x < image.width(); ++x) all &= row[x];
+        if ((all >> 24) != 0xffu) return false;
+    }
+    return true;
 }
 
 view::SharedTileImage QtImageMaker::make_image(std::vector<std::uint8_t> bytes, std::uint32_t width,
@@ -34,8 +47,10 @@ view::SharedTileImage QtImageMaker::make_shown_image(std::vector<std::uint8_t> b
     auto made = std::make_shared<QtTileImage>(std::move(b.bytes), b.width, b.height);
     const QSize shown{int(shown_width), int(shown_height)};
     if (shown_width > 0 && shown_height > 0 && shown_width <= made->width() &&
-        shown_height <= made->height() && shown != made->image_.size())
+        shown_height <= made->height() && shown != made->image_.size()) {
         made->shown_ = resampled_tile(made->image_, shown);
+        made->shown_opaque_ = all_opaque(made->shown_);
+    }
     return made;
 }
 

@@ -16,12 +16,16 @@ class QtTileImage final : public view::TileImage {
     // for another size or when none was made. The UI thread's alone once the image is handed
     // out.
     QImage take_shown(QSize size) const;
+    // Every pixel at full alpha: drawn at its own size, the image replaces what is under it.
+    bool opaque() const { return opaque_; }
+    bool shown_opaque() const { return shown_opaque_; }
 
   private:
     friend class QtImageMaker;
     std::vector<std::uint8_t> bytes_;
     QImage image_;
     mutable QImage shown_;
+    bool opaque_ = false, shown_opaque_ = false;
 };
 
 class QtImageMaker final : public view::TileImageMaker {
@@ -38,6 +42,9 @@ class QtImageMaker final : public view::TileImageMaker {
 // same sampling, stored unblended, so that drawing it unscaled over the backdrop gives the
 // pixels of the scaled draw.
 QImage resampled_tile(const QImage& from, QSize size);
+
+// Whether every pixel of a premultiplied ARGB32 image is at full alpha; false for another format.
+bool all_opaque(const QImage& image);
 
 // The QImage of a tile image made by QtImageMaker; none for any other kind.
 const QImage* qimage_of(const view::TileImage& image);

@@ -1,5 +1,6 @@
 #include "canvas/qt/tile_draw.h"
 
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -24,17 +25,15 @@ bool device_rect_of(const QRectF& r, double dpr, QRect& out) {
 }  // namespace
 
 void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, const QRectF& asked,
-                       const RunSideBySide& run) {
+                       const RunSideBySide& run, const QColor* backdrop) {
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    struct Place {
-        const QImage* image;
-        QRectF rect;
-        const view::TileImage* copy;  // the key of its copy when drawn from one, else null
-    };
-    std::vector<Place> places;
+    std::vector<Place>& places = places_;
+    places.clear();
     places.reserve(draws.size());
-    std::unordered_map<const view::TileImage*, Copy> next;
-    std::vector<std::pair<const view::TileImage*, QSize>> wanted;
+    std::unordered_map<const view::TileImage*, Copy>& next = next_;
+    next.clear();
+    std::vector<std::pair<const view::TileImage*, QSize>>& wanted = wanted_;
+    wanted.clear();
     for (const view::TileDraw& d : draws) {
         const QRectF r(d.rect.left, d.rect.top, d.rect.right - d.rect.left,
                        d.rect.bottom - d.rect.top);
@@ -43,26 +42,28 @@ void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, co
         if (!img) continue;
         QRect device;
         const view::TileImage* key = nullptr;
+        const bool at_device = device_rect_of(r, dpr, device);
+        const auto* tile = dynamic_cast<const QtTileImage*>(d.image.get());
+        bool opaque = at_device && device.size() == img->size() && tile && tile->opaque();
         // Drawn smaller than the image, at device pixels: from a copy at that size. One image
         // drawn at two sizes in a frame (never by the frames made today) keeps the scaled draw
         // for the second.
-        if (device_rect_of(r, dpr, device) && device.size() != img->size() &&
-            device.width() <= img->width() && device.height() <= img->height()) {
+        if (at_device && device.size() != img->size() && device.width() <= img->width() &&
+            device.height() <= img->height()) {
             auto kept = next.find(d.image.get());
             if (kept == next.end()) {
                 key = d.image.get();
                 auto old = copies_.find(key);
                 QImage ready;
-                if (auto* q = dynamic_cast<const QtTileImage*>(key))
-                    ready = q->take_shown(device.size());
+                if (tile) ready = tile->take_shown(device.size());
                 if (old != copies_.end() && old->second.image.size() == device.size()) {
                     next.emplace(key, std::move(old->second));
                 } else if (!ready.isNull()) {
                     // Made beside the tile on the thread that rendered it.
                     ready.setDevicePixelRatio(dpr);
-                    next.emplace(key, Copy{d.image, std::move(ready)});
+                    next.emplace(key, Copy{d.image, std::move(ready), tile->shown_opaque()});
                 } else {
-                    next.emplace(key, Copy{d.image, {}});
+                    next.emplace(key, Copy{d.image, {}, false});
                     wanted.emplace_back(key, device.size());
                 }
             } else if (kept->second.image.size() == device.size() ||
@@ -72,26 +73,60 @@ void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, co
                 key = kept->first;
             }
         }
-        places.push_back({img, r, key});
+        places.push_back({img, r, key, opaque});
     }
     made_last_ = wanted.size();
     made_total_ += wanted.size();
-    std::vector<QImage> made(wanted.size());
+    made_.resize(wanted.size());
+    made_opaque_.assign(wanted.size(), 0);
     run(wanted.size(), [&](std::size_t i) {
-        made[i] = resampled_tile(*qimage_of(*wanted[i].first), wanted[i].second);
-        made[i].setDevicePixelRatio(dpr);
+        made_[i] = resampled_tile(*qimage_of(*wanted[i].first), wanted[i].second);
+        made_[i].setDevicePixelRatio(dpr);
+        made_opaque_[i] = all_opaque(made_[i]) ? 1 : 0;
     });
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-        next[wanted[i].first].image = std::move(made[i]);
-    copies_ = std::move(next);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        Copy& c = next[wanted[i].first];
+        c.image = std::move(made_[i]);
+        c.opaque = made_opaque_[i] != 0;
+    }
+    std::swap(copies_, next);
+    next.clear();
+    for (Place& pl : places)
+        if (pl.copy) {
+            const Copy& c = copies_[pl.copy];
+            pl.opaque = c.opaque && !c.image.isNull();
+        }
+    if (backdrop) fill_backdrop(p, asked, dpr, *backdrop);
+    const QPainter::CompositionMode mode = p.compositionMode();
+    const bool copies_the_same = mode == QPainter::CompositionMode_SourceOver && p.opacity() == 1.0;
     for (const Place& pl : places) {
+        const bool copy = copies_the_same && pl.opaque;
+        if (copy) p.setCompositionMode(QPainter::CompositionMode_Source);
         if (pl.copy) {
             // The copy's pixels are device pixels: at its place, one to one.
             p.drawImage(pl.rect.topLeft(), copies_[pl.copy].image);
         } else {
             p.drawImage(pl.rect, *pl.image);
         }
+        if (copy) p.setCompositionMode(mode);
     }
+}
+
+void ScaledTiles::fill_backdrop(QPainter& p, const QRectF& asked, double dpr,
+                                const QColor& backdrop) {
+    // Whole logical pixels at a whole scale factor are whole device pixels: only then does a
+    // region of logical rectangles leave out exactly the device pixels of the tiles.
+    const QRect whole = asked.toAlignedRect();
+    if (dpr != std::round(dpr) || QRectF(whole) != asked) {
+        p.fillRect(asked, backdrop);
+        return;
+    }
+    QRegion left(whole);
+    for (const Place& pl : places_) {
+        const QRect r = pl.rect.toRect();
+        if (pl.opaque && QRectF(r) == pl.rect) left -= r;
+    }
+    for (const QRect& r : left) p.fillRect(r, backdrop);
 }
 
 }  // namespace canvas::qt

@@ -24,9 +24,12 @@ class ScaledTiles {
     using RunSideBySide = std::function<void(std::size_t, const std::function<void(std::size_t)>&)>;
 
     // Draws the images of `draws` that meet `asked` (logical pixels), in order, with the
-    // painter's smooth scaling; copies made for this frame are made through `run`.
+    // painter's smooth scaling; copies made for this frame are made through `run`. With a
+    // backdrop, `asked` is filled with it first, except where an opaque image drawn at its own
+    // size covers it. An opaque image at its own size is copied rather than blended: the same
+    // pixels.
     void draw(QPainter& p, const std::vector<view::TileDraw>& draws, const QRectF& asked,
-              const RunSideBySide& run);
+              const RunSideBySide& run, const QColor* backdrop = nullptr);
     std::size_t kept() const { return copies_.size(); }
     // Copies resampled here by the last draw, and by every draw so far (not those made beside
     // their tiles).
@@ -37,8 +40,21 @@ class ScaledTiles {
     struct Copy {
         view::SharedTileImage of;  // keeps the key's image alive while its copy is kept
         QImage image;
+        bool opaque = false;
     };
-    std::unordered_map<const view::TileImage*, Copy> copies_;
+    struct Place {
+        const QImage* image;
+        QRectF rect;
+        const view::TileImage* copy;  // the key of its copy when drawn from one, else null
+        bool opaque;                  // drawn at its own size (or from its copy), all opaque
+    };
+    void fill_backdrop(QPainter& p, const QRectF& asked, double dpr, const QColor& backdrop);
+    std::unordered_map<const view::TileImage*, Copy> copies_, next_;
+    // Kept from frame to frame so that a frame allocates nothing for them.
+    std::vector<Place> places_;
+    std::vector<std::pair<const view::TileImage*, QSize>> wanted_;
+    std::vector<QImage> made_;
+    std::vector<char> made_opaque_;  // written side by side: not a packed vector<bool>
     std::size_t made_last_ = 0, made_total_ = 0;
 };
 

@@ -134,9 +134,11 @@ void pan_by(CanvasViewState& view, double dx, double dy) {
 TileCanvas::TileCanvas() : maker(std::make_shared<BufferImageMaker>()) {}
 
 void TileCanvas::use_pool(std::function<void(std::function<void()>)> post, std::size_t threads,
-                          std::function<void(std::function<void()>)> post_ahead) {
+                          std::function<void(std::function<void()>)> post_ahead,
+                          std::function<void(std::function<void()>)> post_behind) {
     post_ = std::move(post);
     post_ahead_ = post_ ? std::move(post_ahead) : nullptr;
+    post_behind_ = post_ ? std::move(post_behind) : nullptr;
     pool_threads_ = post_ ? std::max<std::size_t>(threads, 1) : 0;
     pending_limit = post_ ? std::max<std::size_t>(threads, 1) * 2 : 64;
 }
@@ -197,14 +199,29 @@ std::pair<std::uint32_t, std::uint32_t> TileCanvas::shown_size(const TileKey& ke
     return {std::uint32_t(std::lround(w)), std::uint32_t(std::lround(h))};
 }
 
-void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
-    for (const TileKey& key : keys) {
+bool TileCanvas::cancel_one_off_screen(const std::vector<TileKey>& keys, std::size_t visible) {
+    const auto shown_end = keys.begin() + std::ptrdiff_t(std::min(visible, keys.size()));
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (std::find(keys.begin(), shown_end, it->first) != shown_end) continue;
+        it->second.cancel->store(true, std::memory_order_relaxed);
+        pending.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void TileCanvas::issue_requests(const std::vector<TileKey>& keys, std::size_t visible) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const TileKey& key = keys[i];
         if (auto it = cache.find(key); it != cache.end() && is_current(it->second)) {
             lookup_tile(key);
             continue;
         }
         if (pending.count(key)) continue;
-        if (pending.size() >= pending_limit) return;
+        // The ring around the view and the coarser level fill the turns the screen leaves.
+        if (pending.size() >= pending_limit &&
+            (i >= visible || !cancel_one_off_screen(keys, visible)))
+            return;
         TileJob job;
         job.request = {tile_matrix(key, tile_side), key, content_generation, tile_side,
                        ++request_counter};
@@ -215,7 +232,8 @@ void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
         std::tie(job.shown_width, job.shown_height) = shown_size(key);
         pending[key] = {job.cancel, job.request.number, content_generation};
         if (post_)
-            post_([job = std::move(job)] { run_tile_job(job); });
+            (i >= visible && post_behind_ ? post_behind_
+                                          : post_)([job = std::move(job)] { run_tile_job(job); });
         else
             run_tile_job(job);
     }
@@ -253,6 +271,29 @@ void TileCanvas::handle_tile_result(TileResult result) {
                          result.provisional};
 }
 
+bool TileCanvas::hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis) const {
+    const ViewTransform& t = view.transform;
+    const double side = t.zoom / std::ldexp(1.0, level) * tile_side;
+    const double x0 = std::max(r.left, 0.0), x1 = std::min(r.right, view.view_width);
+    const double y0 = std::max(r.top, 0.0), y1 = std::min(r.bottom, view.view_height);
+    if (!(side > 0) || !(x1 > x0) || !(y1 > y0)) return false;
+    const double c0 = std::floor((x0 - t.pan_x) / side), c1 = std::ceil((x1 - t.pan_x) / side);
+    const double r0 = std::floor((y0 - t.pan_y) / side), r1 = std::ceil((y1 - t.pan_y) / side);
+    if (!(c0 >= vis.col0 && c1 - 1 <= vis.col1 && r0 >= vis.row0 && r1 - 1 <= vis.row1 && c1 > c0 &&
+          r1 > r0))
+        return false;
+    // The tiles are drawn at edges snapped to device pixels: those decide.
+    const Box first = tile_rect(level, std::int32_t(c0), std::int32_t(r0));
+    const Box last = tile_rect(level, std::int32_t(c1) - 1, std::int32_t(r1) - 1);
+    if (first.left > x0 || first.top > y0 || last.right < x1 || last.bottom < y1) return false;
+    for (std::int32_t row = std::int32_t(r0); row < std::int32_t(r1); ++row)
+        for (std::int32_t col = std::int32_t(c0); col < std::int32_t(c1); ++col) {
+            auto it = cache.find({t.rotation, level, col, row});
+            if (it == cache.end() || !it->second.image) return false;
+        }
+    return true;
+}
+
 bool TileCanvas::is_current(const CachedTile& tile) const {
     return tile.generation == content_generation &&
            (!tile.provisional || (source && source->provisional()));
@@ -278,7 +319,7 @@ bool TileCanvas::take_results_shown() {
     for (TileResult& r : got) handle_tile_result(std::move(r));
     // The view is whole: the ring around it and the coarser level fill behind the screen, a
     // burst at a time.
-    if (!shown) issue_requests(last_order_);
+    if (!shown) issue_requests(last_order_, last_visible_);
     return shown;
 }
 
@@ -476,7 +517,7 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
     if (!complete) draw_first_looks(order.data(), visible_count);
     began = std::chrono::steady_clock::now();
     const std::size_t asked = pending.size();
-    issue_requests(order);
+    issue_requests(order, visible_count);
     if (on_step && pending.size() > asked) on_step("requests", began, pending.size() - asked);
 
     std::vector<TileDraw>& draws = frame.draws;
@@ -506,9 +547,11 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
             if (a.key.col != b.key.col) return a.key.col < b.key.col;
             return a.key.row < b.key.row;
         });
+        const std::optional<TileRange> vis = visible_tile_range(level);
         for (Fallback& f : fb) {
             const Box r = tile_rect(f.key.level, f.key.col, f.key.row);
-            if (r.left < w && r.right > 0 && r.top < h && r.bottom > 0) {
+            if (r.left < w && r.right > 0 && r.top < h && r.bottom > 0 &&
+                !(vis && hidden_by_level(r, level, *vis))) {
                 if (f.current) frame.newest_generation = content_generation;
                 draws.push_back({r, std::move(f.image)});
             }

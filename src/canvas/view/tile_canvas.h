@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -125,9 +126,11 @@ class TileCanvas {
 
     // Hands jobs to a pool of `threads` threads (two requests in flight per thread). Without a
     // pool every request renders at once on the calling thread and 64 may be pending. With
-    // `post_ahead`, the help a frame waits for goes ahead of the requests queued on the pool.
+    // `post_ahead`, the help a frame waits for goes ahead of the requests queued on the pool;
+    // with `post_behind`, the requests for tiles off screen wait behind those on it.
     void use_pool(std::function<void(std::function<void()>)> post, std::size_t threads,
-                  std::function<void(std::function<void()>)> post_ahead = nullptr);
+                  std::function<void(std::function<void()>)> post_ahead = nullptr,
+                  std::function<void(std::function<void()>)> post_behind = nullptr);
     bool has_pool() const { return bool(post_); }
     // Runs job(0) .. job(n - 1) on this thread and the pool's, returning when all are done;
     // all on this thread without a pool.
@@ -178,7 +181,11 @@ class TileCanvas {
                     std::uint64_t generation, std::optional<Box> changed);
     SharedTileImage lookup_tile(const TileKey& key);
     void cancel_unwanted_requests(const std::vector<TileKey>& wanted);
-    void issue_requests(const std::vector<TileKey>& keys);
+    // Requests the keys, in order, that have no current picture and none on its way, while
+    // fewer than pending_limit are pending. The first `visible` keys are on screen: one of them
+    // takes the place of a pending request for a key off screen when there is no room.
+    void issue_requests(const std::vector<TileKey>& keys,
+                        std::size_t visible = std::numeric_limits<std::size_t>::max());
     void handle_tile_result(TileResult result);
     // Handles every result already waiting; true when there was one.
     bool take_results();
@@ -242,10 +249,15 @@ class TileCanvas {
     // The device pixels a tile spans on screen in the current view; 0 x 0 for one not drawn at
     // the frame's level and rotation or out of the view.
     std::pair<std::uint32_t, std::uint32_t> shown_size(const TileKey& key) const;
+    // Whether the part of the view rectangle `r` inside the view lies wholly on tiles of `vis`
+    // at `level` that have a picture: a tile of another level drawn there would never be seen.
+    bool hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis) const;
     // Whether the tile's picture stands for the current generation as the source will give it.
     bool is_current(const CachedTile& tile) const;
 
-    std::function<void(std::function<void()>)> post_, post_ahead_;
+    std::function<void(std::function<void()>)> post_, post_ahead_, post_behind_;
+    // Cancels one pending request for none of the first `visible` keys; false when there is none.
+    bool cancel_one_off_screen(const std::vector<TileKey>& keys, std::size_t visible);
     std::size_t pool_threads_ = 0;
     // Runs job(0) .. job(n - 1) on this thread and the pool's, returning when all are done.
     void render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job);
