@@ -180,6 +180,49 @@ std::shared_ptr<const SampleBuffer> Tile::load() const {
     return square(std::move(stored));
 }
 
+std::optional<SampleBuffer> Tile::read_back_locked(TilePool& pool) const {
+    std::vector<std::uint8_t> block(extent_->length);
+    bool read = false;
+    {
+        std::lock_guard s(pool.scratch_lock_);
+        if (pool.scratch_) {
+            read = !take_fault(pool.faults_.read) &&
+                   pool.scratch_->read_at(extent_->offset, block.data(), extent_->length);
+            if (!read) pool.record_failure("the scratch file could not be read");
+        }
+    }
+    if (!read || size_bytes_ > std::uint64_t(std::numeric_limits<int>::max()) ||
+        extent_->length > std::uint64_t(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    std::vector<std::uint8_t> raw(size_bytes_);
+    int got = int(extent_->length);
+    if (take_fault(pool.faults_.short_block)) {
+        const std::vector<char> half(size_bytes_ / 2, 0);
+        block.resize(std::size_t(LZ4_compressBound(int(half.size()))));
+        got = LZ4_compress_default(half.data(), reinterpret_cast<char*>(block.data()),
+                                   int(half.size()), int(block.size()));
+    }
+    int n = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
+                                reinterpret_cast<char*>(raw.data()), got, int(size_bytes_));
+    // A block that yields fewer bytes than the tile holds is as damaged as one that does not
+    // decompress: the tile is lost rather than silently cut short.
+    if (n < 0 || std::uint64_t(n) != size_bytes_) return std::nullopt;
+    return SampleBuffer::from_le_bytes(depth_, raw.data(), std::size_t(n), stored_count_);
+}
+
+void Tile::become_lost_locked(TilePool* pool) const {
+    lost_ = true;
+    // Nothing of the old samples may come back: a later read of the same extent could succeed
+    // and hand out the pixels the save refuses, or a part tile's kept square could, so the
+    // extent goes back to the file and the square is dropped. Evicted, the zeros cost nothing.
+    square_.reset();
+    if (!pool) return;
+    pool->lost_.fetch_add(1);
+    pool->record_failure("a tile could not be read back from the scratch file");
+    if (extent_) pool->release_extent(extent_->offset, extent_->length);
+    extent_.reset();
+}
+
 std::shared_ptr<const SampleBuffer> Tile::load_stored() const {
     auto pool = pool_.lock();
     if (pool) last_use_.store(pool->stamp(), std::memory_order_relaxed);
@@ -187,50 +230,13 @@ std::shared_ptr<const SampleBuffer> Tile::load_stored() const {
     {
         std::unique_lock g(lock_);
         if (samples_) return samples_;
-        bool ok = false;
-        SampleBuffer rebuilt;
-        if (pool && extent_) {
-            std::vector<std::uint8_t> block(extent_->length);
-            bool read = false;
-            {
-                std::lock_guard s(pool->scratch_lock_);
-                if (pool->scratch_) {
-                    read = !take_fault(pool->faults_.read) &&
-                           pool->scratch_->read_at(extent_->offset, block.data(), extent_->length);
-                    if (!read) pool->record_failure("the scratch file could not be read");
-                }
-            }
-            if (read && size_bytes_ <= std::uint64_t(std::numeric_limits<int>::max()) &&
-                extent_->length <= std::uint64_t(std::numeric_limits<int>::max())) {
-                std::vector<std::uint8_t> raw(size_bytes_);
-                int got = int(extent_->length);
-                if (take_fault(pool->faults_.short_block)) {
-                    const std::vector<char> half(size_bytes_ / 2, 0);
-                    block.resize(std::size_t(LZ4_compressBound(int(half.size()))));
-                    got = LZ4_compress_default(half.data(), reinterpret_cast<char*>(block.data()),
-                                               int(half.size()), int(block.size()));
-                }
-                int n =
-                    LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
-                                        reinterpret_cast<char*>(raw.data()), got, int(size_bytes_));
-                // A block that yields fewer bytes than the tile holds is as damaged as one
-                // that does not decompress: the tile is lost rather than silently cut short.
-                if (n >= 0 && std::uint64_t(n) == size_bytes_) {
-                    rebuilt = SampleBuffer::from_le_bytes(depth_, raw.data(), std::size_t(n),
-                                                          stored_count_);
-                    ok = true;
-                }
-            }
-        }
-        if (!ok) {
-            lost_ = true;
-            if (pool) {
-                pool->lost_.fetch_add(1);
-                pool->record_failure("a tile could not be read back from the scratch file");
-            }
+        std::optional<SampleBuffer> rebuilt;
+        if (!lost_ && pool && extent_) rebuilt = read_back_locked(*pool);
+        if (!rebuilt) {
+            if (!lost_) become_lost_locked(pool.get());
             rebuilt = SampleBuffer(depth_, stored_count_);
         }
-        samples_ = std::make_shared<const SampleBuffer>(std::move(rebuilt));
+        samples_ = std::make_shared<const SampleBuffer>(std::move(*rebuilt));
         if (pool) pool->resident_.fetch_add(size_bytes_);
         out = samples_;
     }
@@ -316,7 +322,7 @@ void TilePool::evict_tiles_to_scratch() {
         if (resident_.load() <= target) break;
         std::unique_lock tg(tile->lock_, std::try_to_lock);
         if (!tg.owns_lock() || !tile->samples_) continue;
-        if (!tile->extent_) {
+        if (!tile->extent_ && !tile->lost_) {
             raw.clear();
             tile->samples_->append_le_bytes(raw);
             if (raw.size() > std::size_t(LZ4_MAX_INPUT_SIZE)) continue;

@@ -58,7 +58,8 @@ class Tile {
     // The samples of the whole square, read back from the scratch file when they were moved
     // out (a part tile's are laid into its square, shared while anyone holds them). A tile that
     // cannot be read back becomes lost: zeros from then on (a part tile's fill around them),
-    // and its lost flag set.
+    // however often it is evicted and read again, and its lost flag set. Its room in the
+    // scratch file is given back and its zeros are never written there.
     std::shared_ptr<const SampleBuffer> load() const;
     // What the tile stores, read back the same way: a part tile's part alone (see `part()`),
     // so a reader of a few rows need not lay out the whole square each time.
@@ -109,6 +110,11 @@ class Tile {
     };
     static std::shared_ptr<const Tile> registered(const std::shared_ptr<TilePool>& pool,
                                                   std::shared_ptr<const Tile> tile);
+    // Under the tile's lock: the stored samples from the scratch file, none when they cannot be
+    // read or decoded whole.
+    std::optional<SampleBuffer> read_back_locked(TilePool& pool) const;
+    // Under the tile's lock: marks the tile lost for good (see `load()`).
+    void become_lost_locked(TilePool* pool) const;
     // The stored samples as the whole square (the same buffer for a whole tile).
     std::shared_ptr<const SampleBuffer> square(std::shared_ptr<const SampleBuffer> stored) const;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -201,14 +202,78 @@ TEST(TilePool, InjectedReadFailureLosesOnlyThatTileAndItsDocument) {
     EXPECT_TRUE(list_layers_with_lost_tiles(two).ok());  // holds no lost tile: still saveable
     EXPECT_FALSE(list_layers_with_lost_tiles(one.shallow_clone()).ok());
 
-    // Evicting the zeros again writes nothing; the next read tries the file again.
+    // Evicting the zeros again writes nothing; the tile reads as zeros from then on, and a
+    // copy of the document still holds the lost tile.
     pool->set_budget(1);
     EXPECT_EQ(pool->tiles_written(), written);
-    EXPECT_EQ(img.read_rect({0, 0, 1, 1}).data[1], 128.0f / 255);
+    EXPECT_EQ(img.read_rect({0, 0, 1, 1}).data[1], 0.0f);
     EXPECT_TRUE(img.tile({0, 0})->lost());  // the mark stays for life
+    Document copy = one.shallow_clone();
+    pool->set_budget(1);
+    EXPECT_EQ(
+        std::get<PixelContent>(copy.layer_by_id_mut(1)->kind).image.read_rect({0, 0, 1, 1}).data[1],
+        0.0f);
+    EXPECT_FALSE(list_layers_with_lost_tiles(copy).ok());
     EXPECT_EQ(
         two.layers[1].children()->at(0).content_image()->read_rect({300, 300, 301, 301}).data[0],
         quantise(SampleDepth::u8, 0.25f));
+}
+
+// A tile that could not be read back is lost for good: zeros (a part tile's fill around them)
+// however often it is evicted and read again, whether or not someone still holds what it read
+// before, counted once, and with nothing left of it in the scratch file.
+TEST(TilePool, LostTileStaysZerosThroughEvictionAndReadsAgain) {
+    const Tile::Part half{
+        .x = 0, .y = 0, .width = 128, .height = 256, .side = 256, .spp = 1, .fill = 0.5f};
+    struct Case {
+        const char* name;
+        std::optional<Tile::Part> part;
+        bool hold_earlier_read;  // a reader keeps the samples it read before the tile was lost
+        std::uint32_t failure;   // 0: the file cannot be read; 1: its block is damaged
+    };
+    const Case cases[] = {
+        {"whole tile, read fails", std::nullopt, false, 0},
+        {"whole tile, damaged block", std::nullopt, false, 1},
+        {"part tile, read fails", half, false, 0},
+        {"part tile, earlier square still held", half, true, 0},
+        {"part tile, damaged block, earlier square held", half, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        auto pool = TilePool::create(TilePool::unlimited - 1, dir.path);
+        const std::size_t stored = c.part ? 128 * 256 : kTile;
+        TileRef t = c.part ? Tile::make_part(pool, patterned(stored, 7), *c.part)
+                           : Tile::make(pool, patterned(kTile, 7));
+        const SampleBuffer zeros =
+            c.part
+                ? *Tile::make_part(nullptr, SampleBuffer(SampleDepth::u8, stored), *c.part)->load()
+                : SampleBuffer(SampleDepth::u8, kTile);
+        std::shared_ptr<const SampleBuffer> earlier;
+        if (c.hold_earlier_read) earlier = t->load();
+        pool->set_budget(1);
+        ASSERT_FALSE(t->resident());
+        const std::uint64_t written = pool->tiles_written();
+
+        (c.failure == 0 ? pool->faults().read : pool->faults().short_block) = 1;
+        EXPECT_TRUE(*t->load() == zeros);
+        EXPECT_TRUE(t->lost());
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            pool->set_budget(1);
+            EXPECT_FALSE(t->resident());
+            EXPECT_TRUE(*t->load() == zeros);
+            EXPECT_TRUE(*t->load_stored() == SampleBuffer(SampleDepth::u8, stored));
+            EXPECT_TRUE(t->lost());
+        }
+        EXPECT_EQ(pool->lost_tiles(), 1u);
+        EXPECT_EQ(pool->tiles_written(), written);  // zeros need no room in the file
+        EXPECT_FALSE(t->has_scratch_extent());
+        EXPECT_EQ(pool->scratch_stats().end_offset, 0u);
+        if (earlier) {
+            EXPECT_FALSE(*earlier == zeros);  // what was read before stays as it was read
+        }
+    }
 }
 
 TEST(TilePool, BudgetFromPreference) {
