@@ -368,16 +368,28 @@ bool alphas_clear_rgba(const float* p, std::size_t width) {
     return true;
 }
 
+// Whether each of `n` samples lies within the tolerance of `d`, four a step; NaN lies near
+// nothing.
+bool samples_near(const float* p, std::size_t n, float d) {
+    const __m128 dv = _mm_set1_ps(d), tol = _mm_set1_ps(default_tolerance);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        ok = _mm_and_ps(
+            ok, _mm_cmple_ps(_mm_and_ps(_mm_sub_ps(_mm_loadu_ps(p + i), dv), magnitude), tol));
+    bool all = _mm_movemask_ps(ok) == 0xf;
+    for (; i < n; ++i) all &= std::fabs(p[i] - d) <= default_tolerance;
+    return all;
+}
+
 }  // namespace
 
 bool TiledImage::row_empty(const float* p) const {
     const unsigned spp = samples_per_pixel();
     if (default_ != 0.0f || extra_ == 0) {
         const std::size_t row_len = std::size_t(tile_size) * spp;
-        const float d = quantise(depth_, default_);
-        bool ok = true;
-        for (std::size_t i = 0; i < row_len; ++i) ok &= std::fabs(p[i] - d) <= default_tolerance;
-        return ok;
+        return samples_near(p, row_len, quantise(depth_, default_));
     }
     if (spp == 4) return alphas_clear_rgba(p, std::size_t(tile_size));
     p += spp - 1;

@@ -170,6 +170,28 @@ TEST(TiledImage, ATileIsClearOnlyWhenEveryAlphaIsWithinTheTolerance) {
                 }
 }
 
+// A tile without alpha is clear when every sample lies within the tolerance of the default.
+TEST(TiledImage, ATileWithoutAlphaIsClearOnlyWhenEverySampleIsNearTheDefault) {
+    auto pool = unlimited_pool();
+    const float above = std::nextafter(default_tolerance, 1.0f);
+    const std::pair<float, bool> cases[] = {{default_tolerance, false},
+                                            {-default_tolerance, false},
+                                            {-0.0f, false},
+                                            {above, true},
+                                            {-above, true},
+                                            {std::numeric_limits<float>::quiet_NaN(), true}};
+    for (ColourMode mode : {ColourMode::gray, ColourMode::rgb})
+        for (const auto& [value, kept] : cases)
+            for (std::size_t at : {std::size_t(0), std::size_t(1), std::size_t(3),
+                                   std::size_t(tile_size * 3 - 1), std::size_t(tile_pixels - 1)}) {
+                TiledImage img(pool, mode, SampleDepth::f32, 0, 0.0f);
+                std::vector<float> f(img.tile_sample_count(), 0.0f);
+                f[at] = value;
+                EXPECT_EQ(bool(img.make_tile(f)), kept)
+                    << "spp " << img.samples_per_pixel() << " value " << value << " at " << at;
+            }
+}
+
 // Random writes of buffers at random places, against a dense reference of quantised samples.
 TEST(TiledImage, ReadsAndWritesMatchADenseReferenceAtEveryDepth) {
     auto pool = unlimited_pool();

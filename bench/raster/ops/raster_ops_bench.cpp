@@ -4,8 +4,9 @@
 // memcpy of the mask values the dabs cover). Rates are megapixels per second.
 // The free transform's warp of a 6.6 MP RGBA u8 layer (the typed angle's Apply), and of a mask
 // beside it, each beside the warp it replaced (raster::reference::warp_image) in the same run.
-// Making one RGBA tile from floats at each depth (opaque, half transparent, wholly transparent),
-// beside the per-sample conversion it replaced and a memcpy of the floats, in the same run.
+// Making one RGBA or mask tile from floats at each depth (opaque, half transparent, wholly
+// transparent), beside a conversion one sample at a time and a memcpy of the floats, in the same
+// run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -211,21 +212,28 @@ BENCHMARK(BM_Warp)
     ->UseRealTime();
 
 // One 256 x 256 RGBA tile of floats: noisy colour over alpha 1 (kind 0), the top half
-// transparent (kind 1, a warp's edge), or wholly transparent (kind 2).
-std::vector<float> tile_floats(int kind) {
+// transparent (kind 1, a warp's edge), or wholly transparent (kind 2); with `mask`, the alphas
+// alone as a mask's samples.
+std::vector<float> tile_floats(int kind, bool mask) {
     std::vector<float> f = bench_support::noisy_rgba_floats(tile_size, tile_size, 5);
     for (std::size_t p = 0; p < std::size_t(tile_pixels); ++p) {
         const bool clear = kind == 2 || (kind == 1 && p < std::size_t(tile_pixels) / 2);
         f[p * 4 + 3] = clear ? 0.0f : 1.0f;
     }
-    return f;
+    if (!mask) return f;
+    std::vector<float> m(std::size_t{tile_pixels});
+    for (std::size_t p = 0; p < m.size(); ++p) m[p] = f[p * 4 + 3];
+    return m;
 }
 
 void BM_MakeTile(benchmark::State& state) {
     const auto depth = SampleDepth(state.range(0));
     const int kind = int(state.range(1));
-    TiledImage img(TilePool::create(TilePool::unlimited), ColourMode::rgb, depth, 1, 0.0f);
-    const std::vector<float> f = tile_floats(kind);
+    const bool mask = state.range(2) != 0;
+    auto pool = TilePool::create(TilePool::unlimited);
+    TiledImage img = mask ? TiledImage(pool, ColourMode::gray, depth, 0, 0.0f)
+                          : TiledImage(pool, ColourMode::rgb, depth, 1, 0.0f);
+    const std::vector<float> f = tile_floats(kind, mask);
     std::vector<float> copy(f.size());
     double ours = 0, base = 0, mem = 0;
     constexpr int reps = 20;
@@ -259,7 +267,8 @@ void BM_MakeTile(benchmark::State& state) {
 BENCHMARK(BM_MakeTile)
     ->ArgsProduct({{int(SampleDepth::u8), int(SampleDepth::u16), int(SampleDepth::f16),
                     int(SampleDepth::f32)},
-                   {0, 1, 2}})
+                   {0, 1, 2},
+                   {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
