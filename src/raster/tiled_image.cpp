@@ -11,6 +11,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include <emmintrin.h>
+
 namespace raster {
 
 namespace {
@@ -345,15 +347,51 @@ TiledImage::TileMap& TiledImage::tiles_mut() {
     return *tiles_;
 }
 
+namespace {
+
+// Whether every alpha of `width` RGBA pixels is at most the tolerance, four pixels a step
+// without a branch per pixel (a transparent tile is read to its end); NaN fails the test, as
+// the scalar rule's does.
+bool alphas_clear_rgba(const float* p, std::size_t width) {
+    const __m128 tol = _mm_set1_ps(default_tolerance);
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const float* q = p + x * 4;
+        const __m128 a =
+            _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(q), tol), _mm_cmple_ps(_mm_loadu_ps(q + 4), tol));
+        const __m128 b = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(q + 8), tol),
+                                    _mm_cmple_ps(_mm_loadu_ps(q + 12), tol));
+        if ((_mm_movemask_ps(_mm_and_ps(a, b)) & 8) == 0) return false;
+    }
+    for (; x < width; ++x)
+        if (!(p[x * 4 + 3] <= default_tolerance)) return false;
+    return true;
+}
+
+// Whether each of `n` samples lies within the tolerance of `d`, four a step; NaN lies near
+// nothing.
+bool samples_near(const float* p, std::size_t n, float d) {
+    const __m128 dv = _mm_set1_ps(d), tol = _mm_set1_ps(default_tolerance);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        ok = _mm_and_ps(
+            ok, _mm_cmple_ps(_mm_and_ps(_mm_sub_ps(_mm_loadu_ps(p + i), dv), magnitude), tol));
+    bool all = _mm_movemask_ps(ok) == 0xf;
+    for (; i < n; ++i) all &= std::fabs(p[i] - d) <= default_tolerance;
+    return all;
+}
+
+}  // namespace
+
 bool TiledImage::row_empty(const float* p) const {
     const unsigned spp = samples_per_pixel();
     if (default_ != 0.0f || extra_ == 0) {
         const std::size_t row_len = std::size_t(tile_size) * spp;
-        const float d = quantise(depth_, default_);
-        bool ok = true;
-        for (std::size_t i = 0; i < row_len; ++i) ok &= std::fabs(p[i] - d) <= default_tolerance;
-        return ok;
+        return samples_near(p, row_len, quantise(depth_, default_));
     }
+    if (spp == 4) return alphas_clear_rgba(p, std::size_t(tile_size));
     p += spp - 1;
     for (int x = 0; x < tile_size; ++x)
         if (!(p[std::size_t(x) * spp] <= default_tolerance)) return false;
@@ -431,10 +469,28 @@ TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride,
                                p);
     }
     const std::size_t row_len = std::size_t(tile_size) * samples_per_pixel();
+    if (depth_ == SampleDepth::f32) {
+        // Copied as they stand, without zeroing the megabyte first.
+        SampleBuffer sb(SampleDepth::f32, 0);
+        std::vector<float>& v = sb.f32();
+        if (stride == row_len) {
+            v.assign(base, base + tile_sample_count());
+        } else {
+            v.reserve(tile_sample_count());
+            for (int r = 0; r < tile_size; ++r) {
+                const float* row = base + std::size_t(r) * stride;
+                v.insert(v.end(), row, row + row_len);
+            }
+        }
+        return Tile::make(pool_, std::move(sb));
+    }
     SampleBuffer sb(depth_, tile_sample_count());
-    for (int r = 0; r < tile_size; ++r)
-        sb.write_f32_at(std::size_t(r) * row_len,
-                        std::span<const float>(base + std::size_t(r) * stride, row_len));
+    if (stride == row_len)
+        sb.write_f32_at(0, std::span<const float>(base, tile_sample_count()));
+    else
+        for (int r = 0; r < tile_size; ++r)
+            sb.write_f32_at(std::size_t(r) * row_len,
+                            std::span<const float>(base + std::size_t(r) * stride, row_len));
     return Tile::make(pool_, std::move(sb));
 }
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -75,6 +78,118 @@ TEST(TiledImage, PutTileStoresOnlyWhatDiffersFromTheStoredDefault) {
     EXPECT_EQ(f32.tile_count(), 0u);
     f32.put_tile(0, 0, whole_tile(f32, 0.5f + 8.0e-6f));
     EXPECT_EQ(f32.tile_count(), 1u);
+}
+
+// Floats no conversion may round its own way: NaN, both zeros, values beyond 0..1 and the
+// halfway points of each integer depth with their neighbours.
+std::vector<float> awkward_floats() {
+    std::vector<float> v = {std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN(),
+                            0.0f,
+                            -0.0f,
+                            -1e-30f,
+                            1e-45f,
+                            -0.25f,
+                            1.0f,
+                            1.5f,
+                            1e30f,
+                            -1e30f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            65504.0f,
+                            65520.0f,
+                            6.1e-5f,
+                            5.9e-8f};
+    for (float steps : {255.0f, 65535.0f})
+        for (int k : {0, 1, 2, 127, 128, 200, 253, 254}) {
+            const float edge = (float(k) + 0.5f) / steps;
+            v.push_back(edge);
+            v.push_back(std::nextafter(edge, 0.0f));
+            v.push_back(std::nextafter(edge, 2.0f));
+        }
+    return v;
+}
+
+// A tile made from floats holds, at every depth, the bits the one-sample-at-a-time conversion
+// gives, whether its rows come one after another (make_tile) or from a wider buffer
+// (write_buffer).
+TEST(TiledImage, MadeTilesHoldTheBitsOfTheOneSampleConversion) {
+    auto pool = unlimited_pool();
+    const std::vector<float> odd = awkward_floats();
+    for (SampleDepth depth :
+         {SampleDepth::u8, SampleDepth::u16, SampleDepth::f16, SampleDepth::f32}) {
+        SCOPED_TRACE(depth_name(depth));
+        TiledImage img(pool, ColourMode::rgb, depth, 1, 0.0f);
+        std::vector<float> f(img.tile_sample_count());
+        for (std::size_t i = 0; i < f.size(); ++i) f[i] = odd[(i * 7 + i / 1024) % odd.size()];
+        f[3] = 1.0f;  // one pixel surely shown, whatever the rest's alphas
+        SampleBuffer want(depth, f.size());
+        for (std::size_t i = 0; i < f.size(); ++i) want.set_f32(i, f[i]);
+        TileRef made = img.make_tile(f);
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(*made->load() == want);
+
+        // The same tile as the right half of a buffer two tiles wide.
+        FloatBuffer b = FloatBuffer::filled(2 * tile_size, tile_size, 4, 0.0f);
+        for (int r = 0; r < tile_size; ++r)
+            std::copy_n(f.begin() + std::ptrdiff_t(r) * tile_size * 4, tile_size * 4,
+                        b.data.begin() + (std::ptrdiff_t(r) * 2 + 1) * tile_size * 4);
+        img.write_buffer(0, 0, b);
+        ASSERT_EQ(img.tile_coords(), std::vector<TileKey>{(TileKey{1, 0})});
+        EXPECT_TRUE(*img.tile({1, 0})->load() == want);
+    }
+}
+
+// Whether a layer tile is kept is decided by its alphas alone, at each place in a row: at the
+// tolerance it is clear, above it or NaN it is kept.
+TEST(TiledImage, ATileIsClearOnlyWhenEveryAlphaIsWithinTheTolerance) {
+    auto pool = unlimited_pool();
+    struct Case {
+        float alpha;
+        bool kept;
+    };
+    const Case cases[] = {{default_tolerance, false},
+                          {-1.0f, false},
+                          {-0.0f, false},
+                          {std::nextafter(default_tolerance, 1.0f), true},
+                          {std::numeric_limits<float>::quiet_NaN(), true},
+                          {std::numeric_limits<float>::infinity(), true}};
+    for (SampleDepth depth : {SampleDepth::u8, SampleDepth::f32})
+        for (ColourMode mode : {ColourMode::rgb, ColourMode::gray})
+            for (const Case& c : cases)
+                for (std::size_t pixel : {std::size_t(0), std::size_t(254), std::size_t(255),
+                                          std::size_t(tile_pixels - 1)}) {
+                    TiledImage img = TiledImage::new_layer_image(pool, mode, depth);
+                    const unsigned spp = img.samples_per_pixel();
+                    std::vector<float> f(img.tile_sample_count(), 0.8f);
+                    for (std::size_t i = spp - 1; i < f.size(); i += spp) f[i] = 0.0f;
+                    f[pixel * spp + spp - 1] = c.alpha;
+                    EXPECT_EQ(bool(img.make_tile(f)), c.kept)
+                        << depth_name(depth) << " spp " << spp << " alpha " << c.alpha
+                        << " at pixel " << pixel;
+                }
+}
+
+// A tile without alpha is clear when every sample lies within the tolerance of the default.
+TEST(TiledImage, ATileWithoutAlphaIsClearOnlyWhenEverySampleIsNearTheDefault) {
+    auto pool = unlimited_pool();
+    const float above = std::nextafter(default_tolerance, 1.0f);
+    const std::pair<float, bool> cases[] = {{default_tolerance, false},
+                                            {-default_tolerance, false},
+                                            {-0.0f, false},
+                                            {above, true},
+                                            {-above, true},
+                                            {std::numeric_limits<float>::quiet_NaN(), true}};
+    for (ColourMode mode : {ColourMode::gray, ColourMode::rgb})
+        for (const auto& [value, kept] : cases)
+            for (std::size_t at : {std::size_t(0), std::size_t(1), std::size_t(3),
+                                   std::size_t(tile_size * 3 - 1), std::size_t(tile_pixels - 1)}) {
+                TiledImage img(pool, mode, SampleDepth::f32, 0, 0.0f);
+                std::vector<float> f(img.tile_sample_count(), 0.0f);
+                f[at] = value;
+                EXPECT_EQ(bool(img.make_tile(f)), kept)
+                    << "spp " << img.samples_per_pixel() << " value " << value << " at " << at;
+            }
 }
 
 // Random writes of buffers at random places, against a dense reference of quantised samples.

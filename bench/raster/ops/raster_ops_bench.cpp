@@ -5,6 +5,9 @@
 // count the page faults and CPU time of a run.
 // The free transform's warp of a 6.6 MP RGBA u8 layer (the typed angle's Apply), and of a mask
 // beside it, each beside the warp it replaced (raster::reference::warp_image) in the same run.
+// Making one RGBA or mask tile from floats at each depth (opaque, half transparent, wholly
+// transparent), beside a conversion one sample at a time and a memcpy of the floats, in the same
+// run.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/pool.h"
@@ -235,5 +239,65 @@ BENCHMARK(BM_Warp)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// One 256 x 256 RGBA tile of floats: noisy colour over alpha 1 (kind 0), the top half
+// transparent (kind 1, a warp's edge), or wholly transparent (kind 2); with `mask`, the alphas
+// alone as a mask's samples.
+std::vector<float> tile_floats(int kind, bool mask) {
+    std::vector<float> f = bench_support::noisy_rgba_floats(tile_size, tile_size, 5);
+    for (std::size_t p = 0; p < std::size_t(tile_pixels); ++p) {
+        const bool clear = kind == 2 || (kind == 1 && p < std::size_t(tile_pixels) / 2);
+        f[p * 4 + 3] = clear ? 0.0f : 1.0f;
+    }
+    if (!mask) return f;
+    std::vector<float> m(std::size_t{tile_pixels});
+    for (std::size_t p = 0; p < m.size(); ++p) m[p] = f[p * 4 + 3];
+    return m;
+}
+
+void BM_MakeTile(benchmark::State& state) {
+    const auto depth = SampleDepth(state.range(0));
+    const int kind = int(state.range(1));
+    const bool mask = state.range(2) != 0;
+    auto pool = TilePool::create(TilePool::unlimited);
+    TiledImage img = mask ? TiledImage(pool, ColourMode::gray, depth, 0, 0.0f)
+                          : TiledImage(pool, ColourMode::rgb, depth, 1, 0.0f);
+    const std::vector<float> f = tile_floats(kind, mask);
+    std::vector<float> copy(f.size());
+    double ours = 0, base = 0, mem = 0;
+    constexpr int reps = 20;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(img.make_tile(f));
+        ours += seconds(t0, Clock::now());
+        t0 = Clock::now();
+        for (int i = 0; i < reps; ++i) {
+            SampleBuffer sb(depth, f.size());
+            for (std::size_t k = 0; k < f.size(); ++k) sb.set_f32(k, f[k]);
+            benchmark::DoNotOptimize(sb.raw_bytes());
+        }
+        base += seconds(t0, Clock::now());
+        t0 = Clock::now();
+        for (int i = 0; i < reps; ++i) {
+            std::memcpy(copy.data(), f.data(), f.size() * sizeof(float));
+            benchmark::ClobberMemory();
+        }
+        mem += seconds(t0, Clock::now());
+    }
+    const double n = double(state.iterations()) * reps;
+    state.counters["us"] = 1e6 * ours / n;
+    state.counters["per_sample_us"] = 1e6 * base / n;
+    state.counters["memcpy_us"] = 1e6 * mem / n;
+    state.counters["ratio"] = ours / base;  // of the per-sample conversion's time
+    state.SetLabel(std::string(depth_name(depth)) + (kind == 0   ? " opaque"
+                                                     : kind == 1 ? " half clear"
+                                                                 : " clear"));
+}
+BENCHMARK(BM_MakeTile)
+    ->ArgsProduct({{int(SampleDepth::u8), int(SampleDepth::u16), int(SampleDepth::f16),
+                    int(SampleDepth::f32)},
+                   {0, 1, 2},
+                   {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
