@@ -663,6 +663,8 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
             sb.write_f32_at(std::size_t(r) * row_len, row);
         }
         if (!empty) made[i].second = Tile::make(pool_, std::move(sb));
+        // The old tile's lost zeros live on around the part: so does the loss.
+        if (made[i].second && old && old->lost()) made[i].second->carry_loss();
     });
     return made;
 }
