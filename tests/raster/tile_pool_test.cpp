@@ -225,13 +225,15 @@ TEST(TilePool, WriteOverLostTileKeepsTheLossUnlessItCoversTheTile) {
     struct Case {
         const char* name;
         Rect rect;
+        float value;
         bool still_lost;
     };
     const Case cases[] = {
-        {"one pixel", {0, 0, 1, 1}, true},
-        {"a partial rectangle", {10, 20, 200, 100}, true},
-        {"a rectangle past the tile's edge", {100, 100, 300, 300}, true},
-        {"the whole tile", {0, 0, 256, 256}, false},
+        {"one pixel", {0, 0, 1, 1}, 1.0f, true},
+        {"one transparent pixel", {0, 0, 1, 1}, 0.0f, true},
+        {"a partial rectangle", {10, 20, 200, 100}, 1.0f, true},
+        {"a rectangle past the tile's edge", {100, 100, 300, 300}, 1.0f, true},
+        {"the whole tile", {0, 0, 256, 256}, 1.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,10 +255,11 @@ TEST(TilePool, WriteOverLostTileKeepsTheLossUnlessItCoversTheTile) {
         pool->set_budget(64 * kTile);
 
         img.write_buffer(c.rect.x0, c.rect.y0,
-                         FloatBuffer::filled(c.rect.width(), c.rect.height(), 2, 1.0f));
+                         FloatBuffer::filled(c.rect.width(), c.rect.height(), 2, c.value));
+        ASSERT_TRUE(img.tile({0, 0}));
         EXPECT_EQ(img.tile({0, 0})->lost(), c.still_lost);
         EXPECT_EQ(img.read_rect({c.rect.x0, c.rect.y0, c.rect.x0 + 1, c.rect.y0 + 1}).data[1],
-                  1.0f);  // the written pixels stay, lost mark or not
+                  c.value);  // the written pixels stay, lost mark or not
         auto refused = list_layers_with_lost_tiles(d);
         EXPECT_EQ(refused.ok(), !c.still_lost);
         if (!refused.ok()) {
