@@ -162,6 +162,7 @@ Tile::~Tile() {
 }
 
 bool Tile::lost() const {
+    if (carries_loss_.load()) return true;
     std::lock_guard g(lock_);
     return lost_;
 }

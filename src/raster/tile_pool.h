@@ -72,6 +72,9 @@ class Tile {
     const std::optional<Part>& part() const { return part_; }
     SampleDepth depth() const { return depth_; }
     bool lost() const;
+    // Marks a tile built from a lost tile's zeros (a write over part of it): it reads and evicts
+    // as any tile, but counts as lost, so the save still refuses the hole. Call before sharing.
+    void carry_loss() const { carries_loss_.store(true); }
     bool resident() const;
     bool has_scratch_extent() const;
     std::uint64_t last_use() const { return last_use_.load(std::memory_order_relaxed); }
@@ -129,6 +132,7 @@ class Tile {
     mutable std::shared_ptr<const SampleBuffer> samples_;
     std::weak_ptr<TilePool> pool_;
     mutable bool lost_ = false;
+    mutable std::atomic<bool> carries_loss_{false};
     SampleDepth depth_;
     std::optional<Part> part_;
     mutable std::weak_ptr<const SampleBuffer> square_;  // a part tile's last laid-out square

@@ -718,7 +718,11 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
             empty = empty && row_empty(row.data());
             sb.write_f32_at(std::size_t(r) * row_len, row);
         }
-        if (!empty) made[i].second = Tile::make(pool_, std::move(sb));
+        // The old tile's lost zeros live on around the part: so does the loss, even where
+        // they and the part are all transparent and the tile would otherwise be dropped.
+        const bool carries_loss = old && old->lost();
+        if (!empty || carries_loss) made[i].second = Tile::make(pool_, std::move(sb));
+        if (carries_loss) made[i].second->carry_loss();
     });
     return made;
 }

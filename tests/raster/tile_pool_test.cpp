@@ -219,6 +219,56 @@ TEST(TilePool, InjectedReadFailureLosesOnlyThatTileAndItsDocument) {
         quantise(SampleDepth::u8, 0.25f));
 }
 
+// Writing over part of a lost tile keeps the rest of its zeros, so the new tile still holds the
+// loss and the save stays refused; a write over the whole tile replaces every pixel.
+TEST(TilePool, WriteOverLostTileKeepsTheLossUnlessItCoversTheTile) {
+    struct Case {
+        const char* name;
+        Rect rect;
+        float value;
+        bool still_lost;
+    };
+    const Case cases[] = {
+        {"one pixel", {0, 0, 1, 1}, 1.0f, true},
+        {"one transparent pixel", {0, 0, 1, 1}, 0.0f, true},
+        {"a partial rectangle", {10, 20, 200, 100}, 1.0f, true},
+        {"a rectangle past the tile's edge", {100, 100, 300, 300}, 1.0f, true},
+        {"the whole tile", {0, 0, 256, 256}, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        auto pool = TilePool::create(64 * kTile, dir.path);
+        Document d;
+        d.pool = pool;
+        d.width = d.height = 512;
+        d.mode = ColourMode::gray;
+        d.layers.push_back(Layer::make(
+            1, "Layer 1",
+            PixelContent{TiledImage::new_layer_image(pool, ColourMode::gray, SampleDepth::u8)}));
+        TiledImage& img = std::get<PixelContent>(d.layer_by_id_mut(1)->kind).image;
+        img.write_buffer(0, 0, FloatBuffer::filled(512, 512, 2, 0.5f));
+        pool->set_budget(1);
+        pool->faults().read = 1;
+        ASSERT_TRUE(img.tile({0, 0})->load());
+        ASSERT_TRUE(img.tile({0, 0})->lost());
+        pool->set_budget(64 * kTile);
+
+        img.write_buffer(c.rect.x0, c.rect.y0,
+                         FloatBuffer::filled(c.rect.width(), c.rect.height(), 2, c.value));
+        ASSERT_TRUE(img.tile({0, 0}));
+        EXPECT_EQ(img.tile({0, 0})->lost(), c.still_lost);
+        EXPECT_EQ(img.read_rect({c.rect.x0, c.rect.y0, c.rect.x0 + 1, c.rect.y0 + 1}).data[1],
+                  c.value);  // the written pixels stay, lost mark or not
+        auto refused = list_layers_with_lost_tiles(d);
+        EXPECT_EQ(refused.ok(), !c.still_lost);
+        if (!refused.ok()) {
+            EXPECT_EQ(refused.error().message(),
+                      "some pixels could not be read back from the scratch file (Layer 1)");
+        }
+    }
+}
+
 // A tile that could not be read back is lost for good: zeros (a part tile's fill around them)
 // however often it is evicted and read again, whether or not someone still holds what it read
 // before, counted once, and with nothing left of it in the scratch file.
