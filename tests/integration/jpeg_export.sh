@@ -18,13 +18,10 @@ begin_script jpeg-export
 for t in Xvfb xdotool convert import identify compare tesseract; do
   command -v $t >/dev/null || fail "$t is missing"
 done
-profile=/usr/share/color/icc/sRGB.icc
-[ -f "$profile" ] || profile=$root/fuzz/corpus/icc_profile/srgb
 
 start_xvfb 1600x1000
 program_home
-photo_jpeg "$files/plain.jpg" 6000x4000 'rgb(40,90,200)-rgb(230,200,60)'
-embed_icc_profile "$files/plain.jpg" "$profile" "$files/tagged.jpg"
+photo_jpeg_pair 6000x4000 'rgb(40,90,200)-rgb(230,200,60)'
 (cd "$work" && touch other-{1..3000}.jpg)
 
 # The newest "control <id> x y w h" line of the sheets: clicks the middle (or x + $2).

@@ -13,8 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script levels-on-pixels LUMARA_INPUT_LATENCY
 for t in Xvfb xdotool convert import; do command -v $t >/dev/null || fail "$t is missing"; done
-profile=/usr/share/color/icc/sRGB.icc
-[ -f "$profile" ] || profile=$root/fuzz/corpus/icc_profile/srgb
+profile=$(srgb_icc)
 
 start_xvfb 1600x1000
 program_home

@@ -226,6 +226,19 @@ first_paint_whole() {
     fail "$1: the first paint that showed it was not whole ($record_line)"
 }
 
+# srgb_icc: the path of the sRGB profile cameras embed, the system's or the fuzz corpus's copy.
+srgb_icc() {
+  if [ -f /usr/share/color/icc/sRGB.icc ]; then echo /usr/share/color/icc/sRGB.icc
+  else echo "$root/fuzz/corpus/icc_profile/srgb"; fi
+}
+
+# photo_jpeg_pair WxH GRADIENT: $files/plain.jpg made by photo_jpeg, and $files/tagged.jpg, its
+# very bytes carrying the sRGB profile.
+photo_jpeg_pair() {
+  photo_jpeg "$files/plain.jpg" "$1" "$2"
+  embed_icc_profile "$files/plain.jpg" "$(srgb_icc)" "$files/tagged.jpg"
+}
+
 # embed_icc_profile JPEG ICC OUT: OUT is JPEG carrying the profile ICC as an APP2 segment after
 # the start marker, so its compressed pixels stay the very bytes of JPEG (a re-encoding would
 # change them).

@@ -18,8 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script refill-on-screen LUMARA_INPUT_LATENCY
 for t in Xvfb xdotool xwd convert import compare python3; do command -v $t >/dev/null || fail "$t is missing"; done
-profile=/usr/share/color/icc/sRGB.icc
-[ -f "$profile" ] || profile=$root/fuzz/corpus/icc_profile/srgb
+profile=$(srgb_icc)
 
 start_xvfb 1600x1000
 if [ "${1:-}" = --openbox ]; then

@@ -13,13 +13,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script under-load LUMARA_INPUT_LATENCY
 for t in Xvfb xdotool convert import; do command -v $t >/dev/null || fail "$t is missing"; done
-profile=/usr/share/color/icc/sRGB.icc
-[ -f "$profile" ] || profile=$root/fuzz/corpus/icc_profile/srgb
 
 start_xvfb 1600x1000
 program_home
-photo_jpeg "$files/plain.jpg" 6000x4000 'rgb(40,90,200)-rgb(230,200,60)'
-embed_icc_profile "$files/plain.jpg" "$profile" "$files/tagged.jpg"
+photo_jpeg_pair 6000x4000 'rgb(40,90,200)-rgb(230,200,60)'
 
 shot() { import -window root "$artifacts/under-load-$1.png"; echo "$artifacts/under-load-$1.png"; }
 pixel_sum() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '([0-9, ]*)' | head -1 | tr -d '()' | tr ',' '+' | bc; }
