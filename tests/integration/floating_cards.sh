@@ -35,7 +35,7 @@ xdotool windowsize --sync "$win" 1280 800 2>/dev/null || true
 xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 sleep 1
-read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+window_origin
 
 # smooth_corners SHOT BASE X Y W H RADIUS: the card at X,Y (W x H, screen pixels) in SHOT has
 # round corners blended with BASE, the same screen before it opened: every pixel whose centre

@@ -47,7 +47,7 @@ launch() {
   xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
   xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
   sleep 1
-  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+  window_origin
 }
 
 # popover SHOT: opens the mix-mode popover, photographs the screen and closes it again; $cx $cy

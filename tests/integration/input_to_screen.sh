@@ -42,7 +42,7 @@ open_shown() {
   wait_for "$log" "[DEBUG shell::run] main window open" 60
   focus_window
   xdotool mousemove 0 0
-  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+  window_origin
   sleep 4
 }
 

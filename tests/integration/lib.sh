@@ -131,6 +131,11 @@ quick_export() {
 # element ID in $log; empty when it gave none.
 rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 
+# window_origin: the corner of the window $win on the screen, in $gx $gy.
+window_origin() {
+  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+}
+
 # centre_of ID: the screen point "x y" at the centre of the control ID by the last trace line
 # in $log that places it (a line of a hidden control places nothing), over the window $win,
 # whose corner it leaves in $gx $gy. Fails when no line places it.
@@ -138,8 +143,7 @@ centre_of() {
   local line
   line=$(grep -F "] control $1 " "$log" | grep -v hidden | tail -1 || true)
   [ -n "$line" ] || fail "no trace line places \"$1\""
-  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
-    paste -sd' ')
+  window_origin
   awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
 }
 

@@ -47,7 +47,7 @@ wait_for "$log" "[INFO corvel_app::editor] opened $files/first.jpg" 90
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 20
 focus_window "Orvane Lumara"
 park
-read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+window_origin
 sleep 5
 # A band across the canvas's middle, away from the panels and the window's frame.
 box="500x260+$((gx + 350))+$((gy + 330))"

@@ -35,7 +35,7 @@ log_level=trace LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$f
 wait_for "$log" "[INFO corvel_app::editor] opened $files/photo.jpg" 90
 focus_window "Orvane Lumara"
 park
-read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+window_origin
 sleep 4
 # The middle of the canvas, away from the panels: the column at gx + 600, and on it the middle
 # of the level red bar.

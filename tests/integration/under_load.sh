@@ -26,7 +26,7 @@ LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$files/tagged.jpg"
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 focus_window
 xdotool mousemove 0 0
-read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+window_origin
 sleep 4
 xdotool key --clearmodifiers ctrl+l
 wait_for "$log" "[DEBUG editor::sheets] open 3 Levels" 20
