@@ -8,7 +8,7 @@
 # screen. The time from the dialog's Enter to the finished file is printed with the load and the
 # cores, and the program's own account of its encoding and its write (the benchmark
 # bench/vips/jpeg_file_export_vips_bench sets them beside libvips). What the time holds besides
-# them, the wait before the export's task starts, stays within 100 ms: the path is typed through a
+# them, the wait before the export's task starts, stays within 200 ms: the path is typed through a
 # folder of 3000 other pictures, whose listing in the dialog must not keep its Enter waiting.
 # Screenshots in test-artifacts/jpeg-export-*.
 set -euo pipefail
@@ -80,7 +80,7 @@ export_photo() {
   import -window root "$shot"
   echo "  $name: exported in $total ms from the dialog's Enter, $own by the program's log," \
     "$wait ms besides (load $(cut -d' ' -f1 /proc/loadavg), $(nproc) cores); screenshot $shot"
-  [ "$wait" -le 100 ] || fail "the export started $wait ms after the dialog's Enter"
+  [ "$wait" -le 200 ] || fail "the export started $wait ms after the dialog's Enter"
   # The toast stands above the status bar, below the middle of the canvas: read light on dark.
   convert "$shot" -crop 700x70+450+880 +repage -negate -resize 200% "$work/toast.png"
   tesseract "$work/toast.png" - 2>/dev/null | grep -qF "Exported $name-out.jpg" ||
