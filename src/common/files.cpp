@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -135,6 +136,8 @@ FileReplacement::FileReplacement(FileReplacement&& o) noexcept
       links_(o.links_),
       ownership_lost_(o.ownership_lost_),
       fd_(std::exchange(o.fd_, -1)),
+      written_(o.written_),
+      sent_(o.sent_),
       stream_(std::exchange(o.stream_, nullptr)),
       note_(std::exchange(o.note_, std::nullopt)),
       failure_(std::move(o.failure_)) {
@@ -150,6 +153,8 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& o) noexcept {
         links_ = o.links_;
         ownership_lost_ = o.ownership_lost_;
         fd_ = std::exchange(o.fd_, -1);
+        written_ = o.written_;
+        sent_ = o.sent_;
         stream_ = std::exchange(o.stream_, nullptr);
         note_ = std::exchange(o.note_, std::nullopt);
         failure_ = std::move(o.failure_);
@@ -186,15 +191,25 @@ Status<> FileReplacement::write(std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
+        // A large block goes in pieces, so its first ones are on their way before the last is in.
+        ssize_t n = ::write(fd_, p, std::min<std::size_t>(left, writeback_piece));
         if (n < 0) {
             if (errno == EINTR) continue;
             return failed(system_failure("write", temporary_));
         }
         p += n;
         left -= std::size_t(n);
+        written_ += std::uint64_t(n);
+        if (written_ - sent_ >= writeback_piece) start_writeback();
     }
     return ok();
+}
+
+void FileReplacement::start_writeback() {
+    // Only a start: the call returns once the pages are queued. Where the file system cannot
+    // do this, or refuses, nothing is lost: the flush at commit writes them and says so.
+    (void)::sync_file_range(fd_, off64_t(sent_), off64_t(written_ - sent_), SYNC_FILE_RANGE_WRITE);
+    sent_ = written_;
 }
 
 Result<std::FILE*> FileReplacement::stream() {

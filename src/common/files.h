@@ -62,6 +62,10 @@ struct ReplacementOptions {
 // process may give files away); a new file gets 0666 less the umask, or `new_mode` when given.
 // Until `commit` succeeds the temporary is deleted when this goes away, so a failure at any
 // step leaves the target and its folder as they were.
+// What `write` is given goes to the disk behind the writer: each time `writeback_piece` more
+// bytes have been written, the system is told to start writing them out without anyone waiting
+// for it, so a file written piece by piece as it is made (an encoder's output) is mostly on the
+// disk by its end and `commit`'s flush waits only for the tail.
 class FileReplacement {
   public:
     static Result<FileReplacement> begin(const std::filesystem::path& target, int new_mode = -1);
@@ -82,6 +86,8 @@ class FileReplacement {
     // The owner or group of the target could not be given to the new file.
     bool ownership_lost() const { return ownership_lost_; }
 
+    static constexpr std::uint64_t writeback_piece = std::uint64_t(1) << 20;
+
     Status<> write(std::string_view bytes);
     // The temporary as a stream, made once and owned here; it is unbuffered, so whatever
     // buffer the caller's writer keeps is the only one.
@@ -97,11 +103,14 @@ class FileReplacement {
     FileReplacement() = default;
     void discard();
     Status<> failed(FileFailure f);
+    void start_writeback();
     std::filesystem::path target_, temporary_;
     bool existed_ = false;
     std::uint64_t links_ = 0;
     bool ownership_lost_ = false;
     int fd_ = -1;
+    std::uint64_t written_ = 0;  // by `write`
+    std::uint64_t sent_ = 0;     // of those, told to the disk
     std::FILE* stream_ = nullptr;
     std::optional<std::string> note_;
     FileFailure failure_;

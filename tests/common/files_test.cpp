@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/pool.h"
+#include "support/failing_disk.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -213,4 +214,91 @@ TEST(FileReplacement, FailuresSayWhichKindAndTheSystemsNumber) {
     fs::remove(gone);
     ASSERT_FALSE(r->commit(/*refuse_vanished_target=*/true));
     EXPECT_EQ(r->failure().kind, Kind::vanished);
+}
+
+// A file written piece by piece is sent to the disk as it grows: each time a writeback piece
+// more is written, its writeback starts without waiting, and only the tail is left to the
+// flush at commit. A small file asks for nothing.
+TEST(FileReplacement, WritebackStartsBehindEachPieceAsTheFileGrows) {
+    constexpr std::uint64_t piece = common::FileReplacement::writeback_piece;
+    constexpr std::uint64_t w = piece * 6 / 10;
+    using Start = std::pair<std::uint64_t, std::uint64_t>;  // offset, bytes
+    struct Case {
+        const char* name;
+        std::vector<std::uint64_t> writes;
+        std::vector<Start> started;
+    } cases[] = {
+        {"small", {100, 200}, {}},
+        {"pieces of 0.6", {w, w, w, w, w}, {{0, 2 * w}, {2 * w, 2 * w}}},
+        {"one block of 3.5", {piece * 7 / 2}, {{0, piece}, {piece, piece}, {2 * piece, piece}}},
+        {"exactly one", {piece}, {{0, piece}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const auto target = d.path / "photo.jpg";
+        test_support::FailingDisk disk(d.path);
+        auto r = common::FileReplacement::begin(target, common::ReplacementOptions{});
+        ASSERT_TRUE(r);
+        std::string all;
+        for (std::uint64_t n : c.writes) {
+            const std::string bytes(n, char('a' + all.size() % 26));
+            ASSERT_TRUE(r->write(bytes));
+            all += bytes;
+        }
+        std::vector<Start> started;
+        for (const test_support::WritebackStart& s : disk.writeback_started()) {
+            started.emplace_back(s.offset, s.bytes);
+            EXPECT_EQ(s.flags, unsigned(SYNC_FILE_RANGE_WRITE)) << "a start, never a wait";
+        }
+        EXPECT_EQ(started, c.started);
+        ASSERT_TRUE(r->commit());
+        EXPECT_EQ(slurp(target), all);
+    }
+}
+
+// A disk that fills up in the middle of the file, a flush the disk refuses, and a replacement
+// given up after much of the file was written behind: the target keeps its old content (a new
+// one is never made) and no temporary is left.
+TEST(FileReplacement, AFullDiskAFailedFlushOrAGivenUpWriteLeaveTheTargetAndNoTemporary) {
+    constexpr std::uint64_t piece = common::FileReplacement::writeback_piece;
+    struct Case {
+        const char* name;
+        bool existing;
+        std::uint64_t room;
+        bool broken_flush, commit;
+        int errnum;  // of the failed step
+    } cases[] = {
+        {"disk full", true, piece * 3 / 2, false, true, ENOSPC},
+        {"disk full, new file", false, piece * 3 / 2, false, true, ENOSPC},
+        {"failed flush", true, piece * 10, true, true, EIO},
+        {"given up", true, piece * 10, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const auto target = d.path / "photo.jpg";
+        if (c.existing) std::ofstream(target) << "former";
+        {
+            test_support::FailingDisk disk(d.path);
+            disk.set_room(c.room);
+            if (c.broken_flush) disk.break_flush();
+            auto r = common::FileReplacement::begin(target, common::ReplacementOptions{});
+            ASSERT_TRUE(r);
+            bool written = true;
+            for (int i = 0; i < 6 && written; ++i)
+                written = r->write(std::string(piece / 2, 'x')).ok();
+            if (c.commit) {
+                EXPECT_FALSE(written && r->commit());
+                EXPECT_EQ(r->failure().kind, common::FileFailure::Kind::system);
+                EXPECT_EQ(r->failure().errnum, c.errnum) << r->failure().text;
+            }
+        }
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(d.path)) names.insert(e.path().filename());
+        EXPECT_EQ(names, c.existing ? std::set<std::string>{"photo.jpg"} : std::set<std::string>{});
+        if (c.existing) {
+            EXPECT_EQ(slurp(target), "former");
+        }
+    }
 }
