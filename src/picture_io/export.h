@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +79,20 @@ using JpegRowSource = std::function<JpegRows(std::uint32_t first_row)>;
 common::Result<std::vector<std::uint8_t>, raster::ImageWriteError> encode_jpeg_rows(
     std::uint32_t width, std::uint32_t height, bool grey, const EncodeOptions& options,
     const JpegRowSource& rows, std::string_view stopped_text);
+
+// Where an encoder hands the file's bytes as it makes them, one piece after another; a piece
+// refused (false) stops the encoding.
+using BytePieces = std::function<bool(std::span<const std::uint8_t>)>;
+// The pieces' length: the length the atomic writer sends to the disk at a time.
+inline constexpr std::size_t jpeg_piece_bytes = std::size_t(1) << 20;
+
+// encode_jpeg_rows with the file's bytes handed to `pieces` as the encoder makes them, each
+// `piece_bytes` long and the last shorter, instead of held whole: the same bytes in the same
+// order. A refused piece fails the encoding.
+common::Status<raster::ImageWriteError> encode_jpeg_rows_to(
+    std::uint32_t width, std::uint32_t height, bool grey, const EncodeOptions& options,
+    const JpegRowSource& rows, std::string_view stopped_text, const BytePieces& pieces,
+    std::size_t piece_bytes = jpeg_piece_bytes);
 
 // NeuQuant (sampling factor 1..30) over RGB triples: a palette of `colours` entries and the
 // index of each pixel.

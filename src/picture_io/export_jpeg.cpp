@@ -37,9 +37,11 @@ struct JpegJob {
     int quality;
     const Bytes* exif;  // with its "Exif\0\0" header
     const Bytes* icc;
-    Bytes out;             // the file, grown as the encoder writes it
+    Bytes out;             // the file, grown as the encoder writes it; or the piece it fills
     bool stopped = false;  // the row source gave no rows
     std::string error;
+    const BytePieces* pieces = nullptr;  // where each piece goes, when the file is not held
+    std::size_t piece_bytes = 0;
 };
 
 // The encoder writes the file straight into its bytes, which grow by doubling from a guess of
@@ -78,6 +80,42 @@ void jpeg_bytes_term(j_compress_ptr c) {
     d->bytes->resize(d->bytes->size() - d->mgr.free_in_buffer);
 }
 
+// The file handed on as it is made: the encoder fills `out`, one piece long, and each full
+// piece, then the last part one, goes to the job's `pieces`.
+struct JpegPiecesDestination {
+    jpeg_destination_mgr mgr;
+    JpegJob* job;
+};
+// Apart from the handlers, so that no try block lies under libjpeg's longjmp.
+bool hand_on(JpegJob& j, std::size_t n) {
+    try {
+        return (*j.pieces)(std::span<const std::uint8_t>(j.out.data(), n));
+    } catch (...) {
+        return false;
+    }
+}
+void jpeg_pieces_init(j_compress_ptr c) {
+    auto* d = reinterpret_cast<JpegPiecesDestination*>(c->dest);
+    d->mgr.next_output_byte = d->job->out.data();
+    d->mgr.free_in_buffer = d->job->out.size();
+}
+void jpeg_pieces_refused(j_compress_ptr c) {
+    c->err->msg_code = JERR_FILE_WRITE;
+    (*c->err->error_exit)(reinterpret_cast<j_common_ptr>(c));
+}
+boolean jpeg_pieces_full(j_compress_ptr c) {
+    auto* d = reinterpret_cast<JpegPiecesDestination*>(c->dest);
+    // libjpeg calls this with the whole buffer full, whatever free_in_buffer says.
+    if (!hand_on(*d->job, d->job->out.size())) jpeg_pieces_refused(c);
+    jpeg_pieces_init(c);
+    return TRUE;
+}
+void jpeg_pieces_term(j_compress_ptr c) {
+    auto* d = reinterpret_cast<JpegPiecesDestination*>(c->dest);
+    const std::size_t n = d->job->out.size() - d->mgr.free_in_buffer;
+    if (n > 0 && !hand_on(*d->job, n)) jpeg_pieces_refused(c);
+}
+
 // Rows of one band for libjpeg; kept out of jpeg_write_run so that no value with a destructor
 // lives across libjpeg's longjmp.
 JpegRows next_rows(const JpegJob& j, std::uint32_t first) {
@@ -87,8 +125,9 @@ JpegRows next_rows(const JpegJob& j, std::uint32_t first) {
 bool jpeg_write_run(JpegJob& j) {
     // About a byte for every eight samples at first, as a photo at quality 90 takes, and no
     // more than 32 MiB before the encoder has shown it needs them.
-    j.out.resize(std::clamp<std::size_t>(std::size_t(j.w) * j.h * (j.grey ? 1 : 3) / 8, 65536,
-                                         std::size_t(32) << 20));
+    j.out.resize(j.pieces ? std::max<std::size_t>(j.piece_bytes, 1)
+                          : std::clamp<std::size_t>(std::size_t(j.w) * j.h * (j.grey ? 1 : 3) / 8,
+                                                    65536, std::size_t(32) << 20));
     jpeg_compress_struct c;
     JpegOutError err;
     c.err = jpeg_std_error(&err.mgr);
@@ -103,7 +142,11 @@ bool jpeg_write_run(JpegJob& j) {
     dest.mgr.init_destination = jpeg_bytes_init;
     dest.mgr.empty_output_buffer = jpeg_bytes_grow;
     dest.mgr.term_destination = jpeg_bytes_term;
-    c.dest = &dest.mgr;
+    JpegPiecesDestination handed{{}, &j};
+    handed.mgr.init_destination = jpeg_pieces_init;
+    handed.mgr.empty_output_buffer = jpeg_pieces_full;
+    handed.mgr.term_destination = jpeg_pieces_term;
+    c.dest = j.pieces ? &handed.mgr : &dest.mgr;
     c.image_width = j.w;
     c.image_height = j.h;
     c.input_components = j.grey ? 1 : 3;
@@ -178,24 +221,50 @@ EncodeResult encode_jpeg(const FlatPicture& p, const EncodeOptions& o) {
 
 }  // namespace export_detail
 
+namespace {
+
+// The encoder's job for rows of `width` x `height`: the JPEG's settings and metadata.
+JpegJob jpeg_job(std::uint32_t width, std::uint32_t height, bool grey, const EncodeOptions& o,
+                 const JpegRowSource& rows, const Bytes* exif) {
+    return JpegJob{&rows,
+                   grey,
+                   width,
+                   height,
+                   std::clamp<int>(o.quality, 1, 100),
+                   exif,
+                   present(o.metadata.icc),
+                   {},
+                   false,
+                   {}};
+}
+
+}  // namespace
+
 common::Result<std::vector<std::uint8_t>, ImageWriteError> encode_jpeg_rows(
     std::uint32_t width, std::uint32_t height, bool grey, const EncodeOptions& o,
     const JpegRowSource& rows, std::string_view stopped_text) {
     if (auto refused = jpeg_refusal(width, height, o)) return common::err(std::move(*refused));
     const std::optional<Bytes> exif = jpeg_exif_segment(o);
-    JpegJob j{&rows,
-              grey,
-              width,
-              height,
-              std::clamp<int>(o.quality, 1, 100),
-              exif ? &*exif : nullptr,
-              present(o.metadata.icc),
-              {},
-              false,
-              {}};
+    JpegJob j = jpeg_job(width, height, grey, o, rows, exif ? &*exif : nullptr);
     if (!jpeg_write_run(j))
         return common::err(encoding_error(j.stopped ? std::string(stopped_text) : j.error));
     return std::move(j.out);
+}
+
+common::Status<ImageWriteError> encode_jpeg_rows_to(std::uint32_t width, std::uint32_t height,
+                                                    bool grey, const EncodeOptions& o,
+                                                    const JpegRowSource& rows,
+                                                    std::string_view stopped_text,
+                                                    const BytePieces& pieces,
+                                                    std::size_t piece_bytes) {
+    if (auto refused = jpeg_refusal(width, height, o)) return common::err(std::move(*refused));
+    const std::optional<Bytes> exif = jpeg_exif_segment(o);
+    JpegJob j = jpeg_job(width, height, grey, o, rows, exif ? &*exif : nullptr);
+    j.pieces = &pieces;
+    j.piece_bytes = piece_bytes;
+    if (!jpeg_write_run(j))
+        return common::err(encoding_error(j.stopped ? std::string(stopped_text) : j.error));
+    return common::ok();
 }
 
 }  // namespace picture_io

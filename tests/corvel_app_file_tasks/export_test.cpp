@@ -8,6 +8,7 @@
 #include "corvel_app_file_tasks/support.h"
 #include "picture_io/decode.h"
 #include "picture_io/picture_kind.h"
+#include "support/failing_disk.h"
 
 namespace {
 
@@ -126,6 +127,90 @@ TEST(QuickExport, WriteRefusalsLeaveTheTarget) {
     EXPECT_EQ(b.error().file->kind, common::FileFailure::Kind::is_folder);
     EXPECT_EQ(read_file(locked), "former");
     EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"locked.jpg", "folder.jpg"}));
+}
+
+// A JPEG goes to the file piece by piece as the encoder makes it, not as one block once it is
+// done: every write is one piece (the last shorter), and the file is the encoder's bytes.
+TEST(QuickExport, AJpegReachesTheFileInPiecesAsItIsEncoded) {
+    TempFolder dir;
+    const raster::Document doc = sample_document(1200, 900);
+    const fs::path target = dir.path / "photo.jpg";
+    const auto s = settings(picture_io::ExportFormat::jpeg);
+    constexpr std::size_t piece = 64 * 1024;
+    test_support::FailingDisk disk(dir.path);
+    auto n = quick_export_task(doc.shallow_clone(), target, s, piece);
+    ASSERT_TRUE(n.ok()) << n.error().text;
+    const std::string on_disk = read_file(target);
+    EXPECT_EQ(on_disk, encoded(doc, s));
+    EXPECT_EQ(*n, on_disk.size());
+    const std::vector<std::uint64_t> writes = disk.writes();
+    ASSERT_EQ(writes.size(), (on_disk.size() + piece - 1) / piece);
+    for (std::size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], piece);
+    EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"photo.jpg"}));
+}
+
+// A disk that fills up while the file is written, a flush the disk refuses, and an encoding
+// stopped by a tile lost after the file's first pieces were written: the target keeps its old
+// content, a new one is never made, and no temporary is left. The disk's reason is the file's.
+TEST(QuickExport, AFullDiskAFailedFlushOrAStoppedEncodingLeaveTheTargetAndNoTemporary) {
+    struct Case {
+        const char* name;
+        picture_io::ExportFormat format;
+        bool existing;
+        std::uint64_t room;
+        bool broken_flush, lost_tile;
+        int errnum;  // of the file's failure; 0: the encoder's
+    } cases[] = {
+        {"disk full mid-JPEG", ExportFormat::jpeg, true, 100'000, false, false, ENOSPC},
+        {"disk full, new file", ExportFormat::jpeg, false, 100'000, false, false, ENOSPC},
+        {"disk full mid-PNG", ExportFormat::png, true, 100'000, false, false, ENOSPC},
+        {"failed flush", ExportFormat::jpeg, true, ~0ull, true, false, EIO},
+        {"stopped by a lost tile", ExportFormat::jpeg, true, ~0ull, false, true, 0},
+        {"stopped, new file", ExportFormat::jpeg, false, ~0ull, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir, scratch;
+        const fs::path target = dir.path / (c.format == ExportFormat::png ? "a.png" : "a.jpg");
+        if (c.existing) write_file(target, "former");
+        raster::Document doc = sample_document(1200, 900);
+        if (c.lost_tile) {
+            // The picture's only tile goes to the scratch file and cannot be read back.
+            auto p = raster::TilePool::create(1, scratch.path);
+            doc = raster::Document{};
+            doc.pool = p;
+            doc.width = doc.height = 300;
+            auto fill = std::make_shared<const raster::Fill>(raster::SolidFill{{0.2f, 0.4f, 0.6f}});
+            doc.layers.push_back(raster::Layer::make(1, "Fill", raster::FillContent{fill}));
+            p->faults().read = 1;
+        }
+        {
+            test_support::FailingDisk disk(dir.path);
+            disk.set_room(c.room);
+            if (c.broken_flush) disk.break_flush();
+            // With a lost tile, pieces shorter than the JPEG's opening markers, so that the file
+            // has begun before the first band is asked for.
+            auto n = quick_export_task(std::move(doc), target, settings(c.format),
+                                       c.lost_tile ? 16 : 4096);
+            ASSERT_FALSE(n.ok());
+            if (c.errnum != 0) {
+                ASSERT_TRUE(n.error().file);
+                EXPECT_EQ(n.error().file->kind, common::FileFailure::Kind::system);
+                EXPECT_EQ(n.error().file->errnum, c.errnum) << n.error().text;
+            } else {
+                EXPECT_FALSE(n.error().file);
+                EXPECT_EQ(n.error().text,
+                          "some pixels could not be read back from the scratch file (an earlier "
+                          "edit)");
+                EXPECT_FALSE(disk.writes().empty()) << "the file had begun";
+            }
+        }
+        EXPECT_EQ(names_in(dir.path),
+                  c.existing ? std::set<std::string>{target.filename()} : std::set<std::string>{});
+        if (c.existing) {
+            EXPECT_EQ(read_file(target), "former");
+        }
+    }
 }
 
 // A PNG, a PSD written by the save task, a damaged picture and a text file; results as JPEG.

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <stdexcept>
 
 #include "helpers.h"
 #include "picture_io/export.h"
@@ -193,6 +195,70 @@ TEST(Export, JpegFilesKeepTheirBytes) {
         ASSERT_TRUE(bytes.ok());
         EXPECT_EQ(bytes->size(), c.length);
         EXPECT_EQ(fnv1a(*bytes), c.hash);
+    }
+}
+
+// A JPEG handed on in pieces as it is made is the held file to the byte, cut at every piece's
+// length; a piece refused (or a receiver that throws) ends the encoding with an error, and
+// nothing more is handed on after it.
+TEST(Export, JpegPiecesAreTheHeldFilesBytes) {
+    struct Case {
+        const char* what;
+        FlatPicture picture;
+        EncodeOptions options;
+        std::size_t piece;
+    } cases[] = {
+        {"large, small pieces", gradient(640, 480, ColourMode::rgb, 0, SampleDepth::u8), {}, 4096},
+        {"large, default pieces",
+         gradient(1500, 1100, ColourMode::rgb, 0, SampleDepth::u8),
+         {},
+         picture_io::jpeg_piece_bytes},
+        {"a byte at a time", gradient(3, 1, ColourMode::rgb, 0, SampleDepth::u8), {}, 1},
+        {"grey with its metadata", gradient(333, 97, ColourMode::gray, 0, SampleDepth::u8),
+         with_metadata(), 1000},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.options.quality = 90;
+        auto held = picture_io::encode_export_picture(c.picture, PictureKind::jpeg, c.options);
+        ASSERT_TRUE(held.ok());
+        const picture_io::InterleavedSamples in =
+            picture_io::to_interleaved_samples(c.picture, false, false, true);
+        const picture_io::JpegRowSource rows = [&](std::uint32_t first) {
+            return first == 0 ? picture_io::JpegRows{in.bytes.data(), c.picture.height}
+                              : picture_io::JpegRows{};
+        };
+        const bool grey = c.picture.mode == ColourMode::gray;
+        std::vector<std::uint8_t> joined;
+        std::vector<std::size_t> lengths;
+        auto handed = picture_io::encode_jpeg_rows_to(
+            c.picture.width, c.picture.height, grey, c.options, rows, "stopped",
+            [&](std::span<const std::uint8_t> piece) {
+                joined.insert(joined.end(), piece.begin(), piece.end());
+                lengths.push_back(piece.size());
+                return true;
+            },
+            c.piece);
+        ASSERT_TRUE(handed.ok());
+        EXPECT_EQ(joined, *held);
+        ASSERT_FALSE(lengths.empty());
+        for (std::size_t i = 0; i + 1 < lengths.size(); ++i) EXPECT_EQ(lengths[i], c.piece);
+        EXPECT_LE(lengths.back(), c.piece);
+
+        // Refused at the third piece, or thrown out of: an error, and no piece after it.
+        for (const bool throws : {false, true}) {
+            std::size_t calls = 0;
+            auto refused = picture_io::encode_jpeg_rows_to(
+                c.picture.width, c.picture.height, grey, c.options, rows, "stopped",
+                [&](std::span<const std::uint8_t>) {
+                    if (++calls < 3) return true;
+                    if (throws) throw std::runtime_error("gone");
+                    return false;
+                },
+                c.piece);
+            EXPECT_EQ(refused.ok(), lengths.size() < 3) << throws;
+            EXPECT_EQ(calls, std::min<std::size_t>(lengths.size(), 3)) << throws;
+        }
     }
 }
 

@@ -35,6 +35,7 @@ struct DiskState {
     std::uint64_t room = std::numeric_limits<std::uint64_t>::max();
     bool broken_flush = false;
     std::vector<WritebackStart> started;
+    std::vector<std::uint64_t> writes;  // the length of each write asked for
 };
 
 inline DiskState& disk_state() {
@@ -64,6 +65,7 @@ class FailingDisk {
         s.room = std::numeric_limits<std::uint64_t>::max();
         s.broken_flush = false;
         s.started.clear();
+        s.writes.clear();
         s.armed = true;
     }
     ~FailingDisk() { disk_state().armed = false; }
@@ -83,6 +85,10 @@ class FailingDisk {
         std::lock_guard<std::mutex> held(disk_state().lock);
         return disk_state().started;
     }
+    std::vector<std::uint64_t> writes() const {
+        std::lock_guard<std::mutex> held(disk_state().lock);
+        return disk_state().writes;
+    }
 };
 
 }  // namespace test_support
@@ -90,6 +96,7 @@ class FailingDisk {
 extern "C" ssize_t write(int fd, const void* data, size_t n) {
     std::unique_lock<std::mutex> held;
     if (test_support::on_failing_disk(fd, held)) {
+        test_support::disk_state().writes.push_back(n);
         std::uint64_t& room = test_support::disk_state().room;
         if (room == 0) {
             errno = ENOSPC;

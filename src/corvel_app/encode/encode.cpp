@@ -41,6 +41,16 @@ std::string too_large_text() {
     return std::string(l10n::edit().too_large);
 }
 
+// Where the file's bytes go as they are made, and in pieces of what length.
+struct FilePieces {
+    const picture_io::BytePieces& out;
+    std::size_t length;
+};
+
+std::string refused_text() {
+    return "the file's bytes were refused";
+}
+
 bool has_matte(ExportFormat f) {
     return f == ExportFormat::jpeg || f == ExportFormat::bmp;
 }
@@ -554,7 +564,7 @@ std::optional<std::string> make_band(const raster::Document& copy, const raster:
 // memory. Every byte of a band is the one the whole-picture road gives, so the file is the same
 // to the byte.
 common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
-    const raster::Document& copy, const ExportSettings& settings) {
+    const raster::Document& copy, const ExportSettings& settings, const FilePieces* pieces) {
     if (!flat_export_fits(copy.width, copy.height, copy.mode, copy.depth, settings.format,
                           copy.pool.get()))
         return common::err(too_large_text());
@@ -602,7 +612,17 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
             return picture_io::JpegRows{hand.rows[band % slots].data() + skip * stride, rows};
         };
         try {
-            encoded = picture_io::encode_jpeg_rows(width, height, grey, options, source, lost);
+            if (pieces) {
+                auto handed = picture_io::encode_jpeg_rows_to(width, height, grey, options, source,
+                                                              lost, pieces->out, pieces->length);
+                if (handed) {
+                    encoded = std::vector<std::uint8_t>{};
+                } else {
+                    encoded = common::err(std::move(handed).error());
+                }
+            } else {
+                encoded = picture_io::encode_jpeg_rows(width, height, grey, options, source, lost);
+            }
         } catch (...) {
             encoder_threw = std::current_exception();
         }
@@ -653,8 +673,10 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
     return std::move(encoded).value();
 }
 
+// The file's bytes, or with `pieces` none: they went there as they were made.
 common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster::Document& doc,
-                                                                   const ExportSettings& settings) {
+                                                                   const ExportSettings& settings,
+                                                                   const FilePieces* pieces) {
     auto copy = apply_export_settings(doc, settings);
     if (!copy) return common::err(std::move(copy).error());
     if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
@@ -667,7 +689,7 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster:
     }
     std::vector<std::uint8_t> bytes;
     if (settings.format == ExportFormat::jpeg) {
-        auto banded = encode_jpeg_in_bands(*copy, settings);
+        auto banded = encode_jpeg_in_bands(*copy, settings, pieces);
         if (!banded) return common::err(std::move(banded).error());
         bytes = std::move(banded).value();
     } else {
@@ -680,6 +702,9 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster:
     // A tile lost while the layers were composited leaves zeros in the picture.
     if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
         return common::err(lost.error().message());
+    // Only the JPEG is made in pieces; any other file goes on whole.
+    if (pieces && !bytes.empty() && !pieces->out(bytes)) return common::err(refused_text());
+    if (pieces) bytes.clear();
     return bytes;
 }
 
@@ -690,7 +715,21 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
     // The size checks bound what is asked for; memory the system cannot give even so is the same
     // refusal, not an exception out of the encoder.
     try {
-        return encode_copy(doc, settings);
+        return encode_copy(doc, settings, nullptr);
+    } catch (const std::bad_alloc&) {
+        return common::err(too_large_text());
+    }
+}
+
+common::Status<std::string> encode_document_to(const raster::Document& doc,
+                                               const ExportSettings& settings,
+                                               const picture_io::BytePieces& out,
+                                               std::size_t piece_bytes) {
+    const FilePieces pieces{out, piece_bytes};
+    try {
+        auto encoded = encode_copy(doc, settings, &pieces);
+        if (!encoded) return common::err(std::move(encoded).error());
+        return common::ok();
     } catch (const std::bad_alloc&) {
         return common::err(too_large_text());
     }

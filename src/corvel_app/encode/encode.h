@@ -26,4 +26,12 @@ struct ExportSettings {
 common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
     const raster::Document& doc, const ExportSettings& settings);
 
+// The bytes of encode_document_file handed to `out` instead of held, in the same order: a grey or
+// RGB JPEG's as the encoder makes them, in pieces of `piece_bytes`, so the file can be written
+// while the picture is still being encoded; any other format's whole once made. A refused piece
+// stops the encoding and fails it; the error is then of no use, the receiver knows why.
+common::Status<std::string> encode_document_to(
+    const raster::Document& doc, const ExportSettings& settings, const picture_io::BytePieces& out,
+    std::size_t piece_bytes = picture_io::jpeg_piece_bytes);
+
 }  // namespace corvel_app::encode

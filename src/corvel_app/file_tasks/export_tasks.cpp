@@ -1,6 +1,8 @@
 #include "corvel_app/file_tasks/export_tasks.h"
 
 #include <chrono>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "common/files.h"
@@ -13,37 +15,65 @@ namespace corvel_app::file_tasks {
 
 std::optional<std::uint64_t> export_size_task(raster::Document doc,
                                               corvel_app::encode::ExportSettings settings) {
-    auto bytes = corvel_app::encode::encode_document_file(doc, settings);
-    if (!bytes) return std::nullopt;
-    return std::uint64_t(bytes->size());
+    // Only the length is wanted: the bytes are counted as they are made, never held.
+    std::uint64_t length = 0;
+    auto counted = corvel_app::encode::encode_document_to(doc, settings,
+                                                          [&](std::span<const std::uint8_t> piece) {
+                                                              length += piece.size();
+                                                              return true;
+                                                          });
+    if (!counted) return std::nullopt;
+    return length;
 }
 
 common::Result<std::uint64_t, ExportFailure> quick_export_task(
-    raster::Document doc, std::filesystem::path target,
-    corvel_app::encode::ExportSettings settings) {
+    raster::Document doc, std::filesystem::path target, corvel_app::encode::ExportSettings settings,
+    std::size_t piece_bytes) {
     const auto started = std::chrono::steady_clock::now();
-    auto bytes = corvel_app::encode::encode_document_file(doc, settings);
-    if (!bytes) return common::err(ExportFailure{std::nullopt, std::move(bytes).error()});
-    const auto encoded = std::chrono::steady_clock::now();
-    doc = raster::Document{};  // only the bytes are needed from here on
     const auto refused = [](common::FileFailure f) {
         std::string text = f.text;
         return common::err(ExportFailure{std::move(f), std::move(text)});
     };
-    auto replacement = common::FileReplacement::begin(target, common::ReplacementOptions{});
-    if (!replacement) return refused(std::move(replacement).error());
-    const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (!replacement->write(view) || !replacement->commit()) return refused(replacement->failure());
-    // Where an export's time goes, for the log's reader: the encoding, then the file's write.
+    // The temporary is begun with the first piece, so a picture the encoder refuses before its
+    // first byte touches no file; each piece goes to the disk behind the encoder as it is made.
+    std::optional<common::FileReplacement> file;
+    std::optional<common::FileFailure> file_failed;
+    std::uint64_t length = 0;
+    const auto write = [&](std::span<const std::uint8_t> piece) {
+        if (!file) {
+            auto begun = common::FileReplacement::begin(target, common::ReplacementOptions{});
+            if (!begun) {
+                file_failed = std::move(begun).error();
+                return false;
+            }
+            file.emplace(std::move(begun).value());
+        }
+        if (!file->write({reinterpret_cast<const char*>(piece.data()), piece.size()})) {
+            file_failed = file->failure();
+            return false;
+        }
+        length += piece.size();
+        return true;
+    };
+    auto encoded = corvel_app::encode::encode_document_to(doc, settings, write, piece_bytes);
+    // A refused piece stopped the encoding: the file's reason is the one to give.
+    if (file_failed) return refused(std::move(*file_failed));
+    if (!encoded) return common::err(ExportFailure{std::nullopt, std::move(encoded).error()});
+    const auto encoded_at = std::chrono::steady_clock::now();
+    doc = raster::Document{};
+    if (!file && !write({})) return refused(std::move(*file_failed));
+    if (!file->commit()) return refused(file->failure());
+    // Where an export's time goes, for the log's reader: the encoding with the file's write
+    // beside it, then the flush that waits for what the disk has not taken yet.
     const auto ms = [](auto from, auto to) {
         return std::to_string(
             std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
     };
-    common::log_debug("corvel_app::file_tasks", "export of " + target.string() + ": encoded in " +
-                                                    ms(started, encoded) + " ms, written in " +
-                                                    ms(encoded, std::chrono::steady_clock::now()) +
-                                                    " ms");
-    return std::uint64_t(bytes->size());
+    common::log_debug("corvel_app::file_tasks",
+                      "export of " + target.string() + ": encoded and written in " +
+                          ms(started, encoded_at) + " ms, flushed in " +
+                          ms(encoded_at, std::chrono::steady_clock::now()) + " ms");
+    return length;
 }
 
 common::Result<raster::Document> DocumentFolderRunServices::open_document(

@@ -26,11 +26,13 @@ struct ExportFailure {
     std::string text;  // the encoder's text, or the writer's account for the log
 };
 
-// Encodes, then writes the bytes over `target` atomically (no backup). The byte count, or why
-// not; an encoding failure touches no file.
+// Encodes and writes the bytes over `target` atomically (no backup): a JPEG's bytes go to the
+// temporary in pieces of `piece_bytes` as the encoder makes them, and the disk takes them
+// behind it. The byte count, or why not; a failure of the encoding, of the disk or of its flush
+// leaves the target as it was and no temporary.
 common::Result<std::uint64_t, ExportFailure> quick_export_task(
-    raster::Document doc, std::filesystem::path target,
-    corvel_app::encode::ExportSettings settings);
+    raster::Document doc, std::filesystem::path target, corvel_app::encode::ExportSettings settings,
+    std::size_t piece_bytes = picture_io::jpeg_piece_bytes);
 
 // The folder run's services: documents read as the editor opens files, results encoded with
 // the run's export settings.
