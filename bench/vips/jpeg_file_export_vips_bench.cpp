@@ -3,7 +3,8 @@
 // atomic write of the file), beside libvips copying the same file to a JPEG at quality 90 (what
 // `vips copy in.jpg out.jpg[Q=90]` does: decode, then encode with vips' own defaults), beside
 // libvips' save of the decoded pixels from memory (the encoder alone) with our encoding alone,
-// and beside the road before (every tile merged): the fastest of five interleaved runs each.
+// beside the road before (every tile merged), and beside the whole file encoded first and then
+// written (the task writes it while encoding): the fastest of five interleaved runs each.
 // Rows without and with an embedded sRGB profile, as every camera JPEG carries, and one beside a
 // busy process per core; LUMARA_BENCH_JPEG names a photo of one's own to take instead (the first
 // row alone). Goal: the export at most 1.2 x the copy.
@@ -117,7 +118,16 @@ void jpeg_file_export(benchmark::State& state, bool with_profile, bool loaded) {
         (void)file->write({reinterpret_cast<const char*>(encoded->data()), encoded->size()});
         (void)file->commit();
     };
-    vips_side::Pair copy, save, before;
+    // The file written once the whole of it is encoded, as the task wrote it before it wrote
+    // while encoding: the encoder's bytes held, then written and flushed.
+    const auto whole_then_written = [&] {
+        auto bytes = corvel_app::encode::encode_document_file(opened->document, s);
+        auto file = common::FileReplacement::begin(ours_out, common::ReplacementOptions{});
+        if (!bytes || !file) return;
+        (void)file->write({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+        (void)file->commit();
+    };
+    vips_side::Pair copy, save, before, streamed;
     {
         std::optional<bench_support::BusyLoad> load;
         if (loaded) load.emplace(1);
@@ -125,6 +135,7 @@ void jpeg_file_export(benchmark::State& state, bool with_profile, bool loaded) {
             copy = vips_side::interleaved(5, ours, vips_copy);
             save = vips_side::interleaved(5, encode_only, vips_save);
             before = vips_side::interleaved(5, merged, write_only);
+            streamed = vips_side::interleaved(5, ours, whole_then_written);
         }
         state.counters["load"] = bench_support::load_average();
     }
@@ -139,6 +150,9 @@ void jpeg_file_export(benchmark::State& state, bool with_profile, bool loaded) {
     state.counters["ours_cpu_busy"] = copy.ours_cpu / copy.ours;
     state.counters["merged_ms"] = before.ours * 1e3;
     state.counters["write_ms"] = before.vips * 1e3;
+    state.counters["streamed_ms"] = streamed.ours * 1e3;
+    state.counters["whole_then_written_ms"] = streamed.vips * 1e3;
+    state.counters["streamed_vs_whole"] = streamed.ours / streamed.vips;
     state.counters["merged_ratio"] = before.ours / copy.vips;
     state.counters["merged_cpu_busy"] = before.ours_cpu / before.ours;
     state.counters["open_ms"] = open_s * 1e3;

@@ -6,8 +6,9 @@
 # sampling of every export, it keeps the profile when the photo had one, its pixels are the
 # photo's (ImageMagick's mean difference under 1.5 %), and the program says "Exported …" on
 # screen. The time from the dialog's Enter to the finished file is printed with the load and the
-# cores, and the program's own account of its encoding and its write (the benchmark
-# bench/vips/jpeg_file_export_vips_bench sets them beside libvips). What the time holds besides
+# cores, and the program's own account of its encoding, with the file written beside it, and of
+# the flush that waits for the rest (the benchmark bench/vips/jpeg_file_export_vips_bench sets
+# them beside libvips and beside the whole file written once encoded). What the time holds besides
 # them, the wait before the export's task starts, stays within 200 ms: the path is typed through a
 # folder of 3000 other pictures, whose listing in the dialog must not keep its Enter waiting.
 # Screenshots in test-artifacts/jpeg-export-*.
@@ -73,9 +74,10 @@ export_photo() {
   local own total wait
   own=$(grep -F "export of $out: " "$log" | tail -1 | sed 's/.*: encoded/encoded/')
   total=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
-  # What the time from the Enter holds beyond the encoding and the write: the wait before the
-  # task starts, the Enter's way to the dialog among them.
-  wait=$(awk -v t="$total" -v o="$own" 'BEGIN { split(o, w, " "); printf "%.0f", t - w[3] - w[7] }')
+  # What the time from the Enter holds beyond the encoding with the file's write beside it and
+  # the flush of what the disk had not taken: the wait before the task starts, the Enter's way
+  # to the dialog among them.
+  wait=$(awk -v t="$total" -v o="$own" 'BEGIN { split(o, w, " "); printf "%.0f", t - w[5] - w[9] }')
   local shot=$artifacts/jpeg-export-$name.png
   import -window root "$shot"
   echo "  $name: exported in $total ms from the dialog's Enter, $own by the program's log," \
