@@ -1,12 +1,14 @@
 #include "ui/components/file_dialog.h"
 
 #include <QAbstractFileIconProvider>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeView>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -24,26 +26,15 @@ namespace {
 
 using common::qt::qs;
 
-// The model asks for an icon per file: a folder of thousands would draw the same pictures
-// thousands of times on the window's thread and hold up its keys. One drawing per name and
-// colour serves them all.
-QIcon line_icon(const QString& name) {
-    const QColor c = to_qcolor(current_ui_palette()[pal::secondary_text]);
-    static std::mutex mutex;
-    static std::map<std::pair<QString, QRgb>, QIcon> drawn;
-    const std::lock_guard lock(mutex);
-    QIcon& icon = drawn[{name, c.rgba()}];
-    if (!icon.isNull()) return icon;
-    for (int size : {16, 24, 32}) {
-        const QPixmap pm = icon_pixmap(QStringLiteral("icons/%1.svg").arg(name), c, size, 1.0);
-        if (!pm.isNull()) icon.addPixmap(pm);
-    }
-    return icon;
-}
+std::atomic<std::size_t> g_icons_held{0};  // drawings of every provider, for tests
 
 // Files and places drawn with the program's line icons; the toolkit's own where one is missing.
+// The model asks for an icon per file, from its own thread too: a folder of thousands would draw
+// the same pictures thousands of times and hold up the window's keys. One drawing per name and
+// colour serves them all, kept here until `close` lets them go.
 class LineIconProvider final : public QAbstractFileIconProvider {
   public:
+    ~LineIconProvider() override { close(); }
     QIcon icon(IconType type) const override {
         const char* name = "file";
         switch (type) {
@@ -63,7 +54,9 @@ class LineIconProvider final : public QAbstractFileIconProvider {
             default:
                 break;
         }
-        const QIcon i = line_icon(QString::fromLatin1(name));
+        bool closed = false;
+        const QIcon i = line_icon(QString::fromLatin1(name), closed);
+        if (closed) return QIcon();
         return i.isNull() ? QAbstractFileIconProvider::icon(type) : i;
     }
     QIcon icon(const QFileInfo& info) const override {
@@ -76,12 +69,61 @@ class LineIconProvider final : public QAbstractFileIconProvider {
             QStringLiteral("tga"),  QStringLiteral("hdr"),   QStringLiteral("qoi"),
             QStringLiteral("ico"),  QStringLiteral("lumara")};
         if (pictures.contains(info.suffix().toLower())) {
-            const QIcon i = line_icon(QStringLiteral("file-image"));
+            bool closed = false;
+            const QIcon i = line_icon(QStringLiteral("file-image"), closed);
+            if (closed) return QIcon();
             if (!i.isNull()) return i;
         }
         return icon(File);
     }
+    // Lets every drawing go while the application is still whole; whatever asks later (a
+    // dialog's model ended after it) gets no icon.
+    void close() {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        g_icons_held -= drawn_.size();
+        drawn_.clear();
+    }
+
+  private:
+    QIcon line_icon(const QString& name, bool& closed) const {
+        const QColor c = to_qcolor(current_ui_palette()[pal::secondary_text]);
+        const std::lock_guard lock(mutex_);
+        closed = closed_;
+        if (closed_) return QIcon();
+        const auto [at, added] = drawn_.try_emplace({name, c.rgba()});
+        QIcon& icon = at->second;
+        if (!added) return icon;
+        ++g_icons_held;
+        for (int size : {16, 24, 32}) {
+            const QPixmap pm = icon_pixmap(QStringLiteral("icons/%1.svg").arg(name), c, size, 1.0);
+            if (!pm.isNull()) icon.addPixmap(pm);
+        }
+        return icon;
+    }
+    mutable std::mutex mutex_;
+    mutable std::map<std::pair<QString, QRgb>, QIcon> drawn_;  // guarded by mutex_
+    bool closed_ = false;                                      // guarded by mutex_
 };
+
+// The provider every dialog of an application shares, a child of the application: it outlives
+// every dialog, which the application ends before its children, and its drawings go in a post
+// routine, first thing as the application ends, while the platform they were drawn for is
+// still there.
+class ApplicationIcons final : public QObject {
+  public:
+    explicit ApplicationIcons(QObject* application) : QObject(application) {}
+    ~ApplicationIcons() override;
+    LineIconProvider provider;
+};
+ApplicationIcons* g_icons = nullptr;  // the application's, UI thread only
+ApplicationIcons::~ApplicationIcons() {
+    if (g_icons == this) g_icons = nullptr;
+}
+
+void close_icons() {
+    if (g_icons) g_icons->provider.close();
+}
 
 // Gives a dialog's answers the program's buttons each time it shows: Open or Save filled, the
 // rest quiet, without the stock pictures.
@@ -120,11 +162,18 @@ class ButtonDresser final : public QObject {
 };
 
 LineIconProvider& icons() {
-    static LineIconProvider* p = new LineIconProvider;  // shared by every dialog, never freed
-    return *p;
+    if (!g_icons) {
+        g_icons = new ApplicationIcons(QCoreApplication::instance());
+        qAddPostRoutine(close_icons);
+    }
+    return g_icons->provider;
 }
 
 }  // namespace
+
+std::size_t file_dialog_icons_held() {
+    return g_icons_held.load();
+}
 
 QSize file_dialog_size(const QSize& window) {
     const int w = std::clamp(window.width() * 4 / 5, 760, 1040);

@@ -4,6 +4,7 @@
 // program: sized to the window, the detail view with the name column taking the room, the
 // program's line icons and buttons.
 #include <QFileDialog>
+#include <cstddef>
 
 namespace ui::components {
 
@@ -14,5 +15,9 @@ QFileDialog* make_file_dialog(QWidget* window, const QString& id);
 // The size Qt's own dialog opens at over a window of `window` px: most of the window, within
 // bounds that keep every column readable.
 QSize file_dialog_size(const QSize& window);
+
+// The icon drawings the dialogs' file lists hold now: they are let go as the application ends,
+// while it is still whole, so none outlives it.
+std::size_t file_dialog_icons_held();
 
 }  // namespace ui::components
