@@ -130,7 +130,8 @@ TEST(QuickExport, WriteRefusalsLeaveTheTarget) {
 }
 
 // A JPEG goes to the file piece by piece as the encoder makes it, not as one block once it is
-// done: every write is one piece (the last shorter), and the file is the encoder's bytes.
+// done: every write is one piece (the last shorter), and the file is the encoder's bytes, whose
+// length the size estimate gives.
 TEST(QuickExport, AJpegReachesTheFileInPiecesAsItIsEncoded) {
     TempFolder dir;
     const raster::Document doc = sample_document(1200, 900);
@@ -147,6 +148,8 @@ TEST(QuickExport, AJpegReachesTheFileInPiecesAsItIsEncoded) {
     ASSERT_EQ(writes.size(), (on_disk.size() + piece - 1) / piece);
     for (std::size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], piece);
     EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"photo.jpg"}));
+    // The estimate counts the same pieces.
+    EXPECT_EQ(export_size_task(doc.shallow_clone(), s), on_disk.size());
 }
 
 // A disk that fills up while the file is written, a flush the disk refuses, and an encoding
