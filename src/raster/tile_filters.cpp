@@ -6,10 +6,6 @@
 #include <map>
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/luma.h"
 #include "common/pool.h"
 #include "raster/kernels.h"
@@ -79,22 +75,10 @@ float median_value(std::int64_t m) {
     return (float(m) + 0.5f) / 1024.0f;
 }
 
-// Colours times alpha, as premultiply does, four channels at a time where the pixel has four.
+// Colours times alpha, as premultiply does, at the blurs' vector width where the pixel has four.
 void premultiply_work(FloatBuffer& b) {
     const std::size_t n = b.channels;
-#if defined(__SSE2__)
-    if (n == 4) {
-        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-        float* p = b.data.data();
-        for (std::size_t i = 0; i + 4 <= b.data.size(); i += 4) {
-            const __m128 v = _mm_loadu_ps(p + i);
-            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-            _mm_storeu_ps(p + i,
-                          _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(v, a)), _mm_and_ps(lane3, v)));
-        }
-        return;
-    }
-#endif
+    if (n == 4) return premultiply_rgba(b.data.data(), b.data.size() / 4);
     premultiply(b, unsigned(n - 1));
 }
 
@@ -102,21 +86,8 @@ void premultiply_work(FloatBuffer& b) {
 // the alpha is not above 0.
 void unpremultiply_result(FloatBuffer& out) {
     const std::size_t n = out.channels;
-    std::size_t p = 0;
-#if defined(__SSE2__)
-    if (n == 4) {
-        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
-        float* d = out.data.data();
-        for (; p + 4 <= out.data.size(); p += 4) {
-            const __m128 v = _mm_loadu_ps(d + p);
-            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-            const __m128 c = _mm_and_ps(_mm_cmpgt_ps(a, zero), _mm_mul_ps(v, _mm_div_ps(one, a)));
-            _mm_storeu_ps(d + p, _mm_or_ps(_mm_andnot_ps(lane3, c), _mm_and_ps(lane3, v)));
-        }
-    }
-#endif
-    for (; p + n <= out.data.size(); p += n) {
+    if (n == 4) return unpremultiply_rgba(out.data.data(), out.data.size() / 4);
+    for (std::size_t p = 0; p + n <= out.data.size(); p += n) {
         const float al = out.data[p + n - 1];
         const float inv = al > 0 ? 1.0f / al : 0.0f;
         for (std::size_t c = 0; c + 1 < n; ++c)
