@@ -429,8 +429,42 @@ void finish_tile(const TiledImage& image, const TiledImage* selection, const Rec
     }
 }
 
-// The apron from which bands pay, and the tiles a band's task works across and down at most.
-constexpr std::int32_t band_apron = 128, band_tiles = 2, band_rows = 4;
+// The apron from which bands pay.
+constexpr std::int32_t band_apron = 128;
+
+// The tiles a band's task works across and down. Every band works its apron again (the rows and
+// columns its passes read beyond its tiles, as wide as the blur's reach on each side), so larger
+// bands cost fewer CPU-seconds, and fewer bands keep fewer workers busy. The shape is the one
+// with the least time of the whole run on the pool as it stands (rounds of bands, each a
+// band's work) plus the CPU time of the run spread over every worker (what it costs when the
+// cores are shared). At most four tiles across: the column passes hold 2r + 2 rows of the band's
+// width.
+struct BandShape {
+    std::int32_t cols = 2, rows = 4;
+};
+
+BandShape band_shape(const std::vector<TileKey>& keys, std::int64_t reach) {
+    std::int32_t c0 = keys.front().col, c1 = c0, r0 = keys.front().row, r1 = r0;
+    for (const TileKey& k : keys) {
+        c0 = std::min(c0, k.col), c1 = std::max(c1, k.col);
+        r0 = std::min(r0, k.row), r1 = std::max(r1, k.row);
+    }
+    const double across = double(c1) - c0 + 1, down = double(r1) - r0 + 1;
+    const double workers = double(std::max<std::size_t>(common::worker_count(), 1));
+    BandShape best;
+    double best_score = 0;
+    bool any = false;
+    for (const std::int32_t cols : {1, 2, 3, 4})
+        for (const std::int32_t rows : {1, 2, 3, 4, 6, 8, 12, 16}) {
+            const double bands = std::ceil(across / cols) * std::ceil(down / rows);
+            const double work = (std::min(double(cols), across) * tile_size + double(reach)) *
+                                (std::min(double(rows), down) * tile_size + double(reach));
+            const double score = std::ceil(bands / workers) * work + bands * work / workers;
+            if (!any || score < best_score) best = {cols, rows}, best_score = score;
+            any = true;
+        }
+    return best;
+}
 
 // A blur whose apron dwarfs a tile works bands of tiles streamed from the top, a row at a time
 // (BoxRowStream): the apron read and converted once for a band instead of once for each tile,
@@ -517,10 +551,13 @@ void feed_band(const TiledImage& image, const Rect& held, std::int32_t x0, std::
 void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std::int32_t A,
                   const Rect& held, const TileRunLimits& limits, const std::vector<TileKey>& keys,
                   const std::function<void(std::size_t, FloatBuffer&)>& finish) {
+    std::int64_t reach = 0;
+    for (const unsigned r : radii) reach += r;
+    const BandShape shape = band_shape(keys, reach);
     std::map<TileKey, std::vector<std::size_t>> bands;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        bands[{keys[i].col / band_tiles - (keys[i].col % band_tiles < 0),
-               keys[i].row / band_rows - (keys[i].row % band_rows < 0)}]
+        bands[{keys[i].col / shape.cols - (keys[i].col % shape.cols < 0),
+               keys[i].row / shape.rows - (keys[i].row % shape.rows < 0)}]
             .push_back(i);
     std::vector<std::vector<std::size_t>> list;
     for (auto& [k, v] : bands) list.push_back(std::move(v));
