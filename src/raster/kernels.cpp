@@ -649,7 +649,7 @@ struct BoxRowStream::Stage {
     std::size_t got = 0;                   // rows taken in (column passes)
     std::vector<float> ring;               // the last 2r + 2 rows taken in
     std::vector<double> acc;               // the running sums of the window's rows
-    std::vector<float> row;                // the row made
+    std::vector<float> row;                // the row made (column passes)
 };
 
 BoxRowStream::BoxRowStream(std::span<const unsigned> radii, std::size_t width, std::size_t channels,
@@ -674,15 +674,23 @@ BoxRowStream::BoxRowStream(std::span<const unsigned> radii, std::size_t width, s
     }
     stages_.front().in_x0 = 0;  // the source rows are whole
     for (Stage& s : stages_) {
-        const std::size_t n = s.w * channels;
-        s.row.resize(n);
         if (!s.vertical) continue;
-        s.ring.resize((2 * s.r + 2) * n);
+        // Of no particular value: each slot is written before it is read. Taken from the
+        // thread's (or the run's) kept buffers, so that a band's rings, a few MB each, fault in
+        // no fresh pages.
+        const std::size_t n = s.w * channels;
+        s.row = take_samples(n);
+        s.ring = take_samples((2 * s.r + 2) * n);
         s.acc.assign(n, 0.0);
     }
 }
 
-BoxRowStream::~BoxRowStream() = default;
+BoxRowStream::~BoxRowStream() {
+    for (Stage& s : stages_) {
+        give_back_samples(std::move(s.ring));
+        give_back_samples(std::move(s.row));
+    }
+}
 
 void BoxRowStream::push(const float* row, RowOut out, void* context) {
     feed(0, row, pushed_++, out, context);
@@ -694,14 +702,17 @@ void BoxRowStream::feed(std::size_t k, const float* row, std::size_t t, RowOut o
     const PassFns& fns = pass_fns();
     const std::size_t ch = channels_, n = s.w * ch;
     if (!s.vertical) {
+        // Straight into the column pass's next slot, which keeps it.
+        Stage& v = stages_[k + 1];
+        float* slot = v.ring.data() + (v.got % (2 * v.r + 2)) * n;
         const PassIn in{row, s.in_x0, t, 0, ch};
-        const PassOut o{s.row.data(), s.x0, t, s.w, 1, ch, n};
+        const PassOut o{slot, s.x0, t, s.w, 1, ch, n};
         fns.box_h(in, o, width_, s.r);
-        return feed(k + 1, s.row.data(), t, out, context);
+        return feed(k + 1, slot, t, out, context);
     }
     const std::size_t i = s.got++, slots = 2 * s.r + 2;
     float* kept = s.ring.data() + (i % slots) * n;
-    std::copy_n(row, n, kept);
+    if (row != kept) std::copy_n(row, n, kept);
     const double scale = 1.0 / (double(2 * std::uint64_t(s.r) + 1) * fixed_one);
     if (i < 2 * s.r) return fns.acc_add(s.acc.data(), row, n);
     if (i == 2 * s.r) {

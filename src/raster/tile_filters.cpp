@@ -493,30 +493,39 @@ std::vector<unsigned> band_radii(const TileFilter& f, std::int32_t apron) {
     return radii;
 }
 
-// One band's rows of the result, collected a tile row at a time and handed on as tiles.
+// One band's rows of the result, laid straight into the tiles of a tile row, which are handed on
+// once their last row is in.
 struct BandOut {
     const std::vector<TileKey>* keys;
     const std::vector<std::size_t>* mine;  // the band's tiles, as indices into keys
     const std::function<void(std::size_t, FloatBuffer&)>* finish;
-    Rect band;            // the band's tiles, a whole number of them
-    std::size_t first_t;  // the stream row of the band's first row
-    FloatBuffer rows;     // one tile row of the band
+    Rect band;                       // the band's tiles, a whole number of them
+    std::size_t first_t;             // the stream row of the band's first row
+    std::size_t channels;            // samples a pixel
+    std::vector<FloatBuffer> tiles;  // the tile row's tiles, from the band's left
 };
 
 void band_row(void* context, std::size_t t, const float* samples) {
     BandOut& o = *static_cast<BandOut*>(context);
     if (t < o.first_t || t >= o.first_t + o.band.height()) return;
     const std::size_t y = t - o.first_t, in_row = y % std::size_t(tile_size);
-    std::copy_n(samples, o.rows.row_stride(), o.rows.pixel(0, in_row));
+    const std::size_t n = o.channels, span = std::size_t(tile_size) * n;
+    for (std::size_t c = 0; c < o.tiles.size(); ++c) {
+        FloatBuffer& tile = o.tiles[c];
+        // Of no particular value: every row is laid in before the tile is handed on.
+        if (in_row == 0)
+            tile = FloatBuffer{take_samples(tile_pixels * n), std::size_t(tile_size),
+                               std::size_t(tile_size), n};
+        std::copy_n(samples + c * span, span, tile.pixel(0, in_row));
+    }
     if (in_row + 1 != std::size_t(tile_size)) return;
     const std::int64_t row_y0 = std::int64_t(o.band.y0) + std::int64_t(y - in_row);
     for (const std::size_t i : *o.mine) {
         const Rect T = (*o.keys)[i].rect();
         if (T.y0 != row_y0) continue;
-        FloatBuffer out =
-            crop_buffer(o.rows, std::size_t(T.x0 - o.band.x0), 0, tile_size, tile_size);
-        (*o.finish)(i, out);
+        (*o.finish)(i, o.tiles[std::size_t(T.x0 - o.band.x0) / std::size_t(tile_size)]);
     }
+    for (FloatBuffer& tile : o.tiles) give_back_samples(std::move(tile.data));
 }
 
 // The rows of `image` [y0, y1) over columns [x0, x1), premultiplied and fed to the stream, the
@@ -550,7 +559,8 @@ void feed_band(const TiledImage& image, const Rect& held, std::int32_t x0, std::
 // ends of the plane, where its apron would be cut, holds no real content and is left alone.
 void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std::int32_t A,
                   const Rect& held, const TileRunLimits& limits, const std::vector<TileKey>& keys,
-                  const std::function<void(std::size_t, FloatBuffer&)>& finish) {
+                  const std::function<void(std::size_t, FloatBuffer&)>& finish,
+                  SampleStock& stock) {
     std::int64_t reach = 0;
     for (const unsigned r : radii) reach += r;
     const BandShape shape = band_shape(keys, reach);
@@ -563,6 +573,8 @@ void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std:
     for (auto& [k, v] : bands) list.push_back(std::move(v));
     common::parallel_for(list.size(), [&](std::size_t b) {
         if (limits.stop.stop_requested()) return;
+        // The stream's rings outgrow what an idle worker keeps; the next band takes them again.
+        const SampleStockScope scope(stock);
         // The band is the rect of its tiles.
         Rect band = keys[list[b].front()].rect();
         for (const std::size_t i : list[b]) {
@@ -575,13 +587,10 @@ void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std:
             return;
         const std::size_t a = std::size_t(A), w = band.width(), n = image.samples_per_pixel();
         BoxRowStream stream(radii, w + 2 * a, n, a, w);
-        BandOut out{
-            &keys,   &list[b],
-            &finish, band,
-            a,       FloatBuffer{take_samples(w * tile_size * n), w, std::size_t(tile_size), n}};
+        BandOut out{&keys, &list[b], &finish, band, a, n, std::vector<FloatBuffer>(w / tile_size)};
         feed_band(image, held, band.x0 - A, band.x1 + A, std::int64_t(band.y0) - A,
                   std::int64_t(band.y1) + A, limits.stop, stream, out);
-        give_back_samples(std::move(out.rows.data));
+        for (FloatBuffer& tile : out.tiles) give_back_samples(std::move(tile.data));
     });
 }
 
@@ -668,7 +677,7 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
     const std::vector<unsigned> radii =
         works_in_bands(f, image, A) ? band_radii(f, A) : std::vector<unsigned>{};
     if (!radii.empty()) {
-        run_in_bands(image, radii, A, held, limits, keys, finish);
+        run_in_bands(image, radii, A, held, limits, keys, finish, stock);
     } else {
         common::parallel_for(keys.size(), [&](std::size_t i) {
             if (limits.stop.stop_requested()) return;
