@@ -437,11 +437,30 @@ constexpr std::int32_t band_apron = 128;
 // bands cost fewer CPU-seconds, and fewer bands keep fewer workers busy. The shape is the one
 // with the least time of the whole run on the pool as it stands (rounds of bands, each a
 // band's work) plus the CPU time of the run spread over every worker (what it costs when the
-// cores are shared). At most four tiles across: the column passes hold 2r + 2 rows of the band's
-// width.
+// cores are shared). At most two tiles across: the column passes hold 2r + 2 rows of the band's
+// width, and bands four tiles across raised a 24 MP run's peak by 130 MB for little gain over
+// taller ones.
 struct BandShape {
     std::int32_t cols = 2, rows = 4;
 };
+
+// The bands along one axis of tiles [t0, t1] cut every `size` tiles from tile 0: their count,
+// the sum of their lengths in pixels with the reach, and the longest.
+struct BandCut {
+    double count = 0, sum = 0, longest = 0;
+};
+
+BandCut cut_axis(std::int32_t t0, std::int32_t t1, std::int32_t size, std::int64_t reach) {
+    BandCut c;
+    const auto floor_div = [size](std::int32_t t) { return t / size - (t % size < 0); };
+    for (std::int64_t b = floor_div(t0); b <= floor_div(t1); ++b) {
+        const std::int64_t from = std::max<std::int64_t>(b * size, t0);
+        const std::int64_t to = std::min<std::int64_t>(b * size + size - 1, t1);
+        const double length = double(to - from + 1) * tile_size + double(reach);
+        c.count += 1, c.sum += length, c.longest = std::max(c.longest, length);
+    }
+    return c;
+}
 
 BandShape band_shape(const std::vector<TileKey>& keys, std::int64_t reach) {
     std::int32_t c0 = keys.front().col, c1 = c0, r0 = keys.front().row, r1 = r0;
@@ -449,20 +468,21 @@ BandShape band_shape(const std::vector<TileKey>& keys, std::int64_t reach) {
         c0 = std::min(c0, k.col), c1 = std::max(c1, k.col);
         r0 = std::min(r0, k.row), r1 = std::max(r1, k.row);
     }
-    const double across = double(c1) - c0 + 1, down = double(r1) - r0 + 1;
     const double workers = double(std::max<std::size_t>(common::worker_count(), 1));
     BandShape best;
     double best_score = 0;
     bool any = false;
-    for (const std::int32_t cols : {1, 2, 3, 4})
-        for (const std::int32_t rows : {1, 2, 3, 4, 6, 8, 12, 16}) {
-            const double bands = std::ceil(across / cols) * std::ceil(down / rows);
-            const double work = (std::min(double(cols), across) * tile_size + double(reach)) *
-                                (std::min(double(rows), down) * tile_size + double(reach));
-            const double score = std::ceil(bands / workers) * work + bands * work / workers;
+    for (const std::int32_t cols : {1, 2}) {
+        const BandCut across = cut_axis(c0, c1, cols, reach);
+        for (const std::int32_t rows : {1, 2, 3, 4, 6, 8, 12, 16, 24, 32}) {
+            const BandCut down = cut_axis(r0, r1, rows, reach);
+            const double bands = across.count * down.count;
+            const double score = std::ceil(bands / workers) * across.longest * down.longest +
+                                 across.sum * down.sum / workers;
             if (!any || score < best_score) best = {cols, rows}, best_score = score;
             any = true;
         }
+    }
     return best;
 }
 
