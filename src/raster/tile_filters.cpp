@@ -429,6 +429,17 @@ void finish_tile(const TiledImage& image, const TiledImage* selection, const Rec
     }
 }
 
+// Whether a tile whose work reads `read` (its apron within the held edges, which the edges
+// beyond it repeat) would come out transparent without being worked: no tile is stored there,
+// the plane's default is zero and the filter makes zeros of zeros. A layer whose content lies
+// in a few places then works only the tiles within the filter's reach of it.
+bool reads_nothing(const TiledImage& image, const TileFilter& f, const Rect& read) {
+    if (f.kind == TileFilterKind::emboss || image.default_value() != 0.0f) return false;
+    for (const TileKey& k : TiledImage::tiles_in_rect(read))
+        if (image.tile(k)) return false;
+    return true;
+}
+
 // The apron from which bands pay.
 constexpr std::int32_t band_apron = 128;
 
@@ -707,6 +718,10 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
             if (T.width() != std::uint32_t(tile_size) || T.height() != std::uint32_t(tile_size))
                 return;
             const Rect wr{sat_add(T.x0, -A), sat_add(T.y0, -A), sat_add(T.x1, A), sat_add(T.y1, A)};
+            if (reads_nothing(image, f, wr.intersect(held))) {
+                computed[i] = 1;  // stays absent, as its worked zeros would leave it
+                return;
+            }
             // Near the 32-bit ends the apron is cut; such tiles are never real content.
             Work w = read_work(image, T, std::min({A, T.x0 - wr.x0, T.y0 - wr.y0}), held);
             FloatBuffer out;

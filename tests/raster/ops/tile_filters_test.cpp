@@ -167,6 +167,55 @@ TEST(TileFilters, ABlurredFloatPlaneIsTheWholePlanesBitForBit) {
     }
 }
 
+// A layer holding content in two places apart, the second ending on the tile grid so that its
+// blur spills into tiles that store nothing: each kind (and a held rect cutting one place)
+// leaves the very tiles and samples it leaves when each place is worked alone, and a Gaussian's
+// are those of the whole plane blurred in one buffer, the empty tiles between the places within
+// its reach included.
+TEST(TileFilters, ALayerInTwoPlacesIsEachPlaceWorkedAlone) {
+    auto p = pool();
+    const Rect held{-2000, -2000, 1100, 3000}, all{-256, -256, 1536, 1280};
+    const FloatBuffer island = content(p, 0, 0).read_rect({0, 0, 300, 120});
+    for (const Named& k : all_kinds()) {
+        if (k.f.kind == TileFilterKind::emboss) continue;
+        for (const bool hold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.name << (hold ? " held" : ""));
+            const Rect& edges = hold ? held : unheld_plane;
+            TiledImage both = content(p, 70, 30), first = content(p, 70, 30);
+            TiledImage second = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+            both.write_buffer(724, 776, island);
+            second.write_buffer(724, 776, island);
+            FloatBuffer whole = both.read_rect(all);
+            apply_tile_filter(both, nullptr, k.f, edges);
+            apply_tile_filter(first, nullptr, k.f, edges);
+            apply_tile_filter(second, nullptr, k.f, edges);
+            EXPECT_EQ(both.tile_count(), first.tile_count() + second.tile_count());
+            EXPECT_TRUE(same_over(both, first, {-256, -256, 768, 512}));
+            EXPECT_TRUE(same_over(both, second, {512, 512, 1536, 1280}));
+            if (k.f.kind != TileFilterKind::gaussian || hold) continue;
+            premultiply(whole, 3);
+            FloatBuffer b =
+                gaussian_blur_window(whole, k.f.first_f(), 0, 0, whole.width, whole.height);
+            for (std::size_t i = 0; i < b.data.size(); i += 4) {
+                const float al = b.data[i + 3], inv = al > 0 ? 1.0f / al : 0.0f;
+                for (std::size_t c = 0; c < 3; ++c)
+                    b.data[i + c] = al > 0 ? b.data[i + c] * inv : 0.0f;
+            }
+            TiledImage want = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+            want.write_buffer(all.x0, all.y0, b);
+            const FloatBuffer got = both.read_rect(all), expected = want.read_rect(all);
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < got.data.size(); i += 4) {
+                differ += got.data[i + 3] != expected.data[i + 3];
+                if (expected.data[i + 3] > 0)
+                    for (std::size_t c = 0; c < 3; ++c)
+                        differ += got.data[i + c] != expected.data[i + c];
+            }
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+}
+
 TEST(TileFilters, SameWithOneThreadOrManyAndAcrossRuns) {
     auto p = pool();
     for (const Named& k : all_kinds()) {
