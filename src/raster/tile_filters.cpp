@@ -429,12 +429,13 @@ void finish_tile(const TiledImage& image, const TiledImage* selection, const Rec
     }
 }
 
-// Whether a tile whose work reads `read` (its apron within the held edges, which the edges
-// beyond it repeat) would come out transparent without being worked: no tile is stored there,
-// the plane's default is zero and the filter makes zeros of zeros. A layer whose content lies
-// in a few places then works only the tiles within the filter's reach of it.
-bool reads_nothing(const TiledImage& image, const TileFilter& f, const Rect& read) {
-    if (f.kind == TileFilterKind::emboss || image.default_value() != 0.0f) return false;
+// Whether work that reads `read` (an apron within the held edges, which the edges beyond it
+// repeat) reads only zeros: no tile is stored there and the plane's default is zero. Every kind
+// but the emboss makes zeros of zeros, so such a tile stays absent without being worked, as its
+// worked zeros would leave it: a layer whose content lies in a few places then works only the
+// tiles within the filter's reach of it.
+bool reads_only_zeros(const TiledImage& image, const Rect& read) {
+    if (image.default_value() != 0.0f) return false;
     for (const TileKey& k : TiledImage::tiles_in_rect(read))
         if (image.tile(k)) return false;
     return true;
@@ -591,7 +592,7 @@ void feed_band(const TiledImage& image, const Rect& held, std::int32_t x0, std::
 void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std::int32_t A,
                   const Rect& held, const TileRunLimits& limits, const std::vector<TileKey>& keys,
                   const std::function<void(std::size_t, FloatBuffer&)>& finish,
-                  SampleStock& stock) {
+                  const std::function<void(std::size_t)>& absent, SampleStock& stock) {
     std::int64_t reach = 0;
     for (const unsigned r : radii) reach += r;
     const BandShape shape = band_shape(keys, reach);
@@ -616,6 +617,11 @@ void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std:
         if (std::int64_t(band.x0) - A < INT32_MIN || std::int64_t(band.y0) - A < INT32_MIN ||
             std::int64_t(band.x1) + A > INT32_MAX || std::int64_t(band.y1) + A > INT32_MAX)
             return;
+        const Rect reach{band.x0 - A, band.y0 - A, band.x1 + A, band.y1 + A};
+        if (reads_only_zeros(image, reach.intersect(held))) {
+            for (const std::size_t i : list[b]) absent(i);
+            return;
+        }
         const std::size_t a = std::size_t(A), w = band.width(), n = image.samples_per_pixel();
         BoxRowStream stream(radii, w + 2 * a, n, a, w);
         BandOut out{&keys, &list[b], &finish, band, a, n, std::vector<FloatBuffer>(w / tile_size)};
@@ -708,7 +714,9 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
     const std::vector<unsigned> radii =
         works_in_bands(f, image, A) ? band_radii(f, A) : std::vector<unsigned>{};
     if (!radii.empty()) {
-        run_in_bands(image, radii, A, held, limits, keys, finish, stock);
+        run_in_bands(
+            image, radii, A, held, limits, keys, finish, [&](std::size_t i) { computed[i] = 1; },
+            stock);
     } else {
         common::parallel_for(keys.size(), [&](std::size_t i) {
             if (limits.stop.stop_requested()) return;
@@ -718,8 +726,8 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
             if (T.width() != std::uint32_t(tile_size) || T.height() != std::uint32_t(tile_size))
                 return;
             const Rect wr{sat_add(T.x0, -A), sat_add(T.y0, -A), sat_add(T.x1, A), sat_add(T.y1, A)};
-            if (reads_nothing(image, f, wr.intersect(held))) {
-                computed[i] = 1;  // stays absent, as its worked zeros would leave it
+            if (f.kind != TileFilterKind::emboss && reads_only_zeros(image, wr.intersect(held))) {
+                computed[i] = 1;
                 return;
             }
             // Near the 32-bit ends the apron is cut; such tiles are never real content.

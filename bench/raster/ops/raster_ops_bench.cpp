@@ -1,14 +1,13 @@
 // Raster operations on a 24-megapixel RGBA u8 layer, all cores, each beside a memcpy of the
 // float samples the operation reads, timed in the same run: Gaussian blur at sigma 2, 4, 10,
-// 50 and 100, and at sigma 4 on a layer holding content only in its corners; Lanczos-3 downscale
-// to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a memcpy of the mask values the
-// dabs cover). Rates are megapixels per second; the blur rows also count the page faults and CPU
-// time of a run.
-// The free transform's warp of a 6.6 MP RGBA u8 layer (the typed angle's Apply), and of a mask
-// beside it, each beside the warp it replaced (raster::reference::warp_image) in the same run.
-// Making one RGBA or mask tile from floats at each depth (opaque, half transparent, wholly
-// transparent), beside a conversion one sample at a time and a memcpy of the floats, in the same
-// run.
+// 50 and 100, and at sigma 4 and 100 on a layer holding content only in its corners; Lanczos-3
+// downscale to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a memcpy of the mask
+// values the dabs cover). Rates are megapixels per second; the blur rows also count the page faults
+// and CPU time of a run. The free transform's warp of a 6.6 MP RGBA u8 layer (the typed angle's
+// Apply), and of a mask beside it, each beside the warp it replaced (raster::reference::warp_image)
+// in the same run. Making one RGBA or mask tile from floats at each depth (opaque, half
+// transparent, wholly transparent), beside a conversion one sample at a time and a memcpy of the
+// floats, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -124,8 +123,8 @@ BENCHMARK(BM_GaussianBlur)
     ->UseRealTime();
 
 // A 6000 x 4000 layer holding a 600 x 400 piece of the noisy picture in each corner and nothing
-// between (a cut-out, a few shapes): the Gaussian at sigma 4, beside a memcpy of the layer's
-// float samples as above.
+// between (a cut-out, a few shapes): the Gaussian at sigma 4 and 100, beside a memcpy of the
+// layer's float samples as above.
 const TiledImage& sparse_layer() {
     static const TiledImage img = [] {
         auto pool = TilePool::create(TilePool::unlimited);
@@ -140,7 +139,7 @@ const TiledImage& sparse_layer() {
 }
 
 void BM_GaussianBlurSparse(benchmark::State& state) {
-    const TileFilter f = gaussian_filter(4.0f);
+    const TileFilter f = gaussian_filter(float(state.range(0)));
     double ours = 0, base = 0, cpu = 0;
     for (auto _ : state) {
         TiledImage img = sparse_layer();
@@ -154,7 +153,12 @@ void BM_GaussianBlurSparse(benchmark::State& state) {
     report(state, 24.0 * double(state.iterations()), ours, base);
     state.counters["cpu_ms_per_run"] = 1e3 * cpu / double(state.iterations());
 }
-BENCHMARK(BM_GaussianBlurSparse)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_GaussianBlurSparse)
+    ->Arg(4)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->UseRealTime();
 
 void BM_Lanczos3Half(benchmark::State& state) {
     double ours = 0, base = 0;

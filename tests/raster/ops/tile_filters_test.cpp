@@ -86,13 +86,15 @@ TEST(TileFilters, AWideBlurIsTheBlurOfTheWholePlaneBitForBit) {
     // Aprons of 181 and 150 pixels: the tiles are worked in bands streamed row by row, and
     // each must be the very pixels of the whole plane blurred in one buffer (with a margin of
     // transparency wider than the apron, which the tiles read too). The larger plane is cut
-    // into bands of other shapes by other numbers of workers.
+    // into bands of other shapes by other numbers of workers; a second place far to the right
+    // leaves bands between that store nothing within their reach, and bands that do, empty ones.
     auto p = pool();
     struct Case {
         const char* name;
         TileFilter f;
         int ox, oy, w, h;
         std::size_t workers;  // 0: the machine's
+        int second_x = 0;     // a second copy of the content at (second_x, oy) when not 0
     };
     const Case cases[] = {
         {"gaussian 60", make(TileFilterKind::gaussian, 60), 200, 150, 300, 120, 0},
@@ -101,12 +103,18 @@ TEST(TileFilters, AWideBlurIsTheBlurOfTheWholePlaneBitForBit) {
         {"box 150", make(TileFilterKind::box, 150, 0, 0, true), 330, 190, 300, 120, 0},
         {"box 150", make(TileFilterKind::box, 150, 0, 0, true), 130, 40, 1100, 900, 1},
         {"box 150", make(TileFilterKind::box, 150, 0, 0, true), 130, 40, 1100, 900, 3},
-        {"gaussian 60", make(TileFilterKind::gaussian, 60), 130, 40, 1100, 900, 16}};
+        {"gaussian 60", make(TileFilterKind::gaussian, 60), 130, 40, 1100, 900, 16},
+        {"box 150", make(TileFilterKind::box, 150, 0, 0, true), 130, 40, 300, 120, 0, 2000},
+        {"gaussian 60", make(TileFilterKind::gaussian, 60), 130, 40, 300, 120, 1, 2000}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.name << " at " << k.ox << "," << k.oy << " " << k.w
-                                        << "x" << k.h << " workers " << k.workers);
+        SCOPED_TRACE(testing::Message()
+                     << k.name << " at " << k.ox << "," << k.oy << " " << k.w << "x" << k.h
+                     << " workers " << k.workers << " second at " << k.second_x);
         TiledImage img = content(p, k.ox, k.oy, 4, k.w, k.h);
-        const Rect all{-512, -512, 1280 + (k.w > 300 ? 1024 : 0), 1024 + (k.h > 120 ? 1024 : 0)};
+        if (k.second_x)
+            img.write_buffer(k.second_x, k.oy, content(p, 0, 0).read_rect({0, 0, k.w, k.h}));
+        const Rect all{-512, -512, 1280 + (k.w > 300 ? 1024 : 0) + (k.second_x ? 1280 : 0),
+                       1024 + (k.h > 120 ? 1024 : 0)};
         FloatBuffer whole = img.read_rect(all);
         premultiply(whole, 3);
         FloatBuffer b = k.f.kind == TileFilterKind::gaussian
