@@ -232,7 +232,8 @@ struct PassOut {
     float* row(std::size_t y) const { return data + (y - y0) * stride; }
 };
 
-// Column passes need a row pointer per tap or a running sum per sample of a row.
+// Column passes need a row pointer per tap of every output row (2r + height of them), or a
+// running sum per sample of a row.
 struct PassScratch {
     const float** rows;
     double* sums;
@@ -246,6 +247,8 @@ struct PassFns {
     void (*box_v)(const PassIn&, const PassOut&, std::size_t, std::size_t, PassScratch&);
     void (*acc_add)(double*, const float*, std::size_t);
     void (*v_row)(double*, const float*, const float*, float*, std::size_t, double);
+    void (*premultiply4)(float*, std::size_t);
+    void (*unpremultiply4)(float*, std::size_t);
 };
 
 inline std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
@@ -289,6 +292,16 @@ struct Lanes {
     static void dstore(double* p, D v) { std::copy_n(v.v, 4, p); }
 };
 #include "raster/kernels.inc"
+void premultiply4(float* p, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i, p += 4)
+        for (int c = 0; c < 3; ++c) p[c] = p[c] * p[3];
+}
+void unpremultiply4(float* p, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i, p += 4) {
+        const float al = p[3], inv = al > 0 ? 1.0f / al : 0.0f;
+        for (int c = 0; c < 3; ++c) p[c] = al > 0 ? p[c] * inv : 0.0f;
+    }
+}
 }  // namespace scalar
 
 #if defined(__x86_64__)
@@ -330,6 +343,24 @@ struct Lanes {
     }
 };
 #include "raster/kernels.inc"
+void premultiply4(float* p, std::size_t pixels) {
+    const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    for (std::size_t i = 0; i < pixels; ++i, p += 4) {
+        const __m128 v = _mm_loadu_ps(p);
+        const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+        _mm_storeu_ps(p, _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(v, a)), _mm_and_ps(lane3, v)));
+    }
+}
+void unpremultiply4(float* p, std::size_t pixels) {
+    const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    for (std::size_t i = 0; i < pixels; ++i, p += 4) {
+        const __m128 v = _mm_loadu_ps(p);
+        const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 c = _mm_and_ps(_mm_cmpgt_ps(a, zero), _mm_mul_ps(v, _mm_div_ps(one, a)));
+        _mm_storeu_ps(p, _mm_or_ps(_mm_andnot_ps(lane3, c), _mm_and_ps(lane3, v)));
+    }
+}
 }  // namespace sse2
 
 // Everything defined from here to the pop may use AVX2 (never FMA: a fused multiply-add would
@@ -366,6 +397,29 @@ struct Lanes {
     static void dstore(double* p, D v) { _mm256_storeu_pd(p, v); }
 };
 #include "raster/kernels.inc"
+// Two pixels a vector: the multiplications and the division round each sample as one at a time
+// does.
+void premultiply4(float* p, std::size_t pixels) {
+    std::size_t i = 0;
+    for (; i + 2 <= pixels; i += 2, p += 8) {
+        const __m256 v = _mm256_loadu_ps(p);
+        const __m256 a = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+        _mm256_storeu_ps(p, _mm256_blend_ps(_mm256_mul_ps(v, a), v, 0x88));
+    }
+    if (i < pixels) sse2::premultiply4(p, pixels - i);
+}
+void unpremultiply4(float* p, std::size_t pixels) {
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    std::size_t i = 0;
+    for (; i + 2 <= pixels; i += 2, p += 8) {
+        const __m256 v = _mm256_loadu_ps(p);
+        const __m256 a = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m256 c = _mm256_and_ps(_mm256_cmp_ps(a, zero, _CMP_GT_OQ),
+                                       _mm256_mul_ps(v, _mm256_div_ps(one, a)));
+        _mm256_storeu_ps(p, _mm256_blend_ps(c, v, 0x88));
+    }
+    if (i < pixels) sse2::unpremultiply4(p, pixels - i);
+}
 }  // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -374,13 +428,16 @@ struct Lanes {
 #endif
 #endif
 
-constexpr PassFns scalar_fns{scalar::conv_h, scalar::conv_v,      scalar::box_h,
-                             scalar::box_v,  scalar::box_acc_add, scalar::box_v_row};
+constexpr PassFns scalar_fns{scalar::conv_h,       scalar::conv_v,        scalar::box_h,
+                             scalar::box_v,        scalar::box_acc_add,   scalar::box_v_row,
+                             scalar::premultiply4, scalar::unpremultiply4};
 #if defined(__x86_64__)
-constexpr PassFns sse2_fns{sse2::conv_h, sse2::conv_v,      sse2::box_h,
-                           sse2::box_v,  sse2::box_acc_add, sse2::box_v_row};
-constexpr PassFns avx2_fns{avx2::conv_h, avx2::conv_v,      avx2::box_h,
-                           avx2::box_v,  avx2::box_acc_add, avx2::box_v_row};
+constexpr PassFns sse2_fns{sse2::conv_h,       sse2::conv_v,        sse2::box_h,
+                           sse2::box_v,        sse2::box_acc_add,   sse2::box_v_row,
+                           sse2::premultiply4, sse2::unpremultiply4};
+constexpr PassFns avx2_fns{avx2::conv_h,       avx2::conv_v,        avx2::box_h,
+                           avx2::box_v,        avx2::box_acc_add,   avx2::box_v_row,
+                           avx2::premultiply4, avx2::unpremultiply4};
 #endif
 
 bool has_avx2() {
@@ -527,7 +584,7 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
     std::size_t taps = 0, sums = 0;
     for (std::size_t k = 0; k < passes.size(); ++k)
         if (passes[k].vertical) {
-            if (!passes[k].box) taps = std::max(taps, 2 * passes[k].radius + 1);
+            if (!passes[k].box) taps = std::max(taps, 2 * passes[k].radius + wins[k + 1].height());
             sums = std::max(sums, wins[k + 1].width() * ch);
         }
     std::vector<const float*> rows(taps);
@@ -592,7 +649,7 @@ struct BoxRowStream::Stage {
     std::size_t got = 0;                   // rows taken in (column passes)
     std::vector<float> ring;               // the last 2r + 2 rows taken in
     std::vector<double> acc;               // the running sums of the window's rows
-    std::vector<float> row;                // the row made
+    std::vector<float> row;                // the row made (column passes)
 };
 
 BoxRowStream::BoxRowStream(std::span<const unsigned> radii, std::size_t width, std::size_t channels,
@@ -617,15 +674,23 @@ BoxRowStream::BoxRowStream(std::span<const unsigned> radii, std::size_t width, s
     }
     stages_.front().in_x0 = 0;  // the source rows are whole
     for (Stage& s : stages_) {
-        const std::size_t n = s.w * channels;
-        s.row.resize(n);
         if (!s.vertical) continue;
-        s.ring.resize((2 * s.r + 2) * n);
+        // Of no particular value: each slot is written before it is read. Taken from the
+        // thread's (or the run's) kept buffers, so that a band's rings, a few MB each, fault in
+        // no fresh pages.
+        const std::size_t n = s.w * channels;
+        s.row = take_samples(n);
+        s.ring = take_samples((2 * s.r + 2) * n);
         s.acc.assign(n, 0.0);
     }
 }
 
-BoxRowStream::~BoxRowStream() = default;
+BoxRowStream::~BoxRowStream() {
+    for (Stage& s : stages_) {
+        give_back_samples(std::move(s.ring));
+        give_back_samples(std::move(s.row));
+    }
+}
 
 void BoxRowStream::push(const float* row, RowOut out, void* context) {
     feed(0, row, pushed_++, out, context);
@@ -637,14 +702,17 @@ void BoxRowStream::feed(std::size_t k, const float* row, std::size_t t, RowOut o
     const PassFns& fns = pass_fns();
     const std::size_t ch = channels_, n = s.w * ch;
     if (!s.vertical) {
+        // Straight into the column pass's next slot, which keeps it.
+        Stage& v = stages_[k + 1];
+        float* slot = v.ring.data() + (v.got % (2 * v.r + 2)) * n;
         const PassIn in{row, s.in_x0, t, 0, ch};
-        const PassOut o{s.row.data(), s.x0, t, s.w, 1, ch, n};
+        const PassOut o{slot, s.x0, t, s.w, 1, ch, n};
         fns.box_h(in, o, width_, s.r);
-        return feed(k + 1, s.row.data(), t, out, context);
+        return feed(k + 1, slot, t, out, context);
     }
     const std::size_t i = s.got++, slots = 2 * s.r + 2;
     float* kept = s.ring.data() + (i % slots) * n;
-    std::copy_n(row, n, kept);
+    if (row != kept) std::copy_n(row, n, kept);
     const double scale = 1.0 / (double(2 * std::uint64_t(s.r) + 1) * fixed_one);
     if (i < 2 * s.r) return fns.acc_add(s.acc.data(), row, n);
     if (i == 2 * s.r) {
@@ -732,6 +800,14 @@ void box_blur_buffer(FloatBuffer& b, unsigned r) {
 void gaussian_blur_buffer(FloatBuffer& b, float sigma) {
     if (!(sigma >= 0.3f) || !std::isfinite(sigma) || b.data.empty()) return;
     b = gaussian_blur_window(b, sigma, 0, 0, b.width, b.height);
+}
+
+void premultiply_rgba(float* samples, std::size_t pixels) {
+    pass_fns().premultiply4(samples, pixels);
+}
+
+void unpremultiply_rgba(float* samples, std::size_t pixels) {
+    pass_fns().unpremultiply4(samples, pixels);
 }
 
 void sample_bilinear(const FloatBuffer& b, float x, float y, std::span<float> out) {

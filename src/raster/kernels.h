@@ -113,6 +113,12 @@ class BoxRowStream {
     std::size_t width_, channels_, reach_ = 0, pushed_ = 0;
 };
 
+// Pixels of four samples, the alpha last, at the blurs' vector width: the colours times the
+// alpha (the alpha kept), and the colours times the alpha's reciprocal again (0 where the alpha
+// is not above 0). Each sample rounds as `c * a` and `c * (1 / a)` one at a time do.
+void premultiply_rgba(float* samples, std::size_t pixels);
+void unpremultiply_rgba(float* samples, std::size_t pixels);
+
 // Bilinear value of every channel at (x, y) in buffer pixel units (no half-pixel offset);
 // `out` holds at least the buffer's channels.
 void sample_bilinear(const FloatBuffer& buffer, float x, float y, std::span<float> out);

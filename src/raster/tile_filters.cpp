@@ -6,10 +6,6 @@
 #include <map>
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/luma.h"
 #include "common/pool.h"
 #include "raster/kernels.h"
@@ -79,22 +75,10 @@ float median_value(std::int64_t m) {
     return (float(m) + 0.5f) / 1024.0f;
 }
 
-// Colours times alpha, as premultiply does, four channels at a time where the pixel has four.
+// Colours times alpha, as premultiply does, at the blurs' vector width where the pixel has four.
 void premultiply_work(FloatBuffer& b) {
     const std::size_t n = b.channels;
-#if defined(__SSE2__)
-    if (n == 4) {
-        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-        float* p = b.data.data();
-        for (std::size_t i = 0; i + 4 <= b.data.size(); i += 4) {
-            const __m128 v = _mm_loadu_ps(p + i);
-            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-            _mm_storeu_ps(p + i,
-                          _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(v, a)), _mm_and_ps(lane3, v)));
-        }
-        return;
-    }
-#endif
+    if (n == 4) return premultiply_rgba(b.data.data(), b.data.size() / 4);
     premultiply(b, unsigned(n - 1));
 }
 
@@ -102,21 +86,8 @@ void premultiply_work(FloatBuffer& b) {
 // the alpha is not above 0.
 void unpremultiply_result(FloatBuffer& out) {
     const std::size_t n = out.channels;
-    std::size_t p = 0;
-#if defined(__SSE2__)
-    if (n == 4) {
-        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
-        float* d = out.data.data();
-        for (; p + 4 <= out.data.size(); p += 4) {
-            const __m128 v = _mm_loadu_ps(d + p);
-            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-            const __m128 c = _mm_and_ps(_mm_cmpgt_ps(a, zero), _mm_mul_ps(v, _mm_div_ps(one, a)));
-            _mm_storeu_ps(d + p, _mm_or_ps(_mm_andnot_ps(lane3, c), _mm_and_ps(lane3, v)));
-        }
-    }
-#endif
-    for (; p + n <= out.data.size(); p += n) {
+    if (n == 4) return unpremultiply_rgba(out.data.data(), out.data.size() / 4);
+    for (std::size_t p = 0; p + n <= out.data.size(); p += n) {
         const float al = out.data[p + n - 1];
         const float inv = al > 0 ? 1.0f / al : 0.0f;
         for (std::size_t c = 0; c + 1 < n; ++c)
@@ -458,8 +429,74 @@ void finish_tile(const TiledImage& image, const TiledImage* selection, const Rec
     }
 }
 
-// The apron from which bands pay, and the tiles a band's task works across and down at most.
-constexpr std::int32_t band_apron = 128, band_tiles = 2, band_rows = 4;
+// Whether work that reads `read` (an apron within the held edges, which the edges beyond it
+// repeat) reads only zeros: no tile is stored there and the plane's default is zero. Every kind
+// but the emboss makes zeros of zeros, so such a tile stays absent without being worked, as its
+// worked zeros would leave it: a layer whose content lies in a few places then works only the
+// tiles within the filter's reach of it.
+bool reads_only_zeros(const TiledImage& image, const Rect& read) {
+    if (image.default_value() != 0.0f) return false;
+    for (const TileKey& k : TiledImage::tiles_in_rect(read))
+        if (image.tile(k)) return false;
+    return true;
+}
+
+// The apron from which bands pay.
+constexpr std::int32_t band_apron = 128;
+
+// The tiles a band's task works across and down. Every band works its apron again (the rows and
+// columns its passes read beyond its tiles, as wide as the blur's reach on each side), so larger
+// bands cost fewer CPU-seconds, and fewer bands keep fewer workers busy. The shape is the one
+// with the least time of the whole run on the pool as it stands (rounds of bands, each a
+// band's work) plus the CPU time of the run spread over every worker (what it costs when the
+// cores are shared). At most two tiles across: the column passes hold 2r + 2 rows of the band's
+// width, and bands four tiles across raised a 24 MP run's peak by 130 MB for little gain over
+// taller ones.
+struct BandShape {
+    std::int32_t cols = 2, rows = 4;
+};
+
+// The bands along one axis of tiles [t0, t1] cut every `size` tiles from tile 0: their count,
+// the sum of their lengths in pixels with the reach, and the longest.
+struct BandCut {
+    double count = 0, sum = 0, longest = 0;
+};
+
+BandCut cut_axis(std::int32_t t0, std::int32_t t1, std::int32_t size, std::int64_t reach) {
+    BandCut c;
+    const auto floor_div = [size](std::int32_t t) { return t / size - (t % size < 0); };
+    for (std::int64_t b = floor_div(t0); b <= floor_div(t1); ++b) {
+        const std::int64_t from = std::max<std::int64_t>(b * size, t0);
+        const std::int64_t to = std::min<std::int64_t>(b * size + size - 1, t1);
+        const double length = double(to - from + 1) * tile_size + double(reach);
+        c.count += 1, c.sum += length, c.longest = std::max(c.longest, length);
+    }
+    return c;
+}
+
+BandShape band_shape(const std::vector<TileKey>& keys, std::int64_t reach) {
+    std::int32_t c0 = keys.front().col, c1 = c0, r0 = keys.front().row, r1 = r0;
+    for (const TileKey& k : keys) {
+        c0 = std::min(c0, k.col), c1 = std::max(c1, k.col);
+        r0 = std::min(r0, k.row), r1 = std::max(r1, k.row);
+    }
+    const double workers = double(std::max<std::size_t>(common::worker_count(), 1));
+    BandShape best;
+    double best_score = 0;
+    bool any = false;
+    for (const std::int32_t cols : {1, 2}) {
+        const BandCut across = cut_axis(c0, c1, cols, reach);
+        for (const std::int32_t rows : {1, 2, 3, 4, 6, 8, 12, 16, 24, 32}) {
+            const BandCut down = cut_axis(r0, r1, rows, reach);
+            const double bands = across.count * down.count;
+            const double score = std::ceil(bands / workers) * across.longest * down.longest +
+                                 across.sum * down.sum / workers;
+            if (!any || score < best_score) best = {cols, rows}, best_score = score;
+            any = true;
+        }
+    }
+    return best;
+}
 
 // A blur whose apron dwarfs a tile works bands of tiles streamed from the top, a row at a time
 // (BoxRowStream): the apron read and converted once for a band instead of once for each tile,
@@ -488,30 +525,39 @@ std::vector<unsigned> band_radii(const TileFilter& f, std::int32_t apron) {
     return radii;
 }
 
-// One band's rows of the result, collected a tile row at a time and handed on as tiles.
+// One band's rows of the result, laid straight into the tiles of a tile row, which are handed on
+// once their last row is in.
 struct BandOut {
     const std::vector<TileKey>* keys;
     const std::vector<std::size_t>* mine;  // the band's tiles, as indices into keys
     const std::function<void(std::size_t, FloatBuffer&)>* finish;
-    Rect band;            // the band's tiles, a whole number of them
-    std::size_t first_t;  // the stream row of the band's first row
-    FloatBuffer rows;     // one tile row of the band
+    Rect band;                       // the band's tiles, a whole number of them
+    std::size_t first_t;             // the stream row of the band's first row
+    std::size_t channels;            // samples a pixel
+    std::vector<FloatBuffer> tiles;  // the tile row's tiles, from the band's left
 };
 
 void band_row(void* context, std::size_t t, const float* samples) {
     BandOut& o = *static_cast<BandOut*>(context);
     if (t < o.first_t || t >= o.first_t + o.band.height()) return;
     const std::size_t y = t - o.first_t, in_row = y % std::size_t(tile_size);
-    std::copy_n(samples, o.rows.row_stride(), o.rows.pixel(0, in_row));
+    const std::size_t n = o.channels, span = std::size_t(tile_size) * n;
+    for (std::size_t c = 0; c < o.tiles.size(); ++c) {
+        FloatBuffer& tile = o.tiles[c];
+        // Of no particular value: every row is laid in before the tile is handed on.
+        if (in_row == 0)
+            tile = FloatBuffer{take_samples(tile_pixels * n), std::size_t(tile_size),
+                               std::size_t(tile_size), n};
+        std::copy_n(samples + c * span, span, tile.pixel(0, in_row));
+    }
     if (in_row + 1 != std::size_t(tile_size)) return;
     const std::int64_t row_y0 = std::int64_t(o.band.y0) + std::int64_t(y - in_row);
     for (const std::size_t i : *o.mine) {
         const Rect T = (*o.keys)[i].rect();
         if (T.y0 != row_y0) continue;
-        FloatBuffer out =
-            crop_buffer(o.rows, std::size_t(T.x0 - o.band.x0), 0, tile_size, tile_size);
-        (*o.finish)(i, out);
+        (*o.finish)(i, o.tiles[std::size_t(T.x0 - o.band.x0) / std::size_t(tile_size)]);
     }
+    for (FloatBuffer& tile : o.tiles) give_back_samples(std::move(tile.data));
 }
 
 // The rows of `image` [y0, y1) over columns [x0, x1), premultiplied and fed to the stream, the
@@ -545,16 +591,22 @@ void feed_band(const TiledImage& image, const Rect& held, std::int32_t x0, std::
 // ends of the plane, where its apron would be cut, holds no real content and is left alone.
 void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std::int32_t A,
                   const Rect& held, const TileRunLimits& limits, const std::vector<TileKey>& keys,
-                  const std::function<void(std::size_t, FloatBuffer&)>& finish) {
+                  const std::function<void(std::size_t, FloatBuffer&)>& finish,
+                  const std::function<void(std::size_t)>& absent, SampleStock& stock) {
+    std::int64_t reach = 0;
+    for (const unsigned r : radii) reach += r;
+    const BandShape shape = band_shape(keys, reach);
     std::map<TileKey, std::vector<std::size_t>> bands;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        bands[{keys[i].col / band_tiles - (keys[i].col % band_tiles < 0),
-               keys[i].row / band_rows - (keys[i].row % band_rows < 0)}]
+        bands[{keys[i].col / shape.cols - (keys[i].col % shape.cols < 0),
+               keys[i].row / shape.rows - (keys[i].row % shape.rows < 0)}]
             .push_back(i);
     std::vector<std::vector<std::size_t>> list;
     for (auto& [k, v] : bands) list.push_back(std::move(v));
     common::parallel_for(list.size(), [&](std::size_t b) {
         if (limits.stop.stop_requested()) return;
+        // The stream's rings outgrow what an idle worker keeps; the next band takes them again.
+        const SampleStockScope scope(stock);
         // The band is the rect of its tiles.
         Rect band = keys[list[b].front()].rect();
         for (const std::size_t i : list[b]) {
@@ -565,15 +617,17 @@ void run_in_bands(const TiledImage& image, std::span<const unsigned> radii, std:
         if (std::int64_t(band.x0) - A < INT32_MIN || std::int64_t(band.y0) - A < INT32_MIN ||
             std::int64_t(band.x1) + A > INT32_MAX || std::int64_t(band.y1) + A > INT32_MAX)
             return;
+        const Rect reach{band.x0 - A, band.y0 - A, band.x1 + A, band.y1 + A};
+        if (reads_only_zeros(image, reach.intersect(held))) {
+            for (const std::size_t i : list[b]) absent(i);
+            return;
+        }
         const std::size_t a = std::size_t(A), w = band.width(), n = image.samples_per_pixel();
         BoxRowStream stream(radii, w + 2 * a, n, a, w);
-        BandOut out{
-            &keys,   &list[b],
-            &finish, band,
-            a,       FloatBuffer{take_samples(w * tile_size * n), w, std::size_t(tile_size), n}};
+        BandOut out{&keys, &list[b], &finish, band, a, n, std::vector<FloatBuffer>(w / tile_size)};
         feed_band(image, held, band.x0 - A, band.x1 + A, std::int64_t(band.y0) - A,
                   std::int64_t(band.y1) + A, limits.stop, stream, out);
-        give_back_samples(std::move(out.rows.data));
+        for (FloatBuffer& tile : out.tiles) give_back_samples(std::move(tile.data));
     });
 }
 
@@ -660,7 +714,9 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
     const std::vector<unsigned> radii =
         works_in_bands(f, image, A) ? band_radii(f, A) : std::vector<unsigned>{};
     if (!radii.empty()) {
-        run_in_bands(image, radii, A, held, limits, keys, finish);
+        run_in_bands(
+            image, radii, A, held, limits, keys, finish, [&](std::size_t i) { computed[i] = 1; },
+            stock);
     } else {
         common::parallel_for(keys.size(), [&](std::size_t i) {
             if (limits.stop.stop_requested()) return;
@@ -670,6 +726,10 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
             if (T.width() != std::uint32_t(tile_size) || T.height() != std::uint32_t(tile_size))
                 return;
             const Rect wr{sat_add(T.x0, -A), sat_add(T.y0, -A), sat_add(T.x1, A), sat_add(T.y1, A)};
+            if (f.kind != TileFilterKind::emboss && reads_only_zeros(image, wr.intersect(held))) {
+                computed[i] = 1;
+                return;
+            }
             // Near the 32-bit ends the apron is cut; such tiles are never real content.
             Work w = read_work(image, T, std::min({A, T.x0 - wr.x0, T.y0 - wr.y0}), held);
             FloatBuffer out;

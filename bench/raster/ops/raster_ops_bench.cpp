@@ -1,13 +1,13 @@
 // Raster operations on a 24-megapixel RGBA u8 layer, all cores, each beside a memcpy of the
 // float samples the operation reads, timed in the same run: Gaussian blur at sigma 2, 4, 10,
-// 50 and 100; Lanczos-3 downscale to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a
-// memcpy of the mask values the dabs cover). Rates are megapixels per second; the blur rows also
-// count the page faults and CPU time of a run.
-// The free transform's warp of a 6.6 MP RGBA u8 layer (the typed angle's Apply), and of a mask
-// beside it, each beside the warp it replaced (raster::reference::warp_image) in the same run.
-// Making one RGBA or mask tile from floats at each depth (opaque, half transparent, wholly
-// transparent), beside a conversion one sample at a time and a memcpy of the floats, in the same
-// run.
+// 50 and 100, and at sigma 4 and 100 on a layer holding content only in its corners; Lanczos-3
+// downscale to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a memcpy of the mask
+// values the dabs cover). Rates are megapixels per second; the blur rows also count the page faults
+// and CPU time of a run. The free transform's warp of a 6.6 MP RGBA u8 layer (the typed angle's
+// Apply), and of a mask beside it, each beside the warp it replaced (raster::reference::warp_image)
+// in the same run. Making one RGBA or mask tile from floats at each depth (opaque, half
+// transparent, wholly transparent), beside a conversion one sample at a time and a memcpy of the
+// floats, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -120,6 +120,44 @@ BENCHMARK(BM_GaussianBlur)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
+    ->UseRealTime();
+
+// A 6000 x 4000 layer holding a 600 x 400 piece of the noisy picture in each corner and nothing
+// between (a cut-out, a few shapes): the Gaussian at sigma 4 and 100, beside a memcpy of the
+// layer's float samples as above.
+const TiledImage& sparse_layer() {
+    static const TiledImage img = [] {
+        auto pool = TilePool::create(TilePool::unlimited);
+        TiledImage t = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8);
+        const FloatBuffer piece = layer().read_rect({1000, 1000, 1600, 1400});
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, {kW - 600, 0}, {0, kH - 400}, {kW - 600, kH - 400}})
+            t.write_buffer(x, y, piece);
+        return t;
+    }();
+    return img;
+}
+
+void BM_GaussianBlurSparse(benchmark::State& state) {
+    const TileFilter f = gaussian_filter(float(state.range(0)));
+    double ours = 0, base = 0, cpu = 0;
+    for (auto _ : state) {
+        TiledImage img = sparse_layer();
+        const double c0 = cpu_seconds();
+        const auto t0 = Clock::now();
+        apply_tile_filter(img, nullptr, f, Rect{0, 0, kW, kH});
+        ours += seconds(t0, Clock::now());
+        cpu += cpu_seconds() - c0;
+        base += memcpy_seconds(std::size_t(kW) * kH * 4);
+    }
+    report(state, 24.0 * double(state.iterations()), ours, base);
+    state.counters["cpu_ms_per_run"] = 1e3 * cpu / double(state.iterations());
+}
+BENCHMARK(BM_GaussianBlurSparse)
+    ->Arg(4)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
     ->UseRealTime();
 
 void BM_Lanczos3Half(benchmark::State& state) {

@@ -336,3 +336,37 @@ TEST(Kernels, ValuesTooLargeForExactVectorSumsKeepTheScalarResult) {
         }
     }
 }
+
+// Premultiplying and dividing by alpha again at every lane width give each sample as the scalar
+// `c * a` and `c * (1 / a)` make it, the alpha untouched, 0 where the alpha is not above 0: alphas
+// of none, a trace, opaque, above one, negative, not-a-number, and an odd count of pixels (the
+// vectors' tail).
+TEST(Kernels, PremultiplyingAtEveryLaneWidthRoundsAsOneSampleAtATime) {
+    const float alphas[] = {0.0f, -0.0f, 1e-30f, 0.003f, 0.5f, 1.0f, 1.75f, -0.25f, std::nanf("")};
+    for (const std::size_t pixels :
+         {std::size_t(1), std::size_t(2), std::size_t(7), std::size_t(64)}) {
+        FloatBuffer src = awkward(pixels, 1, 4, unsigned(pixels));
+        for (std::size_t i = 0; i < pixels; ++i)
+            src.data[i * 4 + 3] = alphas[i % std::size(alphas)];
+        FloatBuffer want_pre = src, want_un = src;
+        for (std::size_t i = 0; i < pixels; ++i) {
+            float* p = want_pre.pixel(i, 0);
+            float* q = want_un.pixel(i, 0);
+            const float al = q[3], inv = al > 0 ? 1.0f / al : 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                p[c] = p[c] * p[3];
+                q[c] = al > 0 ? q[c] * inv : 0.0f;
+            }
+        }
+        LaneGuard guard;
+        for (KernelLanes lanes : {KernelLanes::scalar, KernelLanes::sse2, KernelLanes::avx2}) {
+            if (!use_kernel_lanes(lanes)) continue;
+            SCOPED_TRACE(testing::Message() << int(lanes) << " " << pixels << " pixels");
+            FloatBuffer pre = src, un = src;
+            premultiply_rgba(pre.data.data(), pixels);
+            unpremultiply_rgba(un.data.data(), pixels);
+            EXPECT_TRUE(same_bits(pre, want_pre));
+            EXPECT_TRUE(same_bits(un, want_un));
+        }
+    }
+}

@@ -14,11 +14,11 @@ using namespace rops_test;
 
 namespace {
 
-TiledImage content(const std::shared_ptr<TilePool>& p, int ox, int oy, unsigned channels = 4) {
+TiledImage content(const std::shared_ptr<TilePool>& p, int ox, int oy, unsigned channels = 4,
+                   int w = 300, int h = 120) {
     TiledImage img = channels == 4
                          ? TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8)
                          : TiledImage::new_mask(p);
-    const int w = 300, h = 120;
     FloatBuffer b = FloatBuffer::filled(w, h, channels, 0.0f);
     std::uint32_t s = 5;
     for (int y = 0; y < h; ++y)
@@ -85,39 +85,59 @@ TEST(TileFilters, NoSeamsWhenShiftedOffTheTileGrid) {
 TEST(TileFilters, AWideBlurIsTheBlurOfTheWholePlaneBitForBit) {
     // Aprons of 181 and 150 pixels: the tiles are worked in bands streamed row by row, and
     // each must be the very pixels of the whole plane blurred in one buffer (with a margin of
-    // transparency wider than the apron, which the tiles read too).
+    // transparency wider than the apron, which the tiles read too). The larger plane is cut
+    // into bands of other shapes by other numbers of workers; a second place far to the right
+    // leaves bands between that store nothing within their reach, and bands that do, empty ones.
     auto p = pool();
-    const Named wide[] = {{"gaussian 60", make(TileFilterKind::gaussian, 60)},
-                          {"box 150", make(TileFilterKind::box, 150, 0, 0, true)}};
-    for (const Named& k : wide) {
-        for (const auto& [ox, oy] : {std::pair{200, 150}, std::pair{330, 190}}) {
-            SCOPED_TRACE(testing::Message() << k.name << " at " << ox << "," << oy);
-            TiledImage img = content(p, ox, oy);
-            const Rect all{-512, -512, 1280, 1024};
-            FloatBuffer whole = img.read_rect(all);
-            premultiply(whole, 3);
-            FloatBuffer b = k.f.kind == TileFilterKind::gaussian
-                                ? gaussian_blur_window(whole, 60, 0, 0, whole.width, whole.height)
-                                : box_blur_window(whole, 150, 0, 0, whole.width, whole.height);
-            for (std::size_t i = 0; i < b.data.size(); i += 4) {
-                const float al = b.data[i + 3], inv = al > 0 ? 1.0f / al : 0.0f;
-                for (std::size_t c = 0; c < 3; ++c)
-                    b.data[i + c] = al > 0 ? b.data[i + c] * inv : 0.0f;
-            }
-            TiledImage expected = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
-            expected.write_buffer(all.x0, all.y0, b);
-            apply_tile_filter(img, nullptr, k.f);
-            // Pixels whose alpha rounds to 0 keep no colour in the stored tiles; the rest match.
-            const FloatBuffer got = img.read_rect(all), want = expected.read_rect(all);
-            std::size_t differ = 0;
-            for (std::size_t i = 0; i < got.data.size(); i += 4) {
-                differ += got.data[i + 3] != want.data[i + 3];
-                if (want.data[i + 3] > 0)
-                    for (std::size_t c = 0; c < 3; ++c)
-                        differ += got.data[i + c] != want.data[i + c];
-            }
-            EXPECT_EQ(differ, 0u);
+    struct Case {
+        const char* name;
+        TileFilter f;
+        int ox, oy, w, h;
+        std::size_t workers;  // 0: the machine's
+        int second_x = 0;     // a second copy of the content at (second_x, oy) when not 0
+    };
+    const Case cases[] = {
+        {"gaussian 60", make(TileFilterKind::gaussian, 60), 200, 150, 300, 120, 0},
+        {"gaussian 60", make(TileFilterKind::gaussian, 60), 330, 190, 300, 120, 0},
+        {"box 150", make(TileFilterKind::box, 150, 0, 0, true), 200, 150, 300, 120, 0},
+        {"box 150", make(TileFilterKind::box, 150, 0, 0, true), 330, 190, 300, 120, 0},
+        {"box 150", make(TileFilterKind::box, 150, 0, 0, true), 130, 40, 1100, 900, 1},
+        {"box 150", make(TileFilterKind::box, 150, 0, 0, true), 130, 40, 1100, 900, 3},
+        {"gaussian 60", make(TileFilterKind::gaussian, 60), 130, 40, 1100, 900, 16},
+        {"box 150", make(TileFilterKind::box, 150, 0, 0, true), 130, 40, 300, 120, 0, 2000},
+        {"gaussian 60", make(TileFilterKind::gaussian, 60), 130, 40, 300, 120, 1, 2000}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.name << " at " << k.ox << "," << k.oy << " " << k.w << "x" << k.h
+                     << " workers " << k.workers << " second at " << k.second_x);
+        TiledImage img = content(p, k.ox, k.oy, 4, k.w, k.h);
+        if (k.second_x)
+            img.write_buffer(k.second_x, k.oy, content(p, 0, 0).read_rect({0, 0, k.w, k.h}));
+        const Rect all{-512, -512, 1280 + (k.w > 300 ? 1024 : 0) + (k.second_x ? 1280 : 0),
+                       1024 + (k.h > 120 ? 1024 : 0)};
+        FloatBuffer whole = img.read_rect(all);
+        premultiply(whole, 3);
+        FloatBuffer b = k.f.kind == TileFilterKind::gaussian
+                            ? gaussian_blur_window(whole, 60, 0, 0, whole.width, whole.height)
+                            : box_blur_window(whole, 150, 0, 0, whole.width, whole.height);
+        for (std::size_t i = 0; i < b.data.size(); i += 4) {
+            const float al = b.data[i + 3], inv = al > 0 ? 1.0f / al : 0.0f;
+            for (std::size_t c = 0; c < 3; ++c) b.data[i + c] = al > 0 ? b.data[i + c] * inv : 0.0f;
         }
+        TiledImage expected = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+        expected.write_buffer(all.x0, all.y0, b);
+        common::set_worker_count(k.workers);
+        apply_tile_filter(img, nullptr, k.f);
+        common::set_worker_count(0);
+        // Pixels whose alpha rounds to 0 keep no colour in the stored tiles; the rest match.
+        const FloatBuffer got = img.read_rect(all), want = expected.read_rect(all);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < got.data.size(); i += 4) {
+            differ += got.data[i + 3] != want.data[i + 3];
+            if (want.data[i + 3] > 0)
+                for (std::size_t c = 0; c < 3; ++c) differ += got.data[i + c] != want.data[i + c];
+        }
+        EXPECT_EQ(differ, 0u);
     }
 }
 
@@ -152,6 +172,55 @@ TEST(TileFilters, ABlurredFloatPlaneIsTheWholePlanesBitForBit) {
         for (std::size_t i = 0; i < got.data.size(); ++i)
             differ += std::memcmp(&got.data[i], &want.data[i], sizeof(float)) != 0;
         EXPECT_EQ(differ, 0u);
+    }
+}
+
+// A layer holding content in two places apart, the second ending on the tile grid so that its
+// blur spills into tiles that store nothing: each kind (and a held rect cutting one place)
+// leaves the very tiles and samples it leaves when each place is worked alone, and a Gaussian's
+// are those of the whole plane blurred in one buffer, the empty tiles between the places within
+// its reach included.
+TEST(TileFilters, ALayerInTwoPlacesIsEachPlaceWorkedAlone) {
+    auto p = pool();
+    const Rect held{-2000, -2000, 1100, 3000}, all{-256, -256, 1536, 1280};
+    const FloatBuffer island = content(p, 0, 0).read_rect({0, 0, 300, 120});
+    for (const Named& k : all_kinds()) {
+        if (k.f.kind == TileFilterKind::emboss) continue;
+        for (const bool hold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.name << (hold ? " held" : ""));
+            const Rect& edges = hold ? held : unheld_plane;
+            TiledImage both = content(p, 70, 30), first = content(p, 70, 30);
+            TiledImage second = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+            both.write_buffer(724, 776, island);
+            second.write_buffer(724, 776, island);
+            FloatBuffer whole = both.read_rect(all);
+            apply_tile_filter(both, nullptr, k.f, edges);
+            apply_tile_filter(first, nullptr, k.f, edges);
+            apply_tile_filter(second, nullptr, k.f, edges);
+            EXPECT_EQ(both.tile_count(), first.tile_count() + second.tile_count());
+            EXPECT_TRUE(same_over(both, first, {-256, -256, 768, 512}));
+            EXPECT_TRUE(same_over(both, second, {512, 512, 1536, 1280}));
+            if (k.f.kind != TileFilterKind::gaussian || hold) continue;
+            premultiply(whole, 3);
+            FloatBuffer b =
+                gaussian_blur_window(whole, k.f.first_f(), 0, 0, whole.width, whole.height);
+            for (std::size_t i = 0; i < b.data.size(); i += 4) {
+                const float al = b.data[i + 3], inv = al > 0 ? 1.0f / al : 0.0f;
+                for (std::size_t c = 0; c < 3; ++c)
+                    b.data[i + c] = al > 0 ? b.data[i + c] * inv : 0.0f;
+            }
+            TiledImage want = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+            want.write_buffer(all.x0, all.y0, b);
+            const FloatBuffer got = both.read_rect(all), expected = want.read_rect(all);
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < got.data.size(); i += 4) {
+                differ += got.data[i + 3] != expected.data[i + 3];
+                if (expected.data[i + 3] > 0)
+                    for (std::size_t c = 0; c < 3; ++c)
+                        differ += got.data[i + c] != expected.data[i + c];
+            }
+            EXPECT_EQ(differ, 0u);
+        }
     }
 }
 
