@@ -4,6 +4,7 @@
 #include "raster/tiled_image_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -61,6 +62,9 @@ struct TiledImage::Shift {
     // Every tile, once something asked for the whole map; never changed once set.
     mutable std::shared_ptr<TileMap> all;
     mutable std::shared_ptr<KeyBoundsCache> all_bounds;  // set with `all`
+    // A moved tile was made from a lost tile's zeros; the made tile may be none (transparent
+    // zeros), so the loss stays with the shift.
+    mutable std::atomic<bool> read_loss{false};
 
     // What a reader needs, taken under the lock: the whole map once made, else the source.
     struct View {
@@ -202,6 +206,9 @@ TileRef TiledImage::make_shifted_tile(const TiledImage& source, TileKey key) con
         std::int32_t(std::int64_t(tr.x1) - s.dx), std::int32_t(std::int64_t(tr.y1) - s.dy)};
     FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, samples_per_pixel(), default_);
     read_tiles_into_buffer(buf, source, src);
+    if (!pool_ || pool_->lost_tiles() != 0)
+        for (const TileKey& k : tiles_in_rect(src))
+            if (const TileRef t = source.tile(k); t && t->lost()) s.read_loss.store(true);
     return make_tile_rows(buf.data.data(), std::size_t(tile_size) * samples_per_pixel());
 }
 
@@ -303,6 +310,7 @@ const TiledImage::TileMap& TiledImage::settled_map() const {
 void TiledImage::settle() {
     if (!shift_) return;
     settled_map();
+    if (shift_->read_loss.load()) carries_loss_ = true;
     Shift::View v = shift_->view();
     tiles_ = std::move(v.all);  // shared with the shift's other holders: copied on change
     bounds_ = std::move(v.all_bounds);
@@ -316,6 +324,11 @@ const TiledImage::TileMap& TiledImage::tiles() const {
 
 TiledImage::TileMap& TiledImage::tiles_mut() {
     settle();
+    // Whatever changes an image holding a lost tile may write it over with what it read of
+    // the zeros: the loss stays with the image from now on. A pool that never lost a tile
+    // spares the walk.
+    if (!carries_loss_ && (!pool_ || pool_->lost_tiles() != 0) && has_lost_tile())
+        carries_loss_ = true;
     if (!tiles_)
         tiles_ = std::make_shared<TileMap>();
     else if (tiles_.use_count() != 1)
@@ -337,11 +350,13 @@ void TiledImage::replace_tile(TileKey key, TileRef tile) {
         auto it = m.find(key);
         old = std::move(it->second);
         m.erase(it);
-        return;
+    } else {
+        auto& slot = tiles_mut()[key];
+        old = std::move(slot);
+        slot = std::move(tile);
     }
-    auto& slot = tiles_mut()[key];
-    old = std::move(slot);
-    slot = std::move(tile);
+    // Whatever took a lost tile's place may have been made from its zeros: the loss stays.
+    if (old && (!pool_ || pool_->lost_tiles() != 0) && old->lost()) carries_loss_ = true;
 }
 
 void TiledImage::put_tile_rows(TileKey key, const float* base, std::size_t stride) {
@@ -424,6 +439,9 @@ TiledImage TiledImage::unshifted(std::int64_t& dx, std::int64_t& dy) const {
 
 TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
     TiledImage out(pool_, mode_, depth_, extra_, default_);
+    // The moved image is this one's pixels: it carries what this one lost, and a pending shift
+    // notes what its moved tiles read later.
+    out.carry_loss_from(*this);
     // A pending shift folds into the new one: both move the same source (or, once every moved
     // tile is made, the made map).
     std::int64_t tdx = 0, tdy = 0;
@@ -477,11 +495,14 @@ TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
     });
     for (std::size_t i = 0; i < keys.size(); ++i) out.replace_tile(keys[i], std::move(made[i]));
     if (pool_ && keys.size() > 1) pool_->evict_tiles_to_scratch();
+    out.carry_loss_from(*this);
     return out;
 }
 
 bool TiledImage::has_lost_tile() const {
+    if (carries_loss_) return true;
     if (shift_) {
+        if (shift_->read_loss.load()) return true;
         const Shift::View v = shift_->view();
         if (!v.all && v.source.has_lost_tile()) return true;
         std::shared_lock lock(shift_->lock);
@@ -493,6 +514,15 @@ bool TiledImage::has_lost_tile() const {
     for (const auto& [k, t] : *tiles_)
         if (t->lost()) return true;
     return false;
+}
+
+void TiledImage::carry_loss_from(const TiledImage& source) {
+    if (carries_loss_) return;
+    // A pool that never lost a tile spares the walk over the source's tiles.
+    if (!source.carries_loss_ && !(source.shift_ && source.shift_->read_loss.load()) &&
+        source.pool_ && source.pool_->lost_tiles() == 0)
+        return;
+    carries_loss_ = source.has_lost_tile();
 }
 
 }  // namespace raster
