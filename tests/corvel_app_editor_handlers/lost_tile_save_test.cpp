@@ -230,8 +230,9 @@ TEST(LostTileSave, TheSaveSaysOnceWhichLayerLostPixelsAndWritesNothing) {
     Editor::Tab& tab = *f.editor->current_tab();
     f.edit(tab);
     const std::string said =
-        "The picture could not be saved: some pixels of “Paint” could not be read "
-        "back from the scratch file";
+        "The picture could not be saved: some pixels of “Paint” could not be read back from the "
+        "scratch file. Undo to a step from before they were lost, or delete the layer, to save the "
+        "picture.";
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         save_document(*f.editor, tab.id, true);
