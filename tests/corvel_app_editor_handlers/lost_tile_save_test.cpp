@@ -21,21 +21,7 @@ namespace names = commands::names;
 constexpr std::int32_t side = 512;
 constexpr std::uint32_t background = 1, paint = 2;
 
-// An opaque noise of `rect` at 8 bits.
-raster::TiledImage noise(const std::shared_ptr<raster::TilePool>& pool, raster::Rect rect,
-                         std::uint32_t seed) {
-    raster::TiledImage img =
-        raster::TiledImage::new_layer_image(pool, raster::ColourMode::rgb, raster::SampleDepth::u8);
-    raster::FloatBuffer b = raster::FloatBuffer::filled(rect.width(), rect.height(), 4, 1.0f);
-    std::uint32_t v = seed;
-    for (std::size_t i = 0; i < b.data.size(); ++i) {
-        if (i % 4 == 3) continue;
-        v = v * 1664525u + 1013904223u;
-        b.data[i] = float((v >> 24) & 0xff) / 255.0f;
-    }
-    img.write_buffer(rect.x0, rect.y0, b);
-    return img;
-}
+using ops_test::noise_image;
 
 struct LossRig : ExecutorRig {
     test_support::TempFolder scratch;
@@ -49,8 +35,9 @@ struct LossRig : ExecutorRig {
         d.width = d.height = side;
         d.mode = raster::ColourMode::rgb;
         d.depth = raster::SampleDepth::u8;
-        d.layers.push_back(raster::Layer::make(
-            background, "Background", raster::PixelContent{noise(pool, {0, 0, side, side}, 1)}));
+        d.layers.push_back(
+            raster::Layer::make(background, "Background",
+                                raster::PixelContent{noise_image(pool, {0, 0, side, side}, 1)}));
         d.layers.push_back(
             raster::Layer::make(paint, "Paint",
                                 raster::PixelContent{raster::TiledImage::new_layer_image(
@@ -59,7 +46,7 @@ struct LossRig : ExecutorRig {
         layer = paint;
         add(std::move(d), paint);
         raster::Document painted = tab().document().shallow_clone();
-        *painted.layer_by_id_mut(paint)->content_image() = noise(pool, {0, 0, 400, 400}, 2);
+        *painted.layer_by_id_mut(paint)->content_image() = noise_image(pool, {0, 0, 400, 400}, 2);
         editor->commit_document("Paint", std::move(painted), {paint, std::nullopt}, std::nullopt);
         const raster::TileRef first = painted_image().tile({0, 0});
         ASSERT_TRUE(first);
@@ -216,8 +203,8 @@ TEST(LostTileSave, TheSaveSaysOnceWhichLayerLostPixelsAndWritesNothing) {
     d.width = d.height = 300;
     d.mode = raster::ColourMode::rgb;
     d.depth = raster::SampleDepth::u8;
-    d.layers.push_back(
-        raster::Layer::make(1, "Paint", raster::PixelContent{noise(pool, {0, 0, 300, 300}, 3)}));
+    d.layers.push_back(raster::Layer::make(
+        1, "Paint", raster::PixelContent{noise_image(pool, {0, 0, 300, 300}, 3)}));
     d.next_layer_id = 2;
     raster::TiledImage& image = *d.layers.back().content_image();
     pool->set_budget(1);
