@@ -159,6 +159,7 @@ struct ModeChange {
             else
                 out.write_buffer(r.x0, r.y0, done[i]->value());
         }
+        out.carry_loss_from(old);
         return out;
     }
 

@@ -590,6 +590,8 @@ TiledImage composite_all(const Document& doc) {
     for (auto& tiles : made)
         for (auto& [key, tile] : tiles) out.set_tile(key, std::move(tile));
     if (out.pool() && keys.size() > 1) out.pool()->evict_tiles_to_scratch();
+    // A merged or flattened layer is made of what the layers read, lost zeros too.
+    if (shown_layers_hold_lost_tile(doc)) out.carry_loss();
     return out;
 }
 

@@ -561,7 +561,21 @@ void collect_lost(const LayerList& layers, std::vector<std::string>& names) {
     }
 }
 
+bool shown_hold_lost(const LayerList& layers) {
+    for (const auto& l : layers) {
+        if (!l.visible) continue;
+        if (l.holds_lost_tile()) return true;
+        if (const auto* ch = l.children(); ch && shown_hold_lost(*ch)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool shown_layers_hold_lost_tile(const Document& doc) {
+    if (doc.pool && doc.pool->lost_tiles() == 0) return false;
+    return shown_hold_lost(doc.layers);
+}
 
 common::Status<ImageWriteError> list_layers_with_lost_tiles(const Document& doc) {
     // The pool's count covers every document and history step; a document is refused only

@@ -513,6 +513,10 @@ void visit_layer_stores(LayerList& layers, const StoreOp& store, const VectorMas
 // A copy of `store` in which every sample outside `rect` is the default.
 TiledImage clear_outside_rect(const TiledImage& store, const Rect& rect);
 
+// Whether a shown layer (with its groups shown) holds or carries a lost tile: what a composite of
+// the document reads from a loss.
+bool shown_layers_hold_lost_tile(const Document& doc);
+
 // Nothing when no layer of the document holds a lost tile; otherwise the lost-pixels error with
 // the names of the layers that do, depth first (a group's own stores before its children).
 common::Status<ImageWriteError> list_layers_with_lost_tiles(const Document& doc);

@@ -734,6 +734,7 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
     if (refused) return common::err(RasterOpError::too_large);
     for (std::size_t i = 0; i < keys.size(); ++i) out.set_tile(keys[i], std::move(made[i]));
     if (out.pool() && keys.size() > 1) out.pool()->evict_tiles_to_scratch();
+    out.carry_loss_from(src);
     return out;
 }
 

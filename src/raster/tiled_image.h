@@ -137,8 +137,15 @@ class TiledImage {
     FlatPicture export_samples(const Rect& rect,
                                std::optional<SampleDepth> depth = std::nullopt) const;
 
-    // Whether any stored tile is marked lost.
+    // Whether a stored tile is marked lost, or the image carries a loss: it was made or written
+    // from what a lost tile read, or a lost tile was written over. A loss stays with the image
+    // and its copies for good (a save refuses them); only an image from before it is clear.
     bool has_lost_tile() const;
+    // Leaves `source`'s loss on this image, for whatever made or wrote this image from what it
+    // read of `source`. Call it after the reads: a read may be what loses a tile.
+    void carry_loss_from(const TiledImage& source);
+    // Marks this image as carrying a loss.
+    void carry_loss() { carries_loss_ = true; }
 
   private:
     friend void read_tiles_into_buffer(FloatBuffer&, const TiledImage&, const Rect&);
@@ -188,6 +195,7 @@ class TiledImage {
     std::uint8_t extra_ = 0;
     ColourMode mode_ = ColourMode::rgb;
     SampleDepth depth_ = SampleDepth::u8;
+    bool carries_loss_ = false;
 };
 
 // An image moved by (dx, dy) from `source`, which stores its own tiles.

@@ -104,6 +104,7 @@ TiledImage TiledImage::alpha_mask() const {
         }
         m.put_tile(key.col, key.row, out);
     }
+    m.carry_loss_from(*this);
     return m;
 }
 

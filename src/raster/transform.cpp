@@ -113,6 +113,7 @@ TiledImage turn_image(const TiledImage& src, TurnKind kind, std::int32_t W, std:
             }
         return true;
     });
+    out.carry_loss_from(src);
     return out;
 }
 

@@ -620,6 +620,7 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
                                      divide_resampled_alpha(buf, plan.n, src.depth());
                                  return true;
                              });
+    out.carry_loss_from(src);
     return out;
 }
 

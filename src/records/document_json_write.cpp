@@ -50,6 +50,9 @@ Json id_or_null(const std::optional<ChunkId>& id) {
 thread_local const ChunkSpill* current_spill = nullptr;
 
 R<Json> image_to_json(ChunkSet& set, const TiledImage& img) {
+    // A plane made from a lost tile's zeros would come back from the journal as sound pixels.
+    if (img.has_lost_tile())
+        return err(std::string("a tile could not be read back from the scratch file"));
     auto keys = img.tile_coords();
     std::sort(keys.begin(), keys.end(), [](const raster::TileKey& a, const raster::TileKey& b) {
         return a.col != b.col ? a.col < b.col : a.row < b.row;

@@ -43,6 +43,9 @@ TEST(SaveMessages, EveryFailureNamesTheFileAndSaysWhyInWords) {
     SaveFailure lost;
     lost.step = Step::picture;
     lost.picture = raster::ImageWriteError::lost_pixels({"Sky", "Layer 2"});
+    SaveFailure lost_meanwhile;
+    lost_meanwhile.step = Step::picture;
+    lost_meanwhile.picture = raster::ImageWriteError::lost_pixels({"an earlier edit"});
     SaveFailure layers;
     layers.step = Step::picture;
     layers.picture =
@@ -65,7 +68,13 @@ TEST(SaveMessages, EveryFailureNamesTheFileAndSaysWhyInWords) {
         {file_failure(Kind::vanished, ENOENT),
          "photo.psd was moved or deleted while it was being saved"},
         {backup, "the backup copy of photo.psd could not be made"},
-        {lost, "some pixels of “Sky”, “Layer 2” could not be read back from the scratch file"},
+        {lost,
+         "some pixels of “Sky”, “Layer 2” could not be read back from the scratch file. Undo to a "
+         "step from before they were lost, or delete the layer, to save the picture."},
+        // Lost while the file was made, in no layer: nothing the user can undo or delete.
+        {lost_meanwhile,
+         "some pixels of “an earlier edit” could not be read back from the "
+         "scratch file"},
         {layers, "photo.psd would hold more layers and groups than a PSD file can"},
     };
     for (const Case& c : cases) {

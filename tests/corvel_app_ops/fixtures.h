@@ -58,21 +58,28 @@ inline std::uint32_t add_pixel_layer(raster::Document& d, raster::TiledImage ima
     return id;
 }
 
-// A w x h 8-bit RGB picture whose one layer, "Background", is opaque noise from `seed`, as a
-// camera's photo opens: every channel of every pixel tells a change.
-inline raster::Document noisy_photo(std::uint32_t w, std::uint32_t h, std::uint32_t seed = 4242) {
-    raster::Document d = document(w, h, raster::ColourMode::rgb, raster::SampleDepth::u8);
-    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb,
-                                                                 raster::SampleDepth::u8);
-    raster::FloatBuffer b = raster::FloatBuffer::filled(w, h, 4, 1.0f);
+// An 8-bit RGB layer image of `pool` whose pixels in `rect` are opaque noise from `seed`.
+inline raster::TiledImage noise_image(const std::shared_ptr<raster::TilePool>& pool,
+                                      const raster::Rect& rect, std::uint32_t seed) {
+    raster::TiledImage img =
+        raster::TiledImage::new_layer_image(pool, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    raster::FloatBuffer b = raster::FloatBuffer::filled(rect.width(), rect.height(), 4, 1.0f);
     std::uint32_t v = seed;
     for (std::size_t i = 0; i < b.data.size(); ++i) {
         if (i % 4 == 3) continue;
         v = v * 1664525u + 1013904223u;
         b.data[i] = float((v >> 24) & 0xff) / 255.0f;
     }
-    img.write_buffer(0, 0, b);
-    add_pixel_layer(d, std::move(img), "Background");
+    img.write_buffer(rect.x0, rect.y0, b);
+    return img;
+}
+
+// A w x h 8-bit RGB picture whose one layer, "Background", is opaque noise from `seed`, as a
+// camera's photo opens: every channel of every pixel tells a change.
+inline raster::Document noisy_photo(std::uint32_t w, std::uint32_t h, std::uint32_t seed = 4242) {
+    raster::Document d = document(w, h, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    add_pixel_layer(d, noise_image(d.pool, {0, 0, std::int32_t(w), std::int32_t(h)}, seed),
+                    "Background");
     return d;
 }
 

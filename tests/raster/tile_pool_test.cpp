@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
 
+#include "raster/composite.h"
 #include "raster/document.h"
+#include "raster/resample.h"
+#include "raster/tile_filters.h"
 #include "raster/tile_pool.h"
 #include "raster/tiled_image.h"
+#include "raster/transform.h"
 #include "temp_folder.h"
 
 using namespace raster;
@@ -219,14 +224,16 @@ TEST(TilePool, InjectedReadFailureLosesOnlyThatTileAndItsDocument) {
         quantise(SampleDepth::u8, 0.25f));
 }
 
-// Writing over part of a lost tile keeps the rest of its zeros, so the new tile still holds the
-// loss and the save stays refused; a write over the whole tile replaces every pixel.
-TEST(TilePool, WriteOverLostTileKeepsTheLossUnlessItCoversTheTile) {
+// Writing over part of a lost tile keeps the rest of its zeros, so the new tile itself holds
+// the loss; a write over the whole tile replaces every pixel, but what it wrote may have been
+// worked out from the zeros (a filter, a stroke), so the image keeps the loss and the save stays
+// refused either way.
+TEST(TilePool, WriteOverLostTileKeepsTheLossWhereverItWrites) {
     struct Case {
         const char* name;
         Rect rect;
         float value;
-        bool still_lost;
+        bool tile_lost;  // the tile written there carries the loss itself
     };
     const Case cases[] = {
         {"one pixel", {0, 0, 1, 1}, 1.0f, true},
@@ -257,15 +264,87 @@ TEST(TilePool, WriteOverLostTileKeepsTheLossUnlessItCoversTheTile) {
         img.write_buffer(c.rect.x0, c.rect.y0,
                          FloatBuffer::filled(c.rect.width(), c.rect.height(), 2, c.value));
         ASSERT_TRUE(img.tile({0, 0}));
-        EXPECT_EQ(img.tile({0, 0})->lost(), c.still_lost);
+        EXPECT_EQ(img.tile({0, 0})->lost(), c.tile_lost);
         EXPECT_EQ(img.read_rect({c.rect.x0, c.rect.y0, c.rect.x0 + 1, c.rect.y0 + 1}).data[1],
                   c.value);  // the written pixels stay, lost mark or not
         auto refused = list_layers_with_lost_tiles(d);
-        EXPECT_EQ(refused.ok(), !c.still_lost);
-        if (!refused.ok()) {
-            EXPECT_EQ(refused.error().message(),
-                      "some pixels could not be read back from the scratch file (Layer 1)");
-        }
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message(),
+                  "some pixels could not be read back from the scratch file (Layer 1)");
+    }
+}
+
+// Whatever an image is made from a lost tile carries the loss, however the zeros came out (a
+// tile dropped as transparent, a mask of zeros, moved or blurred samples); the same operation
+// on an image that lost nothing carries nothing.
+TEST(TilePool, ImagesMadeFromALostTileCarryTheLoss) {
+    using Make = std::function<TiledImage(const TiledImage&)>;
+    const auto moved_then_written = [](const TiledImage& s) {
+        TiledImage out = s.offset_copy(10, 7);
+        out.write_buffer(700, 700, FloatBuffer::filled(1, 1, 2, 1.0f));  // the move made whole
+        return out;
+    };
+    const auto blurred = [](const TiledImage& s) {
+        TiledImage out = s;
+        apply_tile_filter(out, nullptr, gaussian_filter(4.0f));
+        return out;
+    };
+    const auto composited = [](const TiledImage& s) {
+        Document d;
+        d.pool = s.pool();
+        d.width = d.height = 512;
+        d.mode = ColourMode::gray;
+        d.layers.push_back(Layer::make(1, "Layer 1", PixelContent{s}));
+        return composite_all(d);
+    };
+    const auto map_changed = [](const TiledImage& s) {
+        TiledImage out = s;
+        out.tiles_mut().erase({0, 0});
+        return out;
+    };
+    const struct {
+        const char* name;
+        Make make;
+    } cases[] = {
+        {"moved by part of a tile, then written", moved_then_written},
+        {"moved by part of a tile, every moved tile made",
+         [](const TiledImage& s) {
+             TiledImage out = s.offset_copy(-3, 5);
+             out.tile_count();
+             return out;
+         }},
+        {"its alpha as a mask", [](const TiledImage& s) { return s.alpha_mask(); }},
+        {"blurred", blurred},
+        {"turned", [](const TiledImage& s) { return turn_image(s, TurnKind::cw, 512, 512); }},
+        {"warped",
+         [](const TiledImage& s) {
+             return warp_image(s, {1, 0, 3.5, 0, 1, 2, 0, 0, 1}, ResampleFilter::bilinear).value();
+         }},
+        {"resampled",
+         [](const TiledImage& s) {
+             return resample_image(s, 0.5, 0.5, ResampleFilter::bilinear, std::nullopt).value();
+         }},
+        {"composited", composited},
+        {"its map changed", map_changed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        auto pool = TilePool::create(64 * kTile, dir.path);
+        const auto image = [&] {
+            TiledImage img = TiledImage::new_layer_image(pool, ColourMode::gray, SampleDepth::u8);
+            img.write_buffer(0, 0, FloatBuffer::filled(512, 512, 2, 0.5f));
+            return img;
+        };
+        const TiledImage lost = image(), sound = image();
+        pool->set_budget(1);
+        pool->faults().read = 1;
+        ASSERT_TRUE(lost.tile({0, 0})->load());
+        ASSERT_TRUE(lost.tile({0, 0})->lost());
+        pool->set_budget(64 * kTile);
+        EXPECT_TRUE(c.make(lost).has_lost_tile());
+        EXPECT_FALSE(c.make(sound).has_lost_tile());
+        EXPECT_FALSE(sound.has_lost_tile());
     }
 }
 

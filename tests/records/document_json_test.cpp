@@ -200,6 +200,23 @@ TEST(DocumentJson, WriterForms) {
     EXPECT_EQ(j.chunks.at(mask_tile).kind, "tile");
 }
 
+// A layer whose pixels or mask were made from a lost tile is refused as the lost tile itself
+// is: the journal would give back its zeros as the picture.
+TEST(DocumentJson, WriterRefusesAPlaneThatCarriesALoss) {
+    for (const bool mask : {false, true}) {
+        SCOPED_TRACE(mask ? "the mask" : "the pixels");
+        Document d = rich_document(ColourMode::rgb, SampleDepth::u8);
+        ASSERT_TRUE(write_document_json(d, std::nullopt, nullptr).ok());
+        if (mask)
+            d.layers[0].mask->image.carry_loss();
+        else
+            std::get<PixelContent>(d.layers[0].kind).image.carry_loss();
+        auto j = write_document_json(d, std::nullopt, nullptr);
+        ASSERT_FALSE(j.ok());
+        EXPECT_EQ(j.error(), "a tile could not be read back from the scratch file");
+    }
+}
+
 TEST(DocumentJson, NonFiniteValuesAreWrittenAsTheReaderWouldRead) {
     Document d = rich_document(ColourMode::rgb, SampleDepth::f32);
     d.resolution = std::nan("");

@@ -229,6 +229,18 @@ picture_io::EncodeOptions export_options(const raster::Document& copy,
     return o;
 }
 
+namespace {
+
+// The refusal of a flat picture made from a lost tile: the layers that hold or carry it, else
+// the edit it came from.
+std::string lost_flat_text(const raster::Document& copy) {
+    if (auto named = raster::list_layers_with_lost_tiles(copy); !named)
+        return named.error().message();
+    return raster::ImageWriteError::lost_pixels({"an earlier edit"}).message();
+}
+
+}  // namespace
+
 common::Result<FlatExport, std::string> flatten_for_export(const raster::Document& copy,
                                                            const ExportSettings& settings) {
     const auto kind = picture_io::picture_kind_of(settings.format);
@@ -244,16 +256,14 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
     raster::PictureMetadata& md = out.options.metadata;
     if (copy.mode == ColourMode::gray || copy.mode == ColourMode::rgb) {
         out.picture = composite.export_samples(canvas, depth);
-        if (composite.has_lost_tile())
-            return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}).message());
+        if (composite.has_lost_tile()) return common::err(lost_flat_text(copy));
         return out;
     }
     auto rgb = composite_to_srgb(copy, composite);
     if (!rgb) return common::err(std::move(rgb).error());
     label_as_srgb(md);
     out.picture = rgb->export_samples(canvas, depth);
-    if (composite.has_lost_tile() || rgb->has_lost_tile())
-        return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}).message());
+    if (composite.has_lost_tile() || rgb->has_lost_tile()) return common::err(lost_flat_text(copy));
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "corvel_app/editor/handlers/save_messages.h"
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "l10n/file_task_texts.h"
 
@@ -50,7 +52,11 @@ std::string picture_reason(const raster::ImageWriteError& e) {
             if (i) layers += ", ";
             layers += "“" + e.layers[i] + "”";
         }
-        return l10n::fill_placeholders(t.save_lost_pixels, {{"layers", layers}});
+        std::string reason = l10n::fill_placeholders(t.save_lost_pixels, {{"layers", layers}});
+        // The save keeps refusing until the lost pixels are gone from the picture: say once how.
+        if (e.layers != std::vector<std::string>{"an earlier edit"})
+            reason += ". " + std::string(t.save_lost_pixels_remedy);
+        return reason;
     }
     // The one limit of the form a PSB file does not lift.
     if (e.text.find("layers and group markers") != std::string::npos)

@@ -1,0 +1,235 @@
+// A tile lost to the scratch file stays refused by the save through whatever the editor makes
+// from it: a filter, a stroke, a move, a mirror, a copy of the layer, a merge or a flatten. Only
+// undoing to a step from before the loss, or deleting the layer, lets the save through, and a
+// layer that never read the loss is never named.
+#include <functional>
+
+#include "canvas_rig.h"
+#include "corvel_app/editor/commands/commands_state.h"
+#include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/layer_edit_ops.h"
+#include "files_rig.h"
+#include "raster/tile_pool.h"
+#include "support/temp_folder.h"
+
+namespace corvel_app::editor::test {
+namespace {
+
+namespace names = commands::names;
+
+constexpr std::int32_t side = 512;
+constexpr std::uint32_t background = 1, paint = 2;
+
+using ops_test::noise_image;
+
+struct LossRig : ExecutorRig {
+    test_support::TempFolder scratch;
+    std::shared_ptr<raster::TilePool> pool = raster::TilePool::create(1ULL << 34, scratch.path);
+
+    // Opens Background (noise over the picture) under an empty Paint, then paints Paint in a
+    // step of its own and loses Paint's first tile to the scratch file.
+    void open_and_lose() {
+        raster::Document d;
+        d.pool = pool;
+        d.width = d.height = side;
+        d.mode = raster::ColourMode::rgb;
+        d.depth = raster::SampleDepth::u8;
+        d.layers.push_back(
+            raster::Layer::make(background, "Background",
+                                raster::PixelContent{noise_image(pool, {0, 0, side, side}, 1)}));
+        d.layers.push_back(
+            raster::Layer::make(paint, "Paint",
+                                raster::PixelContent{raster::TiledImage::new_layer_image(
+                                    pool, raster::ColourMode::rgb, raster::SampleDepth::u8)}));
+        d.next_layer_id = 3;
+        layer = paint;
+        add(std::move(d), paint);
+        raster::Document painted = tab().document().shallow_clone();
+        *painted.layer_by_id_mut(paint)->content_image() = noise_image(pool, {0, 0, 400, 400}, 2);
+        editor->commit_document("Paint", std::move(painted), {paint, std::nullopt}, std::nullopt);
+        const raster::TileRef first = painted_image().tile({0, 0});
+        ASSERT_TRUE(first);
+        pool->set_budget(1);  // every tile out to the scratch file
+        pool->faults().read = 1;
+        first->load();
+        ASSERT_TRUE(first->lost());
+        pool->set_budget(1ULL << 34);
+    }
+    const raster::TiledImage& painted_image() {
+        return *raster::find_layer_by_id(tab().document(), paint)->content_image();
+    }
+
+    void run(std::string_view name) {
+        for (const auto& [n, h] : commands::command_handlers())
+            if (n == name) {
+                h(*editor, commands::Command{std::string(name), std::nullopt});
+                executor.drain();
+                return;
+            }
+        FAIL() << "no handler for " << name;
+    }
+    void select(std::uint32_t id) { tab().active_layer = id; }
+    void blur() {
+        commands::commands_state(*editor).last_filter = actions::AnyFilter{0, {6}};
+        run(names::RepeatFilter);
+    }
+    void stroke(Tool tool) {
+        editor->tool_state().set_tool(tool);
+        editor->tool_settings().brush_hardness = 1;
+        editor->tool_settings().brush_size = 60;
+        drag({{20, 100}, {120, 110}, {240, 120}});
+        executor.drain();
+    }
+    void move_by_drag() {
+        editor->tool_state().set_tool(Tool::move);
+        drag({{200, 200}, {230, 215}, {260, 230}});
+        executor.drain();
+    }
+    void undo(int times) {
+        for (int i = 0; i < times; ++i) editor->undo_redo(true, clock.at);
+        executor.drain();
+    }
+    void redo() {
+        editor->undo_redo(false, clock.at);
+        executor.drain();
+    }
+
+    // The layers the save names, or "saves" when it goes through. Every layer's whole map is
+    // read first, as the file's writer and the thumbnails read it: a moved layer then makes its
+    // moved tiles and lets go of the tiles it was moved from.
+    std::string refusal() {
+        for (std::uint32_t id : {background, paint, 3u, 4u})
+            if (const raster::Layer* l = raster::find_layer_by_id(tab().document(), id);
+                l && l->content_image())
+                l->content_image()->tile_count();
+        auto r = raster::list_layers_with_lost_tiles(tab().document());
+        if (r.ok()) return "saves";
+        std::string out;
+        for (const std::string& n : r.error().layers) out += (out.empty() ? "" : ", ") + n;
+        return out;
+    }
+};
+
+TEST(LostTileSave, WhatIsMadeFromALostTileKeepsRefusingTheSaveUntilTheLossIsUndoneOrDeleted) {
+    struct Case {
+        const char* name;
+        std::function<void(LossRig&)> script;
+        const char* refused;  // the layers the save names, or "saves"
+    };
+    const Case cases[] = {
+        {"the loss alone", [](LossRig&) {}, "Paint"},
+        {"a blur over it", [](LossRig& r) { r.blur(); }, "Paint"},
+        {"a brush stroke over it", [](LossRig& r) { r.stroke(Tool::brush); }, "Paint"},
+        {"an eraser stroke over it", [](LossRig& r) { r.stroke(Tool::eraser); }, "Paint"},
+        {"the layer moved", [](LossRig& r) { r.move_by_drag(); }, "Paint"},
+        {"the layer mirrored", [](LossRig& r) { r.run(names::FlipLayerH); }, "Paint"},
+        {"the picture turned",
+         [](LossRig& r) {
+             turn_picture(*r.editor, 0);
+             r.executor.drain();
+         },
+         "Paint"},
+        {"a blurred layer duplicated, the blurred one deleted",
+         [](LossRig& r) {
+             r.blur();
+             r.run(names::DuplicateLayer);
+             r.select(paint);
+             r.run(names::DeleteLayer);
+         },
+         "Paint copy"},
+        {"merged down", [](LossRig& r) { r.run(names::MergeDown); }, "Background"},
+        {"flattened", [](LossRig& r) { r.run(names::Flatten); }, "Background"},
+        {"merged visible", [](LossRig& r) { r.run(names::MergeVisible); }, "Paint"},
+        // The step before the loss's own step never held it; the redone steps still do.
+        {"the blur and the paint undone",
+         [](LossRig& r) {
+             r.blur();
+             r.undo(2);
+         },
+         "saves"},
+        {"the blur undone alone",
+         [](LossRig& r) {
+             r.blur();
+             r.undo(1);
+         },
+         "Paint"},
+        {"undone, then redone",
+         [](LossRig& r) {
+             r.blur();
+             r.undo(2);
+             r.redo();
+             r.redo();
+         },
+         "Paint"},
+        {"the blurred layer deleted",
+         [](LossRig& r) {
+             r.blur();
+             r.run(names::DeleteLayer);
+         },
+         "saves"},
+        // A layer that never read the lost tile is not named.
+        {"another layer blurred",
+         [](LossRig& r) {
+             r.select(background);
+             r.blur();
+         },
+         "Paint"},
+        {"another layer blurred, the lost one deleted",
+         [](LossRig& r) {
+             r.run(names::DeleteLayer);
+             r.select(background);
+             r.blur();
+         },
+         "saves"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LossRig r;
+        r.open_and_lose();
+        c.script(r);
+        EXPECT_EQ(r.refusal(), c.refused);
+    }
+}
+
+// The save says which layer lost pixels, once for each try, and writes nothing; a whole tile
+// written over the lost one does not hide it.
+TEST(LostTileSave, TheSaveSaysOnceWhichLayerLostPixelsAndWritesNothing) {
+    files_rig::Fixture f;
+    test_support::TempFolder scratch;
+    const auto pool = raster::TilePool::create(1ULL << 34, scratch.path);
+    raster::Document d;
+    d.pool = pool;
+    d.width = d.height = 300;
+    d.mode = raster::ColourMode::rgb;
+    d.depth = raster::SampleDepth::u8;
+    d.layers.push_back(raster::Layer::make(
+        1, "Paint", raster::PixelContent{noise_image(pool, {0, 0, 300, 300}, 3)}));
+    d.next_layer_id = 2;
+    raster::TiledImage& image = *d.layers.back().content_image();
+    pool->set_budget(1);
+    pool->faults().read = 1;
+    image.tile({0, 0})->load();
+    ASSERT_TRUE(image.tile({0, 0})->lost());
+    pool->set_budget(1ULL << 34);
+    image.write_buffer(0, 0, raster::FloatBuffer::filled(256, 256, 4, 1.0f));
+    f.editor->add_document_tab(std::move(d), std::string("photo"), std::nullopt);
+    Editor::Tab& tab = *f.editor->current_tab();
+    f.edit(tab);
+    const std::string said =
+        "The picture could not be saved: some pixels of “Paint” could not be read back from the "
+        "scratch file. Undo to a step from before they were lost, or delete the layer, to save the "
+        "picture.";
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        save_document(*f.editor, tab.id, true);
+        f.dialogs.answer_save(f.dir.path / "photo.psd");
+        f.executor.drain();
+        EXPECT_EQ(f.notice_texts(), std::vector<std::string>(std::size_t(attempt), said));
+        EXPECT_FALSE(std::filesystem::exists(f.dir.path / "photo.psd"));
+        EXPECT_TRUE(f.editor->current_tab()->has_unsaved_changes());
+    }
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::test
