@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "common/pool.h"
 #include "corvel_app/editor/editor.h"
@@ -199,23 +196,6 @@ struct Covering {
     }
 };
 
-// Covered pictures made ahead of the stroke, by live tile, so that the tiles a move reaches
-// first have theirs when it comes instead of making them while the move waits. `asked` holds
-// the tiles the stroke took or that are being made here; the work ahead stops with the stroke.
-struct CoveredAhead {
-    std::mutex lock;
-    std::unordered_map<canvas::view::TileKey, canvas::view::CoveredTile, canvas::view::TileKeyHash>
-        made;
-    std::unordered_set<canvas::view::TileKey, canvas::view::TileKeyHash> asked;
-    std::atomic<bool> stop{false};
-};
-
-// Stops the work ahead once the stroke's renderer, the last to hold it, goes.
-struct StopAhead {
-    std::shared_ptr<CoveredAhead> ahead;
-    ~StopAhead() { ahead->stop.store(true); }
-};
-
 // The live tiles' covered pictures of a stroke the picture shows as an affine function of what
 // it changes (covered_document), drawn from the layers reduced to the level the canvas shows
 // (their reductions kept by the tab), with the selection's share of each shown pixel; and in
@@ -244,39 +224,18 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(Editor& e, const E
         if (!limit) return std::nullopt;
     }
     auto covering = std::make_shared<const Covering>(Covering{std::move(*look), std::move(limit)});
-    auto made_ahead = std::make_shared<CoveredAhead>();
     const raster::BrushSample& at = s.engine.last_dab;
-    ahead = [covering, made_ahead, side = canvas->tile_side,
-             keys = canvas->live_keys_near({at.x, at.y})] {
-        common::spawn_background([covering, made_ahead, side, keys] {
-            common::parallel_for(keys.size(), [&](std::size_t i) {
-                CoveredAhead& a = *made_ahead;
-                if (a.stop.load()) return;
-                {
-                    std::lock_guard g(a.lock);
-                    if (!a.asked.insert(keys[i]).second) return;
-                }
-                canvas::view::CoveredTile tile = covering->render(
-                    {canvas::view::tile_matrix(keys[i], side), keys[i], 0, side, 0});
-                std::lock_guard g(a.lock);
-                a.made.emplace(keys[i], std::move(tile));
-            });
+    auto made_ahead = std::make_shared<canvas::view::CoveredAhead>(
+        [covering](const canvas::view::TileRequest& r) -> std::optional<canvas::view::CoveredTile> {
+            return covering->render(r);
+        },
+        canvas->live_keys_near({at.x, at.y}), canvas->tile_side);
+    ahead = [made_ahead] {
+        common::spawn_background([made_ahead] {
+            common::parallel_for(common::worker_count(), [&](std::size_t) { made_ahead->work(); });
         });
     };
-    auto stopper = std::make_shared<StopAhead>(StopAhead{made_ahead});
-    return [covering, made_ahead, stopper](
-               const canvas::view::TileRequest& r) -> std::optional<canvas::view::CoveredTile> {
-        {
-            std::lock_guard g(made_ahead->lock);
-            if (auto it = made_ahead->made.find(r.key); it != made_ahead->made.end()) {
-                canvas::view::CoveredTile tile = std::move(it->second);
-                made_ahead->made.erase(it);
-                return tile;
-            }
-            made_ahead->asked.insert(r.key);
-        }
-        return covering->render(r);
-    };
+    return canvas::view::CoveredAhead::renderer(made_ahead);
 }
 
 }  // namespace
