@@ -415,3 +415,34 @@ TEST(StrokeOverlay, ALiveTileTheStrokeCoversWholeHidesTheCachedTileAndOneItMisse
     EXPECT_TRUE(drawn(cached.at(TileKey{0, level, 0, 0})));
     EXPECT_EQ(f.live_epoch, c.live_epoch);
 }
+
+TEST(StrokeOverlay, ALiveTileADabLeavesAsItWasKeepsItsImage) {
+    // At 25 % a hard dab of radius 1200 at (1536, 1536) covers the live tile at column 1, row 1
+    // wholly with its core and reaches into the eight around it. The same dab again changes
+    // nothing in the middle one, which keeps its image and pixels, and raises the soft edges in
+    // the others, which get new ones. Once the canvas has dropped its live tiles, a tile left as
+    // it was has nothing to show and the stroke is not shown whole.
+    TileCanvas c = canvas_at(0.25);
+    auto maker = std::make_shared<CountingMaker>();
+    c.maker = maker;
+    StrokeOverlay o({10, 100, 200});
+    const OverlayDab dab{1536, 1536, 1200, 20, 1, 1};
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    ASSERT_EQ(c.live.size(), 9u);
+    std::unordered_map<TileKey, SharedTileImage, TileKeyHash> before;
+    for (const auto& [key, lt] : c.live) before[key] = lt.image;
+    const std::size_t made = maker->shown.size();
+    const std::uint64_t epoch = c.live_epoch;
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    EXPECT_GT(c.live_epoch, epoch) << "the move still counts as shown";
+    EXPECT_EQ(maker->shown.size(), made + 8);
+    for (const auto& [key, lt] : c.live) {
+        const bool middle = key.col == 1 && key.row == 1;
+        EXPECT_EQ(lt.image == before[key], middle) << key.col << ", " << key.row;
+        EXPECT_FALSE(lt.dirty);
+    }
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {128u, 200u}, {255u, 255u}})
+        EXPECT_EQ(live_pixel(c, 1, 1, x, y), (std::array<std::uint8_t, 4>{10, 100, 200, 255}));
+    c.drop_live_tiles();
+    EXPECT_FALSE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+}

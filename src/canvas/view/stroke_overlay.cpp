@@ -119,7 +119,8 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
     const std::uint32_t side = request.tile_side;
     const std::size_t count = std::size_t(side) * side;
     Mask& mask = mask_of(request.key);
-    if (mask.values.size() != count) {
+    const bool fresh = mask.values.size() != count;
+    if (fresh) {
         if (covered_) {
             std::optional<CoveredTile> c = covered_(request);
             if (!c || c->bytes.size() != count * 4 ||
@@ -199,6 +200,11 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
             }
         }
     }
+    // No dab changed the tile's mask (it lay where the stroke had reached its opacity, or in a
+    // corner of the dabs' box that none reaches): the live tile stays as it is.
+    if (!fresh && std::none_of(changed_from.begin(), changed_from.end(),
+                               [&](std::int32_t x) { return x < std::int32_t(side); }))
+        return TileBuffer{{}, side, side};
     const std::uint8_t* covered = covered_ ? mask.covered.bytes.data() : nullptr;
     const std::uint8_t* limit = mask.covered.limit.empty() ? nullptr : mask.covered.limit.data();
     for (std::uint32_t py = 0; py < side; ++py) {
