@@ -61,6 +61,8 @@ class CoveredAhead {
     // The covered tile of `r`: made ahead (and then dropped here), waited for, or made here.
     std::optional<CoveredTile> take(const TileRequest& r);
     void stop();
+    // The tiles made ahead, in their order.
+    const std::vector<TileKey>& keys() const { return keys_; }
 
     // The live tiles' renderer taking from `ahead`; the last copy of it to go stops the work.
     static CoveredRenderer renderer(std::shared_ptr<CoveredAhead> ahead);

@@ -326,11 +326,12 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     stroke->spot_mark = spot;
     // Made before the first dab, so that the press shows it on the canvas's level as the moves
     // do: its full-size pixels, a big dab's millions, are made behind as well.
-    stroke->shown_first = shown_first_for(e, *tab, *stroke);
+    stroke->shown_first = shown_first_for(e, *tab, *stroke, at);
+    // The tiles around the press, the press's own first: the press takes those the workers
+    // have begun and makes the others beside them, and the workers go on with the tiles the
+    // moves reach next.
+    if (stroke->shown_first) start_covered_ahead(*stroke->shown_first);
     advance_stroke(e, *stroke, {at.x, at.y, pen_pressure(e)});
-    // Once the press is shown: the tiles around it, which the moves reach next.
-    if (stroke->shown_first && stroke->shown_first->shown && stroke->shown_first->ahead)
-        std::exchange(stroke->shown_first->ahead, nullptr)();
     e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
     e.canvas_tools_part().gesture_active = true;
 }
@@ -490,6 +491,7 @@ void advance_stroke(Editor& e, BrushStroke& s, const raster::BrushSample& sample
         // the stroke goes the full-size road, and the canvas shows what that made so far.
         if (canvas) canvas->drop_live_tiles();
         f.shown = false;
+        if (f.ahead) f.ahead->stop();
         join_stroke_work(s);
         raster::brush_stroke_raise(s.engine, dabs);
         s.engine.pending_rect = s.engine.stroke_rect;

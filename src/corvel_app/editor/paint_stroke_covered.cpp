@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <optional>
 
 #include "common/pool.h"
@@ -196,13 +197,29 @@ struct Covering {
     }
 };
 
+// The live tiles made ahead: those nearest the press within about four of the dab's radii of
+// it, which the first moves reach before the ones after them come; a small brush's stroke
+// keeps to a few tiles, a big one's takes up to all the live tiles there are.
+std::vector<canvas::view::TileKey> keys_ahead(const canvas::view::TileCanvas& canvas,
+                                              const raster::BrushStroke& b, PicturePoint press) {
+    std::vector<canvas::view::TileKey> keys = canvas.live_keys_near({press.x, press.y});
+    const double side = double(canvas.tile_side);
+    // The dab's radius in pixels of the frame's level.
+    const double radius = std::ldexp(double(std::max(b.size, 1.0f)) / 2, canvas.frame_level());
+    const double reach = (4 * radius + side) / side;
+    const double wanted = std::ceil(3.14159 * reach * reach);
+    if (std::isfinite(wanted) && wanted < double(keys.size()))
+        keys.resize(std::max<std::size_t>(4, std::size_t(wanted)));
+    return keys;
+}
+
 // The live tiles' covered pictures of a stroke the picture shows as an affine function of what
 // it changes (covered_document), drawn from the layers reduced to the level the canvas shows
 // (their reductions kept by the tab), with the selection's share of each shown pixel; and in
-// `ahead` the start of the work that makes those of the tiles around the press beforehand.
-std::optional<canvas::view::CoveredRenderer> covered_renderer(Editor& e, const Editor::Tab& tab,
-                                                              const BrushStroke& s,
-                                                              std::function<void()>& ahead) {
+// `ahead` the work that makes those of the tiles around the press beforehand.
+std::optional<canvas::view::CoveredRenderer> covered_renderer(
+    Editor& e, const Editor::Tab& tab, const BrushStroke& s, PicturePoint press,
+    std::shared_ptr<canvas::view::CoveredAhead>& ahead) {
     const canvas::view::TileCanvas* canvas = e.canvas_show().canvas;
     if (e.tab_views().of(tab.id).viewed_channel || !canvas) return std::nullopt;
     const raster::Document& doc = s.working;
@@ -224,18 +241,13 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(Editor& e, const E
         if (!limit) return std::nullopt;
     }
     auto covering = std::make_shared<const Covering>(Covering{std::move(*look), std::move(limit)});
-    const raster::BrushSample& at = s.engine.last_dab;
     auto made_ahead = std::make_shared<canvas::view::CoveredAhead>(
         [covering](const canvas::view::TileRequest& r) -> std::optional<canvas::view::CoveredTile> {
             return covering->render(r);
         },
-        canvas->live_keys_near({at.x, at.y}), canvas->tile_side);
-    ahead = [made_ahead] {
-        common::spawn_background([made_ahead] {
-            common::parallel_for(common::worker_count(), [&](std::size_t) { made_ahead->work(); });
-        });
-    };
-    return canvas::view::CoveredAhead::renderer(made_ahead);
+        keys_ahead(*canvas, s.engine, press), canvas->tile_side);
+    ahead = made_ahead;
+    return canvas::view::CoveredAhead::renderer(std::move(made_ahead));
 }
 
 }  // namespace
@@ -243,8 +255,8 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(Editor& e, const E
 // A big round dab of normal paint or the eraser, with the canvas there and nothing else shown:
 // the stroke is shown at the canvas's level first, as paint over the picture when it paints the
 // topmost layer whole, as the picture covered by the stroke where the picture is affine in it.
-std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab,
-                                            const BrushStroke& s) {
+std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab, const BrushStroke& s,
+                                            PicturePoint press) {
     const raster::BrushStroke& b = s.engine;
     const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
     const bool erase = std::holds_alternative<raster::BrushErase>(b.mode);
@@ -259,13 +271,21 @@ std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab,
         if (const std::optional<std::array<std::uint8_t, 3>> bgr =
                 paint_on_screen(e, tab, s.working, paint->colour))
             return std::make_unique<ShownFirst>(std::move(placer), *bgr, &e.canvas_show().canvas);
-    std::function<void()> ahead;
-    std::optional<canvas::view::CoveredRenderer> covered = covered_renderer(e, tab, s, ahead);
+    std::shared_ptr<canvas::view::CoveredAhead> ahead;
+    std::optional<canvas::view::CoveredRenderer> covered =
+        covered_renderer(e, tab, s, press, ahead);
     if (!covered) return nullptr;
     auto shown = std::make_unique<ShownFirst>(std::move(placer), std::move(*covered),
                                               &e.canvas_show().canvas);
     shown->ahead = std::move(ahead);
     return shown;
+}
+
+void start_covered_ahead(const ShownFirst& shown) {
+    if (!shown.ahead) return;
+    common::spawn_background([ahead = shown.ahead] {
+        common::parallel_for(common::worker_count(), [&](std::size_t) { ahead->work(); });
+    });
 }
 
 void show_strokes_first(bool on) {
