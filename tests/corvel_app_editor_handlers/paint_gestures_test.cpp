@@ -101,6 +101,15 @@ std::uint32_t multiplied_layer(raster::Document& d) {
     return id;
 }
 
+// The canvas a stroke shows first on: 1200 x 900 at `zoom`, unturned.
+canvas::view::TileCanvas canvas_at(double zoom) {
+    canvas::view::TileCanvas c;
+    c.view.view_width = 1200;
+    c.view.view_height = 900;
+    c.view.transform = {0, 0, zoom, 0};
+    return c;
+}
+
 // Every layer's pixels and mask of the document, in order.
 std::vector<raster::FloatBuffer> planes_of(const raster::Document& d) {
     std::vector<raster::FloatBuffer> out;
@@ -199,10 +208,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
     };
     const auto paint = [](const Case& c, bool on_canvas) {
         CanvasRig r;
-        canvas::view::TileCanvas canvas;
-        canvas.view.view_width = 1200;
-        canvas.view.view_height = 900;
-        canvas.view.transform = {0, 0, c.zoom, 0};
+        canvas::view::TileCanvas canvas = canvas_at(c.zoom);
         if (on_canvas) r.editor->canvas_show().canvas = &canvas;
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = c.picture(d);
@@ -327,10 +333,7 @@ TEST(PaintStrokes, TheCoveredTilesMadeAheadAreThoseAroundThePressAsFarAsTheBrush
     for (const Case& c : {Case{64, 8}, Case{1000, 20}}) {
         SCOPED_TRACE(c.size);
         CanvasRig r;
-        canvas::view::TileCanvas canvas;
-        canvas.view.view_width = 1200;
-        canvas.view.view_height = 900;
-        canvas.view.transform = {0, 0, 1, 0};
+        canvas::view::TileCanvas canvas = canvas_at(1);
         r.editor->canvas_show().canvas = &canvas;
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = the_photo(d);
@@ -388,10 +391,7 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExecutorRig r;
-        canvas::view::TileCanvas canvas;
-        canvas.view.view_width = 1200;
-        canvas.view.view_height = 900;
-        canvas.view.transform = {0, 0, 0.25, 0};
+        canvas::view::TileCanvas canvas = canvas_at(0.25);
         r.editor->canvas_show().canvas = &canvas;
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = d.layers.back().id;
@@ -453,10 +453,7 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
     ExecutorRig r;
     KeptSave files;
     r.editor->files_part().file_services.tasks = &files;
-    canvas::view::TileCanvas canvas;
-    canvas.view.view_width = 1200;
-    canvas.view.view_height = 900;
-    canvas.view.transform = {0, 0, 0.25, 0};
+    canvas::view::TileCanvas canvas = canvas_at(0.25);
     r.editor->canvas_show().canvas = &canvas;
     r.layer = spot.layer;
     r.add(std::move(d), r.layer).record.path = "/nowhere/photo.psd";
