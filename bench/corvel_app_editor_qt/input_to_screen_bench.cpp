@@ -8,7 +8,7 @@
 // For a brush move, first is the first change along the stroke and settled the frame in which
 // the stroke has reached the pointer (the dab under the newest pointer position shown). Each
 // brush row runs once more with every dab laid at full size on the spot, as the baseline of the
-// big brush shown at the canvas's level first.
+// big brush shown at the canvas's level first, and gives the press's first change beside.
 //
 // The Levels rows (as a layer and on the pixels) and the opacity row run once more under a
 // generated load (two busy processes a core, at the ordinary OS priority, as other builds on the
@@ -140,8 +140,10 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
     }
     const auto [step, start] =
         choose_brush(w, size, what == Painted::eraser ? Tool::eraser : Tool::brush);
-    QTest::mousePress(a, Qt::LeftButton, {}, start);
-    w.settle();
+    // The press too: its dab is shown on live tiles whose covered pictures it makes or takes.
+    Stats press;
+    if (!w.measure([&] { QTest::mousePress(a, Qt::LeftButton, {}, start); }, press))
+        return state.SkipWithError("the press was never shown");
     Stats s;
     int i = 0;
     for (auto _ : state) {
@@ -163,6 +165,7 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
                   profile ? " with sRGB profile" : "",
                   shown_first ? "" : ", every dab at full size on the spot (baseline)");
     s.report(state, road);
+    report_extra(state, "press", press.first, "the press, first change");
     show_strokes_first(true);
 }
 

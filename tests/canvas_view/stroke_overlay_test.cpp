@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "canvas/view/stroke_overlay.h"
@@ -29,6 +31,131 @@ std::optional<std::array<std::uint8_t, 4>> live_pixel(const TileCanvas& c, std::
     if (it == c.live.end()) return std::nullopt;
     const std::uint8_t* q = it->second.pixels.data() + (std::size_t(y) * 256 + x) * 4;
     return std::array<std::uint8_t, 4>{q[0], q[1], q[2], q[3]};
+}
+
+// A covered tile that tells which key and which maker made it; the makers count by key.
+struct CountingCovers {
+    std::mutex lock;
+    std::unordered_map<TileKey, int, TileKeyHash> made;
+    std::vector<TileKey> order;
+    CoveredRenderer maker(std::uint8_t mark) {
+        return [this, mark](const TileRequest& r) -> std::optional<CoveredTile> {
+            {
+                std::lock_guard g(lock);
+                ++made[r.key];
+                order.push_back(r.key);
+            }
+            return CoveredTile{{std::uint8_t(r.key.col), mark}, {}};
+        };
+    }
+    int count(const TileKey& k) {
+        std::lock_guard g(lock);
+        return made.count(k) ? made[k] : 0;
+    }
+};
+
+std::vector<TileKey> keys_in_a_row(int n) {
+    std::vector<TileKey> keys;
+    for (int i = 0; i < n; ++i) keys.push_back({0, -2, i, 0});
+    return keys;
+}
+
+TileRequest request_of(const TileKey& k) {
+    return {tile_matrix(k, 256), k, 7, 256, 0};
+}
+
+TEST(CoveredAhead, TilesMadeAheadAreTakenOnceAndInTheOrderGiven) {
+    // Cases: how many lanes make the tiles ahead, and which keys the live tiles take before the
+    // work starts. Each tile is made once in all, by a lane or by its taker; one lane makes them
+    // in the order given, skipping those taken; a tile made ahead is handed over and dropped.
+    struct Case {
+        int lanes;
+        std::vector<int> taken_first;
+    };
+    const Case cases[] = {{1, {}}, {1, {2, 5}}, {4, {}}, {4, {0, 9}}};
+    for (const Case& c : cases) {
+        CountingCovers m;
+        const std::vector<TileKey> keys = keys_in_a_row(12);
+        CoveredAhead ahead(m.maker(1), keys, 256);
+        for (int i : c.taken_first) {
+            const std::optional<CoveredTile> t = ahead.take(request_of(keys[std::size_t(i)]));
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->bytes, (std::vector<std::uint8_t>{std::uint8_t(i), 1}));
+        }
+        std::vector<std::thread> lanes;
+        for (int l = 0; l < c.lanes; ++l) lanes.emplace_back([&] { ahead.work(); });
+        for (std::thread& t : lanes) t.join();
+        for (const TileKey& k : keys) EXPECT_EQ(m.count(k), 1) << c.lanes << " lanes, " << k.col;
+        if (c.lanes == 1) {
+            std::vector<TileKey> want;
+            for (const TileKey& k : keys)
+                if (std::find(c.taken_first.begin(), c.taken_first.end(), k.col) ==
+                    c.taken_first.end())
+                    want.push_back(k);
+            const std::vector<TileKey> made(m.order.begin() + std::ptrdiff_t(c.taken_first.size()),
+                                            m.order.end());
+            EXPECT_EQ(made, want);
+        }
+        for (const TileKey& k : keys) {
+            const std::optional<CoveredTile> t = ahead.take(request_of(k));
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->bytes[0], std::uint8_t(k.col));
+        }
+        EXPECT_EQ(m.count(keys[3]), 1) << "a tile made ahead is not made again when taken";
+        // Taken once, the tile made ahead is gone: a second take makes it anew.
+        (void)ahead.take(request_of(keys[3]));
+        EXPECT_EQ(m.count(keys[3]), 2);
+        const TileKey outside{0, -2, 40, 3};
+        EXPECT_TRUE(ahead.take(request_of(outside)));
+        EXPECT_EQ(m.count(outside), 1);
+    }
+}
+
+TEST(CoveredAhead, ATileTakenWhileALaneMakesItIsWaitedForNotMadeTwice) {
+    std::promise<void> started, release;
+    std::shared_future<void> go = release.get_future().share();
+    std::atomic<int> made{0};
+    const std::vector<TileKey> keys = keys_in_a_row(1);
+    CoveredAhead ahead(
+        [&](const TileRequest& r) -> std::optional<CoveredTile> {
+            if (made.fetch_add(1) == 0) {
+                started.set_value();
+                go.wait();
+            }
+            return CoveredTile{{std::uint8_t(r.key.col), 9}, {}};
+        },
+        keys, 256);
+    std::thread lane([&] { ahead.work(); });
+    started.get_future().wait();
+    std::future<std::optional<CoveredTile>> taken =
+        std::async(std::launch::async, [&] { return ahead.take(request_of(keys[0])); });
+    EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    release.set_value();
+    const std::optional<CoveredTile> t = taken.get();
+    lane.join();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->bytes, (std::vector<std::uint8_t>{0, 9}));
+    EXPECT_EQ(made.load(), 1);
+}
+
+TEST(CoveredAhead, TheWorkStopsOnceTheLastCopyOfItsRendererGoes) {
+    CountingCovers m;
+    const std::vector<TileKey> keys = keys_in_a_row(6);
+    auto ahead = std::make_shared<CoveredAhead>(m.maker(2), keys, 256);
+    std::optional<CoveredRenderer> renderer = CoveredAhead::renderer(ahead);
+    {
+        // The live tiles hold a copy of the renderer; copies going leave the work running.
+        CoveredRenderer copy = *renderer;
+        const CoveredRenderer moved = std::move(copy);
+        EXPECT_TRUE(moved(request_of(keys[0])));
+    }
+    ahead->work();
+    for (const TileKey& k : keys) EXPECT_EQ(m.count(k), 1) << k.col;
+    auto later = std::make_shared<CoveredAhead>(m.maker(3), keys_in_a_row(8), 256);
+    renderer = CoveredAhead::renderer(later);
+    renderer.reset();
+    later->work();
+    EXPECT_EQ(m.count(keys_in_a_row(8)[7]), 0) << "the stroke went: nothing is made ahead";
 }
 
 }  // namespace
@@ -287,4 +414,35 @@ TEST(StrokeOverlay, ALiveTileTheStrokeCoversWholeHidesTheCachedTileAndOneItMisse
     EXPECT_TRUE(drawn(cached.at(missed)));
     EXPECT_TRUE(drawn(cached.at(TileKey{0, level, 0, 0})));
     EXPECT_EQ(f.live_epoch, c.live_epoch);
+}
+
+TEST(StrokeOverlay, ALiveTileADabLeavesAsItWasKeepsItsImage) {
+    // At 25 % a hard dab of radius 1200 at (1536, 1536) covers the live tile at column 1, row 1
+    // wholly with its core and reaches into the eight around it. The same dab again changes
+    // nothing in the middle one, which keeps its image and pixels, and raises the soft edges in
+    // the others, which get new ones. Once the canvas has dropped its live tiles, a tile left as
+    // it was has nothing to show and the stroke is not shown whole.
+    TileCanvas c = canvas_at(0.25);
+    auto maker = std::make_shared<CountingMaker>();
+    c.maker = maker;
+    StrokeOverlay o({10, 100, 200});
+    const OverlayDab dab{1536, 1536, 1200, 20, 1, 1};
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    ASSERT_EQ(c.live.size(), 9u);
+    std::unordered_map<TileKey, SharedTileImage, TileKeyHash> before;
+    for (const auto& [key, lt] : c.live) before[key] = lt.image;
+    const std::size_t made = maker->shown.size();
+    const std::uint64_t epoch = c.live_epoch;
+    ASSERT_TRUE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
+    EXPECT_GT(c.live_epoch, epoch) << "the move still counts as shown";
+    EXPECT_EQ(maker->shown.size(), made + 8);
+    for (const auto& [key, lt] : c.live) {
+        const bool middle = key.col == 1 && key.row == 1;
+        EXPECT_EQ(lt.image == before[key], middle) << key.col << ", " << key.row;
+        EXPECT_FALSE(lt.dirty);
+    }
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {128u, 200u}, {255u, 255u}})
+        EXPECT_EQ(live_pixel(c, 1, 1, x, y), (std::array<std::uint8_t, 4>{10, 100, 200, 255}));
+    c.drop_live_tiles();
+    EXPECT_FALSE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
 }

@@ -101,6 +101,15 @@ std::uint32_t multiplied_layer(raster::Document& d) {
     return id;
 }
 
+// The canvas a stroke shows first on: 1200 x 900 at `zoom`, unturned.
+canvas::view::TileCanvas canvas_at(double zoom) {
+    canvas::view::TileCanvas c;
+    c.view.view_width = 1200;
+    c.view.view_height = 900;
+    c.view.transform = {0, 0, zoom, 0};
+    return c;
+}
+
 // Every layer's pixels and mask of the document, in order.
 std::vector<raster::FloatBuffer> planes_of(const raster::Document& d) {
     std::vector<raster::FloatBuffer> out;
@@ -199,10 +208,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
     };
     const auto paint = [](const Case& c, bool on_canvas) {
         CanvasRig r;
-        canvas::view::TileCanvas canvas;
-        canvas.view.view_width = 1200;
-        canvas.view.view_height = 900;
-        canvas.view.transform = {0, 0, c.zoom, 0};
+        canvas::view::TileCanvas canvas = canvas_at(c.zoom);
         if (on_canvas) r.editor->canvas_show().canvas = &canvas;
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = c.picture(d);
@@ -315,6 +321,44 @@ const raster::TiledImage& layer_of(CanvasRig& r) {
     return *raster::find_layer_by_id(r.tab().document(), r.layer)->content_image();
 }
 
+TEST(PaintStrokes, TheCoveredTilesMadeAheadAreThoseAroundThePressAsFarAsTheBrushReaches) {
+    // At 100 % (tiles of 256 pixels, 5 x 4 of them in view) the eraser pressed at (1000, 700),
+    // in tile (3, 2): the tiles made ahead begin with that one, nearest first; a brush of 64
+    // pixels, whose moves stay near the press, has a few of them made, one of 1000 every tile
+    // in view.
+    struct Case {
+        float size;
+        std::size_t tiles;
+    };
+    for (const Case& c : {Case{64, 8}, Case{1000, 20}}) {
+        SCOPED_TRACE(c.size);
+        CanvasRig r;
+        canvas::view::TileCanvas canvas = canvas_at(1);
+        r.editor->canvas_show().canvas = &canvas;
+        raster::Document d = noisy_photo(1700, 1300);
+        r.layer = the_photo(d);
+        r.add(std::move(d), r.layer);
+        r.editor->refresh_canvas(std::nullopt);
+        r.editor->tool_state().set_tool(Tool::eraser);
+        r.editor->tool_settings().brush_size = c.size;
+        r.press(1000, 700);
+        ASSERT_TRUE(r.editor->canvas_tools_part().gesture);
+        const auto* painting = std::get_if<PaintStroke>(&*r.editor->canvas_tools_part().gesture);
+        ASSERT_TRUE(painting && painting->stroke && painting->stroke->shown_first);
+        const std::shared_ptr<canvas::view::CoveredAhead>& ahead =
+            painting->stroke->shown_first->ahead;
+        ASSERT_TRUE(ahead);
+        ASSERT_EQ(ahead->keys().size(), c.tiles);
+        EXPECT_EQ(ahead->keys()[0], (canvas::view::TileKey{0, 0, 3, 2}));
+        for (const canvas::view::TileKey& k : ahead->keys()) {
+            EXPECT_LE(std::abs(k.col - 3), c.tiles < 20 ? 1 : 4) << k.col << ", " << k.row;
+            EXPECT_LE(std::abs(k.row - 2), c.tiles < 20 ? 1 : 3) << k.col << ", " << k.row;
+        }
+        r.release();
+        r.editor->canvas_show().canvas = nullptr;
+    }
+}
+
 TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeStep) {
     // Today's pixels: the same strokes laid at full size on the spot, with no canvas to show them.
     const auto on_the_spot = [](int strokes) {
@@ -347,10 +391,7 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExecutorRig r;
-        canvas::view::TileCanvas canvas;
-        canvas.view.view_width = 1200;
-        canvas.view.view_height = 900;
-        canvas.view.transform = {0, 0, 0.25, 0};
+        canvas::view::TileCanvas canvas = canvas_at(0.25);
         r.editor->canvas_show().canvas = &canvas;
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = d.layers.back().id;
@@ -412,10 +453,7 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
     ExecutorRig r;
     KeptSave files;
     r.editor->files_part().file_services.tasks = &files;
-    canvas::view::TileCanvas canvas;
-    canvas.view.view_width = 1200;
-    canvas.view.view_height = 900;
-    canvas.view.transform = {0, 0, 0.25, 0};
+    canvas::view::TileCanvas canvas = canvas_at(0.25);
     r.editor->canvas_show().canvas = &canvas;
     r.layer = spot.layer;
     r.add(std::move(d), r.layer).record.path = "/nowhere/photo.psd";

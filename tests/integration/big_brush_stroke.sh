@@ -210,14 +210,22 @@ thumb_stays_blue "after the at-once undo"
 echo "  screenshots: $artifacts/big-brush-stroke-{before,after,undone}.png"
 # moves WHAT START: p50, p99 and max over the drag moves (type 5) answered after line START of
 # the record and before the release (type 3; the pointer's move away after it is no drag), from
-# the move to its first change on screen.
+# the move to its first change on screen, and from the move to the frame in which the stroke
+# reached the pointer (the record's settled time: every dab up to the move's position shown).
 moves() {
-  tail -n +$(($2 + 1)) "$record" | awk '$1 == 3 { exit } $1 == 5 { print $2 }' | sort -n |
-    awk -v what="$1" '{ v[NR] = $1 } END {
-      if (NR == 0) { print "  " what ": no drag move answered on screen"; exit 1 }
+  local lines
+  lines=$(tail -n +$(($2 + 1)) "$record" | awk '$1 == 3 { exit } $1 == 5 { print $2, $3 }')
+  [ -n "$lines" ] || { echo "  $1: no drag move answered on screen"; return 1; }
+  percentiles() {
+    sort -n | awk -v what="$1" '{ v[NR] = $1 } END {
+      if (NR == 0) { printf "%s none", what; exit }
       p99 = v[int(NR * 0.99 + 0.999)]; if (p99 == "") p99 = v[NR]
-      printf "  %s: %d lines for drag moves in the record, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", what, NR, v[int(NR * 0.5 + 0.999)], p99, v[NR]
+      printf "%s p50 %.1f ms, p99 %.1f ms, max %.1f ms", what, v[int(NR * 0.5 + 0.999)], p99, v[NR]
     }'
+  }
+  echo "  $1: $(wc -l <<<"$lines") lines for drag moves in the record," \
+    "$(awk '{ print $1 }' <<<"$lines" | percentiles "first change");" \
+    "$(awk '$2 >= 0 { print $2 }' <<<"$lines" | percentiles "the stroke at the pointer")"
 }
 moves "the 3000 px brush" "$start" || fail "no move of the big stroke was answered on screen"
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"

@@ -673,6 +673,11 @@ bool TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
     });
     for (std::size_t i = 0; i < reqs.size(); ++i) {
         auto it = live.find(reqs[i].key);
+        if (bufs[i] && bufs[i]->bytes.empty()) {
+            // Left as it was; a tile the canvas no longer holds leaves the stroke not whole.
+            if (it == live.end()) whole = false;
+            continue;
+        }
         if (it == live.end()) {
             LiveTile lt;
             lt.pixels.assign(want, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace canvas::view {
 
@@ -17,6 +18,67 @@ double reach_of(const OverlayDab& d) {
 }
 
 }  // namespace
+
+CoveredAhead::CoveredAhead(CoveredRenderer make, std::vector<TileKey> keys, std::uint32_t tile_side)
+    : make_(std::move(make)), keys_(std::move(keys)), side_(tile_side) {}
+
+void CoveredAhead::work() {
+    // Keys are handed out one at a time, so the tiles nearest the press are made first however
+    // many lanes run.
+    for (std::size_t i; !stop_.load() && (i = next_.fetch_add(1)) < keys_.size();) {
+        const TileKey& key = keys_[i];
+        {
+            std::lock_guard g(lock_);
+            if (!tiles_.try_emplace(key).second) continue;
+        }
+        std::optional<CoveredTile> tile = make_({tile_matrix(key, side_), key, 0, side_, 0});
+        {
+            std::lock_guard g(lock_);
+            Entry& e = tiles_[key];
+            if (e.state == State::making) {
+                e.tile = std::move(tile);
+                e.state = State::made;
+            }
+        }
+        made_.notify_all();
+    }
+}
+
+std::optional<CoveredTile> CoveredAhead::take(const TileRequest& r) {
+    {
+        std::unique_lock g(lock_);
+        auto [it, fresh] = tiles_.try_emplace(r.key);
+        if (!fresh) {
+            // The entry stays put while others come and go: the map rehashes only on insertion,
+            // and references to its elements survive that.
+            Entry& e = it->second;
+            made_.wait(g, [&] { return e.state != State::making; });
+            if (e.state == State::made) {
+                e.state = State::taken;
+                return std::exchange(e.tile, std::nullopt);
+            }
+        }
+        it->second.state = State::taken;
+    }
+    return make_(r);
+}
+
+void CoveredAhead::stop() {
+    stop_.store(true);
+}
+
+CoveredRenderer CoveredAhead::renderer(std::shared_ptr<CoveredAhead> ahead) {
+    // Held by every copy of the renderer: the last to go stops the work.
+    struct Stopper {
+        std::shared_ptr<CoveredAhead> ahead;
+        explicit Stopper(std::shared_ptr<CoveredAhead> a) : ahead(std::move(a)) {}
+        Stopper(const Stopper&) = delete;
+        Stopper& operator=(const Stopper&) = delete;
+        ~Stopper() { ahead->stop(); }
+    };
+    auto stopper = std::make_shared<Stopper>(std::move(ahead));
+    return [stopper](const TileRequest& r) { return stopper->ahead->take(r); };
+}
 
 Box StrokeOverlay::reach(std::span<const OverlayDab> dabs) {
     Box b{0, 0, 0, 0};
@@ -57,7 +119,8 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
     const std::uint32_t side = request.tile_side;
     const std::size_t count = std::size_t(side) * side;
     Mask& mask = mask_of(request.key);
-    if (mask.values.size() != count) {
+    const bool fresh = mask.values.size() != count;
+    if (fresh) {
         if (covered_) {
             std::optional<CoveredTile> c = covered_(request);
             if (!c || c->bytes.size() != count * 4 ||
@@ -137,6 +200,11 @@ std::optional<TileBuffer> StrokeOverlay::render(const TileRequest& request) {
             }
         }
     }
+    // No dab changed the tile's mask (it lay where the stroke had reached its opacity, or in a
+    // corner of the dabs' box that none reaches): the live tile stays as it is.
+    if (!fresh && std::none_of(changed_from.begin(), changed_from.end(),
+                               [&](std::int32_t x) { return x < std::int32_t(side); }))
+        return TileBuffer{{}, side, side};
     const std::uint8_t* covered = covered_ ? mask.covered.bytes.data() : nullptr;
     const std::uint8_t* limit = mask.covered.limit.empty() ? nullptr : mask.covered.limit.data();
     for (std::uint32_t py = 0; py < side; ++py) {

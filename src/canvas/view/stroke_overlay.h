@@ -13,8 +13,10 @@
 // The full-size stroke replaces it once its tiles are drawn.
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -42,6 +44,44 @@ struct CoveredTile {
 // Renders a live tile's CoveredTile; none when it cannot, and the stroke is not shown. Called
 // from several threads at once.
 using CoveredRenderer = std::function<std::optional<CoveredTile>(const TileRequest&)>;
+
+// A stroke's covered tiles made ahead, the tiles around the press in the order given (the
+// nearest first), so that the live tiles a move reaches find theirs made instead of making them
+// while the move waits. Lanes on the workers call work(); the live tiles take(). A tile taken
+// while a lane makes it is waited for, not made twice; one no lane has begun is made by its
+// taker, and no lane makes it after. The work stops once the last copy of the renderer that
+// takes from it goes (renderer()), with the stroke.
+class CoveredAhead {
+  public:
+    CoveredAhead(CoveredRenderer make, std::vector<TileKey> keys, std::uint32_t tile_side);
+
+    // One lane: makes the next tile in order that nobody took or began, until none is left or
+    // the work is stopped. Any number of lanes at once.
+    void work();
+    // The covered tile of `r`: made ahead (and then dropped here), waited for, or made here.
+    std::optional<CoveredTile> take(const TileRequest& r);
+    void stop();
+    // The tiles made ahead, in their order.
+    const std::vector<TileKey>& keys() const { return keys_; }
+
+    // The live tiles' renderer taking from `ahead`; the last copy of it to go stops the work.
+    static CoveredRenderer renderer(std::shared_ptr<CoveredAhead> ahead);
+
+  private:
+    enum class State : std::uint8_t { making, made, taken };
+    struct Entry {
+        State state = State::making;
+        std::optional<CoveredTile> tile;
+    };
+    CoveredRenderer make_;
+    std::vector<TileKey> keys_;
+    std::uint32_t side_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;  // for `tiles_`
+    std::condition_variable made_;
+    std::unordered_map<TileKey, Entry, TileKeyHash> tiles_;
+};
 
 class StrokeOverlay {
   public:

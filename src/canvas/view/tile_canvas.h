@@ -81,7 +81,8 @@ struct CanvasFrame {
     std::uint64_t live_epoch = 0;
 };
 
-// Renders one tile of a stroke on the spot (the live tiles).
+// Renders one tile of a stroke on the spot (the live tiles). A buffer of no bytes for a tile
+// that has a live tile: it stays as it was.
 using LiveTileRenderer = std::function<std::optional<TileBuffer>(const TileRequest&)>;
 
 class TileCanvas {

@@ -58,8 +58,9 @@ struct ShownFirst {
     std::future<void> behind;                  // the full-size work under way
     bool shown = true;  // false once the live tiles could not hold the stroke
     bool sealed = false;
-    // Started once the press is shown: makes the covered pictures of the tiles around it.
-    std::function<void()> ahead;
+    // The covered pictures of the tiles around the press, made on the workers from the press
+    // on; stopped once the live tiles no longer show the stroke. None for paint over all.
+    std::shared_ptr<canvas::view::CoveredAhead> ahead;
 };
 
 // One stroke of a painting tool: the brush engine's state over a working copy of the document.

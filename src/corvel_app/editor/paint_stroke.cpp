@@ -6,14 +6,13 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "common/luma.h"
 #include "common/pool.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/paint_stroke.h"
+#include "corvel_app/editor/paint_stroke_covered.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/masks.h"
@@ -111,19 +110,6 @@ float pen_pressure(const Editor& e) {
     return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
 }
 
-// The painted layer or one of its groups is hidden: the paint cannot be seen.
-bool hidden_on_path(const raster::Document& d, std::uint32_t id) {
-    const std::optional<raster::LayerPath> path = raster::find_layer_path(d.layers, id);
-    if (!path) return false;
-    const raster::LayerList* list = &d.layers;
-    for (std::size_t i = 0; i < path->size(); ++i) {
-        const raster::Layer& l = (*list)[(*path)[i]];
-        if (!l.visible) return true;
-        if (const auto* c = l.children()) list = c;
-    }
-    return false;
-}
-
 bool covers(const raster::Document& d, const raster::Layer& l, const IntRect& r) {
     if (!l.visible || l.clipped || l.blend != raster::BlendMode::normal || l.opacity < 0.999f ||
         l.fill_opacity < 0.999f || l.mask || l.vector_mask)
@@ -147,6 +133,18 @@ bool covers(const raster::Document& d, const raster::Layer& l, const IntRect& r)
 }
 
 }  // namespace
+
+bool hidden_on_path(const raster::Document& d, std::uint32_t id) {
+    const std::optional<raster::LayerPath> path = raster::find_layer_path(d.layers, id);
+    if (!path) return false;
+    const raster::LayerList* list = &d.layers;
+    for (std::size_t i = 0; i < path->size(); ++i) {
+        const raster::Layer& l = (*list)[(*path)[i]];
+        if (!l.visible) return true;
+        if (const auto* c = l.children()) list = c;
+    }
+    return false;
+}
 
 const raster::Layer* find_covering_layer_above(const raster::Document& doc, const IntRect& rect,
                                                std::span<const raster::Layer* const> above) {
@@ -192,292 +190,6 @@ raster::TiledImage stroke_source(tools::StrokePaint paint, const raster::TiledIm
                                                           : ops::ToneBrush::colour_strength;
     return ops::prepare_tone_brush_result(store, settings.sponge_mode == 0, settings.tone_range,
                                           mode, brush);
-}
-
-// Dabs from this size on are shown at the canvas's level before their full-size pixels are made.
-constexpr float shown_first_size = 64;
-std::atomic<bool> strokes_shown_first{true};
-
-// The screen's bytes (B, G, R) of the paint on the topmost layer of the picture, as the view
-// would show them; none when the view shows it otherwise (another colour mode, a channel shown
-// alone, a transform that fails).
-std::optional<std::array<std::uint8_t, 3>> paint_on_screen(Editor& e, const Editor::Tab& tab,
-                                                           const raster::Document& doc,
-                                                           const std::vector<float>& colour) {
-    if (doc.mode != raster::ColourMode::rgb || colour.size() < 3 ||
-        e.tab_views().of(tab.id).viewed_channel)
-        return std::nullopt;
-    std::array<float, 3> shown{colour[0], colour[1], colour[2]};
-    const auto cache = e.canvas_show().view_caches.find(tab.id);
-    if (cache == e.canvas_show().view_caches.end() || !cache->second) return std::nullopt;
-    const raster::ViewRenderOptions options =
-        canvas_render_options(e.canvas_show().settings, std::nullopt);
-    if (const std::optional<raster::ColourTransform> t =
-            raster::display_transform(*cache->second, doc.profile, doc.mode, options)) {
-        const std::array<float, 3> in = shown;
-        if (!raster::convert_colour_mode(shown, in, *t).ok()) return std::nullopt;
-    }
-    std::array<std::uint8_t, 3> bgr{};
-    for (int c = 0; c < 3; ++c)
-        bgr[std::size_t(2 - c)] =
-            std::uint8_t(std::clamp(shown[std::size_t(c)] * 255.0f + 0.5f, 0.0f, 255.0f));
-    return bgr;
-}
-
-// Whether paint on this layer shows as the paint laid over the picture: the topmost layer of
-// the picture, seen, normal and whole.
-bool paints_over_all(const raster::Document& doc, std::uint32_t id) {
-    if (doc.layers.empty()) return false;
-    const raster::Layer& l = doc.layers.back();
-    return l.id == id && l.visible && !l.clipped && l.blend == raster::BlendMode::normal &&
-           l.opacity >= 0.999f && l.fill_opacity >= 0.999f && !l.mask && !l.vector_mask &&
-           l.content_image();
-}
-
-// Whether a layer above the painted one lays itself over what lies below it as an affine
-// function of that: hidden, or of normal blend and no adjustment, a group only of such layers.
-// A clipped one too: it mixes its base's content towards its own colour by its alpha.
-bool lays_over_linearly(const raster::Layer& l) {
-    if (!l.visible) return true;
-    if (std::holds_alternative<raster::AdjustmentContent>(l.kind) ||
-        std::holds_alternative<raster::KeptAdjustmentContent>(l.kind))
-        return false;
-    if (const raster::LayerList* children = l.children()) {
-        if (l.blend != raster::BlendMode::normal && l.blend != raster::BlendMode::pass_through)
-            return false;
-        return std::all_of(children->begin(), children->end(), lays_over_linearly);
-    }
-    return l.blend == raster::BlendMode::normal;
-}
-
-// Whether the picture is an affine function of the premultiplied pixels (and the mask) of the
-// layer at `path`: it is seen, the groups it is in lay their content over what is below them
-// as normal or pass-through ones do, and so does every layer above it on the way up.
-bool shown_linearly(const raster::Document& doc, const raster::LayerPath& path) {
-    const raster::LayerList* list = &doc.layers;
-    for (std::size_t depth = 0; depth < path.size(); ++depth) {
-        if (path[depth] >= list->size()) return false;
-        for (std::size_t i = path[depth] + 1; i < list->size(); ++i)
-            if (!lays_over_linearly((*list)[i])) return false;
-        const raster::Layer& l = (*list)[path[depth]];
-        if (!l.visible) return false;
-        if (depth + 1 == path.size()) break;
-        if (l.blend != raster::BlendMode::normal && l.blend != raster::BlendMode::pass_through)
-            return false;
-        list = l.children();
-        if (!list) return false;
-    }
-    return true;
-}
-
-// The document with the painted layer as the stroke's full coverage would leave it everywhere:
-// erased (an empty image in place of its pixels), filled with the paint (a solid fill with its
-// mask, opacity and clipping), or its mask filled with the paint's value. The picture mixes
-// towards it by the coverage when the picture is affine in what the stroke changes (the
-// compositor's every blend but dissolve is affine in a layer's alpha and mask, and normal blend
-// in its colour too). None where that does not hold, or for another kind of stroke.
-std::optional<raster::Document> covered_document(const raster::Document& doc,
-                                                 const BrushStroke& s) {
-    const raster::BrushStroke& b = s.engine;
-    const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
-    const bool erase = std::holds_alternative<raster::BrushErase>(b.mode);
-    if (!paint && !erase) return std::nullopt;
-    const std::optional<raster::LayerPath> path = raster::find_layer_path(doc.layers, s.layer_id);
-    if (!path || !shown_linearly(doc, *path)) return std::nullopt;
-    raster::Document out = doc.shallow_clone();
-    raster::Layer* l = out.layer_by_id_mut(s.layer_id);
-    if (!l || l->blend == raster::BlendMode::dissolve || l->locks.transparency) return std::nullopt;
-    if (s.into_mask) {
-        if (!paint || !l->mask || paint->colour.empty()) return std::nullopt;
-        const raster::TiledImage& m = l->mask->image;
-        l->mask->image = raster::TiledImage(m.pool(), m.mode(), m.depth(), m.extra_channels(),
-                                            std::clamp(paint->colour[0], 0.0f, 1.0f));
-        return out;
-    }
-    raster::TiledImage* img = l->content_image();
-    if (!img || !std::holds_alternative<raster::PixelContent>(l->kind)) return std::nullopt;
-    if (erase) {
-        // Without alpha the eraser leaves the layer as it is.
-        if (img->extra_channels() != 1) return std::nullopt;
-        *img =
-            raster::TiledImage(img->pool(), img->mode(), img->depth(), img->extra_channels(), 0.0f);
-        return out;
-    }
-    if (l->blend != raster::BlendMode::normal) return std::nullopt;
-    l->kind =
-        raster::FillContent{std::make_shared<const raster::Fill>(raster::SolidFill{paint->colour})};
-    return out;
-}
-
-// Where the stroke may reach at each shown pixel: the selection as the alpha of a layer filled
-// whole and masked by it.
-raster::Document limit_document(const raster::Document& doc, const raster::TiledImage& selection) {
-    raster::Document out = doc.shallow_clone();
-    out.profile = nullptr;
-    raster::Layer l = raster::Layer::make(
-        1, "limit",
-        raster::FillContent{std::make_shared<const raster::Fill>(
-            raster::SolidFill{std::vector<float>(raster::colour_channels(doc.mode), 1.0f)})});
-    l.mask = raster::Mask{selection, 1.0f, true, true};
-    out.layers = {std::move(l)};
-    return out;
-}
-
-// A document as the canvas shows it at `level`, drawn into a cache of its own: reduced to that
-// level first (none when it has no reduction there), or at full size at level 0.
-struct ShownAtLevel {
-    std::shared_ptr<const raster::Document> doc;
-    std::uint32_t level = 0;
-    raster::ViewRenderOptions options;
-    std::shared_ptr<raster::ViewCache> cache;
-
-    static std::optional<ShownAtLevel> make(const raster::Document& doc, std::uint32_t level,
-                                            raster::ViewRenderOptions options,
-                                            raster::LevelReductions* kept) {
-        ShownAtLevel out{nullptr, level, std::move(options),
-                         std::make_shared<raster::ViewCache>(raster::ViewCache::preview_budget)};
-        if (level == 0) {
-            out.doc = std::make_shared<const raster::Document>(doc.shallow_clone());
-        } else if (std::optional<raster::Document> r = raster::reduced_document(doc, level, kept)) {
-            out.doc = std::make_shared<const raster::Document>(std::move(*r));
-        } else {
-            return std::nullopt;
-        }
-        return out;
-    }
-    std::vector<std::uint8_t> render(const canvas::view::TileRequest& r) const {
-        const canvas::view::Affine& m = r.transform;
-        const raster::ViewTransform vt{m.a, m.b, m.c, m.d, m.e, m.f};
-        const std::uint32_t n = r.tile_side;
-        return level ? raster::render_reduced_view(*cache, *doc, level, 1, vt, n, n, options)
-                     : raster::render_view_mipmapped(*cache, *doc, 1, vt, n, n, options);
-    }
-};
-
-// The covered pictures of a stroke's live tiles: the picture with the stroke's full coverage
-// and the selection's share of each shown pixel, both at the level the canvas shows.
-struct Covering {
-    ShownAtLevel look;
-    std::optional<ShownAtLevel> limit;
-
-    canvas::view::CoveredTile render(const canvas::view::TileRequest& r) const {
-        canvas::view::CoveredTile out;
-        out.bytes = look.render(r);
-        if (limit) {
-            const std::vector<std::uint8_t> bytes = limit->render(r);
-            out.limit.resize(bytes.size() / 4);
-            for (std::size_t i = 0; i < out.limit.size(); ++i) out.limit[i] = bytes[i * 4 + 3];
-        }
-        return out;
-    }
-};
-
-// Covered pictures made ahead of the stroke, by live tile, so that the tiles a move reaches
-// first have theirs when it comes instead of making them while the move waits. `asked` holds
-// the tiles the stroke took or that are being made here; the work ahead stops with the stroke.
-struct CoveredAhead {
-    std::mutex lock;
-    std::unordered_map<canvas::view::TileKey, canvas::view::CoveredTile, canvas::view::TileKeyHash>
-        made;
-    std::unordered_set<canvas::view::TileKey, canvas::view::TileKeyHash> asked;
-    std::atomic<bool> stop{false};
-};
-
-// Stops the work ahead once the stroke's renderer, the last to hold it, goes.
-struct StopAhead {
-    std::shared_ptr<CoveredAhead> ahead;
-    ~StopAhead() { ahead->stop.store(true); }
-};
-
-// The live tiles' covered pictures of a stroke the picture shows as an affine function of what
-// it changes (covered_document), drawn from the layers reduced to the level the canvas shows
-// (their reductions kept by the tab), with the selection's share of each shown pixel; and in
-// `ahead` the start of the work that makes those of the tiles around the press beforehand.
-std::optional<canvas::view::CoveredRenderer> covered_renderer(Editor& e, const Editor::Tab& tab,
-                                                              const BrushStroke& s,
-                                                              std::function<void()>& ahead) {
-    const canvas::view::TileCanvas* canvas = e.canvas_show().canvas;
-    if (e.tab_views().of(tab.id).viewed_channel || !canvas) return std::nullopt;
-    const raster::Document& doc = s.working;
-    if (doc.mode != raster::ColourMode::rgb && doc.mode != raster::ColourMode::gray)
-        return std::nullopt;
-    std::optional<raster::Document> covered = covered_document(doc, s);
-    if (!covered) return std::nullopt;
-    const std::uint32_t level = std::min(
-        {canvas->shown_mip_level(), raster::top_view_level(doc), raster::deepest_reduced_level});
-    const std::shared_ptr<raster::LevelReductions> kept = tab_reductions(e.canvas_show(), tab.id);
-    std::optional<ShownAtLevel> look = ShownAtLevel::make(
-        *covered, level, canvas_render_options(e.canvas_show().settings, std::nullopt), kept.get());
-    if (!look) return std::nullopt;
-    std::optional<ShownAtLevel> limit;
-    if (s.engine.selection) {
-        raster::ViewRenderOptions bare;
-        bare.background = raster::ViewRenderOptions::Background::none;
-        limit = ShownAtLevel::make(limit_document(doc, *s.engine.selection), level, bare, nullptr);
-        if (!limit) return std::nullopt;
-    }
-    auto covering = std::make_shared<const Covering>(Covering{std::move(*look), std::move(limit)});
-    auto made_ahead = std::make_shared<CoveredAhead>();
-    const raster::BrushSample& at = s.engine.last_dab;
-    ahead = [covering, made_ahead, side = canvas->tile_side,
-             keys = canvas->live_keys_near({at.x, at.y})] {
-        common::spawn_background([covering, made_ahead, side, keys] {
-            common::parallel_for(keys.size(), [&](std::size_t i) {
-                CoveredAhead& a = *made_ahead;
-                if (a.stop.load()) return;
-                {
-                    std::lock_guard g(a.lock);
-                    if (!a.asked.insert(keys[i]).second) return;
-                }
-                canvas::view::CoveredTile tile = covering->render(
-                    {canvas::view::tile_matrix(keys[i], side), keys[i], 0, side, 0});
-                std::lock_guard g(a.lock);
-                a.made.emplace(keys[i], std::move(tile));
-            });
-        });
-    };
-    auto stopper = std::make_shared<StopAhead>(StopAhead{made_ahead});
-    return [covering, made_ahead, stopper](
-               const canvas::view::TileRequest& r) -> std::optional<canvas::view::CoveredTile> {
-        {
-            std::lock_guard g(made_ahead->lock);
-            if (auto it = made_ahead->made.find(r.key); it != made_ahead->made.end()) {
-                canvas::view::CoveredTile tile = std::move(it->second);
-                made_ahead->made.erase(it);
-                return tile;
-            }
-            made_ahead->asked.insert(r.key);
-        }
-        return covering->render(r);
-    };
-}
-
-// A big round dab of normal paint or the eraser, with the canvas there and nothing else shown:
-// the stroke is shown at the canvas's level first, as paint over the picture when it paints the
-// topmost layer whole, as the picture covered by the stroke where the picture is affine in it.
-std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab,
-                                            const BrushStroke& s) {
-    const raster::BrushStroke& b = s.engine;
-    const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
-    const bool erase = std::holds_alternative<raster::BrushErase>(b.mode);
-    if (!strokes_shown_first.load() || !e.canvas_show().canvas || !(paint || erase) ||
-        s.spot_mark || s.quick_mask || b.working_copy ||
-        b.blend_mode != raster::BlendMode::normal || b.roundness < 1 || b.size < shown_first_size ||
-        e.preview_part().document || e.canvas_show().quick_mask_overlay ||
-        hidden_on_path(s.working, s.layer_id))
-        return nullptr;
-    raster::BrushStroke placer = raster::brush_stroke_placer(b);
-    if (paint && !s.into_mask && !b.selection && paints_over_all(s.working, s.layer_id))
-        if (const std::optional<std::array<std::uint8_t, 3>> bgr =
-                paint_on_screen(e, tab, s.working, paint->colour))
-            return std::make_unique<ShownFirst>(std::move(placer), *bgr, &e.canvas_show().canvas);
-    std::function<void()> ahead;
-    std::optional<canvas::view::CoveredRenderer> covered = covered_renderer(e, tab, s, ahead);
-    if (!covered) return nullptr;
-    auto shown = std::make_unique<ShownFirst>(std::move(placer), std::move(*covered),
-                                              &e.canvas_show().canvas);
-    shown->ahead = std::move(ahead);
-    return shown;
 }
 
 }  // namespace
@@ -614,11 +326,12 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     stroke->spot_mark = spot;
     // Made before the first dab, so that the press shows it on the canvas's level as the moves
     // do: its full-size pixels, a big dab's millions, are made behind as well.
-    stroke->shown_first = shown_first_for(e, *tab, *stroke);
+    stroke->shown_first = shown_first_for(e, *tab, *stroke, at);
+    // The tiles around the press, the press's own first: the press takes those the workers
+    // have begun and makes the others beside them, and the workers go on with the tiles the
+    // moves reach next.
+    if (stroke->shown_first) start_covered_ahead(*stroke->shown_first);
     advance_stroke(e, *stroke, {at.x, at.y, pen_pressure(e)});
-    // Once the press is shown: the tiles around it, which the moves reach next.
-    if (stroke->shown_first && stroke->shown_first->shown && stroke->shown_first->ahead)
-        std::exchange(stroke->shown_first->ahead, nullptr)();
     e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
     e.canvas_tools_part().gesture_active = true;
 }
@@ -730,10 +443,6 @@ IntRect covering(const canvas::view::Box& b) {
 
 }  // namespace
 
-void show_strokes_first(bool on) {
-    strokes_shown_first.store(on);
-}
-
 void join_stroke_work(BrushStroke& s) {
     if (!s.shown_first) return;
     ShownFirst& f = *s.shown_first;
@@ -782,6 +491,7 @@ void advance_stroke(Editor& e, BrushStroke& s, const raster::BrushSample& sample
         // the stroke goes the full-size road, and the canvas shows what that made so far.
         if (canvas) canvas->drop_live_tiles();
         f.shown = false;
+        if (f.ahead) f.ahead->stop();
         join_stroke_work(s);
         raster::brush_stroke_raise(s.engine, dabs);
         s.engine.pending_rect = s.engine.stroke_rect;
