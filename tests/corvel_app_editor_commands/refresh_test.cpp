@@ -501,6 +501,19 @@ TEST(CanvasRefresh, AChangeOverThePixelsShownBeforeSettlesAtTheShownLevelTheFull
     EXPECT_FALSE(settles()) << "new pixels";
     ASSERT_TRUE(until_complete());
 
+    // A picture the level cannot show is drawn at full size at once, with nothing to follow.
+    commit([](raster::Document& d) {
+        d.depth = raster::SampleDepth::u16;
+        raster::TiledImage deep =
+            raster::TiledImage::new_layer_image(d.pool, d.mode, raster::SampleDepth::u16);
+        deep.write_buffer(0, 0, raster::FloatBuffer::filled(1024, 768, 4, 0.5f));
+        *d.layers[0].content_image() = std::move(deep);
+    });
+    ASSERT_TRUE(until_complete());
+    commit([](raster::Document& d) { d.layers[0].opacity = 0.6f; });
+    EXPECT_FALSE(settles()) << "16 bits";
+    EXPECT_FALSE(finish_at_full_size(*f.editor, true)) << "16 bits";
+
     settle_changes_at_shown_level(false);
     commit([](raster::Document& d) { d.layers[0].visible = false; });
     EXPECT_FALSE(settles()) << "the baseline";

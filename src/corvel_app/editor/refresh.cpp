@@ -159,6 +159,10 @@ void CanvasSource::settle_at_shown_level() {
     at_shown_level_ = first_look_ != nullptr;
 }
 
+bool CanvasSource::settles_at_shown_level() const {
+    return at_shown_level_ && prepare_first_look();
+}
+
 std::shared_ptr<const CanvasSource> CanvasSource::full_size_behind(std::uint64_t generation) const {
     auto out = std::make_shared<CanvasSource>(document_, options_, cache_, generation);
     out->behind_ = true;

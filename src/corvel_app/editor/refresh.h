@@ -58,7 +58,8 @@ class CanvasSource final : public canvas::view::TileSource {
     // size; finer tiles, or a picture the level cannot show, take the full-size road.
     // full_size_behind gives the picture's full-size tiles to replace them.
     void settle_at_shown_level();
-    bool settles_at_shown_level() const { return at_shown_level_; }
+    // Whether its tiles are drawn at the shown level: settled there, and the picture reduced.
+    bool settles_at_shown_level() const;
     // The same picture, view tiles and options under `generation`, drawn at full size as work
     // nobody waits for: its renders take no turn and their parallel work yields the workers
     // to the window's.
