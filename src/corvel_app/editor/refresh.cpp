@@ -108,8 +108,8 @@ std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     // The full-size tiles behind a picture shown settled at its level are work nobody waits
     // for: they take no turn from the tiles of the next change, and their parallel work gives
     // the workers to the window's first.
-    std::optional<common::PriorityScope> low;
-    if (behind_) low.emplace(common::Priority::background);
+    const common::PriorityScope priority(behind_ ? common::Priority::background
+                                                 : common::current_priority());
     // A tile whose level tiles are made only resamples them: it takes no turn, so a frame that
     // refills it never waits behind the tiles that composite the picture anew.
     const bool cheap = behind_ || ready(request);
