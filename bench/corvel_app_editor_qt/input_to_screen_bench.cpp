@@ -18,9 +18,12 @@
 //
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP, as its own layer
 // (the sheet's default) and on the pixels; the layer's opacity
-// one step of its panel slider (Left) on 24 MP; a 3041 px and a 325 px brush on 8000 x 6000, a
-// zigzag whose every pointer move lays about six dabs, with the eraser too, and the big brush on
-// the middle one of three layers; a click back on the tab of a 13.7 MP photo
+// one step of its panel slider (Left) on 24 MP. A step over the pixels shown before (the
+// opacity, Levels as its own layer) settles at the level the view shows and gets its full-size
+// tiles behind: whole is until those are on screen, and a baseline row of each runs with the
+// first look provisional until the full-size tiles settle it, as before; a 3041 px and a 325 px
+// brush on 8000 x 6000, a zigzag whose every pointer move lays about six dabs, with the eraser too,
+// and the big brush on the middle one of three layers; a click back on the tab of a 13.7 MP photo
 // shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
 // 24 MP, from 4 px and near 100 px, with the time until the view shows the step whole, its first
 // look counting (whole view shown), and until its full-resolution result is on screen (whole),
@@ -47,8 +50,24 @@ using namespace corvel_app::editor;
 // The window the integration script gets on its 1600 x 1000 X screen.
 constexpr QSize script_window{1440, 900};
 
+// Until the full-size tiles behind a picture settled at the level shown are on screen.
+std::function<bool()> full_size_shown(Window& w) {
+    return [&w] {
+        const auto& source = w.editor().canvas_show().last_source;
+        return source && !source->settles_at_shown_level();
+    };
+}
+
+// The rows' road, or with `at_level` false the baseline: the first look stays provisional until
+// the full-size tiles come.
+struct SettledAtLevel {
+    explicit SettledAtLevel(bool at_level) { settle_changes_at_shown_level(at_level); }
+    ~SettledAtLevel() { settle_changes_at_shown_level(true); }
+};
+
 void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false,
-                 QSize size = {1600, 1000}) {
+                 QSize size = {1600, 1000}, bool at_level = true) {
+    const SettledAtLevel road(at_level);
     Window w(photo(6000, 4000, profile), size);
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
@@ -64,21 +83,24 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
     const auto load = load_for(loaded);
     Stats s;
     for (auto _ : state)
-        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, s))
+        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, s, false,
+                       full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
     s.report(state, on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
                                  : loaded ? "Levels step on the pixels, 24 MP, under load"
                                           : "Levels step on the pixels, 24 MP")
                     : size == script_window ? "Levels step, 24 MP with sRGB profile, 1440 x 900"
-                    : profile               ? "Levels step, 24 MP with sRGB profile"
-                    : loaded                ? "Levels step, 24 MP, under load"
-                                            : "Levels step, 24 MP");
+                    : !at_level ? "Levels step, 24 MP, settled by the full-size tiles (baseline)"
+                    : profile   ? "Levels step, 24 MP with sRGB profile"
+                    : loaded    ? "Levels step, 24 MP, under load"
+                                : "Levels step, 24 MP");
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
 void opacity_step(benchmark::State& state, bool profile, bool loaded = false,
-                  QSize size = {1600, 1000}) {
+                  QSize size = {1600, 1000}, bool at_level = true) {
+    const SettledAtLevel road(at_level);
     Window w(photo(6000, 4000, profile), size);
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* slider = find_anywhere("layer-opacity");
@@ -90,13 +112,16 @@ void opacity_step(benchmark::State& state, bool profile, bool loaded = false,
     const auto load = load_for(loaded);
     Stats s;
     for (auto _ : state)
-        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Left); }, s))
+        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Left); }, s, false,
+                       full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
     s.report(state, size == script_window ? "layer opacity step, 24 MP, 1440 x 900"
-                    : profile             ? "layer opacity step, 24 MP with sRGB profile"
-                    : loaded              ? "layer opacity step, 24 MP, under load"
-                                          : "layer opacity step, 24 MP");
+                    : !at_level ? "layer opacity step, 24 MP, settled by the full-size tiles "
+                                  "(baseline)"
+                    : profile   ? "layer opacity step, 24 MP with sRGB profile"
+                    : loaded    ? "layer opacity step, 24 MP, under load"
+                                : "layer opacity step, 24 MP");
 }
 
 // The brush of `size` chosen on the window's picture; the pointer's step for six dabs a move
@@ -276,6 +301,10 @@ void escape_preview(benchmark::State& state, bool profile) {
 }
 
 BENCHMARK_CAPTURE(levels_step, plain, false, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(levels_step, plain_settled_at_full_size, false, false, false, QSize(1600, 1000),
+                  false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 BENCHMARK_CAPTURE(levels_step, srgb_profile, true, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
@@ -292,6 +321,9 @@ BENCHMARK_CAPTURE(levels_step, on_pixels_loaded, false, true, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, plain, false)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step, plain_settled_at_full_size, false, false, QSize(1600, 1000), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, plain_loaded, false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);

@@ -87,9 +87,18 @@ struct Beside {
     unsigned per_core = 1;
     bool own_session = false;  // as a build in another terminal
     bool navigator = false;    // the window shows the navigator, redrawn after every change
+    // Off: the baseline, each step's first look provisional until its full-size tiles settle it.
+    bool settled_at_level = true;
+};
+
+// The road a row takes for as long as it runs.
+struct Road {
+    explicit Road(const Beside& beside) { settle_changes_at_shown_level(beside.settled_at_level); }
+    ~Road() { settle_changes_at_shown_level(true); }
 };
 
 void levels_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
+    const Road road(beside);
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
@@ -101,13 +110,17 @@ void levels_step_under_load(benchmark::State& state, bool profile, Beside beside
     if (!alternate(
             state, w, load, [&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, h))
         return state.SkipWithError("a step was never shown");
-    report_halves(
-        state, h, load,
-        profile ? "Levels step, 24 MP with sRGB profile, alone" : "Levels step, 24 MP, alone");
+    report_halves(state, h, load,
+                  !beside.settled_at_level
+                      ? "Levels step, 24 MP with sRGB profile, settled by the full-size tiles "
+                        "(baseline), alone"
+                  : profile ? "Levels step, 24 MP with sRGB profile, alone"
+                            : "Levels step, 24 MP, alone");
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
 void opacity_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
+    const Road road(beside);
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     if (beside.navigator) {
@@ -132,14 +145,25 @@ void opacity_step_under_load(benchmark::State& state, bool profile, Beside besid
             state, w, load, [&] { QTest::keyClick(target, Qt::Key_Left); }, h))
         return state.SkipWithError("a step was never shown");
     report_halves(state, h, load,
-                  profile ? "layer opacity step, 24 MP with sRGB profile, alone"
-                          : "layer opacity step, 24 MP, alone");
+                  !beside.settled_at_level
+                      ? "layer opacity step, 24 MP with sRGB profile, settled by the full-size "
+                        "tiles (baseline), alone"
+                  : profile ? "layer opacity step, 24 MP with sRGB profile, alone"
+                            : "layer opacity step, 24 MP, alone");
 }
 
 BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step_under_load, srgb_profile, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile_settled_at_full_size, true,
+                  Beside{1, false, false, false})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step_under_load, srgb_profile_settled_at_full_size, true,
+                  Beside{1, false, false, false})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 // Three busy threads a core: the load of 40 to 50 that builds beside gave on this machine, in the

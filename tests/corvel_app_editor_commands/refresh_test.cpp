@@ -381,6 +381,146 @@ TEST(CanvasRefresh, FirstLooksComeForAWholeChangeOverThePixelsShownBefore) {
     f.editor->canvas_show().canvas = &f.canvas;
 }
 
+// A 1024 x 768 photo of noise shown at a quarter on a canvas whose pool runs its jobs when the
+// test says: a change over the pixels shown before (the layer's opacity, a hidden layer) makes
+// a whole frame at once from the picture reduced to the level shown, without a tile composited
+// at full size, and once that frame is shown the full-size tiles follow behind, the very bytes
+// of the view drawn at full size from scratch. A tile finer than the level takes the full-size
+// road, a tab switched back to refills from its kept tiles, new pixels and the baseline switch
+// keep the first look provisional until the full-size tiles come.
+TEST(CanvasRefresh, AChangeOverThePixelsShownBeforeSettlesAtTheShownLevelTheFullSizeBehind) {
+    Fixture f;
+    std::vector<std::function<void()>> posted;
+    f.canvas.use_pool([&](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
+    f.canvas.maker = std::make_shared<canvas::view::BufferImageMaker>();
+    *f.canvas.bounds = canvas::view::CanvasBounds{0, 0, 400, 300};
+    f.canvas.view.view_width = 400;
+    f.canvas.view.view_height = 300;
+    f.canvas.view.transform = {0, 0, 0.25, 0};
+    std::uint64_t ms = 0;
+    auto frame = [&] {
+        ++ms;
+        f.canvas.prepare_frame(
+            1, canvas::view::MonoTime{ms / 1000, std::uint32_t(ms % 1000) * 1000000});
+    };
+    auto until_complete = [&] {
+        for (int i = 0; i < 40; ++i) {
+            frame();
+            if (f.canvas.last_frame_complete()) return true;
+            std::vector<std::function<void()>> jobs = std::move(posted);
+            posted.clear();
+            for (auto& j : jobs) j();
+        }
+        return false;
+    };
+    const std::uint32_t id = f.open(ops_test::noisy_photo(1024, 768)).id;
+    // The tabs move when another opens.
+    auto tab_a = [&]() -> Editor::Tab& { return f.editor->tabs[0]; };
+    f.editor->refresh_canvas(std::nullopt);
+    ASSERT_TRUE(until_complete());
+    auto commit = [&](const std::function<void(raster::Document&)>& change) {
+        Editor::Tab& tab = tab_a();
+        raster::Document d = tab.document().shallow_clone();
+        change(d);
+        tab.push_step("edit", std::move(d), {tab.active_layer, tab.selection},
+                      {tab.active_layer, tab.selection});
+        tab.note_change(std::nullopt, {});
+        f.editor->refresh_canvas(std::nullopt);
+    };
+    const CanvasShowState& show = f.editor->canvas_show();
+    auto settles = [&] { return show.last_source && show.last_source->settles_at_shown_level(); };
+    // Each visible tile of the frame's level, with the full-size view's own bytes of it.
+    auto request = [&](canvas::view::TileKey key) {
+        return canvas::view::TileRequest{canvas::view::tile_matrix(key, 256), key, 0, 256, 0};
+    };
+    auto expect_full_size_bytes = [&](const char* what) {
+        raster::Document doc = tab_a().document().shallow_clone();
+        const CanvasSource fresh(std::move(doc), canvas_render_options(show.settings, std::nullopt),
+                                 std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget),
+                                 1);
+        const std::int32_t level = f.canvas.frame_level();
+        const auto range = f.canvas.visible_tile_range(level);
+        ASSERT_TRUE(range) << what;
+        for (std::int32_t row = range->row0; row <= range->row1; ++row)
+            for (std::int32_t col = range->col0; col <= range->col1; ++col) {
+                const auto r = request({0, level, col, row});
+                EXPECT_EQ(show.last_source->render_tile(r, {})->bytes,
+                          fresh.render_tile(r, {})->bytes)
+                    << what << " tile " << col << ", " << row;
+            }
+    };
+
+    for (const float opacity : {0.5f, 0.3f}) {
+        commit([&](raster::Document& d) { d.layers[0].opacity = opacity; });
+        ASSERT_TRUE(settles()) << opacity;
+        const std::shared_ptr<const CanvasSource> settled = show.last_source;
+        const std::uint64_t composited = show.view_caches.at(id)->tiles_rendered();
+        posted.clear();
+        frame();
+        EXPECT_TRUE(f.canvas.last_frame_complete()) << opacity << ": whole in its first frame";
+        EXPECT_EQ(show.view_caches.at(id)->tiles_rendered(), composited)
+            << opacity << ": nothing composited at full size";
+        const auto shown_level = request({0, f.canvas.frame_level(), 1, 1});
+        EXPECT_TRUE(settled->ready(shown_level));
+        EXPECT_EQ(settled->render_tile(shown_level, {})->bytes,
+                  settled->first_look(shown_level)->bytes)
+            << opacity << ": the first look itself";
+        const auto full_size = request({0, 0, 1, 1});
+        EXPECT_FALSE(settled->ready(full_size)) << opacity << ": a finer tile is not reduced";
+
+        // Shown whole, the full-size tiles replace it.
+        EXPECT_TRUE(finish_at_full_size(*f.editor)) << opacity;
+        EXPECT_FALSE(settles()) << opacity;
+        EXPECT_GT(show.last_source->generation(), settled->generation());
+        EXPECT_FALSE(finish_at_full_size(*f.editor)) << opacity << ": once";
+        ASSERT_TRUE(until_complete()) << opacity;
+        EXPECT_GT(show.view_caches.at(id)->tiles_rendered(), composited);
+        expect_full_size_bytes(opacity == 0.5f ? "opacity 0.5" : "opacity 0.3");
+    }
+
+    // A picture settled at its level but not yet shown whole waits for it, unless told not to.
+    commit([](raster::Document& d) { d.layers[0].opacity = 0.8f; });
+    ASSERT_TRUE(settles());
+    EXPECT_FALSE(finish_at_full_size(*f.editor)) << "not shown yet";
+    EXPECT_TRUE(finish_at_full_size(*f.editor, true));
+    ASSERT_TRUE(until_complete());
+    expect_full_size_bytes("handed before it was shown");
+
+    // Switched away and back: the tab's kept tiles refill it, nothing is reduced.
+    f.open(ops_test::noisy_photo(300, 200, 7));
+    f.editor->activate_document_tab(1);
+    f.editor->refresh_canvas(std::nullopt);
+    ASSERT_TRUE(until_complete());
+    f.editor->activate_document_tab(0);
+    f.editor->refresh_canvas(std::nullopt);
+    EXPECT_FALSE(settles()) << "switched back";
+
+    commit([](raster::Document& d) {
+        d.layers[0].content_image()->write_buffer(0, 0, raster::FloatBuffer::filled(8, 8, 4, 0));
+    });
+    EXPECT_FALSE(settles()) << "new pixels";
+    ASSERT_TRUE(until_complete());
+
+    // A picture the level cannot show is drawn at full size at once, with nothing to follow.
+    commit([](raster::Document& d) {
+        d.depth = raster::SampleDepth::u16;
+        raster::TiledImage deep =
+            raster::TiledImage::new_layer_image(d.pool, d.mode, raster::SampleDepth::u16);
+        deep.write_buffer(0, 0, raster::FloatBuffer::filled(1024, 768, 4, 0.5f));
+        *d.layers[0].content_image() = std::move(deep);
+    });
+    ASSERT_TRUE(until_complete());
+    commit([](raster::Document& d) { d.layers[0].opacity = 0.6f; });
+    EXPECT_FALSE(settles()) << "16 bits";
+    EXPECT_FALSE(finish_at_full_size(*f.editor, true)) << "16 bits";
+
+    settle_changes_at_shown_level(false);
+    commit([](raster::Document& d) { d.layers[0].visible = false; });
+    EXPECT_FALSE(settles()) << "the baseline";
+    EXPECT_TRUE(show.last_source->prepare_first_look()) << "its first looks stay";
+    settle_changes_at_shown_level(true);
+}
+
 // A closed tab's view tiles and reductions go at the next refresh; the open tab's stay.
 TEST(CanvasRefresh, AClosedTabsViewTilesAndReductionsGoWithIt) {
     Fixture f;

@@ -17,6 +17,7 @@ TEST(CanvasTasks, HistogramsFollowTheShownTabNotOnlyItsCounter) {
     tasks::refresh_histogram(*r.editor, state, ex);
     tasks::refresh_histogram(*r.editor, state, ex);  // one job at a time
     EXPECT_EQ(ex.back.size(), 1u);
+    EXPECT_TRUE(ex.posted_low.back()) << "behind the window's own work";
     ex.drain();
     ASSERT_TRUE(state->histograms);
     EXPECT_EQ(state->key, (tasks::HistogramKey{first, r.tab().edit_count}));

@@ -8,6 +8,9 @@
 # presses raise "Darkest input": the presses are answered on screen (lines in the record), the
 # picture darkens, and the figures are printed. Then a click on the layer's opacity slider and
 # five Left presses: each answered on screen, the whole band of the picture changed with them.
+# Both the Levels steps (its own layer) and the opacity steps change the picture over the pixels
+# shown before: each settles in the very frame that first shows it (the record's two figures
+# alike), the full-size tiles coming behind.
 # Screenshots in test-artifacts/input-to-screen-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -97,6 +100,15 @@ read -r r1 g1 b1 <<<"$after"
 # Key presses (type 6): the first change and the settled frame, in milliseconds.
 tail -n +$((start + 1)) "$record" | awk '$1 == 6 { printf "  key press: first change %.1f ms, settled %.1f ms\n", $2, $3 }'
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+# settled_at_first FROM WHAT: every press or click in the record after line FROM settled in the
+# frame that first showed it (a change over the pixels shown before is drawn whole at the level
+# the view shows, its full-size tiles following behind); else fails naming WHAT.
+settled_at_first() {
+  local late
+  late=$(tail -n +$(($1 + 1)) "$record" | awk '($1 == 2 || $1 == 6) && $3 != $2' | wc -l)
+  [ "$late" -eq 0 ] || fail "$late $2 not settled in the frame that first showed them"
+}
+settled_at_first "$start" "Levels steps (as its own layer) were"
 key Escape
 sleep 2
 
@@ -127,4 +139,5 @@ echo "  pixels of the band that changed: $changed of $((600 * 300))"
 tail -n +$((start + 1)) "$record" |
   awk '$1 == 2 || $1 == 6 { printf "  %s: first change %.1f ms, settled %.1f ms\n", ($1 == 2 ? "click" : "key press"), $2, $3 }'
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+settled_at_first "$start" "opacity steps were"
 echo "PASS"

@@ -19,10 +19,13 @@ QtTileImage::QtTileImage(std::vector<std::uint8_t> bytes, std::uint32_t width, s
 
 bool all_opaque(const QImage& image) {
     if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull()) return false;
-    for (int y = 0; y < image.height(); ++y) {
+    // The sizes are read once: QImage's accessors are calls into the library, and asked for
+    // each pixel they cost more than the scan itself on every tile a render makes.
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
         std::uint32_t all = 0xffffffffu;
-        for (int x = 0; x < image.width(); ++x) all &= row[x];
+        for (int x = 0; x < width; ++x) all &= row[x];
         if ((all >> 24) != 0xffu) return false;
     }
     return true;

@@ -3,6 +3,8 @@
 #include "common/pool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -89,6 +91,8 @@ CanvasSource::CanvasSource(std::shared_ptr<const raster::Document> document,
 
 namespace {
 
+std::atomic<bool> settled_at_shown_level{true};
+
 // After a change of the whole picture every tile needs its share of the picture composited
 // again at full size. Rendered all at once, the tiles finish together, late; two at a time,
 // each spreading its level tiles over the whole worker arena, the tile nearest the middle of
@@ -100,9 +104,15 @@ std::counting_semaphore<2> render_turns(2);
 std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     const canvas::view::TileRequest& request, const std::function<bool()>& cancelled) const {
     if (cancelled && cancelled()) return std::nullopt;
+    if (drawn_at_shown_level(request)) return first_look(request);
+    // The full-size tiles behind a picture shown settled at its level are work nobody waits
+    // for: they take no turn from the tiles of the next change, and their parallel work gives
+    // the workers to the window's first.
+    const common::PriorityScope priority(behind_ ? common::Priority::background
+                                                 : common::current_priority());
     // A tile whose level tiles are made only resamples them: it takes no turn, so a frame that
     // refills it never waits behind the tiles that composite the picture anew.
-    const bool cheap = ready(request);
+    const bool cheap = behind_ || ready(request);
     if (!cheap) render_turns.acquire();
     struct Turn {
         bool held;
@@ -122,6 +132,7 @@ std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
 }
 
 bool CanvasSource::ready(const canvas::view::TileRequest& request) const {
+    if (drawn_at_shown_level(request)) return true;
     const canvas::view::Affine& m = request.transform;
     return raster::view_tiles_made(*cache_, *document_, {m.a, m.b, m.c, m.d, m.e, m.f},
                                    request.tile_side, request.tile_side);
@@ -142,6 +153,29 @@ void CanvasSource::give_first_looks(std::uint32_t level,
     first_look_ = std::make_shared<FirstLook>();
     first_look_->level = level;
     first_look_->kept = std::move(kept);
+}
+
+void CanvasSource::settle_at_shown_level() {
+    at_shown_level_ = first_look_ != nullptr;
+}
+
+bool CanvasSource::settles_at_shown_level() const {
+    return at_shown_level_ && prepare_first_look();
+}
+
+std::shared_ptr<const CanvasSource> CanvasSource::full_size_behind(std::uint64_t generation) const {
+    auto out = std::make_shared<CanvasSource>(document_, options_, cache_, generation);
+    out->behind_ = true;
+    return out;
+}
+
+bool CanvasSource::drawn_at_shown_level(const canvas::view::TileRequest& request) const {
+    if (!at_shown_level_) return false;
+    // A tile finer than the level would magnify its picture.
+    const canvas::view::Affine& m = request.transform;
+    const double scale = raster::ViewTransform{m.a, m.b, m.c, m.d, m.e, m.f}.scale();
+    if (!(scale * double(std::uint64_t(1) << first_look_->level) <= 1.0 + 1e-9)) return false;
+    return prepare_first_look();
 }
 
 bool CanvasSource::prepare_first_look() const {
@@ -224,17 +258,29 @@ void drop_first_look(Editor& editor) {
     editor.canvas_show().sheet_look.reset();
 }
 
-bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before) {
-    if (c.content_generation == before || !c.pending.empty()) return false;
+namespace {
+
+// Every tile of the view at the frame's level holds the canvas's current picture; with
+// `settled`, not a first look either.
+bool view_tiles_current(const canvas::view::TileCanvas& c, bool settled) {
     const std::int32_t level = c.frame_level();
     const auto range = c.visible_tile_range(level);
     if (!range) return true;
     for (std::int32_t row = range->row0; row <= range->row1; ++row)
         for (std::int32_t col = range->col0; col <= range->col1; ++col) {
             const auto it = c.cache.find({c.view.transform.rotation, level, col, row});
-            if (it == c.cache.end() || it->second.generation != c.content_generation) return false;
+            if (it == c.cache.end() || it->second.generation != c.content_generation ||
+                (settled && it->second.provisional))
+                return false;
         }
     return true;
+}
+
+}  // namespace
+
+bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before) {
+    if (c.content_generation == before || !c.pending.empty()) return false;
+    return view_tiles_current(c, false);
 }
 
 IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin) {
@@ -344,6 +390,7 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     std::shared_ptr<raster::ViewCache>& cache =
         preview ? show.preview_caches[tab.id] : show.view_caches[tab.id];
     const bool fresh_cache = !cache;
+    bool tiles_kept = false;
     if (!cache)
         cache = std::make_shared<raster::ViewCache>(preview ? raster::ViewCache::preview_budget
                                                             : raster::ViewCache::tab_budget);
@@ -365,6 +412,7 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
         const auto drawn_from = show.view_tiles_basis.find(tab.id);
         const bool known = !fresh_cache && drawn_from != show.view_tiles_basis.end();
         const bool unchanged = known && basis && drawn_from->second == *basis;
+        tiles_kept = unchanged;
         // While a preview was shown the tab's tiles heard of no change: a changed rectangle
         // holds for them only when the tab moved on by that one change since they were drawn.
         bool rect_holds = true;
@@ -386,6 +434,11 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     auto made = std::make_shared<CanvasSource>(
         std::move(document), canvas_render_options(show.settings, viewed_channel), cache, g);
     if (look_level) made->give_first_looks(look_level, tab_reductions(show, tab.id));
+    // The change of a step or a preview over the pixels shown before settles at the level shown,
+    // the full-size tiles behind it (finish_at_full_size); a working copy's does not, nor a
+    // picture whose tiles are kept (a tab switched back to refills from them).
+    if (look_level && what != Shown::working && !tiles_kept && settled_at_shown_level.load())
+        made->settle_at_shown_level();
     std::shared_ptr<const CanvasSource> source = std::move(made);
     std::shared_ptr<const CanvasSource> before = std::move(show.last_source);
     show.last_source = source;
@@ -441,6 +494,50 @@ void show_working_document(Editor& editor, const raster::Document& doc,
                          changed);
 }
 
+namespace {
+
+// How long a picture settled at its level waits for the canvas to show it whole before its
+// full-size tiles are asked for anyway.
+constexpr std::chrono::milliseconds longest_settled_wait{300};
+
+// Calls finish_at_full_size every few milliseconds while `shown` is the canvas's picture.
+void finish_when_shown(std::weak_ptr<Editor> weak, std::weak_ptr<const CanvasSource> shown,
+                       std::chrono::steady_clock::time_point since) {
+    const std::shared_ptr<Editor> e = weak.lock();
+    const std::shared_ptr<const CanvasSource> source = shown.lock();
+    if (!e || !source || e->canvas_show().last_source != source) return;
+    const bool late = std::chrono::steady_clock::now() - since >= longest_settled_wait;
+    ExecutorPort* exec = e->services().executor;
+    if (finish_at_full_size(*e, late || !exec) || !exec) return;
+    exec->foreground_after(std::chrono::milliseconds(3),
+                           [weak = std::move(weak), shown = std::move(shown), since] {
+                               finish_when_shown(weak, shown, since);
+                           });
+}
+
+}  // namespace
+
+void settle_changes_at_shown_level(bool on) {
+    settled_at_shown_level.store(on);
+}
+
+bool finish_at_full_size(Editor& editor, bool even_unfinished) {
+    CanvasShowState& show = editor.canvas_show();
+    const std::shared_ptr<const CanvasSource> shown = show.last_source;
+    if (!shown || !shown->settles_at_shown_level() || !show.canvas) return false;
+    canvas::view::TileCanvas& c = *show.canvas;
+    // Shown whole: the ring and the coarser level it asks for meanwhile are not waited for.
+    const bool whole = c.content_generation == shown->generation() && view_tiles_current(c, true);
+    if (!whole && !even_unfinished) return false;
+    const std::uint64_t g = ++show.render_generation;
+    std::shared_ptr<const CanvasSource> full = shown->full_size_behind(g);
+    const raster::Document& doc = full->document();
+    show.last_source = full;
+    c.set_source({0, 0, double(doc.width), double(doc.height)}, std::move(full), g, std::nullopt);
+    editor.changes().announce(ChangeKind::picture, std::nullopt);
+    return true;
+}
+
 void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     CanvasShowState& show = *canvas_show_;
     update_quick_mask_overlay(*this);
@@ -468,6 +565,8 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
                                                  : Shown::own_step;
     set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel,
                       std::make_shared<const raster::Document>(doc.shallow_clone()), changed, what);
+    if (show.last_source && show.last_source->settles_at_shown_level() && services_.executor)
+        finish_when_shown(weak_from_this(), show.last_source, std::chrono::steady_clock::now());
 }
 
 void Editor::refresh_canvas(std::optional<IntRect> changed) {

@@ -52,6 +52,18 @@ class CanvasSource final : public canvas::view::TileSource {
     bool ready(const canvas::view::TileRequest& request) const override;
     // First looks drawn from the document reduced to `level` (reductions kept in `kept`).
     void give_first_looks(std::uint32_t level, std::shared_ptr<raster::LevelReductions> kept);
+    // With first looks given: every tile at their level or coarser is the first look itself,
+    // drawn on the spot and never provisional, so the frame that shows a change over the pixels
+    // shown before (an opacity, a blend, a hidden layer) is complete without any work at full
+    // size; finer tiles, or a picture the level cannot show, take the full-size road.
+    // full_size_behind gives the picture's full-size tiles to replace them.
+    void settle_at_shown_level();
+    // Whether its tiles are drawn at the shown level: settled there, and the picture reduced.
+    bool settles_at_shown_level() const;
+    // The same picture, view tiles and options under `generation`, drawn at full size as work
+    // nobody waits for: its renders take no turn and their parallel work yields the workers
+    // to the window's.
+    std::shared_ptr<const CanvasSource> full_size_behind(std::uint64_t generation) const;
     bool prepare_first_look() const override;
     std::optional<canvas::view::TileBuffer> first_look(
         const canvas::view::TileRequest& request) const override;
@@ -65,6 +77,10 @@ class CanvasSource final : public canvas::view::TileSource {
     std::uint64_t generation_;
     struct FirstLook;
     std::shared_ptr<FirstLook> first_look_;
+    bool at_shown_level_ = false;
+    bool behind_ = false;
+    // Whether `request` is drawn from the first look's picture (settle_at_shown_level).
+    bool drawn_at_shown_level(const canvas::view::TileRequest& request) const;
 };
 
 // A sheet's first look on the canvas: the sheet's change worked on the picture reduced to the
@@ -158,6 +174,16 @@ void drop_first_look(Editor& editor);
 // Whether the canvas shows a picture newer than generation `before` whole: every tile of the
 // view current and nothing pending.
 bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before);
+
+// A picture the canvas shows at its level (CanvasSource::settle_at_shown_level) gets its
+// full-size tiles once the canvas shows it whole, or at once with `even_unfinished`; true when
+// they were handed over. The refresh that showed it calls this itself every few milliseconds
+// until it holds or a newer picture came.
+bool finish_at_full_size(Editor& editor, bool even_unfinished = false);
+// Whether changes over the pixels shown before settle at the level shown from now on (the
+// default); off, their first looks stay provisional until the full-size tiles come, as the
+// benchmarks' baseline does.
+void settle_changes_at_shown_level(bool on);
 
 // Shows a working document on the canvas over `changed` without touching the history.
 void show_working_document(Editor& editor, const raster::Document& document,

@@ -42,7 +42,9 @@ void refresh_histogram(const ShownTabReading& editor, const std::shared_ptr<Hist
     state->running = true;
     auto doc = std::make_shared<raster::Document>(editor.shown_tab()->document().shallow_clone());
     std::weak_ptr<HistogramState> target = state;
-    executor.background([doc, key, target, &executor, stored]() mutable {
+    // The whole picture composited again: it yields the processors to the canvas's tiles and
+    // the window's next input, as work behind them.
+    executor.background_low([doc, key, target, &executor, stored]() mutable {
         auto h = std::make_shared<const raster::Histograms>(ops::compute_histogram(*doc));
         doc.reset();
         executor.foreground([h, key, target, stored] {
