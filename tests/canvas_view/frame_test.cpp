@@ -236,6 +236,31 @@ TEST(TileCache, SetSourceKeepsTilesThatMissTheChangeEdgeTouchingOnesToo) {
     for (const auto& [key, tile] : c.cache) EXPECT_LT(tile.generation, 3u) << "all go stale";
 }
 
+// A request the new picture makes stale is cancelled at once, so that its render stops before
+// the next frame; one whose tile misses the change keeps going under the new generation.
+TEST(TileCache, SetSourceCancelsTheRequestsItMakesStaleAtOnce) {
+    TileCanvas c;
+    c.source = std::make_shared<FakeSource>();
+    FakePool pool;
+    pool.attach(c, 4);
+    const TileKey inside{0, 0, 0, 0}, far{0, 0, 5, 5};
+    c.issue_requests({inside, far});
+    ASSERT_EQ(c.pending.size(), 2u);
+    const auto inside_flag = c.pending[inside].cancel, far_flag = c.pending[far].cancel;
+    c.set_source({0, 0, 4000, 3000}, c.source, 2, Box{100, 10, 200, 20});
+    EXPECT_TRUE(inside_flag->load());
+    EXPECT_FALSE(c.pending.count(inside));
+    EXPECT_FALSE(far_flag->load());
+    ASSERT_TRUE(c.pending.count(far));
+    EXPECT_EQ(c.pending[far].generation, 2u);
+    c.set_source({0, 0, 4000, 3000}, c.source, 3, std::nullopt);
+    EXPECT_TRUE(far_flag->load());
+    EXPECT_TRUE(c.pending.empty());
+    pool.run_all();
+    c.take_results();
+    EXPECT_TRUE(c.cache.empty()) << "a cancelled job renders nothing";
+}
+
 TEST(TileCache, PendingLimitStopsIssuingAtTheFirstKeyThatNeedsARequest) {
     TileCanvas c;
     c.source = std::make_shared<FakeSource>();

@@ -42,13 +42,25 @@ void TileCanvas::set_source(const Box& picture_rect, std::shared_ptr<const TileS
     source = std::move(new_source);
     const std::uint64_t old = content_generation;
     content_generation = generation;
-    if (!changed) return;
-    for (auto& [key, tile] : cache)
-        if (tile.generation == old && tile_misses_rect(key, tile_side, *changed))
-            tile.generation = generation;
-    for (auto& [key, req] : pending)
-        if (req.generation == old && tile_misses_rect(key, tile_side, *changed))
-            req.generation = generation;
+    if (changed) {
+        for (auto& [key, tile] : cache)
+            if (tile.generation == old && tile_misses_rect(key, tile_side, *changed))
+                tile.generation = generation;
+        for (auto& [key, req] : pending)
+            if (req.generation == old && tile_misses_rect(key, tile_side, *changed))
+                req.generation = generation;
+    }
+    // The requests the new picture made stale are cancelled now rather than by the next frame:
+    // their renders stop while the window is still busy with the change, so the render threads
+    // are free by the time that frame refills the view.
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->second.generation == content_generation) {
+            ++it;
+            continue;
+        }
+        it->second.cancel->store(true, std::memory_order_relaxed);
+        it = pending.erase(it);
+    }
 }
 
 SharedTileImage TileCanvas::lookup_tile(const TileKey& key) {

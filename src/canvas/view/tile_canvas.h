@@ -176,7 +176,7 @@ class TileCanvas {
 
     // A new picture (and its generation). Tiles that were current and miss `changed` stay
     // current; all others go stale and are drawn until their replacement arrives. None: the
-    // whole picture changed.
+    // whole picture changed. Requests that go stale are cancelled at once.
     void set_source(const Box& picture_rect, std::shared_ptr<const TileSource> new_source,
                     std::uint64_t generation, std::optional<Box> changed);
     SharedTileImage lookup_tile(const TileKey& key);
