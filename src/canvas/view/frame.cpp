@@ -141,7 +141,8 @@ std::pair<std::uint32_t, std::uint32_t> TileCanvas::shown_size(const TileKey& ke
     return {std::uint32_t(std::lround(w)), std::uint32_t(std::lround(h))};
 }
 
-bool TileCanvas::hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis) const {
+bool TileCanvas::hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis,
+                                 bool current_only) const {
     const ViewTransform& t = view.transform;
     const double side = t.zoom / std::ldexp(1.0, level) * tile_side;
     const double x0 = std::max(r.left, 0.0), x1 = std::min(r.right, view.view_width);
@@ -159,9 +160,56 @@ bool TileCanvas::hidden_by_level(const Box& r, std::int32_t level, const TileRan
     for (std::int32_t row = std::int32_t(r0); row < std::int32_t(r1); ++row)
         for (std::int32_t col = std::int32_t(c0); col < std::int32_t(c1); ++col) {
             auto it = cache.find({t.rotation, level, col, row});
-            if (it == cache.end() || !it->second.image) return false;
+            if (it == cache.end() || !it->second.image ||
+                (current_only && it->second.generation != content_generation))
+                return false;
         }
     return true;
+}
+
+void TileCanvas::add_fallbacks(std::int32_t level, CanvasFrame& frame) const {
+    const double theta = view.transform.rotation;
+    const double w = view.view_width, h = view.view_height;
+    struct Fallback {
+        bool current;
+        TileKey key;
+        SharedTileImage image;
+    };
+    std::vector<Fallback> fb;
+    for (const auto& [key, tile] : cache) {
+        const std::int64_t dl = std::abs(std::int64_t(key.level) - level);
+        if (!same_rotation(key.rotation, theta) || dl < 1 || dl > 6) continue;
+        fb.push_back({tile.generation == content_generation, key, tile.image});
+    }
+    std::sort(fb.begin(), fb.end(), [](const Fallback& a, const Fallback& b) {
+        if (a.current != b.current) return !a.current;
+        if (a.key.level != b.key.level) return a.key.level < b.key.level;
+        if (a.key.col != b.key.col) return a.key.col < b.key.col;
+        return a.key.row < b.key.row;
+    });
+    const std::optional<TileRange> vis = visible_tile_range(level);
+    // The finer levels of stand-ins between one of a coarser level and the frame's own, which
+    // are drawn over it: where they cover it whole, it would never be seen, and a screenful of
+    // each level's stand-ins drawn enlarged, one over the other, cost several frames a paint.
+    std::vector<std::optional<TileRange>> finer(6);
+    for (std::int32_t m = 1; m <= 6; ++m)
+        if (level - m >= -20) finer[std::size_t(m - 1)] = visible_tile_range(level - m);
+    const auto under_finer = [&](const Box& r, const Fallback& f) {
+        for (std::int32_t m = f.key.level + 1; m < level; ++m) {
+            const std::optional<TileRange>& range = finer[std::size_t(level - m - 1)];
+            // Drawn after it: a current stand-in goes over stale ones of every level.
+            if (range && hidden_by_level(r, m, *range, f.current)) return true;
+        }
+        return false;
+    };
+    for (Fallback& f : fb) {
+        const Box r = tile_rect(f.key.level, f.key.col, f.key.row);
+        if (!(r.left < w && r.right > 0 && r.top < h && r.bottom > 0) ||
+            (vis && hidden_by_level(r, level, *vis)) || under_finer(r, f))
+            continue;
+        if (f.current) frame.newest_generation = content_generation;
+        frame.draws.push_back({r, std::move(f.image)});
+    }
 }
 
 std::int32_t TileCanvas::frame_level() const {
@@ -328,7 +376,6 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
 
     const std::int32_t level = frame_level();
     const double theta = view.transform.rotation;
-    const double w = view.view_width, h = view.view_height;
     std::size_t visible_count = 0;
     std::vector<TileKey> order = tile_order(level, visible_count);
 
@@ -370,34 +417,7 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
         auto it = cache.find(order[i]);
         covered = it != cache.end() && it->second.image;
     }
-    if (!complete && !covered && !cache.empty()) {
-        struct Fallback {
-            bool current;
-            TileKey key;
-            SharedTileImage image;
-        };
-        std::vector<Fallback> fb;
-        for (const auto& [key, tile] : cache) {
-            const std::int64_t dl = std::abs(std::int64_t(key.level) - level);
-            if (!same_rotation(key.rotation, theta) || dl < 1 || dl > 6) continue;
-            fb.push_back({tile.generation == content_generation, key, tile.image});
-        }
-        std::sort(fb.begin(), fb.end(), [](const Fallback& a, const Fallback& b) {
-            if (a.current != b.current) return !a.current;
-            if (a.key.level != b.key.level) return a.key.level < b.key.level;
-            if (a.key.col != b.key.col) return a.key.col < b.key.col;
-            return a.key.row < b.key.row;
-        });
-        const std::optional<TileRange> vis = visible_tile_range(level);
-        for (Fallback& f : fb) {
-            const Box r = tile_rect(f.key.level, f.key.col, f.key.row);
-            if (r.left < w && r.right > 0 && r.top < h && r.bottom > 0 &&
-                !(vis && hidden_by_level(r, level, *vis))) {
-                if (f.current) frame.newest_generation = content_generation;
-                draws.push_back({r, std::move(f.image)});
-            }
-        }
-    }
+    if (!complete && !covered && !cache.empty()) add_fallbacks(level, frame);
     // Live tiles: sealed ones give way to the cache; dirty ones get a fresh image.
     for (auto it = live.begin(); it != live.end();) {
         const LiveTile& lt = it->second;

@@ -251,7 +251,13 @@ class TileCanvas {
     std::pair<std::uint32_t, std::uint32_t> shown_size(const TileKey& key) const;
     // Whether the part of the view rectangle `r` inside the view lies wholly on tiles of `vis`
     // at `level` that have a picture: a tile of another level drawn there would never be seen.
-    bool hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis) const;
+    // With `current_only`, only tiles of the current generation count.
+    bool hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis,
+                         bool current_only = false) const;
+    // The tiles of other levels a frame at `level` that is not complete draws under its own:
+    // stale ones first, then current ones, coarser before finer; none that the frame's own
+    // tiles or finer ones drawn after it cover whole.
+    void add_fallbacks(std::int32_t level, CanvasFrame& frame) const;
     // Whether the tile's picture stands for the current generation as the source will give it.
     bool is_current(const CachedTile& tile) const;
 
