@@ -278,10 +278,7 @@ void escape_preview(benchmark::State& state, bool profile) {
 // picture anew; Escape comes as soon as the step's first change is on screen, and the tab's own
 // tiles refill while the render threads are busy with the dismissed preview's.
 void escape_preview_mid_render(benchmark::State& state) {
-    raster::Document d = bench_support::noisy_document(4536, 3024, 3, 7, "Layer");
-    d.layers[1].opacity = 0.8f;
-    d.layers[2].opacity = 0.5f;
-    Window w(std::move(d));
+    Window w(three_layers(4536, 3024));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     Stats s;
     int busy = 0;

@@ -203,10 +203,7 @@ void turned_view(benchmark::State& state, bool profile) {
 // the longest and the middle one: what a hand on the wheel waits for while the view fills in.
 void zoom_fill_in(benchmark::State& state) {
     // Three layers, so that a tile of a level not shown before composites its picture anew.
-    raster::Document d = bench_support::noisy_document(6000, 4000, 3, 7, "Layer");
-    d.layers[1].opacity = 0.8f;
-    d.layers[2].opacity = 0.5f;
-    Window w(std::move(d));
+    Window w(three_layers(6000, 4000));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     qt::CanvasArea* a = w.area();
     const QPointF at(a->width() / 2.0, a->height() / 2.0);
