@@ -375,4 +375,49 @@ BENCHMARK(BM_ViewDraw)
     ->UseRealTime()
     ->Iterations(3);
 
+// A screenful of a coarser level standing in while the view fills in, each tile drawn at
+// `range(0)` logical pixels (larger than its 256): one paint through ScaledTiles beside the
+// smooth scaled draw of the same tiles, which it replaced, in the same run.
+void BM_StandInDraw(benchmark::State& state) {
+    const std::vector<TileDraw> draws = view_tiles(double(state.range(0)), true);
+    QImage window(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    const QColor backdrop(228, 228, 232);
+    canvas::qt::ScaledTiles tiles;
+    const auto one_by_one = [](std::size_t n, const std::function<void(std::size_t)>& job) {
+        for (std::size_t i = 0; i < n; ++i) job(i);
+    };
+    const auto timed = [&](bool smooth_road) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 20; ++i) {
+            QPainter p(&window);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            if (smooth_road) {
+                p.fillRect(window.rect(), backdrop);
+                for (const TileDraw& d : draws)
+                    p.drawImage(QRectF(d.rect.left, d.rect.top, d.rect.right - d.rect.left,
+                                       d.rect.bottom - d.rect.top),
+                                *canvas::qt::qimage_of(*d.image));
+            } else {
+                tiles.draw(p, draws, QRectF(window.rect()), one_by_one, &backdrop);
+            }
+        }
+        benchmark::DoNotOptimize(window.constBits());
+        return seconds_since(t0) / 20;
+    };
+    double total = 0;
+    for (auto _ : state) total += timed(false);
+    const double per = total / double(state.iterations());
+    const double smooth = timed(true);
+    state.counters["draw ms"] = per * 1e3;
+    state.counters["smooth draw ms"] = smooth * 1e3;
+    state.counters["ratio"] = per / smooth;
+    state.counters["tiles"] = double(draws.size());
+}
+BENCHMARK(BM_StandInDraw)
+    ->Arg(400)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 }  // namespace

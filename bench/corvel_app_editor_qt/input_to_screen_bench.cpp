@@ -24,7 +24,8 @@
 // first look provisional until the full-size tiles settle it, as before; a 3041 px and a 325 px
 // brush on 8000 x 6000, a zigzag whose every pointer move lays about six dabs, with the eraser too,
 // and the big brush on the middle one of three layers; a click back on the tab of a 13.7 MP photo
-// shown before; Escape out of a Levels preview on 13.7 MP; the Blur sheet's radius one step on
+// shown before; Escape out of a Levels preview on 13.7 MP, settled and while the preview's tiles
+// of a three-layer picture still render; the Blur sheet's radius one step on
 // 24 MP, from 4 px and near 100 px, with the time until the view shows the step whole, its first
 // look counting (whole view shown), and until its full-resolution result is on screen (whole),
 // and the same for the first step right after the sheet opens; a transform angle typed into the
@@ -300,6 +301,39 @@ void escape_preview(benchmark::State& state, bool profile) {
                             : "Escape out of a Levels preview, 13.7 MP");
 }
 
+// Escape while the preview's own tiles still render: three photo-like layers of 13.7 MP (at
+// 80 % and half opacity over the photo), so that each of the preview's tiles composites its
+// picture anew; Escape comes as soon as the step's first change is on screen, and the tab's own
+// tiles refill while the render threads are busy with the dismissed preview's.
+void escape_preview_mid_render(benchmark::State& state) {
+    Window w(three_layers(4536, 3024));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    Stats s;
+    int busy = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QWidget* track = open_levels(w);
+        if (!track) return state.SkipWithError("Levels did not open");
+        w.probe()->clear();
+        QTest::keyClick(track, Qt::Key_Right, Qt::ShiftModifier);
+        const Clock::time_point t = Clock::now();
+        while (w.probe()->samples().empty() && ms_since(t) < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        busy += !w.area()->canvas().pending.empty();
+        state.ResumeTiming();
+        if (!w.measure([&] { QTest::keyClick(track, Qt::Key_Escape); }, s))
+            return state.SkipWithError("leaving the preview was never shown");
+    }
+    state.counters["renders_in_flight"] = busy;
+    report_load(state, nullptr);
+    char road[128];
+    std::snprintf(road, sizeof road,
+                  "Escape out of a Levels preview while its tiles render, 13.7 MP of three layers "
+                  "(%d of %zu with renders in flight)",
+                  busy, s.first.size());
+    s.report(state, road);
+}
+
 BENCHMARK_CAPTURE(levels_step, plain, false, false)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(levels_step, plain_settled_at_full_size, false, false, false, QSize(1600, 1000),
                   false)
@@ -382,5 +416,6 @@ BENCHMARK_CAPTURE(tab_switch, plain, false)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK_CAPTURE(tab_switch, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK_CAPTURE(escape_preview, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(escape_preview, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(escape_preview_mid_render)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -2,8 +2,11 @@
 // says, for the roads of the sheets and the view: the Blur sheet's radius one step on 24 MP, from
 // 4 px and near 100 px and right after the sheet opens; a transform angle typed into the options
 // bar (Enter) on 6.6 MP, and Apply while its full-resolution warp is still to come; the view
-// turned by 22.5 degrees and straightened again on 13.7 MP.
+// turned by 22.5 degrees and straightened again on 13.7 MP; a ctrl+wheel zoom on 24 MP while
+// the view fills in.
 #include <benchmark/benchmark.h>
+
+#include <QWheelEvent>
 
 #include "input_to_screen_window.h"
 
@@ -192,6 +195,49 @@ void turned_view(benchmark::State& state, bool profile) {
     s.report(state, profile ? "turned view, 13.7 MP with sRGB profile" : "turned view, 13.7 MP");
 }
 
+// Zooming in with ctrl and the wheel on 24 MP of three layers (photo-like, the upper two at 80 %
+// and half opacity), from fit, half as large again with each turn of six notches, each to a
+// level of tiles not shown before: the zoom is at once, and while the view fills in, the tiles
+// of the level shown before stand in, drawn larger. First and settled from the canvas's record;
+// beside them the turns of the event loop that painted the canvas while it was not complete,
+// the longest and the middle one: what a hand on the wheel waits for while the view fills in.
+void zoom_fill_in(benchmark::State& state) {
+    // Three layers, so that a tile of a level not shown before composites its picture anew.
+    Window w(three_layers(6000, 4000));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    qt::CanvasArea* a = w.area();
+    const QPointF at(a->width() / 2.0, a->height() / 2.0);
+    Stats s;
+    std::vector<double> filling;
+    for (auto _ : state) {
+        w.probe()->clear();
+        std::uint64_t seen = a->paint_count();
+        QWheelEvent turn(at, a->mapToGlobal(at), QPoint(), QPoint(0, 720), Qt::NoButton,
+                         Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(a, &turn);
+        const Clock::time_point t0 = Clock::now();
+        while (ms_since(t0) < 30'000) {
+            const Clock::time_point loop = Clock::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (a->paint_count() != seen && !a->canvas().last_frame_complete())
+                filling.push_back(ms_since(loop));
+            seen = a->paint_count();
+            const auto& got = w.probe()->samples();
+            if (!got.empty() && got.front().settled_ms >= 0) break;
+        }
+        const auto& got = w.probe()->samples();
+        if (got.empty() || got.front().settled_ms < 0)
+            return state.SkipWithError("the zoomed view was never whole");
+        s.first.push_back(got.front().first_ms);
+        s.settled.push_back(got.front().settled_ms);
+        w.settle();
+        s.bare.push_back(w.bare());
+    }
+    report_load(state, nullptr);
+    report_extra(state, "filling", filling, "turns that painted the canvas while it filled in");
+    s.report(state, "ctrl+wheel zoom in from fit, 24 MP of three layers");
+}
+
 // The Blur sheet's radius one step (Right, or near the top of its range Left and Right in turn)
 // on 24 MP from `radius`: the first look at the shown level comes first, the full result of
 // the blur behind it (whole: the sheet's preview done and the canvas complete).
@@ -268,5 +314,6 @@ BENCHMARK_CAPTURE(typed_angle, srgb_profile, true)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(typed_angle_apply, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(turned_view, plain, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(turned_view, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(zoom_fill_in)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -89,6 +89,15 @@ inline raster::Document photo(std::uint32_t w, std::uint32_t h, bool profile) {
     return d;
 }
 
+// Three photo-like layers, the upper two at 80 % and half opacity: every tile of it composites
+// its picture anew, where a lone photo's tiles are its own bytes.
+inline raster::Document three_layers(std::uint32_t w, std::uint32_t h) {
+    raster::Document d = bench_support::noisy_document(w, h, 3, 7, "Layer");
+    d.layers[1].opacity = 0.8f;
+    d.layers[2].opacity = 0.5f;
+    return d;
+}
+
 // A control by its element id in any of the program's windows (a sheet is a window of its own).
 inline QWidget* find_anywhere(const char* id) {
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -167,6 +167,15 @@ std::optional<ViewCache::Stale> ViewCache::take_stale(const ViewTileKey& k) {
     return s;
 }
 
+void ViewCache::put_back_stale(const ViewTileKey& k, Stale s) {
+    std::vector<ViewTile> dropped;
+    std::lock_guard g(lock_);
+    if (!s.tile || tiles_.count(k) || stale_.count(k)) return;
+    bytes_ += s.tile->size();
+    stale_.emplace(k, Entry{std::move(s.tile), s.stamp, ++clock_});
+    evict_locked(dropped);
+}
+
 ViewCache::Claim ViewCache::claim(const ViewTileKey& k, ViewTile& cached) {
     // One lock with the lookup: a tile stored and released just now is found, not made again.
     std::lock_guard g(lock_);

@@ -431,7 +431,8 @@ bool view_tiles_made(const ViewCache& cache, const Document& doc, const ViewTran
 std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document& doc,
                                                 std::uint64_t stamp, const ViewTransform& v,
                                                 std::uint32_t width, std::uint32_t height,
-                                                const ViewRenderOptions& options) {
+                                                const ViewRenderOptions& options,
+                                                const RenderCancelled& cancelled) {
     std::vector<std::uint8_t> out(std::size_t(width) * height * 4, 0);
     if (width == 0 || height == 0) return out;
     if (frame_misses_picture(doc, v, width, height)) {
@@ -463,7 +464,9 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
     const std::int64_t tc0 = span.col0, tc1 = span.col1, tr0 = span.row0, tr1 = span.row1;
     const std::int64_t tcols = tc1 - tc0 + 1, trows = tr1 - tr0 + 1;
     std::vector<ViewTile> tiles(tcols > 0 && trows > 0 ? std::size_t(tcols * trows) : 0);
-    LevelTileFetch::fetch(cache, doc, stamp, L, tc0, tr0, tcols, tiles, options);
+    if (!LevelTileFetch::fetch(cache, doc, stamp, L, tc0, tr0, tcols, tiles, options,
+                               cancelled ? &cancelled : nullptr))
+        return {};
     // Building missing tiles stores their lower levels too, and under a tight budget those
     // stores can push out level tiles this render fetched earlier; keeping the frame's own
     // tiles as the most recent lets the next frame of the same view hit them all.

@@ -524,10 +524,12 @@ bool level_tile_outside(const Document& doc, const ViewTileKey& k) {
 
 ViewTile LevelTileFetch::make(ViewCache& cache, const Document& doc, std::uint64_t stamp,
                               std::uint32_t level, std::int32_t col, std::int32_t row,
-                              const ViewRenderOptions& options, std::uint32_t keep_from) {
+                              const ViewRenderOptions& options, std::uint32_t keep_from,
+                              const RenderCancelled* cancelled) {
     if (level_tile_outside(doc, {level, col, row})) return cache.blank_;
     const ViewTileKey key{level, col, row};
     if (auto hit = cache.lookup(key)) return *hit;
+    if (cancelled && *cancelled && (*cancelled)()) return nullptr;
     ViewTile tile;
     if (level == 0) {
         tile = render_level0(cache, doc, col, row, options);
@@ -581,8 +583,16 @@ ViewTile LevelTileFetch::make(ViewCache& cache, const Document& doc, std::uint64
             const std::size_t i = redraw[j];
             if (halves[i] || q[i] || quads[i][0]) return;
             q[i] = make(cache, doc, stamp, level - 1, 2 * col + std::int32_t(i & 1),
-                        2 * row + std::int32_t(i >> 1), options, keep_from);
+                        2 * row + std::int32_t(i >> 1), options, keep_from, cancelled);
         });
+        // A quarter left unmade: the render was cancelled. The tile as it was goes back, so
+        // that the render that comes instead still redraws only what the change touched.
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t i = redraw[j];
+            if (halves[i] || q[i] || quads[i][0]) continue;
+            if (old) cache.put_back_stale(key, *old);
+            return nullptr;
+        }
         tile = clean ? downsample(q, old->tile, clean, halves, quads)
                      : downsample(q, nullptr, 0, halves, quads);
     }
@@ -605,9 +615,14 @@ ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t s
 // for the ones others make. Waiting is only safe outside the worker arena (a worker that
 // waited could be the one whose work another maker needs), so inside it a render makes
 // whatever it misses, as before.
-void LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+bool LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t stamp,
                            std::uint32_t L, std::int64_t tc0, std::int64_t tr0, std::int64_t tcols,
-                           std::vector<ViewTile>& tiles, const ViewRenderOptions& options) {
+                           std::vector<ViewTile>& tiles, const ViewRenderOptions& options,
+                           const RenderCancelled* cancelled) {
+    const auto stopped = [&] { return cancelled && *cancelled && (*cancelled)(); };
+    const auto all_there = [&] {
+        return std::all_of(tiles.begin(), tiles.end(), [](const ViewTile& t) { return bool(t); });
+    };
     const auto key_of = [&](std::size_t i) {
         return ViewTileKey{L, std::int32_t(tc0 + std::int64_t(i) % tcols),
                            std::int32_t(tr0 + std::int64_t(i) / tcols)};
@@ -618,13 +633,13 @@ void LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t 
     const std::uint32_t keep_from = L > 0 ? L - 1 : 0;
     const auto make_at = [&](std::size_t i) {
         const ViewTileKey k = key_of(i);
-        tiles[i] = make(cache, doc, stamp, k.level, k.col, k.row, options, keep_from);
+        tiles[i] = make(cache, doc, stamp, k.level, k.col, k.row, options, keep_from, cancelled);
     };
     const bool may_wait =
         tbb::this_task_arena::current_thread_index() == tbb::task_arena::not_initialized;
     if (!may_wait) {
         common::parallel_for(tiles.size(), make_at);
-        return;
+        return all_there();
     }
     std::vector<std::size_t> mine, theirs;
     for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -661,7 +676,10 @@ void LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t 
     }
     // What the others made is in the cache unless a change came in the meantime (then it was
     // not stored) or the budget pushed it out; either way this render makes it itself.
-    for (std::size_t i : theirs) cache.wait_until_made(key_of(i));
+    for (std::size_t i : theirs) {
+        if (stopped()) return false;
+        cache.wait_until_made(key_of(i));
+    }
     std::vector<std::size_t> missed;
     for (std::size_t i : theirs) {
         if (auto hit = cache.lookup(key_of(i)))
@@ -670,6 +688,7 @@ void LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t 
             missed.push_back(i);
     }
     common::parallel_for(missed.size(), [&](std::size_t j) { make_at(missed[j]); });
+    return all_there();
 }
 
 }  // namespace raster

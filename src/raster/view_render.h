@@ -57,6 +57,10 @@ struct ViewTileKeyHash {
 
 struct LevelTileFetch;
 
+// Asked by a render between the level tiles it makes (from any of the workers that make them):
+// true when nobody wants the render any more. Empty: never.
+using RenderCancelled = std::function<bool()>;
+
 class ViewCache {
   public:
     static constexpr std::uint64_t tab_budget = 256ull << 20;
@@ -91,10 +95,15 @@ class ViewCache {
 
   private:
     friend struct LevelTileFetch;
+
+    // Asked by a render between the level tiles it makes (from any of the workers that make them):
+    // true when nobody wants the render any more. Empty: never.
+    using RenderCancelled = std::function<bool()>;
     friend std::vector<std::uint8_t> render_view_mipmapped(ViewCache&, const Document&,
                                                            std::uint64_t, const ViewTransform&,
                                                            std::uint32_t, std::uint32_t,
-                                                           const ViewRenderOptions&);
+                                                           const ViewRenderOptions&,
+                                                           const RenderCancelled&);
     friend ViewTile render_view_tile(ViewCache&, const Document&, std::uint64_t, std::uint32_t,
                                      std::int32_t, std::int32_t, const ViewRenderOptions&);
     friend std::optional<ColourTransform> display_transform(ViewCache&, const SharedProfile&,
@@ -119,6 +128,9 @@ class ViewCache {
         std::uint8_t clean = 0;  // bit i: quarter i is as the tile shows it
     };
     std::optional<Stale> take_stale(const ViewTileKey& k);
+    // A taken stale tile given back by a render that stopped before it made the tile anew,
+    // unless the tile was made or a newer stale copy came meanwhile.
+    void put_back_stale(const ViewTileKey& k, Stale s);
     // A tile one render has undertaken to make: the others that want it wait for it rather
     // than make it again. Only a thread outside the worker arena waits, and a maker never
     // waits for anything but its own workers, so no wait closes a cycle.
@@ -156,13 +168,18 @@ class ViewCache {
 
 // How a frame gets its level tiles (inside the renderer).
 struct LevelTileFetch {
-    // The tile, stored in the cache when its level is `keep_from` or above.
+    // The tile, stored in the cache when its level is `keep_from` or above. Null when
+    // `cancelled` said so before the tile was whole: nothing half made is stored, while the
+    // tiles below it that were finished are kept as usual.
     static ViewTile make(ViewCache& cache, const Document& doc, std::uint64_t stamp,
                          std::uint32_t level, std::int32_t col, std::int32_t row,
-                         const ViewRenderOptions& options, std::uint32_t keep_from);
-    static void fetch(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                         const ViewRenderOptions& options, std::uint32_t keep_from,
+                         const RenderCancelled* cancelled = nullptr);
+    // False when cancelled before every tile was there.
+    static bool fetch(ViewCache& cache, const Document& doc, std::uint64_t stamp,
                       std::uint32_t level, std::int64_t col0, std::int64_t row0, std::int64_t cols,
-                      std::vector<ViewTile>& tiles, const ViewRenderOptions& options);
+                      std::vector<ViewTile>& tiles, const ViewRenderOptions& options,
+                      const RenderCancelled* cancelled = nullptr);
 };
 
 // A 256 x 256 RGBA view tile shrunk by the levels' 2 x 2 box into 128 x 128 pixels at `out`,
@@ -176,11 +193,14 @@ void shrink_view_box(const std::uint8_t* square, std::size_t side, std::size_t s
 // The smallest level whose tile side reaches the document's larger side (at most 20).
 std::uint32_t top_view_level(const Document& doc);
 
-// width x height pixels of B, G, R, A bytes.
+// width x height pixels of B, G, R, A bytes. Empty when `cancelled` said so before the frame
+// was whole: a render nobody wants stops between the level tiles it makes, so a thread drawing
+// a superseded or no longer shown tile is soon free; what it finished stays in the cache.
 std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document& doc,
                                                 std::uint64_t stamp, const ViewTransform& view,
                                                 std::uint32_t width, std::uint32_t height,
-                                                const ViewRenderOptions& options);
+                                                const ViewRenderOptions& options,
+                                                const RenderCancelled& cancelled = {});
 // True when render_view_mipmapped of this view would find every level tile it samples cached
 // and current, so that it only resamples them.
 bool view_tiles_made(const ViewCache& cache, const Document& doc, const ViewTransform& view,

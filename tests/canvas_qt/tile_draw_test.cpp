@@ -1,5 +1,6 @@
 // Tiles drawn smaller than their images come from copies resampled once: the screen gets the
-// pixels of the smooth scaled draw it replaces, at each size, place and scale factor.
+// pixels of the smooth scaled draw it replaces, at each size, place and scale factor. A coarser
+// level standing in, drawn larger, takes the plain scaled draw.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -49,15 +50,19 @@ QImage screen(int w, int h, double dpr) {
     return img;
 }
 
-// The draw the copies replace: every tile through the smooth scaled draw.
+// The draw the copies replace: every tile through the smooth scaled draw, but for a coarser
+// level standing in, drawn larger than its image, which takes the plain scaled draw.
 QImage drawn_scaled(const std::vector<view::TileDraw>& draws, int w, int h, double dpr) {
     QImage img = screen(w, h, dpr);
     QPainter p(&img);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const view::TileDraw& d : draws)
-        p.drawImage(
-            QRectF(d.rect.left, d.rect.top, d.rect.right - d.rect.left, d.rect.bottom - d.rect.top),
-            *qimage_of(*d.image));
+    for (const view::TileDraw& d : draws) {
+        const QRectF r(d.rect.left, d.rect.top, d.rect.right - d.rect.left,
+                       d.rect.bottom - d.rect.top);
+        const QImage& tile = *qimage_of(*d.image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform,
+                        r.width() * dpr <= tile.width() && r.height() * dpr <= tile.height());
+        p.drawImage(r, tile);
+    }
     return img;
 }
 
@@ -109,6 +114,7 @@ TEST(ScaledTiles, DrawTheSmoothScaledDrawsPixelsFromCopiesMadeOnce) {
         {"at scale factor 2", 92, 2, 4.5, 2, 4},
         {"at scale factor 2, its own device size", 128, 2, 6, 9.5, 0},
         {"larger (a coarser level standing in)", 400, 1, -30, -20, 0},
+        {"twice its size at scale factor 2", 256, 2, 3, 4.5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,6 +162,7 @@ TEST(ScaledTiles, OpaqueTilesAreCopiedAndTheBackdropFillsOnlyWhatTheyLeave) {
         {"at scale factor 2, its own device size", 128, 2, 6, 9.5, {0, 0, 600, 500}},
         {"at scale factor 1.25", 204.8, 1.25, 8, 8, {0, 0, 600, 500}, 4},
         {"larger (a coarser level standing in)", 400, 1, -30, -20, {0, 0, 600, 500}},
+        {"twice its size at scale factor 2", 256, 2, 3, 4.5, {0, 0, 600, 500}},
     };
     const QColor backdrop(228, 228, 232);
     for (const Case& c : cases) {

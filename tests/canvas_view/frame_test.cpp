@@ -152,6 +152,45 @@ TEST(CanvasFrame, AFallbackWhollyUnderTheFramesOwnTilesIsNotDrawn) {
     }
 }
 
+// A stand-in that finer stand-ins drawn after it cover whole is not drawn either: a current one
+// goes over stale ones, so only current finer ones hide a current one.
+TEST(CanvasFrame, AStandInUnderFinerStandInsIsNotDrawn) {
+    // At 100 % in a 512 x 256 view: level -1 tile 0 spans 0 .. 512 across, level -2 tile 0
+    // spans 0 .. 1024, level -3 tile 0 spans 0 .. 2048.
+    const TileKey half0{0, -1, 0, 0}, quarter{0, -2, 0, 0}, eighth{0, -3, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<TileKey, std::uint64_t>> cached;  // key, generation (1: current)
+        std::vector<TileKey> drawn;                             // in paint order
+    };
+    const Case cases[] = {
+        {"the next level covers the view", {{half0, 1}, {quarter, 1}}, {half0}},
+        {"each covers the one below", {{half0, 1}, {quarter, 1}, {eighth, 1}}, {half0}},
+        {"the next level is missing", {{quarter, 1}, {eighth, 1}}, {quarter}},
+        {"a stale finer one under a current coarser one",
+         {{half0, 0}, {quarter, 1}},
+         {half0, quarter}},
+        {"a stale coarser one under a current finer one", {{half0, 1}, {quarter, 0}}, {half0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TileCanvas c = view_of(512, 256);
+        c.source = std::make_shared<FakeSource>();
+        FakePool pool;
+        pool.attach(c, 100);
+        *c.bounds = CanvasBounds{0, 0, 512, 256};
+        for (const auto& [key, generation] : k.cached)
+            c.handle_tile_result(result_for(key, 0, generation));
+        const CanvasFrame f = c.prepare_frame(1, at_ms(0));
+        ASSERT_FALSE(c.last_frame_complete());
+        std::vector<Box> want;
+        for (const TileKey& key : k.drawn) want.push_back(c.tile_rect(key.level, key.col, key.row));
+        std::vector<Box> got;
+        for (const TileDraw& d : f.draws) got.push_back(d.rect);
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST(CanvasFrame, AnimationEndsExactlyOnItsTargetAndAsksNoMoreFrames) {
     TileCanvas c = view_of(800, 600);
     c.zoom_step(1, 400, 300, at_ms(1000));
@@ -234,6 +273,31 @@ TEST(TileCache, SetSourceKeepsTilesThatMissTheChangeEdgeTouchingOnesToo) {
     EXPECT_EQ(c.picture_area, (Box{-4096, -4096, 8096, 7096}));
     c.set_source({0, 0, 4000, 3000}, nullptr, 3, std::nullopt);
     for (const auto& [key, tile] : c.cache) EXPECT_LT(tile.generation, 3u) << "all go stale";
+}
+
+// A request the new picture makes stale is cancelled at once, so that its render stops before
+// the next frame; one whose tile misses the change keeps going under the new generation.
+TEST(TileCache, SetSourceCancelsTheRequestsItMakesStaleAtOnce) {
+    TileCanvas c;
+    c.source = std::make_shared<FakeSource>();
+    FakePool pool;
+    pool.attach(c, 4);
+    const TileKey inside{0, 0, 0, 0}, far{0, 0, 5, 5};
+    c.issue_requests({inside, far});
+    ASSERT_EQ(c.pending.size(), 2u);
+    const auto inside_flag = c.pending[inside].cancel, far_flag = c.pending[far].cancel;
+    c.set_source({0, 0, 4000, 3000}, c.source, 2, Box{100, 10, 200, 20});
+    EXPECT_TRUE(inside_flag->load());
+    EXPECT_FALSE(c.pending.count(inside));
+    EXPECT_FALSE(far_flag->load());
+    ASSERT_TRUE(c.pending.count(far));
+    EXPECT_EQ(c.pending[far].generation, 2u);
+    c.set_source({0, 0, 4000, 3000}, c.source, 3, std::nullopt);
+    EXPECT_TRUE(far_flag->load());
+    EXPECT_TRUE(c.pending.empty());
+    pool.run_all();
+    c.take_results();
+    EXPECT_TRUE(c.cache.empty()) << "a cancelled job renders nothing";
 }
 
 TEST(TileCache, PendingLimitStopsIssuingAtTheFirstKeyThatNeedsARequest) {

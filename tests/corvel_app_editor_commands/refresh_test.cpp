@@ -2,6 +2,8 @@
 // quick mask, and a journal state the refresh leaves alone.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/quick_mask.h"
 #include "corvel_app/editor/refresh.h"
@@ -522,6 +524,38 @@ TEST(CanvasRefresh, AChangeOverThePixelsShownBeforeSettlesAtTheShownLevelTheFull
 }
 
 // A closed tab's view tiles and reductions go at the next refresh; the open tab's stay.
+// A canvas tile nobody wants any more stops between the level tiles its render makes: the check
+// turning true part way gives no tile, and the same source renders the tile whole afterwards
+// with the pixels of a source whose render never stopped.
+TEST(CanvasSource, ATileCancelledWhileItRendersStopsAndTheFinishedTileIsUnchanged) {
+    raster::Document d = white(2048, 1536);
+    raster::TiledImage noise = raster::TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    raster::FloatBuffer b = raster::FloatBuffer::filled(2048, 1536, 4, 0.0f);
+    std::uint32_t r = 9;
+    for (float& v : b.data) {
+        r = r * 1664525u + 1013904223u;
+        v = float(r >> 24) / 255.0f;
+    }
+    noise.write_buffer(0, 0, b);
+    d.layers.push_back(
+        raster::Layer::make(d.next_layer_id++, "noise", raster::PixelContent{noise}));
+    const raster::ViewRenderOptions o = canvas_render_options({}, std::nullopt);
+    canvas::view::TileRequest at_fit;
+    at_fit.key = {0, -3, 0, 0};  // the whole picture in one tile
+    at_fit.transform = canvas::view::tile_matrix(at_fit.key, 256);
+    auto cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
+    const CanvasSource source(d, o, cache, 1);
+    std::atomic<int> checks{0};
+    EXPECT_FALSE(source.render_tile(at_fit, [&] { return ++checks > 4; }));
+    EXPECT_LT(cache->tiles_rendered(), 16u) << "of 64 level tiles under it";
+    const auto finished = source.render_tile(at_fit, [] { return false; });
+    const CanvasSource fresh(d, o,
+                             std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget), 1);
+    const auto want = fresh.render_tile(at_fit, {});
+    ASSERT_TRUE(finished && want);
+    EXPECT_EQ(finished->bytes, want->bytes);
+}
+
 TEST(CanvasRefresh, AClosedTabsViewTilesAndReductionsGoWithIt) {
     Fixture f;
     const std::uint32_t a = f.open(white(600, 400)).id;

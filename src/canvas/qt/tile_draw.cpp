@@ -73,7 +73,10 @@ void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, co
                 key = kept->first;
             }
         }
-        places.push_back({img, r, key, opaque});
+        // A coarser level standing in, shown for a frame or a few while the view fills in.
+        const bool enlarged =
+            r.width() * dpr > img->width() + 0.01 || r.height() * dpr > img->height() + 0.01;
+        places.push_back({img, r, key, opaque, !enlarged});
     }
     made_last_ = wanted.size();
     made_total_ += wanted.size();
@@ -99,12 +102,17 @@ void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, co
     if (backdrop) fill_backdrop(p, asked, dpr, *backdrop);
     const QPainter::CompositionMode mode = p.compositionMode();
     const bool copies_the_same = mode == QPainter::CompositionMode_SourceOver && p.opacity() == 1.0;
+    const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
     for (const Place& pl : places) {
         const bool copy = copies_the_same && pl.opaque;
         if (copy) p.setCompositionMode(QPainter::CompositionMode_Source);
         if (pl.copy) {
             // The copy's pixels are device pixels: at its place, one to one.
             p.drawImage(pl.rect.topLeft(), copies_[pl.copy].image);
+        } else if (!pl.smooth) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(pl.rect, *pl.image);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         } else {
             p.drawImage(pl.rect, *pl.image);
         }

@@ -5,8 +5,10 @@
 // very draw it replaces, and the copy is drawn unscaled in this and the next frames while the
 // tile and its place on screen stay. Tiles rendered for the view come with their copy, made on
 // the thread that rendered them; the others are resampled here, side by side on the render
-// pool. A tile drawn at its own
-// size is drawn as it is; one drawn larger (a coarser level standing in) keeps the scaled draw.
+// pool. A tile drawn at its own size is drawn as it is. One drawn larger is a coarser level
+// standing in for missing tiles while the view fills in, shown for a frame or a few: it takes
+// the plain scaled draw, which costs a millisecond or two a screenful where the smooth one of
+// an enlarged tile took longer than a frame in every paint until the view was whole.
 #include <QImage>
 #include <QPainter>
 #include <functional>
@@ -24,7 +26,8 @@ class ScaledTiles {
     using RunSideBySide = std::function<void(std::size_t, const std::function<void(std::size_t)>&)>;
 
     // Draws the images of `draws` that meet `asked` (logical pixels), in order, with the
-    // painter's smooth scaling; copies made for this frame are made through `run`. With a
+    // painter's smooth scaling, but those drawn larger than their images without it; copies made
+    // for this frame are made through `run`. With a
     // backdrop, `asked` is filled with it first, except where an opaque image drawn at its own
     // size covers it. An opaque image at its own size is copied rather than blended: the same
     // pixels.
@@ -47,6 +50,7 @@ class ScaledTiles {
         QRectF rect;
         const view::TileImage* copy;  // the key of its copy when drawn from one, else null
         bool opaque;                  // drawn at its own size (or from its copy), all opaque
+        bool smooth;                  // with the painter's smooth scaling; not when enlarged
     };
     void fill_backdrop(QPainter& p, const QRectF& asked, double dpr, const QColor& backdrop);
     std::unordered_map<const view::TileImage*, Copy> copies_, next_;

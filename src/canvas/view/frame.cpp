@@ -1,15 +1,12 @@
-// The tile cache, its requests and the frame: which tiles a view wants, in which order, and what
-// is painted while they are on their way.
+// The frame: which tiles a view wants, in which order, and what is painted while they are on
+// their way (the draw lists, the fallback levels and the live tiles of a stroke); the view's
+// animation and its size.
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 
 #include "canvas/view/tile_canvas.h"
@@ -131,61 +128,6 @@ void pan_by(CanvasViewState& view, double dx, double dy) {
 
 }  // namespace
 
-TileCanvas::TileCanvas() : maker(std::make_shared<BufferImageMaker>()) {}
-
-void TileCanvas::use_pool(std::function<void(std::function<void()>)> post, std::size_t threads,
-                          std::function<void(std::function<void()>)> post_ahead,
-                          std::function<void(std::function<void()>)> post_behind) {
-    post_ = std::move(post);
-    post_ahead_ = post_ ? std::move(post_ahead) : nullptr;
-    post_behind_ = post_ ? std::move(post_behind) : nullptr;
-    pool_threads_ = post_ ? std::max<std::size_t>(threads, 1) : 0;
-    pending_limit = post_ ? std::max<std::size_t>(threads, 1) * 2 : 64;
-}
-
-void TileCanvas::retire(SharedTileImage image) {
-    if (image) retired.push_back(std::move(image));
-}
-
-void TileCanvas::set_source(const Box& picture_rect, std::shared_ptr<const TileSource> new_source,
-                            std::uint64_t generation, std::optional<Box> changed) {
-    Box area{picture_rect.left - 4096, picture_rect.top - 4096, picture_rect.right + 4096,
-             picture_rect.bottom + 4096};
-    if (area.left > area.right) std::swap(area.left, area.right);
-    if (area.top > area.bottom) std::swap(area.top, area.bottom);
-    picture_area = area;
-    source = std::move(new_source);
-    const std::uint64_t old = content_generation;
-    content_generation = generation;
-    if (!changed) return;
-    for (auto& [key, tile] : cache)
-        if (tile.generation == old && tile_misses_rect(key, tile_side, *changed))
-            tile.generation = generation;
-    for (auto& [key, req] : pending)
-        if (req.generation == old && tile_misses_rect(key, tile_side, *changed))
-            req.generation = generation;
-}
-
-SharedTileImage TileCanvas::lookup_tile(const TileKey& key) {
-    ++use_clock;
-    auto it = cache.find(key);
-    if (it == cache.end()) return nullptr;
-    it->second.last_use = use_clock;
-    return it->second.image;
-}
-
-void TileCanvas::cancel_unwanted_requests(const std::vector<TileKey>& wanted) {
-    std::unordered_set<TileKey, TileKeyHash> want(wanted.begin(), wanted.end());
-    for (auto it = pending.begin(); it != pending.end();) {
-        if (it->second.generation == content_generation && want.count(it->first)) {
-            ++it;
-            continue;
-        }
-        it->second.cancel->store(true, std::memory_order_relaxed);
-        it = pending.erase(it);
-    }
-}
-
 std::pair<std::uint32_t, std::uint32_t> TileCanvas::shown_size(const TileKey& key) const {
     if (key.level != frame_level() || !same_rotation(key.rotation, view.transform.rotation))
         return {0, 0};
@@ -199,79 +141,8 @@ std::pair<std::uint32_t, std::uint32_t> TileCanvas::shown_size(const TileKey& ke
     return {std::uint32_t(std::lround(w)), std::uint32_t(std::lround(h))};
 }
 
-bool TileCanvas::cancel_one_off_screen(const std::vector<TileKey>& keys, std::size_t visible) {
-    const auto shown_end = keys.begin() + std::ptrdiff_t(std::min(visible, keys.size()));
-    for (auto it = pending.begin(); it != pending.end(); ++it) {
-        if (std::find(keys.begin(), shown_end, it->first) != shown_end) continue;
-        it->second.cancel->store(true, std::memory_order_relaxed);
-        pending.erase(it);
-        return true;
-    }
-    return false;
-}
-
-void TileCanvas::issue_requests(const std::vector<TileKey>& keys, std::size_t visible) {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const TileKey& key = keys[i];
-        if (auto it = cache.find(key); it != cache.end() && is_current(it->second)) {
-            lookup_tile(key);
-            continue;
-        }
-        if (pending.count(key)) continue;
-        // The ring around the view and the coarser level fill the turns the screen leaves.
-        if (pending.size() >= pending_limit &&
-            (i >= visible || !cancel_one_off_screen(keys, visible)))
-            return;
-        TileJob job;
-        job.request = {tile_matrix(key, tile_side), key, content_generation, tile_side,
-                       ++request_counter};
-        job.cancel = std::make_shared<std::atomic<bool>>(false);
-        job.source = source;
-        job.maker = maker;
-        job.results = results;
-        std::tie(job.shown_width, job.shown_height) = shown_size(key);
-        pending[key] = {job.cancel, job.request.number, content_generation};
-        if (post_)
-            (i >= visible && post_behind_ ? post_behind_
-                                          : post_)([job = std::move(job)] { run_tile_job(job); });
-        else
-            run_tile_job(job);
-    }
-}
-
-void TileCanvas::handle_tile_result(TileResult result) {
-    if (auto it = pending.find(result.key);
-        it != pending.end() && it->second.number == result.number) {
-        result.generation = it->second.generation;
-        pending.erase(it);
-    }
-    if (!result.image) return;
-    auto it = cache.find(result.key);
-    if (it != cache.end() && it->second.generation > result.generation) return;
-    // A first look never takes the place of the tile's own picture of its generation.
-    if (it != cache.end() && result.provisional && !it->second.provisional &&
-        it->second.generation == result.generation)
-        return;
-    ++use_clock;
-    if (it != cache.end()) {
-        cache_bytes -= it->second.cost;
-        retire(std::move(it->second.image));
-        cache.erase(it);
-    }
-    while (cache_bytes + result.cost > cache_budget && !cache.empty()) {
-        auto oldest = cache.begin();
-        for (auto c = cache.begin(); c != cache.end(); ++c)
-            if (c->second.last_use < oldest->second.last_use) oldest = c;
-        cache_bytes -= oldest->second.cost;
-        retire(std::move(oldest->second.image));
-        cache.erase(oldest);
-    }
-    cache_bytes += result.cost;
-    cache[result.key] = {std::move(result.image), result.generation, result.cost, use_clock,
-                         result.provisional};
-}
-
-bool TileCanvas::hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis) const {
+bool TileCanvas::hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis,
+                                 bool current_only) const {
     const ViewTransform& t = view.transform;
     const double side = t.zoom / std::ldexp(1.0, level) * tile_side;
     const double x0 = std::max(r.left, 0.0), x1 = std::min(r.right, view.view_width);
@@ -289,38 +160,56 @@ bool TileCanvas::hidden_by_level(const Box& r, std::int32_t level, const TileRan
     for (std::int32_t row = std::int32_t(r0); row < std::int32_t(r1); ++row)
         for (std::int32_t col = std::int32_t(c0); col < std::int32_t(c1); ++col) {
             auto it = cache.find({t.rotation, level, col, row});
-            if (it == cache.end() || !it->second.image) return false;
+            if (it == cache.end() || !it->second.image ||
+                (current_only && it->second.generation != content_generation))
+                return false;
         }
     return true;
 }
 
-bool TileCanvas::is_current(const CachedTile& tile) const {
-    return tile.generation == content_generation &&
-           (!tile.provisional || (source && source->provisional()));
-}
-
-bool TileCanvas::take_results() {
-    std::vector<TileResult> got = results->take_all();
-    for (TileResult& r : got) handle_tile_result(std::move(r));
-    return !got.empty();
-}
-
-bool TileCanvas::take_results_shown() {
-    std::vector<TileResult> got = results->take_all();
-    if (got.empty()) return false;
-    // While the view is not whole every result repaints: a tile rendered off screen may have
-    // made the level tiles a visible one needs, which the frame's refill then finishes at once.
-    bool shown = !last_complete_ || !last_covered_ || last_generation_ != content_generation;
-    if (!shown) {
-        std::unordered_set<TileKey, TileKeyHash> visible(
-            last_order_.begin(), last_order_.begin() + std::ptrdiff_t(last_visible_));
-        for (const TileResult& r : got) shown = shown || visible.count(r.key) != 0;
+void TileCanvas::add_fallbacks(std::int32_t level, CanvasFrame& frame) const {
+    const double theta = view.transform.rotation;
+    const double w = view.view_width, h = view.view_height;
+    struct Fallback {
+        bool current;
+        TileKey key;
+        SharedTileImage image;
+    };
+    std::vector<Fallback> fb;
+    for (const auto& [key, tile] : cache) {
+        const std::int64_t dl = std::abs(std::int64_t(key.level) - level);
+        if (!same_rotation(key.rotation, theta) || dl < 1 || dl > 6) continue;
+        fb.push_back({tile.generation == content_generation, key, tile.image});
     }
-    for (TileResult& r : got) handle_tile_result(std::move(r));
-    // The view is whole: the ring around it and the coarser level fill behind the screen, a
-    // burst at a time.
-    if (!shown) issue_requests(last_order_, last_visible_);
-    return shown;
+    std::sort(fb.begin(), fb.end(), [](const Fallback& a, const Fallback& b) {
+        if (a.current != b.current) return !a.current;
+        if (a.key.level != b.key.level) return a.key.level < b.key.level;
+        if (a.key.col != b.key.col) return a.key.col < b.key.col;
+        return a.key.row < b.key.row;
+    });
+    const std::optional<TileRange> vis = visible_tile_range(level);
+    // The finer levels of stand-ins between one of a coarser level and the frame's own, which
+    // are drawn over it: where they cover it whole, it would never be seen, and a screenful of
+    // each level's stand-ins drawn enlarged, one over the other, cost several frames a paint.
+    std::vector<std::optional<TileRange>> finer(6);
+    for (std::int32_t m = 1; m <= 6; ++m)
+        if (level - m >= -20) finer[std::size_t(m - 1)] = visible_tile_range(level - m);
+    const auto under_finer = [&](const Box& r, const Fallback& f) {
+        for (std::int32_t m = f.key.level + 1; m < level; ++m) {
+            const std::optional<TileRange>& range = finer[std::size_t(level - m - 1)];
+            // Drawn after it: a current stand-in goes over stale ones of every level.
+            if (range && hidden_by_level(r, m, *range, f.current)) return true;
+        }
+        return false;
+    };
+    for (Fallback& f : fb) {
+        const Box r = tile_rect(f.key.level, f.key.col, f.key.row);
+        if (!(r.left < w && r.right > 0 && r.top < h && r.bottom > 0) ||
+            (vis && hidden_by_level(r, level, *vis)) || under_finer(r, f))
+            continue;
+        if (f.current) frame.newest_generation = content_generation;
+        frame.draws.push_back({r, std::move(f.image)});
+    }
 }
 
 std::int32_t TileCanvas::frame_level() const {
@@ -487,7 +376,6 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
 
     const std::int32_t level = frame_level();
     const double theta = view.transform.rotation;
-    const double w = view.view_width, h = view.view_height;
     std::size_t visible_count = 0;
     std::vector<TileKey> order = tile_order(level, visible_count);
 
@@ -529,34 +417,7 @@ CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) 
         auto it = cache.find(order[i]);
         covered = it != cache.end() && it->second.image;
     }
-    if (!complete && !covered && !cache.empty()) {
-        struct Fallback {
-            bool current;
-            TileKey key;
-            SharedTileImage image;
-        };
-        std::vector<Fallback> fb;
-        for (const auto& [key, tile] : cache) {
-            const std::int64_t dl = std::abs(std::int64_t(key.level) - level);
-            if (!same_rotation(key.rotation, theta) || dl < 1 || dl > 6) continue;
-            fb.push_back({tile.generation == content_generation, key, tile.image});
-        }
-        std::sort(fb.begin(), fb.end(), [](const Fallback& a, const Fallback& b) {
-            if (a.current != b.current) return !a.current;
-            if (a.key.level != b.key.level) return a.key.level < b.key.level;
-            if (a.key.col != b.key.col) return a.key.col < b.key.col;
-            return a.key.row < b.key.row;
-        });
-        const std::optional<TileRange> vis = visible_tile_range(level);
-        for (Fallback& f : fb) {
-            const Box r = tile_rect(f.key.level, f.key.col, f.key.row);
-            if (r.left < w && r.right > 0 && r.top < h && r.bottom > 0 &&
-                !(vis && hidden_by_level(r, level, *vis))) {
-                if (f.current) frame.newest_generation = content_generation;
-                draws.push_back({r, std::move(f.image)});
-            }
-        }
-    }
+    if (!complete && !covered && !cache.empty()) add_fallbacks(level, frame);
     // Live tiles: sealed ones give way to the cache; dirty ones get a fresh image.
     for (auto it = live.begin(); it != live.end();) {
         const LiveTile& lt = it->second;
@@ -725,101 +586,6 @@ std::vector<TileKey> TileCanvas::live_keys_near(Point picture_point) const {
     return keys;
 }
 
-bool TileCanvas::refill_ready_tiles(const TileKey* keys, std::size_t count) {
-    if (!source || !maker) return false;
-    std::vector<TileRequest> reqs;
-    for (std::size_t i = 0; i < count && reqs.size() < most_refill_tiles; ++i) {
-        const TileKey& key = keys[i];
-        if (auto it = cache.find(key); it != cache.end() && is_current(it->second)) continue;
-        TileRequest r{tile_matrix(key, tile_side), key, content_generation, tile_side, 0};
-        if (source->ready(r)) reqs.push_back(r);
-    }
-    if (reqs.empty()) return false;
-    // A request still out for one of them would only bring the same picture again.
-    for (const TileRequest& r : reqs)
-        if (auto it = pending.find(r.key); it != pending.end()) {
-            it->second.cancel->store(true, std::memory_order_relaxed);
-            pending.erase(it);
-        }
-    return render_now(reqs, false);
-}
-
-bool TileCanvas::render_now(const std::vector<TileRequest>& reqs, bool first_looks) {
-    std::vector<SharedTileImage> images(reqs.size());
-    const std::shared_ptr<const TileSource> src = source;
-    const std::shared_ptr<const TileImageMaker> make = maker;
-    const std::size_t want = std::size_t(tile_side) * tile_side * 4;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> shown(reqs.size());
-    for (std::size_t i = 0; i < reqs.size(); ++i) shown[i] = shown_size(reqs[i].key);
-    render_side_by_side(reqs.size(), [&](std::size_t i) {
-        std::optional<TileBuffer> buf =
-            first_looks ? src->first_look(reqs[i]) : src->render_tile(reqs[i], {});
-        if (buf && buf->width == tile_side && buf->height == tile_side && buf->bytes.size() == want)
-            images[i] = make->make_shown_image(std::move(buf->bytes), tile_side, tile_side,
-                                               shown[i].first, shown[i].second);
-    });
-    bool any = false;
-    for (std::size_t i = 0; i < reqs.size(); ++i) {
-        if (!images[i]) continue;
-        any = true;
-        handle_tile_result({std::move(images[i]), want, 0, reqs[i].key, content_generation,
-                            first_looks || src->provisional()});
-    }
-    return any;
-}
-
-bool TileCanvas::draw_first_looks(const TileKey* keys, std::size_t count) {
-    if (!source || !maker || !post_) return false;
-    std::vector<TileRequest> reqs;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (auto it = cache.find(keys[i]);
-            it != cache.end() && it->second.generation == content_generation)
-            continue;
-        reqs.push_back(
-            {tile_matrix(keys[i], tile_side), keys[i], content_generation, tile_side, 0});
-    }
-    if (reqs.empty()) return false;
-    const auto began = std::chrono::steady_clock::now();
-    if (!source->prepare_first_look()) return false;
-    if (on_step) on_step("first-look-picture", began, 0);
-    const auto drawn = std::chrono::steady_clock::now();
-    const bool any = render_now(reqs, true);
-    if (on_step) on_step("first-look-tiles", drawn, reqs.size());
-    return any;
-}
-
-void TileCanvas::render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job) {
-    const std::size_t helpers = post_ ? std::min(pool_threads_, n > 0 ? n - 1 : 0) : 0;
-    if (helpers == 0) {
-        for (std::size_t i = 0; i < n; ++i) job(i);
-        return;
-    }
-    // Jobs are taken one at a time by this thread and by helpers on the render pool, so a
-    // helper stuck behind queued tile requests only means this thread does more of them. A
-    // helper that starts after the last job finds nothing and never touches `job`.
-    struct Shared {
-        std::atomic<std::size_t> next{0};
-        std::mutex m;
-        std::condition_variable cv;
-        std::size_t done = 0;
-    };
-    auto shared = std::make_shared<Shared>();
-    auto work = [shared, n, &job] {
-        std::size_t finished = 0;
-        for (std::size_t i; (i = shared->next.fetch_add(1)) < n; ++finished) job(i);
-        if (finished == 0) return;
-        std::lock_guard g(shared->m);
-        shared->done += finished;
-        if (shared->done == n) shared->cv.notify_all();
-    };
-    // The frame waits for its helpers: they go ahead of the queued tile requests when the pool
-    // lets them.
-    for (std::size_t h = 0; h < helpers; ++h) (post_ahead_ ? post_ahead_ : post_)(work);
-    work();
-    std::unique_lock g(shared->m);
-    shared->cv.wait(g, [&] { return shared->done == n; });
-}
-
 void TileCanvas::seal_live_tiles(std::uint64_t generation) {
     for (auto& [key, lt] : live)
         if (!lt.seal) lt.seal = generation;
@@ -828,15 +594,6 @@ void TileCanvas::seal_live_tiles(std::uint64_t generation) {
 void TileCanvas::drop_live_tiles() {
     for (auto& [key, lt] : live) retire(std::move(lt.image));
     live.clear();
-}
-
-void TileCanvas::drop_all_tiles() {
-    drop_live_tiles();
-    for (auto& [key, req] : pending) req.cancel->store(true, std::memory_order_relaxed);
-    pending.clear();
-    for (auto& [key, tile] : cache) retire(std::move(tile.image));
-    cache.clear();
-    cache_bytes = 0;
 }
 
 void TileCanvas::fit_first(double width, double height, double scale_factor, double picture_width,

@@ -177,7 +177,7 @@ class TileCanvas {
 
     // A new picture (and its generation). Tiles that were current and miss `changed` stay
     // current; all others go stale and are drawn until their replacement arrives. None: the
-    // whole picture changed.
+    // whole picture changed. Requests that go stale are cancelled at once.
     void set_source(const Box& picture_rect, std::shared_ptr<const TileSource> new_source,
                     std::uint64_t generation, std::optional<Box> changed);
     SharedTileImage lookup_tile(const TileKey& key);
@@ -252,7 +252,13 @@ class TileCanvas {
     std::pair<std::uint32_t, std::uint32_t> shown_size(const TileKey& key) const;
     // Whether the part of the view rectangle `r` inside the view lies wholly on tiles of `vis`
     // at `level` that have a picture: a tile of another level drawn there would never be seen.
-    bool hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis) const;
+    // With `current_only`, only tiles of the current generation count.
+    bool hidden_by_level(const Box& r, std::int32_t level, const TileRange& vis,
+                         bool current_only = false) const;
+    // The tiles of other levels a frame at `level` that is not complete draws under its own:
+    // stale ones first, then current ones, coarser before finer; none that the frame's own
+    // tiles or finer ones drawn after it cover whole.
+    void add_fallbacks(std::int32_t level, CanvasFrame& frame) const;
     // Whether the tile's picture stands for the current generation as the source will give it.
     bool is_current(const CachedTile& tile) const;
 

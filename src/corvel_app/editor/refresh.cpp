@@ -113,7 +113,13 @@ std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     // A tile whose level tiles are made only resamples them: it takes no turn, so a frame that
     // refills it never waits behind the tiles that composite the picture anew.
     const bool cheap = behind_ || ready(request);
-    if (!cheap) render_turns.acquire();
+    // A request cancelled while it waits for its turn gives its thread back within a few
+    // milliseconds, rather than holding it until a turn comes.
+    if (!cheap) {
+        while (!render_turns.try_acquire_for(std::chrono::milliseconds(2))) {
+            if (cancelled && cancelled()) return std::nullopt;
+        }
+    }
     struct Turn {
         bool held;
         ~Turn() {
@@ -126,7 +132,10 @@ std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     const raster::ViewTransform vt{m.a, m.b, m.c, m.d, m.e, m.f};
     const std::uint32_t n = request.tile_side;
     canvas::view::TileBuffer out;
-    out.bytes = raster::render_view_mipmapped(*cache_, *document_, generation_, vt, n, n, options_);
+    out.bytes = raster::render_view_mipmapped(*cache_, *document_, generation_, vt, n, n, options_,
+                                              cancelled);
+    // Stopped between its level tiles: nobody wants the tile any more.
+    if (out.bytes.empty() && n > 0) return std::nullopt;
     out.width = out.height = n;
     return out;
 }

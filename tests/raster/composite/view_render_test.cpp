@@ -708,6 +708,60 @@ TEST(ViewRendering, AChangedLevelTileEqualsAFreshRender) {
     }
 }
 
+// A render nobody wants any more stops between the level tiles it makes: asked to stop at its
+// k-th check, it gives nothing, has made few tiles, and a render after it in the same cache gives
+// the bytes of a render never stopped. After a change, one stopped inside a tile whose quarters
+// it was redrawing gives that tile's old quarters back, so the render that comes instead redraws
+// only what the change touched, as one never stopped does.
+TEST(ViewRendering, ACancelledRenderStopsBetweenItsLevelTilesAndLeavesNothingHalfMade) {
+    Document d = noise_document(2048, 1536, 5);
+    const ViewRenderOptions o;
+    const ViewTransform fit = ViewTransform::scaled(0.125);  // level 3: the whole picture
+    ViewCache whole(ViewCache::tab_budget);
+    const std::vector<std::uint8_t> want = render_view_mipmapped(whole, d, 1, fit, 256, 192, o);
+    const std::uint64_t all_tiles = whole.tiles_rendered();
+    ASSERT_GT(all_tiles, 48u);
+    Document changed = d;
+    const Rect change{300, 300, 310, 305};
+    {
+        TiledImage img = std::get<PixelContent>(changed.layers[0].kind).image;
+        img.write_buffer(change.x0, change.y0, FloatBuffer::filled(10, 5, 4, 0.5f));
+        changed.layers[0].kind = PixelContent{img};
+    }
+    ViewCache twin(ViewCache::tab_budget);
+    render_view_mipmapped(twin, d, 1, fit, 256, 192, o);
+    twin.invalidate_rect(change, 2);
+    const std::uint64_t twin_before = twin.tiles_rendered();
+    const std::vector<std::uint8_t> want_changed =
+        render_view_mipmapped(twin, changed, 2, fit, 256, 192, o);
+    const std::uint64_t redraw_tiles = twin.tiles_rendered() - twin_before;
+    ASSERT_LT(redraw_tiles, 8u);
+
+    for (const int k : {1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(testing::Message() << "stopped at check " << k);
+        std::atomic<int> checks{0};
+        const RenderCancelled stop_at_k = [&] { return checks.fetch_add(1) + 1 >= k; };
+        ViewCache cold(ViewCache::tab_budget);
+        EXPECT_TRUE(render_view_mipmapped(cold, d, 1, fit, 256, 192, o, stop_at_k).empty());
+        EXPECT_LT(cold.tiles_rendered(), all_tiles);
+        EXPECT_EQ(render_view_mipmapped(cold, d, 1, fit, 256, 192, o), want);
+
+        ViewCache warm(ViewCache::tab_budget);
+        render_view_mipmapped(warm, d, 1, fit, 256, 192, o);
+        warm.invalidate_rect(change, 2);
+        checks = 0;
+        EXPECT_TRUE(render_view_mipmapped(warm, changed, 2, fit, 256, 192, o, stop_at_k).empty());
+        const std::uint64_t before = warm.tiles_rendered();
+        EXPECT_EQ(render_view_mipmapped(warm, changed, 2, fit, 256, 192, o), want_changed);
+        EXPECT_LE(warm.tiles_rendered() - before, redraw_tiles);
+    }
+    std::atomic<int> asked{0};
+    const RenderCancelled never = [&] { return ++asked, false; };
+    ViewCache kept(ViewCache::tab_budget);
+    EXPECT_EQ(render_view_mipmapped(kept, d, 1, fit, 256, 192, o, never), want);
+    EXPECT_GT(asked.load(), 0);
+}
+
 using test_support::p3_primaries;
 using test_support::rgb_profile;
 using test_support::srgb_primaries;
