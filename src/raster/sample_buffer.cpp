@@ -165,6 +165,20 @@ std::size_t SampleBuffer::write_f32_at(std::size_t start, std::span<const float>
     return n;
 }
 
+void SampleBuffer::reserve(std::size_t n) {
+    std::visit([n](auto& v) { v.reserve(n); }, s_);
+}
+
+void SampleBuffer::append_f32(std::span<const float> in) {
+    const std::size_t at = size();
+    if (depth() == SampleDepth::f32) {
+        f32().insert(f32().end(), in.begin(), in.end());
+        return;
+    }
+    std::visit([&](auto& v) { v.resize(at + in.size()); }, s_);
+    write_f32_at(at, in);
+}
+
 void SampleBuffer::set_f32(std::size_t index, float v) {
     if (index >= size()) std::abort();
     write_f32_at(index, std::span<const float>(&v, 1));
