@@ -9,6 +9,7 @@
 #include "raster/adjust.h"
 #include "raster/blend.h"
 #include "raster/composite_cover.h"
+#include "raster/composite_lanes.h"
 #include "raster/fill_render.h"
 #include "raster/kernels.h"
 
@@ -153,6 +154,11 @@ void lay_content(const FloatBuffer& content, FloatBuffer& backdrop, float t, Ble
         // The "over" of composite_pixel, without the per-pixel dispatch.
         std::size_t i = 0;
 #if defined(__SSE2__)
+        if (ch == 4) {
+            i = over_premultiplied_lanes(s, d, count, t, over_zero);
+            s += i * 4;
+            d += i * 4;
+        }
         if (ch == 4 && over_zero) {
             const __m128 tv = _mm_set1_ps(t), zero = _mm_setzero_ps();
             for (; i < count; ++i, d += 4, s += 4)
@@ -199,7 +205,8 @@ void lay_straight_normal(const FloatBuffer& content, const Deferred& deferred,
 #if defined(__SSE2__)
     const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
     const __m128 tv = _mm_set1_ps(t);
-    for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
+    std::size_t i = over_straight_lanes(s, d, cov, count, t, over_zero);
+    for (s += i * 4, d += i * 4; i < count; ++i, d += 4, s += 4) {
         const __m128 raw = _mm_loadu_ps(s);
         const __m128 a = _mm_shuffle_ps(raw, raw, _MM_SHUFFLE(3, 3, 3, 3));
         __m128 sv = _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(raw, a)), _mm_and_ps(lane3, raw));

@@ -133,7 +133,19 @@ SampleBuffer copied_samples(const Tile& t, const std::vector<T>& s, SampleDepth 
                          : s.data() + (ty * tile_size + tx) * spp;
         const std::size_t step = p ? colour : spp;
         T* d = o.data() + (ty * tile_size + tx) * spp;
-        for (std::uint32_t x = 0; x < part.width(); ++x, src += step, d += spp) {
+        std::uint32_t x = 0;
+        if constexpr (sizeof(T) == 1) {
+            // Three colour bytes and the next pixel's first in one word, its top byte then set
+            // opaque: not for the last pixel of the run, whose next byte may lie past the end.
+            if (colour == 3 && step == 3)
+                for (; x + 1 < part.width(); ++x, src += 3, d += 4) {
+                    std::uint32_t v = 0;
+                    std::memcpy(&v, src, 4);
+                    v |= 0xff000000u;
+                    std::memcpy(d, &v, 4);
+                }
+        }
+        for (; x < part.width(); ++x, src += step, d += spp) {
             std::memcpy(d, src, colour * sizeof(T));
             d[colour] = max;
         }

@@ -15,6 +15,7 @@
 #include "raster/blend.h"
 #include "raster/composite.h"
 #include "raster/flat_picture.h"
+#include "raster/kernels.h"
 
 using namespace raster;
 using namespace composite_test;
@@ -717,8 +718,8 @@ void expect_same_tiles(const TiledImage& got, const TiledImage& want) {
 
 // Tiles are quantised band by band straight into their samples, and the bottom layer is laid
 // over a backdrop nobody zeroed: composite_all, composite_each_tile and composite_rect keep the
-// bits of the road that composited each tile whole over zeros (composite_reference.h), over
-// blends, opacities, masks, groups, adjustments, depths and edge tiles.
+// bits of the road that composited each tile whole over zeros (composite_reference.h) on four
+// lanes, over blends, opacities, masks, groups, adjustments, depths and edge tiles.
 TEST(Compositing, TilesAndRectsKeepTheBitsOfTheZeroedWholeTileRoad) {
     struct Case {
         const char* what;
@@ -879,7 +880,10 @@ TEST(Compositing, TilesAndRectsKeepTheBitsOfTheZeroedWholeTileRoad) {
         c.build(d, id);
         for (std::size_t threads : {1u, 0u}) {
             common::set_worker_count(threads);
+            // The old road on four lanes, today's on the widest the processor has.
+            use_kernel_lanes(KernelLanes::sse2);
             const TiledImage want = composite_reference::whole_tiles(d);
+            use_kernel_lanes(widest_kernel_lanes());
             expect_same_tiles(composite_all(d), want);
             std::mutex lock;
             TiledImage each(d.pool, d.mode, d.depth, 1, 0.0f);
@@ -892,12 +896,14 @@ TEST(Compositing, TilesAndRectsKeepTheBitsOfTheZeroedWholeTileRoad) {
         common::set_worker_count(0);
         // A rect reaching beyond the canvas, and a band of a tile as the view asks for one.
         for (const Rect r : {Rect{-40, -20, 560, 330}, Rect{256, 32, 512, 64}}) {
+            use_kernel_lanes(KernelLanes::sse2);
+            const FloatBuffer want = composite_reference::zeroed_rect(d, r);
+            use_kernel_lanes(widest_kernel_lanes());
             // Into a kept buffer of the right size full of NaN, as the view's threads keep one.
             FloatBuffer got =
                 FloatBuffer::filled(r.width(), r.height(), colour_channels(c.mode) + 1,
                                     std::numeric_limits<float>::quiet_NaN());
             composite_rect_into(d, r, got);
-            const FloatBuffer want = composite_reference::zeroed_rect(d, r);
             ASSERT_EQ(got.data.size(), want.data.size());
             EXPECT_EQ(
                 0, std::memcmp(got.data.data(), want.data.data(), got.data.size() * sizeof(float)))
