@@ -84,7 +84,9 @@ void unpremultiply_buffer(FloatBuffer& b, unsigned cc) {
         const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
         const __m128 zero = _mm_setzero_ps();
         float* p = b.data.data();
-        for (std::size_t i = 0; i + 4 <= b.data.size(); i += 4, p += 4) {
+        const std::size_t done = unpremultiply_lanes(p, b.data.size() / 4) * 4;
+        p += done;
+        for (std::size_t i = done; i + 4 <= b.data.size(); i += 4, p += 4) {
             const __m128 v = _mm_loadu_ps(p);
             const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
             const __m128 c = _mm_and_ps(_mm_div_ps(v, a), _mm_cmpgt_ps(a, zero));

@@ -57,7 +57,24 @@ __attribute__((target("avx2"))) std::size_t premultiplied_avx2(const float* s, f
     return i;
 }
 
+__attribute__((target("avx2"))) std::size_t unpremultiply_avx2(float* p, std::size_t count) {
+    const __m256 lane3 = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    const __m256 zero = _mm256_setzero_ps();
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2, p += 8) {
+        const __m256 v = _mm256_loadu_ps(p);
+        const __m256 a = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m256 c = _mm256_and_ps(_mm256_div_ps(v, a), _mm256_cmp_ps(a, zero, _CMP_GT_OQ));
+        _mm256_storeu_ps(p, _mm256_or_ps(_mm256_andnot_ps(lane3, c), _mm256_and_ps(lane3, v)));
+    }
+    return i;
+}
+
 }  // namespace
+
+std::size_t unpremultiply_lanes(float* p, std::size_t count) {
+    return lanes_on() ? unpremultiply_avx2(p, count) : 0;
+}
 
 std::size_t over_straight_lanes(const float* s, float* d, const float* cov, std::size_t count,
                                 float t, bool over_zero) {
@@ -76,6 +93,10 @@ std::size_t over_straight_lanes(const float*, float*, const float*, std::size_t,
 }
 
 std::size_t over_premultiplied_lanes(const float*, float*, std::size_t, float, bool) {
+    return 0;
+}
+
+std::size_t unpremultiply_lanes(float*, std::size_t) {
     return 0;
 }
 

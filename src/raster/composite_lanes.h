@@ -15,5 +15,8 @@ std::size_t over_straight_lanes(const float* s, float* d, const float* cov, std:
                                 float t, bool over_zero);
 std::size_t over_premultiplied_lanes(const float* s, float* d, std::size_t count, float t,
                                      bool over_zero);
+// Divides the colour of the first of `count` rgb or lab pixels by their alpha (0 where it is not
+// above 0), as the compositor's four-lane step does; returns how many it did.
+std::size_t unpremultiply_lanes(float* p, std::size_t count);
 
 }  // namespace raster

@@ -49,7 +49,7 @@ inline FloatBuffer zeroed_rect(const Document& doc, const Rect& rect) {
 }
 
 // unpremultiply, four lanes a pixel for rgb and lab as the compositor ran it.
-inline void unpremultiply_lanes(FloatBuffer& b, unsigned cc) {
+inline void unpremultiply_four_lanes(FloatBuffer& b, unsigned cc) {
 #if defined(__SSE2__)
     if (b.channels == 4 && cc == 3) {
         const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
@@ -81,7 +81,7 @@ inline TiledImage whole_tiles(const Document& doc) {
         thread_local FloatBuffer band, tile;
         if (!in_bands) {
             zeroed_rect_into(doc, tr, tile);
-            unpremultiply_lanes(tile, cc);
+            unpremultiply_four_lanes(tile, cc);
             made[i] = out.make_tile(tile.data);
             return;
         }
@@ -90,7 +90,7 @@ inline TiledImage whole_tiles(const Document& doc) {
         tile.data.resize(std::size_t(tile_size) * row);
         for (std::int32_t y = 0; y < tile_size; y += rows) {
             zeroed_rect_into(doc, {tr.x0, tr.y0 + y, tr.x1, tr.y0 + y + rows}, band);
-            unpremultiply_lanes(band, cc);
+            unpremultiply_four_lanes(band, cc);
             std::copy(band.data.begin(), band.data.end(),
                       tile.data.begin() + std::ptrdiff_t(std::size_t(y) * row));
         }
