@@ -1,6 +1,5 @@
 #include "raster/composite_cover.h"
 
-#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -16,14 +15,19 @@ bool normal_blend(const Layer& l) {
     return l.blend == BlendMode::normal || l.blend == BlendMode::pass_through;
 }
 
+bool unit(float v) {
+    return v >= 0.0f && v <= 1.0f;  // NaN is not
+}
+
 // Whether the layer lays nothing, or only samples between 0 and 1 by the normal over: an 8- or
-// 16-bit image at a finite opacity, with finite masks. What such layers leave stays finite.
+// 16-bit image at an opacity and mask density between 0 and 1. What such layers leave stays
+// between 0 and 1, and so finite.
 bool lays_bounded(const Layer& l) {
     if (!l.visible) return true;
     const TiledImage* img = l.content_image();
     if (!img || !integer_depth(img->depth()) || !normal_blend(l)) return false;
-    if (!std::isfinite(l.opacity * l.fill_opacity)) return false;
-    return !l.mask || std::isfinite(l.mask->density);
+    if (!unit(l.opacity) || !unit(l.fill_opacity)) return false;
+    return !l.mask || unit(l.mask->density);
 }
 
 // The canvas's part of `rect`.
