@@ -183,8 +183,9 @@ double process_cpu_seconds() {
 }
 
 // composite_all beside the road it replaced, taking turns on the same document: an opened 24 MP
-// photo (0), a faded opened photo over another (1), ten normal photo-like layers (2) and ten in
-// mixed modes with an adjustment (3). Same bits: see Compositing.TilesAndRectsKeepTheBits...
+// photo (0), a faded opened photo over another (1), ten normal photo-like layers (2), ten in
+// mixed modes with an adjustment (3), and the opened photo under a Levels layer (4). Same bits: see
+// Compositing.TilesAndRectsKeepTheBits...
 void BM_CompositeBesideTheOldRoad(benchmark::State& state) {
     Document doc;
     switch (state.range(0)) {
@@ -196,6 +197,16 @@ void BM_CompositeBesideTheOldRoad(benchmark::State& state) {
             doc.layers.push_back(opened_photo_layer(doc.pool, 6000, 4000, 3));
             doc.layers.back().opacity = 0.6f;
             break;
+        case 4: {
+            doc = opened_photo_doc(1);
+            records::adjust::Levels levels;
+            levels.channels = {records::LevelsChannel{0.1f, 0.9f, 1.2f, 0.0f, 1.0f}};
+            AdjustmentContent a;
+            a.kind = std::uint8_t(records::AdjustmentKind::levels);
+            a.adjustment = std::make_shared<const records::Adjustment>(levels);
+            doc.layers.push_back(Layer::make(9, "levels", a));
+            break;
+        }
         default:
             doc = make_doc24(state.range(0) == 3).doc;
             break;
@@ -227,7 +238,7 @@ void BM_CompositeBesideTheOldRoad(benchmark::State& state) {
     state.counters["cpu_ratio"] = ours_cpu / old_cpu;
 }
 BENCHMARK(BM_CompositeBesideTheOldRoad)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6)
     ->UseRealTime();
