@@ -75,26 +75,20 @@ __attribute__((target("avx2"))) std::size_t floats_to_u8_avx2(const float* f, st
     return i;
 }
 
-__attribute__((target("avx2"))) std::size_t u8_to_floats_avx2(const std::uint8_t* s, float* out,
-                                                              std::size_t n) {
+// Eight 8- or 16-bit samples a step, each the one product of read_f32.
+template <typename T>
+__attribute__((target("avx2"))) std::size_t ints_to_floats_avx2(const T* s, float* out,
+                                                                std::size_t n) {
     std::size_t i = 0;
-    const __m256 scale = _mm256_set1_ps(1.0f / 255.0f);
+    const __m256 scale = _mm256_set1_ps(sizeof(T) == 1 ? 1.0f / 255.0f : 1.0f / 65535.0f);
     for (; i + 8 <= n; i += 8) {
-        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
-        _mm256_storeu_ps(out + i,
-                         _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b)), scale));
-    }
-    return i;
-}
-
-__attribute__((target("avx2"))) std::size_t u16_to_floats_avx2(const std::uint16_t* s, float* out,
-                                                               std::size_t n) {
-    std::size_t i = 0;
-    const __m256 scale = _mm256_set1_ps(1.0f / 65535.0f);
-    for (; i + 8 <= n; i += 8) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm256_storeu_ps(out + i,
-                         _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(w)), scale));
+        const __m128i* p = reinterpret_cast<const __m128i*>(s + i);
+        __m256i w;
+        if constexpr (sizeof(T) == 1)
+            w = _mm256_cvtepu8_epi32(_mm_loadl_epi64(p));
+        else
+            w = _mm256_cvtepu16_epi32(_mm_loadu_si128(p));
+        _mm256_storeu_ps(out + i, _mm256_mul_ps(_mm256_cvtepi32_ps(w), scale));
     }
     return i;
 }
@@ -175,13 +169,13 @@ std::size_t SampleBuffer::read_f32(std::size_t start, float* out, std::size_t co
     switch (depth()) {
         case SampleDepth::u8: {
             const std::uint8_t* s = u8().data() + start;
-            const std::size_t done = n >= 8 && wide_lanes() ? u8_to_floats_avx2(s, out, n) : 0;
+            const std::size_t done = n >= 8 && wide_lanes() ? ints_to_floats_avx2(s, out, n) : 0;
             for (std::size_t i = done; i < n; ++i) out[i] = float(s[i]) * (1.0f / 255.0f);
             break;
         }
         case SampleDepth::u16: {
             const std::uint16_t* s = u16().data() + start;
-            const std::size_t done = n >= 8 && wide_lanes() ? u16_to_floats_avx2(s, out, n) : 0;
+            const std::size_t done = n >= 8 && wide_lanes() ? ints_to_floats_avx2(s, out, n) : 0;
             for (std::size_t i = done; i < n; ++i) out[i] = float(s[i]) * (1.0f / 65535.0f);
             break;
         }
