@@ -60,6 +60,16 @@ bool tile_opaque_over(const Tile& t, const SampleBuffer& stored, const Rect& tr,
         return p->opaque_alpha() && p->spp == spp && kept.contains(part);
     }
     if (stored.size() != std::size_t(tile_pixels) * spp) return false;
+    if (stored.depth() == SampleDepth::u8 && spp == 4) {
+        // What is known of the whole tile answers for any part of it; a whole tile's answer is
+        // kept for the next reader.
+        const Tile::Opaque8 known = t.opaque8();
+        if (known == Tile::Opaque8::yes) return true;
+        if (known == Tile::Opaque8::no && part == tr) return false;
+        const bool yes = alpha_full(stored.u8(), tr, part, spp, std::uint8_t(255));
+        if (part == tr && !t.lost()) t.note_opaque8(yes);
+        return yes;
+    }
     if (stored.depth() == SampleDepth::u8)
         return alpha_full(stored.u8(), tr, part, spp, std::uint8_t(255));
     if (stored.depth() == SampleDepth::u16)
@@ -95,16 +105,16 @@ bool covers(const TiledImage& img, const Rect& part) {
     return true;
 }
 
-// The covering layer's index, 0 included.
-std::optional<std::size_t> cover_index(const Document& doc, const Rect& rect) {
+// The covering layer's index, `lowest` or above.
+std::optional<std::size_t> cover_index(const Document& doc, const Rect& rect, std::size_t lowest) {
     const LayerSpan layers(doc.layers);
     const Rect part = on_canvas(doc, rect);
-    if (part.empty() || layers.empty() || adjustment_render_margin(doc.layers) != 0)
+    if (part.empty() || layers.size() <= lowest || adjustment_render_margin(doc.layers) != 0)
         return std::nullopt;
     // Only a layer over bounded ones may cover: the first that is not ends the search.
     std::size_t bounded = 0;
     while (bounded < layers.size() && lays_bounded(layers[bounded])) ++bounded;
-    for (std::size_t i = std::min(bounded, layers.size() - 1) + 1; i-- > 0;)
+    for (std::size_t i = std::min(bounded, layers.size() - 1) + 1; i-- > lowest;)
         if (may_cover(doc, layers, i) && covers(*layers[i].content_image(), part)) return i;
     return std::nullopt;
 }
@@ -112,7 +122,8 @@ std::optional<std::size_t> cover_index(const Document& doc, const Rect& rect) {
 }  // namespace
 
 std::size_t covering_layer(const Document& doc, const Rect& rect) {
-    return cover_index(doc, rect).value_or(0);
+    // The bottom layer covering skips nothing: not looked for.
+    return cover_index(doc, rect, 1).value_or(0);
 }
 
 namespace {
@@ -161,7 +172,7 @@ SampleBuffer copied_samples(const Tile& t, const std::vector<T>& s, SampleDepth 
 
 TileRef covering_tile_copy(const Document& doc, TileKey key) {
     const Rect tr = key.rect();
-    const std::optional<std::size_t> cover = cover_index(doc, tr);
+    const std::optional<std::size_t> cover = cover_index(doc, tr, 0);
     if (!cover) return nullptr;
     const std::size_t i = *cover;
     for (std::size_t j = i + 1; j < doc.layers.size(); ++j)
