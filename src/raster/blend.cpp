@@ -534,8 +534,14 @@ void adjusted_row_sse(float* dst, const float* adjusted, std::size_t ach, const 
 }
 
 #if defined(__x86_64__)
+// Everything from here to the pop may use AVX2 (never FMA, which rounds once where the other
+// widths round twice). Only called when the processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 // Eight lanes: two pixels' worth of planes in each 128-bit half.
 namespace avx2_lanes {
@@ -589,7 +595,11 @@ struct Lanes {
 
 }  // namespace avx2_lanes
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 #endif
