@@ -882,12 +882,13 @@ TEST(Compositing, TilesAndRectsKeepTheBitsOfTheZeroedWholeTileRoad) {
         Document d = make_doc(530, 300, c.mode, c.depth);
         std::uint32_t id = 1;
         c.build(d, id);
+        // The old road on four lanes, today's on the widest the processor has; on one thread
+        // each band buffer goes from tile to tile holding the last one's samples.
+        use_kernel_lanes(KernelLanes::sse2);
+        const TiledImage want = composite_reference::whole_tiles(d);
+        use_kernel_lanes(widest_kernel_lanes());
         for (std::size_t threads : {1u, 0u}) {
             common::set_worker_count(threads);
-            // The old road on four lanes, today's on the widest the processor has.
-            use_kernel_lanes(KernelLanes::sse2);
-            const TiledImage want = composite_reference::whole_tiles(d);
-            use_kernel_lanes(widest_kernel_lanes());
             expect_same_tiles(composite_all(d), want);
             std::mutex lock;
             TiledImage each(d.pool, d.mode, d.depth, 1, 0.0f);
