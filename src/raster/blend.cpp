@@ -7,9 +7,14 @@
 
 #include "common/luma.h"
 
+#include "raster/kernels.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace raster {
@@ -380,19 +385,65 @@ void adjusted_row_scalar(float* dst, const float* adjusted, std::size_t ach, con
 
 #if defined(__SSE2__)
 
-// std::min(a, b) and std::max(a, b), NaN included: each gives `a` unless `b` wins the compare.
-inline __m128 vmin(__m128 a, __m128 b) {
-    return _mm_min_ps(b, a);
+template <BlendMode M>
+constexpr bool lane_separable() {
+    return !(M == BlendMode::darker_color || M == BlendMode::lighter_color || M >= BlendMode::hue);
 }
-inline __m128 vmax(__m128 a, __m128 b) {
-    return _mm_max_ps(b, a);
+
+// Which modes have a planes form, for the layouts it serves: separable ones on rgb and lab,
+// colour and luminosity on rgb.
+template <BlendMode M>
+constexpr bool has_planes_form() {
+    return lane_separable<M>() || M == BlendMode::color || M == BlendMode::luminosity;
 }
-inline __m128 vsel(__m128 mask, __m128 a, __m128 b) {
-    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+template <BlendMode M>
+constexpr bool planes_form_serves(ColourMode mode) {
+    return mode == ColourMode::rgb || (lane_separable<M>() && mode == ColourMode::lab);
 }
-inline __m128 vclamp01(__m128 v) {
-    return vmin(vmax(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-}
+
+// Four lanes: the SSE2 baseline.
+namespace sse_lanes {
+
+struct Lanes {
+    using V = __m128;
+    static constexpr std::size_t width = 4;
+    static V set1(float v) { return _mm_set1_ps(v); }
+    static V zero() { return _mm_setzero_ps(); }
+    static V add(V a, V b) { return _mm_add_ps(a, b); }
+    static V sub(V a, V b) { return _mm_sub_ps(a, b); }
+    static V mul(V a, V b) { return _mm_mul_ps(a, b); }
+    static V div(V a, V b) { return _mm_div_ps(a, b); }
+    static V min(V a, V b) { return _mm_min_ps(a, b); }
+    static V max(V a, V b) { return _mm_max_ps(a, b); }
+    static V sqrt(V a) { return _mm_sqrt_ps(a); }
+    static V and_(V a, V b) { return _mm_and_ps(a, b); }
+    static V or_(V a, V b) { return _mm_or_ps(a, b); }
+    static V andnot(V a, V b) { return _mm_andnot_ps(a, b); }
+    static V lt(V a, V b) { return _mm_cmplt_ps(a, b); }
+    static V le(V a, V b) { return _mm_cmple_ps(a, b); }
+    static V gt(V a, V b) { return _mm_cmpgt_ps(a, b); }
+    static V ge(V a, V b) { return _mm_cmpge_ps(a, b); }
+    static bool none(V m) { return _mm_movemask_ps(m) == 0; }
+    static void load_planes(const float* p, V v[4]) {
+        for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_ps(p + 4 * i);
+        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+    }
+    static void store_planes(float* p, V v[4]) {
+        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+        for (int i = 0; i < 4; ++i) _mm_storeu_ps(p + 4 * i, v[i]);
+    }
+};
+
+#include "raster/blend_lanes.inc"
+
+}  // namespace sse_lanes
+
+using sse_lanes::vclamp01;
+using sse_lanes::vmax;
+using sse_lanes::vmin;
+using sse_lanes::vsel;
+using sse_lanes::vseparable;
+
 inline __m128 vsplat3(__m128 v) {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
 }
@@ -400,92 +451,6 @@ inline __m128 vsplat3(__m128 v) {
 inline __m128 vwith_alpha(__m128 colour, __m128 alpha) {
     const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
     return vsel(lane3, alpha, colour);
-}
-
-inline __m128 vburn(__m128 cb, __m128 cs) {
-    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
-    __m128 r = _mm_sub_ps(one, vmin(one, _mm_div_ps(_mm_sub_ps(one, cb), cs)));
-    r = vsel(_mm_cmple_ps(cs, zero), zero, r);
-    return vsel(_mm_cmpge_ps(cb, one), one, r);
-}
-inline __m128 vdodge(__m128 cb, __m128 cs) {
-    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
-    __m128 r = vmin(one, _mm_div_ps(cb, _mm_sub_ps(one, cs)));
-    r = vsel(_mm_cmpge_ps(cs, one), one, r);
-    return vsel(_mm_cmple_ps(cb, zero), zero, r);
-}
-
-// `separable` on four lanes, the inputs clamped first where the mode clamps them.
-template <BlendMode M>
-inline __m128 vseparable(__m128 cb, __m128 cs) {
-    if constexpr (blend_clamps_inputs(M)) {
-        cb = vclamp01(cb);
-        cs = vclamp01(cs);
-    }
-    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), half = _mm_set1_ps(0.5f);
-    const __m128 zero = _mm_setzero_ps();
-    if constexpr (M == BlendMode::darken) {
-        return vmin(cb, cs);
-    } else if constexpr (M == BlendMode::multiply) {
-        return _mm_mul_ps(cb, cs);
-    } else if constexpr (M == BlendMode::color_burn) {
-        return vburn(cb, cs);
-    } else if constexpr (M == BlendMode::linear_burn) {
-        return vmax(zero, _mm_sub_ps(_mm_add_ps(cb, cs), one));
-    } else if constexpr (M == BlendMode::lighten) {
-        return vmax(cb, cs);
-    } else if constexpr (M == BlendMode::screen) {
-        return _mm_sub_ps(_mm_add_ps(cb, cs), _mm_mul_ps(cb, cs));
-    } else if constexpr (M == BlendMode::color_dodge) {
-        return vdodge(cb, cs);
-    } else if constexpr (M == BlendMode::linear_dodge) {
-        return _mm_add_ps(cb, cs);
-    } else if constexpr (M == BlendMode::overlay) {
-        const __m128 b2 = _mm_mul_ps(two, cb), b21 = _mm_sub_ps(b2, one);
-        const __m128 lo = _mm_mul_ps(b2, cs);
-        const __m128 hi = _mm_sub_ps(_mm_add_ps(cs, b21), _mm_mul_ps(b21, cs));
-        return vsel(_mm_cmple_ps(cb, half), lo, hi);
-    } else if constexpr (M == BlendMode::soft_light) {
-        const __m128 b2 = _mm_mul_ps(two, cb), s2 = _mm_mul_ps(two, cs);
-        const __m128 lo =
-            _mm_add_ps(_mm_mul_ps(b2, cs), _mm_mul_ps(_mm_mul_ps(cb, cb), _mm_sub_ps(one, s2)));
-        const __m128 hi = _mm_add_ps(_mm_mul_ps(b2, _mm_sub_ps(one, cs)),
-                                     _mm_mul_ps(_mm_sqrt_ps(cb), _mm_sub_ps(s2, one)));
-        return vsel(_mm_cmple_ps(cs, half), lo, hi);
-    } else if constexpr (M == BlendMode::hard_light) {
-        const __m128 s21 = _mm_sub_ps(_mm_mul_ps(two, cs), one);
-        const __m128 lo = _mm_mul_ps(_mm_mul_ps(two, cb), cs);
-        const __m128 hi = _mm_sub_ps(_mm_add_ps(cb, s21), _mm_mul_ps(s21, cb));
-        return vsel(_mm_cmple_ps(cs, half), lo, hi);
-    } else if constexpr (M == BlendMode::vivid_light) {
-        const __m128 lo = vburn(cb, _mm_mul_ps(two, cs));
-        const __m128 hi = vdodge(cb, _mm_mul_ps(two, _mm_sub_ps(cs, half)));
-        return vsel(_mm_cmple_ps(cs, half), lo, hi);
-    } else if constexpr (M == BlendMode::linear_light) {
-        return vclamp01(_mm_sub_ps(_mm_add_ps(cb, _mm_mul_ps(two, cs)), one));
-    } else if constexpr (M == BlendMode::pin_light) {
-        const __m128 s2 = _mm_mul_ps(two, cs);
-        const __m128 lo = vmin(cb, s2), hi = vmax(cb, _mm_sub_ps(s2, one));
-        return vsel(_mm_cmple_ps(cs, half), lo, hi);
-    } else if constexpr (M == BlendMode::hard_mix) {
-        return _mm_and_ps(_mm_cmpge_ps(_mm_add_ps(cb, cs), one), one);
-    } else if constexpr (M == BlendMode::difference) {
-        return _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(cb, cs));
-    } else if constexpr (M == BlendMode::exclusion) {
-        return _mm_sub_ps(_mm_add_ps(cb, cs), _mm_mul_ps(_mm_mul_ps(two, cb), cs));
-    } else if constexpr (M == BlendMode::subtract) {
-        return vmax(zero, _mm_sub_ps(cb, cs));
-    } else if constexpr (M == BlendMode::divide) {
-        const __m128 empty = _mm_and_ps(_mm_cmpgt_ps(cb, zero), one);
-        return vsel(_mm_cmple_ps(cs, zero), empty, vmin(one, _mm_div_ps(cb, cs)));
-    } else {
-        return cs;  // pass-through, normal, dissolve
-    }
-}
-
-template <BlendMode M>
-constexpr bool lane_separable() {
-    return !(M == BlendMode::darker_color || M == BlendMode::lighter_color || M >= BlendMode::hue);
 }
 
 // B(cb, cs) in lanes 0-2; the modes that mix channels go through the scalar body.
@@ -568,120 +533,74 @@ void adjusted_row_sse(float* dst, const float* adjusted, std::size_t ach, const 
     }
 }
 
-// ---- Four pixels a step ----
-// Four pixels turned into planes of the three colours and alpha: each lane is one pixel with
-// the scalar body's operations in its order, and branches become selects of lanes computed both
-// ways. Besides filling every lane, this fits colour and luminosity, whose set_lum3 and
-// clip_color3 mix the three channels of a pixel.
+#if defined(__x86_64__)
+// Everything from here to the pop may use AVX2 (never FMA, which rounds once where the other
+// widths round twice). Only called when the processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
 
-struct Planes {
-    __m128 v[3];
+// Eight lanes: two pixels' worth of planes in each 128-bit half.
+namespace avx2_lanes {
+
+struct Lanes {
+    using V = __m256;
+    static constexpr std::size_t width = 8;
+    static V set1(float v) { return _mm256_set1_ps(v); }
+    static V zero() { return _mm256_setzero_ps(); }
+    static V add(V a, V b) { return _mm256_add_ps(a, b); }
+    static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
+    static V mul(V a, V b) { return _mm256_mul_ps(a, b); }
+    static V div(V a, V b) { return _mm256_div_ps(a, b); }
+    static V min(V a, V b) { return _mm256_min_ps(a, b); }
+    static V max(V a, V b) { return _mm256_max_ps(a, b); }
+    static V sqrt(V a) { return _mm256_sqrt_ps(a); }
+    static V and_(V a, V b) { return _mm256_and_ps(a, b); }
+    static V or_(V a, V b) { return _mm256_or_ps(a, b); }
+    static V andnot(V a, V b) { return _mm256_andnot_ps(a, b); }
+    static V lt(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+    static V le(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+    static V gt(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+    static V ge(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+    static bool none(V m) { return _mm256_movemask_ps(m) == 0; }
+    // The four-by-four transpose of _MM_TRANSPOSE4_PS in each half: pixels 0-3 in the low
+    // half, 4-7 in the high one.
+    static void transpose(V v[4]) {
+        const V t0 = _mm256_unpacklo_ps(v[0], v[1]), t2 = _mm256_unpacklo_ps(v[2], v[3]);
+        const V t1 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+        v[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+        v[1] = _mm256_shuffle_ps(t0, t2, 0xee);
+        v[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+        v[3] = _mm256_shuffle_ps(t1, t3, 0xee);
+    }
+    static void load_planes(const float* p, V v[4]) {
+        for (int i = 0; i < 4; ++i)
+            v[i] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * i)),
+                                        _mm_loadu_ps(p + 16 + 4 * i), 1);
+        transpose(v);
+    }
+    static void store_planes(float* p, V v[4]) {
+        transpose(v);
+        for (int i = 0; i < 4; ++i) {
+            _mm_storeu_ps(p + 4 * i, _mm256_castps256_ps128(v[i]));
+            _mm_storeu_ps(p + 16 + 4 * i, _mm256_extractf128_ps(v[i], 1));
+        }
+    }
 };
 
-inline __m128 vlum(const Planes& c) {
-    return _mm_add_ps(
-        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.3f), c.v[0]), _mm_mul_ps(_mm_set1_ps(0.59f), c.v[1])),
-        _mm_mul_ps(_mm_set1_ps(0.11f), c.v[2]));
-}
+#include "raster/blend_lanes.inc"
 
-inline Planes vclip_color(Planes c) {
-    const __m128 l = vlum(c);
-    const __m128 n = vmin(c.v[0], vmin(c.v[1], c.v[2]));
-    const __m128 x = vmax(c.v[0], vmax(c.v[1], c.v[2]));
-    const __m128 eps = _mm_set1_ps(1e-9f), one = _mm_set1_ps(1.0f);
-    const __m128 low =
-        _mm_and_ps(_mm_cmplt_ps(n, _mm_setzero_ps()), _mm_cmpgt_ps(_mm_sub_ps(l, n), eps));
-    for (__m128& v : c.v)
-        v = vsel(low, _mm_add_ps(l, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(v, l), l), _mm_sub_ps(l, n))),
-                 v);
-    const __m128 high = _mm_and_ps(_mm_cmpgt_ps(x, one), _mm_cmpgt_ps(_mm_sub_ps(x, l), eps));
-    for (__m128& v : c.v)
-        v = vsel(high,
-                 _mm_add_ps(l, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(v, l), _mm_sub_ps(one, l)),
-                                          _mm_sub_ps(x, l))),
-                 v);
-    return c;
-}
+}  // namespace avx2_lanes
 
-inline Planes vset_lum(Planes c, __m128 l) {
-    const __m128 d = _mm_sub_ps(l, vlum(c));
-    for (__m128& v : c.v) v = _mm_add_ps(v, d);
-    return vclip_color(c);
-}
-
-template <BlendMode M>
-inline Planes vblend_planes(Planes cb, Planes cs) {
-    if constexpr (lane_separable<M>()) {
-        for (int i = 0; i < 3; ++i) cb.v[i] = vseparable<M>(cb.v[i], cs.v[i]);
-        return cb;
-    } else {
-        static_assert(M == BlendMode::color || M == BlendMode::luminosity);
-        for (int i = 0; i < 3; ++i) cb.v[i] = vclamp01(cb.v[i]), cs.v[i] = vclamp01(cs.v[i]);
-        if constexpr (M == BlendMode::color)
-            return vset_lum(cs, vlum(cb));
-        else
-            return vset_lum(cb, vlum(cs));
-    }
-}
-
-// Which modes have a planes form, for the layouts it serves: separable ones on rgb and lab,
-// colour and luminosity on rgb.
-template <BlendMode M>
-constexpr bool has_planes_form() {
-    return lane_separable<M>() || M == BlendMode::color || M == BlendMode::luminosity;
-}
-template <BlendMode M>
-constexpr bool planes_form_serves(ColourMode mode) {
-    return mode == ColourMode::rgb || (lane_separable<M>() && mode == ColourMode::lab);
-}
-
-// composite_row_scalar<M> for a mode and layout with a planes form.
-template <BlendMode M>
-void composite_row_planes(float* dst, const float* src, std::size_t count, float opacity,
-                          ColourMode mode) {
-    const __m128 op = _mm_set1_ps(opacity), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
-    const __m128 tiny = _mm_set1_ps(1e-12f);
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4, dst += 16, src += 16) {
-        __m128 s0 = _mm_loadu_ps(src), s1 = _mm_loadu_ps(src + 4), s2 = _mm_loadu_ps(src + 8),
-               s3 = _mm_loadu_ps(src + 12);
-        __m128 d0 = _mm_loadu_ps(dst), d1 = _mm_loadu_ps(dst + 4), d2 = _mm_loadu_ps(dst + 8),
-               d3 = _mm_loadu_ps(dst + 12);
-        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
-        _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
-        const __m128 sa = s3, ab = d3;
-        const __m128 as = _mm_mul_ps(op, sa);
-        const __m128 live = _mm_cmpgt_ps(as, zero);
-        if (_mm_movemask_ps(live) == 0) continue;
-        // Normal never blends: over, whatever lies below.
-        const __m128 blended =
-            M == BlendMode::normal || M == BlendMode::pass_through ? zero : _mm_cmpgt_ps(ab, zero);
-        const __m128 k = _mm_sub_ps(one, as), kb = _mm_sub_ps(one, ab);
-        const __m128 inv_s = _mm_div_ps(one, vmax(sa, tiny));
-        const __m128 s[3] = {s0, s1, s2}, d[3] = {d0, d1, d2};
-        Planes cs, cb;
-        for (int c = 0; c < 3; ++c)
-            cs.v[c] = _mm_mul_ps(s[c], inv_s), cb.v[c] = _mm_div_ps(d[c], ab);
-        const Planes b = vblend_planes<M>(cb, cs);
-        __m128 out[4];
-        for (int c = 0; c < 3; ++c) {
-            const __m128 over = _mm_add_ps(_mm_mul_ps(s[c], op), _mm_mul_ps(d[c], k));
-            const __m128 mixed =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(cs.v[c], as), kb), _mm_mul_ps(d[c], k)),
-                           _mm_mul_ps(_mm_mul_ps(b.v[c], as), ab));
-            out[c] = vsel(live, vsel(blended, mixed, over), d[c]);
-        }
-        const __m128 over_a = _mm_add_ps(as, _mm_mul_ps(ab, k));
-        const __m128 mixed_a = _mm_sub_ps(_mm_add_ps(as, ab), _mm_mul_ps(as, ab));
-        out[3] = vsel(live, vsel(blended, mixed_a, over_a), ab);
-        _MM_TRANSPOSE4_PS(out[0], out[1], out[2], out[3]);
-        _mm_storeu_ps(dst, out[0]);
-        _mm_storeu_ps(dst + 4, out[1]);
-        _mm_storeu_ps(dst + 8, out[2]);
-        _mm_storeu_ps(dst + 12, out[3]);
-    }
-    composite_row_scalar<M>(dst, src, count - i, opacity, mode);
-}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
 
 #endif
 
@@ -699,9 +618,15 @@ void composite_span(float* dst, const float* src, std::size_t count, float opaci
     const bool known = with_blend_mode(blend, [&](auto k) {
         constexpr BlendMode M = decltype(k)::value;
 #if defined(__SSE2__)
-        if constexpr (has_planes_form<M>())
-            if (planes_form_serves<M>(mode))
-                return composite_row_planes<M>(dst, src, count, opacity, mode);
+        if constexpr (has_planes_form<M>()) {
+            if (planes_form_serves<M>(mode)) {
+#if defined(__x86_64__)
+                if (kernel_lanes() == KernelLanes::avx2)
+                    return avx2_lanes::composite_row_planes<M>(dst, src, count, opacity, mode);
+#endif
+                return sse_lanes::composite_row_planes<M>(dst, src, count, opacity, mode);
+            }
+        }
         if (n == 3) return composite_row_sse<M>(dst, src, count, opacity, mode);
 #endif
         composite_row_scalar<M>(dst, src, count, opacity, mode);

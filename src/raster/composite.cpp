@@ -8,6 +8,8 @@
 #include "common/pool.h"
 #include "raster/adjust.h"
 #include "raster/blend.h"
+#include "raster/composite_cover.h"
+#include "raster/composite_lanes.h"
 #include "raster/fill_render.h"
 #include "raster/kernels.h"
 
@@ -82,7 +84,9 @@ void unpremultiply_buffer(FloatBuffer& b, unsigned cc) {
         const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
         const __m128 zero = _mm_setzero_ps();
         float* p = b.data.data();
-        for (std::size_t i = 0; i + 4 <= b.data.size(); i += 4, p += 4) {
+        const std::size_t done = unpremultiply_lanes(p, b.data.size() / 4) * 4;
+        p += done;
+        for (std::size_t i = done; i + 4 <= b.data.size(); i += 4, p += 4) {
             const __m128 v = _mm_loadu_ps(p);
             const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
             const __m128 c = _mm_and_ps(_mm_div_ps(v, a), _mm_cmpgt_ps(a, zero));
@@ -139,8 +143,10 @@ inline __m128 over_pixel(__m128 sv, __m128 dv, __m128 tv) {
 #endif
 
 // Laying one premultiplied content buffer onto the backdrop with the base's opacity and mode.
+// With `over_zero` the backdrop's samples stand for zeros, unread: a normal layer then writes
+// every sample, each with the operations of the over onto a zero backdrop.
 void lay_content(const FloatBuffer& content, FloatBuffer& backdrop, float t, BlendMode blend,
-                 ColourMode mode, const Rect& rect) {
+                 ColourMode mode, const Rect& rect, bool over_zero = false) {
     const unsigned n = colour_channels(mode);
     const std::size_t ch = n + 1, count = std::size_t(rect.width()) * rect.height();
     if (blend == BlendMode::pass_through) blend = BlendMode::normal;
@@ -151,12 +157,22 @@ void lay_content(const FloatBuffer& content, FloatBuffer& backdrop, float t, Ble
         std::size_t i = 0;
 #if defined(__SSE2__)
         if (ch == 4) {
+            i = over_premultiplied_lanes(s, d, count, t, over_zero);
+            s += i * 4;
+            d += i * 4;
+        }
+        if (ch == 4 && over_zero) {
+            const __m128 tv = _mm_set1_ps(t), zero = _mm_setzero_ps();
+            for (; i < count; ++i, d += 4, s += 4)
+                _mm_storeu_ps(d, over_pixel(_mm_loadu_ps(s), zero, tv));
+        } else if (ch == 4) {
             const __m128 tv = _mm_set1_ps(t);
             for (; i < count; ++i, d += 4, s += 4)
                 _mm_storeu_ps(d, over_pixel(_mm_loadu_ps(s), _mm_loadu_ps(d), tv));
         }
 #endif
         for (; i < count; ++i, d += ch, s += ch) {
+            if (over_zero) std::fill_n(d, ch, 0.0f);
             const float as = t * s[n];
             if (!(as > 0)) continue;
             const float k = 1 - as;
@@ -165,6 +181,7 @@ void lay_content(const FloatBuffer& content, FloatBuffer& backdrop, float t, Ble
         }
         return;
     }
+    if (over_zero) std::fill_n(d, count * ch, 0.0f);
     const std::size_t w = rect.width();
     for (std::size_t y = 0; y < rect.height(); ++y, d += w * ch, s += w * ch)
         composite_span(d, s, w, t, blend, mode, rect.x0, rect.y0 + std::int32_t(y));
@@ -182,7 +199,7 @@ std::optional<FloatBuffer> render_content(const Document& doc, const Layer& laye
 // lay_content of normal for the straight content of `deferred`: premultiply_and_weigh and the
 // over in one pass, each with its own operations.
 void lay_straight_normal(const FloatBuffer& content, const Deferred& deferred,
-                         FloatBuffer& backdrop, float t) {
+                         FloatBuffer& backdrop, float t, bool over_zero) {
     const std::size_t count = content.width * content.height;
     const float* cov = deferred.coverage ? deferred.coverage->data() : nullptr;
     float* d = backdrop.data.data();
@@ -190,12 +207,13 @@ void lay_straight_normal(const FloatBuffer& content, const Deferred& deferred,
 #if defined(__SSE2__)
     const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
     const __m128 tv = _mm_set1_ps(t);
-    for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
+    std::size_t i = over_straight_lanes(s, d, cov, count, t, over_zero);
+    for (s += i * 4, d += i * 4; i < count; ++i, d += 4, s += 4) {
         const __m128 raw = _mm_loadu_ps(s);
         const __m128 a = _mm_shuffle_ps(raw, raw, _MM_SHUFFLE(3, 3, 3, 3));
         __m128 sv = _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(raw, a)), _mm_and_ps(lane3, raw));
         if (cov) sv = _mm_mul_ps(sv, _mm_set1_ps(cov[i]));
-        _mm_storeu_ps(d, over_pixel(sv, _mm_loadu_ps(d), tv));
+        _mm_storeu_ps(d, over_pixel(sv, over_zero ? _mm_setzero_ps() : _mm_loadu_ps(d), tv));
     }
 #else
     for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
@@ -204,6 +222,7 @@ void lay_straight_normal(const FloatBuffer& content, const Deferred& deferred,
         p[3] = s[3];
         if (cov)
             for (float& v : p) v *= cov[i];
+        if (over_zero) std::fill_n(d, 4, 0.0f);
         const float as = t * p[3];
         if (!(as > 0)) continue;
         const float k = 1 - as;
@@ -220,8 +239,16 @@ class LevelCompositor {
         : doc_(doc), layers_(layers), rect_(rect), source_(source) {}
 
     void run(FloatBuffer& backdrop);
+    // The backdrop's samples stand for zeros and are not read: the first layer laid writes them.
+    void backdrop_unset() { unset_ = true; }
 
   private:
+    // Zeros into the backdrop if it still stands for them, before something reads it.
+    void settle(FloatBuffer& backdrop) {
+        if (unset_) std::fill(backdrop.data.begin(), backdrop.data.end(), 0.0f);
+        unset_ = false;
+    }
+
     // What lies below the run now being composited, over any rect.
     FloatBuffer backdrop_below(const Rect& r) const;
     BackdropSource backdrop_source() const {
@@ -234,6 +261,7 @@ class LevelCompositor {
     const BackdropSource& source_;
     std::size_t current_base_ = 0;
     std::size_t current_run_ = 0;
+    bool unset_ = false;
     struct Kept {
         Rect rect;
         std::size_t run;
@@ -273,6 +301,7 @@ void LevelCompositor::run(FloatBuffer& backdrop) {
         FloatBuffer grown = source_(g);
         composite_layers(grown, doc_, layers_.first(run.base), source_, g);
         backdrop = crop_to(grown, g, rect_);
+        unset_ = false;
         kept_ = Kept{g, k, std::move(grown)};
         first = k;
         break;
@@ -286,6 +315,7 @@ void LevelCompositor::run(FloatBuffer& backdrop) {
         if (!b.visible) continue;
         const float t = b.opacity * b.fill_opacity;
         if (is_pass_through_group(b) && run.end == run.base + 1) {
+            settle(backdrop);
             FloatBuffer copy = backdrop;
             const BackdropSource below = backdrop_source();
             composite_layers(copy, doc_, *b.children(), below, rect_);
@@ -304,8 +334,10 @@ void LevelCompositor::run(FloatBuffer& backdrop) {
             continue;
         }
         if (std::holds_alternative<AdjustmentContent>(b.kind)) {
-            if (const auto* a = adjustment_of(b))
+            if (const auto* a = adjustment_of(b)) {
+                settle(backdrop);
                 apply_adjustment_layer(backdrop, backdrop_source(), b, *a, rect_, mode);
+            }
             continue;
         }
         if (std::holds_alternative<KeptAdjustmentContent>(b.kind)) continue;
@@ -317,15 +349,21 @@ void LevelCompositor::run(FloatBuffer& backdrop) {
             render_content(doc_, b, rect_, alone && over && t > 0 ? &deferred : nullptr);
         if (!content) continue;
         if (deferred.straight) {
-            lay_straight_normal(*content, deferred, backdrop, t);
+            lay_straight_normal(*content, deferred, backdrop, t, unset_);
+            unset_ = false;
             give_back(*content);
             continue;
         }
         composite_clip_run(*content, doc_, b, layers_.subspan(run.base + 1, run.end - run.base - 1),
                            rect_);
-        if (t > 0) lay_content(*content, backdrop, t, b.blend, mode, rect_);
+        if (t > 0) {
+            if (!over) settle(backdrop);
+            lay_content(*content, backdrop, t, b.blend, mode, rect_, unset_);
+            unset_ = false;
+        }
         give_back(*content);
     }
+    settle(backdrop);
 }
 
 }  // namespace
@@ -486,9 +524,21 @@ void composite_rect_into(const Document& doc, const Rect& rect, FloatBuffer& b) 
     b.width = rect.width();
     b.height = rect.height();
     b.channels = cc + 1;
-    b.data.assign(b.width * b.height * b.channels, 0.0f);
+    // Not zeroed first: the bottom layer writes every sample over a backdrop that stands for
+    // zeros, and the compositor zeroes it only when nothing does.
+    b.data.resize(b.width * b.height * b.channels);
     if (rect.empty()) return;
-    composite_layers(b, doc, doc.layers, transparent_backdrop(doc), rect);
+    if (doc.layers.empty()) {
+        std::fill(b.data.begin(), b.data.end(), 0.0f);
+    } else {
+        const BackdropSource none = transparent_backdrop(doc);
+        // What a layer's opaque pixels cover is not composited at all.
+        const std::size_t from = covering_layer(doc, rect);
+        const LayerSpan all(doc.layers);
+        LevelCompositor c(doc, all.subspan(from, all.size() - from), rect, none);
+        c.backdrop_unset();
+        c.run(b);
+    }
     const Rect canvas{0, 0, sat_i32(doc.width), sat_i32(doc.height)};
     const Rect in = rect.intersect(canvas);
     const std::size_t ch = cc + 1, w = rect.width();
@@ -533,27 +583,33 @@ void composite_tiles(const Document& doc, const TiledImage& out, const std::vect
     common::parallel_for(keys.size(), [&](std::size_t i) {
         const Rect tr = keys[i].rect();
         const bool whole = tr.width() == tile_size && tr.height() == tile_size;
+        if (whole) {
+            // An opaque layer with nothing above it is its own composite: a copy.
+            if (TileRef copy = covering_tile_copy(doc, keys[i])) {
+                made(i, keys[i], std::move(copy));
+                return;
+            }
+        }
         if (in_bands && whole) {
+            // Each band goes into the tile's samples while it is in the core's cache: what
+            // make_tile would store from the whole tile's floats, without those floats.
+            const std::size_t row = std::size_t(tile_size) * (cc + 1);
+            SampleBuffer samples(out.depth(), 0);
+            samples.reserve(out.tile_sample_count());
+            bool empty = true;
             // Kept per thread between tiles: a fresh buffer per band would often touch new
             // pages, and page faults take a lock that all threads share.
-            const std::size_t row = std::size_t(tile_size) * (cc + 1);
-            FloatBuffer tile;
-            tile.width = tile.height = std::size_t(tile_size);
-            tile.channels = cc + 1;
-            tile.data = take_samples(std::size_t(tile_size) * row);
             FloatBuffer b;
             b.data = take_samples(std::size_t(composite_band_rows) * row);
             for (std::int32_t y = 0; y < tile_size; y += composite_band_rows) {
                 composite_rect_into(doc, {tr.x0, tr.y0 + y, tr.x1, tr.y0 + y + composite_band_rows},
                                     b);
                 unpremultiply_buffer(b, cc);
-                std::copy(b.data.begin(), b.data.end(),
-                          tile.data.begin() + std::ptrdiff_t(y * row));
+                empty = empty && out.tile_rows_default(b.data.data(), row, composite_band_rows);
+                samples.append_f32(b.data);
             }
-            TileRef t = out.make_tile(tile.data);
             give_back(b);
-            give_back(tile);
-            made(i, keys[i], std::move(t));
+            made(i, keys[i], empty ? nullptr : Tile::make(out.pool(), std::move(samples)));
             return;
         }
         FloatBuffer b = composite_rect(doc, tr);

@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "raster/half.h"
+#include "raster/kernels.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace raster {
 
@@ -45,6 +46,51 @@ void floats_to_u16(const float* f, std::uint16_t* d, std::size_t n) {
                          _mm_xor_si128(_mm_packs_epi32(q[0], q[1]), flip));
     }
     for (; i < n; ++i) d[i] = float_to_u16(f[i]);
+}
+
+// Eight lanes where the processor has them (and kernel_lanes() allows): each sample through
+// the four-lane steps above, so the same bits.
+bool wide_lanes() {
+    return kernel_lanes() == KernelLanes::avx2;
+}
+
+__attribute__((target("avx2"))) std::size_t floats_to_u8_avx2(const float* f, std::uint8_t* d,
+                                                              std::size_t n) {
+    std::size_t i = 0;
+    const __m256 k = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; i + 32 <= n; i += 32) {
+        __m256i q[4];
+        for (int j = 0; j < 4; ++j) {
+            __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(f + i + 8 * j), k), half);
+            t = _mm256_min_ps(_mm256_max_ps(t, zero), k);
+            q[j] = _mm256_cvttps_epi32(t);
+        }
+        // The packs work within each 128-bit half; the permute puts the words back in order.
+        const __m256i lo = _mm256_packs_epi32(q[0], q[1]), hi = _mm256_packs_epi32(q[2], q[3]);
+        const __m256i b = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), b);
+    }
+    return i;
+}
+
+// Eight 8- or 16-bit samples a step, each the one product of read_f32.
+template <typename T>
+__attribute__((target("avx2"))) std::size_t ints_to_floats_avx2(const T* s, float* out,
+                                                                std::size_t n) {
+    std::size_t i = 0;
+    const __m256 scale = _mm256_set1_ps(sizeof(T) == 1 ? 1.0f / 255.0f : 1.0f / 65535.0f);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i* p = reinterpret_cast<const __m128i*>(s + i);
+        __m256i w;
+        if constexpr (sizeof(T) == 1)
+            w = _mm256_cvtepu8_epi32(_mm_loadl_epi64(p));
+        else
+            w = _mm256_cvtepu16_epi32(_mm_loadu_si128(p));
+        _mm256_storeu_ps(out + i, _mm256_mul_ps(_mm256_cvtepi32_ps(w), scale));
+    }
+    return i;
 }
 
 }  // namespace
@@ -123,12 +169,14 @@ std::size_t SampleBuffer::read_f32(std::size_t start, float* out, std::size_t co
     switch (depth()) {
         case SampleDepth::u8: {
             const std::uint8_t* s = u8().data() + start;
-            for (std::size_t i = 0; i < n; ++i) out[i] = float(s[i]) * (1.0f / 255.0f);
+            const std::size_t done = n >= 8 && wide_lanes() ? ints_to_floats_avx2(s, out, n) : 0;
+            for (std::size_t i = done; i < n; ++i) out[i] = float(s[i]) * (1.0f / 255.0f);
             break;
         }
         case SampleDepth::u16: {
             const std::uint16_t* s = u16().data() + start;
-            for (std::size_t i = 0; i < n; ++i) out[i] = float(s[i]) * (1.0f / 65535.0f);
+            const std::size_t done = n >= 8 && wide_lanes() ? ints_to_floats_avx2(s, out, n) : 0;
+            for (std::size_t i = done; i < n; ++i) out[i] = float(s[i]) * (1.0f / 65535.0f);
             break;
         }
         case SampleDepth::f16:
@@ -148,7 +196,9 @@ std::size_t SampleBuffer::write_f32_at(std::size_t start, std::span<const float>
     const float* f = in.data();
     switch (depth()) {
         case SampleDepth::u8: {
-            floats_to_u8(f, u8().data() + start, n);
+            const std::size_t done =
+                n >= 32 && wide_lanes() ? floats_to_u8_avx2(f, u8().data() + start, n) : 0;
+            floats_to_u8(f + done, u8().data() + start + done, n - done);
             break;
         }
         case SampleDepth::u16: {
@@ -163,6 +213,20 @@ std::size_t SampleBuffer::write_f32_at(std::size_t start, std::span<const float>
             break;
     }
     return n;
+}
+
+void SampleBuffer::reserve(std::size_t n) {
+    std::visit([n](auto& v) { v.reserve(n); }, s_);
+}
+
+void SampleBuffer::append_f32(std::span<const float> in) {
+    const std::size_t at = size();
+    if (depth() == SampleDepth::f32) {
+        f32().insert(f32().end(), in.begin(), in.end());
+        return;
+    }
+    std::visit([&](auto& v) { v.resize(at + in.size()); }, s_);
+    write_f32_at(at, in);
 }
 
 void SampleBuffer::set_f32(std::size_t index, float v) {

@@ -42,6 +42,12 @@ class SampleBuffer {
     std::size_t write_f32(std::span<const float> in) { return write_f32_at(0, in); }
     // The same from sample `start` on (start <= size).
     std::size_t write_f32_at(std::size_t start, std::span<const float> in);
+    // Room for n samples in all without moving them again.
+    void reserve(std::size_t n);
+    // Converts `in` onto the end as write_f32_at would: a buffer filled a band at a time zeroes
+    // only the band it is about to overwrite, while it is in the cache, instead of the whole
+    // storage first.
+    void append_f32(std::span<const float> in);
     void set_f32(std::size_t index, float v);
     float get_f32(std::size_t index) const;
 

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "raster/kernels.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -10,6 +16,27 @@
 namespace raster {
 
 namespace {
+
+#if defined(__x86_64__)
+// Two pixels of three bytes a step, on eight lanes: the 8 bytes loaded reach 2 into the pixel
+// after them, so the step stops two pixels short of the end. Each sample is read_f32's one
+// product; returns the pixels done.
+__attribute__((target("avx2"))) std::size_t opaque_u8_avx2(const std::uint8_t* s, float* out,
+                                                           std::size_t pixels, float one) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256 scale = _mm256_set1_ps(1.0f / 255.0f);
+    const __m256 lane3 = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    const __m256 alpha = _mm256_and_ps(lane3, _mm256_set1_ps(one));
+    std::size_t i = 0;
+    for (; i + 3 <= pixels; i += 2, s += 6, out += 8) {
+        const __m128i b =
+            _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), spread);
+        const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b)), scale);
+        _mm256_storeu_ps(out, _mm256_or_ps(_mm256_andnot_ps(lane3, f), alpha));
+    }
+    return i;
+}
+#endif
 
 // `v` as a sample of `depth` reads back.
 float as_stored(SampleDepth depth, float v) {
@@ -48,6 +75,13 @@ void read_opaque(const SampleBuffer& stored, const Tile::Part& p, std::size_t pr
         // read_f32's own conversion, pixel by pixel.
         const std::uint8_t* s = stored.raw_bytes() + first;
         std::size_t i = 0;
+#if defined(__x86_64__)
+        if (kernel_lanes() == KernelLanes::avx2) {
+            i = opaque_u8_avx2(s, out, pixels, one);
+            s += i * 3;
+            out += i * 4;
+        }
+#endif
 #if defined(__SSE2__)
         // Four bytes a pixel, the next pixel's first among them (so not for the last pixel);
         // small integers convert exactly, so the one product is read_f32's.

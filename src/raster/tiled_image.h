@@ -91,6 +91,10 @@ class TiledImage {
     // thread only hands over the references: the tile put_tile would store (none when the
     // samples equal the default), safe on many threads at once; then storing it under `key`.
     TileRef make_tile(std::span<const float> samples) const;
+    // Whether `rows` whole rows of a tile (tile_size pixels each, `stride` floats apart) all
+    // equal the default as make_tile judges them: one who quantises a tile a band at a time,
+    // straight into its samples, stores it only when some band is not.
+    bool tile_rows_default(const float* base, std::size_t stride, std::size_t rows) const;
     void set_tile(TileKey key, TileRef tile) { replace_tile(key, std::move(tile)); }
 
     // Smallest rect holding every pixel that differs from empty; (0, 0, 0, 0) when none.

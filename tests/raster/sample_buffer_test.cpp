@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -255,5 +256,14 @@ TEST(SampleBuffer, RunsConvertLikeSingleSamples) {
         for (std::size_t i = 0; i < in.size(); ++i) b[i] = single.get_f32(i);
         for (std::size_t i = 0; i < in.size(); ++i)
             ASSERT_EQ(bits(a[i]), bits(b[i])) << depth_name(d) << " " << i;
+    }
+    // Appended in uneven pieces after a reserve: the same stored bits, at every depth.
+    for (SampleDepth d : {SampleDepth::u8, SampleDepth::u16, SampleDepth::f16, SampleDepth::f32}) {
+        SampleBuffer whole(d, in.size()), pieces(d, 0);
+        whole.write_f32(in);
+        pieces.reserve(in.size());
+        for (std::size_t at = 0, n = 1; at < in.size(); at += n, n = n * 3 + 1)
+            pieces.append_f32(std::span<const float>(in).subspan(at, std::min(n, in.size() - at)));
+        ASSERT_EQ(pieces, whole) << depth_name(d);
     }
 }

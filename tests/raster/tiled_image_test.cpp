@@ -167,6 +167,12 @@ TEST(TiledImage, ATileIsClearOnlyWhenEveryAlphaIsWithinTheTolerance) {
                     EXPECT_EQ(bool(img.make_tile(f)), c.kept)
                         << depth_name(depth) << " spp " << spp << " alpha " << c.alpha
                         << " at pixel " << pixel;
+                    // Judged a band of rows at a time, the tile is kept when some band is.
+                    const std::size_t row = std::size_t(tile_size) * spp;
+                    bool any = false;
+                    for (std::size_t y = 0; y < std::size_t(tile_size); y += 32)
+                        any = any || !img.tile_rows_default(f.data() + y * row, row, 32);
+                    EXPECT_EQ(any, c.kept) << "in bands, alpha " << c.alpha << " at " << pixel;
                 }
 }
 
@@ -189,6 +195,11 @@ TEST(TiledImage, ATileWithoutAlphaIsClearOnlyWhenEverySampleIsNearTheDefault) {
                 f[at] = value;
                 EXPECT_EQ(bool(img.make_tile(f)), kept)
                     << "spp " << img.samples_per_pixel() << " value " << value << " at " << at;
+                EXPECT_EQ(!img.tile_rows_default(f.data(),
+                                                 std::size_t(tile_size) * img.samples_per_pixel(),
+                                                 std::size_t(tile_size)),
+                          kept)
+                    << "as rows, value " << value << " at " << at;
             }
 }
 

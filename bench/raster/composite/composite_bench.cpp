@@ -8,16 +8,23 @@
 //   levels exist (goal under 16 ms), beside a memcpy of the frame's bytes;
 // - a 13.7-megapixel photo at fit into a 1600 x 1000 view turned by 22.5 degrees, drawn as the
 //   canvas draws it (256 x 256 view tiles, each from the level tiles made already), beside the
-//   same view unturned.
+//   same view unturned;
+// - composite_all beside the road it replaced (tests/raster/composite/composite_reference.h) on
+//   the same documents in the same run, in CPU-seconds of the whole process as well as in time:
+//   under load fewer CPU-seconds are what the interactive roads gain.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "raster/composite.h"
+#include "raster/composite/composite_reference.h"
+#include "raster/heap_settings.h"
+#include "raster/kernels.h"
 #include "raster/view_render.h"
 #include "records/adjust/adjustment.h"
 #include "support/noisy_picture.h"
@@ -26,6 +33,9 @@ using namespace raster;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The allocator limits the program's main sets: freed tiles' memory is used again, as there.
+[[maybe_unused]] const bool heap_limits_set = raster::keep_working_blocks_in_heap();
 
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -123,34 +133,40 @@ void BM_CompositeMixed10(benchmark::State& state) {
 BENCHMARK(BM_CompositeNormal10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CompositeMixed10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// A 24 MP RGB photo as opening a JPEG makes it (tiles that keep colour alone, no alpha), alone
-// and under a second photo-like layer with holes, composited whole in bands: every band reads
-// each layer tile it meets. Beside a memcpy of the layers' decoded RGBA bytes.
-void BM_CompositeOpenedPhoto24MP(benchmark::State& state) {
+// A 24 MP RGB photo as opening a JPEG makes it: tiles that keep colour alone, no alpha.
+Layer opened_photo_layer(const std::shared_ptr<TilePool>& pool, int w, int h, unsigned seed) {
+    const std::vector<std::uint8_t> rgba = bench_support::noisy_rgba8(w, h, seed, false);
+    FlatPicture pic;
+    pic.width = std::uint32_t(w);
+    pic.height = std::uint32_t(h);
+    pic.extra_channels = 0;
+    pic.samples = SampleBuffer(SampleDepth::u8, std::size_t(w) * h * 3);
+    std::uint8_t* rgb = pic.samples.u8().data();
+    for (std::size_t i = 0; i < std::size_t(w) * h; ++i) std::memcpy(rgb + i * 3, &rgba[i * 4], 3);
+    return Layer::make(seed, "photo",
+                       PixelContent{TiledImage::from_samples(pool, std::move(pic), PlaneLayout{})});
+}
+
+Document opened_photo_doc(std::size_t layers) {
     constexpr int W = 6000, H = 4000;
-    const std::size_t layers = std::size_t(state.range(0));
     Document doc;
     doc.pool = TilePool::create(TilePool::unlimited);
     doc.width = W;
     doc.height = H;
-    {
-        const std::vector<std::uint8_t> rgba = bench_support::noisy_rgba8(W, H, 1, false);
-        FlatPicture pic;
-        pic.width = W;
-        pic.height = H;
-        pic.extra_channels = 0;
-        pic.samples = SampleBuffer(SampleDepth::u8, std::size_t(W) * H * 3);
-        std::uint8_t* rgb = pic.samples.u8().data();
-        for (std::size_t i = 0; i < std::size_t(W) * H; ++i)
-            std::memcpy(rgb + i * 3, &rgba[i * 4], 3);
-        doc.layers.push_back(Layer::make(
-            1, "photo",
-            PixelContent{TiledImage::from_samples(doc.pool, std::move(pic), PlaneLayout{})}));
-    }
+    doc.layers.push_back(opened_photo_layer(doc.pool, W, H, 1));
     if (layers > 1)
         doc.layers.push_back(
             Layer::make(2, "top", PixelContent{photo_layer(doc.pool, W, H, 2, true)}));
-    std::vector<std::uint8_t> src(std::size_t(W) * H * 4, 7), dst(src.size());
+    return doc;
+}
+
+// The opened photo alone and under a second photo-like layer with holes, composited whole in
+// bands: every band reads each layer tile it meets. Beside a memcpy of the layers' decoded RGBA
+// bytes.
+void BM_CompositeOpenedPhoto24MP(benchmark::State& state) {
+    const std::size_t layers = std::size_t(state.range(0));
+    const Document doc = opened_photo_doc(layers);
+    std::vector<std::uint8_t> src(std::size_t(doc.width) * doc.height * 4, 7), dst(src.size());
     composite_beside_memcpy(state, doc, src, dst, int(layers));
 }
 BENCHMARK(BM_CompositeOpenedPhoto24MP)
@@ -158,6 +174,73 @@ BENCHMARK(BM_CompositeOpenedPhoto24MP)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
+    ->UseRealTime();
+
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// composite_all beside the road it replaced, taking turns on the same document: an opened 24 MP
+// photo (0), a faded opened photo over another (1), ten normal photo-like layers (2), ten in
+// mixed modes with an adjustment (3), and the opened photo under a Levels layer (4). Same bits: see
+// Compositing.TilesAndRectsKeepTheBits...
+void BM_CompositeBesideTheOldRoad(benchmark::State& state) {
+    Document doc;
+    switch (state.range(0)) {
+        case 0:
+            doc = opened_photo_doc(1);
+            break;
+        case 1:
+            doc = opened_photo_doc(1);
+            doc.layers.push_back(opened_photo_layer(doc.pool, 6000, 4000, 3));
+            doc.layers.back().opacity = 0.6f;
+            break;
+        case 4: {
+            doc = opened_photo_doc(1);
+            records::adjust::Levels levels;
+            levels.channels = {records::LevelsChannel{0.1f, 0.9f, 1.2f, 0.0f, 1.0f}};
+            AdjustmentContent a;
+            a.kind = std::uint8_t(records::AdjustmentKind::levels);
+            a.adjustment = std::make_shared<const records::Adjustment>(levels);
+            doc.layers.push_back(Layer::make(9, "levels", a));
+            break;
+        }
+        default:
+            doc = make_doc24(state.range(0) == 3).doc;
+            break;
+    }
+    double ours = 0, old = 0, ours_cpu = 0, old_cpu = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const double c0 = process_cpu_seconds();
+        TiledImage a = composite_all(doc);
+        const auto t1 = Clock::now();
+        const double c1 = process_cpu_seconds();
+        // The old road had four lanes.
+        use_kernel_lanes(KernelLanes::sse2);
+        TiledImage b = composite_reference::whole_tiles(doc);
+        const auto t2 = Clock::now();
+        const double c2 = process_cpu_seconds();
+        use_kernel_lanes(widest_kernel_lanes());
+        benchmark::DoNotOptimize(a.tile_count() + b.tile_count());
+        ours += seconds(t0, t1);
+        old += seconds(t1, t2);
+        ours_cpu += c1 - c0;
+        old_cpu += c2 - c1;
+    }
+    const double n = double(state.iterations());
+    state.counters["ms"] = ours / n * 1e3;
+    state.counters["old_ms"] = old / n * 1e3;
+    state.counters["cpu_s"] = ours_cpu / n;
+    state.counters["old_cpu_s"] = old_cpu / n;
+    state.counters["cpu_ratio"] = ours_cpu / old_cpu;
+}
+BENCHMARK(BM_CompositeBesideTheOldRoad)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
     ->UseRealTime();
 
 // A document of one photo-like layer.

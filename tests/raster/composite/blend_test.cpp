@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "raster/blend.h"
+#include "raster/kernels.h"
 
 using namespace raster;
 
@@ -449,8 +450,15 @@ TEST(BlendModes, RowFormsGiveThePerPixelBytes) {
                 for (std::size_t i = 0; i < count; ++i)
                     composite_pixel(&want[i * ch], &src[i * ch], opacity, m, mode,
                                     -3 + std::int32_t(i), 9);
-                composite_span(got.data(), src.data(), count, opacity, m, mode, -3, 9);
-                EXPECT_TRUE(same_bytes(want, got)) << "composite, " << what;
+                // On every lane width the processor has.
+                for (const KernelLanes lanes : {KernelLanes::sse2, widest_kernel_lanes()}) {
+                    use_kernel_lanes(lanes);
+                    got = dst;
+                    composite_span(got.data(), src.data(), count, opacity, m, mode, -3, 9);
+                    EXPECT_TRUE(same_bytes(want, got))
+                        << "composite, " << what << ", lanes " << int(lanes);
+                }
+                use_kernel_lanes(widest_kernel_lanes());
 
                 // Clipped layers: source-atop with the straight colours of both sides.
                 want = dst, got = dst;

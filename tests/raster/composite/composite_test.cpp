@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <random>
 
 #include "common/pool.h"
+#include "composite_reference.h"
 #include "doc_builder.h"
 #include "raster/blend.h"
 #include "raster/composite.h"
+#include "raster/flat_picture.h"
+#include "raster/kernels.h"
 
 using namespace raster;
 using namespace composite_test;
@@ -651,5 +656,263 @@ TEST(Compositing, ABandReadsTheTileTheLayerHoldsNow) {
             d.layers = {Layer::make(1, "photo", PixelContent{photo})};
         }
         common::set_worker_count(0);
+    }
+}
+
+namespace {
+
+// A photo as opening a file makes it: opaque, its tiles keeping colour alone.
+Layer opened_photo(const Document& d, std::uint32_t id, unsigned seed) {
+    Rng r(seed);
+    FlatPicture pic;
+    pic.width = d.width;
+    pic.height = d.height;
+    pic.mode = d.mode;
+    pic.extra_channels = 0;
+    pic.samples = SampleBuffer(d.depth, std::size_t(d.width) * d.height * colour_channels(d.mode));
+    for (std::size_t i = 0; i < pic.samples.size(); ++i) pic.samples.set_f32(i, r.f());
+    const PlaneLayout layout{1, d.mode, d.depth};
+    return Layer::make(id, "photo",
+                       PixelContent{TiledImage::from_samples(d.pool, std::move(pic), layout)});
+}
+
+// A 32-bit layer whose samples include NaN, both infinities, negative zeros and values beyond
+// 0 and 1, over part of the canvas.
+Layer odd_float_layer(const Document& d, std::uint32_t id, const Rect& r) {
+    const unsigned ch = colour_channels(d.mode) + 1;
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         -0.0f,
+                         0.0f,
+                         -0.25f,
+                         1.5f,
+                         0.5f,
+                         1.0f};
+    FloatBuffer b = FloatBuffer::filled(r.width(), r.height(), ch, 0.0f);
+    for (std::size_t i = 0; i < b.data.size(); ++i) b.data[i] = odd[(i * 7 + i / 5) % 9];
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, SampleDepth::f32);
+    img.write_buffer(r.x0, r.y0, b);
+    return Layer::make(id, "odd", PixelContent{img});
+}
+
+Mask stripes_mask(const Document& d) {
+    Mask m = Mask::create(d.pool, true);
+    FloatBuffer mb = FloatBuffer::filled(d.width, d.height, 1, 0.0f);
+    for (std::size_t i = 0; i < mb.data.size(); ++i) mb.data[i] = float(i % 13) / 12.0f;
+    m.image = TiledImage::mask_from_buffer(d.pool, 0, 0, mb);
+    return m;
+}
+
+// Every stored sample's bits, tile by tile, with the keys each image stores.
+void expect_same_tiles(const TiledImage& got, const TiledImage& want) {
+    ASSERT_EQ(got.tile_coords(), want.tile_coords());
+    for (const TileKey k : want.tile_coords()) {
+        const auto a = got.tile(k)->load(), b = want.tile(k)->load();
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(*a == *b) << "tile " << k.col << "," << k.row;
+    }
+}
+
+}  // namespace
+
+// Tiles are quantised band by band straight into their samples, and the bottom layer is laid
+// over a backdrop nobody zeroed: composite_all, composite_each_tile and composite_rect keep the
+// bits of the road that composited each tile whole over zeros (composite_reference.h) on four
+// lanes, over blends, opacities, masks, groups, adjustments, depths and edge tiles.
+TEST(Compositing, TilesAndRectsKeepTheBitsOfTheZeroedWholeTileRoad) {
+    struct Case {
+        const char* what;
+        ColourMode mode;
+        SampleDepth depth;
+        std::function<void(Document&, std::uint32_t&)> build;
+    };
+    auto random = [](unsigned seed) {
+        return [seed](Document& d, std::uint32_t& id) {
+            Rng r(seed);
+            d.layers = random_layers(d, r, 0, id);
+        };
+    };
+    auto photo = [](Document& d, std::uint32_t& id) {
+        d.layers.push_back(opened_photo(d, id, id));
+        ++id;
+    };
+    auto faded = [photo](Document& d, std::uint32_t& id) {
+        photo(d, id);
+        photo(d, id);
+        d.layers.back().opacity = 0.6f;
+    };
+    auto masked_over_photo = [photo](Document& d, std::uint32_t& id) {
+        photo(d, id);
+        Rng r(id);
+        Layer l = Layer::make(id++, "masked", PixelContent{random_image(d, r)});
+        l.mask = stripes_mask(d);
+        d.layers.push_back(std::move(l));
+    };
+    // The bottom layer is each kind that does not simply lay itself over the zeros.
+    auto bottoms = [](Document& d, std::uint32_t& id) {
+        Rng r(id);
+        const Layer content = Layer::make(id++, "pixels", PixelContent{random_image(d, r)});
+        raster::LayerList list;
+        Layer multiply = content;
+        multiply.blend = BlendMode::multiply;
+        Layer none = content;
+        none.opacity = 0;
+        Layer hidden = content;
+        hidden.visible = false;
+        Layer pass = group_layer(id++, {content}, BlendMode::pass_through);
+        pass.opacity = 0.7f;
+        d.layers = {hidden, none, multiply};
+        // Then a second document's worth on top, started by an adjustment and a pass-through
+        // group laid over what lies below.
+        d.layers.push_back(adjustment_layer(id++, adj::Invert{}));
+        d.layers.push_back(std::move(pass));
+    };
+    auto adjustment_first = [](Document& d, std::uint32_t& id) {
+        Rng r(id);
+        d.layers.push_back(adjustment_layer(id++, adj::Invert{}));
+        d.layers.push_back(Layer::make(id++, "pixels", PixelContent{random_image(d, r)}));
+    };
+    auto pass_first = [](Document& d, std::uint32_t& id) {
+        Rng r(id);
+        Layer inner = Layer::make(id++, "pixels", PixelContent{random_image(d, r)});
+        d.layers.push_back(group_layer(id++, {inner}, BlendMode::pass_through));
+    };
+    auto odd_floats = [](Document& d, std::uint32_t& id) {
+        d.layers.push_back(odd_float_layer(d, id++, {-20, 10, 280, 250}));
+        Layer top = odd_float_layer(d, id++, {40, -5, 300, 200});
+        top.opacity = 0.5f;
+        d.layers.push_back(std::move(top));
+    };
+    // An opaque layer over others: what it covers is skipped, and a tile it alone makes is a
+    // copy of its own; `top` says what goes above it, `pic` how it is stored.
+    enum class Top { nothing, faded, clipped, hidden };
+    enum class Pic { opened, rgba, with_hole, part, eight_bits };
+    auto cover = [random](unsigned seed, Pic pic, Top top, bool odd_below = false) {
+        return [=](Document& d, std::uint32_t& id) {
+            random(seed)(d, id);
+            for (Layer& l : d.layers)
+                if (is_shadows_highlights(l)) l.visible = false;
+            if (odd_below) d.layers.push_back(odd_float_layer(d, id++, {0, 0, 530, 300}));
+            Rng r(seed);
+            // With an odd seed everything below is laid by the normal over, so that it may be
+            // skipped.
+            if (seed % 2) {
+                std::vector<Layer> plain;
+                for (const Layer& l : d.layers)
+                    if (l.content_image()) plain.push_back(l);
+                d.layers = {};
+                for (Layer& l : plain) {
+                    l.blend = BlendMode::normal;
+                    d.layers.push_back(std::move(l));
+                }
+            }
+            d.layers.insert(d.layers.begin(),
+                            Layer::make(id++, "below", PixelContent{random_image(d, r)}));
+            if (pic == Pic::opened) {
+                d.layers.push_back(opened_photo(d, id++, seed));
+            } else {
+                const Rect at = pic == Pic::part ? Rect{-30, 20, 500, 290} : Rect{-5, -5, 540, 310};
+                const unsigned ch = colour_channels(d.mode) + 1;
+                FloatBuffer b = FloatBuffer::filled(at.width(), at.height(), ch, 1.0f);
+                for (std::size_t i = 0; i < b.data.size(); ++i)
+                    if (i % ch != ch - 1) b.data[i] = r.f();
+                if (pic == Pic::with_hole) b.data[(40 * b.width + 300) * ch + ch - 1] = 0.5f;
+                const SampleDepth depth = pic == Pic::eight_bits ? SampleDepth::u8 : d.depth;
+                TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, depth);
+                for (auto& [key, tile] : img.make_tiles(at.x0, at.y0, b, pic == Pic::part))
+                    img.set_tile(key, std::move(tile));
+                d.layers.push_back(Layer::make(id++, "opaque", PixelContent{img}));
+            }
+            if (top == Top::nothing) return;
+            Layer l = Layer::make(id++, "above", PixelContent{random_image(d, r)});
+            l.opacity = 0.6f;
+            l.clipped = top == Top::clipped;
+            l.visible = top != Top::hidden;
+            d.layers.push_back(std::move(l));
+        };
+    };
+    const Case cases[] = {
+        {"an opened photo over plain layers", ColourMode::rgb, SampleDepth::u8,
+         cover(201, Pic::opened, Top::nothing)},
+        {"the same over layers of every kind", ColourMode::rgb, SampleDepth::u8,
+         cover(202, Pic::opened, Top::nothing)},
+        {"the same under a faded layer", ColourMode::rgb, SampleDepth::u8,
+         cover(203, Pic::opened, Top::faded)},
+        {"the same with a layer clipped to it", ColourMode::rgb, SampleDepth::u8,
+         cover(205, Pic::opened, Top::clipped)},
+        {"an opened 16-bit gray photo over layers", ColourMode::gray, SampleDepth::u16,
+         cover(207, Pic::opened, Top::hidden)},
+        {"an opened photo over NaN and infinities", ColourMode::rgb, SampleDepth::u8,
+         cover(209, Pic::opened, Top::nothing, true)},
+        {"an opaque 16-bit layer storing its alpha", ColourMode::rgb, SampleDepth::u16,
+         cover(211, Pic::rgba, Top::nothing)},
+        {"the same with one pixel not opaque", ColourMode::rgb, SampleDepth::u16,
+         cover(213, Pic::with_hole, Top::nothing)},
+        {"an opaque 8-bit layer storing its alpha", ColourMode::rgb, SampleDepth::u8,
+         cover(219, Pic::rgba, Top::nothing)},
+        {"the same with one pixel not opaque, under a faded layer", ColourMode::rgb,
+         SampleDepth::u8, cover(221, Pic::with_hole, Top::faded)},
+        {"an opaque part short of the canvas's edges", ColourMode::cmyk, SampleDepth::u8,
+         cover(215, Pic::part, Top::faded)},
+        {"an 8-bit opaque layer in a 16-bit document", ColourMode::lab, SampleDepth::u16,
+         cover(217, Pic::eight_bits, Top::nothing)},
+        {"random, rgb u8", ColourMode::rgb, SampleDepth::u8, random(101)},
+        {"random, rgb u16", ColourMode::rgb, SampleDepth::u16, random(102)},
+        {"random, gray f16", ColourMode::gray, SampleDepth::f16, random(103)},
+        {"random, cmyk u8", ColourMode::cmyk, SampleDepth::u8, random(104)},
+        {"random, lab f32", ColourMode::lab, SampleDepth::f32, random(105)},
+        {"random, rgb f32", ColourMode::rgb, SampleDepth::f32, random(106)},
+        {"an opened photo, u8", ColourMode::rgb, SampleDepth::u8, photo},
+        {"an opened photo, u16", ColourMode::rgb, SampleDepth::u16, photo},
+        {"an opened gray photo", ColourMode::gray, SampleDepth::u8, photo},
+        {"a faded photo over another", ColourMode::rgb, SampleDepth::u8, faded},
+        {"a masked layer over a photo", ColourMode::rgb, SampleDepth::u16, masked_over_photo},
+        {"hidden, clear and multiplied at the bottom", ColourMode::rgb, SampleDepth::u8, bottoms},
+        {"the same in lab", ColourMode::lab, SampleDepth::f32, bottoms},
+        {"an adjustment at the bottom", ColourMode::rgb, SampleDepth::u8, adjustment_first},
+        {"a pass-through group at the bottom", ColourMode::cmyk, SampleDepth::u8, pass_first},
+        {"NaN, infinities and negative zeros", ColourMode::rgb, SampleDepth::f32, odd_floats},
+        {"the same in gray", ColourMode::gray, SampleDepth::f32, odd_floats},
+        {"no layers", ColourMode::rgb, SampleDepth::u8, [](Document&, std::uint32_t&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Edge tiles on the right and at the bottom.
+        Document d = make_doc(530, 300, c.mode, c.depth);
+        std::uint32_t id = 1;
+        c.build(d, id);
+        // The old road on four lanes, today's on the widest the processor has; on one thread
+        // each band buffer goes from tile to tile holding the last one's samples.
+        use_kernel_lanes(KernelLanes::sse2);
+        const TiledImage want = composite_reference::whole_tiles(d);
+        use_kernel_lanes(widest_kernel_lanes());
+        for (std::size_t threads : {1u, 0u}) {
+            common::set_worker_count(threads);
+            expect_same_tiles(composite_all(d), want);
+            std::mutex lock;
+            TiledImage each(d.pool, d.mode, d.depth, 1, 0.0f);
+            composite_each_tile(d, [&](TileKey key, const TileRef& tile) {
+                std::lock_guard g(lock);
+                each.set_tile(key, tile);
+            });
+            expect_same_tiles(each, want);
+        }
+        common::set_worker_count(0);
+        // A rect reaching beyond the canvas, and a band of a tile as the view asks for one.
+        for (const Rect r : {Rect{-40, -20, 560, 330}, Rect{256, 32, 512, 64}}) {
+            use_kernel_lanes(KernelLanes::sse2);
+            const FloatBuffer want = composite_reference::zeroed_rect(d, r);
+            use_kernel_lanes(widest_kernel_lanes());
+            // Into a kept buffer of the right size full of NaN, as the view's threads keep one.
+            FloatBuffer got =
+                FloatBuffer::filled(r.width(), r.height(), colour_channels(c.mode) + 1,
+                                    std::numeric_limits<float>::quiet_NaN());
+            composite_rect_into(d, r, got);
+            ASSERT_EQ(got.data.size(), want.data.size());
+            EXPECT_EQ(
+                0, std::memcmp(got.data.data(), want.data.data(), got.data.size() * sizeof(float)))
+                << r.x0 << "," << r.y0;
+        }
     }
 }
