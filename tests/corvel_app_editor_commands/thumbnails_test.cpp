@@ -163,5 +163,44 @@ TEST(Thumbnails, UndoAndRedoShowTheirStepsPicturesAtOnce) {
     }
 }
 
+// A job still drawing a step when the tab moves on: after an undo back to a step never drawn (a
+// stroke undone at once after another that was not drawn either), its picture of the step the
+// undo left does not show, and that step's own job follows; after a further step, its picture
+// shows until the newer one's comes, newer than what stood there.
+TEST(Thumbnails, AJobOfAStepAnUndoLeftDoesNotShowItsPicture) {
+    struct Case {
+        const char* name;
+        bool undo;  // else one more step, blue
+        int red;    // the red byte shown when the job ends (the green before: 0)
+        int then;   // and once the step shown now is drawn
+    };
+    const Case cases[] = {
+        {"undo to a step never drawn", true, 0, 0},
+        {"a further step", false, 255, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualExecutor executor;
+        auto editor = green_tab();
+        Editor::Tab* tab = editor->current_tab();
+        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+        executor.drain();
+        paint_step(*tab, {0, 0, 0});  // never drawn
+        paint_step(*tab, {1, 0, 0});
+        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+        if (c.undo)
+            editor->undo_redo(true, Instant{});
+        else
+            paint_step(*tab, {0, 0, 1});
+        EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "the red step's job still runs";
+        executor.drain();
+        EXPECT_EQ(shown_red(*editor), c.red);
+        EXPECT_TRUE(start_layer_thumbnails(editor, executor)) << "the step shown now is drawn";
+        executor.drain();
+        EXPECT_EQ(shown_red(*editor), c.then);
+        EXPECT_EQ(editor->tab_panels().of(tab->id).layer_thumbnails_edit_count, tab->edit_count);
+    }
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::tasks
