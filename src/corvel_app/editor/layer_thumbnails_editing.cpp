@@ -1,15 +1,22 @@
 // The hub's side of the layers panel's row pictures.
 #include "corvel_app/editor/layer_thumbnails_editing.h"
 
+#include <algorithm>
+
 #include "corvel_app/editor/editor.h"
 
 namespace corvel_app::editor {
 namespace {
 
-const ThumbnailMap* kept_for_step(const TabPanels& panels, std::uint64_t serial) {
-    for (const auto& [step, map] : panels.step_thumbnails)
-        if (step == serial) return &map;
-    return nullptr;
+// The pictures kept for the step `serial`, made the last to go: a tab goes back and forth over
+// the steps it comes back to, an undone stroke's and the one before it.
+const ThumbnailMap* kept_for_step(TabPanels& panels, std::uint64_t serial) {
+    auto& kept = panels.step_thumbnails;
+    const auto it = std::find_if(kept.begin(), kept.end(),
+                                 [serial](const auto& s) { return s.first == serial; });
+    if (it == kept.end()) return nullptr;
+    std::rotate(it, it + 1, kept.end());
+    return &kept.back().second;
 }
 
 bool is_redo_step(const DocumentTab& tab, std::uint64_t serial) {
