@@ -319,5 +319,5 @@ ai_editor_or_skip() {
   wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
   focus_window "Orvane Lumara"
   sleep 1
-  read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+  window_origin
 }
