@@ -116,13 +116,9 @@ void jpeg_export(benchmark::State& state, bool cmyk) {
         before = vips_side::interleaved(
             5, [&] { before_size = whole_picture_road(doc); }, [] {});
     }
-    state.counters["threads"] = double(common::worker_count());
-    state.counters["ours_ms"] = p.ours * 1e3;
-    state.counters["vips_ms"] = p.vips * 1e3;
-    state.counters["ratio"] = p.ours / p.vips;  // goal: at most 1.2
+    vips_side::count_pair(state, p);  // goal: a ratio of at most 1.2
     state.counters["whole_picture_ms"] = before.ours * 1e3;
     state.counters["whole_picture_ratio"] = before.ours / p.vips;
-    state.counters["ours_cpu_busy"] = p.ours_cpu / p.ours;
     state.counters["ours_mb"] = double(ours_size) / 1e6;
     state.counters["vips_mb"] = double(vips_size) / 1e6;
     state.counters["whole_picture_mb"] = double(before_size) / 1e6;

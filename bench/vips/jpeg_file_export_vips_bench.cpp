@@ -139,15 +139,11 @@ void jpeg_file_export(benchmark::State& state, bool with_profile, bool loaded) {
         }
         state.counters["load"] = bench_support::load_average();
     }
-    state.counters["threads"] = double(common::worker_count());
-    state.counters["ours_ms"] = copy.ours * 1e3;
-    state.counters["vips_copy_ms"] = copy.vips * 1e3;
-    state.counters["ratio"] = copy.ours / copy.vips;  // goal: at most 1.2
+    vips_side::count_pair(state, copy, "vips_copy");  // goal: a ratio of at most 1.2
     state.counters["vips_save_ms"] = save.vips * 1e3;
     state.counters["vs_vips_save"] = copy.ours / save.vips;
     state.counters["encode_ms"] = save.ours * 1e3;
     state.counters["encode_vs_vips_save"] = save.ours / save.vips;
-    state.counters["ours_cpu_busy"] = copy.ours_cpu / copy.ours;
     state.counters["merged_ms"] = before.ours * 1e3;
     state.counters["write_ms"] = before.vips * 1e3;
     state.counters["streamed_ms"] = streamed.ours * 1e3;

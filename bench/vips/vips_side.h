@@ -1,7 +1,8 @@
 #pragma once
 // What the engine-beside-libvips benchmarks share: one start of libvips per process, the thread
 // count both sides are held to, the picture they both work on, and the timing of interleaved
-// runs.
+// runs with the counters it gives.
+#include <benchmark/benchmark.h>
 #include <sched.h>
 #include <time.h>
 #include <vips/vips8>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -131,6 +133,16 @@ Pair interleaved(int runs, Ours&& ours, Vips&& vips) {
         timed(vips, p.vips, p.vips_cpu);
     }
     return p;
+}
+
+// Keeps both sides' figures of `p` in the benchmark's counters, with the workers they ran on:
+// `ours_ms`, `<theirs>_ms`, `ratio` (ours over theirs) and `ours_cpu_busy`.
+inline void count_pair(benchmark::State& state, const Pair& p, const std::string& theirs = "vips") {
+    state.counters["threads"] = double(common::worker_count());
+    state.counters["ours_ms"] = p.ours * 1e3;
+    state.counters[theirs + "_ms"] = p.vips * 1e3;
+    state.counters["ratio"] = p.ours / p.vips;
+    state.counters["ours_cpu_busy"] = p.ours_cpu / p.ours;
 }
 
 }  // namespace vips_side

@@ -108,6 +108,14 @@ void paint_step(Editor::Tab& tab, std::array<float, 3> rgb) {
     tab.note_change(std::nullopt, Instant{});
 }
 
+// The green tab with its row pictures drawn.
+std::shared_ptr<Editor> drawn_green_tab(ManualExecutor& executor) {
+    auto editor = green_tab();
+    EXPECT_TRUE(start_layer_thumbnails(editor, executor));
+    executor.drain();
+    return editor;
+}
+
 // The red byte of the shown tab's one row picture; -1 with none.
 int shown_red(Editor& editor) {
     const TabPanels& panels = editor.tab_panels().of(editor.current_tab()->id);
@@ -137,10 +145,8 @@ TEST(Thumbnails, UndoAndRedoShowTheirStepsPicturesAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ManualExecutor executor;
-        auto editor = green_tab();
+        auto editor = drawn_green_tab(executor);
         Editor::Tab* tab = editor->current_tab();
-        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
-        executor.drain();
         // Black steps, each drawn, the last one red.
         for (int i = 0; i + 1 < steps; ++i) {
             paint_step(*tab, {0, 0, 0});
@@ -159,6 +165,61 @@ TEST(Thumbnails, UndoAndRedoShowTheirStepsPicturesAtOnce) {
         executor.drain();
         EXPECT_FALSE(start_layer_thumbnails(editor, executor));
         EXPECT_EQ(shown_red(*editor), c.red);
+        EXPECT_EQ(editor->tab_panels().of(tab->id).layer_thumbnails_edit_count, tab->edit_count);
+    }
+}
+
+// A stroke and its undo, again and again, more often than steps are kept: the step each undo
+// comes back to stays kept, so its pictures show at once every time, without a job.
+TEST(Thumbnails, AStepComeBackToOftenStaysKept) {
+    ManualExecutor executor;
+    auto editor = drawn_green_tab(executor);
+    Editor::Tab* tab = editor->current_tab();
+    for (std::size_t round = 0; round <= kept_thumbnail_steps; ++round) {
+        SCOPED_TRACE(round);
+        paint_step(*tab, {1, 0, 0});
+        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+        executor.drain();
+        ASSERT_EQ(shown_red(*editor), 255);
+        editor->undo_redo(true, Instant{});
+        EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "kept";
+        EXPECT_EQ(shown_red(*editor), 0);
+    }
+}
+
+// A job still drawing a step when the tab moves on: after an undo back to a step never drawn (a
+// stroke undone at once after another that was not drawn either), its picture of the step the
+// undo left does not show, and that step's own job follows; after a further step, its picture
+// shows until the newer one's comes, newer than what stood there.
+TEST(Thumbnails, AJobOfAStepAnUndoLeftDoesNotShowItsPicture) {
+    struct Case {
+        const char* name;
+        bool undo;  // else one more step, blue
+        int red;    // the red byte shown when the job ends (the green before: 0)
+        int then;   // and once the step shown now is drawn
+    };
+    const Case cases[] = {
+        {"undo to a step never drawn", true, 0, 0},
+        {"a further step", false, 255, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualExecutor executor;
+        auto editor = drawn_green_tab(executor);
+        Editor::Tab* tab = editor->current_tab();
+        paint_step(*tab, {0, 0, 0});  // never drawn
+        paint_step(*tab, {1, 0, 0});
+        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+        if (c.undo)
+            editor->undo_redo(true, Instant{});
+        else
+            paint_step(*tab, {0, 0, 1});
+        EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "the red step's job still runs";
+        executor.drain();
+        EXPECT_EQ(shown_red(*editor), c.red);
+        EXPECT_TRUE(start_layer_thumbnails(editor, executor)) << "the step shown now is drawn";
+        executor.drain();
+        EXPECT_EQ(shown_red(*editor), c.then);
         EXPECT_EQ(editor->tab_panels().of(tab->id).layer_thumbnails_edit_count, tab->edit_count);
     }
 }

@@ -88,19 +88,35 @@ TEST(SaveMessages, EveryFailureNamesTheFileAndSaysWhyInWords) {
     }
 }
 
+// The reasons in the user's language, the names of layers in that language's quotation marks.
 TEST(SaveMessages, ReasonsSpeakTheUsersLanguage) {
     const fs::path target = "/home/u/Bilder/foto.psd";
+    SaveFailure lost;
+    lost.step = Step::picture;
+    lost.picture = raster::ImageWriteError::lost_pixels({"Himmel", "Ebene 2"});
+    const SaveFailure read_only_disk = file_failure(Kind::system, EROFS);
     struct Case {
         std::uint8_t language;
+        const SaveFailure& failure;
         const char* reason;
     } cases[] = {
-        {1, "foto.psd liegt auf einem Datenträger, der nicht beschrieben werden kann"},
-        {2, "foto.psd se trouve sur un disque où l’on ne peut pas écrire"},
-        {6, "foto.psd se află pe un disc pe care nu se poate scrie"},
+        {1, read_only_disk,
+         "foto.psd liegt auf einem Datenträger, der nicht beschrieben werden kann"},
+        {2, read_only_disk, "foto.psd se trouve sur un disque où l’on ne peut pas écrire"},
+        {6, read_only_disk, "foto.psd se află pe un disc pe care nu se poate scrie"},
+        {1, lost,
+         "einige Pixel von „Himmel“, „Ebene 2“ konnten nicht aus der Auslagerungsdatei gelesen "
+         "werden"},
+        {2, lost,
+         "certains pixels de « Himmel », « Ebene 2 » n’ont pas pu être relus depuis le fichier "
+         "d’échange"},
+        {5, lost,
+         "niektoré pixely vrstiev „Himmel“, „Ebene 2“ sa nepodarilo načítať z odkladacieho súboru"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
         LanguageGuard language(c.language);
-        EXPECT_EQ(save_failure_reason(file_failure(Kind::system, EROFS), target), c.reason);
+        EXPECT_EQ(save_failure_reason(c.failure, target), c.reason);
     }
 }
 

@@ -23,10 +23,7 @@ begin_script big-brush-stroke LUMARA_INPUT_LATENCY
 for t in Xvfb xdotool convert import python3; do command -v $t >/dev/null || fail "$t is missing"; done
 
 size=1200x800
-files=$work/files
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
+program_home
 pic=$files/photo.png
 # Its tones kept between a quarter and 85 %: nothing in it is as dark as the paint.
 convert -seed 7 -size 240x180 plasma:fractal -blur 0x0.6 -resize '7760x5760!' \
@@ -38,11 +35,8 @@ convert -seed 7 -size 240x180 plasma:fractal -blur 0x0.6 -resize '7760x5760!' \
 
 start_xvfb "$size"
 record=$work/latency.txt
-LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$pic"
-wait_for "$log" "[INFO corvel_app::editor] opened $pic" 90
-find_window "Orvane Lumara"
+open_on_screen "$work/editor.err" "[INFO corvel_app::editor] opened $pic" "$pic"
 xdotool windowmove "$win" 0 0 windowsize "$win" "${size%x*}" "${size#*x}" 2>/dev/null || true
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 sleep 2
 shot() { import -window "$win" "$1"; }
 

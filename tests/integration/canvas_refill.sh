@@ -29,12 +29,8 @@ park() { xdotool mousemove --sync 0 0; }
 record=$work/latency.txt
 lines() { [ -f "$record" ] && wc -l <"$record" || echo 0; }
 
-log_level=trace LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" \
+log_level=trace open_on_screen "$work/editor.err" "[INFO corvel_app::editor] opened $files/second.jpg" \
   "$files/first.jpg" "$files/second.jpg"
-wait_for "$log" "[INFO corvel_app::editor] opened $files/second.jpg" 90
-focus_window "Orvane Lumara"
-park
-window_origin
 sleep 5
 # A band across the canvas's middle, away from the panels and the window's frame.
 box="500x260+$((gx + 350))+$((gy + 330))"

@@ -84,7 +84,7 @@ wait_for "$log" "[DEBUG shell::run] main window open" 60
 wait_for "$log" "opened $work/files/a.png" 30
 wait_for "$log" "opened $work/files/b.png" 30
 focus_window
-read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+window_origin
 # Parked on the title bar's empty middle, off the canvas, and left there.
 read -r sx sy sw sh <<<"$(rect_of title-bar-drag)"
 [ -n "${sh:-}" ] || fail "the frame logged no layout of title-bar-drag"

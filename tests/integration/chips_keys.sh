@@ -24,7 +24,7 @@ wait_for "$log" "[DEBUG shell::run] main window open" 60
 wait_for "$log" "] control fg-chip " 10
 focus_window
 sleep 1.5
-read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+window_origin
 key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 # The pointer rests over the canvas's empty corner, away from the chips and the picture.
 # The canvas fills the room under the options bar down to the 28 px status bar.

@@ -30,7 +30,7 @@ sleep 1
 echo "- the window draws its own title strip in the dark theme"
 import -window root "$artifacts/editor-chrome.png"
 echo "  screenshot: $artifacts/editor-chrome.png"
-read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+window_origin
 read -r dx dy dw dh <<<"$(rect_of title-bar-drag)"
 [ -n "${dw:-}" ] || fail "the frame logged no layout of title-bar-drag"
 strip=$(pixel_at "$artifacts/editor-chrome.png" $((gx + dx + dw / 2)) $((gy + 4)))

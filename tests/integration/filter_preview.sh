@@ -25,12 +25,8 @@ convert -size 48x4000 xc:black -fill white -draw "rectangle 24,0 47,3999" "$work
 start_xvfb 1200x800
 # The canvas's input-to-screen record: a line per answered event (type, ms to the first change).
 record=$work/record.txt
-LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$pic"
-wait_for "$log" "[INFO corvel_app::editor] opened $pic" 120
-wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
-focus_window
+open_on_screen "$work/editor.err" "[INFO corvel_app::editor] opened $pic" "$pic"
 sleep 2
-read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 shot() { import -window root "$1"; convert "$1" -depth 8 "ppm:${1%.png}.ppm"; }
 

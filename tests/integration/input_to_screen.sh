@@ -41,11 +41,8 @@ key() { xdotool key --clearmodifiers "$@"; }
 open_shown() {
   [ -f "$log" ] && : >"$log"
   # The inspector places its controls in trace lines (the opacity slider is clicked by them).
-  LUMARA_INPUT_LATENCY=$work/latency-$1.txt log_level=trace start_lumara "$work/editor-$1.err" "$files/$1.jpg"
-  wait_for "$log" "[DEBUG shell::run] main window open" 60
-  focus_window
-  xdotool mousemove 0 0
-  window_origin
+  record=$work/latency-$1.txt log_level=trace open_on_screen "$work/editor-$1.err" \
+    "[INFO corvel_app::editor] opened $files/$1.jpg" "$files/$1.jpg"
   sleep 4
 }
 

@@ -40,9 +40,7 @@ key() { xdotool key --clearmodifiers "$@"; }
 # export_photo NAME: opens $files/NAME.jpg, exports it as $files/NAME-out.jpg and checks the file.
 export_photo() {
   local name=$1 out=$files/$1-out.jpg
-  log_level=trace start_lumara "$work/editor-$name.err" "$files/$name.jpg"
-  wait_for "$log" "[INFO corvel_app::editor] opened $files/$name.jpg" 60
-  focus_window "Orvane Lumara"
+  log_level=trace open_on_screen "$work/editor-$name.err" "[INFO corvel_app::editor] opened $files/$name.jpg" "$files/$name.jpg"
   sleep 2
   key ctrl+shift+e
   wait_for "$log" "control export-format " 20

@@ -29,11 +29,7 @@ key() { xdotool key --clearmodifiers "$@"; }
 sum_of() { read -r r g b <<<"$1"; echo $((r + g + b)); }
 
 record=$work/latency.txt
-LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$files/tagged.jpg"
-wait_for "$log" "[DEBUG shell::run] main window open" 60
-focus_window
-xdotool mousemove 0 0
-window_origin
+open_on_screen "$work/editor.err" "[INFO corvel_app::editor] opened $files/tagged.jpg" "$files/tagged.jpg"
 sleep 4
 
 echo "- ctrl-l opens Levels; \"As its own layer\" cleared from the keyboard"

@@ -270,6 +270,26 @@ start_lumara() {
   pids+=("$lumara_pid")
 }
 
+# open_on_screen ERR OPENED [ARG…]: the opening of an on-screen check. The program starts as
+# start_lumara ERR ARG… starts it, keeping the canvas's input-to-screen record in $record when
+# that is set. Once the log holds OPENED (within 120 s) and the window is laid out, the window
+# $win has the keys, the pointer is parked in the screen's corner, and the window's corner is in
+# $gx $gy.
+open_on_screen() {
+  local err=$1 opened=$2
+  shift 2
+  if [ -n "${record:-}" ]; then
+    LUMARA_INPUT_LATENCY=$record start_lumara "$err" "$@"
+  else
+    start_lumara "$err" "$@"
+  fi
+  wait_for "$log" "$opened" 120
+  wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 20
+  focus_window "Orvane Lumara"
+  xdotool mousemove --sync 0 0
+  window_origin
+}
+
 # ai_editor_or_skip WHAT SIZE [PREFERENCES]: for the AI Connect scripts. Ends the script as
 # skipped ("WHAT: skipped") without the MCP SDK's node packages ($deps); otherwise a private Xvfb
 # of SIZE and the program opening a 64×48 fixture, with a home, data folder and runtime folder of
@@ -299,5 +319,5 @@ ai_editor_or_skip() {
   wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
   focus_window "Orvane Lumara"
   sleep 1
-  read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+  window_origin
 }

@@ -26,7 +26,7 @@ wait_for "$log" "[DEBUG shell::run] main window open" 60
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
 focus_window
 sleep 1.5
-read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+window_origin
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 # A point of the picture off the middle, where no sheet covers it: the 400 x 300 picture sits

@@ -32,7 +32,7 @@ wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
 [ ! -e "$data/com.orvane.models/subject-isnet" ] || fail "a subject model is installed"
 focus_window "Orvane Lumara"
 sleep 1.5
-read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+window_origin
 
 echo "- Select ▸ Remove Background asks about the subject finder"
 before=$(windows)

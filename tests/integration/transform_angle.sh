@@ -31,11 +31,7 @@ park() { xdotool mousemove --sync 0 0; }
 record=$work/latency.txt
 lines() { [ -f "$record" ] && wc -l <"$record" || echo 0; }
 
-log_level=trace LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$files/photo.jpg"
-wait_for "$log" "[INFO corvel_app::editor] opened $files/photo.jpg" 90
-focus_window "Orvane Lumara"
-park
-window_origin
+log_level=trace open_on_screen "$work/editor.err" "[INFO corvel_app::editor] opened $files/photo.jpg" "$files/photo.jpg"
 sleep 4
 # The middle of the canvas, away from the panels: the column at gx + 600, and on it the middle
 # of the level red bar.

@@ -22,11 +22,7 @@ shot() { import -window root "$artifacts/under-load-$1.png"; echo "$artifacts/un
 pixel_sum() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '([0-9, ]*)' | head -1 | tr -d '()' | tr ',' '+' | bc; }
 
 record=$work/latency.txt
-LUMARA_INPUT_LATENCY=$record start_lumara "$work/editor.err" "$files/tagged.jpg"
-wait_for "$log" "[DEBUG shell::run] main window open" 60
-focus_window
-xdotool mousemove 0 0
-window_origin
+open_on_screen "$work/editor.err" "[INFO corvel_app::editor] opened $files/tagged.jpg" "$files/tagged.jpg"
 sleep 4
 xdotool key --clearmodifiers ctrl+l
 wait_for "$log" "[DEBUG editor::sheets] open 3 Levels" 20

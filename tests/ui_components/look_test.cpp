@@ -100,6 +100,47 @@ TEST(MenuStyle, OneRowHighlightedAndTheKeysDimmerThanTheLabels) {
     set_window_compositing_for_tests(std::nullopt);
 }
 
+// A row's label paints whole whatever row is the menu's widest: its left part (the slot and the
+// label) is pixel for pixel the same as in a menu that a much longer row makes wider.
+TEST(MenuStyle, TheWidestRowsLabelIsNotCutBeforeItsKey) {
+    themed();
+    set_window_compositing_for_tests(false);
+    const QString label = QStringLiteral("Letzten Filter wiederholen");
+    struct Case {
+        const char* what;
+        QStringList before;  // rows above the widest one
+    };
+    const Case cases[] = {
+        {"the first row", {}},
+        {"the first row with a key, under rows without one", {QStringLiteral("Blur")}},
+        {"a row under another with a key", {QStringLiteral("Blur\tCtrl+B")}},
+    };
+    for (const Case& c : cases) {
+        auto row_image = [&](const QString& wide) {
+            QMenu menu;
+            for (const QString& t : c.before) menu.addAction(t);
+            QAction* row = menu.addAction(label + QStringLiteral("\tCtrl+Alt+F"));
+            menu.addMenu(QStringLiteral("Pixel und Punkte"));
+            if (!wide.isEmpty()) menu.addAction(wide);
+            menu.popup(QPoint(100, 100));
+            QApplication::processEvents();
+            const QRect r = menu.actionGeometry(row);
+            const int until = 8 + 16 + 8 +
+                              int(std::ceil(QFontMetricsF(menu.font()).horizontalAdvance(label))) +
+                              2;
+            const QImage img =
+                menu.grab().toImage().copy(QRect(r.left(), r.top(), until, r.height()));
+            menu.close();
+            return img;
+        };
+        const QImage as_it_stands = row_image({});
+        const QImage roomy =
+            row_image(QStringLiteral("A row far wider than any other row of this menu"));
+        EXPECT_EQ(as_it_stands, roomy) << c.what;
+    }
+    set_window_compositing_for_tests(std::nullopt);
+}
+
 TEST(ButtonStyle, VariantsFillAsTheProgramsButtonsAndPlainButtonsStayAsTheyAre) {
     themed();
     struct Case {

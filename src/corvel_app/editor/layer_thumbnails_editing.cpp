@@ -1,15 +1,28 @@
 // The hub's side of the layers panel's row pictures.
 #include "corvel_app/editor/layer_thumbnails_editing.h"
 
+#include <algorithm>
+
 #include "corvel_app/editor/editor.h"
 
 namespace corvel_app::editor {
 namespace {
 
-const ThumbnailMap* kept_for_step(const TabPanels& panels, std::uint64_t serial) {
-    for (const auto& [step, map] : panels.step_thumbnails)
-        if (step == serial) return &map;
-    return nullptr;
+// The pictures kept for the step `serial`, made the last to go: a tab goes back and forth over
+// the steps it comes back to, an undone stroke's and the one before it.
+const ThumbnailMap* kept_for_step(TabPanels& panels, std::uint64_t serial) {
+    auto& kept = panels.step_thumbnails;
+    const auto it = std::find_if(kept.begin(), kept.end(),
+                                 [serial](const auto& s) { return s.first == serial; });
+    if (it == kept.end()) return nullptr;
+    std::rotate(it, it + 1, kept.end());
+    return &kept.back().second;
+}
+
+bool is_redo_step(const DocumentTab& tab, std::uint64_t serial) {
+    for (std::size_t i = tab.current_step + 1; i < tab.steps.size(); ++i)
+        if (tab.steps[i].serial == serial) return true;
+    return false;
 }
 
 }  // namespace
@@ -35,7 +48,7 @@ std::optional<ThumbnailsDue> Editor::start_thumbnails_job() {
 
 void Editor::keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
                                    std::uint64_t step_serial, ThumbnailMap thumbnails) {
-    if (tab_by_id(tab_id)) {
+    if (const Tab* tab = tab_by_id(tab_id)) {
         TabPanels& panels = tab_panels_.of(tab_id);
         panels.thumbnails_pending = false;
         auto& kept = panels.step_thumbnails;
@@ -43,8 +56,9 @@ void Editor::keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_coun
         if (kept.size() >= kept_thumbnail_steps) kept.pop_front();
         kept.emplace_back(step_serial, thumbnails);
         // An undo that came back to a step drawn before already shows newer pictures than a
-        // job started ahead of it.
-        if (edit_count > panels.layer_thumbnails_edit_count) {
+        // job started ahead of it; one that came back to a step not drawn yet waits for that
+        // step's own job, and the pictures of the step it left are kept for a redo alone.
+        if (edit_count > panels.layer_thumbnails_edit_count && !is_redo_step(*tab, step_serial)) {
             panels.layer_thumbnails = std::move(thumbnails);
             panels.layer_thumbnails_edit_count = edit_count;
         }

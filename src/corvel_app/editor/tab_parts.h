@@ -42,7 +42,7 @@ struct TabPanels {
     bool thumbnails_pending = false;
     std::deque<
         std::pair<std::uint64_t, std::map<std::uint32_t, std::shared_ptr<const LayerThumbnail>>>>
-        step_thumbnails;  // oldest first
+        step_thumbnails;  // the one shown longest ago first
     bool mask_editing = false;
     std::optional<std::size_t> selected_saved_channel;
     std::optional<std::size_t> selected_path;

@@ -370,7 +370,11 @@ QSize ProgramStyle::sizeFromContents(ContentsType t, const QStyleOption* opt, co
         if (mi && mi->menuItemType == QStyleOptionMenuItem::Separator)
             return QSize(size.width(), 9);
         if (mi) {
-            const int key_room = mi->reservedShortcutWidth > 0 ? menu_key_gap : 0;
+            // Qt measures a row before it counts the row's own key into the reserved width: the
+            // first row with a key would get no gap and, as the widest, lose its label's end.
+            const bool keyed =
+                mi->reservedShortcutWidth > 0 || mi->text.contains(QLatin1Char('\t'));
+            const int key_room = keyed ? menu_key_gap : 0;
             // One px more than the label needs: the label is never cut by rounding.
             return QSize(menu_side + menu_slot + menu_slot_gap + size.width() + 1 + key_room +
                              menu_arrow + menu_side,

@@ -50,7 +50,7 @@ std::string picture_reason(const raster::ImageWriteError& e) {
         std::string layers;
         for (std::size_t i = 0; i < e.layers.size(); ++i) {
             if (i) layers += ", ";
-            layers += "“" + e.layers[i] + "”";
+            layers += l10n::fill_placeholders(t.save_lost_pixels_layer, {{"name", e.layers[i]}});
         }
         std::string reason = l10n::fill_placeholders(t.save_lost_pixels, {{"layers", layers}});
         // The save keeps refusing until the lost pixels are gone from the picture: say once how.
