@@ -106,12 +106,16 @@ TEST(SaveMessages, ReasonsSpeakTheUsersLanguage) {
         {6, read_only_disk, "foto.psd se află pe un disc pe care nu se poate scrie"},
         {1, lost,
          "einige Pixel von „Himmel“, „Ebene 2“ konnten nicht aus der Auslagerungsdatei gelesen "
-         "werden"},
+         "werden. Machen Sie die Schritte bis vor den Verlust rückgängig oder löschen Sie die "
+         "Ebene, um das Bild zu speichern."},
         {2, lost,
          "certains pixels de « Himmel », « Ebene 2 » n’ont pas pu être relus depuis le fichier "
-         "d’échange"},
+         "d’échange. Annulez jusqu’à une étape antérieure à la perte, ou supprimez le calque, pour "
+         "enregistrer l’image."},
         {5, lost,
-         "niektoré pixely vrstiev „Himmel“, „Ebene 2“ sa nepodarilo načítať z odkladacieho súboru"},
+         "niektoré pixely vrstiev „Himmel“, „Ebene 2“ sa nepodarilo načítať z odkladacieho "
+         "súboru. Ak chcete obrázok uložiť, vráťte späť kroky až pred stratu alebo odstráňte "
+         "vrstvu."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
