@@ -73,8 +73,7 @@ TEST(SaveMessages, EveryFailureNamesTheFileAndSaysWhyInWords) {
          "step from before they were lost, or delete the layer, to save the picture."},
         // Lost while the file was made, in no layer: nothing the user can undo or delete.
         {lost_meanwhile,
-         "some pixels of “an earlier edit” could not be read back from the "
-         "scratch file"},
+         "some pixels of an earlier edit could not be read back from the scratch file"},
         {layers, "photo.psd would hold more layers and groups than a PSD file can"},
     };
     for (const Case& c : cases) {
@@ -95,6 +94,10 @@ TEST(SaveMessages, ReasonsSpeakTheUsersLanguage) {
     lost.step = Step::picture;
     lost.picture = raster::ImageWriteError::lost_pixels({"Himmel", "Ebene 2"});
     const SaveFailure read_only_disk = file_failure(Kind::system, EROFS);
+    // Lost in no layer: the edit it was lost in is named in the user's words, not in English.
+    SaveFailure lost_meanwhile;
+    lost_meanwhile.step = Step::picture;
+    lost_meanwhile.picture = raster::ImageWriteError::lost_pixels({"an earlier edit"});
     struct Case {
         std::uint8_t language;
         const SaveFailure& failure;
@@ -116,6 +119,21 @@ TEST(SaveMessages, ReasonsSpeakTheUsersLanguage) {
          "niektoré pixely vrstiev „Himmel“, „Ebene 2“ sa nepodarilo načítať z odkladacieho "
          "súboru. Ak chcete obrázok uložiť, vráťte späť kroky až pred stratu alebo odstráňte "
          "vrstvu."},
+        {1, lost_meanwhile,
+         "einige Pixel einer früheren Bearbeitung konnten nicht aus der Auslagerungsdatei gelesen "
+         "werden"},
+        {2, lost_meanwhile,
+         "certains pixels d’une modification antérieure n’ont pas pu être relus depuis le fichier "
+         "d’échange"},
+        {3, lost_meanwhile,
+         "algunos píxeles de una edición anterior no se pudieron volver a leer del archivo "
+         "temporal"},
+        {4, lost_meanwhile,
+         "egy korábbi szerkesztés néhány képpontját nem sikerült visszaolvasni a munkafájlból"},
+        {5, lost_meanwhile,
+         "niektoré pixely z predchádzajúcej úpravy sa nepodarilo načítať z odkladacieho súboru"},
+        {6, lost_meanwhile,
+         "unii pixeli dintr-o editare anterioară nu au putut fi citiți din fișierul de lucru"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

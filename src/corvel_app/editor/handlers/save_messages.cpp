@@ -47,16 +47,17 @@ std::string picture_reason(const raster::ImageWriteError& e) {
     const auto& t = l10n::file_tasks();
     using Kind = raster::ImageWriteError::Kind;
     if (e.kind == Kind::lost_pixels) {
+        // Lost while the file was made, in no layer: nothing the user can undo or delete.
+        if (e.layers == std::vector<std::string>{"an earlier edit"})
+            return std::string(t.save_lost_pixels_earlier_edit);
         std::string layers;
         for (std::size_t i = 0; i < e.layers.size(); ++i) {
             if (i) layers += ", ";
             layers += l10n::fill_placeholders(t.save_lost_pixels_layer, {{"name", e.layers[i]}});
         }
-        std::string reason = l10n::fill_placeholders(t.save_lost_pixels, {{"layers", layers}});
         // The save keeps refusing until the lost pixels are gone from the picture: say once how.
-        if (e.layers != std::vector<std::string>{"an earlier edit"})
-            reason += ". " + std::string(t.save_lost_pixels_remedy);
-        return reason;
+        return l10n::fill_placeholders(t.save_lost_pixels, {{"layers", layers}}) + ". " +
+               std::string(t.save_lost_pixels_remedy);
     }
     // The one limit of the form a PSB file does not lift.
     if (e.text.find("layers and group markers") != std::string::npos)
