@@ -570,7 +570,28 @@ bool shown_hold_lost(const LayerList& layers) {
     return false;
 }
 
+bool shown_read_lost(const LayerList& layers, const Rect& rect) {
+    for (const auto& l : layers) {
+        if (!l.visible) continue;
+        if (const TiledImage* img = l.content_image(); img && img->read_lost_pixels(rect))
+            return true;
+        if (l.mask && l.mask->image.read_lost_pixels(rect)) return true;
+        // A pattern repeats its picture over the whole plane.
+        if (auto* f = std::get_if<FillContent>(&l.kind); f && f->fill)
+            if (auto* pat = std::get_if<PatternFill>(f->fill.get());
+                pat && pat->image.has_lost_tile())
+                return true;
+        if (const auto* ch = l.children(); ch && shown_read_lost(*ch, rect)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool shown_layers_read_lost_pixels(const Document& doc, const Rect& rect) {
+    if (doc.pool && doc.pool->lost_tiles() == 0) return false;
+    return shown_read_lost(doc.layers, rect);
+}
 
 bool shown_layers_hold_lost_tile(const Document& doc) {
     if (doc.pool && doc.pool->lost_tiles() == 0) return false;

@@ -516,6 +516,9 @@ TiledImage clear_outside_rect(const TiledImage& store, const Rect& rect);
 // Whether a shown layer (with its groups shown) holds or carries a lost tile: what a composite of
 // the document reads from a loss.
 bool shown_layers_hold_lost_tile(const Document& doc);
+// Whether a composite of the document over `rect` reads a lost tile's zeros from a shown layer
+// (see TiledImage::read_lost_pixels). Ask after the composite's reads.
+bool shown_layers_read_lost_pixels(const Document& doc, const Rect& rect);
 
 // Nothing when no layer of the document holds a lost tile; otherwise the lost-pixels error with
 // the names of the layers that do, depth first (a group's own stores before its children).

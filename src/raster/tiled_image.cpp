@@ -516,6 +516,16 @@ bool TiledImage::has_lost_tile() const {
     return false;
 }
 
+bool TiledImage::read_lost_pixels(const Rect& rect) const {
+    if (carries_loss_) return true;
+    if (pool_ && pool_->lost_tiles() == 0) return false;
+    if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) return false;
+    for (const TileKey& k : tiles_in_rect(rect))
+        if (const TileRef t = tile(k); t && t->lost()) return true;
+    // A tile moved by part of a tile was made from the lost one's zeros somewhere.
+    return shift_ && shift_->read_loss.load();
+}
+
 void TiledImage::carry_loss_from(const TiledImage& source) {
     if (carries_loss_) return;
     // A pool that never lost a tile spares the walk over the source's tiles.

@@ -150,6 +150,10 @@ class TiledImage {
     void carry_loss_from(const TiledImage& source);
     // Marks this image as carrying a loss.
     void carry_loss() { carries_loss_ = true; }
+    // Whether what was read of `rect` holds a lost tile's zeros: a tile the rect touches is
+    // marked lost, or the image carries a loss it cannot place (made from what a lost tile
+    // read). Ask after the read: reading is what loses a tile.
+    bool read_lost_pixels(const Rect& rect) const;
 
   private:
     friend void read_tiles_into_buffer(FloatBuffer&, const TiledImage&, const Rect&);

@@ -2,6 +2,8 @@
 // clipboard's picture, fills, the automatic corrections and the listing of the layer tree.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -11,6 +13,7 @@
 #include "raster/composite.h"
 #include "records/layer_extra.h"
 #include "support/editor_rig.h"
+#include "support/temp_folder.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -325,6 +328,119 @@ TEST(CopySelection, CutClearsTheLayerOrRefusesAfterCopying) {
     EXPECT_EQ(ops_test::pixel(*l->content_image(), 4, 4)[3], 1.0f);
     r.editor->undo_redo(true, Instant{});
     EXPECT_EQ(composite_samples(tab.document()), composite_samples(tab.steps[0].document));
+}
+
+// A tile lost to the scratch file reads as zeros another program would take for pixels: a copy
+// that reaches one puts nothing on the clipboard, cuts nothing and says why; a copy that does
+// not reach one copies as before.
+TEST(CopySelection, PixelsLostToTheScratchFileAreNeverCopied) {
+    struct Case {
+        const char* name;
+        bool cut, merged;
+        raster::Rect selected;  // empty: no selection, the whole picture
+        const char* active;     // "Paint" holds the lost tile (0, 0), "Background" none
+        std::function<void(Document&)> change;  // what happened to the picture after the loss
+        bool copied;
+    };
+    const auto none = [](Document&) {};
+    const raster::Rect over_loss{100, 100, 150, 150}, far_off{300, 300, 350, 350};
+    const raster::Rect reaching{200, 200, 300, 300};  // the lost tile's corner and the next
+    const Case cases[] = {
+        {"a copy inside the lost tile", false, false, over_loss, "Paint", none, false},
+        {"a copy that reaches into it", false, false, reaching, "Paint", none, false},
+        {"the whole layer", false, false, {}, "Paint", none, false},
+        {"a copy of the layer's other tiles", false, false, far_off, "Paint", none, true},
+        {"a cut over the loss", true, false, over_loss, "Paint", none, false},
+        {"a cut elsewhere", true, false, far_off, "Paint", none, true},
+        {"another layer over the loss", false, false, over_loss, "Background", none, true},
+        {"a merged copy over the loss", false, true, over_loss, "Background", none, false},
+        {"a merged copy elsewhere", false, true, far_off, "Background", none, true},
+        {"a merged copy with the layer hidden", false, true, over_loss, "Background",
+         [](Document& d) { d.layers[1].visible = false; }, true},
+        // Moved by part of a tile, the zeros may be anywhere the layer reaches now.
+        {"the layer moved, a copy elsewhere", false, false, far_off, "Paint",
+         [](Document& d) {
+             raster::TiledImage& img = *d.layers[1].content_image();
+             img = img.offset_copy(37, 11);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempFolder scratch;
+        const auto pool = raster::TilePool::create(1ULL << 34, scratch.path);
+        Document d;
+        d.pool = pool;
+        d.width = d.height = 512;
+        d.mode = ColourMode::rgb;
+        d.depth = raster::SampleDepth::u8;
+        const std::uint32_t background = ops_test::add_pixel_layer(
+            d, ops_test::noise_image(pool, {0, 0, 512, 512}, 1), "Background");
+        const std::uint32_t paint =
+            ops_test::add_pixel_layer(d, ops_test::noise_image(pool, {0, 0, 400, 400}, 2), "Paint");
+        const raster::TileRef first = d.layers[1].content_image()->tile({0, 0});
+        ASSERT_TRUE(first);
+        pool->set_budget(1);  // every tile out to the scratch file
+        pool->faults().read = 1;
+        first->load();
+        ASSERT_TRUE(first->lost());
+        pool->set_budget(1ULL << 34);
+        c.change(d);
+        Rig r;
+        Editor::Tab& tab =
+            r.open(std::move(d), std::string_view(c.active) == "Paint" ? paint : background);
+        if (!c.selected.empty()) {
+            Selection sel = TiledImage::new_selection(pool);
+            sel.write_buffer(
+                c.selected.x0, c.selected.y0,
+                raster::FloatBuffer::filled(c.selected.width(), c.selected.height(), 1, 1.0f));
+            tab.selection = sel;
+        }
+
+        copy_selection(*r.editor, c.cut, c.merged);
+        EXPECT_EQ(r.clipboard.puts.size(), c.copied ? 1u : 0u);
+        EXPECT_EQ(r.encoded.size(), c.copied ? 1u : 0u);
+        EXPECT_EQ(tab.steps.size(), c.cut && c.copied ? 2u : 1u);
+        if (c.copied) {
+            EXPECT_TRUE(r.toasts.shown.empty());
+        } else {
+            ASSERT_EQ(r.toasts.shown.size(), 1u);
+            EXPECT_TRUE(r.toasts.shown[0].sticky);
+            EXPECT_EQ(r.toasts.shown[0].text,
+                      "Some of these pixels could not be read back from the scratch file, so "
+                      "nothing was copied. Select another area, or undo to a step from before they "
+                      "were lost.");
+        }
+    }
+}
+
+// A selection read back as zeros would copy as nothing selected, and its bounds miss what was:
+// the copy refuses, even where the copied rect does not reach the lost tile.
+TEST(CopySelection, ASelectionLostToTheScratchFileCopiesNothing) {
+    test_support::TempFolder scratch;
+    const auto pool = raster::TilePool::create(1ULL << 34, scratch.path);
+    Document d;
+    d.pool = pool;
+    d.width = d.height = 300;
+    d.mode = ColourMode::rgb;
+    d.depth = raster::SampleDepth::u8;
+    const std::uint32_t id =
+        ops_test::add_pixel_layer(d, ops_test::noise_image(pool, {0, 0, 300, 300}, 1));
+    Selection sel = TiledImage::new_selection(pool);
+    sel.write_buffer(10, 10, raster::FloatBuffer::filled(100, 100, 1, 1.0f));
+    sel.write_buffer(280, 280, raster::FloatBuffer::filled(10, 10, 1, 1.0f));
+    pool->set_budget(1);
+    pool->faults().read = 1;
+    sel.tile({0, 0})->load();
+    ASSERT_TRUE(sel.tile({0, 0})->lost());
+    pool->set_budget(1ULL << 34);
+    Rig r;
+    Editor::Tab& tab = r.open(std::move(d), id);
+    tab.selection = sel;
+    copy_selection(*r.editor, true, false);
+    EXPECT_TRUE(r.clipboard.puts.empty());
+    EXPECT_EQ(tab.steps.size(), 1u);
+    EXPECT_EQ(r.toasts.shown.size(), 1u);
 }
 
 TEST(FillSelection, ColoursAndRefusals) {

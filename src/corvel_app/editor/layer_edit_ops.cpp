@@ -31,6 +31,17 @@ bool has_own_pixels(const raster::Layer& layer) {
            std::holds_alternative<raster::SmartContent>(layer.kind);
 }
 
+// Whether the copy of `rect` read a lost tile: the layer's own (or, for a composite, a shown
+// layer's). A selection that lost a tile anywhere is not the one the user made, nor are the
+// bounds the copy took from it.
+bool copy_reads_lost_pixels(const raster::Document& doc, const raster::TiledImage& source,
+                            bool layer_only, const Selection* selection, const IntRect& rect) {
+    if (doc.pool && doc.pool->lost_tiles() == 0) return false;
+    if (selection && selection->has_lost_tile()) return true;
+    return layer_only ? source.read_lost_pixels(rect)
+                      : raster::shown_layers_read_lost_pixels(doc, rect);
+}
+
 }  // namespace
 
 using Tab = Editor::Tab;
@@ -53,9 +64,14 @@ void copy_selection(Editor& editor, bool cut, bool merged) {
         composite = raster::composite_all(doc);
         source = &composite;
     }
+    raster::FloatBuffer pixels = clipboard_pixels(*source, rect, selection);
+    // A lost tile reads as zeros that would pass for sound pixels in another program: copy none
+    // of them, and cut nothing that would not reach the clipboard.
+    if (copy_reads_lost_pixels(doc, *source, source != &composite, selection, rect))
+        return show_refusal(editor, l10n::layer_edit().copy_lost_pixels);
     if (editor.hooks().encode_clipboard_png && editor.services().clipboard) {
-        auto bytes = editor.hooks().encode_clipboard_png(
-            clipboard_document(doc, rect, clipboard_pixels(*source, rect, selection)));
+        auto bytes =
+            editor.hooks().encode_clipboard_png(clipboard_document(doc, rect, std::move(pixels)));
         if (bytes) editor.services().clipboard->put_png(std::move(*bytes));
     }
     if (!cut || !selection || !active) return;
