@@ -27,9 +27,10 @@ struct LossRig : ExecutorRig {
     test_support::TempFolder scratch;
     std::shared_ptr<raster::TilePool> pool = raster::TilePool::create(1ULL << 34, scratch.path);
 
-    // Opens Background (noise over the picture) under an empty Paint, then paints Paint in a
-    // step of its own and loses Paint's first tile to the scratch file.
-    void open_and_lose() {
+    // Opens Background (noise over the picture) under an empty Paint (and, `with_top`, an empty
+    // Top above it), then paints Paint in a step of its own and loses Paint's first tile to the
+    // scratch file.
+    void open_and_lose(bool with_top = false) {
         raster::Document d;
         d.pool = pool;
         d.width = d.height = side;
@@ -43,6 +44,11 @@ struct LossRig : ExecutorRig {
                                 raster::PixelContent{raster::TiledImage::new_layer_image(
                                     pool, raster::ColourMode::rgb, raster::SampleDepth::u8)}));
         d.next_layer_id = 3;
+        if (with_top)
+            d.layers.push_back(
+                raster::Layer::make(d.next_layer_id++, "Top",
+                                    raster::PixelContent{raster::TiledImage::new_layer_image(
+                                        pool, raster::ColourMode::rgb, raster::SampleDepth::u8)}));
         layer = paint;
         add(std::move(d), paint);
         raster::Document painted = tab().document().shallow_clone();
@@ -189,6 +195,50 @@ TEST(LostTileSave, WhatIsMadeFromALostTileKeepsRefusingTheSaveUntilTheLossIsUndo
         r.open_and_lose();
         c.script(r);
         EXPECT_EQ(r.refusal(), c.refused);
+    }
+}
+
+// A stroke that samples pixels keeps the loss of what it sampled: a clone from a lost tile of
+// another layer (or of the picture of every layer) makes the painted layer refuse the save too;
+// one that samples away from the loss, or its own sound pixels, does not. Smudge and Remove spots
+// sample the painted layer alone.
+TEST(LostTileSave, AStrokeSamplingALostTileCarriesTheLossToThePaintedLayer) {
+    constexpr std::uint32_t top = 3;
+    struct Case {
+        const char* name;
+        Tool tool;
+        std::uint32_t onto;
+        bool all_layers;
+        std::pair<std::int32_t, std::int32_t> source;  // the clone source; the press is (20, 100)
+        const char* refused;
+    };
+    const std::pair<std::int32_t, std::int32_t> over_loss{40, 120}, away{300, 300};
+    const Case cases[] = {
+        {"cloned from every layer over the loss", Tool::clone, top, true, over_loss, "Paint, Top"},
+        {"cloned from every layer away from it", Tool::clone, top, true, away, "Paint"},
+        {"cloned onto the layer below from every layer", Tool::clone, background, true, over_loss,
+         "Background, Paint"},
+        {"cloned from the layer's own pixels", Tool::clone, background, false, over_loss, "Paint"},
+        {"cloned within the lost layer", Tool::clone, paint, false, away, "Paint"},
+        {"smudged on another layer over the loss", Tool::smudge, top, false, over_loss, "Paint"},
+        {"smudged over the loss", Tool::smudge, paint, false, over_loss, "Paint"},
+        {"spots removed on another layer", Tool::remove_spots, background, false, over_loss,
+         "Paint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LossRig r;
+        r.open_and_lose(true);
+        r.select(c.onto);
+        r.editor->tool_settings().sample_all_layers = c.all_layers;
+        r.editor->tool_state().set_clone_source({c.source.first, c.source.second});
+        r.stroke(c.tool);
+        EXPECT_EQ(r.refusal(), c.refused);
+        if (std::string_view(c.refused) != "Paint") {
+            // Undone, the painted layer is as it was before the stroke.
+            r.undo(1);
+            EXPECT_EQ(r.refusal(), "Paint");
+        }
     }
 }
 

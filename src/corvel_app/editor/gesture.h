@@ -72,6 +72,8 @@ struct BrushStroke {
     bool into_mask = false;
     bool spot_mark = false;
     bool quick_mask = false;
+    // A clone stroke that samples the picture of every shown layer, not its own layer alone.
+    bool samples_merged = false;
     // Last, so that it goes first: its work behind uses the engine and the working document.
     std::unique_ptr<ShownFirst> shown_first;
 };

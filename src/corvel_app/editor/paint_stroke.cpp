@@ -232,6 +232,7 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     const IntRect picture{0, 0, std::int32_t(working.width), std::int32_t(working.height)};
     std::uint32_t target_id = id;
     bool spot = false;
+    bool merged = false;
     using Paint = tools::StrokePaint;
     const tools::StrokeTraits& paints = tools::traits(e.tool_state().tool()).stroke;
     switch (paints.paint) {
@@ -259,6 +260,7 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
                 off = {raster::sat_add(clone_source->first, -floor_i32(at.x)),
                        raster::sat_add(clone_source->second, -floor_i32(at.y))};
             e.tool_state().set_clone_offset(off);
+            merged = e.tool_settings().sample_all_layers || !store;
             b.mode = raster::BrushClone{
                 off.first, off.second,
                 ops::layer_pixels_or_merged(working, id, e.tool_settings().sample_all_layers)};
@@ -324,6 +326,7 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     stroke->layer_id = target_id;
     stroke->into_mask = into_mask && !spot;
     stroke->spot_mark = spot;
+    stroke->samples_merged = merged;
     // Made before the first dab, so that the press shows it on the canvas's level as the moves
     // do: its full-size pixels, a big dab's millions, are made behind as well.
     stroke->shown_first = shown_first_for(e, *tab, *stroke, at);
@@ -519,8 +522,24 @@ IntRect lay_stroke_end(BrushStroke& s) {
     join_stroke_work(s);
     raster::TiledImage* target = stroke_target(s);
     if (!target) return {};
-    if (auto r = raster::finish_brush_stroke(*target, std::move(s.engine))) return *r;
-    return {};
+    // What a clone stroke sampled, asked after the stroke's reads: a read is what loses a tile.
+    std::optional<raster::TiledImage> source;
+    IntRect sampled;
+    if (const auto* c = std::get_if<raster::BrushClone>(&s.engine.mode)) {
+        source = c->source;
+        const IntRect r = s.engine.stroke_rect;
+        sampled = {raster::sat_add(r.x0, c->dx), raster::sat_add(r.y0, c->dy),
+                   raster::sat_add(r.x1, c->dx), raster::sat_add(r.y1, c->dy)};
+    }
+    auto r = raster::finish_brush_stroke(*target, std::move(s.engine));
+    if (!r) return {};
+    // Pixels cloned from a lost tile's zeros are lost too, wherever the source lay: the painted
+    // layer keeps refusing the save as the sampled one does.
+    if (source && !sampled.empty() &&
+        (s.samples_merged ? raster::shown_layers_read_lost_pixels(s.working, sampled)
+                          : source->read_lost_pixels(sampled)))
+        target->carry_loss();
+    return *r;
 }
 
 // The step of a stroke laid whole, on the UI thread.
