@@ -13,6 +13,7 @@
 #include "raster/composite.h"
 #include "records/layer_extra.h"
 #include "support/editor_rig.h"
+#include "support/lost_tile.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
@@ -330,6 +331,17 @@ TEST(CopySelection, CutClearsTheLayerOrRefusesAfterCopying) {
     EXPECT_EQ(composite_samples(tab.document()), composite_samples(tab.steps[0].document));
 }
 
+// A side x side 8-bit RGB picture of `pool` whose Background is opaque noise.
+Document photo_in(const std::shared_ptr<raster::TilePool>& pool, std::int32_t side) {
+    Document d;
+    d.pool = pool;
+    d.width = d.height = std::uint32_t(side);
+    d.mode = ColourMode::rgb;
+    d.depth = raster::SampleDepth::u8;
+    ops_test::add_pixel_layer(d, ops_test::noise_image(pool, {0, 0, side, side}, 1), "Background");
+    return d;
+}
+
 // A tile lost to the scratch file reads as zeros another program would take for pixels: a copy
 // that reaches one puts nothing on the clipboard, cuts nothing and says why; a copy that does
 // not reach one copies as before.
@@ -369,22 +381,11 @@ TEST(CopySelection, PixelsLostToTheScratchFileAreNeverCopied) {
         SCOPED_TRACE(c.name);
         test_support::TempFolder scratch;
         const auto pool = raster::TilePool::create(1ULL << 34, scratch.path);
-        Document d;
-        d.pool = pool;
-        d.width = d.height = 512;
-        d.mode = ColourMode::rgb;
-        d.depth = raster::SampleDepth::u8;
-        const std::uint32_t background = ops_test::add_pixel_layer(
-            d, ops_test::noise_image(pool, {0, 0, 512, 512}, 1), "Background");
+        Document d = photo_in(pool, 512);
+        const std::uint32_t background = d.layers[0].id;
         const std::uint32_t paint =
             ops_test::add_pixel_layer(d, ops_test::noise_image(pool, {0, 0, 400, 400}, 2), "Paint");
-        const raster::TileRef first = d.layers[1].content_image()->tile({0, 0});
-        ASSERT_TRUE(first);
-        pool->set_budget(1);  // every tile out to the scratch file
-        pool->faults().read = 1;
-        first->load();
-        ASSERT_TRUE(first->lost());
-        pool->set_budget(1ULL << 34);
+        test_support::lose_to_scratch(*pool, d.layers[1].content_image()->tile({0, 0}));
         c.change(d);
         Rig r;
         Editor::Tab& tab =
@@ -419,21 +420,12 @@ TEST(CopySelection, PixelsLostToTheScratchFileAreNeverCopied) {
 TEST(CopySelection, ASelectionLostToTheScratchFileCopiesNothing) {
     test_support::TempFolder scratch;
     const auto pool = raster::TilePool::create(1ULL << 34, scratch.path);
-    Document d;
-    d.pool = pool;
-    d.width = d.height = 300;
-    d.mode = ColourMode::rgb;
-    d.depth = raster::SampleDepth::u8;
-    const std::uint32_t id =
-        ops_test::add_pixel_layer(d, ops_test::noise_image(pool, {0, 0, 300, 300}, 1));
+    Document d = photo_in(pool, 300);
+    const std::uint32_t id = d.layers[0].id;
     Selection sel = TiledImage::new_selection(pool);
     sel.write_buffer(10, 10, raster::FloatBuffer::filled(100, 100, 1, 1.0f));
     sel.write_buffer(280, 280, raster::FloatBuffer::filled(10, 10, 1, 1.0f));
-    pool->set_budget(1);
-    pool->faults().read = 1;
-    sel.tile({0, 0})->load();
-    ASSERT_TRUE(sel.tile({0, 0})->lost());
-    pool->set_budget(1ULL << 34);
+    test_support::lose_to_scratch(*pool, sel.tile({0, 0}));
     Rig r;
     Editor::Tab& tab = r.open(std::move(d), id);
     tab.selection = sel;

@@ -11,6 +11,7 @@
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "files_rig.h"
 #include "raster/tile_pool.h"
+#include "support/lost_tile.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::test {
@@ -54,13 +55,7 @@ struct LossRig : ExecutorRig {
         raster::Document painted = tab().document().shallow_clone();
         *painted.layer_by_id_mut(paint)->content_image() = noise_image(pool, {0, 0, 400, 400}, 2);
         editor->commit_document("Paint", std::move(painted), {paint, std::nullopt}, std::nullopt);
-        const raster::TileRef first = painted_image().tile({0, 0});
-        ASSERT_TRUE(first);
-        pool->set_budget(1);  // every tile out to the scratch file
-        pool->faults().read = 1;
-        first->load();
-        ASSERT_TRUE(first->lost());
-        pool->set_budget(1ULL << 34);
+        test_support::lose_to_scratch(*pool, painted_image().tile({0, 0}));
     }
     const raster::TiledImage& painted_image() {
         return *raster::find_layer_by_id(tab().document(), paint)->content_image();
