@@ -1,6 +1,7 @@
 #include "corvel_app/editor/refresh.h"
 
 #include "common/pool.h"
+#include "corvel_app/editor/paint_stroke.h"
 
 #include <algorithm>
 #include <atomic>
@@ -440,6 +441,8 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
             show.view_tiles_basis.erase(tab.id);
     }
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
+    // A tab's own picture, after an open or a change, is what the next big stroke covers.
+    if (what == Shown::own_step) reduce_ahead(show, tab.id, document);
     auto made = std::make_shared<CanvasSource>(
         std::move(document), canvas_render_options(show.settings, viewed_channel), cache, g);
     if (look_level) made->give_first_looks(look_level, tab_reductions(show, tab.id));
