@@ -229,7 +229,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         if (c.into_mask) r.editor->set_mask_editing(true);
         reduce_layers_ahead(c.rested);
         r.editor->refresh_canvas(std::nullopt);
-        r.editor->tool_state().set_tool(c.tool);
+        select_tool(*r.editor, c.tool);
         r.editor->tool_settings().brush_size = c.size;
         r.editor->tool_settings().brush_hardness = 0.8f;
         r.editor->tool_settings().brush_flow = 0.7f;

@@ -2,6 +2,7 @@
 
 #include "common/pool.h"
 #include "corvel_app/editor/paint_stroke.h"
+#include "tools/tool_table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -441,8 +442,6 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
             show.view_tiles_basis.erase(tab.id);
     }
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
-    // A tab's own picture, after an open or a change, is what the next big stroke covers.
-    if (what == Shown::own_step) reduce_ahead(show, tab.id, document);
     auto made = std::make_shared<CanvasSource>(
         std::move(document), canvas_render_options(show.settings, viewed_channel), cache, g);
     if (look_level) made->give_first_looks(look_level, tab_reductions(show, tab.id));
@@ -575,8 +574,15 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     const Shown what = preview_part_.document    ? Shown::preview
                        : show.quick_mask_overlay ? Shown::working
                                                  : Shown::own_step;
-    set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel,
-                      std::make_shared<const raster::Document>(doc.shallow_clone()), changed, what);
+    auto shown = std::make_shared<const raster::Document>(doc.shallow_clone());
+    // After an open or a change the next big stroke of a painting tool covers this picture
+    // reduced to the level shown; with another tool, work still made for an older one stops.
+    if (what == Shown::own_step)
+        reduce_ahead(
+            show, tab->id,
+            tools::traits(tool_state_.tool()).press == tools::Press::stroke ? shown : nullptr);
+    set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel, std::move(shown), changed,
+                      what);
     if (show.last_source && show.last_source->settles_at_shown_level() && services_.executor)
         finish_when_shown(weak_from_this(), show.last_source, std::chrono::steady_clock::now());
 }
