@@ -9,6 +9,9 @@
 // the stroke has reached the pointer (the dab under the newest pointer position shown). Each
 // brush row runs once more with every dab laid at full size on the spot, as the baseline of the
 // big brush shown at the canvas's level first, and gives the press's first change beside.
+// The brush rows press once the tab is at rest (its layers reduced to the level shown on the
+// workers, as a user who chose the brush finds them); the middle-layer row once more pressed
+// at once after the brush is chosen, before they are, which paints that stroke at full size.
 //
 // The Levels rows (as a layer and on the pixels) and the opacity row run once more under a
 // generated load (two busy processes a core, at the ordinary OS priority, as other builds on the
@@ -154,7 +157,7 @@ raster::Document picture_for(Painted what, bool profile) {
 }
 
 void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true,
-                 Painted what = Painted::photo) {
+                 Painted what = Painted::photo, bool rested = true) {
     show_strokes_first(shown_first);
     Window w(picture_for(what, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
@@ -166,6 +169,7 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
     }
     const auto [step, start] =
         choose_brush(w, size, what == Painted::eraser ? Tool::eraser : Tool::brush);
+    if (rested) wait_reduced_ahead();
     // The press too: its dab is shown on live tiles whose covered pictures it makes or takes.
     Stats press;
     if (!w.measure([&] { QTest::mousePress(a, Qt::LeftButton, {}, start); }, press))
@@ -183,13 +187,15 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
     }
     QTest::mouseRelease(a, Qt::LeftButton, {}, start);
     w.settle();
-    char road[160];
+    char road[200];
     std::snprintf(road, sizeof road, "%.0f px %s move, 8000 x 6000%s%s", double(size),
                   what == Painted::eraser   ? "eraser"
                   : what == Painted::middle ? "brush on the middle of three layers"
                                             : "brush",
                   profile ? " with sRGB profile" : "",
-                  shown_first ? "" : ", every dab at full size on the spot (baseline)");
+                  !shown_first ? ", every dab at full size on the spot (baseline)"
+                  : rested     ? ""
+                               : ", pressed before the layers were reduced");
     s.report(state, road);
     report_extra(state, "press", press.first, "the press, first change");
     show_strokes_first(true);
@@ -397,6 +403,10 @@ BENCHMARK_CAPTURE(brush_moves, px3041_middle_layer, 3041.0f, false, true, Painte
     ->Iterations(40);
 BENCHMARK_CAPTURE(brush_moves, px3041_middle_layer_full_size_on_the_spot, 3041.0f, false, false,
                   Painted::middle)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_middle_layer_pressed_at_once, 3041.0f, false, true,
+                  Painted::middle, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK_CAPTURE(brush_moves, px325_eraser, 325.0f, false, true, Painted::eraser)

@@ -1,6 +1,7 @@
 #include "raster/view_level.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unordered_set>
 
@@ -82,6 +83,24 @@ std::vector<std::uint8_t> reduce_tile_samples(const std::uint8_t* square, std::u
 
 LevelReductions::LevelReductions(std::uint64_t budget) : budget_(budget) {}
 
+namespace {
+
+std::size_t reduced_bytes(std::uint32_t level, unsigned spp) {
+    return (std::size_t(tile_size) >> level) * (std::size_t(tile_size) >> level) * spp;
+}
+
+}  // namespace
+
+bool LevelReductions::holds(const TileRef& tile, std::uint32_t level, unsigned spp) const {
+    if (!tile) return false;
+    std::lock_guard g(lock_);
+    const auto it = kept_.find(tile.get());
+    if (it == kept_.end()) return false;
+    const Entry& e = it->second;
+    return !e.tile.owner_before(tile) && !tile.owner_before(e.tile) && e.level == level &&
+           e.block->size() == reduced_bytes(level, spp);
+}
+
 LevelReductions::Block LevelReductions::reduced(const TileRef& tile, std::uint32_t level,
                                                 unsigned spp, bool alpha) {
     if (!tile || tile->depth() != SampleDepth::u8) return nullptr;
@@ -91,9 +110,7 @@ LevelReductions::Block LevelReductions::reduced(const TileRef& tile, std::uint32
             const Entry& e = it->second;
             // The same tile, not another one made at a freed one's address.
             const bool same = !e.tile.owner_before(tile) && !tile.owner_before(e.tile);
-            if (same && e.level == level &&
-                e.block->size() ==
-                    (std::size_t(tile_size) >> level) * (std::size_t(tile_size) >> level) * spp) {
+            if (same && e.level == level && e.block->size() == reduced_bytes(level, spp)) {
                 it->second.last_use = ++clock_;
                 return e.block;
             }
@@ -214,6 +231,73 @@ struct Reducer {
 };
 
 }  // namespace
+
+namespace {
+
+// Calls `f` with each image reduced_document reduces: the seen layers' pixels and masks, in
+// groups too.
+template <class F>
+void for_each_reduced_image(const LayerList& list, F& f) {
+    for (const Layer& l : list) {
+        if (!l.visible) continue;
+        if (l.mask) f(l.mask->image);
+        if (const auto* g = std::get_if<GroupContent>(&l.kind)) {
+            for_each_reduced_image(g->children, f);
+        } else if (!std::holds_alternative<FillContent>(l.kind)) {
+            if (const TiledImage* img = l.content_image()) f(*img);
+        }
+    }
+}
+
+struct ReducedTile {
+    TileRef tile;
+    unsigned spp = 0;
+    bool alpha = false;
+};
+
+// The tiles reduced_document reads, each once, with their layout; those of images it cannot
+// reduce are left out.
+std::vector<ReducedTile> tiles_reduced(const Document& doc) {
+    std::vector<ReducedTile> out;
+    std::unordered_set<const Tile*> seen;
+    auto add = [&](const TiledImage& img) {
+        if (img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return;
+        const unsigned spp = img.samples_per_pixel();
+        const bool alpha = img.extra_channels() == 1 && spp >= 2;
+        for (const auto& [key, tile] : img.tiles())
+            if (tile && seen.insert(tile.get()).second) out.push_back({tile, spp, alpha});
+    };
+    for_each_reduced_image(doc.layers, add);
+    return out;
+}
+
+}  // namespace
+
+bool reductions_kept(const Document& doc, std::uint32_t level, const LevelReductions& kept) {
+    if (level == 0 || level > deepest_reduced_level) return false;
+    for (const ReducedTile& t : tiles_reduced(doc))
+        if (!kept.holds(t.tile, level, t.spp)) return false;
+    return true;
+}
+
+bool keep_reductions(const Document& doc, std::uint32_t level, LevelReductions& kept,
+                     const std::function<bool()>& stopped) {
+    if (level == 0 || level > deepest_reduced_level) return false;
+    const std::vector<ReducedTile> tiles = tiles_reduced(doc);
+    std::uint64_t bytes = 0;
+    for (const ReducedTile& t : tiles) bytes += reduced_bytes(level, t.spp);
+    if (bytes > kept.budget() / 4 * 3) return false;
+    std::atomic<bool> stop{false};
+    common::parallel_for(tiles.size(), [&](std::size_t i) {
+        if (stop.load(std::memory_order_relaxed)) return;
+        if (stopped()) {
+            stop.store(true);
+            return;
+        }
+        kept.reduced(tiles[i].tile, level, tiles[i].spp, tiles[i].alpha);
+    });
+    return !stop.load();
+}
 
 std::optional<TiledImage> reduced_image(const TiledImage& image, std::uint32_t level,
                                         LevelReductions* kept) {

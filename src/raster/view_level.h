@@ -7,6 +7,7 @@
 // The reduced copies of the layers' tiles are kept by tile, so a second change of a layer
 // whose pixels stay the same reads them again instead of reducing the layer again.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,7 +32,10 @@ class LevelReductions {
     // The tile's (256 >> level)^2 pixels of `spp` bytes each, reduced; the last sample weighs
     // the colours when `alpha`. None when the tile is not 8-bit.
     Block reduced(const TileRef& tile, std::uint32_t level, unsigned spp, bool alpha);
+    // Whether the tile's reduction to `level` is kept, without making it.
+    bool holds(const TileRef& tile, std::uint32_t level, unsigned spp) const;
     std::uint64_t bytes_in_use() const;
+    std::uint64_t budget() const { return budget_; }
     // Reductions made so far (not found kept).
     std::uint64_t made() const;
 
@@ -65,6 +69,16 @@ std::optional<TiledImage> reduced_image(const TiledImage& image, std::uint32_t l
 // around each pixel, or a level out of range. With `kept`, reduced tiles come from it.
 std::optional<Document> reduced_document(const Document& doc, std::uint32_t level,
                                          LevelReductions* kept);
+
+// Whether `kept` holds the reduction to `level` of every tile reduced_document would read.
+bool reductions_kept(const Document& doc, std::uint32_t level, const LevelReductions& kept);
+
+// Makes in `kept` the reductions to `level` of every tile reduced_document would read, on the
+// workers, asking `stopped` between tiles. False when it stopped, when the level is out of
+// range, or when they would not all fit in the budget (the first ones made would be dropped
+// for the last ones).
+bool keep_reductions(const Document& doc, std::uint32_t level, LevelReductions& kept,
+                     const std::function<bool()>& stopped);
 
 // render_view_mipmapped of the full picture under `view`, drawn from `reduced` (made by
 // reduced_document at `level`) into `cache`, a view cache of the reduced picture's own.

@@ -6,6 +6,7 @@
 #include "corvel_app/editor/commands/canvas_input.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/canvas_pointer.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
 #include "support/manual_executor.h"
@@ -53,7 +54,9 @@ struct CanvasRig {
     }
     Editor::Tab& tab() { return *editor->current_tab(); }
 
+    // The hand presses on a tab at rest: what the workers reduce ahead for a stroke is made.
     void press(double x, double y, Modifiers m = {}, unsigned clicks = 1) {
+        wait_reduced_ahead();
         canvas_press(*editor, {x, y, clicks, m});
     }
     void move(double x, double y, Modifiers m = {}) { canvas_pointer_move(*editor, x, y, m); }

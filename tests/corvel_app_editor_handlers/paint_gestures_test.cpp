@@ -168,7 +168,9 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
     // with others above it, a masked, faded or blended layer, a mask and a selection are shown
     // first too, over the picture the stroke's full coverage would make: what the live tiles
     // show over the picture from before is, but for the shown level's rounding, the committed
-    // picture. Paint of a blend other than normal goes the full-size road.
+    // picture. Paint of a blend other than normal goes the full-size road. The press never
+    // shrinks layers itself: pressed before the workers have reduced the other layers, the
+    // stroke goes the full-size road.
     struct Case {
         const char* name;
         double zoom;
@@ -179,6 +181,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         Picture picture = the_photo;
         bool into_mask = false;
         bool selection = false;
+        bool rested = true;  // the other layers reduced ahead before the press
     };
     const Case cases[] = {
         {"at 25 %, shown first", 0.25, 420, true},
@@ -199,10 +202,15 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
          middle_of_three, false, true},
         {"the eraser between two at 100 %, from the full-size layers", 1, 250, true, 14,
          Tool::eraser, middle_of_three},
+        {"the eraser between two, pressed before the layers were reduced", 0.25, 420, false, 14,
+         Tool::eraser, middle_of_three, false, false, false},
+        {"paint between two, pressed before the layers were reduced", 0.25, 420, false, 14,
+         Tool::brush, middle_of_three, false, false, false},
     };
     struct Painted {
         std::vector<raster::FloatBuffer> planes;
         std::size_t live_after_press = 0, live_during = 0;
+        std::uint64_t reduced_by_press = 0;
         bool sealed_after = false;
         LookOff look;
     };
@@ -219,8 +227,9 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             r.tab().selection = std::move(sel);
         }
         if (c.into_mask) r.editor->set_mask_editing(true);
+        reduce_layers_ahead(c.rested);
         r.editor->refresh_canvas(std::nullopt);
-        r.editor->tool_state().set_tool(c.tool);
+        select_tool(*r.editor, c.tool);
         r.editor->tool_settings().brush_size = c.size;
         r.editor->tool_settings().brush_hardness = 0.8f;
         r.editor->tool_settings().brush_flow = 0.7f;
@@ -228,7 +237,13 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         Painted out;
         // The input comes in the canvas's coordinates.
         const double to_view = on_canvas ? c.zoom : 1;
+        wait_reduced_ahead();
+        const std::shared_ptr<raster::LevelReductions> kept =
+            tab_reductions(r.editor->canvas_show(), r.tab().id);
+        const std::uint64_t reduced_before = kept->made();
         r.press(300 * to_view, 400 * to_view);
+        out.reduced_by_press = kept->made() - reduced_before;
+        reduce_layers_ahead(true);
         out.live_after_press = canvas.live.size();
         for (int i = 1; i <= c.moves; ++i) {
             const int k = i % 8, x = k < 4 ? k : 8 - k;
@@ -274,6 +289,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         const std::vector<raster::FloatBuffer> before = planes_of(d);
         const Painted spot = paint(c, false), shown = paint(c, true);
         EXPECT_EQ(spot.live_during, 0u);
+        EXPECT_EQ(shown.reduced_by_press, 0u) << "the press shrank layers on the UI thread";
         if (c.shown) {
             EXPECT_GT(shown.live_after_press, 0u) << "the press was shown on the live tiles";
             EXPECT_GT(shown.live_during, 0u) << "the stroke was shown on the live tiles";

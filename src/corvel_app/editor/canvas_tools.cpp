@@ -21,6 +21,12 @@ void select_tool(Editor& editor, Tool chosen) {
             editor.canvas_tools_part().crop_box =
                 CropBox{0, 0, double(tab->document().width), double(tab->document().height), 0};
     editor.canvas_tools_part().focus_canvas_pending = true;
+    // A painting tool's big strokes cover the picture reduced to the level shown.
+    const Editor::Tab* tab = editor.current_tab();
+    if (next == Press::stroke && tab) {
+        reduce_ahead(editor.canvas_show(), tab->id,
+                     std::make_shared<const raster::Document>(tab->document().shallow_clone()));
+    }
     // The crop frame and the corners may have come or gone with the tool.
     editor.announce(ChangeKind::tool | ChangeKind::overlay | ChangeKind::window);
 }

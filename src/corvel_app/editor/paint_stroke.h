@@ -7,6 +7,8 @@
 
 namespace corvel_app::editor {
 
+struct CanvasShowState;
+
 void begin_stroke(Editor& e, PicturePoint at, bool alt);
 void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt);
 // Draws the dabs placed since the last call into the working document and shows it.
@@ -32,6 +34,16 @@ void finish_strokes_behind(bool on);
 // Whether big strokes begun from now on are shown at the canvas's level first (the default);
 // off, every move lays its dabs at full size on the spot, as the benchmarks' baseline does.
 void show_strokes_first(bool on);
+// Makes the tab's kept reductions of `doc` at the level the canvas shows on the workers, at
+// background priority once no interactive road is under way, for the covered pictures of the
+// big strokes to come (and the first looks of changes of the whole picture). A newer request
+// drops an older one's work.
+void reduce_ahead(CanvasShowState& show, std::uint32_t tab,
+                  std::shared_ptr<const raster::Document> doc);
+// Whether reduce_ahead works (the default); off, it does nothing, as a tab never at rest.
+void reduce_layers_ahead(bool on);
+// Waits until the reductions asked for so far are made or dropped.
+void wait_reduced_ahead();
 void paint_selection_dab(Editor& e, PicturePoint at);
 void commit_painted_selection(Editor& e, BrushStroke stroke);
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "common/pool.h"
@@ -230,6 +232,14 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(
     const std::uint32_t level = std::min(
         {canvas->shown_mip_level(), raster::top_view_level(doc), raster::deepest_reduced_level});
     const std::shared_ptr<raster::LevelReductions> kept = tab_reductions(e.canvas_show(), tab.id);
+    // Shrinking the other layers here would hold the press for tens of milliseconds on a big
+    // picture: without their reductions kept this stroke goes the full-size road, and the
+    // workers make them for the next.
+    if (level && !raster::reductions_kept(*covered, level, *kept)) {
+        reduce_ahead(e.canvas_show(), tab.id,
+                     std::make_shared<const raster::Document>(covered->shallow_clone()));
+        return std::nullopt;
+    }
     std::optional<ShownAtLevel> look = ShownAtLevel::make(
         *covered, level, canvas_render_options(e.canvas_show().settings, std::nullopt), kept.get());
     if (!look) return std::nullopt;
@@ -290,6 +300,62 @@ void start_covered_ahead(const ShownFirst& shown) {
 
 void show_strokes_first(bool on) {
     strokes_shown_first.store(on);
+}
+
+namespace {
+
+// The reductions made ahead: the newest request's ticket (an older one stops at its next
+// tile) and the requests not yet done.
+struct ReducedAhead {
+    std::atomic<std::uint64_t> ticket{0};
+    std::atomic<bool> on{true};
+    std::mutex lock;
+    std::condition_variable idle;
+    std::size_t pending = 0;
+};
+
+ReducedAhead& reduced_ahead() {
+    // Never destroyed: a task still running as the process ends may use it.
+    static ReducedAhead* const state = new ReducedAhead;
+    return *state;
+}
+
+}  // namespace
+
+void reduce_ahead(CanvasShowState& show, std::uint32_t tab,
+                  std::shared_ptr<const raster::Document> doc) {
+    ReducedAhead& a = reduced_ahead();
+    const std::uint64_t mine = ++a.ticket;
+    if (!a.on.load() || !show.canvas || !doc) return;
+    const std::uint32_t level =
+        std::min({show.canvas->shown_mip_level(), raster::top_view_level(*doc),
+                  raster::deepest_reduced_level});
+    if (level == 0) return;
+    std::shared_ptr<raster::LevelReductions> kept = tab_reductions(show, tab);
+    {
+        std::lock_guard g(a.lock);
+        ++a.pending;
+    }
+    common::spawn_background(
+        [&a, mine, level, kept = std::move(kept), doc = std::move(doc)] {
+            raster::keep_reductions(*doc, level, *kept, [&] { return a.ticket.load() != mine; });
+            {
+                std::lock_guard g(a.lock);
+                --a.pending;
+            }
+            a.idle.notify_all();
+        },
+        common::Priority::background, common::Start::after_roads);
+}
+
+void reduce_layers_ahead(bool on) {
+    reduced_ahead().on.store(on);
+}
+
+void wait_reduced_ahead() {
+    ReducedAhead& a = reduced_ahead();
+    std::unique_lock g(a.lock);
+    a.idle.wait(g, [&] { return a.pending == 0; });
 }
 
 }  // namespace corvel_app::editor

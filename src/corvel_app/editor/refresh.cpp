@@ -1,6 +1,8 @@
 #include "corvel_app/editor/refresh.h"
 
 #include "common/pool.h"
+#include "corvel_app/editor/paint_stroke.h"
+#include "tools/tool_table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -572,8 +574,15 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     const Shown what = preview_part_.document    ? Shown::preview
                        : show.quick_mask_overlay ? Shown::working
                                                  : Shown::own_step;
-    set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel,
-                      std::make_shared<const raster::Document>(doc.shallow_clone()), changed, what);
+    auto shown = std::make_shared<const raster::Document>(doc.shallow_clone());
+    // After an open or a change the next big stroke of a painting tool covers this picture
+    // reduced to the level shown; with another tool, work still made for an older one stops.
+    if (what == Shown::own_step)
+        reduce_ahead(
+            show, tab->id,
+            tools::traits(tool_state_.tool()).press == tools::Press::stroke ? shown : nullptr);
+    set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel, std::move(shown), changed,
+                      what);
     if (show.last_source && show.last_source->settles_at_shown_level() && services_.executor)
         finish_when_shown(weak_from_this(), show.last_source, std::chrono::steady_clock::now());
 }

@@ -231,6 +231,60 @@ TEST(ShownLevel, ReductionsAreKeptByTileAndMadeAgainOnlyWhereTheLayerChanged) {
     EXPECT_NE(tile(*again), tile(*first)) << "the painted square shows";
 }
 
+// Reductions made ahead of a stroke are those reduced_document reads: the seen layers' tiles,
+// each once, so that reducing the document afterwards makes none. Work that is stopped, or
+// that the budget could not keep whole, is given up.
+TEST(ShownLevel, ReductionsMadeAheadAreTheOnesTheReducedDocumentReads) {
+    Document d = photo(1024, 768);
+    Layer hidden = Layer::make(2, "hidden", PixelContent{photo_image(d, 5)});
+    hidden.visible = false;
+    d.layers.push_back(std::move(hidden));
+    d.next_layer_id = 3;
+    const auto never = [] { return false; };
+
+    LevelReductions kept;
+    EXPECT_FALSE(reductions_kept(d, 2, kept));
+    ASSERT_TRUE(keep_reductions(d, 2, kept, never));
+    EXPECT_EQ(kept.made(), 12u) << "4 x 3 tiles of the seen layer, none of the hidden one";
+    EXPECT_TRUE(reductions_kept(d, 2, kept));
+    EXPECT_FALSE(reductions_kept(d, 1, kept)) << "kept at another level";
+    const std::optional<Document> reduced = reduced_document(d, 2, &kept);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(kept.made(), 12u) << "the reduced document read them all";
+    auto tile = [](const Document& doc) {
+        ViewCache cache(ViewCache::tab_budget);
+        return *render_view_tile(cache, doc, 1, 0, 0, 0, {});
+    };
+    EXPECT_EQ(tile(*reduced), tile(*reduced_document(d, 2, nullptr)));
+
+    Document painted = d.shallow_clone();
+    painted.layers[0].content_image()->write_buffer(300, 300, FloatBuffer::filled(20, 20, 4, 1));
+    EXPECT_FALSE(reductions_kept(painted, 2, kept)) << "a tile made anew";
+    ASSERT_TRUE(keep_reductions(painted, 2, kept, never));
+    EXPECT_EQ(kept.made(), 13u);
+
+    struct Refused {
+        const char* name;
+        std::uint32_t level;
+        std::uint64_t budget;
+        bool stopped;
+    };
+    const Refused refused[] = {
+        {"stopped", 2, LevelReductions::default_budget, true},
+        {"more than the budget keeps", 2, 100'000, false},
+        {"the full-size level", 0, LevelReductions::default_budget, false},
+        {"past the deepest level", deepest_reduced_level + 1, LevelReductions::default_budget,
+         false},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        LevelReductions none(c.budget);
+        EXPECT_FALSE(keep_reductions(d, c.level, none, [&] { return c.stopped; }));
+        EXPECT_EQ(none.made(), 0u);
+        EXPECT_FALSE(reductions_kept(d, c.level, none));
+    }
+}
+
 // A pixel with no alpha lends no colour to its box: a red pixel beside three transparent green
 // ones reduces to red at a quarter of its alpha, as the premultiplied view shows it.
 TEST(ShownLevel, TransparentPixelsLendNoColourToTheirBox) {
