@@ -32,15 +32,7 @@ sleep 1
 echo "- ctrl-o, then the folder typed into the dialog"
 before=$(windows)
 xdotool key --clearmodifiers ctrl+o
-deadline=$(( $(date +%s) + 15 ))
-until [ "$(windows)" -gt "$before" ]; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "ctrl-o opened no file dialog"
-  sleep 0.2
-done
-sleep 1
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$files/"
-xdotool key --clearmodifiers Return
+answer_file_dialog "$before" "ctrl-o opened no file dialog" "$files/"
 xdotool mousemove --sync 0 0
 sleep 2
 shot=$artifacts/file-dialog-language-de.png
