@@ -2,6 +2,9 @@
 // adjustments and fills, one job per change of the picture, and results for closed tabs dropped.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/editor.h"
@@ -74,6 +77,15 @@ std::shared_ptr<Editor> green_tab() {
     return editor;
 }
 
+// A step whose one layer is `rgb` all over.
+void paint_step(Editor::Tab& tab, std::array<float, 3> rgb) {
+    raster::Document d = tab.document().shallow_clone();
+    std::get<raster::PixelContent>(d.layers.front().kind).image =
+        ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {rgb[0], rgb[1], rgb[2], 1});
+    tab.push_step("Paint", std::move(d), {}, {});
+    tab.note_change(std::nullopt, Instant{});
+}
+
 TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
     ManualExecutor executor;
     auto editor = green_tab();
@@ -90,22 +102,12 @@ TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
     tab->replace_selection("Select", ops_test::selection_with({0, 0, 4, 4}, 1), Instant{});
     EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "a selection is no picture change";
 
-    tab->push_step("Paint", tab->document().shallow_clone(), {}, {});
-    tab->note_change(std::nullopt, Instant{});
+    paint_step(*tab, {1, 0, 0});
     EXPECT_TRUE(start_layer_thumbnails(editor, executor));
     const std::uint32_t id = tab->id;
     editor->remove_document_tab(0);
     executor.drain();  // the result finds no tab and is dropped
     EXPECT_EQ(editor->tab_by_id(id), nullptr);
-}
-
-// A step whose one layer is `rgb` all over.
-void paint_step(Editor::Tab& tab, std::array<float, 3> rgb) {
-    raster::Document d = tab.document().shallow_clone();
-    std::get<raster::PixelContent>(d.layers.front().kind).image =
-        ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {rgb[0], rgb[1], rgb[2], 1});
-    tab.push_step("Paint", std::move(d), {}, {});
-    tab.note_change(std::nullopt, Instant{});
 }
 
 // The green tab with its row pictures drawn.
@@ -221,6 +223,66 @@ TEST(Thumbnails, AJobOfAStepAnUndoLeftDoesNotShowItsPicture) {
         executor.drain();
         EXPECT_EQ(shown_red(*editor), c.then);
         EXPECT_EQ(editor->tab_panels().of(tab->id).layer_thumbnails_edit_count, tab->edit_count);
+    }
+}
+
+// A step that leaves every layer's pixels as they stand (opacity, blend, visibility, a mask, a
+// name) takes the shown pictures without a job, also when it comes while the job of the step
+// before is still drawing; a step that changes pixels, adds a layer or recolours the document
+// is drawn.
+TEST(Thumbnails, StepsThatKeepThePixelsStartNoJob) {
+    using Change = std::function<void(raster::Document&)>;
+    struct Case {
+        const char* name;
+        Change change;
+        bool job;
+        int red;  // the red byte shown at the end (green and blue: 0; -1: two layers)
+    };
+    const auto front = [](raster::Document& d) -> raster::Layer& { return d.layers[0]; };
+    const Case cases[] = {
+        {"opacity", [&](raster::Document& d) { front(d).opacity = 0.25f; }, false, 0},
+        {"blend", [&](raster::Document& d) { front(d).blend = raster::BlendMode::multiply; }, false,
+         0},
+        {"visibility", [&](raster::Document& d) { front(d).visible = false; }, false, 0},
+        {"name", [&](raster::Document& d) { front(d).name = "n"; }, false, 0},
+        {"pixels",
+         [](raster::Document& d) {
+             std::get<raster::PixelContent>(d.layers[0].kind).image =
+                 ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {1, 0, 0, 1});
+         },
+         true, 255},
+        {"a layer added",
+         [](raster::Document& d) {
+             ops_test::add_pixel_layer(
+                 d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {0, 1, 0, 1}));
+         },
+         true, -1},
+        {"the canvas size", [](raster::Document& d) { d.width = 16; }, true, 0},
+    };
+    for (const bool while_drawing : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (while_drawing ? ", while drawing" : ""));
+            ManualExecutor executor;
+            auto editor = drawn_green_tab(executor);
+            Editor::Tab* tab = editor->current_tab();
+            if (while_drawing) {
+                paint_step(*tab, {0, 0, 1});
+                ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+            }
+            raster::Document d = tab->document().shallow_clone();
+            c.change(d);
+            tab->push_step("Change", std::move(d), {}, {});
+            tab->note_change(std::nullopt, Instant{});
+            if (while_drawing) {
+                EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "the job still runs";
+                executor.drain();
+            }
+            EXPECT_EQ(start_layer_thumbnails(editor, executor), c.job);
+            executor.drain();
+            const TabPanels& panels = editor->tab_panels().of(tab->id);
+            EXPECT_EQ(panels.layer_thumbnails_edit_count, tab->edit_count);
+            EXPECT_EQ(shown_red(*editor), c.red);
+        }
     }
 }
 

@@ -3,7 +3,10 @@
 // floating scrollbars and the file dialog's size. The floating cards are floating_cards_test.cpp.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +15,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -490,6 +496,80 @@ TEST(FileDialog, QtsOwnDialogSpeaksTheProgramsLanguage) {
             << c.accept << " in " << answers.join(QLatin1Char(',')).toStdString();
         EXPECT_TRUE(answers.contains(QString::fromUtf8(c.cancel))) << c.cancel;
         EXPECT_EQ(d->labelText(QFileDialog::FileName), QString::fromUtf8(c.name));
+        QPointer<QFileDialog> gone = d;
+        d->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete gone.data();
+    }
+    l10n::set_ui_language(0);
+}
+
+// What the dialog's file list shows in the columns of the entry `name`: size, kind and date.
+QStringList listed(QFileDialog& d, const QString& name) {
+    auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree) return {};
+    const QAbstractItemModel* m = tree->model();
+    QModelIndex row;
+    (void)QTest::qWaitFor([&] {
+        for (int r = 0; r < m->rowCount(tree->rootIndex()); ++r)
+            if (m->index(r, 0, tree->rootIndex()).data().toString() == name)
+                row = m->index(r, 0, tree->rootIndex());
+        return row.isValid() && !row.siblingAtColumn(3).data().toString().isEmpty();
+    });
+    if (!row.isValid()) return {};
+    return {row.siblingAtColumn(1).data().toString(), row.siblingAtColumn(2).data().toString(),
+            row.siblingAtColumn(3).data().toString()};
+}
+
+// The file list's sizes, kinds and dates speak the program's language, not the system's locale,
+// and follow a change of language: the kinds from the program's own table.
+TEST(FileDialog, TheFileListsSizesKindsAndDatesSpeakTheProgramsLanguage) {
+    themed();
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    dir.mkdir(QStringLiteral("inner"));
+    const QDateTime when(QDate(2026, 12, 29), QTime(10, 5));
+    const std::pair<const char*, int> files[] = {{"a.jpg", 0}, {"notes.txt", 2048}, {"README", 1}};
+    for (const auto& [name, size] : files) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'x'));
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    struct Case {
+        int language;
+        const char *jpeg_size, *jpeg_kind, *date, *text_size, *text_kind, *plain, *folder;
+    } cases[] = {
+        {1, "0 Bytes", "JPEG-Bild", "29.12.26 10:05", "2,00 KiB", "TXT-Datei", "Datei", "Ordner"},
+        {2, "0 octets", "Image JPEG", "29/12/2026 10:05", "2,00 Kio", "Fichier TXT", "Fichier",
+         "Dossier"},
+        {4, "0 bájt", "JPEG-kép", "2026. 12. 29. 10:05", "2,00 KiB", "TXT-fájl", "Fájl", "Mappa"},
+        {0, "0 bytes", "JPEG image", "12/29/26 10:05 AM", "2.00 KiB", "TXT file", "File", "Folder"},
+    };
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        l10n::set_ui_language(std::uint8_t(c.language));
+        QFileDialog* d = make_file_dialog(&window, QStringLiteral("open-dialog"));
+        d->setDirectory(folder.path());
+        d->open();
+        const QStringList jpeg = listed(*d, QStringLiteral("a.jpg"));
+        const QStringList text = listed(*d, QStringLiteral("notes.txt"));
+        const QStringList plain = listed(*d, QStringLiteral("README"));
+        const QStringList inner = listed(*d, QStringLiteral("inner"));
+        const auto u = [](const char* s) { return QString::fromUtf8(s); };
+        const auto shown = [](const QStringList& l) {
+            return l.join(QStringLiteral(" | ")).toStdString();
+        };
+        EXPECT_EQ(shown(jpeg), shown({u(c.jpeg_size), u(c.jpeg_kind), u(c.date)}));
+        EXPECT_EQ(text.value(0).toStdString(), c.text_size);
+        EXPECT_EQ(text.value(1).toStdString(), c.text_kind);
+        EXPECT_EQ(plain.value(1).toStdString(), c.plain);
+        EXPECT_EQ(inner.value(1).toStdString(), c.folder);
         QPointer<QFileDialog> gone = d;
         d->reject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -316,7 +316,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // ---- The layers panel's row pictures (editor/layer_thumbnails_editing.h) ----
     std::optional<ThumbnailsDue> start_thumbnails_job() override;
     void keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
-                               std::uint64_t step_serial, ThumbnailMap thumbnails) override;
+                               std::uint64_t step_serial, ThumbnailMap thumbnails,
+                               std::shared_ptr<const raster::Document> source) override;
 
     // ---- A finished step job's ends (editor/step_jobs_editing.h) ----
     void step_job_refused(std::string why) override;

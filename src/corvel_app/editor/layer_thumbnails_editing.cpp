@@ -19,6 +19,34 @@ const ThumbnailMap* kept_for_step(TabPanels& panels, std::uint64_t serial) {
     return &kept.back().second;
 }
 
+// Whether two layer trees hold the same layers with the same pixels, whatever their opacity,
+// blend, visibility, masks or names: all that row pictures draw. A tile map is copied before it
+// changes while another document holds it, so a shared one holds the same pixels.
+bool same_pictured_layers(const raster::LayerList& a, const raster::LayerList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const raster::Layer& x = a[i];
+        const raster::Layer& y = b[i];
+        if (x.id != y.id || x.kind.index() != y.kind.index()) return false;
+        const raster::TiledImage* xi = x.content_image();
+        const raster::TiledImage* yi = y.content_image();
+        if (bool(xi) != bool(yi)) return false;
+        if (xi && (!xi->shares_tiles_with(*yi) || xi->mode() != yi->mode() ||
+                   xi->extra_channels() != yi->extra_channels()))
+            return false;
+        const raster::LayerList* xc = x.children();
+        const raster::LayerList* yc = y.children();
+        if (bool(xc) != bool(yc)) return false;
+        if (xc && !same_pictured_layers(*xc, *yc)) return false;
+    }
+    return true;
+}
+
+bool same_pictures(const raster::Document& a, const raster::Document& b) {
+    return a.width == b.width && a.height == b.height && a.mode == b.mode &&
+           a.profile == b.profile && same_pictured_layers(a.layers, b.layers);
+}
+
 bool is_redo_step(const DocumentTab& tab, std::uint64_t serial) {
     for (std::size_t i = tab.current_step + 1; i < tab.steps.size(); ++i)
         if (tab.steps[i].serial == serial) return true;
@@ -38,6 +66,14 @@ std::optional<ThumbnailsDue> Editor::start_thumbnails_job() {
     if (const ThumbnailMap* kept = kept_for_step(panels, serial)) {
         panels.layer_thumbnails = *kept;
         panels.layer_thumbnails_edit_count = tab->edit_count;
+        panels.layer_thumbnails_source =
+            std::make_shared<const raster::Document>(tab->document().shallow_clone());
+        return std::nullopt;
+    }
+    // An opacity, blend or visibility step leaves every picture as it stands: no job.
+    if (panels.layer_thumbnails_source &&
+        same_pictures(*panels.layer_thumbnails_source, tab->document())) {
+        panels.layer_thumbnails_edit_count = tab->edit_count;
         return std::nullopt;
     }
     if (panels.thumbnails_pending) return std::nullopt;
@@ -47,7 +83,8 @@ std::optional<ThumbnailsDue> Editor::start_thumbnails_job() {
 }
 
 void Editor::keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
-                                   std::uint64_t step_serial, ThumbnailMap thumbnails) {
+                                   std::uint64_t step_serial, ThumbnailMap thumbnails,
+                                   std::shared_ptr<const raster::Document> source) {
     if (const Tab* tab = tab_by_id(tab_id)) {
         TabPanels& panels = tab_panels_.of(tab_id);
         panels.thumbnails_pending = false;
@@ -61,6 +98,7 @@ void Editor::keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_coun
         if (edit_count > panels.layer_thumbnails_edit_count && !is_redo_step(*tab, step_serial)) {
             panels.layer_thumbnails = std::move(thumbnails);
             panels.layer_thumbnails_edit_count = edit_count;
+            panels.layer_thumbnails_source = std::move(source);
         }
     }
     // Only the layers panel's rows show them.

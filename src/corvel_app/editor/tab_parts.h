@@ -39,6 +39,8 @@ struct TabPanels {
     std::set<std::uint32_t> folded_groups;
     std::map<std::uint32_t, std::shared_ptr<const LayerThumbnail>> layer_thumbnails;
     std::uint64_t layer_thumbnails_edit_count = 0;
+    // The document the shown pictures were drawn from (a shallow copy, sharing its tiles).
+    std::shared_ptr<const raster::Document> layer_thumbnails_source;
     bool thumbnails_pending = false;
     std::deque<
         std::pair<std::uint64_t, std::map<std::uint32_t, std::shared_ptr<const LayerThumbnail>>>>

@@ -2,9 +2,12 @@
 
 #include <QAbstractFileIconProvider>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QPushButton>
 #include <QTreeView>
 #include <algorithm>
@@ -15,6 +18,8 @@
 
 #include "common/qt/qstring.h"
 #include "l10n/base_texts.h"
+#include "l10n/l10n.h"
+#include "l10n/toolkit_texts.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
 #include "ui/components/program_style.h"
@@ -27,6 +32,43 @@ namespace {
 using common::qt::qs;
 
 std::atomic<std::size_t> g_icons_held{0};  // drawings of every provider, for tests
+
+// The picture formats the dialogs name as images, by suffix, and the name each is shown by.
+QString picture_format(const QString& suffix) {
+    static const std::pair<const char*, const char*> formats[] = {
+        {"png", "PNG"},   {"jpg", "JPEG"}, {"jpeg", "JPEG"},    {"webp", "WebP"}, {"tif", "TIFF"},
+        {"tiff", "TIFF"}, {"gif", "GIF"},  {"bmp", "BMP"},      {"heic", "HEIC"}, {"heif", "HEIF"},
+        {"psd", "PSD"},   {"psb", "PSB"},  {"exr", "EXR"},      {"tga", "TGA"},   {"hdr", "HDR"},
+        {"qoi", "QOI"},   {"ico", "ICO"},  {"lumara", "Lumara"}};
+    const QString s = suffix.toLower();
+    for (const auto& [ext, name] : formats)
+        if (s == QLatin1String(ext)) return QString::fromLatin1(name);
+    return {};
+}
+
+// The file list's sizes, types and dates in the program's language, whatever the system's
+// locale: the toolkit's model formats them by the system's, and names types from a database
+// whose language follows that locale too.
+class ProgramLocaleColumns final : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        switch (index.column()) {
+            case 1:
+                if (info.isDir()) return QIdentityProxyModel::data(index, role);
+                return program_locale().formattedDataSize(files->size(source));
+            case 2:
+                return file_kind(info);
+            default:
+                return program_locale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+    }
+};
 
 // Files and places drawn with the program's line icons; the toolkit's own where one is missing.
 // The model asks for an icon per file, from its own thread too: a folder of thousands would draw
@@ -171,6 +213,28 @@ LineIconProvider& icons() {
 
 }  // namespace
 
+QLocale program_locale() {
+    static const QLocale::Language languages[l10n::language_count] = {
+        QLocale::English,   QLocale::German, QLocale::French,  QLocale::Spanish,
+        QLocale::Hungarian, QLocale::Slovak, QLocale::Romanian};
+    const QLocale::Language language = languages[l10n::current_index()];
+    // The system's own where it speaks the language: its country's formats stay.
+    const QLocale system = QLocale::system();
+    return system.language() == language ? system : QLocale(language);
+}
+
+QString file_kind(const QFileInfo& info) {
+    const auto& t = l10n::toolkit();
+    if (info.isDir()) return qs(t.kind_folder);
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty()) return qs(t.kind_file);
+    const QString format = picture_format(suffix);
+    if (!format.isEmpty())
+        return qs(l10n::fill_placeholders(t.kind_image, {{"format", format.toStdString()}}));
+    return qs(
+        l10n::fill_placeholders(t.kind_of_suffix, {{"suffix", suffix.toUpper().toStdString()}}));
+}
+
 std::size_t file_dialog_icons_held() {
     return g_icons_held.load();
 }
@@ -189,6 +253,7 @@ QFileDialog* make_file_dialog(QWidget* window, const QString& id) {
     // Qt's own dialog only: a native one draws itself.
     dialog->setIconProvider(&icons());
     dialog->setViewMode(QFileDialog::Detail);
+    dialog->setProxyModel(new ProgramLocaleColumns(dialog));
     const QSize over = window ? window->window()->size() : QSize(1280, 800);
     dialog->resize(file_dialog_size(over));
     if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {

@@ -116,12 +116,11 @@ bool start_layer_thumbnails(const std::shared_ptr<LayerThumbnailsEditing>& edito
     std::weak_ptr<LayerThumbnailsEditing> weak = editor;
     executor.background_idle([due = std::move(*due), weak, &executor]() mutable {
         auto map = std::make_shared<ThumbnailMap>(render_layer_thumbnails(*due.document));
-        due.document.reset();
-        executor.foreground(
-            [map, tab_id = due.tab_id, key = due.edit_count, serial = due.step_serial, weak] {
-                if (auto e = weak.lock())
-                    e->keep_layer_thumbnails(tab_id, key, serial, std::move(*map));
-            });
+        executor.foreground([map, tab_id = due.tab_id, key = due.edit_count,
+                             serial = due.step_serial, source = std::move(due.document), weak] {
+            if (auto e = weak.lock())
+                e->keep_layer_thumbnails(tab_id, key, serial, std::move(*map), source);
+        });
     });
     return true;
 }
