@@ -246,10 +246,35 @@ void apply_compiled_adjustment(float* values, unsigned n, const CompiledAdjustme
         c.adjustment.variant());
 }
 
+namespace {
+
+// A composite runs one setting over every 32-row band of every tile, and building a kind's
+// tables took longer than looking a band up in them: each thread keeps the last settings it
+// compiled. Settings compare by value, so a changed setting is compiled afresh.
+std::shared_ptr<const CompiledAdjustment> compiled_for(const Adjustment& a, ColourMode mode) {
+    struct Kept {
+        std::shared_ptr<const CompiledAdjustment> compiled;
+        ColourMode mode = ColourMode::rgb;
+    };
+    thread_local std::array<Kept, 2> kept;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].compiled && kept[i].mode == mode && kept[i].compiled->adjustment == a) {
+            std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i),
+                        kept.begin() + std::ptrdiff_t(i) + 1);
+            return kept[0].compiled;
+        }
+    std::rotate(kept.begin(), kept.end() - 1, kept.end());
+    kept[0] = {std::make_shared<const CompiledAdjustment>(compile_adjustment(a, mode)), mode};
+    return kept[0].compiled;
+}
+
+}  // namespace
+
 void apply_adjustment_chunks(FloatBuffer& buffer, const Adjustment& a, ColourMode mode) {
     const unsigned cc = colour_channels(mode);
     if (buffer.channels < cc) return;
-    CompiledAdjustment c = compile_adjustment(a, mode);
+    const std::shared_ptr<const CompiledAdjustment> compiled = compiled_for(a, mode);
+    const CompiledAdjustment& c = *compiled;
     const std::size_t step = buffer.channels;
     float* d = buffer.data.data();
     const std::size_t end = buffer.data.size() / step * step;
@@ -261,7 +286,7 @@ void apply_adjustment_chunks(FloatBuffer& buffer, const Adjustment& a, ColourMod
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<K, adj::HueSaturation>) {
-                const detail::HueSaturationPlan plan(k);
+                const detail::HueSaturationPlan& plan = *c.hue_saturation;
                 for (std::size_t i = 0; i < end; i += step) formula_pixel(plan, c, d + i, mode);
             } else if constexpr (!table_driven<K>) {
                 for (std::size_t i = 0; i < end; i += step) formula_pixel(k, c, d + i, mode);
