@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "common/pool.h"
 #include "raster/kernels.h"
 #include "records/adjust/settings.h"
@@ -246,22 +250,89 @@ void apply_compiled_adjustment(float* values, unsigned n, const CompiledAdjustme
         c.adjustment.variant());
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// Lut::lookup of the colour of two rgb pixels a step, alpha kept: the same clamps (NaN to 0),
+// the same index and the same operations in the same order, so the bits are the same.
+__attribute__((target("avx2"))) std::size_t master_lut_avx2(const Lut& lut, float* p,
+                                                            std::size_t count) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 steps = _mm256_set1_ps(4096.0f);
+    const __m256i last = _mm256_set1_epi32(4095);
+    const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    const float* v = lut.v.data();
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2, p += 8) {
+        const __m256 raw = _mm256_loadu_ps(p);
+        const __m256 x = _mm256_min_ps(_mm256_max_ps(raw, zero), one);
+        const __m256 t = _mm256_mul_ps(x, steps);
+        const __m256i at = _mm256_min_epi32(_mm256_cvttps_epi32(t), last);
+        const __m256 lo = _mm256_i32gather_ps(v, at, 4);
+        const __m256 hi = _mm256_i32gather_ps(v + 1, at, 4);
+        const __m256 f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(at));
+        const __m256 r = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+        _mm256_storeu_ps(p, _mm256_or_ps(_mm256_andnot_ps(alpha, r), _mm256_and_ps(alpha, raw)));
+    }
+    return i;
+}
+#endif
+
+// The first of `count` straight rgb pixels through a master table alone, on eight lanes where
+// the processor has them; returns how many it did.
+std::size_t master_lut_lanes(const CompiledAdjustment& c, float* p, std::size_t count) {
+#if defined(__x86_64__)
+    const bool master_alone =
+        c.master_on_all && !c.per_channel[0] && !c.per_channel[1] && !c.per_channel[2];
+    if (master_alone && kernel_lanes() == KernelLanes::avx2)
+        return master_lut_avx2(*c.master, p, count);
+#else
+    (void)c, (void)p, (void)count;
+#endif
+    return 0;
+}
+
+// A composite runs one setting over every 32-row band of every tile, and building a kind's
+// tables took longer than looking a band up in them: each thread keeps the last settings it
+// compiled. Settings compare by value, so a changed setting is compiled afresh.
+std::shared_ptr<const CompiledAdjustment> compiled_for(const Adjustment& a, ColourMode mode) {
+    struct Kept {
+        std::shared_ptr<const CompiledAdjustment> compiled;
+        ColourMode mode = ColourMode::rgb;
+    };
+    thread_local std::array<Kept, 2> kept;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].compiled && kept[i].mode == mode && kept[i].compiled->adjustment == a) {
+            std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i),
+                        kept.begin() + std::ptrdiff_t(i) + 1);
+            return kept[0].compiled;
+        }
+    std::rotate(kept.begin(), kept.end() - 1, kept.end());
+    kept[0] = {std::make_shared<const CompiledAdjustment>(compile_adjustment(a, mode)), mode};
+    return kept[0].compiled;
+}
+
+}  // namespace
+
 void apply_adjustment_chunks(FloatBuffer& buffer, const Adjustment& a, ColourMode mode) {
     const unsigned cc = colour_channels(mode);
     if (buffer.channels < cc) return;
-    CompiledAdjustment c = compile_adjustment(a, mode);
+    const std::shared_ptr<const CompiledAdjustment> compiled = compiled_for(a, mode);
+    const CompiledAdjustment& c = *compiled;
     const std::size_t step = buffer.channels;
     float* d = buffer.data.data();
     const std::size_t end = buffer.data.size() / step * step;
     if (c.master) {
-        for (std::size_t i = 0; i < end; i += step) lut_pixel(c, d + i, cc);
+        std::size_t from = 0;
+        if (step == 4 && cc == 3) from = master_lut_lanes(c, d, end / 4) * 4;
+        for (std::size_t i = from; i < end; i += step) lut_pixel(c, d + i, cc);
         return;
     }
     std::visit(
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<K, adj::HueSaturation>) {
-                const detail::HueSaturationPlan plan(k);
+                const detail::HueSaturationPlan& plan = *c.hue_saturation;
                 for (std::size_t i = 0; i < end; i += step) formula_pixel(plan, c, d + i, mode);
             } else if constexpr (!table_driven<K>) {
                 for (std::size_t i = 0; i < end; i += step) formula_pixel(k, c, d + i, mode);

@@ -77,27 +77,6 @@ void premultiply_and_weigh(FloatBuffer& b, unsigned cc, const std::vector<float>
             for (std::size_t j = 0; j < ch; ++j) p[i * ch + j] *= (*coverage)[i];
 }
 
-// unpremultiply(b, cc): colour / alpha, 0 where alpha is not above 0.
-void unpremultiply_buffer(FloatBuffer& b, unsigned cc) {
-#if defined(__SSE2__)
-    if (b.channels == 4 && cc == 3) {
-        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-        const __m128 zero = _mm_setzero_ps();
-        float* p = b.data.data();
-        const std::size_t done = unpremultiply_lanes(p, b.data.size() / 4) * 4;
-        p += done;
-        for (std::size_t i = done; i + 4 <= b.data.size(); i += 4, p += 4) {
-            const __m128 v = _mm_loadu_ps(p);
-            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-            const __m128 c = _mm_and_ps(_mm_div_ps(v, a), _mm_cmpgt_ps(a, zero));
-            _mm_storeu_ps(p, _mm_or_ps(_mm_andnot_ps(lane3, c), _mm_and_ps(lane3, v)));
-        }
-        return;
-    }
-#endif
-    unpremultiply(b, cc);
-}
-
 // `inner` cut out of `outer`, a buffer of `outer_rect` that contains it.
 FloatBuffer crop_to(const FloatBuffer& outer, const Rect& outer_rect, const Rect& inner) {
     return crop_buffer(outer, std::size_t(std::int64_t(inner.x0) - outer_rect.x0),
@@ -604,7 +583,7 @@ void composite_tiles(const Document& doc, const TiledImage& out, const std::vect
             for (std::int32_t y = 0; y < tile_size; y += composite_band_rows) {
                 composite_rect_into(doc, {tr.x0, tr.y0 + y, tr.x1, tr.y0 + y + composite_band_rows},
                                     b);
-                unpremultiply_buffer(b, cc);
+                unpremultiply(b, cc);
                 empty = empty && out.tile_rows_default(b.data.data(), row, composite_band_rows);
                 samples.append_f32(b.data);
             }
@@ -613,7 +592,7 @@ void composite_tiles(const Document& doc, const TiledImage& out, const std::vect
             return;
         }
         FloatBuffer b = composite_rect(doc, tr);
-        unpremultiply_buffer(b, cc);
+        unpremultiply(b, cc);
         if (whole) {
             made(i, keys[i], out.make_tile(b.data));
             return;

@@ -1,5 +1,6 @@
 #include "raster/tiled_image.h"
 
+#include "raster/composite_lanes.h"
 #include "raster/tile_square_read.h"
 #include "raster/tiled_image_internal.h"
 
@@ -9,6 +10,10 @@
 #include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace raster {
 
@@ -110,6 +115,24 @@ void premultiply(FloatBuffer& b, unsigned cc) {
 
 void unpremultiply(FloatBuffer& b, unsigned cc) {
     if (b.channels <= cc) return;
+#if defined(__SSE2__)
+    // rgb and lab: eight lanes where the processor has them, then four; every lane divides as
+    // the loop below does, so the bits are the same.
+    if (b.channels == 4 && cc == 3) {
+        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+        const __m128 zero = _mm_setzero_ps();
+        float* p = b.data.data();
+        const std::size_t done = unpremultiply_lanes(p, b.data.size() / 4) * 4;
+        p += done;
+        for (std::size_t i = done; i + 4 <= b.data.size(); i += 4, p += 4) {
+            const __m128 v = _mm_loadu_ps(p);
+            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128 c = _mm_and_ps(_mm_div_ps(v, a), _mm_cmpgt_ps(a, zero));
+            _mm_storeu_ps(p, _mm_or_ps(_mm_andnot_ps(lane3, c), _mm_and_ps(lane3, v)));
+        }
+        return;
+    }
+#endif
     const std::size_t ch = b.channels;
     for (std::size_t i = 0; i + ch <= b.data.size(); i += ch) {
         const float a = b.data[i + cc];

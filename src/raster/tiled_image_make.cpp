@@ -89,14 +89,15 @@ namespace {
 SampleBuffer colour_samples(SampleDepth depth, const float* base, std::size_t stride,
                             std::size_t width, std::size_t height, unsigned spp) {
     const unsigned colour = spp - 1;
-    SampleBuffer sb(depth, width * height * colour);
+    SampleBuffer sb(depth, 0);
+    sb.reserve(width * height * colour);
     std::vector<float> row(width * colour);
     for (std::size_t r = 0; r < height; ++r) {
         const float* s = base + r * stride;
         float* d = row.data();
         for (std::size_t x = 0; x < width; ++x, s += spp, d += colour)
             for (unsigned c = 0; c < colour; ++c) d[c] = s[c];
-        sb.write_f32_at(r * row.size(), row);
+        sb.append_f32(row);
     }
     return sb;
 }
@@ -149,13 +150,12 @@ TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride,
         }
         return Tile::make(pool_, std::move(sb));
     }
-    SampleBuffer sb(depth_, tile_sample_count());
-    if (stride == row_len)
-        sb.write_f32_at(0, std::span<const float>(base, tile_sample_count()));
-    else
-        for (int r = 0; r < tile_size; ++r)
-            sb.write_f32_at(std::size_t(r) * row_len,
-                            std::span<const float>(base + std::size_t(r) * stride, row_len));
+    // Each row zeroes only its own samples, just before they are written, while they are in
+    // the cache.
+    SampleBuffer sb(depth_, 0);
+    sb.reserve(tile_sample_count());
+    for (int r = 0; r < tile_size; ++r)
+        sb.append_f32(std::span<const float>(base + std::size_t(r) * stride, row_len));
     return Tile::make(pool_, std::move(sb));
 }
 
@@ -179,10 +179,10 @@ TileRef TiledImage::make_part_tile(TileKey key, const Rect& part, const float* b
     if (colour_only) {
         sb = colour_samples(depth_, base, stride, part.width(), part.height(), spp);
     } else {
-        sb = SampleBuffer(depth_, n * part.height());
+        sb = SampleBuffer(depth_, 0);
+        sb.reserve(n * part.height());
         for (std::uint32_t r = 0; r < part.height(); ++r)
-            sb.write_f32_at(std::size_t(r) * n,
-                            std::span<const float>(base + std::size_t(r) * stride, n));
+            sb.append_f32(std::span<const float>(base + std::size_t(r) * stride, n));
     }
     const Tile::Part p = part_record(tr, part, spp, default_, colour_only);
     return Tile::make_part(pool_, std::move(sb), p);

@@ -10,6 +10,7 @@
 
 #include "common/pool.h"
 #include "raster/composite.h"
+#include "raster/kernels.h"
 #include "raster/stroke_view_copies.h"
 #include "records/adjust/adjustment.h"
 
@@ -21,6 +22,50 @@ std::uint8_t to_byte(float v) {
     const float c = std::clamp(v + 0.5f, 0.0f, 255.0f);
     return std::uint8_t(c);
 }
+
+#if defined(__x86_64__)
+// Two pixels' bytes as whole numbers, one a lane.
+__attribute__((target("avx2"))) inline __m256i shown_two(const float* p) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 k255 = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 alpha_lane = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    const __m256 v = _mm256_loadu_ps(p);
+    const __m256 raw = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256 a = _mm256_min_ps(_mm256_max_ps(raw, zero), one);
+    const __m256 colour =
+        _mm256_and_ps(_mm256_div_ps(v, raw), _mm256_cmp_ps(raw, zero, _CMP_GT_OQ));
+    __m256 c = _mm256_min_ps(_mm256_max_ps(colour, zero), one);
+    c = _mm256_or_ps(_mm256_andnot_ps(alpha_lane, c), _mm256_and_ps(alpha_lane, one));
+    __m256 r = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(c, a), k255), half);
+    r = _mm256_min_ps(_mm256_max_ps(r, zero), k255);
+    return _mm256_cvttps_epi32(r);
+}
+
+// render_level0's four-lane steps for straight-shown rgb on eight lanes, four pixels a step:
+// every lane takes the same operations in the same order, so the bytes are the same. Returns
+// how many of `count` pixels it did (none without the lanes).
+__attribute__((target("avx2"))) std::size_t shown_bytes_avx2(const float* s, std::uint8_t* o,
+                                                             std::size_t count) {
+    // Packing works within each half: pixels 0 2 | 1 3 as words, then as bytes twice over.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, s += 16) {
+        const __m256i words = _mm256_packs_epi32(shown_two(s), shown_two(s + 8));
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        const __m256i pixels = _mm256_permutevar8x32_epi32(bytes, order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i * 4), _mm256_castsi256_si128(pixels));
+    }
+    return i;
+}
+
+std::size_t shown_bytes_lanes(const float* s, std::uint8_t* o, std::size_t count) {
+    return kernel_lanes() == KernelLanes::avx2 ? shown_bytes_avx2(s, o, count) : 0;
+}
+#else
+std::size_t shown_bytes_lanes(const float*, std::uint8_t*, std::size_t) {
+    return 0;
+}
+#endif
 
 }  // namespace
 
@@ -365,6 +410,7 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
             const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
             const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
             const __m128 alpha_lane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+            i = shown_bytes_lanes(b.data.data(), out->data(), count);
             for (; i < count; ++i) {
                 const __m128 p = _mm_loadu_ps(&b.data[i * 4]);
                 const __m128 raw = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3));

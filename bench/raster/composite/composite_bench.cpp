@@ -9,6 +9,8 @@
 // - a 13.7-megapixel photo at fit into a 1600 x 1000 view turned by 22.5 degrees, drawn as the
 //   canvas draws it (256 x 256 view tiles, each from the level tiles made already), beside the
 //   same view unturned;
+// - level 0 view tiles of a photo under a layer with holes, as a render thread makes them,
+//   beside a memcpy of their bytes;
 // - composite_all beside the road it replaced (tests/raster/composite/composite_reference.h) on
 //   the same documents in the same run, in CPU-seconds of the whole process as well as in time:
 //   under load fewer CPU-seconds are what the interactive roads gain.
@@ -283,6 +285,38 @@ void BM_ViewFit100MP(benchmark::State& state) {
     state.counters["ratio"] = ours / base;
 }
 BENCHMARK(BM_ViewFit100MP)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// Level 0 view tiles of an opened 24 MP photo under a layer with holes, each composited and
+// brought to 8 bits on this thread as a render thread makes them, beside a memcpy of their bytes.
+void BM_ViewLevelTilesOfTheComposite(benchmark::State& state) {
+    const Document doc = opened_photo_doc(2);
+    constexpr std::int32_t cols = 24, rows = 4;
+    std::vector<std::uint8_t> copy(view_tile_bytes);
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        ViewCache cache(ViewCache::tab_budget);
+        std::vector<ViewTile> made;
+        const auto t0 = Clock::now();
+        for (std::int32_t row = 0; row < rows; ++row)
+            for (std::int32_t col = 0; col < cols; ++col)
+                made.push_back(render_view_tile(cache, doc, 1, 0, col, row, ViewRenderOptions{}));
+        const auto t1 = Clock::now();
+        for (const ViewTile& t : made) {
+            std::memcpy(copy.data(), t->data(), view_tile_bytes);
+            benchmark::ClobberMemory();
+        }
+        base += seconds(t1, Clock::now());
+        ours += seconds(t0, t1);
+    }
+    const double n = double(state.iterations()) * cols * rows;
+    state.counters["tile_ms"] = ours / n * 1e3;
+    state.counters["memcpy_tile_ms"] = base / n * 1e3;
+    state.counters["ratio"] = ours / base;
+}
+BENCHMARK(BM_ViewLevelTilesOfTheComposite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // The view tiles of a 1600 x 1000 view at fit, turned by `degrees` about the view's middle.
 double turned_view_ms(ViewCache& cache, const Document& doc, double degrees,

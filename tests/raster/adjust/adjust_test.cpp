@@ -9,6 +9,7 @@
 
 #include "common/pool.h"
 #include "raster/adjust.h"
+#include "raster/kernels.h"
 
 using namespace raster;
 using records::Adjustment;
@@ -244,6 +245,55 @@ TEST(AdjustImage, WholeEqualsStitchedFromTilesForEveryKind) {
                 << name;
         }
     }
+}
+
+TEST(AdjustBuffer, SettingsTakenInTurnsEachGiveTheBitsOfTheirOwnCompiledPass) {
+    // A drag over a slider, two layers' settings in turn, the same settings in another mode, a
+    // setting changed in its second channel only: every buffer comes out as the settings
+    // compiled afresh give it, pixel by pixel, on the four lanes and the eight. The pixels hold
+    // alpha 0, NaN, values outside 0..1 and an odd count for the steps' tails.
+    const adjust::Levels a{{{0.1f, 0.9f, 1.3f, 0, 1}}};
+    const adjust::Levels b{{{0.1f, 0.9f, 1.3f, 0, 1}, {0, 1, 0.8f, 0.1f, 1}}};
+    const adjust::Levels c{{{0.1f, 0.9f, 1.3f, 0, 1}, {0, 1, 0.7f, 0.1f, 1}}};
+    std::vector<std::pair<Adjustment, ColourMode>> turns = {
+        {a, ColourMode::rgb}, {b, ColourMode::rgb},  {a, ColourMode::rgb},
+        {c, ColourMode::rgb}, {b, ColourMode::rgb},  {a, ColourMode::lab},
+        {a, ColourMode::rgb}, {c, ColourMode::cmyk}, {c, ColourMode::gray}};
+    for (const Adjustment& k : one_of_each()) {
+        if (adjustment_margin(k) != 0) continue;
+        for (ColourMode mode : {ColourMode::rgb, ColourMode::cmyk, ColourMode::rgb})
+            turns.emplace_back(k, mode);
+    }
+    for (int step = 0; step <= 20; step += 5)
+        turns.emplace_back(adjust::Levels{{{0.05f * float(step), 1, 1, 0, 1}}}, ColourMode::rgb);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-0.2f, 1.2f);
+    const KernelLanes widest = widest_kernel_lanes();
+    for (const KernelLanes lanes : {KernelLanes::sse2, widest}) {
+        use_kernel_lanes(lanes);
+        for (std::size_t t = 0; t < turns.size(); ++t) {
+            const auto& [adjustment, mode] = turns[t];
+            const unsigned cc = colour_channels(mode);
+            FloatBuffer in = FloatBuffer::filled(7, 3, cc + 1, 0.0f);
+            for (float& v : in.data) v = u(rng);
+            in.data[cc] = 0;
+            in.data[2 * (cc + 1) + cc] = NAN;
+            in.data[3 * (cc + 1)] = NAN;
+            const FloatBuffer got = apply_adjustment_to_buffer(in, adjustment, mode);
+            const CompiledAdjustment fresh = compile_adjustment(adjustment, mode);
+            FloatBuffer want = in;
+            for (std::size_t i = 0; i < want.data.size(); i += cc + 1) {
+                float* p = &want.data[i];
+                for (unsigned ch = 0; ch < cc; ++ch) p[ch] = p[cc] > 0 ? p[ch] / p[cc] : 0.0f;
+                apply_compiled_adjustment(p, cc, fresh, mode);
+            }
+            ASSERT_EQ(got.data.size(), want.data.size());
+            EXPECT_EQ(std::memcmp(got.data.data(), want.data.data(), got.data.size() * 4), 0)
+                << "turn " << t << " kind " << int(records::kind_of(adjustment)) << " mode "
+                << int(mode) << " lanes " << int(lanes);
+        }
+    }
+    use_kernel_lanes(widest);
 }
 
 TEST(AdjustModes, HueSaturationCompiledOnceGivesTheBitsOfItsSettingsPixelByPixel) {

@@ -15,6 +15,7 @@
 #include "png_io.h"
 #include "raster/colour_mode.h"
 #include "raster/composite.h"
+#include "raster/kernels.h"
 #include "raster/view_render.h"
 #include "support/rgb_profiles.h"
 
@@ -599,6 +600,23 @@ TEST(ViewRendering, AnOpaqueLayerShowsTheBytesTheCompositeGives) {
                                   checker_options()))
             << "scale " << s;
     }
+}
+
+TEST(ViewRendering, ShownBytesAreTheSameOnEveryLaneWidth) {
+    // Every alpha and colour over each other, edge tiles and part rows: the view tiles of the
+    // composite are byte for byte the same on four lanes and on the widest.
+    const Document d = noise_document(600, 300, 9);
+    const KernelLanes widest = widest_kernel_lanes();
+    for (std::int32_t row = 0; row < 2; ++row)
+        for (std::int32_t col = 0; col < 3; ++col) {
+            ViewCache four(ViewCache::tab_budget), wide(ViewCache::tab_budget);
+            use_kernel_lanes(KernelLanes::sse2);
+            const ViewTile a = render_view_tile(four, d, 1, 0, col, row, ViewRenderOptions{});
+            use_kernel_lanes(widest);
+            const ViewTile b = render_view_tile(wide, d, 1, 0, col, row, ViewRenderOptions{});
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(*a, *b) << "tile " << col << "," << row;
+        }
 }
 
 TEST(ViewRendering, AnOpaqueLayerOverThePictureEdgeShowsWhatTheCompositeGives) {
