@@ -80,20 +80,24 @@ int own_nice() {
     return ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
 }
 
-// Holds every thread of a queue until released.
+// Holds every thread of a queue until released. The release waits until every held task has
+// left the gate, which lives on the test's stack.
 struct Gate {
     std::mutex m;
     std::condition_variable cv;
     bool open = false;
-    std::atomic<int> held{0};
+    std::atomic<int> held{0}, left{0};
     void hold(common::Priority p) {
         const int n = int(common::background_thread_count(p));
         for (int i = 0; i < n; ++i)
             common::spawn_background(
                 [this] {
                     ++held;
-                    std::unique_lock lock(m);
-                    cv.wait(lock, [&] { return open; });
+                    {
+                        std::unique_lock lock(m);
+                        cv.wait(lock, [&] { return open; });
+                    }
+                    ++left;
                 },
                 p);
         wait_for(held, n);
@@ -104,6 +108,7 @@ struct Gate {
             open = true;
         }
         cv.notify_all();
+        wait_for(left, held.load());
     }
 };
 
