@@ -4,8 +4,10 @@
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/unsaved_prompts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -57,12 +59,23 @@ class ReleasedStrokeGate : public QObject {
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
             t == QEvent::KeyPress || t == QEvent::TabletPress || t == QEvent::TouchBegin ||
             t == QEvent::Wheel)
-            if (auto editor = editor_.lock(); editor && editor->canvas_tools_part().ending_stroke)
+            if (auto editor = editor_.lock();
+                editor && editor->canvas_tools_part().ending_stroke && !is_undo_key(e))
                 finish_released_stroke(*editor);
         return false;
     }
 
   private:
+    // The undo key takes such a stroke back without waiting for its end (Editor::undo_redo):
+    // waited for here, the window would go on showing the stroke until the end came.
+    static bool is_undo_key(QEvent* e) {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto k = shell::qt::keystroke_from_event(*static_cast<QKeyEvent*>(e));
+        if (!k) return false;
+        const auto c = shell::qt::CommandDispatcher::instance().keymap().resolve(
+            *k, shell::qt::key_contexts_of(QApplication::focusWidget()));
+        return c && c->name == names::Undo;
+    }
     std::weak_ptr<Editor> editor_;
 };
 
