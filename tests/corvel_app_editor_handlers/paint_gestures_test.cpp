@@ -440,14 +440,17 @@ struct HandingRig : CanvasRig {
 TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
     // A canvas on a pool whose jobs run only when the test says, as under load: every tile the
     // undo asks for is still on its way when the first frame after it is drawn. That frame
-    // shows the picture from before the stroke, from the tiles the canvas drew of it, and no
-    // live tile of the stroke; the step is in the history behind the undo, for a redo.
+    // shows the picture from before the stroke and no live tile of the stroke: from the tiles
+    // the canvas drew of it, or, once the step's own tiles replaced them, drawn at the level
+    // shown. The step is in the history behind the undo, for a redo.
     struct Case {
         const char* name;
         bool end_first;  // the stroke's end is handed back before the undo
+        bool tiles_in;   // and the step's tiles are drawn
     };
-    const Case cases[] = {{"undone while its end is made behind", false},
-                          {"undone once its step is in", true}};
+    const Case cases[] = {{"undone while its end is made behind", false, false},
+                          {"undone once its step is in", true, false},
+                          {"undone once its step's tiles are shown", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HandingRig r;
@@ -487,14 +490,35 @@ TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
             ASSERT_EQ(r.tab().current_step, 1u);
             frame();
         }
+        if (c.tiles_in) {
+            for (int i = 0; i < 40 && !canvas.last_frame_complete(); ++i) {
+                std::vector<std::function<void()>> jobs = std::move(posted);
+                posted.clear();
+                for (auto& j : jobs) j();
+                frame();
+            }
+            ASSERT_TRUE(canvas.last_frame_complete());
+        }
         r.editor->undo_redo(true, r.clock.at);
         const canvas::view::CanvasFrame after = frame();
         EXPECT_EQ(after.live_epoch, 0u) << "a live tile of the stroke is drawn";
         ASSERT_EQ(after.draws.size(), before.draws.size());
+        // Drawn at the level shown, a pixel may be a rounding off; the stroke is black.
+        std::size_t far = 0, pixels = 0;
         for (std::size_t i = 0; i < before.draws.size(); ++i) {
             EXPECT_EQ(after.draws[i].rect, before.draws[i].rect);
-            EXPECT_TRUE(bytes_of(after.draws[i]) == bytes_of(before.draws[i])) << "tile " << i;
+            const std::vector<std::uint8_t> a = bytes_of(after.draws[i]),
+                                            b = bytes_of(before.draws[i]);
+            ASSERT_EQ(a.size(), b.size()) << "tile " << i;
+            for (std::size_t k = 0; k < a.size(); k += 4, ++pixels)
+                for (std::size_t ch = 0; ch < 3; ++ch)
+                    if (std::abs(int(a[k + ch]) - int(b[k + ch])) > 16) {
+                        ++far;
+                        break;
+                    }
         }
+        EXPECT_GT(pixels, 0u);
+        EXPECT_LT(double(far), 0.001 * double(pixels)) << "pixels off the picture from before";
         if (auto& ending = r.editor->canvas_tools_part().ending_stroke) ending->end.wait();
         r.executor.run_foreground();
         EXPECT_FALSE(r.editor->canvas_tools_part().ending_stroke);

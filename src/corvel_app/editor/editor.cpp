@@ -121,6 +121,7 @@ void Editor::undo_redo(bool undo, Instant now) {
     // The live tiles of the stroke laid last would show it until the step's own tiles come;
     // under them the canvas holds the picture as it was before the stroke.
     if (canvas_show_->canvas) canvas_show_->canvas->drop_live_tiles();
+    canvas_show_->back_in_history = true;
     tab->active_layer = state->active_layer;
     tab->selection = std::move(state->selection);
     tab->dirty_rect.reset();

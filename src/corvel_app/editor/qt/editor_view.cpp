@@ -60,17 +60,31 @@ class ReleasedStrokeGate : public QObject {
             t == QEvent::KeyPress || t == QEvent::TabletPress || t == QEvent::TouchBegin ||
             t == QEvent::Wheel)
             if (auto editor = editor_.lock();
-                editor && editor->canvas_tools_part().ending_stroke && !is_undo_key(e))
+                editor && editor->canvas_tools_part().ending_stroke && !lets_stroke_end(e))
                 finish_released_stroke(*editor);
         return false;
     }
 
   private:
-    // The undo key takes such a stroke back without waiting for its end (Editor::undo_redo):
-    // waited for here, the window would go on showing the stroke until the end came.
-    static bool is_undo_key(QEvent* e) {
+    // A modifier pressed alone reads and changes nothing, and the undo key takes such a stroke
+    // back without waiting for its end (Editor::undo_redo): waited for here, on the ctrl of
+    // ctrl+z, the window would go on showing the stroke until the end came.
+    static bool lets_stroke_end(QEvent* e) {
         if (e->type() != QEvent::KeyPress) return false;
-        const auto k = shell::qt::keystroke_from_event(*static_cast<QKeyEvent*>(e));
+        const auto* ke = static_cast<QKeyEvent*>(e);
+        switch (ke->key()) {
+            case Qt::Key_Control:
+            case Qt::Key_Shift:
+            case Qt::Key_Alt:
+            case Qt::Key_AltGr:
+            case Qt::Key_Meta:
+            case Qt::Key_Super_L:
+            case Qt::Key_Super_R:
+                return true;
+            default:
+                break;
+        }
+        const auto k = shell::qt::keystroke_from_event(*ke);
         if (!k) return false;
         const auto c = shell::qt::CommandDispatcher::instance().keymap().resolve(
             *k, shell::qt::key_contexts_of(QApplication::focusWidget()));
