@@ -422,21 +422,6 @@ struct HandingCanvas : NullCanvas {
     Editor* editor = nullptr;
     void refresh(std::optional<IntRect> changed) override { editor->hand_canvas_picture(changed); }
 };
-struct HandingRig : CanvasRig {
-    tasks::ManualExecutor executor;
-    HandingCanvas port;
-    HandingRig() {
-        EditorServices s;
-        s.canvas = &port;
-        s.toasts = &toasts;
-        s.clock = &clock;
-        s.executor = &executor;
-        editor = Editor::create(s);
-        editor->preferences.snap = false;
-        port.editor = editor.get();
-    }
-};
-
 TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
     // A canvas on a pool whose jobs run only when the test says, as under load: every tile the
     // undo asks for is still on its way when the first frame after it is drawn. That frame
@@ -453,7 +438,9 @@ TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
                           {"undone once its step's tiles are shown", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HandingRig r;
+        HandingCanvas port;
+        ExecutorRig r(&port);
+        port.editor = r.editor.get();
         canvas::view::TileCanvas canvas = canvas_at(0.25);
         std::vector<std::function<void()>> posted;
         canvas.use_pool([&](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
