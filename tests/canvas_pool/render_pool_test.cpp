@@ -1,11 +1,13 @@
 // The canvas render pool: its size, its thread names and the order of its lanes.
 #include <pthread.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -130,6 +132,46 @@ TEST(RenderPool, HelpPostedAheadRunsBeforeTheJobsWaiting) {
     held.pool.post_ahead(held.job(10));
     held.pool.post_ahead(held.job(11));
     EXPECT_EQ(held.run(5), (std::vector<int>{11, 10, 1, 2, 3}));
+}
+
+TEST(RenderPool, JobsPostedTogetherTakeTheirLanesInOrderAndEveryThreadJoinsIn) {
+    {
+        HeldPool held;
+        held.pool.post_behind(held.job(20));
+        held.pool.post(held.job(1));
+        held.pool.post_many({held.job(2), held.job(3)}, {held.job(21), held.job(22)});
+        held.pool.post_many({}, {});
+        EXPECT_EQ(held.pool.queued(), 6u);
+        EXPECT_EQ(held.run(6), (std::vector<int>{1, 2, 3, 20, 21, 22}));
+    }
+    // Four jobs that wait for each other, posted with one wake-up: they finish only when the
+    // threads that take them wake the others.
+    std::mutex m;
+    std::condition_variable cv;
+    int running = 0, ran = 0;
+    bool all_met = false;
+    {
+        RenderPool pool(4, "render-");
+        std::vector<std::function<void()>> jobs;
+        for (int i = 0; i < 4; ++i)
+            jobs.push_back([&] {
+                std::unique_lock g(m);
+                ++running;
+                cv.notify_all();
+                cv.wait(g, [&] { return running == 4 || all_met; });
+                ++ran;
+            });
+        // Let the threads start and park: a thread not yet waiting would take a job unwoken.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        pool.post_many(std::move(jobs), {});
+        std::unique_lock g(m);
+        // A guard against a hang, not a measure: the four meet at once when it works.
+        all_met = cv.wait_for(g, std::chrono::seconds(20), [&] { return running == 4; });
+        EXPECT_TRUE(all_met) << running << " of the 4 jobs started";
+        all_met = true;
+        cv.notify_all();
+    }
+    EXPECT_EQ(ran, 4);
 }
 
 TEST(RenderPool, JobsPostedBehindWaitForEveryOtherLaneAndAreDroppedAtTheStop) {

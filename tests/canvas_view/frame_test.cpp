@@ -317,7 +317,9 @@ TEST(TileCache, PendingLimitStopsIssuingAtTheFirstKeyThatNeedsARequest) {
 }
 
 TEST(TileCache, TilesOnScreenTakeTheTurnsAheadOfThoseOffScreen) {
-    // keys[0..2) are on screen; the others are the ring or the coarser level.
+    // keys[0..2) are on screen; the others are the ring or the coarser level. Each case once
+    // with a post a request and once with the requests of a call handed to the pool together,
+    // in one call: the same requests in the same lanes.
     const std::vector<TileKey> keys{{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 2, 0}, {0, -1, 0, 0}};
     struct Case {
         const char* what;
@@ -330,22 +332,40 @@ TEST(TileCache, TilesOnScreenTakeTheTurnsAheadOfThoseOffScreen) {
              Case{"an off-screen request gives way", {keys[3]}, 2, 0, {keys[0], keys[1]}},
              Case{"two off-screen requests give way", {keys[2], keys[3]}, 2, 0, {keys[0], keys[1]}},
          }) {
-        TileCanvas c;
-        c.source = std::make_shared<FakeSource>();
-        std::vector<std::function<void()>> shown, behind;
-        c.use_pool([&](std::function<void()> j) { shown.push_back(std::move(j)); }, 1, nullptr,
-                   [&](std::function<void()> j) { behind.push_back(std::move(j)); });
-        ASSERT_EQ(c.pending_limit, 2u);
-        c.issue_requests(k.pending_before, 0);
-        ASSERT_EQ(behind.size(), k.pending_before.size()) << k.what;
-        std::vector<std::shared_ptr<std::atomic<bool>>> before;
-        for (const TileKey& p : k.pending_before) before.push_back(c.pending[p].cancel);
-        c.issue_requests(keys, 2);
-        EXPECT_EQ(shown.size(), k.shown_posts) << k.what;
-        EXPECT_EQ(behind.size(), k.pending_before.size() + k.behind_posts) << k.what;
-        for (const TileKey& p : k.pending_after) EXPECT_TRUE(c.pending.count(p)) << k.what;
-        EXPECT_EQ(c.pending.size(), k.pending_after.size()) << k.what;
-        for (const auto& cancel : before) EXPECT_TRUE(cancel->load()) << k.what;
+        for (bool together : {false, true}) {
+            SCOPED_TRACE(together ? "together" : "one by one");
+            TileCanvas c;
+            c.source = std::make_shared<FakeSource>();
+            std::vector<std::function<void()>> shown, behind;
+            int calls = 0;
+            c.use_pool([&](std::function<void()> j) { shown.push_back(std::move(j)); }, 1, nullptr,
+                       [&](std::function<void()> j) { behind.push_back(std::move(j)); });
+            if (together)
+                c.post_requests_together([&](std::vector<std::function<void()>> on_screen,
+                                             std::vector<std::function<void()>> off_screen) {
+                    ++calls;
+                    for (auto& j : on_screen) shown.push_back(std::move(j));
+                    for (auto& j : off_screen) behind.push_back(std::move(j));
+                });
+            ASSERT_EQ(c.pending_limit, 2u);
+            c.issue_requests(k.pending_before, 0);
+            ASSERT_EQ(behind.size(), k.pending_before.size()) << k.what;
+            std::vector<std::shared_ptr<std::atomic<bool>>> before;
+            for (const TileKey& p : k.pending_before) before.push_back(c.pending[p].cancel);
+            c.issue_requests(keys, 2);
+            if (together) {
+                EXPECT_EQ(calls, k.pending_before.empty() ? 1 : 2) << k.what;
+            }
+            EXPECT_EQ(shown.size(), k.shown_posts) << k.what;
+            EXPECT_EQ(behind.size(), k.pending_before.size() + k.behind_posts) << k.what;
+            for (const TileKey& p : k.pending_after) EXPECT_TRUE(c.pending.count(p)) << k.what;
+            EXPECT_EQ(c.pending.size(), k.pending_after.size()) << k.what;
+            for (const auto& cancel : before) EXPECT_TRUE(cancel->load()) << k.what;
+            // The jobs handed over render their tiles.
+            for (auto& j : shown) j();
+            EXPECT_EQ(c.take_results(), !shown.empty()) << k.what;
+            for (const TileKey& p : k.pending_after) EXPECT_TRUE(c.cache.count(p)) << k.what;
+        }
     }
     // With room, the ring goes behind; without a lane for it, it goes with the others.
     for (bool lane : {true, false}) {

@@ -80,9 +80,10 @@ struct CanvasRig {
 // The same with an executor the test drives: background work waits until the test runs it.
 struct ExecutorRig : CanvasRig {
     tasks::ManualExecutor executor;
-    ExecutorRig() {
+    // `port`: a canvas port of the test's own instead of the rig's that draws nothing.
+    explicit ExecutorRig(CanvasPort* port = nullptr) {
         EditorServices s;
-        s.canvas = &canvas;
+        s.canvas = port ? port : &canvas;
         s.toasts = &toasts;
         s.clock = &clock;
         s.executor = &executor;

@@ -433,6 +433,106 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
     }
 }
 
+// A canvas port that hands the tile canvas its picture on each refresh, as the program's does.
+struct HandingCanvas : NullCanvas {
+    Editor* editor = nullptr;
+    void refresh(std::optional<IntRect> changed) override { editor->hand_canvas_picture(changed); }
+};
+TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
+    // A canvas on a pool whose jobs run only when the test says, as under load: every tile the
+    // undo asks for is still on its way when the first frame after it is drawn. That frame
+    // shows the picture from before the stroke and no live tile of the stroke: from the tiles
+    // the canvas drew of it, or, once the step's own tiles replaced them, drawn at the level
+    // shown. The step is in the history behind the undo, for a redo.
+    struct Case {
+        const char* name;
+        bool end_first;  // the stroke's end is handed back before the undo
+        bool tiles_in;   // and the step's tiles are drawn
+    };
+    const Case cases[] = {{"undone while its end is made behind", false, false},
+                          {"undone once its step is in", true, false},
+                          {"undone once its step's tiles are shown", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandingCanvas port;
+        ExecutorRig r(&port);
+        port.editor = r.editor.get();
+        canvas::view::TileCanvas canvas = canvas_at(0.25);
+        std::vector<std::function<void()>> posted;
+        canvas.use_pool([&](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
+        canvas.maker = std::make_shared<canvas::view::BufferImageMaker>();
+        *canvas.bounds = canvas::view::CanvasBounds{0, 0, 1200, 900};
+        r.editor->canvas_show().canvas = &canvas;
+        raster::Document d = noisy_photo(1700, 1300);
+        r.layer = d.layers.back().id;
+        r.add(std::move(d), r.layer);
+        r.editor->refresh_canvas(std::nullopt);
+        std::uint32_t ms = 0;
+        auto frame = [&] {
+            return canvas.prepare_frame(1, canvas::view::MonoTime{0, ++ms * 1000000});
+        };
+        for (int i = 0; i < 40 && !(frame(), canvas.last_frame_complete()); ++i) {
+            std::vector<std::function<void()>> jobs = std::move(posted);
+            posted.clear();
+            for (auto& j : jobs) j();
+        }
+        ASSERT_TRUE(canvas.last_frame_complete());
+        auto bytes_of = [](const canvas::view::TileDraw& t) {
+            const auto* b = dynamic_cast<const canvas::view::BufferImage*>(t.image.get());
+            return b ? b->bytes : std::vector<std::uint8_t>{};
+        };
+        const canvas::view::CanvasFrame before = frame();
+        r.editor->tool_state().set_tool(Tool::brush);
+        big_zigzag(r, 0.25);
+        ASSERT_TRUE(r.editor->canvas_tools_part().ending_stroke);
+        ASSERT_FALSE(canvas.live.empty());
+        frame();
+        if (c.end_first) {
+            r.editor->canvas_tools_part().ending_stroke->end.wait();
+            r.executor.run_foreground();
+            ASSERT_EQ(r.tab().current_step, 1u);
+            frame();
+        }
+        if (c.tiles_in) {
+            for (int i = 0; i < 40 && !canvas.last_frame_complete(); ++i) {
+                std::vector<std::function<void()>> jobs = std::move(posted);
+                posted.clear();
+                for (auto& j : jobs) j();
+                frame();
+            }
+            ASSERT_TRUE(canvas.last_frame_complete());
+        }
+        r.editor->undo_redo(true, r.clock.at);
+        const canvas::view::CanvasFrame after = frame();
+        EXPECT_EQ(after.live_epoch, 0u) << "a live tile of the stroke is drawn";
+        ASSERT_EQ(after.draws.size(), before.draws.size());
+        // Drawn at the level shown, a pixel may be a rounding off; the stroke is black.
+        std::size_t far = 0, pixels = 0;
+        for (std::size_t i = 0; i < before.draws.size(); ++i) {
+            EXPECT_EQ(after.draws[i].rect, before.draws[i].rect);
+            const std::vector<std::uint8_t> a = bytes_of(after.draws[i]),
+                                            b = bytes_of(before.draws[i]);
+            ASSERT_EQ(a.size(), b.size()) << "tile " << i;
+            for (std::size_t k = 0; k < a.size(); k += 4, ++pixels)
+                for (std::size_t ch = 0; ch < 3; ++ch)
+                    if (std::abs(int(a[k + ch]) - int(b[k + ch])) > 16) {
+                        ++far;
+                        break;
+                    }
+        }
+        EXPECT_GT(pixels, 0u);
+        EXPECT_LT(double(far), 0.001 * double(pixels)) << "pixels off the picture from before";
+        if (auto& ending = r.editor->canvas_tools_part().ending_stroke) ending->end.wait();
+        r.executor.run_foreground();
+        EXPECT_FALSE(r.editor->canvas_tools_part().ending_stroke);
+        ASSERT_EQ(r.tab().steps.size(), 2u);
+        EXPECT_EQ(r.tab().current_step, 0u);
+        r.editor->undo_redo(false, r.clock.at);
+        EXPECT_EQ(r.tab().current_step, 1u) << "the redo brings the stroke back";
+        r.editor->canvas_show().canvas = nullptr;
+    }
+}
+
 // The file tasks of a save that keeps the document it was handed and writes nothing.
 struct KeptSave : FileTasks {
     std::optional<raster::Document> saved;

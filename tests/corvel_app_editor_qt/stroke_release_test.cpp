@@ -60,5 +60,38 @@ TEST(StrokeRelease, AKeyOnALayerControlRightAfterTheReleaseComesAfterTheStrokesS
     delete window.data();
 }
 
+TEST(StrokeRelease, CtrlZRightAfterTheReleaseTakesTheStrokeOffTheCanvasWithoutWaitingForItsEnd) {
+    // The stroke's step is still being finished behind when ctrl+z comes: its live tiles go at
+    // once (neither the ctrl nor the z waits for the end), and the step, once in, is undone.
+    auto host = std::make_shared<EditorHost>(std::nullopt);
+    QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1400, 900));
+    Editor& e = *host->editor();
+    e.add_document_tab(ops_test::noisy_photo(3000, 2000, 99), std::string("photo"), std::nullopt);
+    select_tool(e, Tool::brush);
+    e.tool_settings().brush_size = 900;
+    auto* area = window->findChild<CanvasArea*>(QStringLiteral("canvas"));
+    ASSERT_TRUE(area);
+    QTest::qWait(300);
+    area->setFocus();
+    const QPoint a(area->width() / 3, area->height() / 2);
+    QTest::mousePress(area, Qt::LeftButton, {}, a);
+    for (int i = 1; i <= 4; ++i) {
+        QTest::mouseMove(area, a + QPoint(40 * i, 0));
+        QTest::qWait(20);
+    }
+    QTest::mouseRelease(area, Qt::LeftButton, {}, a + QPoint(160, 0));
+    ASSERT_TRUE(e.canvas_tools_part().ending_stroke) << "the release finishes the stroke behind";
+    ASSERT_FALSE(area->canvas().live.empty()) << "the live tiles show the stroke";
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(area->canvas().live.empty()) << "the stroke's live tiles stay after the undo";
+    for (int i = 0; i < 300 && e.canvas_tools_part().ending_stroke; ++i) QTest::qWait(10);
+    QTest::qWait(50);
+    const Editor::Tab& tab = *e.current_tab();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.steps[1].label, "Paint");
+    EXPECT_EQ(tab.current_step, 0u) << "the stroke's step is undone, kept for a redo";
+    delete window.data();
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::qt

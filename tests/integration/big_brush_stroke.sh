@@ -7,8 +7,9 @@
 # dab (a move that places none changes nothing to measure). The screen shows black along the
 # drag, the band about as tall as the brush at the shown scale, and the picture above and below
 # it as before. The seconds from the release to the band on screen are printed; ctrl+z then takes
-# the whole band away, and the layer's thumbnail in the Layers panel with it, as it does for the
-# same stroke undone at once after its release.
+# the whole band away, and the layer's thumbnail in the Layers panel with it. The same stroke
+# undone at once after its release, six rounds, is gone from the canvas and the thumbnail in the
+# first screen the key changes.
 # Then "[" 16 times takes the brush down to 325 pixels, and a slow drag above the band, with the
 # pointer moving in small steps, paints a thinner band there: the canvas's input-to-screen record
 # (LUMARA_INPUT_LATENCY) gives p50, p99 and max from each move to its change on screen, printed
@@ -192,15 +193,44 @@ thumb_stays_blue() {
 thumb_stays_blue "after the canvas came back"
 echo "  the thumbnail ${tw}x$th at $tx,$ty: as before from the canvas's return on"
 
-# The same stroke again, undone at once after the release, while its step is still being made:
-# the thumbnail never shows it.
-echo "- the stroke again, ctrl+z at once after the release: the thumbnail stays as before"
-xdotool mousemove "$x0" "$y" mousedown 1
-for i in $(seq 1 12); do xdotool mousemove $((x0 + (x1 - x0) * i / 12)) "$y"; sleep 0.05; done
-xdotool mouseup 1
-xdotool mousemove $((ww - 2)) $((wh - 2))
-xdotool key --clearmodifiers ctrl+z
+# The same stroke again, undone at once after the release, while its step is still being made,
+# round after round (under load one round in ten or twenty came out late): the first screen
+# that differs along the drag from the one just before the key shows the picture as before
+# there and on the thumbnail (the canvas and the panel change in one repaint), never the band
+# or a part of it; and the thumbnail never shows the stroke after it.
+rounds=6
+echo "- the stroke again, ctrl+z at once after the release, $rounds rounds: the first screen the key changes shows the picture as before"
+at_once=$artifacts/big-brush-stroke-undone-at-once.png
+probe_shot() {
+  shot "$1"
+  convert "$1" -depth 8 "ppm:$work/probed.ppm"
+  python3 "$work/probe.py" "$work/probed.ppm" "$work/before.ppm" "$x0" "$x1" "$y" "$py" "$ph" $((ph * 3 / 10))
+}
+for round in $(seq 1 $rounds); do
+  xdotool mousemove "$x0" "$y" mousedown 1
+  for i in $(seq 1 12); do xdotool mousemove $((x0 + (x1 - x0) * i / 12)) "$y"; sleep 0.05; done
+  xdotool mouseup 1
+  xdotool mousemove $((ww - 2)) $((wh - 2))
+  read -r rows0 _ <<<"$(probe_shot "$work/pre-key.png")"
+  xdotool key --clearmodifiers ctrl+z
+  rows=$rows0
+  for _ in $(seq 1 60); do
+    result=$(probe_shot "$at_once")
+    read -r rows centre above below <<<"$result"
+    [ "$rows" != "$rows0" ] && break
+    kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  [ "$rows" != "$rows0" ] || fail "round $round: the screen along the drag never changed after ctrl+z ($result)"
+  [ "$rows" = 0 ] ||
+    fail "round $round: the first screen ctrl+z changed shows $rows rows of the band (before the key $rows0; $result; $at_once)"
+  seen=$(colour_at "$at_once" "$cx" "$cy")
+  is_blue "$seen" ||
+    fail "round $round: with the band gone the thumbnail shows rgb($seen), not rgb($r0 $g0 $b0) ($at_once)"
+  [ "$round" = "$rounds" ] || sleep 1
+done
 thumb_stays_blue "after the at-once undo"
+echo "  $rounds rounds: the band and the thumbnail as before in the first screen each ctrl+z changed"
 echo "  screenshots: $artifacts/big-brush-stroke-{before,after,undone}.png"
 # moves WHAT START: p50, p99 and max over the drag moves (type 5) answered after line START of
 # the record and before the release (type 3; the pointer's move away after it is no drag), from

@@ -81,6 +81,18 @@ void RenderPool::post_behind(std::function<void()> job) {
     wake_.notify_one();
 }
 
+void RenderPool::post_many(std::vector<std::function<void()>> on_screen,
+                           std::vector<std::function<void()>> behind) {
+    if (on_screen.empty() && behind.empty()) return;
+    {
+        std::lock_guard g(lock_);
+        if (stopping_) return;
+        for (auto& j : on_screen) jobs_.push_back(std::move(j));
+        for (auto& j : behind) behind_.push_back(std::move(j));
+    }
+    wake_.notify_one();
+}
+
 std::size_t RenderPool::queued() const {
     std::lock_guard g(lock_);
     return jobs_.size() + behind_.size();
@@ -89,6 +101,7 @@ std::size_t RenderPool::queued() const {
 void RenderPool::run() {
     for (;;) {
         std::function<void()> job;
+        bool more = false;
         {
             std::unique_lock g(lock_);
             wake_.wait(g, [this] { return stopping_ || !jobs_.empty() || !behind_.empty(); });
@@ -96,7 +109,10 @@ void RenderPool::run() {
             std::deque<std::function<void()>>& lane = jobs_.empty() ? behind_ : jobs_;
             job = std::move(lane.front());
             lane.pop_front();
+            more = !jobs_.empty() || !behind_.empty();
         }
+        // The next job's thread is woken here, not by whoever posted it (post_many).
+        if (more) wake_.notify_one();
         job();
     }
 }

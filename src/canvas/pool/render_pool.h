@@ -38,6 +38,12 @@ class RenderPool {
     // Queues `job` behind every job of the other lanes: a thread takes it only when none of
     // those waits, so a tile off screen never takes a turn ahead of one on it.
     void post_behind(std::function<void()> job);
+    // Queues `on_screen` as post and `behind` as post_behind would, in order, under one turn of
+    // the lock and waking one thread: a thread that takes a job wakes the next while jobs wait,
+    // so the poster pays for one wake-up, not for one a job (each may cost it its processor on
+    // a busy machine).
+    void post_many(std::vector<std::function<void()>> on_screen,
+                   std::vector<std::function<void()>> behind);
     std::size_t thread_count() const { return threads_.size(); }
     // Jobs waiting for a thread.
     std::size_t queued() const;

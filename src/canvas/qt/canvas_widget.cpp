@@ -52,6 +52,12 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
                              p->thread_count(),
                              [p](std::function<void()> job) { p->post_ahead(std::move(job)); },
                              [p](std::function<void()> job) { p->post_behind(std::move(job)); });
+    if (use_pool)
+        if (pool::RenderPool* p = pool::canvas_render_pool())
+            canvas_.post_requests_together([p](std::vector<std::function<void()>> on_screen,
+                                               std::vector<std::function<void()>> behind) {
+                p->post_many(std::move(on_screen), std::move(behind));
+            });
     QPointer<CanvasWidget> self(this);
     // Runs on a render thread: it only posts; the widget is looked at on the UI thread.
     canvas_.results->set_notifier([self] {

@@ -95,6 +95,7 @@ bool TileCanvas::cancel_one_off_screen(const std::vector<TileKey>& keys, std::si
 }
 
 void TileCanvas::issue_requests(const std::vector<TileKey>& keys, std::size_t visible) {
+    std::vector<std::function<void()>> on_screen, behind;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const TileKey& key = keys[i];
         if (auto it = cache.find(key); it != cache.end() && is_current(it->second)) {
@@ -105,7 +106,7 @@ void TileCanvas::issue_requests(const std::vector<TileKey>& keys, std::size_t vi
         // The ring around the view and the coarser level fill the turns the screen leaves.
         if (pending.size() >= pending_limit &&
             (i >= visible || !cancel_one_off_screen(keys, visible)))
-            return;
+            break;
         TileJob job;
         job.request = {tile_matrix(key, tile_side), key, content_generation, tile_side,
                        ++request_counter};
@@ -115,12 +116,16 @@ void TileCanvas::issue_requests(const std::vector<TileKey>& keys, std::size_t vi
         job.results = results;
         std::tie(job.shown_width, job.shown_height) = shown_size(key);
         pending[key] = {job.cancel, job.request.number, content_generation};
-        if (post_)
-            (i >= visible && post_behind_ ? post_behind_
-                                          : post_)([job = std::move(job)] { run_tile_job(job); });
+        const bool off_screen = i >= visible && post_behind_;
+        std::function<void()> run = [job = std::move(job)] { run_tile_job(job); };
+        if (!post_)
+            run();
+        else if (post_many_)
+            (off_screen ? behind : on_screen).push_back(std::move(run));
         else
-            run_tile_job(job);
+            (off_screen ? post_behind_ : post_)(std::move(run));
     }
+    if (!on_screen.empty() || !behind.empty()) post_many_(std::move(on_screen), std::move(behind));
 }
 
 void TileCanvas::handle_tile_result(TileResult result) {

@@ -132,6 +132,11 @@ class TileCanvas {
     void use_pool(std::function<void(std::function<void()>)> post, std::size_t threads,
                   std::function<void(std::function<void()>)> post_ahead = nullptr,
                   std::function<void(std::function<void()>)> post_behind = nullptr);
+    // With a pool: the requests one issue_requests hands out go to it in one call, those on
+    // screen first and those `post_behind` would take second, instead of one post a request.
+    using PostMany = std::function<void(std::vector<std::function<void()>> on_screen,
+                                        std::vector<std::function<void()>> behind)>;
+    void post_requests_together(PostMany post_many) { post_many_ = std::move(post_many); }
     bool has_pool() const { return bool(post_); }
     // Runs job(0) .. job(n - 1) on this thread and the pool's, returning when all are done;
     // all on this thread without a pool.
@@ -263,6 +268,7 @@ class TileCanvas {
     bool is_current(const CachedTile& tile) const;
 
     std::function<void(std::function<void()>)> post_, post_ahead_, post_behind_;
+    PostMany post_many_;
     // Cancels one pending request for none of the first `visible` keys; false when there is none.
     bool cancel_one_off_screen(const std::vector<TileKey>& keys, std::size_t visible);
     std::size_t pool_threads_ = 0;

@@ -104,6 +104,7 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
 }
 
 void Editor::undo_redo(bool undo, Instant now) {
+    if (undo && !canvas_tools_part_.gesture_active && take_back_released_stroke(*this)) return;
     finish_released_stroke(*this);
     Tab* tab = current_tab();
     if (!tab || canvas_tools_part_.gesture_active) return;
@@ -117,6 +118,10 @@ void Editor::undo_redo(bool undo, Instant now) {
     if (undo ? tab->current_step == 0 : tab->current_step + 1 >= tab->steps.size()) return;
     std::optional<LayerAndSelection> state = undo ? tab->undo_step() : tab->redo_step();
     if (!state) return;
+    // The live tiles of the stroke laid last would show it until the step's own tiles come;
+    // under them the canvas holds the picture as it was before the stroke.
+    if (canvas_show_->canvas) canvas_show_->canvas->drop_live_tiles();
+    canvas_show_->back_in_history = true;
     tab->active_layer = state->active_layer;
     tab->selection = std::move(state->selection);
     tab->dirty_rect.reset();

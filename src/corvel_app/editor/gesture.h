@@ -93,6 +93,8 @@ struct EndingStroke {
     std::unique_ptr<BrushStroke> stroke;
     std::uint32_t tab_id = 0;
     std::future<IntRect> end;  // the stroke's rect, once every dab is laid at full size
+    // Undone before its end came: its step, once committed, goes straight to the redo side.
+    bool undone = false;
 };
 
 // A crop frame in picture pixels (left <= right, top <= bottom) and the straighten angle in

@@ -685,7 +685,24 @@ void finish_released_stroke(Editor& e) {
     // Every road away from the tab finishes the stroke first; should one not, the stroke
     // cannot go into another picture's history.
     if (!tab || tab->id != ending->tab_id) return;
+    const std::size_t step = tab->current_step;
     commit_stroke(e, std::move(*ending->stroke), bounds);
+    // Its undo came before its end: the step it made is undone now.
+    if (ending->undone && e.current_tab() == tab && tab->current_step == step + 1)
+        e.undo_redo(true, e.now());
+}
+
+bool take_back_released_stroke(Editor& e) {
+    const std::shared_ptr<EndingStroke>& ending = e.canvas_tools_part().ending_stroke;
+    const Editor::Tab* tab = e.current_tab();
+    if (!ending || ending->undone || !ending->end.valid() || !tab || tab->id != ending->tab_id)
+        return false;
+    if (ending->end.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return false;
+    ending->undone = true;
+    // Only the live tiles show the stroke: under them the canvas holds the picture from before.
+    if (canvas::view::TileCanvas* canvas = e.canvas_show().canvas) canvas->drop_live_tiles();
+    e.announce(ChangeKind::picture | ChangeKind::window);
+    return true;
 }
 
 }  // namespace corvel_app::editor

@@ -28,6 +28,11 @@ void release_stroke(Editor& e, std::unique_ptr<BrushStroke> stroke);
 // that what comes next sees it; nothing when there is none. For every road that reads or changes
 // the shown tab's history or picture, or leaves the tab or the tool.
 void finish_released_stroke(Editor& e);
+// An undo of the shown tab's released stroke while its end is still made behind: the stroke's
+// live tiles go at once, so the picture from before it shows in the next frame, and its step,
+// once it comes, is undone as it is committed (a redo brings it back). False when there is no
+// such stroke, or when its end is done and its step may simply be committed and undone.
+bool take_back_released_stroke(Editor& e);
 // Whether strokes released from now on finish behind (the default); off, the release waits for
 // the full-size end and commits at once, as the benchmarks' baseline does.
 void finish_strokes_behind(bool on);

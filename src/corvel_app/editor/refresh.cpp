@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 #include <semaphore>
+#include <utility>
 
 namespace corvel_app::editor {
 
@@ -392,8 +393,9 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     const bool sheet_looked = show.sheet_look && show.sheet_look->tab == tab.id;
     show.sheet_look.reset();
     std::uint32_t look_level = 0;
+    const bool returning = std::exchange(show.back_in_history, false);
     const bool pixels_kept = show.last_source && show.last_source_tab == tab.id &&
-                             same_pixels(doc.layers, show.last_source->document());
+                             (returning || same_pixels(doc.layers, show.last_source->document()));
     if (!changed && shown_before && !sheet_looked && pixels_kept && show.canvas &&
         show.canvas->has_pool())
         look_level = std::min({show.canvas->shown_mip_level(), raster::top_view_level(doc),

@@ -145,6 +145,11 @@ struct CanvasShowState {
     // tiles instead of copying the document and rendering it again.
     bool source_shows_commit = false;
     std::uint32_t last_source_tab = 0;  // the tab whose picture last_source shows
+    // Set by an undo or a redo until its refresh: the step it goes to was shown before, its
+    // layers' reductions most likely kept (a big stroke's fast road makes them), so its first
+    // frame is drawn at the level shown, as a change over the pixels shown before is, rather
+    // than from the tiles of the step it left until the full-size tiles come.
+    bool back_in_history = false;
     // The selection outline's dashes, one step per tick (editor/selection_outline.h).
     std::uint32_t ants_phase = 0;
 };

@@ -4,8 +4,10 @@
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/unsaved_prompts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -57,12 +59,37 @@ class ReleasedStrokeGate : public QObject {
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
             t == QEvent::KeyPress || t == QEvent::TabletPress || t == QEvent::TouchBegin ||
             t == QEvent::Wheel)
-            if (auto editor = editor_.lock(); editor && editor->canvas_tools_part().ending_stroke)
+            if (auto editor = editor_.lock();
+                editor && editor->canvas_tools_part().ending_stroke && !lets_stroke_end(e))
                 finish_released_stroke(*editor);
         return false;
     }
 
   private:
+    // A modifier pressed alone reads and changes nothing, and the undo key takes such a stroke
+    // back without waiting for its end (Editor::undo_redo): waited for here, on the ctrl of
+    // ctrl+z, the window would go on showing the stroke until the end came.
+    static bool lets_stroke_end(QEvent* e) {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* ke = static_cast<QKeyEvent*>(e);
+        switch (ke->key()) {
+            case Qt::Key_Control:
+            case Qt::Key_Shift:
+            case Qt::Key_Alt:
+            case Qt::Key_AltGr:
+            case Qt::Key_Meta:
+            case Qt::Key_Super_L:
+            case Qt::Key_Super_R:
+                return true;
+            default:
+                break;
+        }
+        const auto k = shell::qt::keystroke_from_event(*ke);
+        if (!k) return false;
+        const auto c = shell::qt::CommandDispatcher::instance().keymap().resolve(
+            *k, shell::qt::key_contexts_of(QApplication::focusWidget()));
+        return c && c->name == names::Undo;
+    }
     std::weak_ptr<Editor> editor_;
 };
 
