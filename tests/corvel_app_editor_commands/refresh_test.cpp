@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/quick_mask.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/tasks/autosave.h"
@@ -336,6 +337,12 @@ namespace {
 // reduced; new pixels, a picture's first showing, a changed rectangle and a canvas without a
 // pool give none.
 TEST(CanvasRefresh, FirstLooksComeForAWholeChangeOverThePixelsShownBefore) {
+    // The brush, the default tool, would have the workers reduce the layers ahead at the same
+    // time, and this counts the reductions the first looks make.
+    struct NoReductionsAhead {
+        NoReductionsAhead() { reduce_layers_ahead(false); }
+        ~NoReductionsAhead() { reduce_layers_ahead(true); }
+    } no_reductions_ahead;
     Fixture f;
     std::vector<std::function<void()>> posted;
     f.canvas.use_pool([&](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
