@@ -51,8 +51,11 @@ struct Arena {
 };
 
 Arena& global() {
-    static Arena a;
-    return a;
+    // Never destroyed: a background task still running as the process ends (reductions made
+    // ahead, thumbnails) may start parallel work after the exit handlers would have ended the
+    // arenas.
+    static Arena* const a = new Arena;
+    return *a;
 }
 
 // Lowers the calling thread's OS priority to `nice` steps below the process's main thread (on
