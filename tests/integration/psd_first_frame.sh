@@ -10,7 +10,7 @@
 # the program's peak resident memory (VmHWM) stays within 40 MiB of the same open in a fresh home,
 # for the start screen does not read a recent file's preview while a file opens or while it is
 # hidden behind the opened picture.
-# With PSD_FIRST_FRAME_PHOTO=1, then the photo-like case of issue 64's row as well: 99 layers of
+# With PSD_FIRST_FRAME_PHOTO=1, then a photo-like case as well: 99 layers of
 # 1200 x 900 with noise, edges and a varying transparency under the same top layer, PackBits
 # throughout (about 480 MB, 4000 x 3000), opened the same way; the milliseconds from the program's
 # start to the first read of the screen that shows it, and the program's peak resident memory
