@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "raster/simd_lanes.h"
 
 namespace raster {
 
@@ -168,14 +166,14 @@ inline std::size_t max_size(std::size_t a, std::size_t b) {
 
 namespace scalar {
 struct Lanes {
-    static constexpr std::size_t fw = 1;
-    using F = float;
-    static F fload(const float* p) { return *p; }
-    static void fstore(float* p, F v) { *p = v; }
-    static F fset(float v) { return v; }
-    static F fzero() { return 0.0f; }
-    static F fadd(F a, F b) { return a + b; }
-    static F fmul(F a, F b) { return a * b; }
+    using V = float;
+    static constexpr std::size_t width = 1;
+    static V load(const float* p) { return *p; }
+    static void store(float* p, V v) { *p = v; }
+    static V set1(float v) { return v; }
+    static V zero() { return 0.0f; }
+    static V add(V a, V b) { return a + b; }
+    static V mul(V a, V b) { return a * b; }
     struct D {
         double v[4];
     };
@@ -211,15 +209,7 @@ void unpremultiply4(float* p, std::size_t pixels) {
 
 #if defined(__x86_64__)
 namespace sse2 {
-struct Lanes {
-    static constexpr std::size_t fw = 4;
-    using F = __m128;
-    static F fload(const float* p) { return _mm_loadu_ps(p); }
-    static void fstore(float* p, F v) { _mm_storeu_ps(p, v); }
-    static F fset(float v) { return _mm_set1_ps(v); }
-    static F fzero() { return _mm_setzero_ps(); }
-    static F fadd(F a, F b) { return _mm_add_ps(a, b); }
-    static F fmul(F a, F b) { return _mm_mul_ps(a, b); }
+struct Lanes : simd::Sse2 {
     struct D {
         __m128d lo, hi;
     };
@@ -268,24 +258,9 @@ void unpremultiply4(float* p, std::size_t pixels) {
 }
 }  // namespace sse2
 
-// Everything defined from here to the pop may use AVX2 (never FMA: a fused multiply-add would
-// round differently from the other widths). Only called when the processor has it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+RASTER_AVX2_BEGIN
 namespace avx2 {
-struct Lanes {
-    static constexpr std::size_t fw = 8;
-    using F = __m256;
-    static F fload(const float* p) { return _mm256_loadu_ps(p); }
-    static void fstore(float* p, F v) { _mm256_storeu_ps(p, v); }
-    static F fset(float v) { return _mm256_set1_ps(v); }
-    static F fzero() { return _mm256_setzero_ps(); }
-    static F fadd(F a, F b) { return _mm256_add_ps(a, b); }
-    static F fmul(F a, F b) { return _mm256_mul_ps(a, b); }
+struct Lanes : simd::Avx2 {
     using D = __m256d;
     static D fixed4(const float* p) {
         const __m256d v =
@@ -326,11 +301,7 @@ void unpremultiply4(float* p, std::size_t pixels) {
     if (i < pixels) sse2::unpremultiply4(p, pixels - i);
 }
 }  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RASTER_AVX2_END
 #endif
 
 constexpr PassFns scalar_fns{scalar::conv_h,       scalar::conv_v,        scalar::box_h,
