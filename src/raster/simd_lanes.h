@@ -2,7 +2,9 @@
 // Float lanes at the two x86 vector widths, the same names at each: V (a vector of `width`
 // floats), load, store, set1, zero, add, sub, mul, div, min, max, sqrt, and_, or_, andnot, the
 // compares lt, le, gt, ge, none (no lane set), and load_planes / store_planes (`width` pixels of
-// four interleaved channels to and from four planes). A kernel written once over a `Lanes` type
+// four interleaved channels to and from four planes). Kernels that keep pixels of four channels
+// interleaved take `pixels` of them a vector: splat_alpha, alpha_lanes, set_pixels, load3 / store3
+// and store_bytes. A kernel written once over a `Lanes` type
 // (blend_lanes.inc, kernels.inc) is included once per width, inside a namespace of its own; each
 // lane rounds as a scalar float does, so every width gives the same bits.
 //
@@ -11,6 +13,8 @@
 // may instantiate a library template either, as an instantiation made under the AVX2 target
 // could be shared with callers anywhere in the program.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -67,6 +71,24 @@ struct Sse2 {
         _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
         for (int i = 0; i < 4; ++i) _mm_storeu_ps(p + 4 * i, v[i]);
     }
+    static constexpr std::size_t pixels = 1;
+    // Each pixel's fourth lane in all four of its lanes.
+    static V splat_alpha(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)); }
+    // Every bit of each pixel's fourth lane set, none of the others.
+    static V alpha_lanes() { return _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1)); }
+    // Each pixel's lanes all p[k * stride], k the pixel.
+    static V set_pixels(const float* p, std::size_t) { return _mm_set1_ps(*p); }
+    // Pixels of three floats to and from lanes 0-2 of each pixel: both reach the float after
+    // the last pixel, which the store leaves of no particular value.
+    static V load3(const float* p) { return _mm_loadu_ps(p); }
+    static void store3(float* p, V v) { _mm_storeu_ps(p, v); }
+    // Lanes holding whole numbers in [0, 255] as bytes, four a pixel.
+    static void store_bytes(std::uint8_t* o, V v) {
+        __m128i q = _mm_cvttps_epi32(v);
+        q = _mm_packs_epi32(q, q);
+        const std::int32_t px = _mm_cvtsi128_si32(_mm_packus_epi16(q, q));
+        std::memcpy(o, &px, 4);
+    }
 };
 #endif
 
@@ -122,6 +144,34 @@ struct Avx2 {
             _mm_storeu_ps(p + 4 * i, _mm256_castps256_ps128(v[i]));
             _mm_storeu_ps(p + 16 + 4 * i, _mm256_extractf128_ps(v[i], 1));
         }
+    }
+    static constexpr std::size_t pixels = 2;
+    static V splat_alpha(V v) { return _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3)); }
+    static V alpha_lanes() {
+        return _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    }
+    static V set_pixels(const float* p, std::size_t stride) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(p[0])),
+                                    _mm_set1_ps(p[stride]), 1);
+    }
+    static V load3(const float* p) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 3),
+                                    1);
+    }
+    // The second pixel's store comes after the first's, over the float the first left.
+    static void store3(float* p, V v) {
+        _mm_storeu_ps(p, _mm256_castps256_ps128(v));
+        _mm_storeu_ps(p + 3, _mm256_extractf128_ps(v, 1));
+    }
+    // Packing works within each half: the first pixel's bytes lead the low half, the second's
+    // the high one.
+    static void store_bytes(std::uint8_t* o, V v) {
+        const __m256i q = _mm256_cvttps_epi32(v);
+        const __m256i words = _mm256_packs_epi32(q, q);
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        const __m256i two =
+            _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(two));
     }
 };
 

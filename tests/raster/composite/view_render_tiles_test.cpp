@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <thread>
 
 #include "colour/profile.h"
@@ -14,7 +16,9 @@
 #include "raster/colour_mode.h"
 #include "raster/composite.h"
 #include "raster/kernels.h"
+#include "raster/shown_bytes.h"
 #include "raster/view_render.h"
+#include "shown_bytes_reference.h"
 #include "support/rgb_profiles.h"
 #include "view_fixtures.h"
 
@@ -389,4 +393,102 @@ TEST(ViewRendering, AnEmbeddedSrgbProfileShowsAsThePlainPicture) {
         tagged.profile = other;
         EXPECT_NE(render(tagged, 1.0), render(opaque, 1.0));
     }
+}
+
+namespace {
+
+// Composited pixels of every kind a transform's road meets: premultiplied noise, colours beyond
+// 0 and 1, NaN and infinities, alphas of 0, below 0, above 1 and infinite.
+std::vector<float> odd_composite(std::size_t count, unsigned ch, std::uint32_t seed) {
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         -0.0f,
+                         -0.25f,
+                         1.5f,
+                         1.0f};
+    const float alphas[] = {0.0f, -0.0f, -0.5f,
+                            1.0f, 1.25f, std::numeric_limits<float>::infinity()};
+    std::vector<float> p(count * ch);
+    std::uint32_t r = seed;
+    for (std::size_t i = 0; i < count; ++i) {
+        r = r * 1664525u + 1013904223u;
+        const bool plain = (r >> 28) != 0;
+        float* px = &p[i * ch];
+        r = r * 1664525u + 1013904223u;
+        px[ch - 1] = plain ? float(r >> 8) / 16777216.0f : alphas[(r >> 8) % 6];
+        for (unsigned c = 0; c + 1 < ch; ++c) {
+            r = r * 1664525u + 1013904223u;
+            px[c] = (r >> 29) ? float(r >> 8) / 16777216.0f * px[ch - 1] : odd[(r >> 8) % 7];
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+// The steps around a colour transform run on vector lanes: every mode, a channel shown alone,
+// lengths that leave each width its tail, on every lane width, give the bytes of the
+// pixel-at-a-time steps; and a level 0 tile of a picture with a wide-gamut profile is those
+// bytes of its composite.
+TEST(ViewRendering, ColoursThroughATransformShowTheBytesOfThePixelAtATimeSteps) {
+    struct Case {
+        const char* what;
+        ColourMode mode;
+        SharedProfile profile;
+        std::optional<unsigned> channel;
+        SharedProfile display;
+    };
+    const Case cases[] = {
+        {"rgb, wide gamut", ColourMode::rgb, rgb_profile(p3_primaries, false), {}, {}},
+        {"rgb, a tone curve of samples",
+         ColourMode::rgb,
+         rgb_profile(srgb_primaries, true, true),
+         {},
+         {}},
+        {"rgb, green alone", ColourMode::rgb, {}, 1u, {}},
+        {"lab", ColourMode::lab, {}, {}, {}},
+        {"lab, a alone", ColourMode::lab, {}, 1u, {}},
+        {"gray on a wide-gamut screen", ColourMode::gray, {}, {}, rgb_profile(p3_primaries, false)},
+        {"cmyk", ColourMode::cmyk, {}, {}, {}},
+        {"cmyk, black alone", ColourMode::cmyk, {}, 3u, {}},
+    };
+    const KernelLanes widest = widest_kernel_lanes();
+    for (const Case& c : cases) {
+        ViewCache cache(ViewCache::tab_budget);
+        ViewRenderOptions o;
+        o.channel = c.channel;
+        o.display_profile = c.display;
+        const std::optional<ColourTransform> t = display_transform(cache, c.profile, c.mode, o);
+        ASSERT_TRUE(t || c.channel) << c.what;
+        const unsigned ch = colour_channels(c.mode) + 1;
+        for (const std::size_t count : {1u, 2u, 3u, 4u, 5u, 255u, 65536u}) {
+            const std::vector<float> p = odd_composite(count, ch, std::uint32_t(count) * 7 + ch);
+            std::vector<std::uint8_t> want(count * 4, 1);
+            view_reference::shown_bytes_through(p, c.mode, t ? &*t : nullptr, c.channel,
+                                                want.data());
+            for (const KernelLanes lanes : {KernelLanes::scalar, KernelLanes::sse2, widest}) {
+                ASSERT_TRUE(use_kernel_lanes(lanes));
+                std::vector<std::uint8_t> got(count * 4, 2);
+                shown_bytes_through(p, c.mode, t ? &*t : nullptr, c.channel, got.data());
+                EXPECT_EQ(got, want) << c.what << ", " << count << " pixels, lanes " << int(lanes);
+            }
+            use_kernel_lanes(widest);
+        }
+    }
+    Document tagged = noise_document(600, 300, 13);  // edge tiles on both sides
+    tagged.profile = rgb_profile(p3_primaries, false);
+    ViewCache cache(ViewCache::tab_budget);
+    const std::optional<ColourTransform> t =
+        display_transform(cache, tagged.profile, tagged.mode, ViewRenderOptions{});
+    ASSERT_TRUE(t);
+    for (std::int32_t row = 0; row < 2; ++row)
+        for (std::int32_t col = 0; col < 3; ++col) {
+            const ViewTile shown = render_view_tile(cache, tagged, 1, 0, col, row, {});
+            const FloatBuffer b = composite_rect(tagged, TileKey{col, row}.rect());
+            std::vector<std::uint8_t> want(view_tile_bytes);
+            view_reference::shown_bytes_through(b.data, tagged.mode, &*t, {}, want.data());
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(*shown, want) << "tile " << col << "," << row;
+        }
 }
