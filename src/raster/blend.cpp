@@ -8,14 +8,7 @@
 #include "common/luma.h"
 
 #include "raster/kernels.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#include <xmmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "raster/simd_lanes.h"
 
 namespace raster {
 
@@ -401,38 +394,9 @@ constexpr bool planes_form_serves(ColourMode mode) {
     return mode == ColourMode::rgb || (lane_separable<M>() && mode == ColourMode::lab);
 }
 
-// Four lanes: the SSE2 baseline.
 namespace sse_lanes {
 
-struct Lanes {
-    using V = __m128;
-    static constexpr std::size_t width = 4;
-    static V set1(float v) { return _mm_set1_ps(v); }
-    static V zero() { return _mm_setzero_ps(); }
-    static V add(V a, V b) { return _mm_add_ps(a, b); }
-    static V sub(V a, V b) { return _mm_sub_ps(a, b); }
-    static V mul(V a, V b) { return _mm_mul_ps(a, b); }
-    static V div(V a, V b) { return _mm_div_ps(a, b); }
-    static V min(V a, V b) { return _mm_min_ps(a, b); }
-    static V max(V a, V b) { return _mm_max_ps(a, b); }
-    static V sqrt(V a) { return _mm_sqrt_ps(a); }
-    static V and_(V a, V b) { return _mm_and_ps(a, b); }
-    static V or_(V a, V b) { return _mm_or_ps(a, b); }
-    static V andnot(V a, V b) { return _mm_andnot_ps(a, b); }
-    static V lt(V a, V b) { return _mm_cmplt_ps(a, b); }
-    static V le(V a, V b) { return _mm_cmple_ps(a, b); }
-    static V gt(V a, V b) { return _mm_cmpgt_ps(a, b); }
-    static V ge(V a, V b) { return _mm_cmpge_ps(a, b); }
-    static bool none(V m) { return _mm_movemask_ps(m) == 0; }
-    static void load_planes(const float* p, V v[4]) {
-        for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_ps(p + 4 * i);
-        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-    }
-    static void store_planes(float* p, V v[4]) {
-        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-        for (int i = 0; i < 4; ++i) _mm_storeu_ps(p + 4 * i, v[i]);
-    }
-};
+using Lanes = simd::Sse2;
 
 #include "raster/blend_lanes.inc"
 
@@ -534,72 +498,17 @@ void adjusted_row_sse(float* dst, const float* adjusted, std::size_t ach, const 
 }
 
 #if defined(__x86_64__)
-// Everything from here to the pop may use AVX2 (never FMA, which rounds once where the other
-// widths round twice). Only called when the processor has it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+RASTER_AVX2_BEGIN
 
-// Eight lanes: two pixels' worth of planes in each 128-bit half.
 namespace avx2_lanes {
 
-struct Lanes {
-    using V = __m256;
-    static constexpr std::size_t width = 8;
-    static V set1(float v) { return _mm256_set1_ps(v); }
-    static V zero() { return _mm256_setzero_ps(); }
-    static V add(V a, V b) { return _mm256_add_ps(a, b); }
-    static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
-    static V mul(V a, V b) { return _mm256_mul_ps(a, b); }
-    static V div(V a, V b) { return _mm256_div_ps(a, b); }
-    static V min(V a, V b) { return _mm256_min_ps(a, b); }
-    static V max(V a, V b) { return _mm256_max_ps(a, b); }
-    static V sqrt(V a) { return _mm256_sqrt_ps(a); }
-    static V and_(V a, V b) { return _mm256_and_ps(a, b); }
-    static V or_(V a, V b) { return _mm256_or_ps(a, b); }
-    static V andnot(V a, V b) { return _mm256_andnot_ps(a, b); }
-    static V lt(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
-    static V le(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
-    static V gt(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
-    static V ge(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
-    static bool none(V m) { return _mm256_movemask_ps(m) == 0; }
-    // The four-by-four transpose of _MM_TRANSPOSE4_PS in each half: pixels 0-3 in the low
-    // half, 4-7 in the high one.
-    static void transpose(V v[4]) {
-        const V t0 = _mm256_unpacklo_ps(v[0], v[1]), t2 = _mm256_unpacklo_ps(v[2], v[3]);
-        const V t1 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
-        v[0] = _mm256_shuffle_ps(t0, t2, 0x44);
-        v[1] = _mm256_shuffle_ps(t0, t2, 0xee);
-        v[2] = _mm256_shuffle_ps(t1, t3, 0x44);
-        v[3] = _mm256_shuffle_ps(t1, t3, 0xee);
-    }
-    static void load_planes(const float* p, V v[4]) {
-        for (int i = 0; i < 4; ++i)
-            v[i] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * i)),
-                                        _mm_loadu_ps(p + 16 + 4 * i), 1);
-        transpose(v);
-    }
-    static void store_planes(float* p, V v[4]) {
-        transpose(v);
-        for (int i = 0; i < 4; ++i) {
-            _mm_storeu_ps(p + 4 * i, _mm256_castps256_ps128(v[i]));
-            _mm_storeu_ps(p + 16 + 4 * i, _mm256_extractf128_ps(v[i], 1));
-        }
-    }
-};
+using Lanes = simd::Avx2;
 
 #include "raster/blend_lanes.inc"
 
 }  // namespace avx2_lanes
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RASTER_AVX2_END
 #endif
 
 #endif

@@ -5,108 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "raster/simd_lanes.h"
 
 namespace raster {
-
-namespace {
-
-// A thread's kept buffers: three hold a tile's working buffer, its pass scratch and its result.
-constexpr std::size_t spare_slots = 3;
-constexpr std::size_t spare_largest = std::size_t(1) << 19;  // samples (2 MiB)
-struct SpareSamples {
-    std::vector<float> kept[spare_slots];
-    std::size_t count = 0;
-};
-thread_local SpareSamples spare;
-thread_local SampleStock* stock = nullptr;
-
-}  // namespace
-
-struct SampleStock::Kept {
-    std::mutex lock;
-    std::vector<std::vector<float>> buffers;
-};
-
-SampleStock::SampleStock() : kept_(std::make_unique<Kept>()) {}
-SampleStock::~SampleStock() = default;
-
-std::vector<float> SampleStock::take(std::size_t count) {
-    std::vector<float> out, dropped;
-    {
-        // The smallest holding enough. When none does the largest is let go and a fresh one
-        // made (growing it would copy its samples), so the stock stays within what was held at
-        // once.
-        std::lock_guard guard(kept_->lock);
-        auto& b = kept_->buffers;
-        std::size_t pick = b.size(), largest = b.size();
-        for (std::size_t i = 0; i < b.size(); ++i) {
-            if (b[i].size() >= count && (pick == b.size() || b[i].size() < b[pick].size()))
-                pick = i;
-            if (largest == b.size() || b[i].size() > b[largest].size()) largest = i;
-        }
-        if (pick == b.size()) pick = largest;
-        if (pick < b.size()) {
-            (b[pick].size() >= count ? out : dropped) = std::move(b[pick]);
-            b[pick] = std::move(b.back());
-            b.pop_back();
-        }
-    }
-    out.resize(count);
-    return out;
-}
-
-void SampleStock::give_back(std::vector<float>&& samples) {
-    if (samples.empty()) return;
-    std::lock_guard guard(kept_->lock);
-    kept_->buffers.push_back(std::move(samples));
-}
-
-SampleStockScope::SampleStockScope(SampleStock& s) : outer_(stock) {
-    stock = &s;
-}
-
-SampleStockScope::~SampleStockScope() {
-    stock = outer_;
-}
-
-std::vector<float> take_samples(std::size_t count) {
-    if (count > spare_largest && stock) return stock->take(count);
-    // The smallest kept one holding enough, so that a run's buffers of different sizes each
-    // find their own again; else the largest, grown.
-    std::size_t pick = spare.count;
-    for (std::size_t i = 0; i < spare.count; ++i) {
-        const std::size_t have = spare.kept[i].size();
-        if (have >= count && (pick == spare.count || have < spare.kept[pick].size())) pick = i;
-    }
-    std::vector<float> out;
-    if (pick < spare.count) {
-        out = std::move(spare.kept[pick]);
-        spare.kept[pick] = std::move(spare.kept[--spare.count]);
-    }
-    out.resize(count);
-    return out;
-}
-
-void give_back_samples(std::vector<float>&& samples) {
-    if (samples.size() > spare_largest && stock) return stock->give_back(std::move(samples));
-    if (samples.empty() || samples.size() > spare_largest) return;
-    if (spare.count < spare_slots) {
-        spare.kept[spare.count++] = std::move(samples);
-        return;
-    }
-    // Full: the new one takes the place of the smallest when larger.
-    std::size_t smallest = 0;
-    for (std::size_t i = 1; i < spare_slots; ++i)
-        if (spare.kept[i].size() < spare.kept[smallest].size()) smallest = i;
-    if (spare.kept[smallest].size() < samples.size()) spare.kept[smallest] = std::move(samples);
-}
 
 FloatBuffer crop_buffer(const FloatBuffer& src, std::size_t x, std::size_t y, std::size_t width,
                         std::size_t height) {
@@ -263,14 +166,14 @@ inline std::size_t max_size(std::size_t a, std::size_t b) {
 
 namespace scalar {
 struct Lanes {
-    static constexpr std::size_t fw = 1;
-    using F = float;
-    static F fload(const float* p) { return *p; }
-    static void fstore(float* p, F v) { *p = v; }
-    static F fset(float v) { return v; }
-    static F fzero() { return 0.0f; }
-    static F fadd(F a, F b) { return a + b; }
-    static F fmul(F a, F b) { return a * b; }
+    using V = float;
+    static constexpr std::size_t width = 1;
+    static V load(const float* p) { return *p; }
+    static void store(float* p, V v) { *p = v; }
+    static V set1(float v) { return v; }
+    static V zero() { return 0.0f; }
+    static V add(V a, V b) { return a + b; }
+    static V mul(V a, V b) { return a * b; }
     struct D {
         double v[4];
     };
@@ -306,15 +209,7 @@ void unpremultiply4(float* p, std::size_t pixels) {
 
 #if defined(__x86_64__)
 namespace sse2 {
-struct Lanes {
-    static constexpr std::size_t fw = 4;
-    using F = __m128;
-    static F fload(const float* p) { return _mm_loadu_ps(p); }
-    static void fstore(float* p, F v) { _mm_storeu_ps(p, v); }
-    static F fset(float v) { return _mm_set1_ps(v); }
-    static F fzero() { return _mm_setzero_ps(); }
-    static F fadd(F a, F b) { return _mm_add_ps(a, b); }
-    static F fmul(F a, F b) { return _mm_mul_ps(a, b); }
+struct Lanes : simd::Sse2 {
     struct D {
         __m128d lo, hi;
     };
@@ -363,24 +258,9 @@ void unpremultiply4(float* p, std::size_t pixels) {
 }
 }  // namespace sse2
 
-// Everything defined from here to the pop may use AVX2 (never FMA: a fused multiply-add would
-// round differently from the other widths). Only called when the processor has it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+RASTER_AVX2_BEGIN
 namespace avx2 {
-struct Lanes {
-    static constexpr std::size_t fw = 8;
-    using F = __m256;
-    static F fload(const float* p) { return _mm256_loadu_ps(p); }
-    static void fstore(float* p, F v) { _mm256_storeu_ps(p, v); }
-    static F fset(float v) { return _mm256_set1_ps(v); }
-    static F fzero() { return _mm256_setzero_ps(); }
-    static F fadd(F a, F b) { return _mm256_add_ps(a, b); }
-    static F fmul(F a, F b) { return _mm256_mul_ps(a, b); }
+struct Lanes : simd::Avx2 {
     using D = __m256d;
     static D fixed4(const float* p) {
         const __m256d v =
@@ -421,11 +301,7 @@ void unpremultiply4(float* p, std::size_t pixels) {
     if (i < pixels) sse2::unpremultiply4(p, pixels - i);
 }
 }  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RASTER_AVX2_END
 #endif
 
 constexpr PassFns scalar_fns{scalar::conv_h,       scalar::conv_v,        scalar::box_h,

@@ -11,6 +11,8 @@
 #include "common/pool.h"
 #include "raster/composite.h"
 #include "raster/kernels.h"
+#include "raster/shown_bytes.h"
+#include "raster/simd_lanes.h"
 #include "raster/stroke_view_copies.h"
 #include "records/adjust/adjustment.h"
 
@@ -66,6 +68,45 @@ std::size_t shown_bytes_lanes(const float*, std::uint8_t*, std::size_t) {
     return 0;
 }
 #endif
+
+namespace sse2_steps {
+
+using Lanes = simd::Sse2;
+
+#include "raster/view_render_lanes.inc"
+
+}  // namespace sse2_steps
+
+#if defined(__x86_64__)
+RASTER_AVX2_BEGIN
+
+namespace avx2_steps {
+
+using Lanes = simd::Avx2;
+
+#include "raster/view_render_lanes.inc"
+
+}  // namespace avx2_steps
+
+RASTER_AVX2_END
+#endif
+
+std::size_t unpremultiplied_colours_lanes(const float* p, float* colour, std::size_t count) {
+#if defined(__x86_64__)
+    if (kernel_lanes() == KernelLanes::avx2)
+        return avx2_steps::unpremultiplied_colours(p, colour, count);
+#endif
+    return sse2_steps::unpremultiplied_colours(p, colour, count);
+}
+
+std::size_t shown_colour_bytes_lanes(const float* rgb, const float* alpha, std::size_t stride,
+                                     std::uint8_t* o, std::size_t count) {
+#if defined(__x86_64__)
+    if (kernel_lanes() == KernelLanes::avx2)
+        return avx2_steps::shown_colour_bytes(rgb, alpha, stride, o, count);
+#endif
+    return sse2_steps::shown_colour_bytes(rgb, alpha, stride, o, count);
+}
 
 }  // namespace
 
@@ -129,6 +170,42 @@ bool leaves_colours_as_they_are(const ColourTransform& t, ColourMode mode) {
             if (!(std::abs(out[i * 3 + c] - in[i * cc + (cc == 3 ? c : 0)]) <= kept_difference))
                 return false;
     return true;
+}
+
+void shown_bytes_through(std::span<const float> composited, ColourMode mode,
+                         const ColourTransform* t, std::optional<unsigned> channel,
+                         std::uint8_t* out) {
+    const unsigned cc = colour_channels(mode);
+    const std::size_t ch = cc + 1, count = composited.size() / ch;
+    const float* b = composited.data();
+    std::vector<float> rgb(count * 3, 0.0f);
+    std::vector<float> colour(count * cc);
+    std::size_t i = cc == 3 ? unpremultiplied_colours_lanes(b, colour.data(), count) : 0;
+    for (; i < count; ++i) {
+        const float* p = &b[i * ch];
+        const float a = p[cc];
+        for (unsigned c = 0; c < cc; ++c) colour[i * cc + c] = a > 0 ? p[c] / a : 0.0f;
+    }
+    if (channel && *channel < cc) {
+        const unsigned k = *channel;
+        for (std::size_t j = 0; j < count; ++j) {
+            float v = colour[j * cc + k];
+            if (mode == ColourMode::cmyk) v = 1 - v;
+            rgb[j * 3] = rgb[j * 3 + 1] = rgb[j * 3 + 2] = v;
+        }
+    } else if (!t || !convert_colour_mode(rgb, colour, *t).ok()) {
+        std::fill(rgb.begin(), rgb.end(), 0.0f);
+    }
+    i = shown_colour_bytes_lanes(rgb.data(), b + cc, ch, out, count);
+    for (; i < count; ++i) {
+        const float a = std::clamp(b[i * ch + cc], 0.0f, 1.0f);
+        std::uint8_t* o = &out[i * 4];
+        for (unsigned c = 0; c < 3; ++c) {
+            const float v = std::min(std::max(0.0f, rgb[i * 3 + c]), 1.0f) * a * 255.0f + 0.5f;
+            o[c] = std::uint8_t(std::min(255.0f, std::max(0.0f, v)));
+        }
+        o[3] = to_byte(a * 255.0f);
+    }
 }
 
 namespace {
@@ -439,32 +516,8 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
         }
         return out;
     }
-    std::vector<float> rgb(count * 3, 0.0f);
-    std::vector<float> colour(count * cc);
-    for (std::size_t i = 0; i < count; ++i) {
-        float* p = &b.data[i * ch];
-        const float a = p[cc];
-        for (unsigned c = 0; c < cc; ++c) colour[i * cc + c] = a > 0 ? p[c] / a : 0.0f;
-    }
-    if (options.channel && *options.channel < cc) {
-        const unsigned k = *options.channel;
-        for (std::size_t i = 0; i < count; ++i) {
-            float v = colour[i * cc + k];
-            if (doc.mode == ColourMode::cmyk) v = 1 - v;
-            rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = v;
-        }
-    } else if (!convert_colour_mode(rgb, colour, *t).ok()) {
-        std::fill(rgb.begin(), rgb.end(), 0.0f);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const float a = std::clamp(b.data[i * ch + cc], 0.0f, 1.0f);
-        std::uint8_t* o = &(*out)[i * 4];
-        for (unsigned c = 0; c < 3; ++c) {
-            const float v = std::min(std::max(0.0f, rgb[i * 3 + c]), 1.0f) * a * 255.0f + 0.5f;
-            o[c] = std::uint8_t(std::min(255.0f, std::max(0.0f, v)));
-        }
-        o[3] = to_byte(a * 255.0f);
-    }
+    shown_bytes_through({b.data.data(), count * ch}, doc.mode, t ? &*t : nullptr, options.channel,
+                        out->data());
     return out;
 }
 

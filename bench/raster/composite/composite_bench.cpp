@@ -11,22 +11,29 @@
 //   same view unturned;
 // - level 0 view tiles of a photo under a layer with holes, as a render thread makes them,
 //   beside a memcpy of their bytes;
+// - the bytes of level 0 view tiles of a photo with a wide-gamut profile, beside the
+//   pixel-at-a-time steps they replaced and the colour transform alone;
 // - composite_all beside the road it replaced (tests/raster/composite/composite_reference.h) on
 //   the same documents in the same run, in CPU-seconds of the whole process as well as in time:
 //   under load fewer CPU-seconds are what the interactive roads gain.
 #include <benchmark/benchmark.h>
+#include <lcms2.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "colour/profile.h"
 #include "raster/composite.h"
 #include "raster/composite/composite_reference.h"
+#include "raster/composite/shown_bytes_reference.h"
 #include "raster/heap_settings.h"
 #include "raster/kernels.h"
+#include "raster/shown_bytes.h"
 #include "raster/view_render.h"
 #include "records/adjust/adjustment.h"
 #include "support/noisy_picture.h"
@@ -355,5 +362,92 @@ void BM_ViewTurned13MP(benchmark::State& state) {
     state.counters["ratio"] = turned / plain;
 }
 BENCHMARK(BM_ViewTurned13MP)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// A Display P3 profile (P3's primaries, sRGB's tone curve and white), as phones embed it.
+colour::SharedProfile display_p3_profile() {
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE p3{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    const cmsFloat64Number srgb_curve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgb_curve);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE h = cmsCreateRGBProfile(&white, &p3, curves);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number n = 0;
+    cmsSaveProfileToMem(h, nullptr, &n);
+    std::vector<std::uint8_t> bytes(n);
+    cmsSaveProfileToMem(h, bytes.data(), &n);
+    cmsCloseProfile(h);
+    auto parsed = colour::parse_icc_profile(bytes);
+    return parsed.ok() ? parsed.value() : nullptr;
+}
+
+// The bytes of level 0 view tiles of an opened photo whose embedded profile is a wide gamut's,
+// from their composites made beforehand, beside the pixel-at-a-time steps they replaced
+// (tests/raster/composite/shown_bytes_reference.h) in turns on the same tiles, and the colour
+// transform alone, which both run. Same bytes: ViewRendering.ColoursThroughATransform...
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_TransformedTileBytesBesideTheOldSteps(benchmark::State& state) {
+    Document doc = opened_photo_doc(1);
+    doc.profile = display_p3_profile();
+    ViewCache cache(ViewCache::tab_budget);
+    const std::optional<ColourTransform> t =
+        display_transform(cache, doc.profile, doc.mode, ViewRenderOptions{});
+    if (!t) return state.SkipWithError("no transform");
+    constexpr std::int32_t cols = 12, rows = 4;
+    std::vector<FloatBuffer> tiles;
+    std::vector<std::vector<float>> colours;  // each tile's colours, as the transform takes them
+    for (std::int32_t row = 0; row < rows; ++row)
+        for (std::int32_t col = 0; col < cols; ++col) {
+            tiles.push_back(composite_rect(doc, TileKey{col, row}.rect()));
+            std::vector<float>& c = colours.emplace_back();
+            const std::vector<float>& p = tiles.back().data;
+            for (std::size_t i = 0; i < p.size(); i += 4)
+                for (int k = 0; k < 3; ++k) c.push_back(p[i + 3] > 0 ? p[i + k] / p[i + 3] : 0);
+        }
+    std::vector<std::uint8_t> ours_bytes(view_tile_bytes), old_bytes(view_tile_bytes);
+    std::vector<float> rgb(std::size_t(256) * 256 * 3);
+    // Thread CPU time as well as time: under load the wall time is mostly the share of a core.
+    double ours = 0, old = 0, transform = 0, ours_cpu = 0, old_cpu = 0, transform_cpu = 0;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < tiles.size(); ++k) {
+            const auto t0 = Clock::now();
+            const double c0 = thread_cpu_seconds();
+            shown_bytes_through(tiles[k].data, doc.mode, &*t, {}, ours_bytes.data());
+            const auto t1 = Clock::now();
+            const double c1 = thread_cpu_seconds();
+            view_reference::shown_bytes_through(tiles[k].data, doc.mode, &*t, {}, old_bytes.data());
+            const auto t2 = Clock::now();
+            const double c2 = thread_cpu_seconds();
+            if (!convert_colour_mode(rgb, colours[k], *t).ok())
+                return state.SkipWithError("convert");
+            const auto t3 = Clock::now();
+            const double c3 = thread_cpu_seconds();
+            if (ours_bytes != old_bytes) return state.SkipWithError("bytes differ");
+            ours += seconds(t0, t1);
+            old += seconds(t1, t2);
+            transform += seconds(t2, t3);
+            ours_cpu += c1 - c0;
+            old_cpu += c2 - c1;
+            transform_cpu += c3 - c2;
+        }
+    }
+    const double n = double(state.iterations()) * double(tiles.size()) / 1e3;
+    state.counters["tile_ms"] = ours / n;
+    state.counters["old_tile_ms"] = old / n;
+    state.counters["transform_ms"] = transform / n;
+    state.counters["cpu_tile_ms"] = ours_cpu / n;
+    state.counters["old_cpu_tile_ms"] = old_cpu / n;
+    state.counters["cpu_transform_ms"] = transform_cpu / n;
+    state.counters["cpu_ratio"] = ours_cpu / old_cpu;
+}
+BENCHMARK(BM_TransformedTileBytesBesideTheOldSteps)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 }  // namespace
