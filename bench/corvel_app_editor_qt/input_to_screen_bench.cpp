@@ -62,17 +62,12 @@ std::function<bool()> full_size_shown(Window& w) {
     };
 }
 
-// The rows' road, or with `at_level` false the baseline: the first look stays provisional until
-// the full-size tiles come.
-struct SettledAtLevel {
-    explicit SettledAtLevel(bool at_level) { settle_changes_at_shown_level(at_level); }
-    ~SettledAtLevel() { settle_changes_at_shown_level(true); }
-};
-
 void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false,
                  QSize size = {1600, 1000}, bool at_level = true) {
-    const SettledAtLevel road(at_level);
     Window w(photo(6000, 4000, profile), size);
+    // With `at_level` false the baseline: the first look stays provisional until the full-size
+    // tiles come.
+    w.editor().canvas_show().settle_at_shown_level = at_level;
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
@@ -104,8 +99,10 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
 
 void opacity_step(benchmark::State& state, bool profile, bool loaded = false,
                   QSize size = {1600, 1000}, bool at_level = true) {
-    const SettledAtLevel road(at_level);
     Window w(photo(6000, 4000, profile), size);
+    // With `at_level` false the baseline: the first look stays provisional until the full-size
+    // tiles come.
+    w.editor().canvas_show().settle_at_shown_level = at_level;
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* slider = find_anywhere("layer-opacity");
     if (!slider || !slider->isVisible()) return state.SkipWithError("no opacity slider shown");
@@ -158,8 +155,8 @@ raster::Document picture_for(Painted what, bool profile) {
 
 void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true,
                  Painted what = Painted::photo, bool rested = true) {
-    show_strokes_first(shown_first);
     Window w(picture_for(what, profile));
+    w.editor().canvas_show().strokes_first = shown_first;
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     qt::CanvasArea* a = w.area();
     if (what == Painted::middle) {
@@ -198,7 +195,6 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
                                : ", pressed before the layers were reduced");
     s.report(state, road);
     report_extra(state, "press", press.first, "the press, first change");
-    show_strokes_first(true);
 }
 
 // The release of a big stroke of six moves. Answer: from the release to the end of the next

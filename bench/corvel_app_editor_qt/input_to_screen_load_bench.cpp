@@ -91,15 +91,9 @@ struct Beside {
     bool settled_at_level = true;
 };
 
-// The road a row takes for as long as it runs.
-struct Road {
-    explicit Road(const Beside& beside) { settle_changes_at_shown_level(beside.settled_at_level); }
-    ~Road() { settle_changes_at_shown_level(true); }
-};
-
 void levels_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
-    const Road road(beside);
     Window w(photo(6000, 4000, profile));
+    w.editor().canvas_show().settle_at_shown_level = beside.settled_at_level;
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
@@ -120,8 +114,8 @@ void levels_step_under_load(benchmark::State& state, bool profile, Beside beside
 }
 
 void opacity_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
-    const Road road(beside);
     Window w(photo(6000, 4000, profile));
+    w.editor().canvas_show().settle_at_shown_level = beside.settled_at_level;
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     if (beside.navigator) {
         const commands::Handler* toggle = nullptr;

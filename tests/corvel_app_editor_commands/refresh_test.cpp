@@ -523,11 +523,10 @@ TEST(CanvasRefresh, AChangeOverThePixelsShownBeforeSettlesAtTheShownLevelTheFull
     EXPECT_FALSE(settles()) << "16 bits";
     EXPECT_FALSE(finish_at_full_size(*f.editor, true)) << "16 bits";
 
-    settle_changes_at_shown_level(false);
+    f.editor->canvas_show().settle_at_shown_level = false;
     commit([](raster::Document& d) { d.layers[0].visible = false; });
     EXPECT_FALSE(settles()) << "the baseline";
     EXPECT_TRUE(show.last_source->prepare_first_look()) << "its first looks stay";
-    settle_changes_at_shown_level(true);
 }
 
 // A closed tab's view tiles and reductions go at the next refresh; the open tab's stay.

@@ -17,6 +17,7 @@
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
 #include "psd/writer_document.h"
@@ -127,6 +128,48 @@ TEST(CanvasArea, OpensFittedAndStaysCentredOnResize) {
     win.editor().canvas_tools_part().middle_pan = true;
     a->repaint();
     EXPECT_EQ(a->cursor().shape(), Qt::ClosedHandCursor);
+}
+
+// A step over the pixels shown settles at the level shown: its full-size tiles are asked for on
+// the turn after the paint that shows it whole (the longest wait set far off, so that only that
+// paint can be the reason), and in a hidden window, which never paints, once the wait is over.
+TEST(CanvasArea, ASettledStepGetsItsFullSizeTilesRightAfterThePaintThatShowsItWhole) {
+    Window win;
+    win.window->resize(1200, 800);
+    QTest::qWait(20);
+    win.editor().add_document_tab(ops_test::noisy_photo(3000, 2000), std::string("n.png"),
+                                  std::nullopt);
+    win.settled();
+    CanvasShowState& show = win.editor().canvas_show();
+    auto opacity = [&](float to) {
+        Editor::Tab& tab = *win.editor().current_tab();
+        raster::Document d = tab.document().shallow_clone();
+        d.layers[0].opacity = to;
+        tab.push_step("opacity", std::move(d), {tab.active_layer, tab.selection},
+                      {tab.active_layer, tab.selection});
+        tab.note_change(std::nullopt, {});
+        win.editor().refresh_canvas(std::nullopt);
+    };
+    auto settles = [&] { return show.last_source && show.last_source->settles_at_shown_level(); };
+    CanvasArea* a = win.area();
+
+    show.longest_settled_wait = std::chrono::hours(1);
+    opacity(0.5f);
+    ASSERT_TRUE(settles());
+    a->repaint();
+    ASSERT_TRUE(a->canvas().last_frame_complete()) << "whole in its first paint";
+    EXPECT_TRUE(settles()) << "nothing asked for within the paint";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(settles()) << "asked for on the turn after it";
+    win.settled();
+
+    win.window->hide();
+    show.longest_settled_wait = std::chrono::milliseconds(20);
+    const std::uint64_t paints = a->paint_count();
+    opacity(0.3f);
+    ASSERT_TRUE(settles());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !settles(); }, 10000)) << "a hidden window";
+    EXPECT_EQ(a->paint_count(), paints);
 }
 
 TEST(CanvasArea, SmallPictureShowsAtActualSizeOnCheckersAndBackdrop) {

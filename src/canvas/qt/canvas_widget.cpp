@@ -154,6 +154,19 @@ void CanvasWidget::hold_background_while_unfinished() {
     }
 }
 
+void CanvasWidget::tell_shown_whole() {
+    const std::uint64_t g = canvas_.last_frame_generation();
+    if (!shown_whole || !canvas_.last_frame_complete() || g == told_whole_) return;
+    told_whole_ = g;
+    // Queued on the widget itself: a widget gone by then is told nothing.
+    QMetaObject::invokeMethod(
+        this,
+        [this, g] {
+            if (shown_whole) shown_whole(g);
+        },
+        Qt::QueuedConnection);
+}
+
 void CanvasWidget::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     write_bounds();
@@ -193,6 +206,7 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
         latency_->frame_painted(frame, canvas_.last_frame_complete());
     }
     hold_background_while_unfinished();
+    tell_shown_whole();
     // Another frame comes on the next turn of the event loop, not from inside this paint.
     if (frame.wants_another_frame && !frame_queued_) {
         frame_queued_ = true;

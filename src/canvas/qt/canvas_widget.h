@@ -36,6 +36,10 @@ class CanvasWidget : public QWidget {
     std::function<void()> before_frame;
     // Paints above the tiles; the painter is clipped to the widget.
     std::function<void(QPainter&)> paint_overlays;
+    // Told once for each picture generation, on the event loop's turn after the paint that first
+    // showed every visible tile of it (no first look among them), so that what it starts never
+    // holds back that paint.
+    std::function<void(std::uint64_t generation)> shown_whole;
 
     // Tiles painted by the last paint, and the paints so far.
     std::size_t last_tile_count() const { return last_tiles_; }
@@ -62,12 +66,14 @@ class CanvasWidget : public QWidget {
     void hold_background_while_unfinished();
     void write_bounds();
     void results_arrived();
+    void tell_shown_whole();
 
     view::TileCanvas canvas_;
     QColor backdrop_{228, 228, 232};
     std::size_t last_tiles_ = 0;
     std::uint64_t paints_ = 0;
     bool frame_queued_ = false;
+    std::uint64_t told_whole_ = 0;  // the generation shown_whole was last told of
     std::unique_ptr<InputLatency> latency_;
     ScaledTiles scaled_;
     // Held while the frame shown is not complete: the shown tiles go ahead of background work.

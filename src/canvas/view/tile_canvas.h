@@ -235,6 +235,8 @@ class TileCanvas {
     // The keys of the last frame in request order (visible, ring, coarser level).
     const std::vector<TileKey>& last_request_order() const { return last_order_; }
     bool last_frame_complete() const { return last_complete_; }
+    // The picture generation the last frame showed.
+    std::uint64_t last_frame_generation() const { return last_generation_; }
     // Frames prepared so far: with last_frame_complete, whether a frame since a change was whole.
     std::uint64_t frames_prepared() const { return frames_; }
 

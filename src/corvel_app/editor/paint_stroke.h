@@ -36,9 +36,6 @@ bool take_back_released_stroke(Editor& e);
 // Whether strokes released from now on finish behind (the default); off, the release waits for
 // the full-size end and commits at once, as the benchmarks' baseline does.
 void finish_strokes_behind(bool on);
-// Whether big strokes begun from now on are shown at the canvas's level first (the default);
-// off, every move lays its dabs at full size on the spot, as the benchmarks' baseline does.
-void show_strokes_first(bool on);
 // Makes the tab's kept reductions of `doc` at the level the canvas shows on the workers, at
 // background priority once no interactive road is under way, for the covered pictures of the
 // big strokes to come (and the first looks of changes of the whole picture). A newer request

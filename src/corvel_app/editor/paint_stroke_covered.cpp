@@ -23,7 +23,6 @@ namespace {
 
 // Dabs from this size on are shown at the canvas's level before their full-size pixels are made.
 constexpr float shown_first_size = 64;
-std::atomic<bool> strokes_shown_first{true};
 
 // The screen's bytes (B, G, R) of the paint on the topmost layer of the picture, as the view
 // would show them; none when the view shows it otherwise (another colour mode, a channel shown
@@ -270,7 +269,7 @@ std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab, c
     const raster::BrushStroke& b = s.engine;
     const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
     const bool erase = std::holds_alternative<raster::BrushErase>(b.mode);
-    if (!strokes_shown_first.load() || !e.canvas_show().canvas || !(paint || erase) ||
+    if (!e.canvas_show().strokes_first || !e.canvas_show().canvas || !(paint || erase) ||
         s.spot_mark || s.quick_mask || b.working_copy ||
         b.blend_mode != raster::BlendMode::normal || b.roundness < 1 || b.size < shown_first_size ||
         e.preview_part().document || e.canvas_show().quick_mask_overlay ||
@@ -296,10 +295,6 @@ void start_covered_ahead(const ShownFirst& shown) {
     common::spawn_background([ahead = shown.ahead] {
         common::parallel_for(common::worker_count(), [&](std::size_t) { ahead->work(); });
     });
-}
-
-void show_strokes_first(bool on) {
-    strokes_shown_first.store(on);
 }
 
 namespace {

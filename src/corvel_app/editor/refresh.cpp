@@ -5,7 +5,6 @@
 #include "tools/tool_table.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -93,8 +92,6 @@ CanvasSource::CanvasSource(std::shared_ptr<const raster::Document> document,
       generation_(generation) {}
 
 namespace {
-
-std::atomic<bool> settled_at_shown_level{true};
 
 // After a change of the whole picture every tile needs its share of the picture composited
 // again at full size. Rendered all at once, the tiles finish together, late; two at a time,
@@ -450,7 +447,7 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     // The change of a step or a preview over the pixels shown before settles at the level shown,
     // the full-size tiles behind it (finish_at_full_size); a working copy's does not, nor a
     // picture whose tiles are kept (a tab switched back to refills from them).
-    if (look_level && what != Shown::working && !tiles_kept && settled_at_shown_level.load())
+    if (look_level && what != Shown::working && !tiles_kept && show.settle_at_shown_level)
         made->settle_at_shown_level();
     std::shared_ptr<const CanvasSource> source = std::move(made);
     std::shared_ptr<const CanvasSource> before = std::move(show.last_source);
@@ -509,30 +506,22 @@ void show_working_document(Editor& editor, const raster::Document& doc,
 
 namespace {
 
-// How long a picture settled at its level waits for the canvas to show it whole before its
-// full-size tiles are asked for anyway.
-constexpr std::chrono::milliseconds longest_settled_wait{300};
-
-// Calls finish_at_full_size every few milliseconds while `shown` is the canvas's picture.
-void finish_when_shown(std::weak_ptr<Editor> weak, std::weak_ptr<const CanvasSource> shown,
-                       std::chrono::steady_clock::time_point since) {
-    const std::shared_ptr<Editor> e = weak.lock();
-    const std::shared_ptr<const CanvasSource> source = shown.lock();
-    if (!e || !source || e->canvas_show().last_source != source) return;
-    const bool late = std::chrono::steady_clock::now() - since >= longest_settled_wait;
-    ExecutorPort* exec = e->services().executor;
-    if (finish_at_full_size(*e, late || !exec) || !exec) return;
-    exec->foreground_after(std::chrono::milliseconds(3),
-                           [weak = std::move(weak), shown = std::move(shown), since] {
-                               finish_when_shown(weak, shown, since);
-                           });
+// The full-size tiles of the picture settled at its level that the canvas shows now, asked for
+// after the show state's longest wait unless the canvas said it showed the picture whole before,
+// or a newer picture came.
+void finish_at_the_latest(Editor& editor) {
+    const CanvasShowState& show = editor.canvas_show();
+    ExecutorPort* exec = editor.services().executor;
+    if (!exec || !show.last_source) return;
+    exec->foreground_after(show.longest_settled_wait, [weak = editor.weak_from_this(),
+                                                       settled = std::weak_ptr(show.last_source)] {
+        const std::shared_ptr<Editor> e = weak.lock();
+        const std::shared_ptr<const CanvasSource> source = settled.lock();
+        if (e && source && e->canvas_show().last_source == source) finish_at_full_size(*e, true);
+    });
 }
 
 }  // namespace
-
-void settle_changes_at_shown_level(bool on) {
-    settled_at_shown_level.store(on);
-}
 
 bool finish_at_full_size(Editor& editor, bool even_unfinished) {
     CanvasShowState& show = editor.canvas_show();
@@ -549,6 +538,12 @@ bool finish_at_full_size(Editor& editor, bool even_unfinished) {
     c.set_source({0, 0, double(doc.width), double(doc.height)}, std::move(full), g, std::nullopt);
     editor.changes().announce(ChangeKind::picture, std::nullopt);
     return true;
+}
+
+void canvas_shown_whole(Editor& editor, std::uint64_t generation) {
+    const std::shared_ptr<const CanvasSource>& shown = editor.canvas_show().last_source;
+    // The view may have moved since that paint; the full-size tiles are wanted all the same.
+    if (shown && shown->generation() == generation) finish_at_full_size(editor, true);
 }
 
 void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
@@ -585,8 +580,7 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
             tools::traits(tool_state_.tool()).press == tools::Press::stroke ? shown : nullptr);
     set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel, std::move(shown), changed,
                       what);
-    if (show.last_source && show.last_source->settles_at_shown_level() && services_.executor)
-        finish_when_shown(weak_from_this(), show.last_source, std::chrono::steady_clock::now());
+    if (show.last_source && show.last_source->settles_at_shown_level()) finish_at_the_latest(*this);
 }
 
 void Editor::refresh_canvas(std::optional<IntRect> changed) {

@@ -5,6 +5,7 @@
 // a fresh picture source with the display settings of the moment, and announces the change on
 // the editor's change signal (editor/change_signal.h), on which the canvas area repaints.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -152,6 +153,17 @@ struct CanvasShowState {
     bool back_in_history = false;
     // The selection outline's dashes, one step per tick (editor/selection_outline.h).
     std::uint32_t ants_phase = 0;
+    // The roads a change takes to the screen, each on unless a benchmark's baseline turns it off
+    // in its own editor. settle_at_shown_level: a change over the pixels shown before settles at
+    // the level shown, its full-size tiles behind (finish_at_full_size); off, its first looks
+    // stay provisional until the full-size tiles come. strokes_first: big strokes begun from now
+    // on are shown at the canvas's level first; off, every move lays its dabs at full size on
+    // the spot.
+    bool settle_at_shown_level = true;
+    bool strokes_first = true;
+    // How long a picture settled at its level waits for the canvas to show it whole (a hidden
+    // or minimised window never does) before its full-size tiles are asked for anyway.
+    std::chrono::milliseconds longest_settled_wait{300};
 };
 
 // `r` grown by `margin` on every side with saturating arithmetic; an empty rectangle stays.
@@ -182,13 +194,12 @@ bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before);
 
 // A picture the canvas shows at its level (CanvasSource::settle_at_shown_level) gets its
 // full-size tiles once the canvas shows it whole, or at once with `even_unfinished`; true when
-// they were handed over. The refresh that showed it calls this itself every few milliseconds
-// until it holds or a newer picture came.
+// they were handed over. The refresh that showed it asks for them itself when the canvas has not
+// said so within the show state's longest_settled_wait.
 bool finish_at_full_size(Editor& editor, bool even_unfinished = false);
-// Whether changes over the pixels shown before settle at the level shown from now on (the
-// default); off, their first looks stay provisional until the full-size tiles come, as the
-// benchmarks' baseline does.
-void settle_changes_at_shown_level(bool on);
+// The canvas painted its picture of `generation` whole: a picture settled at its level gets its
+// full-size tiles now, unless a newer one took its place.
+void canvas_shown_whole(Editor& editor, std::uint64_t generation);
 
 // Shows a working document on the canvas over `changed` without touching the history.
 void show_working_document(Editor& editor, const raster::Document& document,

@@ -446,6 +446,9 @@ CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use
     editor_->canvas_show().canvas = &canvas();
     before_frame = [this] { before_each_frame(); };
     paint_overlays = [this](QPainter& p) { paint_overlay_layer(p); };
+    // A picture settled at the level shown gets its full-size tiles right after the paint that
+    // shows it whole.
+    shown_whole = [this](std::uint64_t generation) { canvas_shown_whole(*editor_, generation); };
     navigator_ = new NavigatorView(this);
     navigator_->hide();
     ants_timer_.setInterval(int(ants_period.count()));
