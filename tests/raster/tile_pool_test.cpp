@@ -8,7 +8,10 @@
 
 #include "raster/composite.h"
 #include "raster/document.h"
+#include "raster/flood_fill.h"
+#include "raster/morphology.h"
 #include "raster/resample.h"
+#include "raster/selection_shapes.h"
 #include "raster/tile_filters.h"
 #include "raster/tile_pool.h"
 #include "raster/tiled_image.h"
@@ -326,6 +329,20 @@ TEST(TilePool, ImagesMadeFromALostTileCarryTheLoss) {
          }},
         {"composited", composited},
         {"its map changed", map_changed},
+        // A region stopped by the lost tile's zeros, grown from beside it.
+        {"a region grown beside it",
+         [](const TiledImage& s) {
+             return flood_fill_select(s, 300, 100, 0, true, false, {0, 0, 512, 512}).value();
+         }},
+        {"a region of its colour anywhere",
+         [](const TiledImage& s) {
+             return flood_fill_select(s, 300, 300, 0, false, true, {0, 0, 512, 512}).value();
+         }},
+        {"a selection by its colour",
+         [](const TiledImage& s) {
+             const float half = 0.5f;
+             return select_by_colour(s, {&half, 1}, 1, 10, {0, 0, 512, 512});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
