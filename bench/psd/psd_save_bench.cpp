@@ -92,8 +92,24 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The disk's own pace for the same bytes, made beforehand: written whole and flushed.
+SaveRun disk_floor(const std::vector<std::uint8_t>& bytes, const fs::path& target) {
+    SaveRun run;
+    auto file = common::FileReplacement::begin(target, common::ReplacementOptions{});
+    if (!file) return run;
+    const auto t0 = Clock::now();
+    if (!file->write({reinterpret_cast<const char*>(bytes.data()), bytes.size()})) return run;
+    run.written_s = seconds_since(t0);
+    const auto t1 = Clock::now();
+    run.ok = file->commit().ok();
+    run.flushed_s = seconds_since(t1);
+    run.bytes = bytes.size();
+    return run;
+}
+
 // Rounds of ours and the baseline in turn, so that both meet the same disk and load; the
-// program's own save (save_document_file) is timed whole beside them.
+// program's own save (save_document_file) is timed whole beside them, and the disk's pace for
+// the file's bytes is the floor of all three.
 void BM_SavePhoto100LayerPsd(benchmark::State& state) {
     const raster::Document& doc = photo_document();
     if (doc.layers.empty()) {
@@ -103,20 +119,43 @@ void BM_SavePhoto100LayerPsd(benchmark::State& state) {
     const fs::path folder = fs::temp_directory_path() / "lumara-bench-save";
     fs::create_directories(folder);
     const fs::path target = folder / "photo.psd";
-    std::vector<double> ours_total, ours_flush, base_total, base_flush, program_total;
+    std::vector<double> ours_total, ours_flush, base_total, base_flush, program_total, floor;
     std::uint64_t bytes = 0;
+    std::vector<std::uint8_t> file_bytes;
+    {
+        psd::PsdMemorySink memory;
+        if (psd::write_psd_document(doc, memory).ok()) file_bytes = memory.take();
+    }
     for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            const SaveRun base = save_once(doc, target, through_stream);
-            const SaveRun ours = save_once(doc, target, through_writeback);
-            const auto t0 = Clock::now();
-            const auto report =
-                corvel_app::file_tasks::save_document_file(doc.shallow_clone(), target, false);
-            program_total.push_back(seconds_since(t0));
-            if (!base.ok || !ours.ok || report.failure) {
+        // Each round in another order, so that none of the roads always follows the same one.
+        for (int round = 0; round < 6; ++round) {
+            SaveRun base, ours, disk;
+            bool program_ok = true;
+            for (int k = 0; k < 4; ++k) {
+                switch ((k + round) % 4) {
+                    case 0:
+                        disk = disk_floor(file_bytes, target);
+                        break;
+                    case 1:
+                        base = save_once(doc, target, through_stream);
+                        break;
+                    case 2:
+                        ours = save_once(doc, target, through_writeback);
+                        break;
+                    default: {
+                        const auto t0 = Clock::now();
+                        program_ok = !corvel_app::file_tasks::save_document_file(
+                                          doc.shallow_clone(), target, false)
+                                          .failure;
+                        program_total.push_back(seconds_since(t0));
+                    }
+                }
+            }
+            if (!base.ok || !ours.ok || !disk.ok || !program_ok) {
                 state.SkipWithError("a save failed");
                 break;
             }
+            floor.push_back(disk.total());
             bytes = ours.bytes;
             ours_total.push_back(ours.total());
             ours_flush.push_back(ours.flushed_s);
@@ -125,6 +164,7 @@ void BM_SavePhoto100LayerPsd(benchmark::State& state) {
         }
     }
     fs::remove_all(folder);
+    state.counters["disk_floor_ms"] = median(floor) * 1000;
     state.counters["ours_ms"] = median(ours_total) * 1000;
     state.counters["ours_flush_ms"] = median(ours_flush) * 1000;
     state.counters["program_save_ms"] = median(program_total) * 1000;
