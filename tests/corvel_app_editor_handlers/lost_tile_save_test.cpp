@@ -263,6 +263,10 @@ TEST(LostTileSave, AFillShapedByALostTileCarriesTheLossToTheLayerItChanges) {
          over_loss, background, "Background, Paint"},
         {"selected away from the loss, deleted from another layer", Tool::similar_select, paint,
          false, away, background, "Paint"},
+        {"selected by painting over the loss, deleted from another layer", Tool::paint_select,
+         paint, false, over_loss, background, "Background, Paint"},
+        {"selected by painting away from it, deleted from another layer", Tool::paint_select, paint,
+         false, away, background, "Paint"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +276,7 @@ TEST(LostTileSave, AFillShapedByALostTileCarriesTheLossToTheLayerItChanges) {
         r.editor->tool_settings().sample_all_layers = c.all_layers;
         r.editor->tool_state().set_tool(c.tool);
         r.press(c.at.first, c.at.second);
+        r.move(c.at.first + 4, c.at.second + 2);
         r.release();
         r.executor.drain();
         if (c.deleted_from) {
