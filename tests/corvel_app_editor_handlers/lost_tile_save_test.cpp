@@ -249,24 +249,29 @@ TEST(LostTileSave, AFillShapedByALostTileCarriesTheLossToTheLayerItChanges) {
         std::uint32_t sampled;  // the active layer at the click
         bool all_layers;
         std::pair<double, double> at;
-        std::uint32_t deleted_from;  // 0: the tool's own change; else Delete of the selection here
+        std::uint32_t edited;  // 0: the tool's own change; else the selection edited on this layer
+        bool blurred;          // the edit: a blur, else Delete
         const char* refused;
     };
     const std::pair<double, double> over_loss{40, 120}, away{450, 450};
     const Case cases[] = {
-        {"filled from every layer over the loss", Tool::fill, top, true, over_loss, 0,
+        {"filled from every layer over the loss", Tool::fill, top, true, over_loss, 0, false,
          "Paint, Top"},
-        {"filled from its own sound pixels", Tool::fill, top, false, over_loss, 0, "Paint"},
+        {"filled from its own sound pixels", Tool::fill, top, false, over_loss, 0, false, "Paint"},
         {"similar colour erased from every layer", Tool::erase_similar, background, true, over_loss,
-         0, "Background, Paint"},
+         0, false, "Background, Paint"},
         {"selected over the loss, deleted from another layer", Tool::similar_select, paint, false,
-         over_loss, background, "Background, Paint"},
+         over_loss, background, false, "Background, Paint"},
         {"selected away from the loss, deleted from another layer", Tool::similar_select, paint,
-         false, away, background, "Paint"},
+         false, away, background, false, "Paint"},
         {"selected by painting over the loss, deleted from another layer", Tool::paint_select,
-         paint, false, over_loss, background, "Background, Paint"},
+         paint, false, over_loss, background, false, "Background, Paint"},
         {"selected by painting away from it, deleted from another layer", Tool::paint_select, paint,
-         false, away, background, "Paint"},
+         false, away, background, false, "Paint"},
+        {"selected over the loss, another layer blurred inside it", Tool::similar_select, paint,
+         false, over_loss, background, true, "Background, Paint"},
+        {"selected away from the loss, another layer blurred inside it", Tool::similar_select,
+         paint, false, away, background, true, "Paint"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,10 +284,13 @@ TEST(LostTileSave, AFillShapedByALostTileCarriesTheLossToTheLayerItChanges) {
         r.move(c.at.first + 4, c.at.second + 2);
         r.release();
         r.executor.drain();
-        if (c.deleted_from) {
+        if (c.edited) {
             ASSERT_TRUE(r.tab().selection);
-            r.select(c.deleted_from);
-            r.run(names::Delete);
+            r.select(c.edited);
+            if (c.blurred)
+                r.blur();
+            else
+                r.run(names::Delete);
         }
         EXPECT_EQ(r.refusal(), c.refused);
         if (std::string_view(c.refused) != "Paint") {

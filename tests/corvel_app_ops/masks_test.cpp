@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "corvel_app/ops/patch.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "fixtures.h"
 #include "l10n/edit_texts.h"
@@ -169,8 +170,8 @@ TEST(LayerMask, ApplyBurnsTheMaskIntoAlpha) {
 }
 
 // What a mask or a selection that lost a tile to the scratch file shapes keeps the loss: pixels
-// the mask was burnt into, a selection by colour of the picture, a fill or a clear of the
-// selected pixels. The same from a mask or selection that lost nothing carries nothing.
+// the mask was burnt into, a selection by colour of the picture, a fill, a patch or a clear of
+// the selected pixels. The same from a mask or selection that lost nothing carries nothing.
 TEST(LostTiles, WhatALostMaskOrSelectionShapesCarriesTheLoss) {
     using Shape = std::function<bool(raster::Document&, const raster::TiledImage&)>;
     const auto pixels_of = [](raster::Document& d) -> const raster::TiledImage& {
@@ -193,6 +194,11 @@ TEST(LostTiles, WhatALostMaskOrSelectionShapesCarriesTheLoss) {
         {"the selection filled",
          [&](raster::Document& d, const raster::TiledImage& sel) {
              EXPECT_TRUE(fill_layer_area(d, 1, false, &sel, {1, 0, 0}, 1).ok());
+             return pixels_of(d).has_lost_tile();
+         }},
+        {"the selection patched from beside it",
+         [&](raster::Document& d, const raster::TiledImage& sel) {
+             EXPECT_TRUE(patch_area(d, 1, sel, 20, 10).ok());
              return pixels_of(d).has_lost_tile();
          }},
         {"the selected pixels cleared",
