@@ -201,6 +201,13 @@ TEST(LostTiles, WhatALostMaskOrSelectionShapesCarriesTheLoss) {
              EXPECT_TRUE(patch_area(d, 1, sel, 20, 10).ok());
              return pixels_of(d).has_lost_tile();
          }},
+        {"shadows lifted inside the selection",
+         [&](raster::Document& d, const raster::TiledImage& sel) {
+             EXPECT_TRUE(
+                 apply_adjustment_to_layer(d, 1, &sel, records::adjust::ShadowsHighlights{60, 0})
+                     .ok());
+             return pixels_of(d).has_lost_tile();
+         }},
         {"the selected pixels cleared",
          [&](raster::Document& d, const raster::TiledImage& sel) {
              EXPECT_TRUE(clear_selected_pixels(d, 1, false, &sel).ok());

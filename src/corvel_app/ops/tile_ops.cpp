@@ -133,6 +133,7 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
     if (is_shadows_highlights(adjustment)) {
         TiledImage work = *target;
         raster::apply_adjustment_to_image(work, coverage, rect, adjustment, doc.mode);
+        if (coverage) work.carry_loss_from(*coverage);
         *target = std::move(work);
         return rect;
     }
