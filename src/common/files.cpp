@@ -205,6 +205,37 @@ Status<> FileReplacement::write(std::string_view bytes) {
     return ok();
 }
 
+Status<> FileReplacement::write_at(std::uint64_t at, std::string_view bytes) {
+    if (fd_ < 0) return failed({FileFailure::Kind::closed, EBADF, "the file is closed"});
+    if (stream_ && std::fflush(stream_) != 0) return failed(system_failure("write", temporary_));
+    if (at > written_ || bytes.size() > written_ - at)
+        return failed({FileFailure::Kind::system, EINVAL, "a write past the file's end"});
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::pwrite(fd_, p, left, off_t(at));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failed(system_failure("write", temporary_));
+        }
+        p += n;
+        left -= std::size_t(n);
+        at += std::uint64_t(n);
+    }
+    return ok();
+}
+
+Status<> FileReplacement::restart() {
+    if (fd_ < 0) return failed({FileFailure::Kind::closed, EBADF, "the file is closed"});
+    if (stream_ && std::fflush(stream_) != 0) return failed(system_failure("write", temporary_));
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+        return failed(system_failure("write", temporary_));
+    if (stream_ && std::fseek(stream_, 0, SEEK_SET) != 0)
+        return failed(system_failure("write", temporary_));
+    written_ = sent_ = 0;
+    return ok();
+}
+
 void FileReplacement::start_writeback() {
     // Only a start: the call returns once the pages are queued. Where the file system cannot
     // do this, or refuses, nothing is lost: the flush at commit writes them and says so.

@@ -89,6 +89,12 @@ class FileReplacement {
     static constexpr std::uint64_t writeback_piece = std::uint64_t(1) << 20;
 
     Status<> write(std::string_view bytes);
+    // Writes over bytes `write` wrote before, at `at` from the file's start (a length that is
+    // known only once what it measures is written); the next `write` still appends. Their
+    // writeback, if started already, is taken up again by the flush at commit.
+    Status<> write_at(std::uint64_t at, std::string_view bytes);
+    // Drops every byte written, so that the file is written again from its start.
+    Status<> restart();
     // The temporary as a stream, made once and owned here; it is unbuffered, so whatever
     // buffer the caller's writer keeps is the only one.
     Result<std::FILE*> stream();

@@ -145,6 +145,72 @@ WriteStatus PsdFileSink::restart() {
     return common::ok();
 }
 
+namespace {
+
+std::string_view chars(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+PsdReplacementSink::PsdReplacementSink(common::FileReplacement& file) : file_(file) {
+    held_.reserve(common::FileReplacement::writeback_piece);
+}
+
+WriteStatus PsdReplacementSink::refused() {
+    file_failed_ = true;
+    return common::err(image_write_error_from_display(file_.failure().text));
+}
+
+WriteStatus PsdReplacementSink::flush() {
+    if (held_.empty()) return common::ok();
+    if (!file_.write(chars(held_))) return refused();
+    handed_ += held_.size();
+    held_.clear();
+    return common::ok();
+}
+
+WriteStatus PsdReplacementSink::write(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t piece = common::FileReplacement::writeback_piece;
+    end_ += bytes.size();
+    while (!bytes.empty()) {
+        // A block of a piece or more, with nothing held before it, goes on as it is.
+        if (held_.empty() && bytes.size() >= piece) {
+            if (!file_.write(chars(bytes))) return refused();
+            handed_ += bytes.size();
+            return common::ok();
+        }
+        const std::size_t k = std::min(bytes.size(), piece - held_.size());
+        held_.insert(held_.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(k));
+        bytes = bytes.subspan(k);
+        if (held_.size() == piece) LUMARA_TRY(flush());
+    }
+    return common::ok();
+}
+
+WriteStatus PsdReplacementSink::write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+    if (at + bytes.size() > end_) {
+        const std::vector<std::uint8_t> zeros(at + bytes.size() - end_, 0);
+        LUMARA_TRY(write(zeros));
+    }
+    // The part before the held bytes is in the file already.
+    if (at < handed_) {
+        const std::size_t k = std::size_t(std::min<std::uint64_t>(bytes.size(), handed_ - at));
+        if (!file_.write_at(at, chars(bytes.first(k)))) return refused();
+        bytes = bytes.subspan(k);
+        at += k;
+    }
+    if (!bytes.empty()) std::memcpy(held_.data() + (at - handed_), bytes.data(), bytes.size());
+    return common::ok();
+}
+
+WriteStatus PsdReplacementSink::restart() {
+    held_.clear();
+    handed_ = end_ = 0;
+    if (!file_.restart()) return refused();
+    return common::ok();
+}
+
 common::Result<std::uint64_t, raster::ImageWriteError> psd_write_zeros(PsdSink& s, bool psb) {
     static constexpr std::uint8_t zeros[8] = {};
     std::uint64_t at = s.pos();

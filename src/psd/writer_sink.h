@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/result.h"
 #include "raster/image_write_error.h"
 
@@ -71,6 +72,34 @@ class PsdFileSink final : public PsdSink {
     int errno_ = 0;
     std::vector<std::uint8_t> buf_;
     std::uint64_t end_ = 0;
+};
+
+// Writes through the one atomic writer's own writes, a writeback piece at a time, so that the
+// disk takes each megabyte while the next is encoded and the save's final flush waits only for
+// the tail. A length patched after its section goes into the bytes still held when it lies
+// there, else to its place in the temporary.
+class PsdReplacementSink final : public PsdSink {
+  public:
+    explicit PsdReplacementSink(common::FileReplacement& file);
+    PsdReplacementSink(const PsdReplacementSink&) = delete;
+    PsdReplacementSink& operator=(const PsdReplacementSink&) = delete;
+    std::uint64_t pos() const override { return end_; }
+    WriteStatus write(std::span<const std::uint8_t> bytes) override;
+    WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) override;
+    // Truncates the temporary to nothing.
+    WriteStatus restart() override;
+    // Hands the bytes still held to the file.
+    WriteStatus flush();
+    // Whether a write of the file failed (its reason is the writer's `failure()`).
+    bool file_failed() const { return file_failed_; }
+
+  private:
+    WriteStatus refused();
+    common::FileReplacement& file_;
+    std::vector<std::uint8_t> held_;  // the bytes from handed_ on
+    std::uint64_t handed_ = 0;        // bytes given to the file
+    std::uint64_t end_ = 0;
+    bool file_failed_ = false;
 };
 
 // Appends a zero length field (4 bytes, 8 in PSB) and returns where it starts.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "raster/tile_sampler.h"
 
@@ -34,6 +35,8 @@ class Matcher {
             if (!(std::abs(p[c] - seed_[c]) <= t_)) return false;
         return true;
     }
+    // The stored tiles read so far: what the region was shaped by.
+    const std::unordered_set<TileKey, TileKeyHash>& read() const { return read_; }
 
   private:
     void look_up(TileKey key) {
@@ -41,6 +44,7 @@ class Matcher {
         last_is_default_ = !img_.tile(key);
         last_ = &default_tile_;
         if (last_is_default_) return;
+        read_.insert(key);
         if (auto it = cache_.find(key); it != cache_.end()) {
             last_ = &it->second;
             return;
@@ -56,6 +60,7 @@ class Matcher {
     const FloatBuffer* last_ = nullptr;
     TileKey last_key_;
     bool last_is_default_ = false;
+    std::unordered_set<TileKey, TileKeyHash> read_;
     std::array<float, 8> seed_{};
     unsigned n_, spp_;
     float t_;
@@ -176,6 +181,11 @@ common::Result<TiledImage, RasterOpError> flood_fill_select(const TiledImage& so
             }
         if (any) mask.write_buffer(rect.x0, std::int32_t(rect.y0 + b0), band);
     }
+    // A region grown over or stopped by a lost tile's zeros is not the one the pixels hold.
+    bool lost = source.read_lost_pixels({sx, sy, sx + 1, sy + 1});
+    for (auto it = match.read().begin(); !lost && it != match.read().end(); ++it)
+        lost = source.read_lost_pixels(it->rect());
+    if (lost) mask.carry_loss();
     return mask;
 }
 
@@ -205,6 +215,7 @@ TiledImage select_by_colour(const TiledImage& source, std::span<const float> tar
             }
         mask.put_tile(key.col, key.row, out);
     }
+    if (source.read_lost_pixels(rect)) mask.carry_loss();
     return mask;
 }
 

@@ -12,7 +12,8 @@ namespace raster {
 // Selection of the pixels of `rect` matching the seed's colour within `tolerance` (0..255 of
 // full scale, every channel and alpha), four-connected to the seed when `contiguous`. Empty when
 // the seed lies outside `rect`; too_large when the visit state (a byte per pixel of `rect`)
-// would exceed the working-memory limit of the source's pool.
+// would exceed the working-memory limit of the source's pool. A selection shaped by a lost tile
+// of the source (see TiledImage::read_lost_pixels) carries the loss, as both functions' do.
 common::Result<TiledImage, RasterOpError> flood_fill_select(const TiledImage& source,
                                                             std::int32_t seed_x,
                                                             std::int32_t seed_y, float tolerance,

@@ -38,6 +38,13 @@ std::vector<float> distance_where(const FloatBuffer& buf, bool set_when_selected
     return euclidean_distance_transform(set, buf.width, buf.height);
 }
 
+// The selection `buf` holds over `region`, made from `sel`: it keeps what `sel` lost.
+TiledImage selection_from(const TiledImage& sel, const Rect& region, const FloatBuffer& buf) {
+    TiledImage out = TiledImage::mask_from_buffer(sel.pool(), region.x0, region.y0, buf);
+    out.carry_loss_from(sel);
+    return out;
+}
+
 }  // namespace
 
 void distance_transform_1d(std::span<const float> f, std::span<float> out, DistanceScratch& s) {
@@ -112,7 +119,7 @@ common::Result<TiledImage, RasterOpError> expand_selection(const TiledImage& sel
     const float R = float(std::min<std::uint32_t>(radius, 10000));
     for (std::size_t i = 0; i < d.size(); ++i)
         buf.data[i] = std::max(buf.data[i], std::clamp(R + 1.0f - d[i], 0.0f, 1.0f));
-    return TiledImage::mask_from_buffer(sel.pool(), region.x0, region.y0, buf);
+    return selection_from(sel, region, buf);
 }
 
 common::Result<TiledImage, RasterOpError> contract_selection(const TiledImage& sel,
@@ -130,7 +137,7 @@ common::Result<TiledImage, RasterOpError> contract_selection(const TiledImage& s
         for (std::size_t i = 0; i < d.size(); ++i)
             buf.data[i] = std::min(buf.data[i], std::clamp(d[i] - R, 0.0f, 1.0f));
     }
-    return TiledImage::mask_from_buffer(sel.pool(), region.x0, region.y0, buf);
+    return selection_from(sel, region, buf);
 }
 
 common::Result<TiledImage, RasterOpError> feather_selection(const TiledImage& sel, float radius,
@@ -142,7 +149,7 @@ common::Result<TiledImage, RasterOpError> feather_selection(const TiledImage& se
     if (region.empty()) return TiledImage::new_mask(sel.pool());
     FloatBuffer buf = LUMARA_TRY(read_region(sel, region));
     gaussian_blur_buffer(buf, sigma);
-    return TiledImage::mask_from_buffer(sel.pool(), region.x0, region.y0, buf);
+    return selection_from(sel, region, buf);
 }
 
 common::Status<RasterOpError> stroke_selection(TiledImage& target, const TiledImage& sel,
@@ -167,6 +174,7 @@ common::Status<RasterOpError> stroke_selection(TiledImage& target, const TiledIm
             std::min(std::clamp(hi - s + 0.5f, 0.0f, 1.0f), std::clamp(s - lo + 0.5f, 0.0f, 1.0f));
     }
     fill_rect_with_colour(target, &cov, region, colour);
+    target.carry_loss_from(sel);
     return common::ok();
 }
 
@@ -192,6 +200,7 @@ void clear_masked_pixels(TiledImage& image, const TiledImage& mask) {
         else
             for (unsigned c = 0; c < cc; ++c) v[c] += (def - v[c]) * mv;
     });
+    image.carry_loss_from(mask);
 }
 
 }  // namespace raster

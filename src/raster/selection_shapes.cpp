@@ -152,6 +152,7 @@ TiledImage invert_mask_in_rect(const TiledImage& mask, const Rect& rect) {
             }
         out.put_tile(key.col, key.row, buf.data);
     }
+    out.carry_loss_from(mask);
     return out;
 }
 
@@ -185,6 +186,7 @@ TiledImage combine_selection(const TiledImage& base, const TiledImage& added, Se
             }
         }
     });
+    out.carry_loss_from(added);
     return out;
 }
 

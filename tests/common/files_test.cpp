@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/pool.h"
-#include "support/failing_disk.h"
+#include "support/failing_disk_hooks.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -237,6 +237,69 @@ TEST(LostTileSave, AStrokeSamplingALostTileCarriesTheLossToThePaintedLayer) {
     }
 }
 
+// A fill shaped by a lost tile's zeros keeps the loss: the Fill and Erase similar colour tools
+// grow their region from the picture of every layer (which cannot place a loss) or from the
+// layer, and a selection grown over the loss leaves it on whatever it edits. A region grown from
+// sound pixels, or away from the loss, leaves the edited layer as clean as it was.
+TEST(LostTileSave, AFillShapedByALostTileCarriesTheLossToTheLayerItChanges) {
+    constexpr std::uint32_t top = 3;
+    struct Case {
+        const char* name;
+        Tool tool;
+        std::uint32_t sampled;  // the active layer at the click
+        bool all_layers;
+        std::pair<double, double> at;
+        std::uint32_t edited;  // 0: the tool's own change; else the selection edited on this layer
+        bool blurred;          // the edit: a blur, else Delete
+        const char* refused;
+    };
+    const std::pair<double, double> over_loss{40, 120}, away{450, 450};
+    const Case cases[] = {
+        {"filled from every layer over the loss", Tool::fill, top, true, over_loss, 0, false,
+         "Paint, Top"},
+        {"filled from its own sound pixels", Tool::fill, top, false, over_loss, 0, false, "Paint"},
+        {"similar colour erased from every layer", Tool::erase_similar, background, true, over_loss,
+         0, false, "Background, Paint"},
+        {"selected over the loss, deleted from another layer", Tool::similar_select, paint, false,
+         over_loss, background, false, "Background, Paint"},
+        {"selected away from the loss, deleted from another layer", Tool::similar_select, paint,
+         false, away, background, false, "Paint"},
+        {"selected by painting over the loss, deleted from another layer", Tool::paint_select,
+         paint, false, over_loss, background, false, "Background, Paint"},
+        {"selected by painting away from it, deleted from another layer", Tool::paint_select, paint,
+         false, away, background, false, "Paint"},
+        {"selected over the loss, another layer blurred inside it", Tool::similar_select, paint,
+         false, over_loss, background, true, "Background, Paint"},
+        {"selected away from the loss, another layer blurred inside it", Tool::similar_select,
+         paint, false, away, background, true, "Paint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LossRig r;
+        r.open_and_lose(true);
+        r.select(c.sampled);
+        r.editor->tool_settings().sample_all_layers = c.all_layers;
+        r.editor->tool_state().set_tool(c.tool);
+        r.press(c.at.first, c.at.second);
+        r.move(c.at.first + 4, c.at.second + 2);
+        r.release();
+        r.executor.drain();
+        if (c.edited) {
+            ASSERT_TRUE(r.tab().selection);
+            r.select(c.edited);
+            if (c.blurred)
+                r.blur();
+            else
+                r.run(names::Delete);
+        }
+        EXPECT_EQ(r.refusal(), c.refused);
+        if (std::string_view(c.refused) != "Paint") {
+            r.undo(1);
+            EXPECT_EQ(r.refusal(), "Paint");
+        }
+    }
+}
+
 // The save says which layer lost pixels, once for each try, and writes nothing; a whole tile
 // written over the lost one does not hide it.
 TEST(LostTileSave, TheSaveSaysOnceWhichLayerLostPixelsAndWritesNothing) {

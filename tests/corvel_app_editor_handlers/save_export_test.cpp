@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "files_rig.h"
+#include "raster/tile_pool.h"
+#include "support/lost_tile.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -384,6 +386,91 @@ TEST(EditorExport, AFailedWriteNamesTheUsersFile) {
     }
     l10n::set_ui_language(0);
     EXPECT_EQ(read_file(f.dir.path / "locked.png"), "the user's file");
+}
+
+// An export refused for pixels lost to the scratch file says so in the user's language as a
+// save does: the layers that hold the loss and how to get the picture exported, or, for tiles of
+// the merged picture lost while it was made, the edit as a whole sentence; the assistant hears
+// the same in English.
+TEST(EditorExport, PixelsLostToTheScratchFileAreToldInTheUsersLanguage) {
+    const std::string en_layer =
+        "some pixels of “Paint” could not be read back from the scratch file. Undo to a step "
+        "from before they were lost, or delete the layer, to export the picture.";
+    const std::string en_merged =
+        "some pixels of an earlier edit could not be read back from the scratch file";
+    struct Case {
+        std::uint8_t language;
+        bool in_layer;  // else a tile of the merged picture, lost while the export made it
+        std::string shown;
+    } cases[] = {
+        {0, true, "The export failed: " + en_layer},
+        {1, true,
+         "Der Export ist fehlgeschlagen: einige Pixel von „Paint“ konnten nicht aus der "
+         "Auslagerungsdatei gelesen werden. Machen Sie die Schritte bis vor den Verlust rückgängig "
+         "oder löschen Sie die Ebene, um das Bild zu exportieren."},
+        {2, true,
+         "L’exportation a échoué : certains pixels de « Paint » n’ont pas pu être relus depuis le "
+         "fichier d’échange. Annulez jusqu’à une étape antérieure à la perte, ou supprimez le "
+         "calque, pour exporter l’image."},
+        {0, false, "The export failed: " + en_merged},
+        {1, false,
+         "Der Export ist fehlgeschlagen: einige Pixel einer früheren Bearbeitung konnten nicht aus "
+         "der Auslagerungsdatei gelesen werden"},
+        {2, false,
+         "L’exportation a échoué : certains pixels d’une modification antérieure n’ont pas pu être "
+         "relus depuis le fichier d’échange"},
+        {3, false,
+         "La exportación falló: algunos píxeles de una edición anterior no se pudieron volver a "
+         "leer del archivo temporal"},
+        {4, false,
+         "Az exportálás nem sikerült: egy korábbi szerkesztés néhány képpontját nem sikerült "
+         "visszaolvasni a munkafájlból"},
+        {5, false,
+         "Export zlyhal: niektoré pixely z predchádzajúcej úpravy sa nepodarilo načítať z "
+         "odkladacieho súboru"},
+        {6, false,
+         "Exportul a eșuat: unii pixeli dintr-o editare anterioară nu au putut fi citiți din "
+         "fișierul de lucru"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + (c.in_layer ? " layer" : " merged"));
+        Fixture f;
+        TempFolder scratch;
+        const auto pool = raster::TilePool::create(1ULL << 34, scratch.path);
+        raster::Document d =
+            ops_test::document(300, 300, raster::ColourMode::rgb, raster::SampleDepth::u8);
+        d.pool = pool;
+        if (c.in_layer) {
+            d.layers.push_back(raster::Layer::make(
+                1, "Paint",
+                raster::PixelContent{ops_test::noise_image(pool, {0, 0, 300, 300}, 3)}));
+        } else {
+            auto fill = std::make_shared<const raster::Fill>(raster::SolidFill{{0.2f, 0.4f, 0.6f}});
+            d.layers.push_back(raster::Layer::make(1, "Fill", raster::FillContent{fill}));
+        }
+        d.next_layer_id = 2;
+        if (c.in_layer)
+            test_support::lose_to_scratch(*pool, d.layers.back().content_image()->tile({0, 0}));
+        f.editor->add_document_tab(std::move(d), std::string("photo.psd"), std::nullopt);
+        f.executor.drain();
+        l10n::set_ui_language(c.language);
+        if (!c.in_layer) {
+            // Every merged tile goes to the scratch file as it is made; the first read back fails.
+            pool->set_budget(1);
+            pool->faults().read = 1;
+        }
+        Answers answers;
+        export_document(*f.editor, ExportOptions{}, answers.reply());
+        f.dialogs.answer_save(f.dir.path / "photo.png");
+        f.executor.drain();
+        l10n::set_ui_language(0);
+        ASSERT_EQ(f.notices.size(), 1u);
+        EXPECT_EQ(f.notices[0].text, c.shown);
+        ASSERT_EQ(answers.got->size(), 1u);
+        EXPECT_EQ((*answers.got)[0].text,
+                  "The export failed: " + (c.in_layer ? en_layer : en_merged));
+        EXPECT_FALSE(fs::exists(f.dir.path / "photo.png"));
+    }
 }
 
 }  // namespace

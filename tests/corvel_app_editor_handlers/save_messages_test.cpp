@@ -46,6 +46,8 @@ TEST(SaveMessages, EveryFailureNamesTheFileAndSaysWhyInWords) {
     SaveFailure lost_meanwhile;
     lost_meanwhile.step = Step::picture;
     lost_meanwhile.picture = raster::ImageWriteError::lost_pixels({"an earlier edit"});
+    SaveFailure lost_braced = lost;
+    lost_braced.picture = raster::ImageWriteError::lost_pixels({"{name}"});
     SaveFailure layers;
     layers.step = Step::picture;
     layers.picture =
@@ -74,6 +76,10 @@ TEST(SaveMessages, EveryFailureNamesTheFileAndSaysWhyInWords) {
         // Lost while the file was made, in no layer: nothing the user can undo or delete.
         {lost_meanwhile,
          "some pixels of an earlier edit could not be read back from the scratch file"},
+        // A layer's name is the user's own, never a placeholder of the text.
+        {lost_braced,
+         "some pixels of “{name}” could not be read back from the scratch file. Undo to a step "
+         "from before they were lost, or delete the layer, to save the picture."},
         {layers, "photo.psd would hold more layers and groups than a PSD file can"},
     };
     for (const Case& c : cases) {

@@ -82,7 +82,7 @@ TEST(ExportSettings, QualityAndDepthPerFormat) {
         auto copy = corvel_app::encode::apply_export_settings(doc, s);
         ASSERT_TRUE(copy.ok());
         auto flat = corvel_app::encode::flatten_for_export(*copy, s);
-        ASSERT_TRUE(flat.ok()) << flat.error();
+        ASSERT_TRUE(flat.ok()) << flat.error().text;
         EXPECT_EQ(flat->picture.samples.depth(), c.want) << int(c.depth) << " as " << int(c.format);
         EXPECT_EQ(flat->picture.extra_channels, 1);
         EXPECT_EQ(flat->options.quality, 1);
@@ -279,7 +279,7 @@ TEST(ExportSettings, CmykAndLabBecomeSrgb) {
         auto copy = corvel_app::encode::apply_export_settings(doc, s);
         ASSERT_TRUE(copy.ok());
         auto flat = corvel_app::encode::flatten_for_export(*copy, s);
-        ASSERT_TRUE(flat.ok()) << flat.error();
+        ASSERT_TRUE(flat.ok()) << flat.error().text;
         const raster::FlatPicture& p = flat->picture;
         EXPECT_EQ(p.mode, ColourMode::rgb);
         EXPECT_EQ(p.extra_channels, 1);

@@ -8,7 +8,7 @@
 #include "corvel_app_file_tasks/support.h"
 #include "picture_io/decode.h"
 #include "picture_io/picture_kind.h"
-#include "support/failing_disk.h"
+#include "support/failing_disk_hooks.h"
 
 namespace {
 

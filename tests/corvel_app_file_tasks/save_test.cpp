@@ -7,9 +7,14 @@
 
 #include <cctype>
 
+#include "common/files.h"
 #include "corvel_app/file_tasks/file_tasks.h"
 #include "corvel_app_file_tasks/support.h"
+#include "psd/writer_document.h"
+#include "psd/writer_sink.h"
 #include "raster/composite.h"
+#include "raster/tile_pool.h"
+#include "support/failing_disk.h"
 #include "support/oracle.h"
 
 namespace {
@@ -286,6 +291,87 @@ TEST(SaveDocument, FailuresSayAtWhichStepAndWhy) {
     EXPECT_EQ(full.failure->step, Step::file);
     EXPECT_EQ(full.failure->file.errnum, EFBIG);
     EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+// A PSD goes to the disk as it is written: each megabyte's writeback starts behind the writer,
+// never waited for, so that the flush at the end waits for the last piece alone; the file is
+// the one the memory sink makes.
+TEST(SaveDocument, APsdReachesTheDiskInPiecesAsItIsWritten) {
+    constexpr std::uint64_t piece = common::FileReplacement::writeback_piece;
+    TempFolder dir;
+    const raster::Document doc = sample_document(1200, 900);
+    const fs::path target = dir.path / "photo.psd";
+    test_support::FailingDisk disk(dir.path);
+    auto report = corvel_app::file_tasks::save_document_file(doc.shallow_clone(), target, false);
+    ASSERT_FALSE(report.failure) << report.failure->text;
+    const std::string on_disk = read_file(target);
+    psd::PsdMemorySink memory;
+    ASSERT_TRUE(psd::write_psd_document(doc, memory).ok());
+    EXPECT_EQ(on_disk, std::string(memory.bytes().begin(), memory.bytes().end()));
+    ASSERT_GT(on_disk.size(), 3 * piece);
+    std::uint64_t started = 0;
+    for (const test_support::WritebackStart& w : disk.writeback_started()) {
+        EXPECT_EQ(w.offset, started) << "in order, none left out";
+        EXPECT_EQ(w.flags, unsigned(SYNC_FILE_RANGE_WRITE)) << "a start, never a wait";
+        started += w.bytes;
+    }
+    EXPECT_GE(started + piece, on_disk.size()) << "only the tail is left to the flush";
+    EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"photo.psd"}));
+}
+
+// A disk that fills up while the layers are written, a flush the disk refuses, and a save given
+// up for a tile lost after the file's first megabytes were written: the target keeps its old
+// content, a new one is never made, and no temporary is left. The disk's reason is the file's.
+TEST(SaveDocument, AFullDiskAFailedFlushOrAnAbandonedSaveLeaveTheTargetAndNoTemporary) {
+    using Step = corvel_app::file_tasks::SaveFailure::Step;
+    struct Case {
+        const char* name;
+        bool existing;
+        std::uint64_t room;
+        bool broken_flush, lost_tile;
+        int errnum;  // of the file's failure; 0: the picture's
+    } cases[] = {
+        {"disk full", true, 100'000, false, false, ENOSPC},
+        {"disk full, new file", false, 100'000, false, false, ENOSPC},
+        {"disk full after the first megabytes", true, 3'500'000, false, false, ENOSPC},
+        {"failed flush", true, ~0ull, true, false, EIO},
+        {"given up for a lost tile", true, ~0ull, false, true, 0},
+        {"given up, new file", false, ~0ull, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir, scratch;
+        const fs::path target = dir.path / "photo.psd";
+        if (c.existing) write_file(target, "former");
+        const auto p = raster::TilePool::create(raster::TilePool::unlimited - 1, scratch.path);
+        raster::Document doc = sample_document(1200, 900, p);
+        if (c.lost_tile) {
+            // Every tile goes to the scratch file; the first read back, the writer's, fails.
+            p->set_budget(1);
+            p->faults().read = 1;
+        }
+        {
+            test_support::FailingDisk disk(dir.path);
+            disk.set_room(c.room);
+            if (c.broken_flush) disk.break_flush();
+            auto report = corvel_app::file_tasks::save_document_file(std::move(doc), target, false);
+            ASSERT_TRUE(report.failure);
+            if (c.errnum != 0) {
+                EXPECT_EQ(report.failure->step, Step::file);
+                EXPECT_EQ(report.failure->file.kind, common::FileFailure::Kind::system);
+                EXPECT_EQ(report.failure->file.errnum, c.errnum) << report.failure->text;
+            } else {
+                EXPECT_EQ(report.failure->step, Step::picture);
+                EXPECT_EQ(report.failure->picture.kind, raster::ImageWriteError::Kind::lost_pixels);
+                EXPECT_GT(disk.writes().size(), 1u) << "the file was well begun";
+            }
+        }
+        EXPECT_EQ(names_in(dir.path),
+                  c.existing ? std::set<std::string>{"photo.psd"} : std::set<std::string>{});
+        if (c.existing) {
+            EXPECT_EQ(read_file(target), "former");
+        }
+    }
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "corvel_app/ops/patch.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "fixtures.h"
 #include "l10n/edit_texts.h"
 #include "raster/composite.h"
+#include "raster/tile_pool.h"
+#include "support/lost_tile.h"
+#include "support/temp_folder.h"
 
 using namespace corvel_app::ops;
 using namespace ops_test;
@@ -161,6 +167,76 @@ TEST(LayerMask, ApplyBurnsTheMaskIntoAlpha) {
     EXPECT_EQ(pixel(*l->content_image(), 5, 5), (std::vector<float>{0.2f, 0.4f, 0.6f, 1}));
     EXPECT_EQ(pixel(*l->content_image(), 15, 5)[3], 0.0f);
     EXPECT_EQ(l->content_image()->tile_count(), 1u);
+}
+
+// What a mask or a selection that lost a tile to the scratch file shapes keeps the loss: pixels
+// the mask was burnt into, a selection by colour of the picture, a fill, a patch or a clear of
+// the selected pixels. The same from a mask or selection that lost nothing carries nothing.
+TEST(LostTiles, WhatALostMaskOrSelectionShapesCarriesTheLoss) {
+    using Shape = std::function<bool(raster::Document&, const raster::TiledImage&)>;
+    const auto pixels_of = [](raster::Document& d) -> const raster::TiledImage& {
+        return *d.layers.front().content_image();
+    };
+    const struct {
+        const char* name;
+        Shape shape;  // whether what the mask or selection made carries a loss
+    } cases[] = {
+        {"a mask burnt into the pixels",
+         [&](raster::Document& d, const raster::TiledImage& sel) {
+             return apply_mask_kernel(pixels_of(d), sel).has_lost_tile();
+         }},
+        {"a selection by colour of a layer's pixels",
+         [&](raster::Document& d, const raster::TiledImage& sel) {
+             d.layers.front().mask = raster::Mask{sel, 1.0f, true, true};
+             return colour_range_selection(d, raster::composite_all(d), {1, 1, true, false})
+                 .has_lost_tile();
+         }},
+        {"the selection filled",
+         [&](raster::Document& d, const raster::TiledImage& sel) {
+             EXPECT_TRUE(fill_layer_area(d, 1, false, &sel, {1, 0, 0}, 1).ok());
+             return pixels_of(d).has_lost_tile();
+         }},
+        {"the selection patched from beside it",
+         [&](raster::Document& d, const raster::TiledImage& sel) {
+             EXPECT_TRUE(patch_area(d, 1, sel, 20, 10).ok());
+             return pixels_of(d).has_lost_tile();
+         }},
+        {"shadows lifted inside the selection",
+         [&](raster::Document& d, const raster::TiledImage& sel) {
+             EXPECT_TRUE(
+                 apply_adjustment_to_layer(d, 1, &sel, records::adjust::ShadowsHighlights{60, 0})
+                     .ok());
+             return pixels_of(d).has_lost_tile();
+         }},
+        {"the selected pixels cleared",
+         [&](raster::Document& d, const raster::TiledImage& sel) {
+             EXPECT_TRUE(clear_selected_pixels(d, 1, false, &sel).ok());
+             return pixels_of(d).has_lost_tile();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempFolder scratch;
+        const auto pool = raster::TilePool::create(1ULL << 34, scratch.path);
+        const auto picture = [&] {
+            raster::Document d = document(300, 300, ColourMode::rgb, raster::SampleDepth::u8);
+            d.pool = pool;
+            d.layers.push_back(raster::Layer::make(
+                1, "Paint", raster::PixelContent{noise_image(pool, {0, 0, 300, 300}, 5)}));
+            d.next_layer_id = 2;
+            return d;
+        };
+        const auto selection = [&] {
+            raster::TiledImage sel = raster::TiledImage::new_mask(pool);
+            sel.write_buffer(0, 0, raster::FloatBuffer::filled(300, 300, 1, 0.5f));
+            return sel;
+        };
+        const raster::TiledImage lost = selection(), sound = selection();
+        test_support::lose_to_scratch(*pool, lost.tile({0, 0}));
+        raster::Document a = picture(), b = picture();
+        EXPECT_TRUE(c.shape(a, lost));
+        EXPECT_FALSE(c.shape(b, sound));
+    }
 }
 
 TEST(EditTexts, CompleteAndMapped) {

@@ -8,7 +8,10 @@
 
 #include "raster/composite.h"
 #include "raster/document.h"
+#include "raster/flood_fill.h"
+#include "raster/morphology.h"
 #include "raster/resample.h"
+#include "raster/selection_shapes.h"
 #include "raster/tile_filters.h"
 #include "raster/tile_pool.h"
 #include "raster/tiled_image.h"
@@ -326,6 +329,20 @@ TEST(TilePool, ImagesMadeFromALostTileCarryTheLoss) {
          }},
         {"composited", composited},
         {"its map changed", map_changed},
+        // A region stopped by the lost tile's zeros, grown from beside it.
+        {"a region grown beside it",
+         [](const TiledImage& s) {
+             return flood_fill_select(s, 300, 100, 0, true, false, {0, 0, 512, 512}).value();
+         }},
+        {"a region of its colour anywhere",
+         [](const TiledImage& s) {
+             return flood_fill_select(s, 300, 300, 0, false, true, {0, 0, 512, 512}).value();
+         }},
+        {"a selection by its colour",
+         [](const TiledImage& s) {
+             const float half = 0.5f;
+             return select_by_colour(s, {&half, 1}, 1, 10, {0, 0, 512, 512});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,6 +362,65 @@ TEST(TilePool, ImagesMadeFromALostTileCarryTheLoss) {
         EXPECT_TRUE(c.make(lost).has_lost_tile());
         EXPECT_FALSE(c.make(sound).has_lost_tile());
         EXPECT_FALSE(sound.has_lost_tile());
+    }
+}
+
+// A selection that lost a tile is not the one the user made: a selection grown, shrunk, feathered,
+// inverted or added from it carries the loss, and so does a layer it strokes or clears. The
+// same on a selection that lost nothing carries nothing.
+TEST(TilePool, WhatASelectionThatLostATileShapesCarriesTheLoss) {
+    const Rect canvas{0, 0, 512, 512};
+    const float white[3] = {1, 1, 1};
+    const auto layer = [](const TiledImage& sel) {
+        TiledImage img = TiledImage::new_layer_image(sel.pool(), ColourMode::rgb, SampleDepth::u8);
+        img.write_buffer(0, 0, FloatBuffer::filled(512, 512, 4, 0.5f));
+        return img;
+    };
+    using Shape = std::function<TiledImage(const TiledImage&)>;
+    const struct {
+        const char* name;
+        Shape shape;
+    } cases[] = {
+        {"grown", [&](const TiledImage& s) { return expand_selection(s, 3, canvas).value(); }},
+        {"shrunk", [&](const TiledImage& s) { return contract_selection(s, 3, canvas).value(); }},
+        {"feathered", [&](const TiledImage& s) { return feather_selection(s, 4, canvas).value(); }},
+        {"inverted", [&](const TiledImage& s) { return invert_mask_in_rect(s, canvas); }},
+        {"added to another",
+         [](const TiledImage& s) {
+             TiledImage other = TiledImage::new_mask(s.pool());
+             other.write_buffer(300, 300, FloatBuffer::filled(10, 10, 1, 1.0f));
+             return combine_selection(other, s, SelectionOp::add);
+         }},
+        {"stroked on a layer",
+         [&](const TiledImage& s) {
+             TiledImage img = layer(s);
+             EXPECT_TRUE(stroke_selection(img, s, 2, StrokePosition::centre, white).ok());
+             return img;
+         }},
+        {"cleared from a layer",
+         [&](const TiledImage& s) {
+             TiledImage img = layer(s);
+             clear_masked_pixels(img, s);
+             return img;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        auto pool = TilePool::create(64 * kTile, dir.path);
+        const auto selection = [&] {
+            TiledImage sel = TiledImage::new_mask(pool);
+            sel.write_buffer(0, 0, FloatBuffer::filled(400, 400, 1, 1.0f));
+            return sel;
+        };
+        const TiledImage lost = selection(), sound = selection();
+        pool->set_budget(1);
+        pool->faults().read = 1;
+        ASSERT_TRUE(lost.tile({0, 0})->load());
+        ASSERT_TRUE(lost.tile({0, 0})->lost());
+        pool->set_budget(64 * kTile);
+        EXPECT_TRUE(c.shape(lost).has_lost_tile());
+        EXPECT_FALSE(c.shape(sound).has_lost_tile());
     }
 }
 

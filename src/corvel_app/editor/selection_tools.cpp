@@ -153,6 +153,8 @@ Selection selection_dab(const raster::TiledImage& src, const IntRect& picture, d
             soft.data[y * w + x] = sum / float(k);
         }
     out.write_buffer(win.x0, win.y0, soft);
+    // Grown over or stopped by a lost tile's zeros, the dab is not what the pixels hold.
+    if (src.read_lost_pixels(win)) out.carry_loss();
     return out;
 }
 

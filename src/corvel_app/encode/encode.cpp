@@ -231,18 +231,22 @@ picture_io::EncodeOptions export_options(const raster::Document& copy,
 
 namespace {
 
+// The refusal of a picture whose own tiles were lost while it was made: no layer holds the loss.
+raster::ImageWriteError lost_in_no_layer() {
+    return raster::ImageWriteError::lost_pixels({"an earlier edit"});
+}
+
 // The refusal of a flat picture made from a lost tile: the layers that hold or carry it, else
 // the edit it came from.
-std::string lost_flat_text(const raster::Document& copy) {
-    if (auto named = raster::list_layers_with_lost_tiles(copy); !named)
-        return named.error().message();
-    return raster::ImageWriteError::lost_pixels({"an earlier edit"}).message();
+raster::ImageWriteError lost_flat_refusal(const raster::Document& copy) {
+    if (auto named = raster::list_layers_with_lost_tiles(copy); !named) return named.error();
+    return lost_in_no_layer();
 }
 
 }  // namespace
 
-common::Result<FlatExport, std::string> flatten_for_export(const raster::Document& copy,
-                                                           const ExportSettings& settings) {
+common::Result<FlatExport, EncodeFailure> flatten_for_export(const raster::Document& copy,
+                                                             const ExportSettings& settings) {
     const auto kind = picture_io::picture_kind_of(settings.format);
     if (!kind) return common::err(raster::ImageWriteError::unsupported().message());
     const SampleDepth depth = export_depth(copy.depth, settings.format);
@@ -256,14 +260,15 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
     raster::PictureMetadata& md = out.options.metadata;
     if (copy.mode == ColourMode::gray || copy.mode == ColourMode::rgb) {
         out.picture = composite.export_samples(canvas, depth);
-        if (composite.has_lost_tile()) return common::err(lost_flat_text(copy));
+        if (composite.has_lost_tile()) return common::err(lost_flat_refusal(copy));
         return out;
     }
     auto rgb = composite_to_srgb(copy, composite);
     if (!rgb) return common::err(std::move(rgb).error());
     label_as_srgb(md);
     out.picture = rgb->export_samples(canvas, depth);
-    if (composite.has_lost_tile() || rgb->has_lost_tile()) return common::err(lost_flat_text(copy));
+    if (composite.has_lost_tile() || rgb->has_lost_tile())
+        return common::err(lost_flat_refusal(copy));
     return out;
 }
 
@@ -518,18 +523,16 @@ bool opaque_tile_into_band(const raster::TiledImage& img, raster::TileKey key,
 // other tile composited, and a CMYK or Lab one converted to sRGB (`to_srgb`) as the
 // whole-picture road converts it. Why not, when a merged tile could not be read back or
 // converted.
-std::optional<std::string> make_band(const raster::Document& copy, const raster::Rect& band,
-                                     std::uint8_t* out, std::size_t stride,
-                                     const raster::ColourTransform* to_srgb) {
+std::optional<EncodeFailure> make_band(const raster::Document& copy, const raster::Rect& band,
+                                       std::uint8_t* out, std::size_t stride,
+                                       const raster::ColourTransform* to_srgb) {
     std::mutex failure_lock;
-    std::optional<std::string> failure;
-    const auto fail = [&](std::string why) {
+    std::optional<EncodeFailure> failure;
+    const auto fail = [&](EncodeFailure why) {
         std::lock_guard<std::mutex> held(failure_lock);
         if (!failure) failure = std::move(why);
     };
-    const auto lost = [] {
-        return raster::ImageWriteError::lost_pixels({"an earlier edit"}).message();
-    };
+    const auto lost = [] { return EncodeFailure(lost_in_no_layer()); };
     const auto merged = [&](raster::TileKey key, const raster::TileRef& tile) {
         if (!to_srgb) {
             if (!tile_into_band(copy.pool, copy.mode, copy.depth, key, tile, band, out, stride))
@@ -573,7 +576,7 @@ std::optional<std::string> make_band(const raster::Document& copy, const raster:
 // bands are held at once, so neither the merged picture nor its samples are ever whole in
 // memory. Every byte of a band is the one the whole-picture road gives, so the file is the same
 // to the byte.
-common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
+common::Result<std::vector<std::uint8_t>, EncodeFailure> encode_jpeg_in_bands(
     const raster::Document& copy, const ExportSettings& settings, const FilePieces* pieces) {
     if (!flat_export_fits(copy.width, copy.height, copy.mode, copy.depth, settings.format,
                           copy.pool.get()))
@@ -602,9 +605,9 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
         std::uint32_t made = 0;     // bands ready
         std::uint32_t reading = 0;  // the band the encoder reads; those before it are free
         bool encoder_done = false;
-        std::optional<std::string> failed;  // why no more bands come
+        std::optional<EncodeFailure> failed;  // why no more bands come
     } hand;
-    const std::string lost = raster::ImageWriteError::lost_pixels({"an earlier edit"}).message();
+    const std::string lost = lost_in_no_layer().message();
 
     common::Result<std::vector<std::uint8_t>, raster::ImageWriteError> encoded =
         common::err(raster::ImageWriteError::write_failed("not encoded"));
@@ -658,7 +661,7 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
                                         std::int64_t(band + 1) * band_rows, height))};
             // Where nothing merges, the whole-picture road lays transparent pixels over white.
             out.assign(std::size_t(rect.height()) * stride, over_white_bytes()[0]);
-            std::optional<std::string> failure =
+            std::optional<EncodeFailure> failure =
                 make_band(copy, rect, out.data(), stride, to_srgb ? &*to_srgb : nullptr);
             std::lock_guard<std::mutex> held(hand.lock);
             if (failure) {
@@ -684,17 +687,20 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_jpeg_in_bands(
 }
 
 // The file's bytes, or with `pieces` none: they went there as they were made.
-common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster::Document& doc,
-                                                                   const ExportSettings& settings,
-                                                                   const FilePieces* pieces) {
+common::Result<std::vector<std::uint8_t>, EncodeFailure> encode_copy(const raster::Document& doc,
+                                                                     const ExportSettings& settings,
+                                                                     const FilePieces* pieces) {
     auto copy = apply_export_settings(doc, settings);
     if (!copy) return common::err(std::move(copy).error());
     if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
-        return common::err(lost.error().message());
+        return common::err(lost.error());
     if (settings.format == ExportFormat::psd) {
         psd::PsdMemorySink sink;
-        if (auto w = psd::write_psd_document(*copy, sink); !w)
+        if (auto w = psd::write_psd_document(*copy, sink); !w) {
+            if (w.error().kind == raster::ImageWriteError::Kind::lost_pixels)
+                return common::err(std::move(w).error());
             return common::err(w.error().message());
+        }
         return sink.take();
     }
     std::vector<std::uint8_t> bytes;
@@ -711,7 +717,7 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster:
     }
     // A tile lost while the layers were composited leaves zeros in the picture.
     if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
-        return common::err(lost.error().message());
+        return common::err(lost.error());
     // Only the JPEG is made in pieces; any other file goes on whole.
     if (pieces && !bytes.empty() && !pieces->out(bytes)) return common::err(refused_text());
     if (pieces) bytes.clear();
@@ -725,16 +731,18 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
     // The size checks bound what is asked for; memory the system cannot give even so is the same
     // refusal, not an exception out of the encoder.
     try {
-        return encode_copy(doc, settings, nullptr);
+        auto encoded = encode_copy(doc, settings, nullptr);
+        if (!encoded) return common::err(std::move(encoded).error().text);
+        return std::move(encoded).value();
     } catch (const std::bad_alloc&) {
         return common::err(too_large_text());
     }
 }
 
-common::Status<std::string> encode_document_to(const raster::Document& doc,
-                                               const ExportSettings& settings,
-                                               const picture_io::BytePieces& out,
-                                               std::size_t piece_bytes) {
+common::Status<EncodeFailure> encode_document_to(const raster::Document& doc,
+                                                 const ExportSettings& settings,
+                                                 const picture_io::BytePieces& out,
+                                                 std::size_t piece_bytes) {
     const FilePieces pieces{out, piece_bytes};
     try {
         auto encoded = encode_copy(doc, settings, &pieces);

@@ -60,7 +60,7 @@ picture_io::EncodeOptions export_options(const raster::Document& copy,
 // Flattens a prepared copy for one of the formats other than psd: composite, conversion of CMYK
 // and Lab to sRGB, metadata, depth and quality. Refuses before compositing when the picture
 // would not fit (the localised too-large text).
-common::Result<FlatExport, std::string> flatten_for_export(const raster::Document& copy,
-                                                           const ExportSettings& settings);
+common::Result<FlatExport, EncodeFailure> flatten_for_export(const raster::Document& copy,
+                                                             const ExportSettings& settings);
 
 }  // namespace corvel_app::encode

@@ -32,7 +32,7 @@ common::Result<std::uint64_t, ExportFailure> quick_export_task(
     const auto started = std::chrono::steady_clock::now();
     const auto refused = [](common::FileFailure f) {
         std::string text = f.text;
-        return common::err(ExportFailure{std::move(f), std::move(text)});
+        return common::err(ExportFailure{std::move(f), std::move(text), std::nullopt});
     };
     // The temporary is begun with the first piece, so a picture the encoder refuses before its
     // first byte touches no file; each piece goes to the disk behind the encoder as it is made.
@@ -58,7 +58,10 @@ common::Result<std::uint64_t, ExportFailure> quick_export_task(
     auto encoded = corvel_app::encode::encode_document_to(doc, settings, write, piece_bytes);
     // A refused piece stopped the encoding: the file's reason is the one to give.
     if (file_failed) return refused(std::move(*file_failed));
-    if (!encoded) return common::err(ExportFailure{std::nullopt, std::move(encoded).error()});
+    if (!encoded) {
+        corvel_app::encode::EncodeFailure why = std::move(encoded).error();
+        return common::err(ExportFailure{std::nullopt, std::move(why.text), std::move(why.lost)});
+    }
     const auto encoded_at = std::chrono::steady_clock::now();
     doc = raster::Document{};
     if (!file && !write({})) return refused(std::move(*file_failed));

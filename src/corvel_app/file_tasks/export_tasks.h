@@ -24,6 +24,8 @@ std::optional<std::uint64_t> export_size_task(raster::Document doc,
 struct ExportFailure {
     std::optional<common::FileFailure> file;
     std::string text;  // the encoder's text, or the writer's account for the log
+    // Pixels lost to the scratch file refused the picture: worded by the caller too.
+    std::optional<raster::ImageWriteError> lost;
 };
 
 // Encodes and writes the bytes over `target` atomically (no backup): a JPEG's bytes go to the

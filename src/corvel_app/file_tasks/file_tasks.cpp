@@ -53,20 +53,15 @@ SaveReport save_document_file(raster::Document doc, fs::path target, bool backup
     };
     auto replacement = common::FileReplacement::begin(target, {.noted = true});
     if (!replacement) return file_failed(std::move(replacement).error());
-    auto file = replacement->stream();
-    if (!file) return file_failed(replacement->failure());
     {
-        // The sink's own 8 KiB buffer is the only one.
-        psd::PsdFileSink sink(*file);
+        // The disk takes each megabyte as it is written: the flush at commit waits for the tail.
+        psd::PsdReplacementSink sink(*replacement);
         auto written = psd::write_psd_document(doc, sink);
         if (written) written = sink.flush();
         if (!written) {
+            // A refused write of the file is the disk's doing, anything else the picture's.
+            if (sink.file_failed()) return file_failed(replacement->failure());
             std::string text = written.error().message();
-            // A refused write of the sink is the disk's doing, anything else the picture's.
-            if (sink.error_number() != 0)
-                return fail(Step::file,
-                            {common::FileFailure::Kind::system, sink.error_number(), text}, {},
-                            text);
             return fail(Step::picture, {}, std::move(written).error(), std::move(text));
         }
     }

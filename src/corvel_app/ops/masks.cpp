@@ -40,6 +40,7 @@ TiledImage apply_mask_kernel(const TiledImage& pixels, const TiledImage& mask) {
             return b;
         },
         [&](std::size_t i, FloatBuffer&& b) { out.put_tile(keys[i].col, keys[i].row, b.data); });
+    out.carry_loss_from(mask);
     return out;
 }
 
@@ -161,6 +162,7 @@ TiledImage colour_range_selection(const raster::Document& doc, const TiledImage&
     run_in_batches<std::vector<float>>(
         keys.size(), [&](std::size_t i) { return colour_range_kernel(composite, p, keys[i]); },
         [&](std::size_t i, std::vector<float>&& w) { out.put_tile(keys[i].col, keys[i].row, w); });
+    out.carry_loss_from(composite);
     return out;
 }
 

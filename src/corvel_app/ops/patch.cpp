@@ -84,6 +84,8 @@ EditResult<Rect> patch_area(Document& doc, std::uint32_t layer_id, const TiledIm
     raster::read_tiles_into_buffer(m, selection, r);
     const std::vector<float> offset = patch_colour_offset(t, s, m);
     target->write_buffer(r.x0, r.y0, patch_blend(t, s, m, offset));
+    // The patch's shape and blend follow the selection: one that lost a tile leaves its loss.
+    target->carry_loss_from(selection);
     return r;
 }
 

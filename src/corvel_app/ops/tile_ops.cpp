@@ -112,6 +112,9 @@ TiledImage run_tile_pass(const TiledImage& target, const Rect& rect, const Tiled
             else
                 out.put_tile(keys[i].col, keys[i].row, made.samples.data);
         });
+    // Where an edit reaches follows its coverage: one shaped by a lost tile's zeros (a selection
+    // or a fill's region) leaves the loss on what it changed.
+    if (coverage) out.carry_loss_from(*coverage);
     return out;
 }
 
@@ -130,6 +133,7 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
     if (is_shadows_highlights(adjustment)) {
         TiledImage work = *target;
         raster::apply_adjustment_to_image(work, coverage, rect, adjustment, doc.mode);
+        if (coverage) work.carry_loss_from(*coverage);
         *target = std::move(work);
         return rect;
     }
@@ -203,6 +207,7 @@ TiledImage zero_default_coverage(const TiledImage& coverage, const Rect& rect) {
     TiledImage out = TiledImage::new_selection(coverage.pool());
     for (const TileKey& k : TiledImage::tiles_in_rect(rect))
         out.put_tile(k.col, k.row, read_tile(coverage, k).data);
+    out.carry_loss_from(coverage);
     return out;
 }
 

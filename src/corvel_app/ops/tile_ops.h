@@ -61,7 +61,7 @@ using TileChange = std::function<void(FloatBuffer& samples, TileKey key)>;
 
 // The per-tile pattern over the tiles covering `rect`: each tile changed by `change`, weighed by
 // the coverage plane (or by `rect` alone without one) and stored into a copy of `target`, which
-// is returned; `target` is only read.
+// is returned; `target` is only read. A coverage that lost a tile leaves its loss on the copy.
 TiledImage run_tile_pass(const TiledImage& target, const Rect& rect, const TiledImage* coverage,
                          bool keep_alpha, const TileChange& change);
 

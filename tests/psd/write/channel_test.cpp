@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/files.h"
 #include "psd/reader.h"
 #include "psd/writer_channel.h"
+#include "psd/writer_sink.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -191,6 +194,23 @@ TEST(PsdSink, FileAndMemoryGiveTheSameBytesWithPatches) {
     EXPECT_EQ(back, mem.bytes());
     // The first field is a PSB length covering everything after it.
     EXPECT_EQ(back[7], std::uint8_t(mem.pos() - 8));
+
+    // The save's sink holds a megabyte at a time: its patches land in the bytes still held, in
+    // the file, or across both. After a restart the file is written again from nothing.
+    test_support::TempFolder dir("lumara-psd-sink");
+    auto replacement =
+        common::FileReplacement::begin(dir.path / "a.psd", common::ReplacementOptions{});
+    ASSERT_TRUE(replacement.ok());
+    psd::PsdReplacementSink saved(*replacement);
+    ASSERT_TRUE(saved.write(Row(3 << 20, 7)).ok());
+    ASSERT_TRUE(saved.restart().ok());
+    run(saved);
+    ASSERT_TRUE(saved.flush().ok());
+    EXPECT_FALSE(saved.file_failed());
+    EXPECT_EQ(saved.pos(), mem.pos());
+    ASSERT_TRUE(replacement->commit().ok());
+    const std::string written = test_support::read_file(dir.path / "a.psd");
+    EXPECT_EQ(Row(written.begin(), written.end()), mem.bytes());
 }
 
 TEST(PsdSink, SectionLengthLimitOfPsd) {

@@ -1,12 +1,14 @@
 #pragma once
 // What a document writes through each sink, for comparing the two.
 #include <cstdint>
-#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/files.h"
 #include "psd/writer_document.h"
+#include "support/temp_folder.h"
 
 namespace psd_test {
 
@@ -18,23 +20,22 @@ inline std::vector<std::uint8_t> memory_sink_bytes(const raster::Document& doc,
     return sink.take();
 }
 
-// Written through a file sink into a temporary file and read back.
+// Written through the save's sink into a replacement of a file, committed and read back.
 inline std::vector<std::uint8_t> file_sink_bytes(const raster::Document& doc,
                                                  const psd::PsdEncodeBudget& budget = {}) {
-    std::FILE* f = std::tmpfile();
-    EXPECT_NE(f, nullptr);
-    if (!f) return {};
+    test_support::TempFolder dir("lumara-psd-sink");
+    const std::filesystem::path target = dir.path / "written.psd";
+    auto file = common::FileReplacement::begin(target, common::ReplacementOptions{});
+    EXPECT_TRUE(file.ok());
+    if (!file) return {};
     {
-        psd::PsdFileSink sink(f);
+        psd::PsdReplacementSink sink(*file);
         EXPECT_TRUE(psd::write_psd_document(doc, sink, budget).ok());
         EXPECT_TRUE(sink.flush().ok());
     }
-    std::fseek(f, 0, SEEK_END);
-    std::vector<std::uint8_t> out(std::size_t(std::ftell(f)));
-    std::rewind(f);
-    out.resize(std::fread(out.data(), 1, out.size(), f));
-    std::fclose(f);
-    return out;
+    EXPECT_TRUE(file->commit().ok());
+    const std::string bytes = test_support::read_file(target);
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace psd_test

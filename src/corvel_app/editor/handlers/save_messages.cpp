@@ -46,19 +46,7 @@ std::string_view system_reason(const l10n::FileTaskTexts& t, int errnum) {
 std::string picture_reason(const raster::ImageWriteError& e) {
     const auto& t = l10n::file_tasks();
     using Kind = raster::ImageWriteError::Kind;
-    if (e.kind == Kind::lost_pixels) {
-        // Lost while the file was made, in no layer: nothing the user can undo or delete.
-        if (e.layers == std::vector<std::string>{"an earlier edit"})
-            return std::string(t.save_lost_pixels_earlier_edit);
-        std::string layers;
-        for (std::size_t i = 0; i < e.layers.size(); ++i) {
-            if (i) layers += ", ";
-            layers += l10n::fill_placeholders(t.save_lost_pixels_layer, {{"name", e.layers[i]}});
-        }
-        // The save keeps refusing until the lost pixels are gone from the picture: say once how.
-        return l10n::fill_placeholders(t.save_lost_pixels, {{"layers", layers}}) + ". " +
-               std::string(t.save_lost_pixels_remedy);
-    }
+    if (e.kind == Kind::lost_pixels) return lost_pixels_reason(e, LostPixelsRefused::save);
     // The one limit of the form a PSB file does not lift.
     if (e.text.find("layers and group markers") != std::string::npos)
         return std::string(t.save_too_many_layers);
@@ -66,6 +54,25 @@ std::string picture_reason(const raster::ImageWriteError& e) {
 }
 
 }  // namespace
+
+std::string lost_pixels_reason(const raster::ImageWriteError& e, LostPixelsRefused refused,
+                               std::optional<int> language) {
+    const auto& t = language ? l10n::file_task_table.in(*language) : l10n::file_tasks();
+    // Lost while the file was made, in no layer: nothing the user can undo or delete.
+    if (e.layers == std::vector<std::string>{"an earlier edit"})
+        return std::string(t.save_lost_pixels_earlier_edit);
+    std::string layers;
+    for (std::size_t i = 0; i < e.layers.size(); ++i) {
+        if (i) layers += ", ";
+        layers += l10n::fill_placeholders(t.save_lost_pixels_layer, {{"name", e.layers[i]}});
+    }
+    // The file keeps being refused until the lost pixels are gone from the picture: say once how.
+    const std::string_view remedy = refused == LostPixelsRefused::save
+                                        ? t.save_lost_pixels_remedy
+                                        : t.export_lost_pixels_remedy;
+    return l10n::fill_placeholders(t.save_lost_pixels, {{"layers", layers}}) + ". " +
+           std::string(remedy);
+}
 
 std::string file_failure_reason(const common::FileFailure& failure, const fs::path& target,
                                 std::optional<int> language) {
@@ -100,6 +107,9 @@ std::string save_failure_reason(const corvel_app::file_tasks::SaveFailure& failu
                 l10n::file_tasks().save_backup_failed,
                 {{"name", file_name(target)}, {"code", std::to_string(failure.file.errnum)}});
         case Step::picture:
+            // The layers' own names are not the text's placeholders.
+            if (failure.picture.kind == raster::ImageWriteError::Kind::lost_pixels)
+                return picture_reason(failure.picture);
             return l10n::fill_placeholders(picture_reason(failure.picture),
                                            {{"name", file_name(target)}});
         case Step::file:

@@ -102,6 +102,12 @@ void BackgroundFileTasks::export_document(raster::Document document, fs::path ta
             executor->foreground([done, written, target] {
                 if (*written) return done(ExportOutcome(**written));
                 const ExportFailure& f = written->error();
+                if (f.lost) {
+                    using R = LostPixelsRefused;
+                    return done(
+                        common::err(ExportFailureText{lost_pixels_reason(*f.lost, R::export_),
+                                                      lost_pixels_reason(*f.lost, R::export_, 0)}));
+                }
                 if (!f.file) return done(common::err(ExportFailureText{f.text, f.text}));
                 done(common::err(ExportFailureText{file_failure_reason(*f.file, target),
                                                    file_failure_reason(*f.file, target, 0)}));

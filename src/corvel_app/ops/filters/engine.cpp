@@ -501,9 +501,13 @@ void run_filter(TiledImage& image, const AnyFilter& filter, const TiledImage* se
     const AnyFilter f = clamp_filter_values(filter);
     if (f.kind >= filter_count) return;
     const raster::ColourMode m = image.mode();
-    if (filter_needs_rgb(f.kind) && (m == raster::ColourMode::lab || m == raster::ColourMode::cmyk))
-        if (run_via_rgb(image, f, selection, width, height, colours, profile, limits)) return;
-    run_plain(image, f, selection, width, height, colours, limits);
+    const bool converted =
+        filter_needs_rgb(f.kind) &&
+        (m == raster::ColourMode::lab || m == raster::ColourMode::cmyk) &&
+        run_via_rgb(image, f, selection, width, height, colours, profile, limits);
+    if (!converted) run_plain(image, f, selection, width, height, colours, limits);
+    // Where the filter reached follows the selection: one that lost a tile leaves its loss.
+    if (selection) image.carry_loss_from(*selection);
 }
 
 common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::uint32_t layer_id,
