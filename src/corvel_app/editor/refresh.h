@@ -50,15 +50,20 @@ class CanvasSource final : public canvas::view::TileSource {
         const canvas::view::TileRequest& request,
         const std::function<bool()>& cancelled) const override;
     bool ready(const canvas::view::TileRequest& request) const override;
-    // First looks drawn from the document reduced to `level` (reductions kept in `kept`).
-    void give_first_looks(std::uint32_t level, std::shared_ptr<raster::LevelReductions> kept);
+    // First looks drawn from the document reduced to `level` (reductions kept in `kept`). With
+    // `workers`, a picture whose reductions are not all kept is reduced there rather than by the
+    // frame's thread: until it is, the frame keeps the tiles it shows, and the render threads'
+    // tiles at the level wait for it.
+    void give_first_looks(std::uint32_t level, std::shared_ptr<raster::LevelReductions> kept,
+                          ExecutorPort* workers = nullptr);
     // With first looks given: every tile at their level or coarser is the first look itself,
     // drawn on the spot and never provisional, so the frame that shows a change over the pixels
     // shown before (an opacity, a blend, a hidden layer) is complete without any work at full
     // size; finer tiles, or a picture the level cannot show, take the full-size road.
     // full_size_behind gives the picture's full-size tiles to replace them.
     void settle_at_shown_level();
-    // Whether its tiles are drawn at the shown level: settled there, and the picture reduced.
+    // Whether its tiles are drawn at the shown level: settled there, and the picture reduced or
+    // still being reduced on the workers.
     bool settles_at_shown_level() const;
     // The same picture, view tiles and options under `generation`, drawn at full size as work
     // nobody waits for: its renders take no turn and their parallel work yields the workers
@@ -79,8 +84,11 @@ class CanvasSource final : public canvas::view::TileSource {
     std::shared_ptr<FirstLook> first_look_;
     bool at_shown_level_ = false;
     bool behind_ = false;
-    // Whether `request` is drawn from the first look's picture (settle_at_shown_level).
-    bool drawn_at_shown_level(const canvas::view::TileRequest& request) const;
+    // Whether `request` is drawn from the first look's picture (settle_at_shown_level). A
+    // picture still reduced on the workers is waited for while `cancelled` says no; without it,
+    // it is not.
+    bool drawn_at_shown_level(const canvas::view::TileRequest& request,
+                              const std::function<bool()>* cancelled = nullptr) const;
 };
 
 // A sheet's first look on the canvas: the sheet's change worked on the picture reduced to the
@@ -189,6 +197,9 @@ bool finish_at_full_size(Editor& editor, bool even_unfinished = false);
 // default); off, their first looks stay provisional until the full-size tiles come, as the
 // benchmarks' baseline does.
 void settle_changes_at_shown_level(bool on);
+// Whether a first look's reductions not kept are made on the workers (the default); off, the
+// frame that first draws it makes them, as the benchmarks' baseline does.
+void reduce_first_looks_on_workers(bool on);
 
 // Shows a working document on the canvas over `changed` without touching the history.
 void show_working_document(Editor& editor, const raster::Document& document,
