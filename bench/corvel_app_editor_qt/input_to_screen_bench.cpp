@@ -21,7 +21,9 @@
 //
 // Roads: Levels, one step of "Darkest input" (ctrl+L, shift+Right) on 24 MP, as its own layer
 // (the sheet's default) and on the pixels; the layer's opacity
-// one step of its panel slider (Left) on 24 MP. A step over the pixels shown before (the
+// one step of its panel slider (Left) on 24 MP, once more with the layer's reductions let go
+// before each step (as an undo or a redo finds them), made on the workers or, the baseline, by the
+// frame that first draws the step. A step over the pixels shown before (the
 // opacity, Levels as its own layer) settles at the level the view shows and gets its full-size
 // tiles behind: whole is until those are on screen, and a baseline row of each runs with the
 // first look provisional until the full-size tiles settle it, as before; a 3041 px and a 325 px
@@ -123,6 +125,36 @@ void opacity_step(benchmark::State& state, bool profile, bool loaded = false,
                     : profile   ? "layer opacity step, 24 MP with sRGB profile"
                     : loaded    ? "layer opacity step, 24 MP, under load"
                                 : "layer opacity step, 24 MP");
+}
+
+// The opacity step of a picture whose layers' reductions are not kept, as after an undo or a
+// redo to a step never reduced: before each step the tab's kept reductions are let go (and none
+// are made ahead). They are made on the workers while the frame keeps the tiles it shows, or
+// with `on_workers` false, the baseline, by the frame that first draws the step.
+void opacity_step_unreduced(benchmark::State& state, bool on_workers) {
+    reduce_layers_ahead(false);
+    Window w(photo(6000, 4000, false));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    w.editor().canvas_show().first_looks_on_workers = on_workers;
+    QWidget* slider = find_anywhere("layer-opacity");
+    QWidget* target = slider && slider->isVisible() ? track_of(slider) : nullptr;
+    if (!target) return state.SkipWithError("no opacity slider shown");
+    target->setFocus();
+    QApplication::processEvents();
+    Stats s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.editor().canvas_show().reductions.clear();
+        state.ResumeTiming();
+        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Left); }, s, false,
+                       full_size_shown(w)))
+            return state.SkipWithError("a step was never shown");
+    }
+    report_load(state, nullptr);
+    s.report(state, on_workers ? "layer opacity step, 24 MP, its reductions not kept"
+                               : "layer opacity step, 24 MP, its reductions not kept, reduced "
+                                 "by the frame (baseline)");
+    reduce_layers_ahead(true);
 }
 
 // The brush of `size` chosen on the window's picture; the pointer's step for six dabs a move
@@ -364,6 +396,12 @@ BENCHMARK_CAPTURE(opacity_step, plain_loaded, false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step, srgb_profile, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step_unreduced, on_workers, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step_unreduced, by_the_frame, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 // The two roads of the integration script in the window it gets on screen.
 BENCHMARK_CAPTURE(levels_step, srgb_profile_script_window, true, false, false, script_window)
     ->Unit(benchmark::kMillisecond)

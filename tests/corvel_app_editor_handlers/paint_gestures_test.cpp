@@ -170,7 +170,8 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
     // show over the picture from before is, but for the shown level's rounding, the committed
     // picture. Paint of a blend other than normal goes the full-size road. The press never
     // shrinks layers itself: pressed before the workers have reduced the other layers, the
-    // stroke goes the full-size road.
+    // stroke goes the full-size road, and once they have, its moves are shown first from there.
+    // The dabs laid at full size before stay in the picture under the live tiles.
     struct Case {
         const char* name;
         double zoom;
@@ -181,7 +182,8 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         Picture picture = the_photo;
         bool into_mask = false;
         bool selection = false;
-        bool rested = true;  // the other layers reduced ahead before the press
+        bool rested = true;      // the other layers reduced ahead before the press
+        int reduced_after = -1;  // the moves before the workers reduce them, when not rested
     };
     const Case cases[] = {
         {"at 25 %, shown first", 0.25, 420, true},
@@ -206,6 +208,10 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
          Tool::eraser, middle_of_three, false, false, false},
         {"paint between two, pressed before the layers were reduced", 0.25, 420, false, 14,
          Tool::brush, middle_of_three, false, false, false},
+        {"paint between two, the layers reduced after the third move", 0.25, 420, true, 14,
+         Tool::brush, middle_of_three, false, false, false, 3},
+        {"the eraser within a selection, the layers reduced after the first move", 0.25, 420, true,
+         14, Tool::eraser, middle_of_three, false, true, false, 1},
     };
     struct Painted {
         std::vector<raster::FloatBuffer> planes;
@@ -246,6 +252,13 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         reduce_layers_ahead(true);
         out.live_after_press = canvas.live.size();
         for (int i = 1; i <= c.moves; ++i) {
+            if (on_canvas && i == c.reduced_after + 1) {
+                EXPECT_TRUE(canvas.live.empty()) << "at full size until the layers are reduced";
+                reduce_ahead(
+                    r.editor->canvas_show(), r.tab().id,
+                    std::make_shared<const raster::Document>(r.tab().document().shallow_clone()));
+                wait_reduced_ahead();
+            }
             const int k = i % 8, x = k < 4 ? k : 8 - k;
             r.move((300 + 250.0 * x + 0.25 * i) * to_view, (400 + (i % 3) * 170.5) * to_view);
         }
@@ -291,7 +304,9 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         EXPECT_EQ(spot.live_during, 0u);
         EXPECT_EQ(shown.reduced_by_press, 0u) << "the press shrank layers on the UI thread";
         if (c.shown) {
-            EXPECT_GT(shown.live_after_press, 0u) << "the press was shown on the live tiles";
+            if (c.rested) {
+                EXPECT_GT(shown.live_after_press, 0u) << "the press was shown on the live tiles";
+            }
             EXPECT_GT(shown.live_during, 0u) << "the stroke was shown on the live tiles";
             EXPECT_TRUE(shown.sealed_after);
             EXPECT_GT(shown.look.pixels, 0u);

@@ -74,6 +74,11 @@ struct BrushStroke {
     bool quick_mask = false;
     // A clone stroke that samples the picture of every shown layer, not its own layer alone.
     bool samples_merged = false;
+    // Laid at full size only because the picture's reductions were still being made at the
+    // press: the reductions finished by then (paint_stroke_covered.h), and the times it may yet
+    // look again for the shown level once the workers are done.
+    std::uint64_t reductions_seen = 0;
+    int reduction_looks = 0;
     // Last, so that it goes first: its work behind uses the engine and the working document.
     std::unique_ptr<ShownFirst> shown_first;
 };

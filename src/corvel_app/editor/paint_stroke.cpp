@@ -329,7 +329,10 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     stroke->samples_merged = merged;
     // Made before the first dab, so that the press shows it on the canvas's level as the moves
     // do: its full-size pixels, a big dab's millions, are made behind as well.
-    stroke->shown_first = shown_first_for(e, *tab, *stroke, at);
+    std::optional<std::uint64_t> awaited;
+    stroke->shown_first = shown_first_for(e, *tab, *stroke, at, &awaited);
+    // Pressed before the workers reduced the picture: the moves after they have are shown first.
+    if (awaited) await_reductions(*stroke, *awaited);
     // The tiles around the press, the press's own first: the press takes those the workers
     // have begun and makes the others beside them, and the workers go on with the tiles the
     // moves reach next.
@@ -466,6 +469,8 @@ ShownFirst::~ShownFirst() {
 }
 
 void advance_stroke(Editor& e, BrushStroke& s, const raster::BrushSample& sample) {
+    if (!s.shown_first && s.reduction_looks > 0)
+        s.shown_first = shown_first_once_reduced(e, s, {sample.x, sample.y});
     if (!s.shown_first) {
         raster::brush_stroke_advance(s.engine, sample);
         refresh_stroke_area(e, s);

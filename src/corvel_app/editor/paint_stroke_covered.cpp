@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +24,19 @@ namespace {
 
 // Dabs from this size on are shown at the canvas's level before their full-size pixels are made.
 constexpr float shown_first_size = 64;
+// How often a stroke begun before the reductions it covers were made looks for them again.
+constexpr int most_reduction_looks = 3;
+
+// How long a press waits for the reductions it asks for: nearly done (a picture just opened),
+// they spare the stroke its full-size moves.
+constexpr std::chrono::milliseconds press_waits_for_reductions{50};
+
+// The reductions made ahead and for strokes (below).
+std::uint64_t reductions_finished();
+void reduce_for_stroke(CanvasShowState& show, std::uint32_t tab,
+                       std::shared_ptr<const raster::Document> doc);
+// True once no reduction is pending, false when `most` passed first.
+bool reductions_done_within(std::chrono::milliseconds most);
 
 // The screen's bytes (B, G, R) of the paint on the topmost layer of the picture, as the view
 // would show them; none when the view shows it otherwise (another colour mode, a channel shown
@@ -220,7 +234,7 @@ std::vector<canvas::view::TileKey> keys_ahead(const canvas::view::TileCanvas& ca
 // `ahead` the work that makes those of the tiles around the press beforehand.
 std::optional<canvas::view::CoveredRenderer> covered_renderer(
     Editor& e, const Editor::Tab& tab, const BrushStroke& s, PicturePoint press,
-    std::shared_ptr<canvas::view::CoveredAhead>& ahead) {
+    std::shared_ptr<canvas::view::CoveredAhead>& ahead, std::optional<std::uint64_t>* awaited) {
     const canvas::view::TileCanvas* canvas = e.canvas_show().canvas;
     if (e.tab_views().of(tab.id).viewed_channel || !canvas) return std::nullopt;
     const raster::Document& doc = s.working;
@@ -232,12 +246,17 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(
         {canvas->shown_mip_level(), raster::top_view_level(doc), raster::deepest_reduced_level});
     const std::shared_ptr<raster::LevelReductions> kept = tab_reductions(e.canvas_show(), tab.id);
     // Shrinking the other layers here would hold the press for tens of milliseconds on a big
-    // picture: without their reductions kept this stroke goes the full-size road, and the
-    // workers make them for the next.
+    // picture: without their reductions kept this stroke goes the full-size road until the
+    // workers have made them.
     if (level && !raster::reductions_kept(*covered, level, *kept)) {
-        reduce_ahead(e.canvas_show(), tab.id,
-                     std::make_shared<const raster::Document>(covered->shallow_clone()));
-        return std::nullopt;
+        const std::uint64_t finished = reductions_finished();
+        reduce_for_stroke(e.canvas_show(), tab.id,
+                          std::make_shared<const raster::Document>(covered->shallow_clone()));
+        if (!reductions_done_within(press_waits_for_reductions) ||
+            !raster::reductions_kept(*covered, level, *kept)) {
+            if (awaited) *awaited = finished;
+            return std::nullopt;
+        }
     }
     std::optional<ShownAtLevel> look = ShownAtLevel::make(
         *covered, level, canvas_render_options(e.canvas_show().settings, std::nullopt), kept.get());
@@ -265,7 +284,8 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(
 // the stroke is shown at the canvas's level first, as paint over the picture when it paints the
 // topmost layer whole, as the picture covered by the stroke where the picture is affine in it.
 std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab, const BrushStroke& s,
-                                            PicturePoint press) {
+                                            PicturePoint press,
+                                            std::optional<std::uint64_t>* awaited) {
     const raster::BrushStroke& b = s.engine;
     const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
     const bool erase = std::holds_alternative<raster::BrushErase>(b.mode);
@@ -282,7 +302,7 @@ std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab, c
             return std::make_unique<ShownFirst>(std::move(placer), *bgr, &e.canvas_show().canvas);
     std::shared_ptr<canvas::view::CoveredAhead> ahead;
     std::optional<canvas::view::CoveredRenderer> covered =
-        covered_renderer(e, tab, s, press, ahead);
+        covered_renderer(e, tab, s, press, ahead, awaited);
     if (!covered) return nullptr;
     auto shown = std::make_unique<ShownFirst>(std::move(placer), std::move(*covered),
                                               &e.canvas_show().canvas);
@@ -300,13 +320,14 @@ void start_covered_ahead(const ShownFirst& shown) {
 namespace {
 
 // The reductions made ahead: the newest request's ticket (an older one stops at its next
-// tile) and the requests not yet done.
+// tile), the requests not yet done and those finished (made or stopped) so far.
 struct ReducedAhead {
     std::atomic<std::uint64_t> ticket{0};
     std::atomic<bool> on{true};
     std::mutex lock;
     std::condition_variable idle;
     std::size_t pending = 0;
+    std::uint64_t finished = 0;
 };
 
 ReducedAhead& reduced_ahead() {
@@ -315,10 +336,16 @@ ReducedAhead& reduced_ahead() {
     return *state;
 }
 
-}  // namespace
+std::uint64_t reductions_finished() {
+    ReducedAhead& a = reduced_ahead();
+    std::lock_guard g(a.lock);
+    return a.finished;
+}
 
-void reduce_ahead(CanvasShowState& show, std::uint32_t tab,
-                  std::shared_ptr<const raster::Document> doc) {
+// Made as reduce_ahead makes them, at the window's priority and at once when `awaited`: a
+// stroke under way waits for them.
+void request_reductions(CanvasShowState& show, std::uint32_t tab,
+                        std::shared_ptr<const raster::Document> doc, bool awaited) {
     ReducedAhead& a = reduced_ahead();
     const std::uint64_t mine = ++a.ticket;
     if (!a.on.load() || !show.canvas || !doc) return;
@@ -337,10 +364,30 @@ void reduce_ahead(CanvasShowState& show, std::uint32_t tab,
             {
                 std::lock_guard g(a.lock);
                 --a.pending;
+                ++a.finished;
             }
             a.idle.notify_all();
         },
-        common::Priority::background, common::Start::after_roads);
+        awaited ? common::Priority::interactive : common::Priority::background,
+        awaited ? common::Start::at_once : common::Start::after_roads);
+}
+
+void reduce_for_stroke(CanvasShowState& show, std::uint32_t tab,
+                       std::shared_ptr<const raster::Document> doc) {
+    request_reductions(show, tab, std::move(doc), true);
+}
+
+bool reductions_done_within(std::chrono::milliseconds most) {
+    ReducedAhead& a = reduced_ahead();
+    std::unique_lock g(a.lock);
+    return a.idle.wait_for(g, most, [&] { return a.pending == 0; });
+}
+
+}  // namespace
+
+void reduce_ahead(CanvasShowState& show, std::uint32_t tab,
+                  std::shared_ptr<const raster::Document> doc) {
+    request_reductions(show, tab, std::move(doc), false);
 }
 
 void reduce_layers_ahead(bool on) {
@@ -351,6 +398,33 @@ void wait_reduced_ahead() {
     ReducedAhead& a = reduced_ahead();
     std::unique_lock g(a.lock);
     a.idle.wait(g, [&] { return a.pending == 0; });
+}
+
+void await_reductions(BrushStroke& s, std::uint64_t finished) {
+    s.reductions_seen = finished;
+    s.reduction_looks = most_reduction_looks;
+}
+
+std::unique_ptr<ShownFirst> shown_first_once_reduced(Editor& e, BrushStroke& s, PicturePoint at) {
+    if (s.reduction_looks <= 0) return nullptr;
+    {
+        ReducedAhead& a = reduced_ahead();
+        std::lock_guard g(a.lock);
+        if (a.pending != 0 || a.finished == s.reductions_seen) return nullptr;
+    }
+    const Editor::Tab* tab = e.current_tab();
+    if (!tab) return nullptr;
+    // Not made after all (dropped for a newer request, or more than the budget holds): asked
+    // for again a few times, then the stroke stays at full size.
+    std::optional<std::uint64_t> again;
+    std::unique_ptr<ShownFirst> shown = shown_first_for(e, *tab, s, at, &again);
+    s.reduction_looks = again ? s.reduction_looks - 1 : 0;
+    if (again) s.reductions_seen = *again;
+    if (shown) {
+        s.reduction_looks = 0;
+        start_covered_ahead(*shown);
+    }
+    return shown;
 }
 
 }  // namespace corvel_app::editor

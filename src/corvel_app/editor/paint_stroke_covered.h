@@ -16,8 +16,19 @@ bool hidden_on_path(const raster::Document& d, std::uint32_t id);
 // topmost layer whole, as the picture covered by the stroke where the picture is affine in it.
 // None for any other stroke, which lays its dabs at full size on the spot. The covered tiles
 // made ahead are those around `press`.
+// With `awaited`: set, when the stroke would be shown first but for the reductions of the picture
+// it covers, to the count of reductions finished before the workers were asked for them.
 std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab, const BrushStroke& s,
-                                            PicturePoint press);
+                                            PicturePoint press,
+                                            std::optional<std::uint64_t>* awaited = nullptr);
+// The ShownFirst of a stroke begun while the reductions it covers were being made, from `at` on,
+// once the workers are done with them (started as a press's is); none before, and none for a
+// stroke that did not wait for them. Its dabs laid so far stay in the full-size picture under
+// the live tiles.
+std::unique_ptr<ShownFirst> shown_first_once_reduced(Editor& e, BrushStroke& s, PicturePoint at);
+// Has the stroke look for its ShownFirst again once the reductions finished after `finished`
+// are done (shown_first_for's `awaited`).
+void await_reductions(BrushStroke& s, std::uint64_t finished);
 // Starts making the covered pictures of the tiles around the press on the workers, nearest
 // first; nothing for a stroke shown as paint over all.
 void start_covered_ahead(const ShownFirst& shown);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <semaphore>
@@ -104,7 +105,9 @@ std::counting_semaphore<2> render_turns(2);
 std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     const canvas::view::TileRequest& request, const std::function<bool()>& cancelled) const {
     if (cancelled && cancelled()) return std::nullopt;
-    if (drawn_at_shown_level(request)) return first_look(request);
+    // A tile drawn on the spot (a frame's refill) never waits for the workers' reduction.
+    if (drawn_at_shown_level(request, cancelled ? &cancelled : nullptr)) return first_look(request);
+    if (cancelled && cancelled()) return std::nullopt;
     // The full-size tiles behind a picture shown settled at its level are work nobody waits
     // for: they take no turn from the tiles of the next change, and their parallel work gives
     // the workers to the window's first.
@@ -151,17 +154,42 @@ struct CanvasSource::FirstLook {
     std::uint32_t level = 0;
     std::shared_ptr<raster::LevelReductions> kept;
     std::mutex lock;
-    bool tried = false;
+    std::condition_variable landed;
+    bool tried = false;  // made, or being made on the workers
+    bool done = false;   // `reduced` holds what was made
     std::optional<raster::Document> reduced;
     raster::ViewCache cache{raster::ViewCache::preview_budget};
 };
 
 void CanvasSource::give_first_looks(std::uint32_t level,
-                                    std::shared_ptr<raster::LevelReductions> kept) {
+                                    std::shared_ptr<raster::LevelReductions> kept,
+                                    ExecutorPort* workers) {
     if (level == 0) return;
     first_look_ = std::make_shared<FirstLook>();
     first_look_->level = level;
     first_look_->kept = std::move(kept);
+    // Reductions kept are only put together; the others (the step an undo or a redo goes to,
+    // a layer's first change since the open) would hold the frame for as long as the whole
+    // picture takes to shrink.
+    if (!workers || !first_look_->kept ||
+        raster::reductions_kept(*document_, level, *first_look_->kept))
+        return;
+    first_look_->tried = true;
+    workers->background([weak = std::weak_ptr<FirstLook>(first_look_), doc = document_, level,
+                         kept = first_look_->kept] {
+        // Nobody waits for a picture replaced meanwhile: its reductions stop between tiles,
+        // and those made stay kept for the next.
+        raster::keep_reductions(*doc, level, *kept, [&] { return weak.expired(); });
+        const std::shared_ptr<FirstLook> f = weak.lock();
+        if (!f) return;
+        std::optional<raster::Document> reduced = raster::reduced_document(*doc, level, kept.get());
+        {
+            std::lock_guard g(f->lock);
+            f->reduced = std::move(reduced);
+            f->done = true;
+        }
+        f->landed.notify_all();
+    });
 }
 
 void CanvasSource::settle_at_shown_level() {
@@ -169,7 +197,12 @@ void CanvasSource::settle_at_shown_level() {
 }
 
 bool CanvasSource::settles_at_shown_level() const {
-    return at_shown_level_ && prepare_first_look();
+    if (!at_shown_level_) return false;
+    {
+        std::lock_guard g(first_look_->lock);
+        if (first_look_->tried && !first_look_->done) return true;
+    }
+    return prepare_first_look();
 }
 
 std::shared_ptr<const CanvasSource> CanvasSource::full_size_behind(std::uint64_t generation) const {
@@ -178,13 +211,28 @@ std::shared_ptr<const CanvasSource> CanvasSource::full_size_behind(std::uint64_t
     return out;
 }
 
-bool CanvasSource::drawn_at_shown_level(const canvas::view::TileRequest& request) const {
+bool CanvasSource::drawn_at_shown_level(const canvas::view::TileRequest& request,
+                                        const std::function<bool()>* cancelled) const {
     if (!at_shown_level_) return false;
     // A tile finer than the level would magnify its picture.
     const canvas::view::Affine& m = request.transform;
     const double scale = raster::ViewTransform{m.a, m.b, m.c, m.d, m.e, m.f}.scale();
     if (!(scale * double(std::uint64_t(1) << first_look_->level) <= 1.0 + 1e-9)) return false;
-    return prepare_first_look();
+    if (!cancelled) return prepare_first_look();
+    FirstLook& f = *first_look_;
+    std::unique_lock g(f.lock);
+    // Made by the frame's thread, or it has begun on the workers.
+    if (!f.tried) {
+        g.unlock();
+        return prepare_first_look();
+    }
+    // Composited at full size meanwhile, the tile would take the workers from the reduction,
+    // which makes it and every other tile of the view sooner.
+    while (!f.done) {
+        if (*cancelled && (*cancelled)()) return false;
+        f.landed.wait_for(g, std::chrono::milliseconds(2));
+    }
+    return f.reduced.has_value();
 }
 
 bool CanvasSource::prepare_first_look() const {
@@ -194,8 +242,10 @@ bool CanvasSource::prepare_first_look() const {
     if (!f.tried) {
         f.tried = true;
         f.reduced = raster::reduced_document(*document_, f.level, f.kept.get());
+        f.done = true;
     }
-    return f.reduced.has_value();
+    // Still made on the workers: the frame draws what it has.
+    return f.done && f.reduced.has_value();
 }
 
 std::optional<canvas::view::TileBuffer> CanvasSource::first_look(
@@ -374,11 +424,11 @@ bool same_pixels(const raster::LayerList& now, const raster::Document& before) {
 // Hands the canvas a source showing `document`, with the view tiles the change touched (every
 // tile when none) to be drawn again. A preview draws into view tiles of its own, so that the
 // tab's stay as they were and leaving the preview refills from them. `viewed_channel`: the
-// channel the tab shows alone.
+// channel the tab shows alone; `workers`: where a first look's reductions not kept are made.
 void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
                        std::optional<unsigned> viewed_channel,
                        std::shared_ptr<const raster::Document> document,
-                       std::optional<IntRect> changed, Shown what) {
+                       std::optional<IntRect> changed, Shown what, ExecutorPort* workers) {
     const raster::Document& doc = *document;
     const bool preview = what == Shown::preview;
     // A change of the whole picture of a tab shown before over the same pixels (a layer's
@@ -443,7 +493,10 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
     auto made = std::make_shared<CanvasSource>(
         std::move(document), canvas_render_options(show.settings, viewed_channel), cache, g);
-    if (look_level) made->give_first_looks(look_level, tab_reductions(show, tab.id));
+    // A picture whose tiles are kept refills from them; its first looks are seldom drawn.
+    if (look_level)
+        made->give_first_looks(look_level, tab_reductions(show, tab.id),
+                               tiles_kept || !show.first_looks_on_workers ? nullptr : workers);
     // The change of a step or a preview over the pixels shown before settles at the level shown,
     // the full-size tiles behind it (finish_at_full_size); a working copy's does not, nor a
     // picture whose tiles are kept (a tab switched back to refills from them).
@@ -493,7 +546,7 @@ void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document
     if (!tab || !document) return;
     if (changed && changed->empty()) return;
     set_canvas_source(editor.canvas_show(), *tab, editor.tab_views().of(tab->id).viewed_channel,
-                      std::move(document), changed, Shown::working);
+                      std::move(document), changed, Shown::working, editor.services().executor);
     editor.changes().announce(ChangeKind::picture, changed);
 }
 
@@ -579,7 +632,7 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
             show, tab->id,
             tools::traits(tool_state_.tool()).press == tools::Press::stroke ? shown : nullptr);
     set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel, std::move(shown), changed,
-                      what);
+                      what, services_.executor);
     if (show.last_source && show.last_source->settles_at_shown_level()) finish_at_the_latest(*this);
 }
 

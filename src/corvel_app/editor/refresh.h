@@ -51,15 +51,20 @@ class CanvasSource final : public canvas::view::TileSource {
         const canvas::view::TileRequest& request,
         const std::function<bool()>& cancelled) const override;
     bool ready(const canvas::view::TileRequest& request) const override;
-    // First looks drawn from the document reduced to `level` (reductions kept in `kept`).
-    void give_first_looks(std::uint32_t level, std::shared_ptr<raster::LevelReductions> kept);
+    // First looks drawn from the document reduced to `level` (reductions kept in `kept`). With
+    // `workers`, a picture whose reductions are not all kept is reduced there rather than by the
+    // frame's thread: until it is, the frame keeps the tiles it shows, and the render threads'
+    // tiles at the level wait for it.
+    void give_first_looks(std::uint32_t level, std::shared_ptr<raster::LevelReductions> kept,
+                          ExecutorPort* workers = nullptr);
     // With first looks given: every tile at their level or coarser is the first look itself,
     // drawn on the spot and never provisional, so the frame that shows a change over the pixels
     // shown before (an opacity, a blend, a hidden layer) is complete without any work at full
     // size; finer tiles, or a picture the level cannot show, take the full-size road.
     // full_size_behind gives the picture's full-size tiles to replace them.
     void settle_at_shown_level();
-    // Whether its tiles are drawn at the shown level: settled there, and the picture reduced.
+    // Whether its tiles are drawn at the shown level: settled there, and the picture reduced or
+    // still being reduced on the workers.
     bool settles_at_shown_level() const;
     // The same picture, view tiles and options under `generation`, drawn at full size as work
     // nobody waits for: its renders take no turn and their parallel work yields the workers
@@ -80,8 +85,11 @@ class CanvasSource final : public canvas::view::TileSource {
     std::shared_ptr<FirstLook> first_look_;
     bool at_shown_level_ = false;
     bool behind_ = false;
-    // Whether `request` is drawn from the first look's picture (settle_at_shown_level).
-    bool drawn_at_shown_level(const canvas::view::TileRequest& request) const;
+    // Whether `request` is drawn from the first look's picture (settle_at_shown_level). A
+    // picture still reduced on the workers is waited for while `cancelled` says no; without it,
+    // it is not.
+    bool drawn_at_shown_level(const canvas::view::TileRequest& request,
+                              const std::function<bool()>* cancelled = nullptr) const;
 };
 
 // A sheet's first look on the canvas: the sheet's change worked on the picture reduced to the
@@ -159,8 +167,11 @@ struct CanvasShowState {
     // stay provisional until the full-size tiles come. strokes_first: big strokes begun from now
     // on are shown at the canvas's level first; off, every move lays its dabs at full size on
     // the spot.
+    // first_looks_on_workers: a first look's reductions not kept are made on the workers; off,
+    // the frame that first draws it makes them.
     bool settle_at_shown_level = true;
     bool strokes_first = true;
+    bool first_looks_on_workers = true;
     // How long a picture settled at its level waits for the canvas to show it whole (a hidden
     // or minimised window never does) before its full-size tiles are asked for anyway.
     std::chrono::milliseconds longest_settled_wait{300};

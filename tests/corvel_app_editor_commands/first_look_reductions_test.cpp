@@ -1,0 +1,207 @@
+// The first look of a change over the pixels shown before, when the layers' reductions it reads
+// were not kept: the frame's thread shrinks nothing, the workers do, and the screen ends on the
+// full-size picture.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/paint_stroke.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app_ops/fixtures.h"
+#include "support/manual_executor.h"
+
+namespace corvel_app::editor {
+namespace {
+
+// A 1024 x 768 photo of noise on a canvas at a quarter whose render pool and whose editor's
+// workers run their jobs when the test says.
+struct Rig {
+    tasks::ManualExecutor workers;
+    std::shared_ptr<Editor> editor = [this] {
+        EditorServices s;
+        s.executor = &workers;
+        return Editor::create(s);
+    }();
+    canvas::view::TileCanvas canvas;
+    std::vector<std::function<void()>> posted;
+    std::uint64_t ms = 0;
+    std::uint32_t id = 0;
+
+    Rig() {
+        editor->canvas_show().canvas = &canvas;
+        canvas.use_pool([this](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
+        canvas.maker = std::make_shared<canvas::view::BufferImageMaker>();
+        *canvas.bounds = canvas::view::CanvasBounds{0, 0, 400, 300};
+        canvas.view.view_width = 400;
+        canvas.view.view_height = 300;
+        canvas.view.transform = {0, 0, 0.25, 0};
+        editor->add_document_tab(ops_test::noisy_photo(1024, 768), std::string("a"), std::nullopt);
+        id = tab().id;
+    }
+    ~Rig() { editor->canvas_show().canvas = nullptr; }
+    Editor::Tab& tab() { return editor->tabs[0]; }
+    const CanvasShowState& show() const { return editor->canvas_show(); }
+    std::uint64_t reductions_made() { return tab_reductions(editor->canvas_show(), id)->made(); }
+    void frame() {
+        ++ms;
+        canvas.prepare_frame(1,
+                             canvas::view::MonoTime{ms / 1000, std::uint32_t(ms % 1000) * 1000000});
+    }
+    // Frames, each followed by the render pool's jobs, until one is complete.
+    bool until_complete() {
+        for (int i = 0; i < 40; ++i) {
+            frame();
+            if (canvas.last_frame_complete()) return true;
+            std::vector<std::function<void()>> jobs = std::move(posted);
+            posted.clear();
+            for (auto& j : jobs) j();
+        }
+        return false;
+    }
+    // Settled as the program settles: the workers' jobs, the frames, the full-size tiles behind.
+    bool settle() {
+        workers.drain();
+        if (!until_complete()) return false;
+        if (finish_at_full_size(*editor)) return until_complete();
+        return true;
+    }
+    void commit(const std::function<void(raster::Document&)>& change,
+                std::optional<IntRect> changed = std::nullopt) {
+        raster::Document d = tab().document().shallow_clone();
+        change(d);
+        tab().push_step("edit", std::move(d), {tab().active_layer, tab().selection},
+                        {tab().active_layer, tab().selection});
+        tab().note_change(changed, {});
+        editor->refresh_canvas(changed);
+    }
+    void undo_redo(bool undo) {
+        editor->undo_redo(undo, {});
+        editor->refresh_canvas(std::nullopt);  // what the canvas port's refresh does
+    }
+    // Every visible tile of the frame's level holds a picture, current or not.
+    bool view_covered() {
+        const std::int32_t level = canvas.frame_level();
+        const auto range = canvas.visible_tile_range(level);
+        if (!range) return false;
+        for (std::int32_t row = range->row0; row <= range->row1; ++row)
+            for (std::int32_t col = range->col0; col <= range->col1; ++col) {
+                const auto it = canvas.cache.find({0, level, col, row});
+                if (it == canvas.cache.end() || !it->second.image) return false;
+            }
+        return true;
+    }
+    // The visible tiles as a full-size render of the tab's picture from scratch draws them.
+    void expect_full_size_bytes(const char* what) {
+        const CanvasSource fresh(
+            tab().document().shallow_clone(), canvas_render_options(show().settings, std::nullopt),
+            std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget), 1);
+        const std::int32_t level = canvas.frame_level();
+        const auto range = canvas.visible_tile_range(level);
+        ASSERT_TRUE(range) << what;
+        for (std::int32_t row = range->row0; row <= range->row1; ++row)
+            for (std::int32_t col = range->col0; col <= range->col1; ++col) {
+                const canvas::view::TileKey key{0, level, col, row};
+                const canvas::view::TileRequest r{canvas::view::tile_matrix(key, 256), key, 0, 256,
+                                                  0};
+                EXPECT_EQ(show().last_source->render_tile(r, {})->bytes,
+                          fresh.render_tile(r, {})->bytes)
+                    << what << " tile " << col << ", " << row;
+            }
+    }
+};
+
+void small_stroke(raster::Document& d) {
+    d.layers[0].content_image()->write_buffer(40, 40, raster::FloatBuffer::filled(8, 8, 4, 0.2f));
+}
+void filter(raster::Document& d) {
+    raster::FloatBuffer b = raster::FloatBuffer::filled(1024, 768, 4, 1.0f);
+    for (std::size_t i = 0; i < b.data.size(); ++i)
+        if (i % 4 != 3) b.data[i] = float((i * 2654435761u) % 251) / 250.0f;
+    d.layers[0].content_image()->write_buffer(0, 0, b);
+}
+
+// A change over the pixels shown before whose layers' reductions were never made: the first
+// opacity step after the open, an undo or redo of a small stroke, a filter's redo. The refresh
+// and the frame after it shrink nothing; that frame keeps the tiles shown before (the full-size
+// tiles of the view stay asked for on the render threads, which wait for the reduction instead
+// of compositing at full size); the workers make the reductions, the next frame is whole at the
+// shown level, and the full-size tiles behind it are the very bytes of a render from scratch.
+TEST(FirstLookReductions, ReductionsNotKeptAreMadeOnTheWorkersWhileTheFrameKeepsItsTiles) {
+    struct NoReductionsAhead {
+        NoReductionsAhead() { reduce_layers_ahead(false); }
+        ~NoReductionsAhead() { reduce_layers_ahead(true); }
+    } no_reductions_ahead;
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> before, change;
+    };
+    const auto opacity = [](float o) {
+        return [o](Rig& r) { r.commit([o](raster::Document& d) { d.layers[0].opacity = o; }); };
+    };
+    const auto stroke = [](Rig& r) {
+        r.commit(small_stroke, IntRect{40, 40, 48, 48});
+        ASSERT_TRUE(r.settle());
+    };
+    const auto filtered = [](Rig& r) {
+        r.commit(filter);
+        ASSERT_TRUE(r.settle());
+    };
+    const auto undo = [](Rig& r) { r.undo_redo(true); };
+    const auto redo = [](Rig& r) { r.undo_redo(false); };
+    const Case cases[] = {
+        {"the first opacity step", [](Rig&) {}, opacity(0.5f)},
+        {"a small stroke undone", stroke, undo},
+        {"a small stroke redone",
+         [&](Rig& r) {
+             stroke(r);
+             undo(r);
+             ASSERT_TRUE(r.settle());
+         },
+         redo},
+        {"a filter undone", filtered, undo},
+        {"a filter redone",
+         [&](Rig& r) {
+             filtered(r);
+             undo(r);
+             ASSERT_TRUE(r.settle());
+         },
+         redo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.editor->refresh_canvas(std::nullopt);
+        ASSERT_TRUE(r.settle());
+        c.before(r);
+        r.workers.drain();
+        const std::uint64_t made = r.reductions_made();
+        const std::uint64_t shown = r.canvas.content_generation;
+        c.change(r);
+        ASSERT_GT(r.canvas.content_generation, shown);
+        ASSERT_TRUE(r.show().last_source->settles_at_shown_level());
+        r.frame();
+        EXPECT_EQ(r.reductions_made(), made) << "shrunk on the frame's thread";
+        EXPECT_FALSE(r.canvas.last_frame_complete());
+        EXPECT_TRUE(r.view_covered()) << "the tiles shown before stay until replaced";
+        ASSERT_FALSE(r.workers.back.empty()) << "the reduction waits for the workers";
+        while (!r.workers.back.empty()) r.workers.run_background();
+        EXPECT_GT(r.reductions_made(), made);
+        ASSERT_TRUE(r.until_complete());
+        EXPECT_TRUE(r.show().last_source->settles_at_shown_level()) << "shown at its level";
+        EXPECT_TRUE(finish_at_full_size(*r.editor));
+        ASSERT_TRUE(r.until_complete());
+        r.expect_full_size_bytes(c.name);
+
+        // Now kept: the next step over the same pixels puts them together on the spot.
+        const std::uint64_t kept = r.reductions_made();
+        opacity(0.4f)(r);
+        r.frame();
+        EXPECT_TRUE(r.canvas.last_frame_complete()) << "whole in its first frame";
+        EXPECT_EQ(r.reductions_made(), kept);
+    }
+}
+
+}  // namespace
+}  // namespace corvel_app::editor
