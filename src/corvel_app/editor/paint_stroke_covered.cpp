@@ -293,9 +293,12 @@ std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab, c
 
 void start_covered_ahead(const ShownFirst& shown) {
     if (!shown.ahead) return;
-    common::spawn_background([ahead = shown.ahead] {
-        common::parallel_for(common::worker_count(), [&](std::size_t) { ahead->work(); });
-    });
+    // Each covered tile reads the level tiles of its neighbours too. On the workers a render
+    // makes every level tile it misses, so lanes there side by side made the same ones over and
+    // over; on threads of their own a render waits for what another lane is making, and each
+    // level tile is made once, on the workers.
+    for (std::size_t i = 0; i < common::background_thread_count(); ++i)
+        common::spawn_background([ahead = shown.ahead] { ahead->work(); });
 }
 
 void show_strokes_first(bool on) {
