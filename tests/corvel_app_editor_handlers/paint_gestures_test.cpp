@@ -128,9 +128,28 @@ struct LookOff {
     double mean = 0, far_share = 0;
     std::size_t pixels = 0;
 };
-LookOff look_off(const canvas::view::TileCanvas& canvas,
-                 const std::unordered_map<canvas::view::TileKey, std::vector<std::uint8_t>,
-                                          canvas::view::TileKeyHash>& shown) {
+using ShownTiles =
+    std::unordered_map<canvas::view::TileKey, std::vector<std::uint8_t>, canvas::view::TileKeyHash>;
+
+// What the canvas shows now where a stroke has live tiles: each over the tile of the picture
+// from before the stroke.
+ShownTiles shown_on_live_tiles(const canvas::view::TileCanvas& canvas) {
+    ShownTiles shown;
+    for (const auto& [key, lt] : canvas.live) {
+        const canvas::view::TileRequest req{canvas::view::tile_matrix(key, 256), key, 0, 256, 0};
+        std::optional<canvas::view::TileBuffer> under = canvas.source->render_tile(req, {});
+        if (!under) continue;
+        std::vector<std::uint8_t>& px = shown[key];
+        px = std::move(under->bytes);
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const float a = float(lt.pixels[i / 4 * 4 + 3]) / 255.0f;
+            px[i] = std::uint8_t(std::clamp(lt.pixels[i] + px[i] * (1 - a) + 0.5f, 0.0f, 255.0f));
+        }
+    }
+    return shown;
+}
+
+LookOff look_off(const canvas::view::TileCanvas& canvas, const ShownTiles& shown) {
     LookOff off;
     std::size_t far = 0;
     double sum = 0;
@@ -263,23 +282,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             r.move((300 + 250.0 * x + 0.25 * i) * to_view, (400 + (i % 3) * 170.5) * to_view);
         }
         out.live_during = canvas.live.size();
-        // What the canvas shows now: each live tile over the tile of the picture before.
-        std::unordered_map<canvas::view::TileKey, std::vector<std::uint8_t>,
-                           canvas::view::TileKeyHash>
-            shown;
-        for (const auto& [key, lt] : canvas.live) {
-            const canvas::view::TileRequest req{canvas::view::tile_matrix(key, 256), key, 0, 256,
-                                                0};
-            std::optional<canvas::view::TileBuffer> under = canvas.source->render_tile(req, {});
-            if (!under) continue;
-            std::vector<std::uint8_t>& px = shown[key];
-            px = std::move(under->bytes);
-            for (std::size_t i = 0; i < px.size(); ++i) {
-                const float a = float(lt.pixels[i / 4 * 4 + 3]) / 255.0f;
-                px[i] =
-                    std::uint8_t(std::clamp(lt.pixels[i] + px[i] * (1 - a) + 0.5f, 0.0f, 255.0f));
-            }
-        }
+        const ShownTiles shown = shown_on_live_tiles(canvas);
         r.release();
         EXPECT_EQ(r.tab().steps.size(), 2u);
         bool all_sealed = !canvas.live.empty();
@@ -325,6 +328,75 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             }
         EXPECT_EQ(differ, 0u);
         EXPECT_GT(painted, c.moves ? 500'000u : 50'000u) << "the stroke painted";
+    }
+}
+
+TEST(PaintStrokes, ASecondBigStrokeCoversThePictureTheFirstLeft) {
+    // Two big strokes along the same zigzag on the three layers, at 25 %, each pressed once the
+    // tab is at rest: the second's live tiles are drawn from the layers reduced for the first
+    // where they are still the same, and from the layer the first stroke changed as it is now,
+    // so what they show over the picture is, but for the shown level's rounding, the committed
+    // one. Made from the changed layer as it was before the first stroke, the second stroke
+    // would show that layer's old pixels all along the band.
+    struct Case {
+        const char* name;
+        Tool first;
+        bool first_on_photo;  // else on the middle layer
+        Tool second;
+        bool second_on_top;  // else on the middle layer
+    };
+    const Case cases[] = {
+        {"the eraser on the top layer after the eraser on the middle one", Tool::eraser, false,
+         Tool::eraser, true},
+        {"the eraser on the middle layer after the brush on the photo", Tool::brush, true,
+         Tool::eraser, false},
+        {"the brush on the middle layer twice", Tool::brush, false, Tool::brush, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasRig r;
+        canvas::view::TileCanvas canvas = canvas_at(0.25);
+        r.editor->canvas_show().canvas = &canvas;
+        raster::Document d = noisy_photo(1700, 1300);
+        const std::uint32_t photo = d.layers.back().id;
+        const std::uint32_t middle = middle_of_three(d);
+        const std::uint32_t top = d.layers.back().id;
+        r.add(std::move(d), c.first_on_photo ? photo : middle);
+        r.editor->refresh_canvas(std::nullopt);
+        r.editor->tool_settings().brush_size = 420;
+        r.editor->tool_settings().brush_hardness = 0.8f;
+        r.editor->tool_settings().brush_flow = 0.7f;
+        r.editor->tool_settings().brush_opacity = 1;
+        const auto stroke = [&](Tool tool, std::uint32_t layer) {
+            r.tab().active_layer = layer;
+            select_tool(*r.editor, tool);
+            wait_reduced_ahead();
+            const std::shared_ptr<raster::LevelReductions> kept =
+                tab_reductions(r.editor->canvas_show(), r.tab().id);
+            const std::uint64_t reduced_before = kept->made();
+            r.press(300 * 0.25, 400 * 0.25);
+            EXPECT_EQ(kept->made(), reduced_before) << "the press shrank layers on the UI thread";
+            for (int i = 1; i <= 10; ++i) {
+                const int k = i % 8, x = k < 4 ? k : 8 - k;
+                r.move((300 + 250.0 * x + 0.25 * i) * 0.25, (400 + (i % 3) * 170.5) * 0.25);
+            }
+            const ShownTiles shown = shown_on_live_tiles(canvas);
+            r.release();
+            r.editor->refresh_canvas(std::nullopt);
+            // As a frame drawing the committed picture lets them go.
+            canvas.drop_live_tiles();
+            return shown;
+        };
+        (void)stroke(c.first, c.first_on_photo ? photo : middle);
+        const std::size_t steps = r.tab().steps.size();
+        const ShownTiles shown = stroke(c.second, c.second_on_top ? top : middle);
+        EXPECT_EQ(r.tab().steps.size(), steps + 1);
+        ASSERT_FALSE(shown.empty()) << "the second stroke was shown on the live tiles";
+        const LookOff off = look_off(canvas, shown);
+        EXPECT_GT(off.pixels, 0u);
+        EXPECT_LT(off.mean, 0.5) << "the live tiles showed the stroke's picture";
+        EXPECT_LT(off.far_share, 0.001) << "the live tiles showed the stroke's picture";
+        r.editor->canvas_show().canvas = nullptr;
     }
 }
 

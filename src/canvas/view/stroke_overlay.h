@@ -47,7 +47,7 @@ using CoveredRenderer = std::function<std::optional<CoveredTile>(const TileReque
 
 // A stroke's covered tiles made ahead, the tiles around the press in the order given (the
 // nearest first), so that the live tiles a move reaches find theirs made instead of making them
-// while the move waits. Lanes on the workers call work(); the live tiles take(). A tile taken
+// while the move waits. Lanes call work(); the live tiles take(). A tile taken
 // while a lane makes it is waited for, not made twice; one no lane has begun is made by its
 // taker, and no lane makes it after. The work stops once the last copy of the renderer that
 // takes from it goes (renderer()), with the stroke.

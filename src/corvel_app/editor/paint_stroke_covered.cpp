@@ -163,6 +163,93 @@ raster::Document limit_document(const raster::Document& doc, const raster::Tiled
     return out;
 }
 
+// Calls `f` with each image of the seen layers that raster::reduced_document reduces, in one
+// order for the same tree: masks, pixels and groups' children.
+template <class F>
+void for_each_reduced(raster::LayerList& list, F& f) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        // Read as const first: a hidden layer is neither reduced nor copied out of its block.
+        if (!std::as_const(list)[i].visible) continue;
+        raster::Layer& l = list[i];
+        if (l.mask) f(l.mask->image);
+        if (raster::LayerList* children = l.children())
+            for_each_reduced(*children, f);
+        else if (!std::holds_alternative<raster::FillContent>(l.kind))
+            if (raster::TiledImage* img = l.content_image()) f(*img);
+    }
+}
+
+}  // namespace
+
+// A tab's layer images reduced to a level, each beside the image it was reduced from: the
+// layers a stroke leaves alone are the same in the covered picture of the next press, and
+// assembling their reduced tiles again, a copy of every one of them, held each press of a big
+// brush on a big picture for 10-15 ms.
+class ReducedImages {
+  public:
+    // reduced_document(doc, level, kept), with every image that shares its tiles with one
+    // reduced here before taken as it was reduced then; this call's images are kept for the
+    // next.
+    std::optional<raster::Document> reduce(const raster::Document& doc, std::uint32_t level,
+                                           raster::LevelReductions* kept) {
+        std::vector<Pair> before;
+        {
+            std::lock_guard g(lock_);
+            if (level_ == level) before = pairs_;
+        }
+        raster::Document bare = doc.shallow_clone();
+        std::vector<Pair> now;
+        std::vector<bool> taken;
+        auto look_up = [&](raster::TiledImage& img) {
+            const auto hit = std::find_if(before.begin(), before.end(),
+                                          [&](const Pair& p) { return same_image(p.source, img); });
+            now.push_back({img, hit == before.end() ? raster::TiledImage{} : hit->reduced});
+            taken.push_back(hit != before.end());
+            // Nothing to reduce in its place: its reduction goes back in below.
+            if (taken.back())
+                img = raster::TiledImage(img.pool(), img.mode(), img.depth(), img.extra_channels(),
+                                         img.default_value());
+        };
+        for_each_reduced(bare.layers, look_up);
+        std::optional<raster::Document> out = raster::reduced_document(bare, level, kept);
+        if (!out) return out;
+        std::size_t i = 0;
+        auto put_back = [&](raster::TiledImage& img) {
+            if (i >= now.size()) return;
+            if (taken[i])
+                img = now[i].reduced;
+            else
+                now[i].reduced = img;
+            ++i;
+        };
+        for_each_reduced(out->layers, put_back);
+        std::lock_guard g(lock_);
+        level_ = level;
+        pairs_ = std::move(now);
+        return out;
+    }
+
+  private:
+    struct Pair {
+        raster::TiledImage source, reduced;
+    };
+    static bool same_image(const raster::TiledImage& a, const raster::TiledImage& b) {
+        return a.shares_tiles_with(b) && a.mode() == b.mode() && a.depth() == b.depth() &&
+               a.extra_channels() == b.extra_channels() && a.default_value() == b.default_value();
+    }
+    std::mutex lock_;  // for what is kept: a press reads it, the workers making it ahead write it
+    std::uint32_t level_ = 0;
+    std::vector<Pair> pairs_;
+};
+
+namespace {
+
+std::shared_ptr<ReducedImages> tab_reduced_images(CanvasShowState& show, std::uint32_t tab) {
+    std::shared_ptr<ReducedImages>& kept = show.reduced_images[tab];
+    if (!kept) kept = std::make_shared<ReducedImages>();
+    return kept;
+}
+
 // A document as the canvas shows it at `level`, drawn into a cache of its own: reduced to that
 // level first (none when it has no reduction there), or at full size at level 0.
 struct ShownAtLevel {
@@ -171,14 +258,18 @@ struct ShownAtLevel {
     raster::ViewRenderOptions options;
     std::shared_ptr<raster::ViewCache> cache;
 
+    // With `reduced`, the images reduced there before are taken again where they still are.
     static std::optional<ShownAtLevel> make(const raster::Document& doc, std::uint32_t level,
                                             raster::ViewRenderOptions options,
-                                            raster::LevelReductions* kept) {
+                                            raster::LevelReductions* kept,
+                                            ReducedImages* reduced = nullptr) {
         ShownAtLevel out{nullptr, level, std::move(options),
                          std::make_shared<raster::ViewCache>(raster::ViewCache::preview_budget)};
         if (level == 0) {
             out.doc = std::make_shared<const raster::Document>(doc.shallow_clone());
-        } else if (std::optional<raster::Document> r = raster::reduced_document(doc, level, kept)) {
+        } else if (std::optional<raster::Document> r =
+                       reduced ? reduced->reduce(doc, level, kept)
+                               : raster::reduced_document(doc, level, kept)) {
             out.doc = std::make_shared<const raster::Document>(std::move(*r));
         } else {
             return std::nullopt;
@@ -259,7 +350,8 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(
         }
     }
     std::optional<ShownAtLevel> look = ShownAtLevel::make(
-        *covered, level, canvas_render_options(e.canvas_show().settings, std::nullopt), kept.get());
+        *covered, level, canvas_render_options(e.canvas_show().settings, std::nullopt), kept.get(),
+        tab_reduced_images(e.canvas_show(), tab.id).get());
     if (!look) return std::nullopt;
     std::optional<ShownAtLevel> limit;
     if (s.engine.selection) {
@@ -312,9 +404,12 @@ std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab, c
 
 void start_covered_ahead(const ShownFirst& shown) {
     if (!shown.ahead) return;
-    common::spawn_background([ahead = shown.ahead] {
-        common::parallel_for(common::worker_count(), [&](std::size_t) { ahead->work(); });
-    });
+    // Each covered tile reads the level tiles of its neighbours too. On the workers a render
+    // makes every level tile it misses, so lanes there side by side made the same ones over and
+    // over; on threads of their own a render waits for what another lane is making, and each
+    // level tile is made once, on the workers.
+    for (std::size_t i = 0; i < common::background_thread_count(); ++i)
+        common::spawn_background([ahead = shown.ahead] { ahead->work(); });
 }
 
 namespace {
@@ -354,13 +449,17 @@ void request_reductions(CanvasShowState& show, std::uint32_t tab,
                   raster::deepest_reduced_level});
     if (level == 0) return;
     std::shared_ptr<raster::LevelReductions> kept = tab_reductions(show, tab);
+    std::shared_ptr<ReducedImages> images = tab_reduced_images(show, tab);
     {
         std::lock_guard g(a.lock);
         ++a.pending;
     }
     common::spawn_background(
-        [&a, mine, level, kept = std::move(kept), doc = std::move(doc)] {
-            raster::keep_reductions(*doc, level, *kept, [&] { return a.ticket.load() != mine; });
+        [&a, mine, level, kept = std::move(kept), images = std::move(images),
+         doc = std::move(doc)] {
+            const auto stopped = [&] { return a.ticket.load() != mine; };
+            if (raster::keep_reductions(*doc, level, *kept, stopped) && !stopped())
+                (void)images->reduce(*doc, level, kept.get());
             {
                 std::lock_guard g(a.lock);
                 --a.pending;

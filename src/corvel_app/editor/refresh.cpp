@@ -536,6 +536,7 @@ void forget_closed_tabs(CanvasShowState& show, const std::vector<Editor::Tab>& t
     prune(show.view_tiles_basis);
     prune(show.preview_caches);
     prune(show.reductions);
+    prune(show.reduced_images);
 }
 
 }  // namespace

@@ -113,6 +113,8 @@ class FirstLookSource final : public canvas::view::TileSource {
     std::uint64_t generation_;
 };
 
+class ReducedImages;  // editor/paint_stroke_covered.cpp
+
 struct CanvasShowState {
     canvas::view::TileCanvas* canvas = nullptr;  // the canvas area's, while it lives
     DisplaySettings settings;
@@ -138,6 +140,8 @@ struct CanvasShowState {
     // Each tab's layer tiles reduced to the level shown (64 MiB each), by tab id: the first
     // looks of a change of the whole picture read them instead of the full-size pixels.
     std::map<std::uint32_t, std::shared_ptr<raster::LevelReductions>> reductions;
+    // Each tab's layer images last reduced whole for a big stroke's covered picture, by tab id.
+    std::map<std::uint32_t, std::shared_ptr<ReducedImages>> reduced_images;
     // The tab whose sheet's first look the canvas shows (show_first_look) and its change count
     // then, until the sheet's preview, a change of the tab or the preview's end replaces it.
     struct SheetLook {
