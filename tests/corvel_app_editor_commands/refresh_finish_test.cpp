@@ -70,6 +70,9 @@ struct Settling {
                       {tab.active_layer, tab.selection});
         tab.note_change(std::nullopt, {});
         editor->refresh_canvas(std::nullopt);
+        // The workers make the reductions its first look needs, as a quiet machine would
+        // before the next frame.
+        while (!executor.back.empty()) executor.run_background();
         return shown();
     }
     const std::shared_ptr<const CanvasSource>& shown() const {

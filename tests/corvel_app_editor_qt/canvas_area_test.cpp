@@ -154,6 +154,9 @@ TEST(CanvasArea, ASettledStepGetsItsFullSizeTilesRightAfterThePaintThatShowsItWh
     CanvasArea* a = win.area();
 
     show.longest_settled_wait = std::chrono::hours(1);
+    // The first paint is whole only with the first look's reductions at hand: the frame makes
+    // them here rather than the workers at a moment of their own.
+    show.first_looks_on_workers = false;
     opacity(0.5f);
     ASSERT_TRUE(settles());
     a->repaint();
