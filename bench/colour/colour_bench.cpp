@@ -127,7 +127,7 @@ namespace {
 
 // One view tile's colours (256 x 256, three floats a pixel, noise and edges) through a prepared
 // transform into sRGB on one thread, the way the canvas converts each colour-managed tile;
-// ns_per_px is the thread's CPU time.
+// ns_per_px is the thread's CPU time. Each once exact (the files' road) and once for the screen.
 // `source`: "srgb" (another copy of sRGB, as cameras embed it), "p3", "adobe", "cmyk".
 colour::SharedProfile source_profile(const std::string& source) {
     if (source == "p3") return test_support::parsed_rgb_profile(test_support::p3_primaries);
@@ -147,7 +147,7 @@ double thread_seconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-void BM_PixelTransformPerPixel(benchmark::State& state, std::string source) {
+void BM_PixelTransformPerPixel(benchmark::State& state, std::string source, bool screen) {
     const colour::SharedProfile profile = source_profile(source);
     if (!profile) return state.SkipWithError("profile not available");
     auto t = colour::PixelTransform::make(profile, colour::srgb_profile(), true,
@@ -159,22 +159,33 @@ void BM_PixelTransformPerPixel(benchmark::State& state, std::string source) {
     std::vector<float> in(n * sc), out(n * 3);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t c = 0; c < sc; ++c) in[i * sc + c] = rgba[i * 4 + c % 3];
+    if (screen) state.SetLabel((*t)->has_quick_screen_road() ? "quick road" : "exact road");
     double spent = 0;
     for (auto _ : state) {
         const double t0 = thread_seconds();
-        if (!(*t)->run(in.data(), out.data(), n).ok()) return state.SkipWithError("run failed");
+        const auto ran = screen ? (*t)->run_for_screen(in.data(), out.data(), n)
+                                : (*t)->run(in.data(), out.data(), n);
+        if (!ran.ok()) return state.SkipWithError("run failed");
         spent += thread_seconds() - t0;
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["ns_per_px"] = spent * 1e9 / (double(n) * double(state.iterations()));
 }
-BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, srgb_copy, std::string("srgb"))
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, srgb_copy, std::string("srgb"), false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, display_p3, std::string("p3"))
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, srgb_copy_for_screen, std::string("srgb"), true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, adobe_rgb, std::string("adobe"))
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, display_p3, std::string("p3"), false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, cmyk, std::string("cmyk"))
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, display_p3_for_screen, std::string("p3"), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, adobe_rgb, std::string("adobe"), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, adobe_rgb_for_screen, std::string("adobe"), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, cmyk, std::string("cmyk"), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, cmyk_for_screen, std::string("cmyk"), true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -453,6 +453,10 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
             if (doc.mode == ColourMode::cmyk) v = 1 - v;
             rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = v;
         }
+    } else if (t->prepared && t->source == ColourMode::rgb && t->target == ColourMode::rgb) {
+        // Only shown: the screen's road, within a level of the exact one and many times quicker.
+        if (!t->prepared->run_for_screen(colour.data(), rgb.data(), count).ok())
+            std::fill(rgb.begin(), rgb.end(), 0.0f);
     } else if (!convert_colour_mode(rgb, colour, *t).ok()) {
         std::fill(rgb.begin(), rgb.end(), 0.0f);
     }
