@@ -5,6 +5,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "colour/detail/lcms.h"
 
 namespace colour::detail {
@@ -121,13 +125,69 @@ std::shared_ptr<const ScreenRoad> ScreenRoad::build(cmsHPROFILE source, cmsHPROF
     return road;
 }
 
+#if defined(__x86_64__)
+namespace {
+
+__attribute__((target("avx2"))) __m256 lookup8(const ScreenRoad::Table& t, __m256 x) {
+    const __m256 at = _mm256_mul_ps(x, _mm256_set1_ps(float(ScreenRoad::steps)));
+    const __m256i i = _mm256_cvttps_epi32(at);
+    const __m256 f = _mm256_sub_ps(at, _mm256_cvtepi32_ps(i));
+    const __m256 lo = _mm256_i32gather_ps(t.data(), i, 4);
+    const __m256 hi = _mm256_i32gather_ps(t.data() + 1, i, 4);
+    return _mm256_add_ps(lo, _mm256_mul_ps(f, _mm256_sub_ps(hi, lo)));
+}
+
+// Eight pixels a step with the one-pixel form's operations in its order (no fused
+// multiply-adds), so both give the same bits; returns the pixels done.
+__attribute__((target("avx2"))) std::size_t run_avx2(const ScreenRoad& road, const float* src,
+                                                     float* dst, std::size_t pixels) {
+    const __m256i step = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    std::size_t p = 0;
+    for (; p + 8 <= pixels; p += 8) {
+        const float* s = src + 3 * p;
+        __m256 lin[3];
+        for (int c = 0; c < 3; ++c)
+            lin[c] = lookup8(road.linear[std::size_t(c)], _mm256_i32gather_ps(s + c, step, 4));
+        alignas(32) float out[3][8];
+        for (std::size_t c = 0; c < 3; ++c) {
+            const float* m = &road.matrix[c * 3];
+            __m256 l = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[0]), lin[0]),
+                                     _mm256_mul_ps(_mm256_set1_ps(m[1]), lin[1]));
+            l = _mm256_add_ps(l, _mm256_mul_ps(_mm256_set1_ps(m[2]), lin[2]));
+            // max then min with the constants second: std::clamp's answer.
+            l = _mm256_min_ps(_mm256_max_ps(l, zero), one);
+            _mm256_store_ps(out[c], lookup8(road.encoded[c], _mm256_sqrt_ps(l)));
+        }
+        float* d = dst + 3 * p;
+        for (std::size_t k = 0; k < 8; ++k) {
+            d[3 * k] = out[0][k];
+            d[3 * k + 1] = out[1][k];
+            d[3 * k + 2] = out[2][k];
+        }
+    }
+    return p;
+}
+
+}  // namespace
+#endif
+
 void ScreenRoad::run(const float* src, float* dst, std::size_t pixels) const {
     const float* m = matrix.data();
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        const std::size_t done = run_avx2(*this, src, dst, pixels);
+        src += 3 * done;
+        dst += 3 * done;
+        pixels -= done;
+    }
+#endif
     for (std::size_t p = 0; p < pixels; ++p, src += 3, dst += 3) {
         const float r = lookup(linear[0], src[0]), g = lookup(linear[1], src[1]),
                     b = lookup(linear[2], src[2]);
         for (std::size_t c = 0; c < 3; ++c) {
-            const float l = m[c * 3] * r + m[c * 3 + 1] * g + m[c * 3 + 2] * b;
+            const float l = (m[c * 3] * r + m[c * 3 + 1] * g) + m[c * 3 + 2] * b;
             dst[c] = lookup(encoded[c], std::sqrt(std::clamp(l, 0.0f, 1.0f)));
         }
     }

@@ -101,6 +101,25 @@ TEST(ScreenRoad, MatrixShaperPairsShowWithinOneLevelOfTheExactRoad) {
     }
 }
 
+// A run of pixels goes eight at a time where the processor can; one pixel alone never does.
+TEST(ScreenRoad, ARunGivesTheBitsOfItsPixelsOneAtATime) {
+    const std::vector<float> in = edges_and_photo();
+    const std::size_t n = in.size() / 3;
+    for (const Pair& pair : matrix_shaper_pairs()) {
+        SCOPED_TRACE(pair.name);
+        auto t = colour::PixelTransform::make(pair.source, pair.target, true,
+                                              RenderingIntent::relative_colorimetric);
+        ASSERT_TRUE(t.ok());
+        std::vector<float> run(in.size()), single(in.size());
+        ASSERT_TRUE((*t)->run_for_screen(in.data(), run.data(), n).ok());
+        for (std::size_t p = 0; p < n; ++p)
+            ASSERT_TRUE((*t)->run_for_screen(&in[p * 3], &single[p * 3], 1).ok());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < in.size(); ++i) differing += run[i] != single[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 TEST(ScreenRoad, ColoursOutsideTheCubeTakeTheExactRoadAmongTheirNeighbours) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
