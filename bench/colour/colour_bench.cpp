@@ -1,15 +1,19 @@
 // RGB -> CMYK -> RGB of a 24-megapixel RGBA float plane on all cores, beside bare
-// cmsDoTransform of the same pixels with the same profiles, chunking and thread count.
+// cmsDoTransform of the same pixels with the same profiles, chunking and thread count; and the
+// time a pixel of a view tile takes through a prepared transform into sRGB, per source profile.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <string>
 
 #include "common/pool.h"
 #include "raster/colour_mode.h"
 #include "support/noisy_picture.h"
+#include "support/rgb_profile_bytes.h"
 
 using namespace raster;
 using Clock = std::chrono::steady_clock;
@@ -116,5 +120,72 @@ void BM_RgbToCmykToRgb(benchmark::State& state) {
     cmsCloseProfile(ink);
 }
 BENCHMARK(BM_RgbToCmykToRgb)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+namespace {
+
+// One view tile's colours (256 x 256, three floats a pixel, noise and edges) through a prepared
+// transform into sRGB on one thread, the way the canvas converts each colour-managed tile;
+// ns_per_px is the thread's CPU time. Each once exact (the files' road) and once for the screen.
+// `source`: "srgb" (another copy of sRGB, as cameras embed it), "p3", "adobe", "cmyk".
+colour::SharedProfile source_profile(const std::string& source) {
+    if (source == "p3") return test_support::parsed_rgb_profile(test_support::p3_primaries);
+    if (source == "adobe")
+        return test_support::parsed_rgb_profile(test_support::adobe_primaries, false, true);
+    if (source == "cmyk") {
+        auto parsed = colour::parse_icc_profile(read_file(kCmykProfile));
+        return parsed.ok() ? *parsed : nullptr;
+    }
+    return test_support::parsed_rgb_profile(test_support::srgb_primaries);
+}
+
+// The calling thread's CPU time: the machine is shared, and a preempted run is not slower work.
+double thread_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void BM_PixelTransformPerPixel(benchmark::State& state, std::string source, bool screen) {
+    const colour::SharedProfile profile = source_profile(source);
+    if (!profile) return state.SkipWithError("profile not available");
+    auto t = colour::PixelTransform::make(profile, colour::srgb_profile(), true,
+                                          RenderingIntent::relative_colorimetric);
+    if (!t.ok()) return state.SkipWithError("no transform");
+    constexpr std::size_t side = 256, n = side * side;
+    const std::size_t sc = std::size_t(colour::channel_count(profile->space()));
+    const std::vector<float> rgba = bench_support::noisy_rgba_floats(side, side);
+    std::vector<float> in(n * sc), out(n * 3);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t c = 0; c < sc; ++c) in[i * sc + c] = rgba[i * 4 + c % 3];
+    if (screen) state.SetLabel((*t)->has_quick_screen_road() ? "quick road" : "exact road");
+    double spent = 0;
+    for (auto _ : state) {
+        const double t0 = thread_seconds();
+        const auto ran = screen ? (*t)->run_for_screen(in.data(), out.data(), n)
+                                : (*t)->run(in.data(), out.data(), n);
+        if (!ran.ok()) return state.SkipWithError("run failed");
+        spent += thread_seconds() - t0;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["ns_per_px"] = spent * 1e9 / (double(n) * double(state.iterations()));
+}
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, srgb_copy, std::string("srgb"), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, srgb_copy_for_screen, std::string("srgb"), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, display_p3, std::string("p3"), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, display_p3_for_screen, std::string("p3"), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, adobe_rgb, std::string("adobe"), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, adobe_rgb_for_screen, std::string("adobe"), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, cmyk, std::string("cmyk"), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, cmyk_for_screen, std::string("cmyk"), true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

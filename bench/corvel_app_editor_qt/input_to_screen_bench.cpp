@@ -1,7 +1,8 @@
 // From the input event to the screen, on the real editor window (the shell started around an
 // editor host as the program starts it, offscreen, 1600 x 1000), with synthetic QTest input on
 // photo-like pictures (ramps, noise and hard edges), each road once on a plain picture and once
-// on one that carries an embedded sRGB profile, as camera JPEGs do. The canvas's own record
+// on one that carries an embedded sRGB profile, as camera JPEGs do; Levels and opacity once more
+// on one with a Display P3 profile, as phones write. The canvas's own record
 // (LUMARA_INPUT_LATENCY) gives each event's time from its arrival to the end of the paint that
 // first shows its change (first) and to the first complete paint after it (settled); in the same
 // iteration, a bare update() and paint of the same canvas (bare). Each reports p50, p99 and max.
@@ -42,6 +43,7 @@
 
 #include "input_to_screen_window.h"
 #include "raster/heap_settings.h"
+#include "support/rgb_profile_bytes.h"
 
 namespace {
 
@@ -97,6 +99,39 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
                     : loaded    ? "Levels step, 24 MP, under load"
                                 : "Levels step, 24 MP");
     QTest::keyClick(target, Qt::Key_Escape);
+}
+
+// A phone's photo: its embedded Display P3 profile is converted to the screen's sRGB on every
+// view tile. Levels as its own layer (`levels`) or the opacity, as the rows above.
+void wide_gamut_step(benchmark::State& state, bool levels) {
+    raster::Document d = bench_support::noisy_document(6000, 4000, 1, 7, "Background");
+    d.profile = test_support::parsed_rgb_profile(test_support::p3_primaries);
+    if (!d.profile) return state.SkipWithError("no Display P3 profile");
+    Window w(std::move(d), {1600, 1000});
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    QWidget* target = nullptr;
+    if (levels) {
+        target = open_levels(w);
+    } else if (QWidget* slider = find_anywhere("layer-opacity"); slider && slider->isVisible()) {
+        target = track_of(slider);
+    }
+    if (!target) return state.SkipWithError("no control to step");
+    target->setFocus();
+    w.settle();
+    Stats s;
+    for (auto _ : state)
+        if (!w.measure(
+                [&] {
+                    if (levels)
+                        QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);
+                    else
+                        QTest::keyClick(target, Qt::Key_Left);
+                },
+                s, false, full_size_shown(w)))
+            return state.SkipWithError("a step was never shown");
+    s.report(state, levels ? "Levels step, 24 MP with Display P3 profile"
+                           : "layer opacity step, 24 MP with Display P3 profile");
+    if (levels) QTest::keyClick(target, Qt::Key_Escape);
 }
 
 void opacity_step(benchmark::State& state, bool profile, bool loaded = false,
@@ -400,6 +435,12 @@ BENCHMARK_CAPTURE(opacity_step_unreduced, on_workers, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step_unreduced, by_the_frame, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(wide_gamut_step, levels_display_p3, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(wide_gamut_step, opacity_display_p3, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 // The two roads of the integration script in the window it gets on screen.

@@ -1,8 +1,10 @@
 #include "colour/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "colour/detail/lcms.h"
+#include "colour/detail/screen_road.h"
 #include "colour/generic_cmyk.h"
 
 namespace colour {
@@ -171,6 +173,9 @@ ColourResult<std::shared_ptr<const PixelTransform>> PixelTransform::make(
     t->source_space_ = source->space();
     t->target_space_ = target->space();
     if (source->kind() == ProfileKind::icc && target->kind() == ProfileKind::icc) {
+        t->source_ = source;
+        t->target_ = target;
+        t->intent_ = intent;
         cmsUInt32Number flags = bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
         t->direct_ = LUMARA_TRY(make_library_transform(source->library()->handle, t->source_space_,
                                                        target->library()->handle, t->target_space_,
@@ -204,6 +209,48 @@ ColourStatus PixelTransform::run(const float* src, float* dst, std::size_t pixel
                 xyz[3 * i + 2] = a.scale_z * xyz[3 * i + 2] + a.offset_z;
             }
         LUMARA_TRY(target_stage_->from_pcs(xyz, n * 3, dst + done * tc, n * tc));
+    }
+    return common::ok();
+}
+
+const detail::ScreenRoad* PixelTransform::screen_road() const {
+    std::call_once(screen_once_, [this] {
+        if (direct_ && source_space_ == ColourSpace::rgb && target_space_ == ColourSpace::rgb)
+            screen_ =
+                detail::ScreenRoad::build(source_->library()->handle, target_->library()->handle,
+                                          cmsUInt32Number(intent_), *direct_);
+    });
+    return screen_.get();
+}
+
+bool PixelTransform::has_quick_screen_road() const {
+    return screen_road() != nullptr;
+}
+
+ColourStatus PixelTransform::run_for_screen(const float* src, float* dst,
+                                            std::size_t pixels) const {
+    const detail::ScreenRoad* road = screen_road();
+    const auto shown = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    if (!road) {
+        LUMARA_TRY(run(src, dst, pixels));
+        const std::size_t n = pixels * std::size_t(channel_count(target_space_));
+        for (std::size_t i = 0; i < n; ++i) dst[i] = shown(dst[i]);
+        return common::ok();
+    }
+    // Runs of colours within 0..1 take the tables; a float picture's others, one at a time,
+    // the library.
+    const auto in_range = [](const float* p) {
+        return p[0] >= 0 && p[0] <= 1 && p[1] >= 0 && p[1] <= 1 && p[2] >= 0 && p[2] <= 1;
+    };
+    std::size_t i = 0;
+    while (i < pixels) {
+        std::size_t j = i;
+        while (j < pixels && in_range(src + 3 * j)) ++j;
+        road->run(src + 3 * i, dst + 3 * i, j - i);
+        if (j == pixels) break;
+        direct_->run(src + 3 * j, dst + 3 * j, 1);
+        for (std::size_t c = 0; c < 3; ++c) dst[3 * j + c] = shown(dst[3 * j + c]);
+        i = j + 1;
     }
     return common::ok();
 }

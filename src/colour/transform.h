@@ -5,6 +5,7 @@
 // ink), Lab in real units (L 0..100, a and b about -128..127). XYZ rows are relative to D50.
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 #include "colour/profile.h"
 
@@ -12,7 +13,8 @@ namespace colour {
 
 namespace detail {
 struct LibraryTransform;  // one Little CMS transform, immutable once built
-}
+struct ScreenRoad;
+}  // namespace detail
 
 class PcsConverter {
   public:
@@ -54,11 +56,25 @@ class PixelTransform {
     // `src` is not changed.
     ColourStatus run(const float* src, float* dst, std::size_t pixels) const;
 
+    // For the screen only, never for files or mode changes: `run` with every result clamped
+    // to 0..1 and non-finite ones 0. Between two RGB matrix-shaper profiles it takes sampled
+    // curves, within a quarter of an 8-bit level of `run` for colours within 0..1 (the others
+    // take `run`); the road is made and checked against `run` at the first call.
+    ColourStatus run_for_screen(const float* src, float* dst, std::size_t pixels) const;
+    // Whether `run_for_screen` takes the sampled curves (makes them if not made yet).
+    bool has_quick_screen_road() const;
+
   private:
+    const detail::ScreenRoad* screen_road() const;
+
     ColourSpace source_space_ = ColourSpace::rgb, target_space_ = ColourSpace::rgb;
     std::shared_ptr<const detail::LibraryTransform> direct_;
     std::optional<PcsConverter> source_stage_, target_stage_;
     XyzAdjustment adjustment_;
+    SharedProfile source_, target_;  // kept for the screen road, made at its first use
+    RenderingIntent intent_ = RenderingIntent::perceptual;
+    mutable std::once_flag screen_once_;
+    mutable std::shared_ptr<const detail::ScreenRoad> screen_;
 };
 
 }  // namespace colour

@@ -174,7 +174,7 @@ bool leaves_colours_as_they_are(const ColourTransform& t, ColourMode mode) {
 
 void shown_bytes_through(std::span<const float> composited, ColourMode mode,
                          const ColourTransform* t, std::optional<unsigned> channel,
-                         std::uint8_t* out) {
+                         std::uint8_t* out, bool screen_road) {
     const unsigned cc = colour_channels(mode);
     const std::size_t ch = cc + 1, count = composited.size() / ch;
     const float* b = composited.data();
@@ -193,6 +193,11 @@ void shown_bytes_through(std::span<const float> composited, ColourMode mode,
             if (mode == ColourMode::cmyk) v = 1 - v;
             rgb[j * 3] = rgb[j * 3 + 1] = rgb[j * 3 + 2] = v;
         }
+    } else if (screen_road && t && t->prepared && t->source == ColourMode::rgb &&
+               t->target == ColourMode::rgb) {
+        // Only shown: the screen's road, within a level of the exact one and many times quicker.
+        if (!t->prepared->run_for_screen(colour.data(), rgb.data(), count).ok())
+            std::fill(rgb.begin(), rgb.end(), 0.0f);
     } else if (!t || !convert_colour_mode(rgb, colour, *t).ok()) {
         std::fill(rgb.begin(), rgb.end(), 0.0f);
     }
@@ -517,7 +522,7 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
         return out;
     }
     shown_bytes_through({b.data.data(), count * ch}, doc.mode, t ? &*t : nullptr, options.channel,
-                        out->data());
+                        out->data(), true);
     return out;
 }
 

@@ -1,0 +1,188 @@
+// The screen's quick road of a colour transform against the exact one, in the bytes the view
+// shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "colour/transform.h"
+#include "support/rgb_profiles.h"
+
+using colour::RenderingIntent;
+using colour::SharedProfile;
+using test_support::adobe_primaries;
+using test_support::p3_primaries;
+using test_support::rgb_profile;
+using test_support::srgb_primaries;
+
+namespace {
+
+// The view's byte of a colour value under coverage `a`.
+int shown_byte(float v, float a) {
+    const float c = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    return int(std::min(255.0f, std::max(0.0f, c * a * 255.0f + 0.5f)));
+}
+
+// Every level of the 8-bit cube's twelve edges, then a noisy photo: smooth ramps under grain
+// with hard edges between flat patches, deep shadows and saturated colours among them.
+std::vector<float> edges_and_photo() {
+    std::vector<float> v;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int corner = 0; corner < 4; ++corner)
+            for (int level = 0; level < 256; ++level) {
+                float p[3];
+                p[axis] = float(level) / 255.0f;
+                p[(axis + 1) % 3] = float(corner & 1);
+                p[(axis + 2) % 3] = float(corner >> 1);
+                v.insert(v.end(), p, p + 3);
+            }
+    std::mt19937 rng(7);
+    std::normal_distribution<float> grain(0.0f, 0.03f);
+    std::uniform_real_distribution<float> any(0.0f, 1.0f);
+    constexpr int side = 256;
+    float patch[3] = {0.2f, 0.5f, 0.8f};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (x % 37 == 0)
+                for (float& c : patch) c = any(rng) * any(rng);  // many dark patches
+            const float ramp = float(x + y) / float(2 * side);
+            for (int c = 0; c < 3; ++c) {
+                const float base = (y / 32) % 2 ? patch[c] : ramp * (c + 1) / 3.0f;
+                v.push_back(std::clamp(base + grain(rng), 0.0f, 1.0f));
+            }
+        }
+    return v;
+}
+
+struct Pair {
+    std::string name;
+    SharedProfile source, target;
+};
+
+std::vector<Pair> matrix_shaper_pairs() {
+    return {
+        {"Display P3 to sRGB", rgb_profile(p3_primaries), rgb_profile(srgb_primaries)},
+        {"Adobe RGB to sRGB", rgb_profile(adobe_primaries, false, true), colour::srgb_profile()},
+        {"P3 as 1024 samples to sRGB", rgb_profile(p3_primaries, true), colour::srgb_profile()},
+        {"sRGB to a Display P3 screen", colour::srgb_profile(), rgb_profile(p3_primaries)},
+        {"sRGB to a plain gamma 2.2 screen", colour::srgb_profile(),
+         rgb_profile(adobe_primaries, false, true)},
+        {"Adobe RGB to P3 samples", rgb_profile(adobe_primaries, false, true),
+         rgb_profile(p3_primaries, true)},
+    };
+}
+
+TEST(ScreenRoad, MatrixShaperPairsShowWithinOneLevelOfTheExactRoad) {
+    const std::vector<float> in = edges_and_photo();
+    const std::size_t n = in.size() / 3;
+    for (const Pair& pair : matrix_shaper_pairs()) {
+        SCOPED_TRACE(pair.name);
+        for (const RenderingIntent intent :
+             {RenderingIntent::relative_colorimetric, RenderingIntent::perceptual}) {
+            auto t = colour::PixelTransform::make(pair.source, pair.target, true, intent);
+            ASSERT_TRUE(t.ok());
+            EXPECT_TRUE((*t)->has_quick_screen_road());
+            std::vector<float> exact(in.size()), shown(in.size());
+            ASSERT_TRUE((*t)->run(in.data(), exact.data(), n).ok());
+            ASSERT_TRUE((*t)->run_for_screen(in.data(), shown.data(), n).ok());
+            int worst = 0;
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                EXPECT_TRUE(shown[i] >= 0 && shown[i] <= 1) << i;
+                for (const float a : {1.0f, 0.7f, 0.33f})
+                    worst = std::max(worst,
+                                     std::abs(shown_byte(shown[i], a) - shown_byte(exact[i], a)));
+            }
+            EXPECT_LE(worst, 1);
+        }
+    }
+}
+
+// A run of pixels goes eight at a time where the processor can; one pixel alone never does.
+TEST(ScreenRoad, ARunGivesTheBitsOfItsPixelsOneAtATime) {
+    const std::vector<float> in = edges_and_photo();
+    const std::size_t n = in.size() / 3;
+    for (const Pair& pair : matrix_shaper_pairs()) {
+        SCOPED_TRACE(pair.name);
+        auto t = colour::PixelTransform::make(pair.source, pair.target, true,
+                                              RenderingIntent::relative_colorimetric);
+        ASSERT_TRUE(t.ok());
+        std::vector<float> run(in.size()), single(in.size());
+        ASSERT_TRUE((*t)->run_for_screen(in.data(), run.data(), n).ok());
+        for (std::size_t p = 0; p < n; ++p)
+            ASSERT_TRUE((*t)->run_for_screen(&in[p * 3], &single[p * 3], 1).ok());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < in.size(); ++i) differing += run[i] != single[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST(ScreenRoad, ColoursOutsideTheCubeTakeTheExactRoadAmongTheirNeighbours) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> in = {0.2f, 0.4f, 0.6f, 1.5f, -0.2f, 0.5f, 0.0f, 0.0f,
+                                   0.0f, nan,  0.3f, 0.3f, inf,   0.2f, 0.3f, 1.0f,
+                                   1.0f, 1.0f, -inf, 0.5f, 0.5f,  0.9f, 0.1f, 0.05f};
+    const std::size_t n = in.size() / 3;
+    auto t = colour::PixelTransform::make(rgb_profile(p3_primaries), colour::srgb_profile(), true,
+                                          RenderingIntent::relative_colorimetric);
+    ASSERT_TRUE(t.ok());
+    std::vector<float> exact(in.size()), shown(in.size());
+    ASSERT_TRUE((*t)->run(in.data(), exact.data(), n).ok());
+    ASSERT_TRUE((*t)->run_for_screen(in.data(), shown.data(), n).ok());
+    for (std::size_t p = 0; p < n; ++p) {
+        const bool inside =
+            std::all_of(&in[p * 3], &in[p * 3 + 3], [](float v) { return v >= 0 && v <= 1; });
+        for (std::size_t c = 0; c < 3; ++c) {
+            const float e = exact[p * 3 + c];
+            const float want = std::isfinite(e) ? std::clamp(e, 0.0f, 1.0f) : 0.0f;
+            if (inside)
+                EXPECT_LE(std::abs(shown_byte(shown[p * 3 + c], 1) - shown_byte(want, 1)), 1) << p;
+            else
+                EXPECT_EQ(shown[p * 3 + c], want) << p << " " << c;
+        }
+    }
+}
+
+TEST(ScreenRoad, OtherTransformsShowTheExactRoadClamped) {
+    struct Case {
+        std::string name;
+        SharedProfile source, target;
+        RenderingIntent intent;
+    };
+    const std::vector<Case> cases = {
+        {"absolute colorimetric", rgb_profile(p3_primaries), colour::srgb_profile(),
+         RenderingIntent::absolute_colorimetric},
+        {"working CMYK", colour::cmyk_working_profile(), colour::srgb_profile(),
+         RenderingIntent::relative_colorimetric},
+        {"Lab", colour::lab_profile(), colour::srgb_profile(),
+         RenderingIntent::relative_colorimetric},
+        {"gray", colour::gray_gamma_profile(2.2f), colour::srgb_profile(),
+         RenderingIntent::relative_colorimetric},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = colour::PixelTransform::make(c.source, c.target, true, c.intent);
+        ASSERT_TRUE(t.ok());
+        EXPECT_FALSE((*t)->has_quick_screen_road());
+        const std::size_t sc = std::size_t(colour::channel_count(c.source->space()));
+        std::vector<float> in;
+        for (int i = 0; i < 64; ++i)
+            for (std::size_t k = 0; k < sc; ++k)
+                in.push_back(c.source->space() == colour::ColourSpace::lab
+                                 ? (k == 0 ? float(i) * 1.5f : float(i * 4 - 128))
+                                 : float((i * (k + 3)) % 64) / 63.0f);
+        const std::size_t n = in.size() / sc;
+        std::vector<float> exact(n * 3), shown(n * 3);
+        ASSERT_TRUE((*t)->run(in.data(), exact.data(), n).ok());
+        ASSERT_TRUE((*t)->run_for_screen(in.data(), shown.data(), n).ok());
+        for (std::size_t i = 0; i < exact.size(); ++i)
+            EXPECT_EQ(shown[i], std::isfinite(exact[i]) ? std::clamp(exact[i], 0.0f, 1.0f) : 0.0f)
+                << i;
+    }
+}
+
+}  // namespace
