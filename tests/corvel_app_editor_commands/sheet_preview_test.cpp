@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "corvel_app_ops/fixtures.h"
@@ -105,13 +106,14 @@ TEST(SheetPreview, ANewerRequestDiscardsARunningOne) {
 
 TEST(SheetPreview, TheFullRunBehindAFirstLookYieldsToTheWindow) {
     // With a first look, the full run is finishing behind it and goes as work nobody waits on,
-    // unless the caller says it is cheap enough to be what the user waits for next; without
-    // one, the full run is what the user waits for.
+    // unless the caller says it is cheap enough to be what the user waits for next (then it
+    // follows the look in the look's own task); without one, the full run is what the user
+    // waits for.
     struct Case {
         bool with_quick, yields;
         std::vector<bool> posted_low;
     };
-    for (const Case& c : {Case{true, true, {false, true}}, Case{true, false, {false, false}},
+    for (const Case& c : {Case{true, true, {false, true}}, Case{true, false, {false}},
                           Case{false, true, {false}}}) {
         SCOPED_TRACE(testing::Message() << c.with_quick << c.yields);
         Fixture f;
@@ -169,6 +171,37 @@ TEST(SheetPreview, ACheapFullRunBehindAFirstLookStartsOnceTheLookIsShownWithoutT
     f.settle();
     EXPECT_EQ(*f.runs, 1);
     EXPECT_EQ(f.shown, std::vector<std::uint64_t>{3});
+}
+
+TEST(SheetPreview, ACheapFullRunThatNothingHoldsFollowsItsFirstLookInTheSameTask) {
+    // No pause, no turn through the UI thread: the look's task works the full run right after
+    // it, the look still reaches the UI thread first, and no timer starts a second run. A request
+    // superseded before its task starts works neither.
+    Fixture f;
+    auto quick_runs = std::make_shared<int>(0);
+    std::vector<std::string> order;
+    for (int i = 0; i < 2; ++i)
+        f.preview.request(
+            snapshot(), counting(f.runs),
+            [&](const PreviewResult& r) { order.push_back("full " + std::to_string(r.request)); },
+            counting(quick_runs),
+            [&](const PreviewResult& r) { order.push_back("look " + std::to_string(r.request)); },
+            nullptr, false);
+    ASSERT_EQ(f.exec.back.size(), 2u);
+    f.exec.run_background();
+    EXPECT_EQ(*quick_runs, 0) << "the superseded request works nothing";
+    f.exec.run_background();
+    EXPECT_EQ(*quick_runs, 1);
+    EXPECT_EQ(*f.runs, 1);
+    EXPECT_TRUE(f.exec.back.empty());
+    f.exec.run_foreground();
+    EXPECT_EQ(order, (std::vector<std::string>{"look 2", "full 2"}));
+    f.settle();
+    EXPECT_EQ(*f.runs, 1);
+    EXPECT_EQ(f.exec.posted_low, (std::vector<bool>{false, false}));
+    const auto kept = f.preview.take_current();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->request, 2u);
 }
 
 TEST(SheetPreview, ApplyWhileWaitingFindsNoResultAndAResetForgetsEverything) {

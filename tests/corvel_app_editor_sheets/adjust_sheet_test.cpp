@@ -142,7 +142,8 @@ struct ShownReduced {
 };
 
 // A step of the sheet on a picture shown reduced is on the canvas at once, worked on the
-// picture at the level shown, without waiting for the pause; the full preview replaces it, and
+// picture at the level shown, without waiting for the pause; the full preview replaces it (a
+// sheet closed before it comes never shows it), and
 // Apply commits the very pixels the sheet's full-resolution road gives. Escape while only the
 // first look shows brings the tab's own picture back.
 TEST(AdjustSheet, OnAPictureShownReducedAFirstLookComesAtOnceAndApplyCommitsTheFullResult) {
@@ -155,7 +156,11 @@ TEST(AdjustSheet, OnAPictureShownReducedAFirstLookComesAtOnceAndApplyCommitsTheF
         s.set_row(0, 30);
         ASSERT_EQ(r.exec.back.size(), 1u) << "the first look alone, before the pause";
         r.exec.run_background(0);
-        r.exec.run_foreground();
+        // The full run follows the look in its task; the look reaches the UI thread first.
+        ASSERT_EQ(r.exec.front.size(), 2u);
+        auto first = std::move(r.exec.front.front());
+        r.exec.front.pop_front();
+        first();
         EXPECT_TRUE(v.looking()) << apply;
         EXPECT_TRUE(r.editor->canvas_show().sheet_look);
         EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u);

@@ -315,6 +315,46 @@ TEST(TilePass, ComputedFromTheUnchangedPlaneAcrossBatches) {
         EXPECT_NEAR(pixel(out, c * 256 + 7, 9)[0], float((c - 1) % 200 + 1) / 255.0f, 1e-6) << c;
 }
 
+TEST(TilePass, AShortcutThatTakesSomeTilesLeavesTheRestToTheChangeInTheirOwnPlaces) {
+    // Over more tiles than a batch holds, a shortcut that takes every third tile (storing one
+    // of them as nothing) and declines the others: each tile ends where it belongs, from the
+    // road that took it, and the rest are the plain pass's.
+    const int cols = int(tile_batch_size()) * 2 + 7;
+    raster::TiledImage img = raster::TiledImage::new_mask(pool());
+    std::vector<float> t(raster::tile_pixels);
+    for (int c = 0; c < cols; ++c) {
+        std::fill(t.begin(), t.end(), float(c % 200) / 255.0f);
+        img.put_tile(c, 0, t);
+    }
+    const Rect rect{0, 0, cols * 256, 256};
+    const TileChange change = [](FloatBuffer& b, TileKey k) {
+        std::fill(b.data.begin(), b.data.end(), float(k.col % 50 + 1) / 255.0f);
+    };
+    const TileShortcut every_third = [&](TileKey k,
+                                         const float* w) -> std::optional<raster::TileRef> {
+        EXPECT_EQ(w, nullptr) << "the whole tile lies inside the rect";
+        if (k.col % 3 != 0) return std::nullopt;
+        if (k.col == 3) return raster::TileRef{};
+        raster::TiledImage one = raster::TiledImage::new_mask(pool());
+        std::vector<float> v(raster::tile_pixels, float(k.col % 200 + 50) / 255.0f);
+        one.put_tile(0, 0, v);
+        return one.tile({0, 0});
+    };
+    const raster::TiledImage plain = run_tile_pass(img, rect, nullptr, false, change);
+    const raster::TiledImage mixed = run_tile_pass(img, rect, nullptr, false, change, every_third);
+    for (int c = 0; c < cols; ++c) {
+        SCOPED_TRACE(c);
+        if (c == 3) {
+            EXPECT_FALSE(mixed.tile({3, 0})) << "a tile the shortcut made nothing stores nothing";
+            continue;
+        }
+        const float want =
+            c % 3 == 0 ? float(c % 200 + 50) / 255.0f : pixel(plain, c * 256 + 5, 11)[0];
+        EXPECT_NEAR(pixel(mixed, c * 256 + 5, 11)[0], want, 1e-6);
+        EXPECT_NEAR(pixel(mixed, c * 256 + 250, 200)[0], want, 1e-6);
+    }
+}
+
 TEST(TilePass, HoldsNoMoreThanOneBatchOfResults) {
     static std::atomic<int> live{0}, peak{0};
     struct Counted {

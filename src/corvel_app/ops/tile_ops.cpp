@@ -88,29 +88,41 @@ TiledImage run_tile_pass(const TiledImage& target, const Rect& rect, const Tiled
     TiledImage out = target;  // shares every tile until one is put
     if (rect.empty()) return out;
     const std::vector<TileKey> keys = TiledImage::tiles_in_rect(rect);
-    struct Made {
-        std::optional<raster::TileRef> tile;  // the shortcut's
-        FloatBuffer samples;
-    };
-    run_in_batches<Made>(
-        keys.size(),
-        [&](std::size_t i) {
+    // The tiles the change itself works, by their place in `keys`.
+    std::vector<std::size_t> worked;
+    if (shortcut) {
+        // A shortcut's tile is a handle, small enough to hold for every tile at once: one
+        // parallel pass over them all. Batches would add a wait for the slowest worker after
+        // each, and on a loaded machine that worker is one the scheduler took away mid-tile.
+        std::vector<std::optional<raster::TileRef>> made(keys.size());
+        common::parallel_for(keys.size(), [&](std::size_t i) {
             const auto cov = tile_coverage(coverage, rect, keys[i]);
-            const float* weights = cov ? cov->data() : nullptr;
-            if (shortcut)
-                if (std::optional<raster::TileRef> t = shortcut(keys[i], weights))
-                    return Made{std::move(t), {}};
-            const FloatBuffer old = read_tile(target, keys[i]);
-            FloatBuffer fresh = old;
-            change(fresh, keys[i]);
-            blend_by_coverage(old, fresh, weights, keep_alpha);
-            return Made{std::nullopt, std::move(fresh)};
-        },
-        [&](std::size_t i, Made&& made) {
-            if (made.tile)
-                out.set_tile(keys[i], std::move(*made.tile));
+            made[i] = shortcut(keys[i], cov ? cov->data() : nullptr);
+        });
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (made[i])
+                out.set_tile(keys[i], std::move(*made[i]));
             else
-                out.put_tile(keys[i].col, keys[i].row, made.samples.data);
+                worked.push_back(i);
+    } else {
+        worked.resize(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) worked[i] = i;
+    }
+    // Each worked tile holds its samples as floats until stored: in batches.
+    run_in_batches<FloatBuffer>(
+        worked.size(),
+        [&](std::size_t j) {
+            const TileKey key = keys[worked[j]];
+            const auto cov = tile_coverage(coverage, rect, key);
+            const FloatBuffer old = read_tile(target, key);
+            FloatBuffer fresh = old;
+            change(fresh, key);
+            blend_by_coverage(old, fresh, cov ? cov->data() : nullptr, keep_alpha);
+            return fresh;
+        },
+        [&](std::size_t j, FloatBuffer&& samples) {
+            const TileKey key = keys[worked[j]];
+            out.put_tile(key.col, key.row, samples.data);
         });
     // Where an edit reaches follows its coverage: one shaped by a lost tile's zeros (a selection
     // or a fill's region) leaves the loss on what it changed.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "corvel_app/editor/tasks/preview_trace.h"
+
 namespace corvel_app::editor::tasks {
 
 struct SheetPreview::State {
@@ -40,6 +42,8 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
                            StepOperation quick, OnReady on_quick, Hold hold, bool full_run_yields) {
     State& s = *state_;
     const std::uint64_t number = ++s.latest;
+    const auto made = PreviewTrace::Clock::now();
+    if (PreviewTrace::on()) PreviewTrace::set_ui_thread();
     s.kept.reset();
     s.live->store(number);
     if (!snapshot || !op) {
@@ -49,25 +53,59 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
     s.task_running = true;
     s.full_waiting = nullptr;
     std::weak_ptr<State> weak = state_;
+    auto live = s.live;
+    StepExecutor* exec = s.executor;
+    auto shared_snapshot = std::make_shared<TabSnapshot>(std::move(*snapshot));
+    // The full run, on whichever background thread calls it; its result goes to the UI thread.
+    auto run = [weak, number, shared_snapshot, op, on_ready, live, exec, made] {
+        if (live->load() != number) return;
+        const auto began = std::chrono::steady_clock::now();
+        StepContext context{shared_snapshot->active_layer, shared_snapshot->selection};
+        PreviewResult done{run_step_operation(*op, std::move(shared_snapshot->document), context),
+                           number, shared_snapshot->change_count, shared_snapshot->tab_id};
+        const auto took = std::chrono::steady_clock::now() - began;
+        if (PreviewTrace::on()) PreviewTrace::note(number, made, "full run worked", began);
+        auto result = std::make_shared<PreviewResult>(std::move(done));
+        exec->foreground([weak, number, result, on_ready, took, made] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->last_run = took;
+            if (self->latest != number) return;
+            self->task_running = false;
+            self->full_came = number;
+            self->kept = *result;
+            const auto handed = PreviewTrace::Clock::now();
+            if (on_ready) on_ready(*self->kept);
+            if (PreviewTrace::on()) PreviewTrace::note(number, made, "full result handed", handed);
+        });
+    };
+    // A cheap full run behind a first look that nothing holds back follows the look on its own
+    // thread: no pause, and no turn through the UI thread and a second thread's start between the
+    // two, each of which a loaded machine makes wait for a processor.
+    const bool follows_look = quick && !full_run_yields && !hold;
     if (quick) {
         s.quick_running = number;
         // Its own copy: the full run takes the snapshot's document for itself.
-        auto own = std::make_shared<TabSnapshot>(
-            TabSnapshot{snapshot->document.shallow_clone(), snapshot->change_count,
-                        snapshot->tab_id, snapshot->active_layer, snapshot->selection});
-        auto live = s.live;
-        StepExecutor* exec = s.executor;
-        exec->background([weak, number, own, quick, on_quick, hold, live, exec] {
+        auto own = std::make_shared<TabSnapshot>(TabSnapshot{
+            shared_snapshot->document.shallow_clone(), shared_snapshot->change_count,
+            shared_snapshot->tab_id, shared_snapshot->active_layer, shared_snapshot->selection});
+        std::function<void()> then = follows_look ? std::function<void()>(run) : nullptr;
+        exec->background([weak, number, own, quick, on_quick, hold, live, exec, made, then] {
             if (live->load() != number) return;
+            const auto began = PreviewTrace::Clock::now();
             StepContext context{own->active_layer, own->selection};
             auto result = std::make_shared<PreviewResult>(
                 PreviewResult{run_step_operation(*quick, std::move(own->document), context), number,
                               own->change_count, own->tab_id});
-            exec->foreground([weak, number, result, on_quick, hold] {
+            if (PreviewTrace::on()) PreviewTrace::note(number, made, "first look worked", began);
+            exec->foreground([weak, number, result, on_quick, hold, made] {
                 auto self = weak.lock();
                 if (!self || self->latest != number) return;
                 const bool shown = self->full_came != number && on_quick;
+                const auto began = PreviewTrace::Clock::now();
                 if (shown) on_quick(*result);
+                if (PreviewTrace::on())
+                    PreviewTrace::note(number, made, "first look handed", began);
                 auto release = [weak, number] {
                     auto self = weak.lock();
                     if (!self || self->latest != number || self->quick_running != number) return;
@@ -82,48 +120,28 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
                 else
                     release();
             });
+            // Posted first, the first look reaches the UI thread before this run's result.
+            if (then) then();
         });
     }
-    auto shared_snapshot = std::make_shared<TabSnapshot>(std::move(*snapshot));
+    if (follows_look) return;
     // With a first look shown, the full run is finishing behind it: it yields the processors to
     // the window's next input. Without one, the full run is what the user waits for.
     const bool finishing = quick && full_run_yields;
-    auto start_full = [weak, number, shared_snapshot, op, on_ready, finishing] {
+    auto start_full = [weak, number, run, finishing, exec] {
         auto self = weak.lock();
         if (!self || self->latest != number) return;
-        StepContext context{shared_snapshot->active_layer, shared_snapshot->selection};
-        auto live = self->live;
-        StepExecutor* exec = self->executor;
-        auto run = [weak, number, shared_snapshot, context, op, on_ready, live, exec] {
-            if (live->load() != number) return;
-            const auto began = std::chrono::steady_clock::now();
-            PreviewResult done{
-                run_step_operation(*op, std::move(shared_snapshot->document), context), number,
-                shared_snapshot->change_count, shared_snapshot->tab_id};
-            const auto took = std::chrono::steady_clock::now() - began;
-            auto result = std::make_shared<PreviewResult>(std::move(done));
-            exec->foreground([weak, number, result, on_ready, took] {
-                auto self = weak.lock();
-                if (!self) return;
-                self->last_run = took;
-                if (self->latest != number) return;
-                self->task_running = false;
-                self->full_came = number;
-                self->kept = *result;
-                if (on_ready) on_ready(*self->kept);
-            });
-        };
         if (finishing)
-            exec->background_low(std::move(run));
+            exec->background_low(run);
         else
-            exec->background(std::move(run));
+            exec->background(run);
     };
     // A full run that takes less than the pause costs less than waiting for it: the pause is
     // as long as the latest full run took, at most `pause`, and a drag of a cheap setting
     // computes a result a step while an expensive one still computes one when it rests.
-    // A cheap run behind a first look waits for no pause: it starts once the look is worked (and
-    // held back, with a hold, until it is on screen); a newer request before then keeps it from
-    // starting at all, so a drag still computes no more full results than it makes first looks.
+    // A cheap run held behind a first look waits for no pause: it starts once the look is on
+    // screen; a newer request before then keeps it from starting at all, so a drag still
+    // computes no more full results than it makes first looks.
     const auto wait = quick && !full_run_yields
                           ? std::chrono::milliseconds(0)
                           : std::min<std::chrono::milliseconds>(
