@@ -191,6 +191,9 @@ bool SheetWindow::event(QEvent* e) {
 
 void SheetWindow::moveEvent(QMoveEvent* e) {
     QDialog::moveEvent(e);
+    // Put elsewhere while shown (beside the picture once its content is laid out): other
+    // pixels lie under the corners now.
+    if (isVisible()) take_backdrop(true);
     if (!isVisible() || !has_place_ || pos() == placed_) {
         put_back_ = 0;
         return;
