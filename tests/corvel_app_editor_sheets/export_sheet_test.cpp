@@ -12,6 +12,7 @@
 #include "corvel_app/editor/sheets/list_sheets.h"
 #include "corvel_app/encode/encode_steps.h"
 #include "corvel_app_editor_handlers/canvas_rig.h"
+#include "l10n/l10n.h"
 #include "support/manual_executor.h"
 #include "support/temp_folder.h"
 
@@ -105,7 +106,12 @@ struct Rig {
 TEST(ExportSheet, SizeLineBeforeAndAfterTheEstimate) {
     Rig g;
     g.sheet->request_estimate();
-    EXPECT_EQ(g.sheet->size_line(), "1920 \u00d7 1080 px, about working it out\u2026");
+    // No "about" before a figure that is not there yet, in any language.
+    EXPECT_EQ(g.sheet->size_line(), "1920 \u00d7 1080 px, working out the file size\u2026");
+    l10n::set_ui_language(std::uint8_t(l10n::Language::de));
+    EXPECT_EQ(g.sheet->size_line(),
+              "1920 \u00d7 1080 px, Dateigr\u00f6\u00dfe wird berechnet\u2026");
+    l10n::set_ui_language(0);
     g.ex.drain();
     EXPECT_EQ(g.sheet->size_line(), "1920 \u00d7 1080 px, about 1 KB");
     EXPECT_EQ(g.encoded.size(), 1u);

@@ -4,9 +4,10 @@
 # corners cut, never inside a black rectangle where a translucent shadow would have been. Each
 # shot (test-artifacts/floating-*.png) is searched around the card for near-black pixels, which
 # the light theme draws nowhere. The popover's, the tooltip's and the submenu's round corners are
-# drawn smoothly over the window under them: the pixels the curve passes through mix the screen
-# without the card and the card's edge, and none is black or lighter than both (no light rim in
-# dark). LUMARA_DARK=1 takes the same walk in dark, where the search looks for pure black only.
+# drawn smoothly over the window under them, and so are the Export sheet's over its dimmed
+# picture: the pixels the curve passes through mix the screen without the card and the card's
+# edge, and none is black or lighter than both (no light rim in dark). LUMARA_DARK=1 takes the
+# same walk in dark, where the search looks for pure black only.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -27,7 +28,8 @@ log=$data/com.orvane.corvel/logs/app.log
 files=$work/files
 mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
 [ "$dark" = 1 ] && printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
-convert -size 320x240 xc:'rgb(200,170,120)' "$files/pic.png"
+# Wider than the canvas, so a sheet stands centred over it, its corners on the picture.
+convert -size 2000x1500 xc:'rgb(40,70,140)' "$files/pic.png"
 log_level=trace start_lumara "$work/editor.err" "$files/pic.png"
 wait_for "$log" "[INFO corvel_app::editor] opened $files/pic.png" 60
 find_window "Orvane Lumara"
@@ -38,19 +40,36 @@ sleep 1
 window_origin
 
 # smooth_corners SHOT BASE X Y W H RADIUS: the card at X,Y (W x H, screen pixels) in SHOT has
-# round corners blended with BASE, the same screen before it opened: every pixel whose centre
+# round corners blended with BASE, the same screen before it opened (with DIMMED=1, a sheet's
+# card, BASE is dimmed as its scrim dims the window: each channel mapped by the straight line
+# that best takes BASE to SHOT over the screen outside the card): every pixel whose centre
 # lies just outside a corner's curve (by under half a pixel) lies between BASE there and the
 # card's edge colour (read in the middle of its top edge), and most are neither; pixels wholly
 # outside the curve are BASE.
 smooth_corners() {
   convert "$1" "$work/corner-shot.ppm"
   convert "$2" "$work/corner-base.ppm"
-  python3 - "$work/corner-shot.ppm" "$work/corner-base.ppm" "${@:3}" <<'EOF'
-import math, sys
+  DIMMED=${DIMMED:-0} python3 - "$work/corner-shot.ppm" "$work/corner-base.ppm" "${@:3}" <<'EOF'
+import math, os, sys
 from ppm import read_ppm
 sw, sh, shot = read_ppm(sys.argv[1])
 _, _, base = read_ppm(sys.argv[2])
 x0, y0, w, h, r = map(int, sys.argv[3:8])
+if os.environ["DIMMED"] == "1":
+    # The scrim over the window: per channel shot = k * base + c, fitted outside the card.
+    fit = []
+    for ch in range(3):
+        n = sx = sy = sxx = sxy = 0
+        for y in range(0, sh, 3):
+            for x in range(0, sw, 3):
+                if x0 - 4 <= x < x0 + w + 4 and y0 - 4 <= y < y0 + h + 4:
+                    continue
+                i = (y * sw + x) * 3 + ch
+                a, b = base[i], shot[i]
+                n += 1; sx += a; sy += b; sxx += a * a; sxy += a * b
+        k = (n * sxy - sx * sy) / max(n * sxx - sx * sx, 1)
+        fit.append((k, (sy - k * sx) / n))
+    base = bytes(max(0, min(255, round(fit[i % 3][0] * v + fit[i % 3][1]))) for i, v in enumerate(base))
 px = lambda img, x, y: tuple(img[(y * sw + x) * 3:(y * sw + x) * 3 + 3])
 edge = px(shot, x0 + w // 2, y0)
 edge_pixels = mixed = 0
@@ -113,4 +132,25 @@ smooth_corners "$artifacts/floating-tooltip.png" "$artifacts/floating-tooltip-af
 read -r mx my mw mh < <(grep -F "] menu opaque " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
 smooth_corners "$artifacts/floating-menu.png" "$artifacts/floating-tooltip-after.png" "$mx" "$my" "$mw" "$mh" 8 ||
   fail "the submenu's corners are cut on whole pixels or show a rim"
+
+# A sheet's card: the Export sheet over the flat canvas, dimmed by its scrim.
+echo "- the Export sheet"
+xdotool mousemove --sync 640 790
+sleep 0.5
+import -window root "$work/before-sheet.png"
+before=$(xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | sort)
+xdotool key --clearmodifiers ctrl+shift+e
+wait_for "$log" "[DEBUG editor::sheets] open " 10
+sleep 1.5
+import -window root "$artifacts/floating-sheet.png"
+sheet=""
+for id in $(comm -13 <(echo "$before") <(xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | sort)); do
+  xwininfo -id "$id" | grep -q IsViewable && sheet=$id
+done
+[ -n "$sheet" ] || fail "no sheet window"
+read -r sx sy sw sh < <(xwininfo -id "$sheet" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+DIMMED=1 smooth_corners "$artifacts/floating-sheet.png" "$work/before-sheet.png" "$sx" "$sy" "$sw" "$sh" 12 ||
+  fail "the sheet's corners are cut on whole pixels or show a rim"
+xdotool key --clearmodifiers Escape
+sleep 0.5
 echo "PASS floating_cards"

@@ -147,6 +147,11 @@ centre_of() {
   awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
 }
 
+# The screen is read with `import -window root` (or `-window "$win"`): the X server's own
+# GetImage of the root, which holds what the screen shows. Not with `xwd -root`: its road for
+# screens of several visuals reads a Qt program's second top-level (a sheet,
+# Qt's file dialog, with or without a window manager or a compositing manager) as a black box,
+# though GetImage of the root gives the drawn window there.
 # black_in SHOT X Y W H: how many pixels of SHOT inside W x H at X,Y are black (every channel at
 # most $limit).
 black_in() {

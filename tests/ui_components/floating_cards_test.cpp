@@ -15,6 +15,7 @@
 #include "ui/components/compositing.h"
 #include "ui/components/popover.h"
 #include "ui/components/program_style.h"
+#include "ui/components/sheet_frame.h"
 #include "ui/components/theme.h"
 #include "ui/components/tooltip.h"
 
@@ -101,6 +102,53 @@ TEST(Compositing, ACoveringShapeKeepsEveryPixelTheCurveTouches) {
     EXPECT_TRUE(rounded_region_covering(QRect(), 8).isEmpty());
 }
 
+struct Card {
+    const char* what;
+    QPointer<QWidget> window;
+    QRect card;
+    int radius;
+};
+
+// What the screen shows of `k` (its window's pixels inside its shape, `under` outside) around
+// the card's curve: wholly off the card the window under it, just outside the curve a mix of
+// that and the card's edge.
+void expect_corners_blend(const Card& k, const QColor& under, const QColor& edge,
+                          const QColor& surface) {
+    auto between = [](const QColor& c, const QColor& a, const QColor& b) {
+        auto in = [](int v, int x, int y) {
+            return v >= std::min(x, y) - 3 && v <= std::max(x, y) + 3;
+        };
+        return in(c.red(), a.red(), b.red()) && in(c.green(), a.green(), b.green()) &&
+               in(c.blue(), a.blue(), b.blue());
+    };
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(k.window);
+    const QImage shot = k.window->grab().toImage();
+    const QRegion shape = k.window->mask();
+    ASSERT_FALSE(shape.isEmpty());
+    auto screen = [&](QPoint p) { return shape.contains(p) ? shot.pixelColor(p) : under; };
+    int mixed = 0, edge_pixels = 0;
+    for (int y = k.card.top(); y <= k.card.bottom(); ++y)
+        for (int x = k.card.left(); x <= k.card.right(); ++x) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            const QColor c = screen(QPoint(x, y));
+            ASSERT_EQ(c.alpha(), 255);
+            if (inside_rounded(k.card, k.radius, centre, -1.0)) {
+                // Wholly off the card: the window, no black and no light rim.
+                EXPECT_EQ(c, under) << x << "," << y;
+            } else if (!inside_rounded(k.card, k.radius, centre, 0.0) &&
+                       !inside_rounded(k.card, k.radius, centre, -0.45)) {
+                // Its centre just outside the curve: part window, part the card's edge.
+                ++edge_pixels;
+                EXPECT_TRUE(between(c, under, edge))
+                    << x << "," << y << " " << c.name().toStdString();
+                mixed += c != under && c != edge && c != surface;
+            }
+        }
+    EXPECT_GE(edge_pixels, 8);
+    EXPECT_GE(mixed, edge_pixels * 3 / 4) << "the curve is cut on whole pixels";
+}
+
 // Without a compositor a floating card's curve is drawn over what lies under it: the pixels the
 // curve passes through mix the window's colour and the card's edge, as a compositor would blend
 // them, rather than being all window or all card. What the screen shows is rebuilt from the
@@ -127,12 +175,6 @@ TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
     tipped->show();
     const QColor edge = entry(ui::pal::strong_border);
     const QColor surface = entry(ui::pal::raised_surface);
-    struct Card {
-        const char* what;
-        QPointer<QWidget> window;
-        QRect card;
-        int radius;
-    };
     std::vector<Card> cards;
 
     auto* pop = new Popover(QStringLiteral("look-popover"), trigger);
@@ -162,45 +204,48 @@ TEST(FloatingCards, WithoutACompositorTheCornersBlendWithTheWindowUnder) {
     ASSERT_TRUE(menu.isVisible());
     cards.push_back({"menu", &menu, menu.rect(), menu_radius});
 
-    auto between = [](const QColor& c, const QColor& a, const QColor& b) {
-        auto in = [](int v, int x, int y) {
-            return v >= std::min(x, y) - 3 && v <= std::max(x, y) + 3;
-        };
-        return in(c.red(), a.red(), b.red()) && in(c.green(), a.green(), b.green()) &&
-               in(c.blue(), a.blue(), b.blue());
-    };
-    for (const Card& k : cards) {
-        SCOPED_TRACE(k.what);
-        ASSERT_TRUE(k.window);
-        const QImage shot = k.window->grab().toImage();
-        const QRegion shape = k.window->mask();
-        ASSERT_FALSE(shape.isEmpty());
-        auto screen = [&](QPoint p) { return shape.contains(p) ? shot.pixelColor(p) : under; };
-        int mixed = 0, edge_pixels = 0;
-        for (int y = k.card.top(); y <= k.card.bottom(); ++y)
-            for (int x = k.card.left(); x <= k.card.right(); ++x) {
-                const QPointF centre(x + 0.5, y + 0.5);
-                const QColor c = screen(QPoint(x, y));
-                ASSERT_EQ(c.alpha(), 255);
-                if (inside_rounded(k.card, k.radius, centre, -1.0)) {
-                    // Wholly off the card: the window, no black and no light rim.
-                    EXPECT_EQ(c, under) << x << "," << y;
-                } else if (!inside_rounded(k.card, k.radius, centre, 0.0) &&
-                           !inside_rounded(k.card, k.radius, centre, -0.45)) {
-                    // Its centre just outside the curve: part window, part the card's edge.
-                    ++edge_pixels;
-                    EXPECT_TRUE(between(c, under, edge))
-                        << x << "," << y << " " << c.name().toStdString();
-                    mixed += c != under && c != edge && c != surface;
-                }
-            }
-        EXPECT_GE(edge_pixels, 8);
-        EXPECT_GE(mixed, edge_pixels * 3 / 4) << "the curve is cut on whole pixels";
-    }
+    for (const Card& k : cards) expect_corners_blend(k, under, edge, surface);
     menu.close();
     if (tip) tip->close();
     pop->close();
     clear_tip(tipped);
+    set_window_compositing_for_tests(std::nullopt);
+}
+
+// A sheet's card likewise, over its scrim: its corners mix the card's edge with the window as the
+// scrim dims it, a chrome corner and one over the part a previewing sheet leaves clear alike.
+TEST(FloatingCards, WithoutACompositorASheetsCornersBlendWithTheDimmedWindowUnder) {
+    themed();
+    set_window_compositing_for_tests(false);
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "over the part left clear" : "over the dimmed window");
+        QWidget window;
+        window.setGeometry(40, 40, 600, 400);
+        QPalette green = window.palette();
+        green.setColor(QPalette::Window, QColor(0, 160, 60));
+        window.setPalette(green);
+        window.setAutoFillBackground(true);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect clear_part = clear ? window.rect() : QRect();
+        auto* sheet = new SheetWindow(&window, [clear_part] { return clear_part; });
+        sheet->frame()->setMinimumSize(260, 160);
+        sheet->fit_to_content();
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QApplication::processEvents();
+        // The window as the user sees it beside the sheet, dimmed unless left clear.
+        const QColor under = window.grab().toImage().pixelColor(8, 8);
+        EXPECT_EQ(under == QColor(0, 160, 60), clear);
+        expect_corners_blend({"sheet", sheet, sheet->rect(), sheet_radius}, under,
+                             entry(ui::pal::strong_border), entry(ui::pal::raised_surface));
+        // Under the card, each corner holds the window as it looks beside the sheet.
+        sheet->frame()->hide();
+        const QImage bare = sheet->grab().toImage();
+        for (const QPoint p : {QPoint(1, 1), QPoint(sheet->width() - 2, sheet->height() - 2)})
+            EXPECT_EQ(bare.pixelColor(p), under) << p.x() << "," << p.y();
+        delete sheet;
+    }
     set_window_compositing_for_tests(std::nullopt);
 }
 

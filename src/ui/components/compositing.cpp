@@ -134,7 +134,7 @@ void CornerBackdrop::take(const QWidget* below, const QRect& card, int radius, b
                 const QPixmap pixels =
                     screen->grabWindow(0, square.x() - on.x(), square.y() - on.y(), k, k);
                 if (!pixels.isNull() && pixels.deviceIndependentSize().toSize() == square.size()) {
-                    corners_.push_back({corner - card.topLeft(), pixels});
+                    corners_.push_back({corner - card.topLeft(), pixels, true});
                     continue;
                 }
             }
@@ -152,6 +152,13 @@ void CornerBackdrop::take(const QWidget* below, const QRect& card, int radius, b
 
 void CornerBackdrop::paint(QPainter& p, const QPoint& card_at) const {
     for (const Corner& c : corners_) p.drawPixmap(card_at + c.offset, c.pixels);
+}
+
+QRegion CornerBackdrop::from_screen(const QPoint& card_at) const {
+    QRegion out;
+    for (const Corner& c : corners_)
+        if (c.screen) out += QRect(card_at + c.offset, c.pixels.deviceIndependentSize().toSize());
+    return out;
 }
 
 void paint_opaque_card(QPainter& p, const QRect& card, int radius, const QColor& edge,

@@ -48,11 +48,15 @@ class CornerBackdrop {
     // Paints the squares, the card's top-left corner at `card_at` in the painter's coordinates.
     void paint(QPainter& p, const QPoint& card_at) const;
     bool empty() const { return corners_.empty(); }
+    // The squares read from the screen, the card's top-left corner at `card_at`: what a window
+    // drew over its widgets afterwards (a scrim just shown) is not in them.
+    QRegion from_screen(const QPoint& card_at) const;
 
   private:
     struct Corner {
         QPoint offset;  // from the card's top-left
         QPixmap pixels;
+        bool screen = false;
     };
     std::vector<Corner> corners_;
 };

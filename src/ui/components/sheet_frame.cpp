@@ -191,6 +191,9 @@ bool SheetWindow::event(QEvent* e) {
 
 void SheetWindow::moveEvent(QMoveEvent* e) {
     QDialog::moveEvent(e);
+    // Put elsewhere while shown (beside the picture once its content is laid out): other
+    // pixels lie under the corners now.
+    if (isVisible()) take_backdrop(true);
     if (!isVisible() || !has_place_ || pos() == placed_) {
         put_back_ = 0;
         return;
@@ -211,6 +214,17 @@ void SheetWindow::showEvent(QShowEvent* e) {
     centre();
     if (QWidget* w = parentWidget(); w && !scrim_) scrim_ = new SheetScrim(w, keep_clear_);
     if (scrim_) scrim_->show();
+    // Sent before the window maps: the screen still holds what lies under the card.
+    take_backdrop(false);
+}
+
+void SheetWindow::take_backdrop(bool shown) {
+    if (translucent_) {
+        backdrop_.clear();
+        return;
+    }
+    // The window's own place: a hidden one's mapToGlobal is not yet where it will show.
+    backdrop_.take(parentWidget(), QRect(geometry().topLeft(), size()), sheet_radius, shown);
 }
 
 void SheetWindow::hideEvent(QHideEvent* e) {
@@ -220,15 +234,33 @@ void SheetWindow::hideEvent(QHideEvent* e) {
 
 void SheetWindow::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
-    if (translucent_)
+    if (translucent_) {
         clearMask();
-    else
-        setMask(rounded_region(rect(), sheet_radius));
+        return;
+    }
+    // The pixels the curve passes through stay, painted with what lies under them.
+    setMask(rounded_region_covering(rect(), sheet_radius));
+    // Grown in place: the lower corners stand elsewhere now.
+    if (isVisible()) take_backdrop(true);
 }
 
 void SheetWindow::paintEvent(QPaintEvent*) {
-    if (!translucent_) return;  // the card paints itself
     QPainter p(this);
+    if (!translucent_) {
+        // Under the card's corners, which it paints itself: the window below as the user sees
+        // it. A corner read from the screen before the scrim was drawn gets the scrim's dimming
+        // here; one read from the window's widgets already holds it.
+        backdrop_.paint(p, QPoint(0, 0));
+        QWidget* w = parentWidget();
+        const QRegion read = backdrop_.from_screen(QPoint(0, 0));
+        if (read.isEmpty() || !w || !scrim_ || !scrim_->isVisible()) return;
+        const QPoint at = w->mapToGlobal(QPoint(0, 0)) - geometry().topLeft();
+        QRegion dim(QRect(at, w->size()));
+        if (keep_clear_) dim -= keep_clear_().translated(at);
+        p.setClipRegion(dim & read);
+        p.fillRect(rect(), to_qcolor(current_ui_palette()[pal::scrim]));
+        return;
+    }
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(rect(), Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "ui/components/compositing.h"
+
 class QPainter;
 
 namespace ui::components {
@@ -70,7 +72,9 @@ QPoint sheet_position(const QRect& frame, const QSize& size, const QRect& keep_v
 // picture it would hide), growing in place over it when its content changes size, with its
 // scrim behind it while it shows and its card (`frame()`) for the content. Where the desktop
 // composites, the window is translucent and leaves `shadow_room()` around the card for its
-// shadow; elsewhere the window is the card, cut to its round corners. Lay the content out in
+// shadow; elsewhere the window is the card, cut to its round corners with every pixel the curve
+// touches kept and painted over what lies under it (the window below, dimmed as its scrim
+// dims it), so the corners are as smooth as a compositor's. Lay the content out in
 // `frame()` and give the window a width of the card's and twice the room.
 class SheetWindow : public QDialog {
   public:
@@ -103,10 +107,13 @@ class SheetWindow : public QDialog {
     // may not have reported yet after the sheet was centred: it then sets the sheet at the
     // screen's corner.
     void place(const QRect& r);
+    // Without a compositor: what lies under the card's corners, read before the sheet shows.
+    void take_backdrop(bool shown);
     std::function<QRect()> keep_clear_;
     std::function<QRect()> keep_visible_;
     SheetCard* frame_ = nullptr;
     QPointer<SheetScrim> scrim_;
+    CornerBackdrop backdrop_;
     bool translucent_ = false;
     // Where the sheet was put last, and how often in a row it was put back there after a move
     // it did not ask for (a window manager that insists is let be after a few).

@@ -254,10 +254,12 @@ std::optional<std::string> ExportSheet::size_line() const {
     const auto [w, h] =
         export_pixel_size(shown->width, shown->height, settings.scale, settings.format);
     const std::string size = std::to_string(w) + " \u00d7 " + std::to_string(h) + " px";
-    const std::string file = state_ == EstimateState::known && estimate_
-                                 ? export_file_text(*estimate_)
-                                 : std::string(t.working_it_out);
-    return l10n::fill_placeholders(t.size_line, {{"size", size}, {"file", file}});
+    // Until the first estimate answers there is no figure for "about" to qualify: the line
+    // says the size is being worked out as a whole sentence of its own language.
+    if (state_ != EstimateState::known || !estimate_)
+        return l10n::fill_placeholders(t.size_line_working, {{"size", size}});
+    return l10n::fill_placeholders(t.size_line,
+                                   {{"size", size}, {"file", export_file_text(*estimate_)}});
 }
 
 void ExportSheet::confirm() {
