@@ -17,7 +17,6 @@
 //   the same documents in the same run, in CPU-seconds of the whole process as well as in time:
 //   under load fewer CPU-seconds are what the interactive roads gain.
 #include <benchmark/benchmark.h>
-#include <lcms2.h>
 
 #include <chrono>
 #include <cmath>
@@ -37,6 +36,7 @@
 #include "raster/view_render.h"
 #include "records/adjust/adjustment.h"
 #include "support/noisy_picture.h"
+#include "support/rgb_profile_bytes.h"
 
 using namespace raster;
 using Clock = std::chrono::steady_clock;
@@ -363,24 +363,6 @@ void BM_ViewTurned13MP(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewTurned13MP)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-// A Display P3 profile (P3's primaries, sRGB's tone curve and white), as phones embed it.
-colour::SharedProfile display_p3_profile() {
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE p3{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-    const cmsFloat64Number srgb_curve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgb_curve);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE h = cmsCreateRGBProfile(&white, &p3, curves);
-    cmsFreeToneCurve(curve);
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(h, nullptr, &n);
-    std::vector<std::uint8_t> bytes(n);
-    cmsSaveProfileToMem(h, bytes.data(), &n);
-    cmsCloseProfile(h);
-    auto parsed = colour::parse_icc_profile(bytes);
-    return parsed.ok() ? parsed.value() : nullptr;
-}
-
 // The bytes of level 0 view tiles of an opened photo whose embedded profile is a wide gamut's,
 // from their composites made beforehand, beside the pixel-at-a-time steps they replaced
 // (tests/raster/composite/shown_bytes_reference.h) in turns on the same tiles, and the colour
@@ -393,7 +375,7 @@ double thread_cpu_seconds() {
 
 void BM_TransformedTileBytesBesideTheOldSteps(benchmark::State& state) {
     Document doc = opened_photo_doc(1);
-    doc.profile = display_p3_profile();
+    doc.profile = test_support::parsed_rgb_profile(test_support::p3_primaries);
     ViewCache cache(ViewCache::tab_budget);
     const std::optional<ColourTransform> t =
         display_transform(cache, doc.profile, doc.mode, ViewRenderOptions{});
