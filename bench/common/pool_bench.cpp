@@ -1,6 +1,5 @@
-// The worker pool's parallel loops (oneTBB's arena) beside a candidate that hands out chunks
-// from a shared counter (chunk_loops.h), each case alone and beside a busy process per core
-// (other programs' builds). Run with
+// The worker pool's parallel loops, each case beside the same loop on the oneTBB arena the pool
+// ran on before, alone and beside a busy process per core (other programs' builds). Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=N so that each pair is
 // measured in turn, in the same minutes.
 #include <benchmark/benchmark.h>
@@ -12,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "chunk_loops.h"
+#include "arena_loops.h"
 #include "common/pool.h"
 #include "support/busy_load.h"
 
@@ -47,13 +46,18 @@ void work_for(double us) {
     benchmark::DoNotOptimize(x);
 }
 
-enum class Loops { chunks, pool };
+enum class Loops { pool, arena };
+
+bench_support::ArenaLoops& arena() {
+    static bench_support::ArenaLoops a;
+    return a;
+}
 
 void loop(Loops l, std::size_t n, const std::function<void(std::size_t, std::size_t)>& body) {
-    if (l == Loops::chunks)
-        bench_support::chunk_loops::run(n, body);
-    else
+    if (l == Loops::pool)
         common::parallel_for_chunks(n, body);
+    else
+        arena().run(n, body);
 }
 
 template <class F>
@@ -98,7 +102,7 @@ void BM_Loop(benchmark::State& state) {
     const Case& c = cases[state.range(0)];
     const auto l = Loops(state.range(1));
     const bool loaded = state.range(2) != 0;
-    state.SetLabel(std::string(c.name) + (l == Loops::chunks ? " chunks" : " pool") +
+    state.SetLabel(std::string(c.name) + (l == Loops::pool ? " pool" : " arena (before)") +
                    (loaded ? " beside a busy process per core" : " alone"));
     (void)rounds_per_us();
     c.run(l);  // threads started and warm
