@@ -1,5 +1,5 @@
 #pragma once
-// The data-parallel worker pool: oneTBB arenas for the whole process, sized to the cores, and
+// The data-parallel worker pool: threads for the whole process, sized to the cores, and
 // the queues of long tasks beside them. Work has a priority: interactive work (what the user
 // waits to see: the shown view's tiles, the current preview, an opening file) goes ahead of
 // background work (thumbnails, autosave and the journal, prefetch, full-resolution finishing),
@@ -17,7 +17,7 @@ enum class Priority : std::uint8_t { interactive, background };
 Priority current_priority();
 
 // Marks the calling thread's work as `p` until the scope ends (parallel work it starts goes to
-// that priority's arena). The thread's OS priority is left as it is.
+// that priority). The thread's OS priority is left as it is.
 class PriorityScope {
   public:
     explicit PriorityScope(Priority p);
@@ -56,26 +56,27 @@ bool background_held();
 // Number of threads parallel work may use (the calling thread counts).
 std::size_t worker_count();
 
-// Replaces the arena with one of `n` threads (0: one per core). Tests use it to prove that a
+// Lets parallel work use `n` threads (0: one per core). Tests use it to prove that a
 // result does not depend on the thread count; call it only while no parallel work runs.
 void set_worker_count(std::size_t n);
 
-// Calls body(begin, end) over disjoint chunks covering [0, n), in the arena of the calling
-// thread's priority, and returns when all are done. Bodies must not depend on the order or
-// grouping of chunks. The interactive arena gets the worker threads first: background work
-// yields them at its next chunk. oneTBB's workers serve both arenas at the process's OS
-// priority.
+// Calls body(begin, end) over disjoint chunks covering [0, n), at the calling thread's
+// priority, and returns when all are done; the calling thread works on them too. Bodies must not
+// depend on the order or grouping of chunks. Interactive work gets the worker threads first:
+// background work yields them at its next chunk. The workers serve both at the process's OS
+// priority. The first exception a chunk throws stops the handing out of chunks and is thrown here
+// once the chunks under way are done.
 void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, std::size_t)>& body);
 
 // Runs `task` on the queue of its priority: threads of its own, tasks started first in, first
-// out. Long work that is not pixel work (a file read, a step job waiting on the arena) goes here,
-// so it never holds a slot of the per-tile arena. Background tasks have threads of their own at a
-// lower OS priority (nice), so a newer interactive task never waits behind them, and a machine
-// loaded by other processes still serves the window first. Tasks still queued when the process
-// ends are dropped without running.
-// With `after_roads`, a background task waits to start until no interactive road is under way
-// (at most 0.4 s): for work nobody waits to see (thumbnails, the navigator, autosave), not for
-// a result the window shows next (a preview's full run), which would only come later.
+// out. Long work that is not pixel work (a file read, a step job waiting on the workers) goes
+// here, so it never holds a worker of the per-tile loops. Background tasks have threads of their
+// own at a lower OS priority (nice), so a newer interactive task never waits behind them, and a
+// machine loaded by other processes still serves the window first. Tasks still queued when the
+// process ends are dropped without running. With `after_roads`, a background task waits to start
+// until no interactive road is under way (at most 0.4 s): for work nobody waits to see (thumbnails,
+// the navigator, autosave), not for a result the window shows next (a preview's full run), which
+// would only come later.
 enum class Start : std::uint8_t { at_once, after_roads };
 void spawn_background(std::function<void()> task, Priority priority = Priority::interactive,
                       Start start = Start::at_once);
