@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include <immintrin.h>
-#include <tbb/task_arena.h>
 
 #include "common/pool.h"
 #include "raster/composite.h"
@@ -716,9 +715,10 @@ ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t s
 // The level tiles of a frame, each made once. Several render threads drawing one frame need
 // the same few tiles of a high level, each of which stands on thousands of level 0 tiles: a
 // render claims the missing tiles nobody makes yet and makes those on the workers, then waits
-// for the ones others make. Waiting is only safe outside the worker arena (a worker that
-// waited could be the one whose work another maker needs), so inside it a render makes
-// whatever it misses, as before.
+// for the ones others make. A worker of the pool may wait too: it holds only the chunk in its
+// hands, a maker's own loop goes on with the maker's thread working in it, and a render gives
+// its claims up before it waits, holding only those of the coarser levels it was called for,
+// so no wait closes a circle.
 bool LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t stamp,
                            std::uint32_t L, std::int64_t tc0, std::int64_t tr0, std::int64_t tcols,
                            std::vector<ViewTile>& tiles, const ViewRenderOptions& options,
@@ -739,12 +739,6 @@ bool LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t 
         const ViewTileKey k = key_of(i);
         tiles[i] = make(cache, doc, stamp, k.level, k.col, k.row, options, keep_from, cancelled);
     };
-    const bool may_wait =
-        tbb::this_task_arena::current_thread_index() == tbb::task_arena::not_initialized;
-    if (!may_wait) {
-        common::parallel_for(tiles.size(), make_at);
-        return all_there();
-    }
     std::vector<std::size_t> mine, theirs;
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const ViewTileKey k = key_of(i);
