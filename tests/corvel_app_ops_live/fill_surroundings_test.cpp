@@ -11,6 +11,7 @@
 #include "corvel_app/ops_live/fill_surroundings.h"
 #include "fixtures.h"
 #include "picture_io/decode.h"
+#include "raster/morphology.h"
 
 namespace {
 
@@ -257,6 +258,104 @@ TEST(FillFromSurroundings, AColumnGoesIntoTheSkyAroundIt) {
         const double sky_grain = 0.5 * (left.grain + right.grain);
         EXPECT_LE(column.grain, sky_grain * 1.25) << "no speckles";
         EXPECT_GE(column.grain, sky_grain * 0.4) << "not flat either";
+    }
+}
+
+// A pale mast standing on the bottom edge of a grainy evening sky, with a lit rim one or two
+// pixels wide down its sides and over its top, and three dark marks on it.
+raster::Document mast_doc() {
+    auto d = make_doc(200, 160);
+    std::uint32_t state = 777;
+    live_test::add_painted_layer(d, [&state](std::uint32_t x, std::uint32_t y) {
+        state = state * 1664525u + 1013904223u;
+        const float t = float(y) / 160.0f, g = (float(state >> 8) / float(1u << 24) - 0.5f) * 0.03f;
+        std::array<float, 4> c{0.15f + 0.25f * t + g, 0.22f + 0.25f * t + g, 0.45f + 0.2f * t + g,
+                               1};
+        if (x >= 88 && x < 112 && y >= 28) c = {0.6f, 0.55f, 0.45f, 1};
+        if (x >= 90 && x < 110 && y >= 30) c = {0.92f, 0.92f, 0.9f, 1};
+        if (x >= 98 && x < 102 && (y % 40) >= 20 && (y % 40) < 23) c = {0.2f, 0.1f, 0.1f, 1};
+        return c;
+    });
+    return d;
+}
+
+// A selection of the mast's body as painting makes it: hard inside, a pixel of soft edge.
+TiledImage painted_body(const raster::Document& d) {
+    raster::FloatBuffer hard = raster::FloatBuffer::filled(200, 160, 1, 0.0f);
+    for (std::size_t y = 34; y < 160; ++y)
+        for (std::size_t x = 94; x < 106; ++x) hard.data[y * 200 + x] = 1;
+    raster::FloatBuffer soft = hard;
+    for (std::size_t y = 1; y + 1 < 160; ++y)
+        for (std::size_t x = 1; x + 1 < 200; ++x) {
+            const std::size_t i = y * 200 + x;
+            soft.data[i] = (hard.data[i] + hard.data[i - 1] + hard.data[i + 1] +
+                            hard.data[i - 200] + hard.data[i + 200]) /
+                           5;
+        }
+    TiledImage c = TiledImage::new_selection(d.pool);
+    c.write_buffer(0, 0, soft);
+    return c;
+}
+
+// Wherever the selection is full, the fill takes the sky of the same rows around it, however
+// the selection's edge runs: drawn as a box round the mast, or painted over it and grown so
+// that its edge ends on the mast's lit rim (the rim's last pixels left outside), feathered, or
+// with the dark marks left out as the painting skipped them.
+TEST(FillFromSurroundings, FullySelectedPixelsTakeTheSkyThoughTheEdgeIsOnTheMast) {
+    const Rect canvas{0, 0, 200, 160};
+    auto grown = [&](const TiledImage& c, std::uint32_t by) {
+        return *raster::expand_selection(c, by, canvas);
+    };
+    const raster::Document base = mast_doc();
+    struct Case {
+        const char* name;
+        std::function<TiledImage()> coverage;
+    } cases[] = {
+        {"a box round it",
+         [&] {
+             return box_coverage(base, {84, 24, 116, 160});
+         }},
+        {"painted and grown by 5", [&] { return grown(painted_body(base), 5); }},
+        {"feathered by 4 and grown by 5",
+         [&] { return grown(*raster::feather_selection(painted_body(base), 4, canvas), 5); }},
+        {"painted and grown by 5, the marks left out",
+         [&] {
+             TiledImage c = grown(painted_body(base), 5);
+             for (std::int32_t y : {60, 100, 140})
+                 c.write_buffer(98, y, raster::FloatBuffer::filled(4, 3, 1, 0.0f));
+             return c;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raster::Document d = base.shallow_clone();
+        const TiledImage cov = c.coverage();
+        ASSERT_TRUE(fill_from_surroundings(d, d.layers[0].id, &cov).ok());
+        const TiledImage& img = *d.layers[0].content_image();
+        const Rect rows{84, 40, 116, 150};
+        const raster::FloatBuffer px = img.read_rect(rows), sel = cov.read_rect(rows);
+        std::array<double, 3> full{};
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < sel.data.size(); ++i)
+            if (sel.data[i] >= 1.0f) {
+                for (unsigned k = 0; k < 3; ++k) full[k] += px.data[i * 4 + k] * 255.0;
+                ++n;
+            }
+        ASSERT_GT(n, 1000u);
+        const Look left = look_at(img, {50, 40, 80, 150}),
+                   right = look_at(img, {120, 40, 150, 150});
+        for (unsigned k = 0; k < 3; ++k)
+            EXPECT_NEAR(full[k] / double(n), 0.5 * (left.mean[k] + right.mean[k]), 3.0)
+                << "channel " << k;
+        // What is not selected, the rim's last pixels and the marks among them, stays as it was.
+        const raster::FloatBuffer was = base.layers[0].content_image()->read_rect(canvas),
+                                  now = img.read_rect(canvas), all = cov.read_rect(canvas);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < all.data.size(); ++i)
+            if (all.data[i] <= 0.01f)
+                for (unsigned k = 0; k < 4; ++k)
+                    changed += was.data[i * 4 + k] != now.data[i * 4 + k];
+        EXPECT_EQ(changed, 0u);
     }
 }
 

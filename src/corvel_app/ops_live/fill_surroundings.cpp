@@ -19,6 +19,40 @@ namespace {
 bool stopped(const std::atomic<bool>* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
+
+// A selection's edge hugs what is being removed, so the pixels just outside it still carry the
+// object's fringe: its lit rim, a halo, the last pixels a painted selection stopped short of.
+// Taken as sources they spread the object back over the whole fill as a faded ghost, so the fill
+// draws on the surroundings only from beyond this many pixels past the selection's half-way
+// line. Those pixels are not selected and keep their own values; a feathered edge, whose soft
+// part already reaches further out, is rebuilt as it is.
+constexpr std::size_t fringe_pixels = 2;
+
+// The flags of the pixels the pyramid rebuilds: the holes and, around every pixel that is at
+// least half covered, the fringe. Just the holes when the fringe would leave nothing to fill
+// from.
+std::vector<std::uint8_t> rebuilt_flags(const std::vector<std::uint8_t>& holes,
+                                        const std::vector<float>& coverage, std::size_t w,
+                                        std::size_t h) {
+    const std::size_t r = fringe_pixels;
+    std::vector<std::uint8_t> across(w * h, 0), out = holes;
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x)
+            for (std::size_t i = x > r ? x - r : 0; i <= std::min(x + r, w - 1); ++i)
+                if (coverage[y * w + i] >= 0.5f) {
+                    across[y * w + x] = 1;
+                    break;
+                }
+    bool known = false;
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x) {
+            std::uint8_t& o = out[y * w + x];
+            for (std::size_t j = y > r ? y - r : 0; !o && j <= std::min(y + r, h - 1); ++j)
+                o = across[j * w + x];
+            known = known || !o;
+        }
+    return known ? out : holes;
+}
 }  // namespace
 
 std::vector<float> inpaint_pyramid(const std::vector<float>& samples,
@@ -130,8 +164,11 @@ EditResult<Rect> fill_from_surroundings(raster::Document& doc, std::uint32_t lay
 
     FloatBuffer work = before;
     if (hole_count > 0 && hole_count < N) {
-        work.data = inpaint_pyramid(before.data, holes, cw, ch, P, 0, cancel);
-        if (work.data.empty()) return common::err(EditRefusal::nothing_to_change);
+        const std::vector<float> rebuilt = inpaint_pyramid(
+            before.data, rebuilt_flags(holes, cov.data, cw, ch), cw, ch, P, 0, cancel);
+        if (rebuilt.empty()) return common::err(EditRefusal::nothing_to_change);
+        for (std::size_t i = 0; i < N; ++i)
+            if (holes[i]) std::copy_n(rebuilt.data() + i * P, P, work.data.data() + i * P);
 
         // The grain of the surroundings, from how far each known pixel stands from the mean of
         // its left and right neighbours. The median spread, not the root mean square: edges

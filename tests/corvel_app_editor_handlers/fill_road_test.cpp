@@ -1,0 +1,100 @@
+// Fill from Surroundings on the night launch photo that Debian's python3-skimage ships, after
+// the rocket was selected by painting and the edge grown: the road a user takes, from the
+// canvas drag through Refine edge to the Edit command.
+#include <fstream>
+#include <iterator>
+
+#include "canvas_rig.h"
+#include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
+#include "corvel_app/editor/sheets/refine_sheet.h"
+#include "picture_io/decode.h"
+
+namespace corvel_app::editor::test {
+namespace {
+
+constexpr const char* rocket_path = "/usr/lib/python3/dist-packages/skimage/data/rocket.jpg";
+
+std::optional<raster::Document> open_photo(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto decoded = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::jpeg,
+                                                   raster::DecodeLimits::opening());
+    if (!decoded.ok()) return std::nullopt;
+    const raster::FlatPicture& pic = decoded.value().picture;
+    const unsigned n = pic.samples_per_pixel();
+    raster::Document d =
+        ops_test::document(pic.width, pic.height, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    raster::FloatBuffer b = raster::FloatBuffer::filled(pic.width, pic.height, 4, 1.0f);
+    for (std::size_t i = 0; i < std::size_t(pic.width) * pic.height; ++i)
+        for (unsigned c = 0; c < 3; ++c) b.data[i * 4 + c] = pic.samples.get_f32(i * n + c);
+    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    img.write_buffer(0, 0, b);
+    ops_test::add_pixel_layer(d, img);
+    return d;
+}
+
+void run(Editor& e, std::string_view name) {
+    for (const auto& [n, h] : commands::command_handlers())
+        if (n == name) return h(e, commands::Command{std::string(name), std::nullopt});
+    FAIL() << "no handler for " << name;
+}
+
+// The mean colour, in 8-bit steps, of the pixels of `r` whose selection value passes `keep`.
+std::array<double, 3> mean_where(const raster::TiledImage& img, const Selection& sel,
+                                 raster::Rect r, bool (*keep)(float)) {
+    const raster::FloatBuffer px = img.read_rect(r), s = sel.read_rect(r);
+    std::array<double, 3> m{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.data.size(); ++i)
+        if (keep(s.data[i])) {
+            for (unsigned c = 0; c < 3; ++c) m[c] += px.data[i * 4 + c] * 255.0;
+            ++n;
+        }
+    EXPECT_GT(n, 500u);
+    for (double& v : m) v /= double(std::max<std::size_t>(n, 1));
+    return m;
+}
+
+TEST(FillFromSurroundingsRoad, APaintedAndGrownRocketGoesIntoTheSky) {
+    auto d = open_photo(rocket_path);
+    if (!d) GTEST_SKIP() << "no " << rocket_path << " (Debian's python3-skimage)";
+    CanvasRig r;
+    r.layer = d->layers[0].id;
+    r.add(std::move(*d), r.layer);
+
+    // Select by painting at 12 px with smooth edges, down the rocket from nose to pad.
+    r.editor->tool_state().set_tool(Tool::paint_select);
+    r.editor->tool_settings().brush_size = 12;
+    r.editor->tool_settings().anti_alias = true;
+    std::vector<std::pair<double, double>> down;
+    for (int y = 130; y <= 400; y += 3) down.push_back({322, y});
+    r.drag(down);
+    ASSERT_TRUE(r.tab().selection);
+
+    // Refine edge (the window opens its sheet for the command), grown by 5 px.
+    sheets::open_refine_sheet(*r.editor);
+    auto* refine = dynamic_cast<sheets::RefineSheet*>(sheets::shown_sheet(*r.editor).get());
+    ASSERT_TRUE(refine);
+    refine->set_value(3, 5);
+    sheets::confirm_sheet(*r.editor);
+    ASSERT_EQ(r.last_label(), "Refine edge");
+    const Selection sel = *r.tab().selection;
+
+    run(*r.editor, commands::names::ContentAwareFill);
+    ASSERT_EQ(r.last_label(), "Fill from surroundings");
+    const raster::TiledImage& img =
+        *raster::find_layer_by_id(r.tab().document(), r.layer)->content_image();
+    // Where the selection is full, down the rocket's body, the sky of the same rows.
+    const auto filled = mean_where(img, sel, {300, 140, 345, 320}, [](float v) { return v >= 1; });
+    const auto left = mean_where(img, sel, {260, 140, 296, 320}, [](float v) { return v == 0; });
+    const auto right = mean_where(img, sel, {350, 140, 386, 320}, [](float v) { return v == 0; });
+    for (unsigned c = 0; c < 3; ++c)
+        EXPECT_NEAR(filled[c], 0.5 * (left[c] + right[c]), 4.0) << "channel " << c;
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::test
