@@ -1,41 +1,16 @@
 // Fill from Surroundings on the night launch photo that Debian's python3-skimage ships, after
 // the rocket was selected by painting and the edge grown: the road a user takes, from the
 // canvas drag through Refine edge to the Edit command.
-#include <fstream>
-#include <iterator>
-
 #include "canvas_rig.h"
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/refine_sheet.h"
-#include "picture_io/decode.h"
+#include "corvel_app_ops/photo.h"
 
 namespace corvel_app::editor::test {
 namespace {
-
-constexpr const char* rocket_path = "/usr/lib/python3/dist-packages/skimage/data/rocket.jpg";
-
-std::optional<raster::Document> open_photo(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    auto decoded = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::jpeg,
-                                                   raster::DecodeLimits::opening());
-    if (!decoded.ok()) return std::nullopt;
-    const raster::FlatPicture& pic = decoded.value().picture;
-    const unsigned n = pic.samples_per_pixel();
-    raster::Document d =
-        ops_test::document(pic.width, pic.height, raster::ColourMode::rgb, raster::SampleDepth::u8);
-    raster::FloatBuffer b = raster::FloatBuffer::filled(pic.width, pic.height, 4, 1.0f);
-    for (std::size_t i = 0; i < std::size_t(pic.width) * pic.height; ++i)
-        for (unsigned c = 0; c < 3; ++c) b.data[i * 4 + c] = pic.samples.get_f32(i * n + c);
-    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, d.mode, d.depth);
-    img.write_buffer(0, 0, b);
-    ops_test::add_pixel_layer(d, img);
-    return d;
-}
 
 void run(Editor& e, std::string_view name) {
     for (const auto& [n, h] : commands::command_handlers())
@@ -60,8 +35,8 @@ std::array<double, 3> mean_where(const raster::TiledImage& img, const Selection&
 }
 
 TEST(FillFromSurroundingsRoad, APaintedAndGrownRocketGoesIntoTheSky) {
-    auto d = open_photo(rocket_path);
-    if (!d) GTEST_SKIP() << "no " << rocket_path << " (Debian's python3-skimage)";
+    auto d = ops_test::open_photo(ops_test::rocket_photo);
+    if (!d) GTEST_SKIP() << "no " << ops_test::rocket_photo << " (Debian's python3-skimage)";
     CanvasRig r;
     r.layer = d->layers[0].id;
     r.add(std::move(*d), r.layer);

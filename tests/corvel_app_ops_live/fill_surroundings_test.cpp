@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "common/pool.h"
 #include "corvel_app/ops_live/fill_surroundings.h"
+#include "corvel_app_ops/photo.h"
 #include "fixtures.h"
-#include "picture_io/decode.h"
 #include "raster/morphology.h"
 
 namespace {
@@ -149,25 +146,6 @@ TEST(FillFromSurroundings, SmallestLevelIsTheMeanSmoothed) {
     EXPECT_LT(r[1], r[22]);
 }
 
-// A photo as it opens: one 8-bit RGB layer with alpha.
-std::optional<raster::Document> photo_doc(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    auto decoded = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::jpeg,
-                                                   raster::DecodeLimits::opening());
-    if (!decoded.ok()) return std::nullopt;
-    const raster::FlatPicture& pic = decoded.value().picture;
-    const unsigned n = pic.samples_per_pixel();
-    auto d = make_doc(pic.width, pic.height);
-    live_test::add_painted_layer(d, [&](std::uint32_t x, std::uint32_t y) {
-        const std::size_t i = (std::size_t(y) * pic.width + x) * n;
-        return std::array<float, 4>{pic.samples.get_f32(i), pic.samples.get_f32(i + 1),
-                                    pic.samples.get_f32(i + 2), 1};
-    });
-    return d;
-}
-
 // The mean of channel c over r, and the grain there: the spread of each pixel from the mean of
 // its left and right neighbours, in 8-bit steps.
 struct Look {
@@ -227,7 +205,7 @@ TEST(FillFromSurroundings, AColumnGoesIntoTheSkyAroundIt) {
     } pictures[] = {
         // Debian's python3-skimage ships this night launch; the rocket from nose to pad.
         {"rocket.jpg",
-         [] { return photo_doc("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg"); },
+         [] { return ops_test::open_photo(ops_test::rocket_photo); },
          {300, 120, 342, 410},
          {306, 140, 336, 320},
          {270, 140, 298, 320},
