@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
@@ -96,14 +97,30 @@ std::vector<std::string> fit_faults(const QWidget* root, const QWidget* viewport
             fault(w, "runs past the panel (" + std::to_string(at.x()) + " + " +
                          std::to_string(w->width()) + " in " + std::to_string(viewport->width()) +
                          ")");
+        // Nor is it clipped by its parent at the top or the bottom (a line that wrapped needs
+        // the height for it).
+        if (const QWidget* parent = w->parentWidget();
+            parent && parent != viewport &&
+            (w->y() < 0 || w->geometry().bottom() >= parent->height()))
+            fault(w, "clipped by its parent's height (" + std::to_string(w->y()) + " + " +
+                         std::to_string(w->height()) + " in " + std::to_string(parent->height()) +
+                         ")");
         const QFontMetricsF fm(w->font());
         if (const auto* f = dynamic_cast<const ui::components::FitLabel*>(w)) {
             if (f->text().isEmpty()) continue;
             const QString shown = f->shown_text();
             if (shown.size() < 2) fault(w, "cut to nothing");
-            if (f->flags().overflowing &&
-                (!shown.endsWith(QChar(0x2026)) || !f->tip_active() || !ui::components::has_tip(f)))
-                fault(w, "cut without \"…\" and a tip: " + shown.toStdString());
+            if (f->flags().overflowing) {
+                // The tip comes from what the pointer rests on there: the label, or the control
+                // it stands in when it takes no pointer events.
+                if (auto* scroll = qobject_cast<QScrollArea*>(viewport->parentWidget()))
+                    scroll->ensureWidgetVisible(const_cast<QWidget*>(w));
+                QWidget* top = w->window();
+                QWidget* under = top->childAt(w->mapTo(top, w->rect().center()));
+                const auto tip = under ? test_support::requested_tip(under) : std::nullopt;
+                if (!shown.endsWith(QChar(0x2026)) || !tip || tip->title != f->text().toStdString())
+                    fault(w, "cut without \"…\" and a tip: " + shown.toStdString());
+            }
         } else if (const auto* l = qobject_cast<const QLabel*>(w)) {
             if (l->text().isEmpty()) continue;
             if (l->wordWrap()) {
@@ -193,6 +210,12 @@ TEST(PanelFit, EveryControlValueAndNoteShowsAtTheDefaultWidthInEveryLanguage) {
                 QWidget* c = panel->findChild<QWidget*>(QLatin1String(id));
                 EXPECT_TRUE(c && c->isVisible()) << code << ", " << s.what << ": no " << id;
             }
+            // LUMARA_PANEL_SHOTS=<folder> keeps a picture of each panel to look at.
+            if (const QByteArray shots = qgetenv("LUMARA_PANEL_SHOTS"); !shots.isEmpty())
+                panel->grab().save(QStringLiteral("%1/panel-%2-%3.png")
+                                       .arg(QString::fromLocal8Bit(shots),
+                                            QString::fromStdString(code),
+                                            QString::fromLatin1(s.what).replace(' ', '-')));
             for (const std::string& f : fit_faults(panel, viewport))
                 ADD_FAILURE() << code << ", " << s.what << ": " << f;
             // The program's own account agrees: nothing in the panel is cut short unawares.

@@ -53,7 +53,14 @@ class Segment : public QWidget {
             // The segment's own tip says it all; the label keeps quiet.
             label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         } else {
-            clear_tip(this);
+            // The label takes no pointer events, so the segment shows its tip: the whole label
+            // while it is cut.
+            ui::components::set_tip(
+                this,
+                [this] {
+                    return Tip{label_->text().toStdString(), {}, {}, {}};
+                },
+                [this] { return label_->tip_active(); });
         }
         place_children();
         update();
