@@ -69,10 +69,12 @@ struct Window {
         view()->refresh();
         settle();
     }
+    // Until the layouts are done: a wrapped row's height follows the width it gets, which a
+    // scroll bar coming or going changes again.
     static void settle() {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        QTest::qWait(30);
     }
 };
 
@@ -219,8 +221,9 @@ TEST(PanelFit, EveryControlValueAndNoteShowsAtTheDefaultWidthInEveryLanguage) {
             for (const std::string& f : fit_faults(panel, viewport))
                 ADD_FAILURE() << code << ", " << s.what << ": " << f;
             // The program's own account agrees: nothing in the panel is cut short unawares.
+            const QRect shown(inspector->mapToGlobal(QPoint(0, 0)), inspector->size());
             for (const ui::components::TextFit& f : ui::components::layout_report())
-                if (f.id.contains(QLatin1String("properties")) && f.cut())
+                if (shown.intersects(f.box) && f.cut())
                     ADD_FAILURE() << code << ", " << s.what << ": " << f.id.toStdString() << " "
                                   << f.text.toStdString() << " needs " << f.needed << " of "
                                   << f.given;

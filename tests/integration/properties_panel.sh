@@ -49,7 +49,8 @@ for look in $looks; do
 import json, sys
 report, width, look = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 lines = [json.loads(l) for l in open(report, encoding="utf-8") if l.strip()]
-panel = [f for f in lines if "inspector-view" in f["id"]]
+# The inspector stands at the window's right edge, 304 px wide, below the title bar.
+panel = [f for f in lines if f["x"] + f["w"] > width - 304 and f["y"] >= 40]
 bad = [f for f in panel if f["cut"] or f["x"] + f["w"] > width]
 for f in bad:
     print(f"{look}: {f['id']} {f['slot']!r} {f['text']!r} needs {f['needed']} of {f['given']}"

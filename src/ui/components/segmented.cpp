@@ -163,8 +163,10 @@ void SegmentedControl::set_wrap(bool on) {
 }
 
 void SegmentedControl::apply_size_policy() {
+    // A wrapping track's height follows its width: a fixed vertical policy would hold it to
+    // its one-line size hint.
     QSizePolicy policy(full_width_ || wrap_ ? QSizePolicy::Expanding : QSizePolicy::Fixed,
-                       QSizePolicy::Fixed);
+                       wrap_ ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(wrap_);
     setSizePolicy(policy);
 }

@@ -388,8 +388,10 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         });
         s->add_child(grad_kind_);
     } else {
+        // They wrap where the panel is too narrow for the four names side by side.
         auto* buttons = new QWidget(body);
-        auto* bl = row_layout(buttons, 0, 6);
+        auto* bl = new FlowLayout(buttons, 6);
+        bl->setContentsMargins(0, 0, 0, 0);
         const std::pair<const char*, std::string_view (*)()> patterns[] = {
             {"pattern-checker", &text<&P::checkerboard>},
             {"pattern-stripes", &text<&P::stripes>},
@@ -409,7 +411,6 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
             b->setParent(buttons);
             bl->addWidget(b);
         }
-        bl->addStretch(1);
         s->add_child(buttons);
         pattern_scale_ = slider(body, "pattern-scale", &text<&P::scale>, 10, 1000, 100, "%");
         pattern_scale_->set_on_change([this](double v) {
