@@ -67,6 +67,6 @@ EOF
   sleep 1.5
   xdotool key --clearmodifiers Return
   sleep 2
-  import -window root -crop "${w}x60+0+0" +repage "$artifacts/properties-$look-tabs.png"
+  import -window root -crop "${w}x90+0+0" +repage "$artifacts/properties-$look-tabs.png"
 done
 echo "properties panel: ok"
