@@ -53,6 +53,31 @@ TEST(SaveState, NewEditedKeptSafeSaved) {
     EXPECT_EQ(save_state_word(SaveState::kept_safe), "autosaved");
 }
 
+// The strip's dot tells whether the file holds the shown state; the prompts' test tells whether
+// anything is left to ask about. They part for a new picture and after "Don’t Save".
+TEST(TabNotSaved, FollowsTheFileNotThePrompts) {
+    Editor::Tab tab = fresh_tab();
+    EXPECT_TRUE(tab_not_saved(tab)) << "a new picture at its first step";
+    EXPECT_FALSE(tab.has_unsaved_changes()) << "nothing to ask about yet";
+    edit(tab);
+    tab.saved_change_count = tab.edit_count;  // "Don’t Save"
+    EXPECT_TRUE(tab_not_saved(tab));
+    EXPECT_FALSE(tab.has_unsaved_changes());
+    tab.record.path = "/pics/a.psd";
+    tab.saved_step = tab.current_step;
+    EXPECT_FALSE(tab_not_saved(tab)) << "saved";
+    tab.undo_step();
+    EXPECT_TRUE(tab_not_saved(tab)) << "undone past the saved step";
+    tab.redo_step();
+    EXPECT_FALSE(tab_not_saved(tab));
+    tab.saved_step.reset();  // read back from the recovery journal
+    EXPECT_TRUE(tab_not_saved(tab));
+
+    Editor::Tab opened = fresh_tab();
+    opened.record.path = "/pics/b.png";
+    EXPECT_FALSE(tab_not_saved(opened)) << "a file as it was opened";
+}
+
 TEST(HistoryButtons, NameTheStepTheyMoveOver) {
     Editor::Tab tab = fresh_tab();
     EXPECT_FALSE(undo_button(tab).enabled);

@@ -21,6 +21,7 @@
 #include "l10n/color_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/ui_texts.h"
+#include "support/tip_probe.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/color_picker.h"
 #include "ui/color/custom_color.h"
@@ -275,7 +276,7 @@ TEST(CustomColorView, BlankShowsTheCustomLookButSeedsThePicker) {
     EXPECT_EQ(c.trigger()->label_text(), qs(l10n::color().custom_color));
     c.set_blank(false);
     EXPECT_EQ(c.trigger()->label_text(), "#0A00FF");
-    EXPECT_EQ(c.trigger()->toolTip(), "#0A00FF");
+    EXPECT_EQ(test_support::requested_tip_title(c.trigger()), "#0A00FF");
 }
 
 TEST(SwatchGridView, TabAndEscapeLeaveAGridWithoutSelection) {
@@ -391,7 +392,7 @@ TEST(ColorTrigger, LabelRingAndTooltipFollowTheOpenState) {
             t.set_color(c.color);
             EXPECT_EQ(t.size(), QSize(22, 22));
             EXPECT_EQ(t.label_text(), QString::fromUtf8(c.label));
-            EXPECT_EQ(t.toolTip(), QString::fromUtf8(c.label));
+            EXPECT_EQ(test_support::requested_tip_title(&t), c.label);
             // The ring sits in the outer 2 px: clear while closed.
             EXPECT_EQ(pixel(t, QPoint(11, 0)).alpha(), 0);
             if (c.color) {
@@ -399,14 +400,14 @@ TEST(ColorTrigger, LabelRingAndTooltipFollowTheOpenState) {
                 EXPECT_EQ(mid, QColor(c.color->r, c.color->g, c.color->b));
             }
             t.set_selected(true);
-            EXPECT_TRUE(t.toolTip().isEmpty());
+            EXPECT_FALSE(test_support::requested_tip(&t)) << "it would cover the picker";
             const QColor ring = pixel(t, QPoint(11, 1));
             EXPECT_NEAR(ring.red(), fg.red(), 40);
             EXPECT_NEAR(ring.green(), fg.green(), 40);
             EXPECT_NEAR(ring.blue(), fg.blue(), 40);
             EXPECT_GT(ring.alpha(), 128);
             t.set_selected(false);
-            EXPECT_EQ(t.toolTip(), QString::fromUtf8(c.label));
+            EXPECT_EQ(test_support::requested_tip_title(&t), c.label);
         }
     }
     apply_theme(false);

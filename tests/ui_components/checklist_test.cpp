@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QTest>
 
+#include "support/tip_probe.h"
 #include "support/widgets_test_app.h"
 
 namespace {
 
+using test_support::requested_tip_title;
 using ui::ChecklistItem;
 using ui::ChecklistMarker;
 using ui::components::Checklist;
@@ -92,7 +94,10 @@ TEST(ChecklistCard, ARowWithARoadTakesClicksAndKeysAndTheCurrentOneSaysWhere) {
     QTest::keyClick(row("export"), Qt::Key_Space);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(taken, (std::vector<std::size_t>{2, 1, 3}));
-    EXPECT_EQ(row("smooth")->toolTip(), "Soften");
+    c.show();
+    EXPECT_EQ(requested_tip_title(row("smooth")), "Soften");
+    EXPECT_EQ(requested_tip_title(c.findChild<QWidget*>(QStringLiteral("close"))),
+              "Close the guide");
     EXPECT_EQ(row("smooth")->accessibleName(), "Soften skin gently");
     auto* road = c.findChild<QLabel*>(QStringLiteral("guide-step-smooth-road"));
     ASSERT_TRUE(road);
@@ -103,7 +108,8 @@ TEST(ChecklistCard, ARowWithARoadTakesClicksAndKeysAndTheCurrentOneSaysWhere) {
     c.set_items({{"Reduce grain", false, {}, "Reduce grain"}});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(c.findChild<QWidget*>(QStringLiteral("guide-step-1")));
-    EXPECT_EQ(c.findChild<QWidget*>(QStringLiteral("guide-step-1"))->toolTip(), "Reduce grain");
+    EXPECT_EQ(requested_tip_title(c.findChild<QWidget*>(QStringLiteral("guide-step-1"))),
+              "Reduce grain");
     EXPECT_FALSE(c.findChild<QLabel*>(QStringLiteral("guide-step-1-road")));
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <map>
 #include <vector>
 
 #include "l10n/base_texts.h"
@@ -284,6 +285,43 @@ TEST(SegmentedView, PressReportsBeforeTheRelease) {
     QTest::keyClick(sc, Qt::Key_Home);
     EXPECT_EQ(reports, (std::vector<std::size_t>{1, 2, 0}));
     EXPECT_GE(sc->minimumSizeHint().width(), 152 + 2 * ring_room);
+}
+
+// A wrapping track as narrow as its widest segment asks no more width than that; its segments
+// flow onto lines that they fill, and its height follows the lines.
+TEST(SegmentedView, WrappedSegmentsFillTheirLinesInsideTheTrack) {
+    Window w;
+    auto* sc = w.add(new SegmentedControl("kinds"));
+    const char* names[] = {"Rectangle", "Rounded rectangle", "Ellipse", "Polygon", "Line"};
+    std::vector<SegmentOption> options;
+    for (const char* n : names)
+        options.push_back({[n] { return QString::fromLatin1(n); }, {}, "icons/square.svg"});
+    sc->set_options(std::move(options));
+    sc->set_wrap(true);
+    const int one_line = sc->heightForWidth(2000);
+    EXPECT_EQ(one_line, 28 + 4 + 2 * ring_room);
+    EXPECT_EQ(sc->minimumSizeHint().width(), 70 + 4 + 2 * ring_room) << "the widest minimum";
+    for (const int width : {280, 200, 120}) {
+        w.root.resize(width + 40, 400);
+        w.show();
+        sc->setFixedWidth(width);
+        QApplication::processEvents();
+        const int lines = (sc->heightForWidth(width) - 4 - 2 * ring_room + 2) / 30;
+        EXPECT_GE(lines, 2) << width;
+        EXPECT_EQ(sc->heightForWidth(width), lines * 28 + (lines - 1) * 2 + 4 + 2 * ring_room);
+        std::map<int, std::pair<int, int>> line_span;  // top: leftmost and rightmost x
+        for (std::size_t i = 0; i < 5; ++i) {
+            const QRect r = sc->segment(i)->geometry();
+            EXPECT_GE(r.left(), ring_room + 2) << width << " " << names[i];
+            EXPECT_LE(r.right(), width - ring_room - 3) << width << " " << names[i];
+            auto [it, fresh] = line_span.try_emplace(r.top(), r.left(), r.right());
+            it->second.first = std::min(it->second.first, r.left());
+            it->second.second = std::max(it->second.second, r.right());
+        }
+        EXPECT_EQ(int(line_span.size()), lines) << width;
+        for (const auto& [top, span] : line_span)
+            EXPECT_GE(span.second, width - ring_room - 4) << width << ": a line ends at the edge";
+    }
 }
 
 TEST(SectionView, ResetDoesNotFoldAndKeysToggle) {

@@ -10,6 +10,7 @@
 #include "ui/color/color_picker.h"
 #include "ui/components/popover.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 
 namespace ui::color {
 namespace {
@@ -24,6 +25,13 @@ Trigger::Trigger(const QString& id, QWidget* parent) : QAbstractButton(parent) {
     setFixedSize(22, 22);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // No tooltip while the popover is open: it would cover the picker.
+    ui::components::set_tip(
+        this,
+        [this] {
+            return Tip{label_text().toStdString(), {}, {}, {}};
+        },
+        [this] { return !selected_; });
     refresh();
 }
 
@@ -44,8 +52,6 @@ QString Trigger::label_text() const {
 }
 
 void Trigger::refresh() {
-    // No tooltip while the popover is open: it would cover the picker.
-    setToolTip(selected_ ? QString() : label_text());
     setAccessibleName(label_text());
     update();
 }

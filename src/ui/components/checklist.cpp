@@ -17,6 +17,7 @@
 #include "ui/components/button.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 
 namespace ui::components {
 namespace {
@@ -36,7 +37,7 @@ class CloseButton : public QAbstractButton {
         setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
         setAccessibleName(qs(l10n::ui().close_guide));
-        setToolTip(qs(l10n::ui().close_guide));
+        set_tip(this, [] { return Tip{std::string(l10n::ui().close_guide), {}, {}, {}}; });
     }
 
   protected:
@@ -209,7 +210,7 @@ void Checklist::rebuild() {
             row = new StepRow(rows_, [this, i] {
                 if (on_step_) on_step_(i);
             });
-            row->setToolTip(qs(item.road));
+            set_tip(row, [road = item.road] { return Tip{road, {}, {}, {}}; });
         }
         row->setObjectName(objectName() + QStringLiteral("-step-") +
                            (item.key.empty() ? QString::number(i + 1) : qs(item.key)));

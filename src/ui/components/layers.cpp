@@ -22,6 +22,7 @@
 #include "ui/components/focus_ring.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 #include "ui/core/list_keys.h"
 #include "ui/core/palette.h"
 
@@ -295,6 +296,21 @@ class LayerRowWidget : public QWidget {
             if (list_->on_lock_) list_->on_lock_(key_);
         };
         row->addWidget(lock_);
+        // The tips read the row as shown when Qt asks, so they follow a rename, a toggle and
+        // the language.
+        const auto tip = [](std::string_view title) { return Tip{std::string(title), {}, {}, {}}; };
+        set_tip(this, [this] {
+            return Tip{row_.name, std::string(l10n::ui().rename_hint), {}, {}};
+        });
+        set_tip(fold_, [this, tip] {
+            return tip(row_.folded.value_or(false) ? l10n::ui().unfold_group
+                                                   : l10n::ui().fold_group);
+        });
+        set_tip(effects_, [tip] { return tip(l10n::ui().effects_hint); });
+        set_tip(visible_,
+                [this, tip] { return tip(row_.visible ? l10n::ui().hide : l10n::ui().show); });
+        set_tip(lock_,
+                [this, tip] { return tip(row_.locked ? l10n::ui().unlock : l10n::ui().lock); });
     }
 
     void show_row(std::size_t index, const LayerRow& r, bool selected) {
@@ -309,7 +325,6 @@ class LayerRowWidget : public QWidget {
         selected_ = selected;
         const QString name = QString::fromStdString(r.name);
         setAccessibleName(name);
-        setToolTip(name + QStringLiteral("\n") + qs(l10n::ui().rename_hint));
         layout()->setContentsMargins(8 + 16 * int(r.depth), 0, 6, 0);
         boxes_->setFixedWidth(r.mask_box ? 28 * 2 + 4 : 28);
         marker_->setVisible(r.marker.has_value());
@@ -318,25 +333,21 @@ class LayerRowWidget : public QWidget {
                                                : QStringLiteral("icons/chevron-down.svg");
         const QString fold =
             qs(r.folded.value_or(false) ? l10n::ui().unfold_group : l10n::ui().fold_group);
-        fold_->setToolTip(fold);
         fold_->setAccessibleName(fold + QStringLiteral(": ") + name);
         effects_->setVisible(r.has_effects);
         effects_->setAccessibleName(qs(l10n::ui().effects_hint));
-        effects_->setToolTip(qs(l10n::ui().effects_hint));
         visible_->setVisible(bool(list_->on_visible_));
         visible_->on = !r.visible;
         visible_->icon =
             r.visible ? QStringLiteral("icons/eye.svg") : QStringLiteral("icons/eye-off.svg");
         const QString hide = qs(r.visible ? l10n::ui().hide : l10n::ui().show);
         visible_->setAccessibleName(hide + QStringLiteral(": ") + name);
-        visible_->setToolTip(hide);
         lock_->setVisible(bool(list_->on_lock_));
         lock_->on = r.locked;
         lock_->icon =
             r.locked ? QStringLiteral("icons/lock.svg") : QStringLiteral("icons/lock-open.svg");
         const QString lock = qs(r.locked ? l10n::ui().unlock : l10n::ui().lock);
         lock_->setAccessibleName(lock + QStringLiteral(": ") + name);
-        lock_->setToolTip(lock);
         for (RowButton* b : {fold_, effects_, visible_, lock_}) b->refresh();
         update();
         // Assistive tools hear of what changed; a new row is announced by its showing.

@@ -53,7 +53,14 @@ class Segment : public QWidget {
             // The segment's own tip says it all; the label keeps quiet.
             label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         } else {
-            clear_tip(this);
+            // The label takes no pointer events, so the segment shows its tip: the whole label
+            // while it is cut.
+            ui::components::set_tip(
+                this,
+                [this] {
+                    return Tip{label_->text().toStdString(), {}, {}, {}};
+                },
+                [this] { return label_->tip_active(); });
         }
         place_children();
         update();
@@ -145,8 +152,23 @@ void SegmentedControl::set_compact(bool on) {
 
 void SegmentedControl::set_full_width(bool on) {
     full_width_ = on;
-    setSizePolicy(on ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    apply_size_policy();
     refresh();
+}
+
+void SegmentedControl::set_wrap(bool on) {
+    wrap_ = on;
+    apply_size_policy();
+    refresh();
+}
+
+void SegmentedControl::apply_size_policy() {
+    // A wrapping track's height follows its width: a fixed vertical policy would hold it to
+    // its one-line size hint.
+    QSizePolicy policy(full_width_ || wrap_ ? QSizePolicy::Expanding : QSizePolicy::Fixed,
+                       wrap_ ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(wrap_);
+    setSizePolicy(policy);
 }
 
 QWidget* SegmentedControl::segment(std::size_t i) const {
@@ -157,6 +179,44 @@ float SegmentedControl::segment_min(std::size_t i) const {
     const auto& o = options_[i];
     const bool has_label = o.label && !o.label().isEmpty();
     return segment_min_width(compact_, !o.icon.isEmpty(), has_label);
+}
+
+std::vector<qreal> SegmentedControl::natural_widths() const {
+    const qreal pad = compact_ ? 9 : 12;
+    std::vector<qreal> out(segments_.size());
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        auto* s = static_cast<Segment*>(segments_[i]);
+        const bool icon = !options_[i].icon.isEmpty();
+        const bool label = !s->label()->text().isEmpty();
+        qreal content = 0;
+        if (icon) content += 16;
+        if (label) content += qreal(s->label()->sizeHint().width());
+        if (icon && label) content += 6;
+        out[i] = std::max<qreal>(content + 2 * pad, segment_min(i));
+    }
+    return out;
+}
+
+std::vector<std::size_t> SegmentedControl::line_starts(qreal inner) const {
+    std::vector<std::size_t> starts;
+    const std::vector<qreal> natural = natural_widths();
+    qreal used = 0;
+    for (std::size_t i = 0; i < natural.size(); ++i) {
+        // A segment wider than a whole line stands on a line of its own.
+        if (starts.empty() || used + 2 + natural[i] > inner + 0.01) {
+            starts.push_back(i);
+            used = natural[i];
+        } else {
+            used += 2 + natural[i];
+        }
+    }
+    return starts;
+}
+
+int SegmentedControl::heightForWidth(int width) const {
+    const qreal inner = qreal(width - 2 * ring_room) - 4;
+    const std::size_t lines = wrap_ ? std::max<std::size_t>(1, line_starts(inner).size()) : 1;
+    return int(qreal(lines) * segment_height() + qreal(lines - 1) * 2) + 4 + 2 * ring_room;
 }
 
 void SegmentedControl::refresh() {
@@ -170,12 +230,21 @@ void SegmentedControl::refresh() {
 QSize SegmentedControl::minimumSizeHint() const {
     std::vector<float> mins;
     for (std::size_t i = 0; i < options_.size(); ++i) mins.push_back(segment_min(i));
-    const int h = (compact_ ? 24 : 28) + 4;
-    return QSize(int(std::ceil(segment_track_min_width(mins, false))) + 2 * ring_room,
+    const int h = int(segment_height()) + 4;
+    return QSize(int(std::ceil(segment_track_min_width(mins, wrap_))) + 2 * ring_room,
                  h + 2 * ring_room);
 }
 
 QSize SegmentedControl::sizeHint() const {
+    if (wrap_) {
+        // As wide as the segments side by side; the layout gives what it has and asks the
+        // height for that width.
+        const std::vector<qreal> natural = natural_widths();
+        qreal w = 4;
+        for (std::size_t i = 0; i < natural.size(); ++i) w += natural[i] + (i ? 2 : 0);
+        return QSize(std::max(int(std::ceil(w)) + 2 * ring_room, minimumSizeHint().width()),
+                     minimumSizeHint().height());
+    }
     float w = 4;
     const float pad = compact_ ? 9 : 12;
     for (std::size_t i = 0; i < segments_.size(); ++i) {
@@ -195,7 +264,30 @@ QSize SegmentedControl::sizeHint() const {
 void SegmentedControl::layout_segments() {
     if (segments_.empty()) return;
     const QRectF track = QRectF(rect()).adjusted(ring_room, ring_room, -ring_room, -ring_room);
-    const qreal h = compact_ ? 24 : 28;
+    const qreal h = segment_height();
+    if (wrap_) {
+        const qreal inner = track.width() - 4;
+        const std::vector<qreal> natural = natural_widths();
+        std::vector<std::size_t> starts = line_starts(inner);
+        starts.push_back(segments_.size());
+        for (std::size_t line = 0; line + 1 < starts.size(); ++line) {
+            const std::size_t first = starts[line], end = starts[line + 1];
+            qreal used = 2 * qreal(end - first - 1);
+            for (std::size_t i = first; i < end; ++i) used += natural[i];
+            // The line's segments grow alike to fill it; one alone on a line too narrow for
+            // it shrinks to the line, its label cut with "…".
+            const qreal grow = (inner - used) / qreal(end - first);
+            qreal x = track.left() + 2;
+            const qreal y = track.top() + 2 + qreal(line) * (h + 2);
+            for (std::size_t i = first; i < end; ++i) {
+                const qreal right = i + 1 == end ? track.left() + 2 + inner : x + natural[i] + grow;
+                segments_[i]->setGeometry(int(std::round(x)), int(y),
+                                          int(std::round(right)) - int(std::round(x)), int(h));
+                x = right + 2;
+            }
+        }
+        return;
+    }
     const qreal inner = track.width() - 4 - 2 * qreal(segments_.size() - 1);
     const float pad = compact_ ? 9 : 12;
     const qreal equal = inner / qreal(segments_.size());

@@ -10,6 +10,7 @@
 #include "ui/components/focus_ring.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 #include "ui/core/choice_keys.h"
 #include "ui/core/palette.h"
 #include "ui/core/tab_fitting.h"
@@ -88,18 +89,29 @@ class StripTabWidget : public QWidget {
         row->addStretch(1);
         close_ = new StripCloseButton(this);
         row->addWidget(close_);
+        set_tip(close_, [this] {
+            return Tip{std::string(l10n::ui().close_tab),
+                       dirty_ ? std::optional(std::string(l10n::ui().not_saved)) : std::nullopt,
+                       {},
+                       {}};
+        });
+        // A name cut to fit is named whole in the tab's tip.
+        set_tip(
+            this,
+            [this] {
+                return Tip{label_.toStdString(), {}, {}, {}};
+            },
+            [this] { return label_cut_; });
     }
     void show_tab(std::size_t index, const StripTab& tab, bool active) {
         index_ = index;
         label_ = QString::fromStdString(tab.label);
         active_ = active;
         dirty_ = tab.dirty;
+        setProperty("not-saved", dirty_);  // what the dot shows, for tests and scripts
         setAccessibleName(label_);
         close_->setAccessibleName(QString::fromStdString(std::string(l10n::ui().close_tab)) +
                                   QStringLiteral(": ") + label_);
-        close_->setToolTip(QString::fromStdString(
-            std::string(l10n::ui().close_tab) +
-            (tab.dirty ? "\n" + std::string(l10n::ui().not_saved) : std::string())));
         close_->on_click = [s = strip_, this] {
             if (s->on_close_) s->on_close_(index_);
         };
@@ -129,8 +141,9 @@ class StripTabWidget : public QWidget {
         p.setFont(ui_font(active_ ? type_styles::body_medium : type_styles::body));
         p.setPen(role(active_ || underMouse() ? pal::primary_text : pal::secondary_text));
         const QRect text(12, 0, close_->x() - 6 - 12, height());
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(label_, Qt::ElideRight, text.width()));
+        const QString shown = p.fontMetrics().elidedText(label_, Qt::ElideRight, text.width());
+        label_cut_ = shown != label_;
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -149,6 +162,7 @@ class StripTabWidget : public QWidget {
     std::size_t index_ = 0;
     QString label_;
     bool active_ = false, dirty_ = false;
+    bool label_cut_ = false;  // at the last paint
 };
 
 TabStrip::TabStrip(const QString& id, QWidget* parent) : QWidget(parent) {

@@ -19,6 +19,10 @@ SaveState save_state(const Editor::Tab& tab, const JournalBook& journal) {
     return SaveState::edited;
 }
 
+bool tab_not_saved(const Editor::Tab& tab) {
+    return !tab.record.path || !tab.saved_step || *tab.saved_step != tab.current_step;
+}
+
 std::string save_state_label(SaveState s) {
     const auto& t = l10n::chrome();
     switch (s) {

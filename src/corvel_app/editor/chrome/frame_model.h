@@ -22,6 +22,12 @@ std::string save_state_label(SaveState s);
 // "new", "saved", "autosaved", "edited": the state's word for scripts and tests.
 std::string_view save_state_word(SaveState s);
 
+// The tab strip's not-saved dot: the file on disk does not hold this state, because the tab is
+// off its saved step or was never saved to a file at all. Unlike `has_unsaved_changes`, which
+// decides whether to ask or to journal, a new picture shows it from its first step, and
+// "Don’t Save" does not clear it.
+bool tab_not_saved(const Editor::Tab& tab);
+
 // One of the undo and redo buttons: usable or not, and its tooltip ("Undo Brush", or "Undo"
 // when there is no step to name).
 struct HistoryButton {

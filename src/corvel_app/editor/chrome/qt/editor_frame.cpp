@@ -149,7 +149,9 @@ class AiChipView : public QWidget {
         label_->set_text(qs(chip.label));
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label_);
-        setToolTip(qs(l10n::chrome().ai_tooltip));
+        ui::components::set_tip(this, [] {
+            return ui::Tip{std::string(l10n::chrome().ai_tooltip), {}, {}, {}};
+        });
     }
 
   protected:
@@ -701,7 +703,7 @@ void EditorFrame::refresh() {
         std::vector<ui::components::StripTab> strip;
         for (const Editor::Tab& t : editor_->tabs)
             strip.push_back(
-                {"doc-" + std::to_string(t.id), t.record.name, t.has_unsaved_changes()});
+                {"doc-" + std::to_string(t.id), t.record.name, chrome::tab_not_saved(t)});
         doc_tabs_->set_tabs(std::move(strip), editor_->active_tab.value_or(editor_->tabs.size()));
         inspector_view_->refresh();
     }

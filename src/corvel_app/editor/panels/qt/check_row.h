@@ -18,6 +18,7 @@
 #include "ui/components/layout_report.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 
 namespace corvel_app::editor::panels::qt {
 
@@ -32,6 +33,14 @@ class CheckRow : public QWidget {
         setFixedHeight(26);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        // A label cut to fit is named whole in the row's tip; a row with a tip of its own
+        // replaces this one.
+        ui::components::set_tip(
+            this,
+            [this] {
+                return ui::Tip{label().toStdString(), {}, {}, {}};
+            },
+            [this] { return label_cut(); });
     }
     void set_label(std::function<QString()> text) {
         label_ = std::move(text);
@@ -39,6 +48,11 @@ class CheckRow : public QWidget {
         update();
     }
     QString label() const { return label_ ? label_() : QString(); }
+    // The label does not fit beside the box and is drawn cut with "…".
+    bool label_cut() const {
+        return QFontMetricsF(ui::ui_font(ui::type_styles::small)).horizontalAdvance(label()) >
+               label_rect().width() + 0.5;
+    }
     bool on = false;
     std::function<void()> on_click;
     QSize sizeHint() const override {
@@ -67,13 +81,14 @@ class CheckRow : public QWidget {
                                 check_role(ui::pal::text_on_accent), 12, devicePixelRatioF()));
         p.setFont(ui::ui_font(ui::type_styles::small));
         p.setPen(check_role(ui::pal::primary_text));
-        const QRect r = rect().adjusted(30, 0, -10, 0);
+        const QRect r = label_rect();
         const QString text = label();
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
-        // The layout report sees a label cut short: a shorter word always fits the panel.
+        // A label cut short is fitted on purpose: it ends in "…" and its tip names it whole.
         ui::components::note_text_fit(this, QString(), text,
-                                      p.fontMetrics().horizontalAdvance(text), r.width());
+                                      p.fontMetrics().horizontalAdvance(text), r.width(), false,
+                                      label_cut());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click)
@@ -90,6 +105,7 @@ class CheckRow : public QWidget {
     }
 
   private:
+    QRect label_rect() const { return rect().adjusted(30, 0, -10, 0); }
     std::function<QString()> label_;
 };
 

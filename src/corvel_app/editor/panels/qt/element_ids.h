@@ -56,6 +56,6 @@ inline constexpr const char* properties_panel[] = {
     "pattern-scale",     "rasterize",        "mask-reveal",
     "mask-hide",         "mask-edit",        "mask-on",
     "mask-select",       "mask-apply",       "mask-delete",
-    "no-mask-note"};
+    "no-mask-note",      "grad-a-label",     "grad-b-label"};
 
 }  // namespace corvel_app::editor::panels::qt::ids

@@ -189,10 +189,11 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     list_ = new ui::components::LayerList(QStringLiteral("layers"), inner);
     il->addWidget(list_);
 
-    properties_ = new PropertiesPanel(editor_, inner);
-    il->addWidget(properties_);
+    // An editable text's controls stand where its properties begin, above the mask section.
     text_ = new TextPanel(editor_, inner);
     il->addWidget(text_);
+    properties_ = new PropertiesPanel(editor_, inner);
+    il->addWidget(properties_);
 
     // Without an active layer: the picture's size, in a section whose folding the
     // preferences remember.

@@ -1,5 +1,6 @@
 #include "corvel_app/editor/panels/qt/properties_panel.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -209,7 +210,8 @@ void PropertiesPanel::build(const Shape& shape, const raster::Layer& layer) {
 void PropertiesPanel::build_shape(ui::components::Section* s) {
     QWidget* body = s->body();
     shape_kind_ = new ui::components::SegmentedControl(QStringLiteral("shape-kind-layer"), body);
-    shape_kind_->set_full_width(true);
+    // Five named shapes do not stand side by side in the panel: they flow onto a second line.
+    shape_kind_->set_wrap(true);
     shape_kind_->set_options({
         {[] { return qs(l10n::properties().rectangle); }, std::nullopt,
          QStringLiteral("icons/square.svg")},
@@ -344,18 +346,31 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         });
         s->add_child(row(body, 8, {fill_colour_}));
     } else if (kind == FillKind::gradient) {
-        const auto stop = [&](std::string_view (*label)(), const char* id, bool last) {
-            auto* l = new TextLabel([label] { return qs(label()); }, nullptr);
-            l->setFixedWidth(72);
+        // The stops' labels share a column, so the swatches stand one over the other: at least
+        // 72 px wide, as wide as the longer label where the panel has room, else cut with "…".
+        auto* stops = new QWidget(body);
+        auto* grid = new QGridLayout(stops);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(8);
+        grid->setVerticalSpacing(8);
+        grid->setColumnStretch(2, 1);
+        const auto stop = [&](int line, std::string_view (*label)(), const char* id,
+                              const char* label_id, bool last) {
+            auto* l = new FitTextLabel(
+                QLatin1String(label_id), [label] { return qs(label()); }, stops);
+            l->setMinimumWidth(72);
             l->setFont(ui::ui_font(ui::type_styles::small));
             auto* c = colour(id, [this, last](Editor& e, ui::Rgb v) {
                 handlers::set_gradient_colour(e, layer_, last, v.r, v.g, v.b);
             });
-            s->add_child(row(body, 8, {l, c}));
+            c->setParent(stops);
+            grid->addWidget(l, line, 0, Qt::AlignVCenter);
+            grid->addWidget(c, line, 1, Qt::AlignVCenter);
             return c;
         };
-        grad_a_ = stop(&text<&P::first_colour>, "grad-a", false);
-        grad_b_ = stop(&text<&P::second_colour>, "grad-b", true);
+        grad_a_ = stop(0, &text<&P::first_colour>, "grad-a", "grad-a-label", false);
+        grad_b_ = stop(1, &text<&P::second_colour>, "grad-b", "grad-b-label", true);
+        s->add_child(stops);
         grad_angle_ = slider(body, "grad-angle", &text<&P::angle>, -180, 180, 90, "\u00b0");
         grad_angle_->set_on_change([this](double v) {
             if (auto e = editor_.lock()) handlers::set_gradient_angle(*e, layer_, float(v));
@@ -373,8 +388,10 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         });
         s->add_child(grad_kind_);
     } else {
+        // They wrap where the panel is too narrow for the four names side by side.
         auto* buttons = new QWidget(body);
-        auto* bl = row_layout(buttons, 0, 6);
+        auto* bl = new FlowLayout(buttons, 6);
+        bl->setContentsMargins(0, 0, 0, 0);
         const std::pair<const char*, std::string_view (*)()> patterns[] = {
             {"pattern-checker", &text<&P::checkerboard>},
             {"pattern-stripes", &text<&P::stripes>},
@@ -394,7 +411,6 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
             b->setParent(buttons);
             bl->addWidget(b);
         }
-        bl->addStretch(1);
         s->add_child(buttons);
         pattern_scale_ = slider(body, "pattern-scale", &text<&P::scale>, 10, 1000, 100, "%");
         pattern_scale_->set_on_change([this](double v) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 
+#include "ui/components/fit_label.h"
+
 namespace corvel_app::editor::panels::qt {
 
 class TextLabel : public QLabel {
@@ -18,6 +20,25 @@ class TextLabel : public QLabel {
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::LanguageChange) setText(text_());
         QLabel::changeEvent(e);
+    }
+
+  private:
+    std::function<QString()> text_;
+};
+
+// The same for a caption that may be cut with "…" (and named whole in its tip) rather than
+// clipped where the panel is too narrow for it.
+class FitTextLabel : public ui::components::FitLabel {
+  public:
+    FitTextLabel(const QString& id, std::function<QString()> text, QWidget* parent)
+        : FitLabel(id, parent), text_(std::move(text)) {
+        set_text(text_());
+    }
+
+  protected:
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::LanguageChange) set_text(text_());
+        FitLabel::changeEvent(e);
     }
 
   private:
