@@ -2,6 +2,7 @@
 // queries and the Canvas and Performance pages.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QMessageBox>
@@ -64,20 +65,23 @@ TEST(EditorSettingsHost, QuitAsksForEachUnsavedDocumentThenCloses) {
     EXPECT_FALSE(w.window && w.window->isVisible());
 }
 
-// Quitting with a sheet open, by ctrl-q (in the sheet) or as SIGTERM asks: the sheet goes as
+// Quitting with a sheet open, by ctrl-q (in the sheet), as SIGTERM asks or by the window's close
+// button: the sheet goes as
 // any dismissal takes it, without its handler; the questions come as they do without it, and
 // the window closes and goes cleanly.
 TEST(EditorSettingsHost, QuitWithASheetOpenDismissesItAsksAsWithoutItAndCloses) {
+    enum class Road { ctrl_q, signal, close_button };
     struct Case {
         const char* what;
         bool unsaved;
-        bool by_key;
+        Road road;
     };
     const Case cases[] = {
-        {"ctrl-q", false, true},
-        {"ctrl-q, unsaved", true, true},
-        {"signal", false, false},
-        {"signal, unsaved", true, false},
+        {"ctrl-q", false, Road::ctrl_q},
+        {"ctrl-q, unsaved", true, Road::ctrl_q},
+        {"signal", false, Road::signal},
+        {"signal, unsaved", true, Road::signal},
+        {"the window's close button, unsaved", true, Road::close_button},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,10 +102,18 @@ TEST(EditorSettingsHost, QuitWithASheetOpenDismissesItAsksAsWithoutItAndCloses) 
             return sheet && sheet->isVisible();
         }));
         QApplication::setActiveWindow(sheet);
-        if (c.by_key)
-            QTest::keyClick(sheet->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-        else
-            w.host->request_quit();
+        switch (c.road) {
+            case Road::ctrl_q:
+                QTest::keyClick(sheet->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+                break;
+            case Road::signal:
+                w.host->request_quit();
+                break;
+            case Road::close_button:
+                // Blocked for the pointer while the sheet is up; the button's own close.
+                w.window->findChild<QAbstractButton*>(QStringLiteral("close"))->click();
+                break;
+        }
         QCoreApplication::processEvents();
         if (c.unsaved) {
             QMessageBox* box = nullptr;
