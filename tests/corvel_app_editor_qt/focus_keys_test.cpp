@@ -282,5 +282,49 @@ TEST(EditorKeys, UndoRedoAndToolLettersWorkAfterAClickOnALayerRow) {
     EXPECT_EQ(w.editor().tool_state().tool(), Tool::brush) << "the tool letters work";
 }
 
+// A click on the Channels view and its composite row leaves the focus on a control of the
+// panel; the canvas's keys then follow the tool letters there: the letter chooses Crop, whose
+// frame Escape puts back round the whole picture and Enter applies, as the hint says.
+TEST(EditorKeys, CanvasKeysActWhereTheToolLettersDoAfterAClickOnAChannelRow) {
+    struct Case {
+        Qt::Key key;
+        bool cropped;  // Enter crops the picture; Escape leaves it whole
+    };
+    for (const Case& c : {Case{Qt::Key_Escape, false}, Case{Qt::Key_Return, true}}) {
+        SCOPED_TRACE(int(c.key));
+        Window w;
+        select_tool(w.editor(), Tool::move);
+        w.view()->refresh();
+        QApplication::processEvents();
+        QWidget* views = w.find("layers-view");
+        ASSERT_TRUE(views);
+        QWidget* channels = views->findChild<QWidget*>(QStringLiteral("segment-1"));
+        ASSERT_TRUE(channels);
+        QTest::mouseClick(channels, Qt::LeftButton);
+        QApplication::processEvents();
+        QWidget* all = w.find("channels-all");
+        ASSERT_TRUE(all && all->isVisible());
+        QTest::mouseClick(all, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), w.canvas()) << "the click left the canvas";
+
+        w.key(Qt::Key_C);
+        ASSERT_EQ(w.editor().tool_state().tool(), Tool::crop);
+        // The frame the letter put up, made smaller so that applying it shows.
+        auto& box = w.editor().canvas_tools_part().crop_box;
+        ASSERT_TRUE(box);
+        box->right = box->left + 16;
+        w.key(c.key);
+        const auto& after = w.editor().canvas_tools_part().crop_box;
+        if (c.cropped) {
+            EXPECT_FALSE(after) << "the crop is done";
+        } else {
+            ASSERT_TRUE(after);
+            EXPECT_EQ(after->right - after->left, 32) << "the frame is the whole picture again";
+        }
+        EXPECT_EQ(w.editor().tabs.back().document().width, c.cropped ? 16 : 32);
+    }
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::qt

@@ -2,6 +2,7 @@
 // queries and the Canvas and Performance pages.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QMessageBox>
@@ -11,6 +12,10 @@
 #include "corvel_app/editor/chrome/settings_pages.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
@@ -58,6 +63,74 @@ TEST(EditorSettingsHost, QuitAsksForEachUnsavedDocumentThenCloses) {
     }
     EXPECT_EQ(questions, 2);
     EXPECT_FALSE(w.window && w.window->isVisible());
+}
+
+// Quitting with a sheet open, by ctrl-q (in the sheet), as SIGTERM asks or by the window's close
+// button: the sheet goes as
+// any dismissal takes it, without its handler; the questions come as they do without it, and
+// the window closes and goes cleanly.
+TEST(EditorSettingsHost, QuitWithASheetOpenDismissesItAsksAsWithoutItAndCloses) {
+    enum class Road { ctrl_q, signal, close_button };
+    struct Case {
+        const char* what;
+        bool unsaved;
+        Road road;
+    };
+    const Case cases[] = {
+        {"ctrl-q", false, Road::ctrl_q},
+        {"ctrl-q, unsaved", true, Road::ctrl_q},
+        {"signal", false, Road::signal},
+        {"signal, unsaved", true, Road::signal},
+        {"the window's close button, unsaved", true, Road::close_button},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        if (c.unsaved)
+            w.changed_picture("a.png");
+        else
+            w.editor().add_document_tab(ops_test::document(16, 16), std::string("a.png"),
+                                        std::nullopt);
+        auto* view = w.window->findChild<EditorView*>(QStringLiteral("editor"));
+        ASSERT_TRUE(view);
+        view->refresh();
+        const std::size_t steps = w.editor().tabs.back().steps.size();
+        sheets::open_adjustment_sheet(w.editor(), 1);  // Levels, previewing on the canvas
+        QPointer<sheets::qt::SheetDialog> sheet;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sheet = sheets::qt::open_sheet_dialog(view);
+            return sheet && sheet->isVisible();
+        }));
+        QApplication::setActiveWindow(sheet);
+        switch (c.road) {
+            case Road::ctrl_q:
+                QTest::keyClick(sheet->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+                break;
+            case Road::signal:
+                w.host->request_quit();
+                break;
+            case Road::close_button:
+                // Blocked for the pointer while the sheet is up; the button's own close.
+                w.window->findChild<QAbstractButton*>(QStringLiteral("close"))->click();
+                break;
+        }
+        QCoreApplication::processEvents();
+        if (c.unsaved) {
+            QMessageBox* box = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (box = open_prompt()) != nullptr; }));
+            EXPECT_FALSE(sheets::shown_sheet(w.editor())) << "the sheet goes before the question";
+            EXPECT_FALSE(sheet && sheet->isVisible());
+            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("prompt-answer-1")),
+                              Qt::LeftButton);  // Don't Save
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window || !w.window->isVisible(); }));
+        EXPECT_FALSE(open_prompt());
+        EXPECT_FALSE(sheets::shown_sheet(w.editor()));
+        EXPECT_EQ(w.editor().tabs.back().steps.size(), steps) << "the sheet's Apply did not run";
+        delete w.window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(sheet) << "the sheet's window went with the main window";
+    }
 }
 
 TEST(EditorSettingsHost, QuitWithoutAWindowAsksNothing) {

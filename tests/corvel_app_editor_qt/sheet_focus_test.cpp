@@ -1,7 +1,8 @@
 // A sheet opened from the window's menu gives the keys back to the canvas when it closes, by
 // Escape or by its button: the click on the menu never took them from the canvas. A text field
 // that had the focus before a sheet opened by key gets it back, as does a sheet's control after
-// the settings window opened over it closes.
+// the settings window opened over it closes. While a sheet is open its keys reach it, also
+// after a click on the window beside it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -153,6 +154,58 @@ TEST(SheetFocus, SettingsOpenedOverASheetGiveTheKeysBackToItWhenTheyClose) {
                     Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sheets::shown_sheet(w.editor()); }))
         << "Escape did not reach the sheet";
+}
+
+// A click on the canvas beside an open sheet makes the window system activate the main window
+// (an X server does, with a window manager or without), though the sheet blocks it. The keys
+// still reach the sheet: Escape closes it, Return applies it, Tab walks its controls.
+TEST(SheetFocus, AfterAClickBesideTheSheetItsKeysStillReachIt) {
+    enum class Then { closed, applied, walked };
+    struct Case {
+        Qt::Key opens;  // with ctrl: M Curves, L Levels
+        Qt::Key key;
+        Then then;
+    };
+    for (const Case& c : {Case{Qt::Key_M, Qt::Key_Escape, Then::closed},
+                          Case{Qt::Key_L, Qt::Key_Return, Then::applied},
+                          Case{Qt::Key_M, Qt::Key_Tab, Then::walked}}) {
+        SCOPED_TRACE(int(c.key));
+        Window w;
+        QTest::keyClick(w.window->windowHandle(), c.opens, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.sheet() && w.sheet()->isVisible(); }));
+        QPointer<sheets::qt::SheetDialog> sheet = w.sheet();
+        QApplication::setActiveWindow(sheet);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }));
+        QWidget* held = QApplication::focusWidget();
+        const std::size_t steps = w.editor().tabs.back().steps.size();
+
+        const QPoint beside = w.canvas()->mapTo(w.window, QPoint(20, w.canvas()->height() / 2));
+        QTest::mouseClick(w.window->windowHandle(), Qt::LeftButton, {}, beside);
+        w.window->activateWindow();  // what the window system does on that click
+        QTest::qWait(50);
+        QApplication::processEvents();
+        ASSERT_TRUE(QGuiApplication::focusWindow());
+        QTest::keyClick(QGuiApplication::focusWindow(), c.key);
+        QApplication::processEvents();
+
+        switch (c.then) {
+            case Then::closed:
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !sheets::shown_sheet(w.editor()); }));
+                EXPECT_EQ(w.editor().tabs.back().steps.size(), steps);
+                break;
+            case Then::applied:
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !sheets::shown_sheet(w.editor()); }));
+                EXPECT_EQ(w.editor().tabs.back().steps.size(), steps + 1);
+                break;
+            case Then::walked:
+                EXPECT_TRUE(sheets::shown_sheet(w.editor()));
+                ASSERT_TRUE(sheet);
+                EXPECT_NE(QApplication::focusWidget(), held);
+                EXPECT_TRUE(QApplication::focusWidget() &&
+                            sheet->isAncestorOf(QApplication::focusWidget()));
+                break;
+        }
+    }
 }
 
 }  // namespace

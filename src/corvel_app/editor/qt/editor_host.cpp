@@ -11,6 +11,7 @@
 #include "corvel_app/editor/commands/menus.h"
 #include "corvel_app/editor/handlers/journal_writer.h"
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/editor/tasks/qt/qt_executor.h"
@@ -166,6 +167,9 @@ QWidget* EditorHost::make_view(QWidget* parent) {
 }
 
 void EditorHost::request_quit() {
+    // A sheet open over the window is dismissed as any other close takes it (without its
+    // handler), so the questions meet the window as they do without one.
+    if (sheets::shown_sheet(*editor_)) sheets::close_sheet(*editor_);
     if (!shell::qt::main_window()) {
         // No window to ask over: keep every unsaved change for recovery, then quit.
         if (autosave_ && autosave_->journal_all_tabs() == tasks::AutosaveOutcome::failed)

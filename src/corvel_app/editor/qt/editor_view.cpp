@@ -25,6 +25,7 @@
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/deferred.h"
 #include "corvel_app/editor/qt/preferences.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/tasks/layer_ops.h"
 #include "models/store/qt/ml_host.h"
@@ -187,6 +188,9 @@ void EditorView::showEvent(QShowEvent* e) {
 
 bool EditorView::eventFilter(QObject* watched, QEvent* e) {
     if (watched != watched_window_ || e->type() != QEvent::Close) return false;
+    // An open sheet goes first, as any dismissal takes it (without its handler): the questions
+    // then come as without it, and the window never goes with a sheet still over it.
+    if (sheets::shown_sheet(*editor_)) sheets::close_sheet(*editor_);
     finish_released_stroke(*editor_);
     bool unsaved = false;
     for (const auto& tab : editor_->tabs) unsaved = unsaved || tab.has_unsaved_changes();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -55,9 +56,18 @@ class SheetHost final : public QObject {
         sheets::set_sheet_changed(*editor, [self] {
             if (self) self->sync();
         });
+        connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                [this](QWindow* now) { keep_keys_on_sheet(now); });
     }
     ~SheetHost() override {
         if (auto e = editor_.lock()) sheets::set_sheet_changed(*e, nullptr);
+        // The sheet's window belongs to the editor's window, which may go on a little longer
+        // than its view (the window is deleted after the event loop); it never outlives this.
+        if (QPointer<SheetDialog> d = dialog_) {
+            dialog_ = nullptr;
+            d->disconnect(this);
+            delete d.data();
+        }
     }
     SheetDialog* dialog() const { return dialog_; }
 
@@ -103,6 +113,23 @@ class SheetHost final : public QObject {
 
   private:
     void restore_focus() { focus_.give_back(); }
+
+    // A click on the window beside the sheet has the window system make that window the active
+    // one (an X server does, with a window manager or without), though the sheet blocks it and
+    // Qt drops every key sent there. The sheet, or a question up over it, takes the keys back.
+    void keep_keys_on_sheet(QWindow* now) {
+        if (!dialog_ || !dialog_->isVisible() || !now || now != view_->window()->windowHandle())
+            return;
+        QPointer<QWidget> target = dialog_.data();
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+            target = modal;
+        // After the activation under way has been handled, so this one is the last.
+        QTimer::singleShot(0, this, [target] {
+            if (!target || !target->isVisible()) return;
+            target->raise();
+            target->activateWindow();
+        });
+    }
 
     QWidget* view_;
     std::weak_ptr<Editor> editor_;
