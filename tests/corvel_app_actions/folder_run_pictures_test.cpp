@@ -133,3 +133,43 @@ TEST(FolderRunPictures, PngJpegPsdAndWhatIsSkipped) {
     EXPECT_NE(report.find("broken.png: it could not be opened"), std::string::npos) << report;
     EXPECT_NE(report.find("x.png: it could not be opened"), std::string::npos) << report;
 }
+
+// A folder of mixed pictures through the whole run: a width recorded with proportions kept
+// gives each picture that width and its own proportions; a size recorded without them gives
+// every picture that size.
+TEST(FolderRunPictures, AKeptWidthFollowsEachPicturesProportions) {
+    struct Picture {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t kept_w, kept_h;
+    };
+    const Picture pictures[] = {
+        {"a 3x2.png", encoded(30, 20, picture_io::PictureKind::png), 60, 40},
+        {"b 4x3.jpg", encoded(40, 30, picture_io::PictureKind::jpeg), 60, 45},
+        {"c portrait.png", encoded(20, 30, picture_io::PictureKind::png), 60, 90},
+        {"d square.psd", psd_file(25, 25), 60, 60},
+        {"e 7x5.png", encoded(35, 25, picture_io::PictureKind::png), 60, 43},
+    };
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "proportions kept" : "proportions free");
+        TempFolder src, out;
+        for (const Picture& p : pictures) write_bytes(src.path / p.name, p.bytes);
+        FileIo io;
+        ImageOperations ops;
+        step::ImageSize size{60, 40, ResizeMethod::bicubic,
+                             kept ? std::optional(KeptSide::width) : std::nullopt};
+        FolderRunResult r = batch_task({{size}, src.path, out.path}, io, ops);
+        ASSERT_FALSE(r.failed);
+        EXPECT_EQ(r.done, std::size(pictures));
+        EXPECT_TRUE(r.skipped.empty());
+        for (const Picture& p : pictures) {
+            const std::string result = fs::path(p.name).stem().string() + ".png";
+            auto bytes = read_bytes(out.path / result);
+            auto d = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::png,
+                                                     raster::DecodeLimits::opening());
+            ASSERT_TRUE(d.ok()) << result;
+            EXPECT_EQ(d->picture.width, 60u) << result;
+            EXPECT_EQ(d->picture.height, kept ? p.kept_h : 40u) << result;
+        }
+    }
+}

@@ -266,6 +266,59 @@ TEST(Replay, ImageSizeBounds) {
     }
 }
 
+// A size recorded with proportions kept holds the side the user gave and takes the other from
+// each picture, rounded as the Picture size sheet rounds it (halves away from zero, at least 1);
+// one recorded without them gives every picture exactly the recorded size.
+TEST(Replay, ImageSizeWithProportionsKeptFollowsEachPicture) {
+    const auto sized = [](std::uint32_t w, std::uint32_t h, std::optional<KeptSide> kept) {
+        return step::ImageSize{w, h, ResizeMethod::bicubic, kept};
+    };
+    const step::ImageSize wide = sized(1200, 800, KeptSide::width),
+                          high = sized(1200, 800, KeptSide::height),
+                          exact = sized(1200, 800, std::nullopt);
+    struct Case {
+        step::ImageSize step;
+        std::uint32_t w, h;
+        const char* resized;  // empty: refused as too large
+    } cases[] = {
+        {wide, 40, 30, "resize 1200x900 bicubic"},
+        {wide, 20, 30, "resize 1200x1800 bicubic"},
+        {wide, 25, 25, "resize 1200x1200 bicubic"},
+        {wide, 7, 5, "resize 1200x857 bicubic"},
+        {wide, 6000, 4005, "resize 1200x801 bicubic"},
+        {high, 40, 30, "resize 1067x800 bicubic"},
+        {high, 20, 30, "resize 533x800 bicubic"},
+        {high, 25, 25, "resize 800x800 bicubic"},
+        {exact, 40, 30, "resize 1200x800 bicubic"},
+        {exact, 20, 30, "resize 1200x800 bicubic"},
+        // The sheet's own examples: 1000 wide on 1920 x 1080 is 562.5 high, 600 high 1066.7 wide.
+        {sized(1000, 1, KeptSide::width), 1920, 1080, "resize 1000x563 bicubic"},
+        {sized(1, 600, KeptSide::height), 1920, 1080, "resize 1067x600 bicubic"},
+        {sized(1, 1, KeptSide::width), 1000, 1, "resize 1x1 bicubic"},
+        {sized(300000, 1, KeptSide::width), 1, 2, ""},
+        {sized(1, 200000, KeptSide::height), 6, 1, ""},
+        {sized(0, 5, KeptSide::width), 4, 4, ""},
+    };
+    for (const Case& c : cases) {
+        Document d = three_layers();
+        d.width = c.w;
+        d.height = c.h;
+        FakeOps ops;
+        auto r = apply_recorded_step(d, std::nullopt, {c.step}, colours, ops);
+        const std::string trace = std::to_string(c.step.width) + "x" +
+                                  std::to_string(c.step.height) + " on " + std::to_string(c.w) +
+                                  "x" + std::to_string(c.h);
+        if (*c.resized) {
+            ASSERT_TRUE(r.ok()) << trace;
+            EXPECT_EQ(ops.log, std::vector<std::string>{c.resized}) << trace;
+        } else {
+            ASSERT_FALSE(r.ok()) << trace;
+            EXPECT_EQ(r.error(), EditRefusal::too_large) << trace;
+            EXPECT_TRUE(ops.log.empty()) << trace;
+        }
+    }
+}
+
 TEST(Replay, ActiveLayerFollowsTheDocument) {
     FakeOps ops;
     Document d = three_layers();

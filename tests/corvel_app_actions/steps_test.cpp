@@ -143,6 +143,40 @@ TEST(ActionsJson, LayoutOfOneStep) {
         "      }\n    ]\n  }\n]");
 }
 
+// Proportions kept are one added member naming the side the user gave. The recorded size stays
+// beside it, so a reader that skips the member resizes every picture to that size as before, and
+// a step written without it reads as resizing to exactly its size.
+TEST(ActionsJson, KeptProportionsAreOneAddedMemberNamingTheSideGiven) {
+    const std::vector<Action> list{
+        {"Web",
+         {step::ImageSize{1200, 800, ResizeMethod::bicubic, KeptSide::width},
+          step::ImageSize{600, 900, ResizeMethod::lanczos3, KeptSide::height},
+          step::ImageSize{1200, 800}}}};
+    const std::string text = write_actions_text(list);
+    EXPECT_NE(text.find("        \"step\": \"image_size\",\n        \"width\": 1200,\n"
+                        "        \"height\": 800,\n        \"keep_proportions\": \"width\"\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"method\": \"lanczos3\",\n        \"keep_proportions\": \"height\"\n"),
+              std::string::npos)
+        << text;
+    auto back = read_actions_text(text);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(*back, list);
+    EXPECT_EQ(write_actions_text(*back), text);
+
+    auto old =
+        read_step(*common::parse_json_strict(R"({"step":"image_size","width":1200,"height":801})"));
+    ASSERT_TRUE(old.ok()) << old.error();
+    EXPECT_EQ(std::get<step::ImageSize>(*old).keep_proportions, std::nullopt);
+    // What a reader that does not know the member makes of the text: the recorded size.
+    auto json = common::parse_json_strict(text);
+    ASSERT_TRUE(json.ok());
+    const common::Json& kept = (*json)[0]["steps"][0];
+    EXPECT_EQ(kept["width"], 1200);
+    EXPECT_EQ(kept["height"], 800);
+}
+
 TEST(ActionsJson, MembersInAnyOrderUnknownSkippedPositionalFormsRead) {
     struct Case {
         const char* a;
@@ -155,6 +189,10 @@ TEST(ActionsJson, MembersInAnyOrderUnknownSkippedPositionalFormsRead) {
         {R"(["image_size",800,600])", R"({"step":"image_size","width":800,"height":600})"},
         {R"(["image_size",8,6,"nearest"])",
          R"({"step":"image_size","width":8,"height":6,"method":"nearest"})"},
+        {R"(["image_size",8,6,"bicubic","height"])",
+         R"({"keep_proportions":"height","step":"image_size","width":8,"height":6})"},
+        {R"({"step":"image_size","width":8,"height":6,"keep_proportions":0})",
+         R"({"step":"image_size","width":8,"height":6,"keep_proportions":"width"})"},
         {R"(["turn",2])", R"({"step":"turn","how":"half"})"},
         {R"(["filter",["unsharp",[1,2]]])",
          R"({"step":"filter","filter":{"kind":6,"values":[1,2]}})"},
@@ -231,7 +269,18 @@ TEST(ActionsJson, StrictReaderRefusesEachMalformedCaseWithItsMessage) {
          "unknown variant `box`, expected one of `nearest`, `bilinear`, `bicubic`, `lanczos3`"},
         {R"(["image_size",800])",
          "invalid length 1, expected struct variant Step::ImageSize with 2 elements"},
-        {R"(["image_size",1,2,"nearest",4])", "invalid length 5, expected 4 elements in sequence"},
+        {R"(["image_size",1,2,"nearest",4])",
+         "invalid value: integer `4`, expected variant index 0 <= i < 2"},
+        {R"(["image_size",1,2,"nearest","width",4])",
+         "invalid length 6, expected 5 elements in sequence"},
+        {R"({"step":"image_size","width":1,"height":1,"keep_proportions":true})",
+         "invalid type: boolean `true`, expected variant identifier"},
+        {R"({"step":"image_size","width":1,"height":1,"keep_proportions":null})",
+         "invalid type: unit value, expected variant identifier"},
+        {R"({"step":"image_size","width":1,"height":1,"keep_proportions":"Width"})",
+         "unknown variant `Width`, expected one of `width`, `height`"},
+        {R"({"step":"image_size","width":1,"height":1,"keep_proportions":{"side":"width"}})",
+         "invalid type: map, expected variant identifier"},
         {R"(["turn"])", "invalid length 0, expected struct variant Step::Turn with 1 element"},
         {R"(["grayscale",1])", "invalid length 2, expected 1 elements in sequence"},
         {R"([])", "missing field `step`"},

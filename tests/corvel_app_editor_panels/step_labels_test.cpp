@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/panels/step_labels.h"
+#include "l10n/l10n.h"
 
 namespace corvel_app::editor::panels {
 namespace {
@@ -33,6 +34,10 @@ TEST(StepLabels, EachKindOfStepReadsAsTheMenuNamesIt) {
         {step::Turn{TurnHow::counter_clockwise}, "Turn Left"},
         {step::Turn{TurnHow::flip_vertical}, "Mirror Picture Top to Bottom"},
         {step::ImageSize{1920, 1080, raster::ResampleFilter::bicubic}, "Picture size 1920 × 1080"},
+        {step::ImageSize{1200, 800, raster::ResampleFilter::lanczos3, KeptSide::width},
+         "Picture size: 1200 px wide, proportions kept"},
+        {step::ImageSize{1200, 800, raster::ResampleFilter::bicubic, KeptSide::height},
+         "Picture size: 800 px high, proportions kept"},
         {step::Rotate{90}, "Turn by an angle 90.0°"},
         {step::Rotate{12.5}, "Turn by an angle 12.5°"},
         {step::Rotate{-0.04}, "Turn by an angle 0.0°"},
@@ -40,6 +45,18 @@ TEST(StepLabels, EachKindOfStepReadsAsTheMenuNamesIt) {
         {step::Flatten{}, "Flatten Picture"},
     };
     for (const auto& c : cases) EXPECT_EQ(step_label(c.step), c.text);
+}
+
+TEST(StepLabels, AKeptSideReadsInTheUsersLanguage) {
+    l10n::set_ui_language(1);
+    EXPECT_EQ(
+        step_label(step::ImageSize{1200, 800, raster::ResampleFilter::bicubic, KeptSide::width}),
+        "Bildgröße: 1200 px breit, Proportionen beibehalten");
+    EXPECT_EQ(
+        step_label(step::ImageSize{1200, 800, raster::ResampleFilter::bicubic, KeptSide::height}),
+        "Bildgröße: 800 px hoch, Proportionen beibehalten");
+    EXPECT_EQ(step_label(step::ImageSize{1200, 800}), "Bildgröße 1200 × 800");
+    l10n::set_ui_language(0);
 }
 
 TEST(StepLabels, FolderRunsOfferFiveFormatsOrSixWithHeic) {

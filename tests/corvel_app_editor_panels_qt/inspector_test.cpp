@@ -16,6 +16,7 @@
 #include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
 #include "corvel_app_ops/fixtures.h"
+#include "l10n/l10n.h"
 #include "picture_io/heic.h"
 #include "records/doc_extra.h"
 #include "records/saved_channels.h"
@@ -244,6 +245,47 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     QTest::mouseDClick(name, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(handlers::state(*r.editor).action_rename, 0u);
+}
+
+// A recorded Picture size says in the list whether it keeps the proportions, and which side,
+// in the window's language, and the line stands whole in the 304 px inspector.
+TEST(InspectorHistory, ARecordedPictureSizeSaysWhichSideItKeeps) {
+    using actions::KeptSide;
+    const struct {
+        std::uint8_t language;
+        std::optional<KeptSide> kept;
+        const char* text;
+    } cases[] = {
+        {0, KeptSide::width, "Picture size: 1200 px wide, proportions kept"},
+        {0, KeptSide::height, "Picture size: 800 px high, proportions kept"},
+        {0, std::nullopt, "Picture size 1200 × 800"},
+        {1, KeptSide::width, "Bildgröße: 1200 px breit, Proportionen beibehalten"},
+        {2, KeptSide::height, "Taille de l’image : 800 px de haut, proportions conservées"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        l10n::set_ui_language(c.language);
+        Rig r;
+        r.editor->actions_part().actions.push_back(
+            {"Web",
+             {actions::step::ImageSize{1200, 800, raster::ResampleFilter::bicubic, c.kept}}});
+        handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
+        r.view->refresh();
+        auto* remove = r.find(QStringLiteral("action-step-delete-0-0"));
+        ASSERT_NE(remove, nullptr);
+        auto* label = remove->parentWidget()->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+        const int right = label->mapTo(r.view, QPoint(label->width(), 0)).x();
+        EXPECT_LE(right, r.view->width());
+        // Whole: wrapped into the height it has, or as wide as its one line.
+        if (label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        else
+            EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_LE(remove->mapTo(r.view, QPoint(remove->width(), 0)).x(), r.view->width());
+    }
+    l10n::set_ui_language(0);
 }
 
 TEST(InspectorHistory, TheActionsFoldIsAPreference) {

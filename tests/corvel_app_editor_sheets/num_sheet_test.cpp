@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
 
+#include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
 #include "corvel_app/ops/layer_tree.h"
 
@@ -92,6 +94,99 @@ TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     EXPECT_EQ(r.toasts.shown.back().duration, std::chrono::seconds(8)) << "progress goes by itself";
     EXPECT_EQ(sheet_step_jobs(*r.editor)->pending(tab.id), 1u);
     EXPECT_TRUE(r.editor->actions_part().recording->empty()) << "not before it applied";
+}
+
+// A picture of one pixel layer, `w` x `h`, in a new tab.
+Editor::Tab& picture_of(SheetRig& r, std::uint32_t w, std::uint32_t h) {
+    raster::Document d = ops_test::document(w, h);
+    r.layer = ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, std::int32_t(w), std::int32_t(h)},
+                                {0.2f, 0.4f, 0.6f, 1}));
+    r.editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    r.editor->current_tab()->active_layer = r.layer;
+    return *r.editor->current_tab();
+}
+
+// With proportions kept, Picture size records the side the user typed last, or the width when
+// nothing was typed; with them free, or when the fields no longer hold the picture's proportions
+// (typed while free, then kept), it records the size alone.
+TEST(NumCommand, PictureSizeRecordsTheSideTypedWithProportionsKept) {
+    using actions::KeptSide;
+    struct Typed {
+        std::size_t field;
+        double value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::variant<Typed, bool>> edits;  // a value typed, or the toggle pressed
+        std::uint32_t w, h;
+        std::optional<KeptSide> kept;
+    } cases[] = {
+        {"width typed", {Typed{0, 1200}}, 1200, 800, KeptSide::width},
+        {"height typed", {Typed{1, 400}}, 600, 400, KeptSide::height},
+        {"width, then height", {Typed{0, 1200}, Typed{1, 90}}, 135, 90, KeptSide::height},
+        {"nothing typed", {}, 30, 20, KeptSide::width},
+        {"free", {true, Typed{0, 1200}}, 1200, 20, std::nullopt},
+        {"typed free, then kept", {true, Typed{0, 1200}, true}, 1200, 20, std::nullopt},
+        {"kept, then freed", {Typed{0, 1200}, true}, 1200, 800, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetRig r;
+        Editor::Tab& tab = picture_of(r, 30, 20);
+        r.editor->actions_part().recording.emplace();
+        sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::image_size));
+        auto* s = r.open_sheet<NumSheet>();
+        ASSERT_TRUE(s);
+        for (const auto& e : c.edits) {
+            if (const auto* t = std::get_if<Typed>(&e))
+                s->set_value(t->field, t->value);
+            else
+                s->toggle_linked();
+        }
+        sheets::confirm_sheet(*r.editor);
+        r.settle();
+        EXPECT_EQ(tab.document().width, c.w);
+        EXPECT_EQ(tab.document().height, c.h);
+        ASSERT_EQ(r.editor->actions_part().recording->size(), 1u);
+        EXPECT_EQ(std::get<actions::step::ImageSize>(r.editor->actions_part().recording->front()),
+                  (actions::step::ImageSize{c.w, c.h, actions::ResizeMethod::bicubic, c.kept}));
+    }
+}
+
+// Recorded on a 3:2 picture with proportions kept and played on others, a width of 1200 stays
+// and each picture keeps its own proportions, rounded as the sheet rounds them.
+TEST(NumCommand, AKeptWidthRecordedOnOnePictureFitsEveryOther) {
+    SheetRig r;
+    picture_of(r, 30, 20);
+    r.editor->actions_part().recording.emplace();
+    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::image_size));
+    auto* s = r.open_sheet<NumSheet>();
+    ASSERT_TRUE(s);
+    s->set_value(0, 1200);
+    sheets::confirm_sheet(*r.editor);
+    r.settle();
+    const std::vector<actions::Step> recorded = *r.editor->actions_part().recording;
+    ASSERT_EQ(recorded.size(), 1u);
+    struct Case {
+        std::uint32_t w, h, replayed_h;
+    } cases[] = {{40, 30, 900}, {20, 30, 1800}, {25, 25, 1200}, {35, 25, 857}, {30, 20, 800}};
+    for (const Case& c : cases) {
+        // What the sheet itself makes of 1200 wide on this picture.
+        NumSheet sheet(r.editor, NumCommand::image_size, c.w, c.h);
+        sheet.set_value(0, 1200);
+        ASSERT_EQ(sheet.values()[1], double(c.replayed_h)) << c.w << "x" << c.h;
+        raster::Document d = ops_test::document(c.w, c.h);
+        ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb,
+                                    {0, 0, std::int32_t(c.w), std::int32_t(c.h)}, {1, 0, 0, 1}));
+        actions::ImageOperations ops;
+        auto played =
+            actions::apply_recorded_step(d, std::nullopt, recorded, {{0, 0, 0}, {1, 1, 1}}, ops);
+        ASSERT_TRUE(played.ok()) << c.w << "x" << c.h;
+        EXPECT_EQ(d.width, 1200u) << c.w << "x" << c.h;
+        EXPECT_EQ(d.height, c.replayed_h) << c.w << "x" << c.h;
+    }
 }
 
 // "Applying {step}…" says that work is under way: it goes when the work is done, whether it

@@ -1,5 +1,7 @@
 #include "corvel_app/actions/replay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "l10n/actions_texts.h"
@@ -73,6 +75,22 @@ bool image_size_allowed(std::uint32_t width, std::uint32_t height) {
            std::uint64_t(width) * height <= 1000000000ull;
 }
 
+double proportional_side(double given, KeptSide side, std::uint32_t width, std::uint32_t height) {
+    const double ratio =
+        double(std::max<std::uint32_t>(width, 1)) / double(std::max<std::uint32_t>(height, 1));
+    return std::round(side == KeptSide::width ? given / ratio : given * ratio);
+}
+
+PictureSize replayed_size(const step::ImageSize& s, std::uint32_t width, std::uint32_t height) {
+    if (!s.keep_proportions) return {s.width, s.height};
+    const bool wide = *s.keep_proportions == KeptSide::width;
+    const double follows =
+        std::clamp(proportional_side(wide ? s.width : s.height, *s.keep_proportions, width, height),
+                   1.0, 4'294'967'295.0);
+    if (wide) return {s.width, std::uint32_t(follows)};
+    return {std::uint32_t(follows), s.height};
+}
+
 common::Result<std::optional<std::uint32_t>, EditRefusal> apply_recorded_step(
     raster::Document& doc, std::optional<std::uint32_t> active, const std::vector<Step>& steps,
     const Colours& colours, StepOperations& ops) {
@@ -113,8 +131,10 @@ common::Result<std::optional<std::uint32_t>, EditRefusal> apply_recorded_step(
                         active = ops.insert_layer(doc, active, make_adjustment_layer(a, name));
                     return common::ok();
                 } else if constexpr (std::is_same_v<K, step::ImageSize>) {
-                    if (!image_size_allowed(k.width, k.height)) return err(EditRefusal::too_large);
-                    return ops.resize_image(doc, k.width, k.height, k.method);
+                    const PictureSize size = replayed_size(k, doc.width, doc.height);
+                    if (!image_size_allowed(size.width, size.height))
+                        return err(EditRefusal::too_large);
+                    return ops.resize_image(doc, size.width, size.height, k.method);
                 } else if constexpr (std::is_same_v<K, step::Turn>) {
                     ops.turn(doc, k.how);
                     return common::ok();

@@ -67,6 +67,20 @@ raster::Layer make_adjustment_layer(const records::Adjustment& a, std::string na
 // 1,000,000,000 pixels.
 bool image_size_allowed(std::uint32_t width, std::uint32_t height);
 
+// The side that follows when a size keeps the proportions of a `width` × `height` picture (a
+// side of 0 counts as 1): `given` is the side the user gave, the width when `side` is width.
+// Rounded to whole pixels, halves away from zero; not held to any range. The Picture size sheet
+// and replay both take it from here, so a replayed step makes what the sheet would have shown.
+double proportional_side(double given, KeptSide side, std::uint32_t width, std::uint32_t height);
+
+// The size an image-size step gives a `width` × `height` picture: the recorded one, or with
+// proportions kept the recorded side and the other from the picture, at least 1 and at most
+// 4,294,967,295.
+struct PictureSize {
+    std::uint32_t width = 0, height = 0;
+};
+PictureSize replayed_size(const step::ImageSize& s, std::uint32_t width, std::uint32_t height);
+
 // Applies the steps in order to `doc`. Without an active layer the topmost top-level layer is
 // active. Returns the active layer after the last step, or the first refusal; the steps before
 // a refusal stay applied.

@@ -32,6 +32,7 @@ constexpr std::string_view local_names[] = {"selective_color", "shadows_highligh
                                             "replace_color"};
 // In the order of raster::ResampleFilter.
 constexpr std::string_view method_names[] = {"nearest", "bilinear", "bicubic", "lanczos3"};
+constexpr std::string_view kept_side_names[] = {"width", "height"};
 // The recorded ids come from the filter catalogue, the one table of filters.
 const std::array<std::string_view, filter_kind_count>& filter_names() {
     static const auto names = [] {
@@ -408,6 +409,9 @@ std::string_view filter_recorded_name(FilterKind kind) {
 std::string_view resize_method_name(ResizeMethod m) {
     return method_names[std::size_t(m) % 4];
 }
+std::string_view kept_side_name(KeptSide side) {
+    return kept_side_names[std::size_t(side) % 2];
+}
 
 Step normalised_step(Step s, const FilterRule& rule) {
     std::visit(
@@ -467,6 +471,8 @@ void write_step(common::JsonWriter& w, const Step& s, const FilterRule& rule) {
                 // such files as they were.
                 if (k.method != ResizeMethod::bicubic)
                     w.key("method").string(resize_method_name(k.method));
+                if (k.keep_proportions)
+                    w.key("keep_proportions").string(kept_side_name(*k.keep_proportions));
             } else if constexpr (std::is_same_v<K, step::Turn>) {
                 w.key("how").string(turn_names[std::size_t(k.how)]);
             } else if constexpr (std::is_same_v<K, step::Rotate>) {
@@ -593,7 +599,7 @@ Result<Step> read_step(const Json& v) {
                 AutoHow(LUMARA_TRY(read_choice(*LUMARA_TRY(m.get(0, "how")), auto_names)))});
         }
         case 3: {
-            Members m(v, 1, 2, 1, elements("Step::ImageSize", 2));
+            Members m(v, 1, 2, 2, elements("Step::ImageSize", 2));
             LUMARA_TRY(m.check_length());
             step::ImageSize s;
             s.width = std::uint32_t(
@@ -602,6 +608,8 @@ Result<Step> read_step(const Json& v) {
                 LUMARA_TRY(read_unsigned(*LUMARA_TRY(m.get(1, "height")), 0xFFFFFFFFu, "u32")));
             if (const Json* method = LUMARA_TRY(m.get(2, "method", true)))
                 s.method = ResizeMethod(LUMARA_TRY(read_choice(*method, method_names)));
+            if (const Json* kept = LUMARA_TRY(m.get(3, "keep_proportions", true)))
+                s.keep_proportions = KeptSide(LUMARA_TRY(read_choice(*kept, kept_side_names)));
             return Step(s);
         }
         case 4: {

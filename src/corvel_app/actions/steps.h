@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -68,6 +69,9 @@ enum class TurnHow : std::uint8_t {
 // ("nearest", "bilinear", "bicubic", "lanczos3"). The Image size command's "Smooth" is bicubic,
 // "Sharper" lanczos3 and "Pixel art" nearest (its box filter when enlarging).
 using ResizeMethod = raster::ResampleFilter;
+// The side a resize with proportions kept holds, the one the user gave ("width", "height"); the
+// other side follows each picture's own proportions.
+enum class KeptSide : std::uint8_t { width, height };
 
 namespace step {
 struct Adjust {
@@ -87,6 +91,10 @@ struct ImageSize {
     std::uint32_t width = 0, height = 0;
     // Absent in files written before the method was recorded: those resized with bicubic.
     ResizeMethod method = ResizeMethod::bicubic;
+    // Absent in steps recorded with proportions free, and in every file written before they
+    // were recorded: those resize to exactly width × height. The size stays recorded beside
+    // it, so a reader that skips the member still resizes to what the recording picture got.
+    std::optional<KeptSide> keep_proportions = std::nullopt;
     bool operator==(const ImageSize&) const = default;
 };
 struct Turn {
@@ -118,6 +126,7 @@ struct Action {
 std::string_view step_kind_name(const Step& s);
 std::string_view filter_recorded_name(FilterKind kind);  // "unsharp", "halftone" at 6 and 27
 std::string_view resize_method_name(ResizeMethod m);
+std::string_view kept_side_name(KeptSide side);
 
 // The values a step is recorded with: non-finite numbers brought to what reading would make of
 // them (filter values through `rule`), so the file never holds null for a number.

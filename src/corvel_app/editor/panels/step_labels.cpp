@@ -52,9 +52,15 @@ std::string step_label(const actions::Step& step) {
                 return std::string(t[std::min<std::size_t>(std::size_t(s.how), 3)]);
             },
             [](const actions::step::ImageSize& s) {
-                return l10n::fill_placeholders(
-                    l10n::inspector().step_picture_size,
-                    {{"width", std::to_string(s.width)}, {"height", std::to_string(s.height)}});
+                const auto& t = l10n::inspector();
+                // With proportions kept only the side the user gave holds for every picture.
+                std::string_view text = t.step_picture_size;
+                if (s.keep_proportions)
+                    text = *s.keep_proportions == actions::KeptSide::width
+                               ? t.step_picture_size_wide
+                               : t.step_picture_size_high;
+                return l10n::fill_placeholders(text, {{"width", std::to_string(s.width)},
+                                                      {"height", std::to_string(s.height)}});
             },
             [&m](const actions::step::Turn& s) {
                 const std::string_view t[] = {m.turn_right, m.turn_left, m.turn_180,

@@ -146,13 +146,18 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
             const actions::ResizeMethod method = a.choice == 1   ? actions::ResizeMethod::lanczos3
                                                  : a.choice == 2 ? actions::ResizeMethod::nearest
                                                                  : actions::ResizeMethod::bicubic;
+            // With proportions kept the recording holds the side the user gave and lets the
+            // other follow each picture it is played on; the size is recorded beside it.
+            std::optional<actions::KeptSide> kept;
+            if (a.kept_field)
+                kept = *a.kept_field == 0 ? actions::KeptSide::width : actions::KeptSide::height;
             auto op = std::make_shared<const tasks::StepFunction>(
                 [w, h, method](raster::Document& d, const tasks::StepContext&) -> Outcome {
                     LUMARA_TRY(actions::ImageOperations{}.resize_image(d, w, h, method));
                     return without_selection();
                 });
-            return launch(std::move(op), [w, h, method](Editor& e) {
-                e.add_to_recording(actions::step::ImageSize{w, h, method});
+            return launch(std::move(op), [w, h, method, kept](Editor& e) {
+                e.add_to_recording(actions::step::ImageSize{w, h, method, kept});
                 e.guide_step_done("size");
             });
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/sheets/num_command.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/l10n.h"
@@ -114,19 +115,37 @@ std::string NumSheet::keep_tip() const {
 }
 
 NumCommandArgs NumSheet::args() const {
-    return {values_, choice_, command_, anchor_col_, anchor_row_};
+    return {values_, choice_, command_, anchor_col_, anchor_row_, kept_field()};
+}
+
+namespace {
+actions::KeptSide side_of(std::size_t field) {
+    return field == 0 ? actions::KeptSide::width : actions::KeptSide::height;
+}
+}  // namespace
+
+std::optional<std::size_t> NumSheet::kept_field() const {
+    if (command_ != NumCommand::image_size || !linked_ || values_.size() < 2) return std::nullopt;
+    const std::size_t other = 1 - typed_field_;
+    const double follows =
+        clamp_num_value(command_, other,
+                        actions::proportional_side(values_[typed_field_], side_of(typed_field_),
+                                                   doc_width_, doc_height_));
+    if (values_[other] != follows) return std::nullopt;
+    return typed_field_;
 }
 
 void NumSheet::set_value(std::size_t index, double value) {
     if (index >= values_.size() || !std::isfinite(value)) return;
     values_[index] = clamp_num_value(command_, index, value);
+    if (index <= 1) typed_field_ = index;
     if (linked_ && (command_ == NumCommand::image_size || command_ == NumCommand::canvas_size) &&
         index <= 1) {
         // The ratio of the picture at opening, not of the fields.
-        const double ratio = double(doc_width_) / double(std::max<std::uint32_t>(doc_height_, 1));
         const std::size_t other = 1 - index;
-        const double follows = index == 0 ? values_[0] / ratio : values_[1] * ratio;
-        values_[other] = clamp_num_value(command_, other, std::round(follows));
+        values_[other] = clamp_num_value(
+            command_, other,
+            actions::proportional_side(values_[index], side_of(index), doc_width_, doc_height_));
     }
     if (linked_ && command_ == NumCommand::numeric_transform && (index == 2 || index == 3))
         values_[index == 2 ? 3 : 2] = values_[index];

@@ -6,6 +6,7 @@
 // billion pixels or a size that does not fit its integer.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct NumCommandArgs {
     unsigned choice = 0;
     NumCommand command = NumCommand::image_size;
     std::uint8_t anchor_col = 1, anchor_row = 1;
+    // Picture size with proportions kept: the field the user gave (0 width, 1 height), the other
+    // having followed the picture. A recording keeps that side and lets the other follow each
+    // picture it is played on.
+    std::optional<std::size_t> kept_field = std::nullopt;
 };
 
 // Value `index` of `command` brought into the range the command uses (a missing one takes its
@@ -63,6 +68,10 @@ class NumSheet final : public Sheet {
     // "Proportions kept" or "Proportions free".
     std::string keep_tip() const;
     NumCommandArgs args() const;
+    // With proportions kept, the size field typed last (the width when none was), as long as
+    // the other one holds what the picture's proportions make of it: a size typed while they
+    // were free and kept afterwards is not a kept one.
+    std::optional<std::size_t> kept_field() const;
 
     // A value that is not finite, or an index past the values, changes nothing. With
     // proportions kept, a picture or canvas size keeps the picture's ratio at opening; the
@@ -77,6 +86,7 @@ class NumSheet final : public Sheet {
     std::vector<double> values_;
     unsigned choice_ = 0;
     bool linked_ = false;
+    std::size_t typed_field_ = 0;
     std::uint32_t doc_width_, doc_height_;
     std::uint8_t anchor_col_ = 1, anchor_row_ = 1;
 };

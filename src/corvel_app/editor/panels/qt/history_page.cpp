@@ -286,6 +286,8 @@ QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
         auto* sl = row_layout(step, 0, 4);
         auto* label = new QLabel(qs(step_label(a.steps[j])), step);
         label->setFont(ui::ui_font(ui::type_styles::small));
+        // A kept side reads as a sentence, longer than the inspector is wide in most languages.
+        label->setWordWrap(true);
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
         label->setPalette(p);
