@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
+#include <stdexcept>
 
 #include "common/files.h"
 #include "common/utf8.h"
@@ -37,32 +39,54 @@ fs::path backup_file_path(const fs::path& p) {
 
 namespace {
 
+// Only a plain file has an end: a pipe, a terminal or a device such as /dev/zero would block the
+// open or feed the read forever.
+std::optional<JournalError> refuse_irregular(const fs::path& p, const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return std::nullopt;
+    return JournalError::io(p.string() + " is not a regular file");
+}
+
+// Grows `buf` to `size` bytes taking exactly that much memory, never the doubling a vector's
+// growth may ask for.
+template <class Buffer>
+bool grow_exactly(Buffer& buf, std::uint64_t size) {
+    try {
+        if (size > buf.capacity()) buf.reserve(std::size_t(size));
+        buf.resize(std::size_t(size));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
+
 template <class Buffer>
 common::Result<Buffer, JournalError> read_limited(const fs::path& p, std::uint64_t limit) {
     auto sys = [&](std::string_view what, int e) {
         return common::err(JournalError::io(
             common::system_error_text(std::string(what) + " " + p.string(), e), e));
     };
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    // Looked at before the open, which a pipe without a writer would block and a device may
+    // answer with side effects; looked at again once open, since the name may have changed hands.
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return sys("open", errno);
+    if (auto e = refuse_irregular(p, st)) return common::err(std::move(*e));
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return sys("open", errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st {};
     if (::fstat(fd, &st) != 0) return sys("read the size of", errno);
+    if (auto e = refuse_irregular(p, st)) return common::err(std::move(*e));
     std::uint64_t size = st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
     if (size > limit)
         return common::err(
             JournalError::over_limit(p.string() + " is " + std::to_string(size) + " bytes"));
     Buffer buf;
-    try {
-        buf.resize(size);
-    } catch (const std::bad_alloc&) {
+    if (!grow_exactly(buf, size))
         return common::err(JournalError::over_limit("does not fit in memory"));
-    } catch (const std::length_error&) {
-        return common::err(JournalError::over_limit("does not fit in memory"));
-    }
     // The size was only a hint: the file may have shrunk or grown since fstat.
     const std::uint64_t cap = limit + 1;
     std::uint64_t have = 0;
@@ -71,11 +95,8 @@ common::Result<Buffer, JournalError> read_limited(const fs::path& p, std::uint64
             if (have >= cap) break;
             std::uint64_t grow =
                 std::min<std::uint64_t>(cap - have, std::max<std::uint64_t>(have, 4096));
-            try {
-                buf.resize(have + grow);
-            } catch (const std::bad_alloc&) {
+            if (!grow_exactly(buf, have + grow))
                 return common::err(JournalError::over_limit("does not fit in memory"));
-            }
         }
         ssize_t n = ::read(fd, reinterpret_cast<char*>(buf.data()) + have, buf.size() - have);
         if (n < 0) {

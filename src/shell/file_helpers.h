@@ -24,7 +24,10 @@ std::string file_stem(const std::filesystem::path& p);
 std::filesystem::path backup_file_path(const std::filesystem::path& p);
 
 // The whole file, refused when it is (or grows while read) larger than `limit` bytes; never
-// reads more than limit + 1 bytes.
+// reads more than limit + 1 bytes, nor holds more memory than that. Only a regular file (links
+// followed) is read: a pipe, a socket, a device or a folder is refused at once, without waiting
+// for a writer, as an I/O error "<path> is not a regular file". Every reader of the program's
+// own stores and journals goes through here.
 common::Result<std::vector<std::uint8_t>, JournalError> read_file_limited(
     const std::filesystem::path& p, std::uint64_t limit);
 

@@ -1,13 +1,17 @@
 #include "shell/known_folders.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "shell/file_helpers.h"
 
 namespace shell {
 namespace fs = std::filesystem;
 namespace {
+
+// The desktop writes a few hundred bytes; a bigger file is not its list.
+constexpr std::uint64_t user_dirs_read_limit = 1 << 20;
 
 std::optional<fs::path> absolute_env(const char* name) {
     const char* v = std::getenv(name);
@@ -67,11 +71,9 @@ std::optional<fs::path> known_folder(KnownFolder which) {
     if (!home) return std::nullopt;
     const bool pictures = which == KnownFolder::pictures;
     const fs::path config = absolute_env("XDG_CONFIG_HOME").value_or(*home / ".config");
-    std::ifstream in(config / "user-dirs.dirs", std::ios::binary);
-    if (in) {
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (auto text = read_text_limited(config / "user-dirs.dirs", user_dirs_read_limit)) {
         if (auto dir =
-                user_dir_in(text, pictures ? "XDG_PICTURES_DIR" : "XDG_DOCUMENTS_DIR", *home))
+                user_dir_in(*text, pictures ? "XDG_PICTURES_DIR" : "XDG_DOCUMENTS_DIR", *home))
             return dir;
     }
     return *home / (pictures ? "Pictures" : "Documents");

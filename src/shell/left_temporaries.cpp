@@ -5,10 +5,11 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "shell/file_helpers.h"
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -30,13 +31,10 @@ std::string note_text(const Note& n) {
 }
 
 std::optional<Note> read_note(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(note_limit + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    if (text.size() > note_limit || text.compare(0, note_head.size(), note_head) != 0)
-        return std::nullopt;
+    auto read = read_text_limited(file, note_limit);
+    if (!read) return std::nullopt;
+    const std::string& text = *read;
+    if (text.compare(0, note_head.size(), note_head) != 0) return std::nullopt;
     const std::size_t line = note_head.size();
     const std::size_t end = text.find('\n', line);
     if (end == std::string::npos) return std::nullopt;

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "common/version.h"
+#include "support/ends_soon.h"
 #include "support/oracle.h"
 #include "support/temp_folder.h"
 
@@ -216,6 +218,56 @@ TEST(JournalReader, LimitsPassAtTheEdgeAndFailPastIt) {
         "over a limit: ");
     EXPECT_EQ(read_journal_state(set.folder, {state_size, 2, 99, 150}).error().kind,
               JournalError::Kind::OverLimit);
+}
+
+// A journal folder whose state file or a chunk is a pipe, or a link to a device that never ends:
+// the read fails at once naming the entry, waits for no writer and reads none of the device, and
+// the same journal reads again once the entry is a file again.
+TEST(JournalReader, EntriesThatAreNotPlainFilesFailAtOnce) {
+    TempDir d;
+    auto set = open_chunk_set_at(d.path / "j").value();
+    JournalState s = sample_state(1);
+    ASSERT_TRUE(write_journal(set, s).ok());
+    const fs::path state_path = set.folder / "state.json";
+    const fs::path chunk_path =
+        set.folder / "chunks" /
+        (s.chunks.begin()->first.text() + "." + s.chunks.begin()->second.kind);
+    const fs::path fifo = d.path / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        fs::path entry;
+        fs::path link_to;  // the entry becomes a link to it; the pipe itself when empty
+    } cases[] = {
+        {"state as a pipe", state_path, {}},
+        {"state linked to a device", state_path, "/dev/zero"},
+        {"chunk as a pipe", chunk_path, {}},
+        {"chunk linked to a device", chunk_path, "/dev/zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string kept = slurp(c.entry);
+        fs::remove(c.entry);
+        if (c.link_to.empty())
+            ASSERT_EQ(::mkfifo(c.entry.c_str(), 0600), 0);
+        else
+            fs::create_symlink(c.link_to, c.entry);
+        // Limits of a few megabytes, so that a reader that did read the device ends soon too.
+        const JournalLimits limits{1 << 20, 100, 1 << 20, 1 << 22};
+        std::optional<JournalError> error;
+        ASSERT_TRUE(test_support::ends_soon(
+            [&] {
+                auto r = read_journal_state(set.folder, limits);
+                if (!r) error = r.error();
+            },
+            c.link_to.empty() ? c.entry : fifo));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, JournalError::Kind::Io);
+        EXPECT_EQ(error->message(), c.entry.string() + " is not a regular file");
+        fs::remove(c.entry);
+        spit(c.entry, kept);
+        EXPECT_TRUE(read_journal_state(set.folder).ok());
+    }
 }
 
 TEST(JournalCheck, VersionRules) {

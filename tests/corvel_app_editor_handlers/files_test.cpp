@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files_rig.h"
+#include "support/file_tasks_fakes.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -99,6 +100,73 @@ TEST(EditorOpen, FailuresShowTheirNoticeAndAddNoTab) {
         EXPECT_TRUE(f.notices[0].sticky);
     }
     EXPECT_TRUE(f.recent.empty());
+}
+
+// Several paths at once: the reads run side by side and may end in any order (a big file first,
+// a small one second ends second-first), the tabs still come in the order the paths were given.
+TEST(EditorOpen, SeveralPathsBecomeTabsInTheOrderGivenWhicheverReadEndsFirst) {
+    struct Case {
+        std::vector<std::size_t> ends;  // the order the reads of a, b, c end in
+        std::size_t failing;            // the read that fails; 3: none
+        std::vector<std::string> tabs;
+    } cases[] = {
+        {{1, 0, 2}, 3, {"a.jpg", "b.png", "c.png"}}, {{2, 1, 0}, 3, {"a.jpg", "b.png", "c.png"}},
+        {{0, 2, 1}, 3, {"a.jpg", "b.png", "c.png"}}, {{2, 0, 1}, 1, {"a.jpg", "c.png"}},
+        {{1, 2, 0}, 0, {"b.png", "c.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.ends));
+        Fixture f;
+        test_support::HeldReads reads;
+        f.editor->files_part().file_services.tasks = &reads;
+        const std::vector<fs::path> paths = {f.dir.path / "a.jpg", f.dir.path / "b.png",
+                                             f.dir.path / "c.png", f.dir.path / "." / "a.jpg"};
+        open_chosen_files(*f.editor, paths);
+        // The same file by two spellings is read once.
+        EXPECT_EQ(reads.reads.size(), 3u);
+        ASSERT_GE(reads.reads.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(reads.reads[i].first, paths[i]);
+        std::vector<bool> ended(3, false);
+        for (const std::size_t i : c.ends) {
+            if (i == c.failing) {
+                picture_io::PictureOpenError error;
+                error.kind = picture_io::PictureOpenError::Kind::damaged;
+                reads.reads[i].second(OpenOutcome(common::err(error)));
+            } else {
+                reads.reads[i].second(OpenOutcome(OpenedFile{small_document(), std::nullopt}));
+            }
+            ended[i] = true;
+            // A read shows once every read ahead of it has ended, and not before.
+            std::size_t shown = 0;
+            for (std::size_t j = 0; j < 3 && ended[j]; ++j) shown += j != c.failing;
+            EXPECT_EQ(f.editor->tabs.size(), shown);
+        }
+        std::vector<std::string> names;
+        for (const auto& t : f.editor->tabs) names.push_back(t.record.name);
+        EXPECT_EQ(names, c.tabs);
+        EXPECT_EQ(f.editor->active_tab, c.tabs.size() - 1);
+        EXPECT_EQ(f.notices.size(), c.failing < 3 ? 1u : 0u);
+        // The recent list ends with the last path given on top.
+        ASSERT_FALSE(f.recent.empty());
+        EXPECT_EQ(f.recent.back().filename(), "c.png");
+        f.editor->files_part().file_services.tasks = nullptr;
+    }
+}
+
+// A path a tab already shows takes its turn too: activated after the paths before it opened.
+TEST(EditorOpen, APathATabShowsIsActivatedInItsTurn) {
+    Fixture f;
+    const fs::path a = f.picture("a.png");
+    f.open(a);
+    test_support::HeldReads reads;
+    f.editor->files_part().file_services.tasks = &reads;
+    open_chosen_files(*f.editor, {f.dir.path / "new.png", a});
+    ASSERT_EQ(reads.reads.size(), 1u);
+    EXPECT_EQ(f.editor->active_tab, 0u);
+    reads.reads[0].second(OpenOutcome(OpenedFile{small_document(), std::nullopt}));
+    ASSERT_EQ(f.editor->tabs.size(), 2u);
+    EXPECT_EQ(f.editor->active_tab, 0u);
+    f.editor->files_part().file_services.tasks = nullptr;
 }
 
 TEST(EditorOpen, AReadThatEndsAfterTheEditorWentIsDropped) {

@@ -23,6 +23,7 @@
 #include "support/file_tasks_fakes.h"
 #include "ui/chrome/menu_strip.h"
 #include "ui/chrome/title_bar.h"
+#include "ui/components/tabs.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -297,6 +298,30 @@ TEST(StartRoads, AnOpenUnderWayShowsTheFileNameTurningOverTheStartScreenAndTheEd
         EXPECT_FALSE(w.shown("opening-indicator"));
         w.editor().files_part().file_services.tasks = nullptr;
     }
+}
+
+// The command line's paths come as tabs in the order given, also when the second read ends
+// first (a big picture ahead of a small one): the window's tab strip reads "big.jpg | small.png".
+TEST(StartRoads, CommandLinePathsShowTheirTabsInTheOrderGiven) {
+    Window w;
+    test_support::HeldReads reads;
+    w.editor().files_part().file_services.tasks = &reads;
+    // The desktop's own list of recent files stays out of it.
+    w.editor().files_part().file_services.note_recent = nullptr;
+    w.host->open_paths({"/pictures/big.jpg", "/pictures/small.png"}, w.window);
+    ASSERT_EQ(reads.reads.size(), 2u);
+    reads.reads[1].second(OpenOutcome(OpenedFile{ops_test::document(16, 16), std::nullopt}));
+    w.settle();
+    EXPECT_TRUE(w.editor().tabs.empty());
+    reads.reads[0].second(OpenOutcome(OpenedFile{ops_test::document(64, 64), std::nullopt}));
+    w.settle();
+    auto* strip = w.find<ui::components::TabStrip>("doc-tabs");
+    ASSERT_TRUE(strip);
+    std::vector<std::string> labels;
+    for (const auto& t : strip->tabs()) labels.push_back(t.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"big.jpg", "small.png"}));
+    EXPECT_EQ(strip->active(), 1u);
+    w.editor().files_part().file_services.tasks = nullptr;
 }
 
 }  // namespace

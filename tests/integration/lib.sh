@@ -263,6 +263,16 @@ PY
   identify -verbose "$3" | grep -qi "icc" || fail "$3 carries no profile"
 }
 
+# ended_cleanly PID WHAT: waits up to 10 s for the program PID to end after WHAT (a quit), and
+# fails unless it did, with status 0.
+ended_cleanly() {
+  local i rc=0
+  for i in $(seq 1 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && fail "the program still runs 10 s after $2"
+  wait "$1" || rc=$?
+  [ "$rc" = 0 ] || fail "ended with status $rc after $2"
+}
+
 # start_lumara OUT [ARG…]: the program on $DISPLAY with the home $work/home, the data folder
 # $data and the debug log (or the level $log_level names), its output added to OUT; its pid is
 # $lumara_pid, the program's own, and ends with the script.

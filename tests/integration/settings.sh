@@ -102,11 +102,7 @@ kill -0 "$pid" || fail "the program ended"
 xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key --clearmodifiers ctrl+q
-for i in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "ctrl-q did not quit"
-rc=0
-wait "$pid" || rc=$?
-[ "$rc" = 0 ] || fail "ended with status $rc after ctrl-q"
+ended_cleanly "$pid" ctrl-q
 
 echo "- Deutsch re-texts the Layers panel at once"
 convert -size 400x300 gradient:red-blue "$work/picture.png"

@@ -4,7 +4,11 @@
 # alone and centred on the window, without the welcome (test-artifacts/start-recovery.png); a
 # click on Open brings back "a.png (recovered)"; ctrl-shift-h then shows the start screen with
 # the welcome, which Escape skips, and the recovered picture in the screen's tab strip
-# (start-recovery-home.png); a click on that tab goes back to it.
+# (start-recovery-home.png); a click on that tab goes back to it. Beside the real entry stand
+# three that a damaged or hostile folder may hold: a journal whose state file is a pipe, one
+# whose state file is a link to /dev/zero, and a copy of the real journal whose chunks are links
+# to /dev/zero. Open refuses each at once with its notice while a.png comes back, and ctrl-q then
+# ends the program within seconds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -52,6 +56,27 @@ wait "$editor" 2>/dev/null || true
 grep -q '"welcomed": true' "$data/com.orvane.corvel/preferences.json" 2>/dev/null &&
   fail "the welcome was answered before the crash"
 
+echo "- entries that are not plain files beside the real one"
+kept=$(find "$recovery" -name '[0-9]*.json' | head -1)
+instance=$(dirname "$kept")
+journal=${kept%.json}.journal
+odd_entry() {
+  printf '{"name": "%s", "original": null, "saved_at": 1}' "$2" >"$instance/$1.json"
+  mkdir -p "$instance/$1.journal"
+}
+odd_entry 90 pipe.png
+mkfifo "$instance/90.journal/state.json"
+odd_entry 91 zero.png
+ln -s /dev/zero "$instance/91.journal/state.json"
+if [ -z "${PLANT_NO_CHUNK_LINKS:-}" ]; then
+  odd_entry 92 chunks.png
+  cp -r "$journal/." "$instance/92.journal/"
+  for c in "$instance/92.journal/chunks/"*; do rm "$c"; ln -s /dev/zero "$c"; done
+  odd=3
+else
+  odd=2
+fi
+
 echo "- the next start asks about the kept work first, alone and centred"
 start_lumara "$work/editor2.err"
 wait_for "$log" "[DEBUG shell::run] main window open" 60
@@ -86,8 +111,20 @@ ox=$(( 2 * dx - lx )) oy=$dy
 echo "- a click on Open brings the work back"
 xdotool mousemove "$ox" "$oy" click 1
 wait_for "$log" "[INFO corvel_app::editor] recovered a.png (recovered)" 30
+deadline=$(( $(date +%s) + 10 ))
+until [ "$(grep -cF "[WARN corvel_app::editor] an autosave journal could not be read: " "$log")" -ge "$odd" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the entries that are not plain files were not refused within 10 s"
+  sleep 0.2
+done
+grep -F "an autosave journal could not be read" "$log" | grep -c "is not a regular file" | grep -qx "$odd" ||
+  fail "an odd entry was refused for another reason"
 sleep 1
 shot start-recovery-open.png
+# The notice stands light on dark at the window's foot: read there, negated.
+convert "$artifacts/start-recovery-open.png" -gravity south -crop 1200x90+0+0 +repage -negate \
+  -resize 200% "$work/notice.png"
+tesseract "$work/notice.png" - 2>/dev/null | grep -q "could not be opened" ||
+  fail "no notice of the entries that could not be read"
 
 echo "- ctrl-shift-h shows the start screen with the welcome; Escape skips it; the tab leads back"
 focus_window "Orvane Lumara"
@@ -108,3 +145,13 @@ sleep 1
 shot start-recovery-back.png
 has_words "$artifacts/start-recovery-back.png" "What would you like to do?" && fail "the tab did not lead back"
 echo "  back on a.png (recovered)"
+
+echo "- ctrl-q, Tab to Don't Save and Return end the program within seconds"
+focus_window "Orvane Lumara"
+xdotool key --clearmodifiers ctrl+q
+sleep 1.5
+xdotool key --clearmodifiers Tab
+sleep 0.3
+xdotool key --clearmodifiers Return
+ended_cleanly "$lumara_pid" ctrl-q
+echo "  ended"

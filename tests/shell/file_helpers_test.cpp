@@ -1,14 +1,15 @@
 #include "shell/file_helpers.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 
-#include <thread>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "support.h"
+#include "support/ends_soon.h"
+#include "support/largest_allocation.h"
 
 namespace {
 using namespace shell_test;
@@ -57,23 +58,65 @@ TEST(ReadFileLimited, MissingFileIsAnIoErrorWithTheSystemText) {
     EXPECT_NE(r.error().message().find("No such file"), std::string::npos);
 }
 
-// A pipe reports size 0 and then keeps delivering: the reader must stop after limit + 1 bytes.
+// A file whose size says 0 and whose reads then keep delivering (the kernel's own files do): the
+// reader stops after limit + 1 bytes.
 TEST(ReadFileLimited, FileThatGrowsWhileReadIsRefusedAfterLimitPlusOne) {
-    TempDir d;
-    auto fifo = d.path / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ::signal(SIGPIPE, SIG_IGN);
-    std::thread writer([&] {
-        int fd = ::open(fifo.c_str(), O_WRONLY);
-        std::string chunk(1 << 16, 'x');
-        for (int i = 0; i < 64; ++i)
-            if (::write(fd, chunk.data(), chunk.size()) < 0) break;
-        ::close(fd);
-    });
-    auto r = shell::read_file_limited(fifo, 10);
-    writer.join();
+    const fs::path grows = "/proc/self/maps";
+    struct stat st {};
+    ASSERT_EQ(::stat(grows.c_str(), &st), 0);
+    ASSERT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_EQ(st.st_size, 0);
+    auto r = shell::read_file_limited(grows, 10);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().message(), "over a limit: " + fifo.string() + " grew while read");
+    EXPECT_EQ(r.error().message(), "over a limit: " + grows.string() + " grew while read");
+    auto whole = shell::read_text_limited(grows, 1 << 24);
+    ASSERT_TRUE(whole.ok()) << whole.error().message();
+    // Nor is more memory taken than those limit + 1 bytes, where a growing buffer might double.
+    const std::uint64_t limit = 6000;
+    ASSERT_GT(whole->size(), limit + 1);
+    test_support::reset_largest_allocation();
+    auto capped = shell::read_file_limited(grows, limit);
+    const std::size_t largest = test_support::largest_allocation_seen;
+    ASSERT_FALSE(capped.ok());
+    if (test_support::allocations_measured()) {
+        EXPECT_LE(largest, limit + 1);
+    }
+}
+
+// What a damaged or hostile folder may hold under a store's name: none of it has an end, so each
+// is refused at once, before any byte is read, and never waits for a writer.
+TEST(ReadFileLimited, EntriesThatAreNotPlainFilesAreRefusedAtOnce) {
+    TempDir d;
+    const fs::path fifo = d.path / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", d.path / "zero");
+    fs::create_symlink(fifo, d.path / "to-pipe");
+    fs::create_directory(d.path / "folder");
+    for (const fs::path& p :
+         {fifo, d.path / "zero", d.path / "to-pipe", d.path / "folder", fs::path("/dev/zero")}) {
+        SCOPED_TRACE(p.string());
+        const std::uint64_t limit = 1 << 20;
+        std::optional<shell::JournalError> bytes_error, text_error;
+        ASSERT_TRUE(test_support::ends_soon(
+            [&] {
+                auto r = shell::read_file_limited(p, limit);
+                if (!r) bytes_error = r.error();
+                auto t = shell::read_text_limited(p, limit);
+                if (!t) text_error = t.error();
+            },
+            fifo));
+        ASSERT_TRUE(bytes_error && text_error);
+        for (const auto& e : {*bytes_error, *text_error}) {
+            EXPECT_EQ(e.kind, shell::JournalError::Kind::Io);
+            EXPECT_EQ(e.message(), p.string() + " is not a regular file");
+        }
+    }
+    // A link to a plain file is read as that file.
+    spit(d.path / "plain", "abc");
+    fs::create_symlink(d.path / "plain", d.path / "to-plain");
+    auto linked = shell::read_text_limited(d.path / "to-plain", 3);
+    ASSERT_TRUE(linked.ok());
+    EXPECT_EQ(*linked, "abc");
 }
 
 }  // namespace

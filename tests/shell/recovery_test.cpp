@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
+#include "support/ends_soon.h"
 
 namespace {
 using namespace shell_test;
@@ -125,6 +126,26 @@ TEST(JournalEntries, NameTestPairsAndRecords) {
             EXPECT_EQ(e.original, "/p/a.psd");
             EXPECT_EQ(e.document, d.path / "007.journal");
         }
+}
+
+// Records that are not plain files (a pipe, links to a device) are left out at once, and the
+// folder's other entries are still offered.
+TEST(RecoveryScan, RecordsThatAreNotPlainFilesAreLeftOutAtOnce) {
+    TempDir d;
+    const fs::path folder = d.path / "recovery" / "ab";
+    entry(folder, 1, "kept", 5);
+    ASSERT_EQ(::mkfifo((folder / "2.json").c_str(), 0600), 0);
+    fs::create_directories(folder / "2.journal");
+    fs::create_symlink("/dev/zero", folder / "3.json");
+    fs::create_directories(folder / "3.journal");
+    fs::create_symlink("/dev/urandom", folder / "4.json");
+    fs::create_directories(folder / "4.journal");
+    std::vector<shell::RecoveryEntry> entries;
+    ASSERT_TRUE(test_support::ends_soon([&] { entries = shell::scan_recovery_folders(d.path); },
+                                        folder / "2.json"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "kept");
+    EXPECT_EQ(entries[0].document, folder / "1.journal");
 }
 
 TEST(JournalEntries, DiscardingTheLastEntryRemovesTheFolder) {

@@ -9,6 +9,7 @@
 
 #include "common/files.h"
 #include "l10n/actions_texts.h"
+#include "shell/file_helpers.h"
 
 namespace corvel_app::actions {
 namespace fs = std::filesystem;
@@ -35,31 +36,6 @@ std::string_view trim(std::string_view s) {
         }
     }
     return s;
-}
-
-enum class Read { ok, missing, failed };
-Read read_whole(const fs::path& p, std::string& out) {
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Read::missing : Read::failed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) > max_file_bytes) {
-        ::close(fd);
-        return Read::failed;
-    }
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || out.size() + std::size_t(n) > max_file_bytes) {
-            ::close(fd);
-            return Read::failed;
-        }
-        if (n == 0) break;
-        out.append(buf, std::size_t(n));
-    }
-    ::close(fd);
-    return Read::ok;
 }
 
 }  // namespace
@@ -113,17 +89,12 @@ std::optional<fs::path> ActionsStore::file() const {
 std::vector<Action> ActionsStore::load() {
     unreadable_ = false;
     if (!folder_) return {};
-    std::string text;
-    switch (read_whole(*file(), text)) {
-        case Read::missing:
-            return {};
-        case Read::failed:
-            unreadable_ = true;
-            return {};
-        case Read::ok:
-            break;
+    auto text = shell::read_text_limited(*file(), max_file_bytes);
+    if (!text) {
+        unreadable_ = text.error().errnum != ENOENT;
+        return {};
     }
-    auto actions = read_actions_text(text);
+    auto actions = read_actions_text(*text);
     if (!actions.ok()) {
         unreadable_ = true;
         return {};

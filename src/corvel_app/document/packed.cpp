@@ -225,7 +225,8 @@ PreviewResult read_archive(const ReadAt& read_at, std::uint64_t file_size,
 
 common::Result<std::optional<std::vector<std::uint8_t>>, JournalError> read_packed_preview(
     const std::filesystem::path& archive, const PackedLimits& limits) {
-    int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe under the archive's name would hold the open until a writer came.
+    int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return err(JournalError::io(common::system_error_text("open " + archive.string(), errno)));
     struct stat st {};
@@ -233,6 +234,10 @@ common::Result<std::optional<std::vector<std::uint8_t>>, JournalError> read_pack
         int e = errno;
         ::close(fd);
         return err(JournalError::io(common::system_error_text("stat " + archive.string(), e)));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return err(JournalError::io(archive.string() + " is not a regular file"));
     }
     ReadAt read_at = [fd](std::uint64_t off, void* out, std::size_t n) {
         auto* p = static_cast<char*>(out);

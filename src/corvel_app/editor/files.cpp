@@ -381,30 +381,91 @@ void set_opening_status(Editor& editor, std::optional<std::string> text) {
     editor.announce(ChangeKind::window);
 }
 
-void open_document_file(Editor& editor, const fs::path& path,
-                        std::optional<std::uint8_t> guide_task, FileCallback opened) {
-    // Part by part, after "." and "x/.." are gone: one file by two spellings is one tab.
-    const fs::path wanted = path.lexically_normal();
+namespace {
+
+// The opens of one call, which finish into tabs in the order they were asked for whichever read
+// ends first: a read that ends early waits for those before it, so `lumara a.jpg b.jpg` shows
+// "a.jpg | b.jpg" even when b is the quicker to decode.
+class OpenTurns {
+  public:
+    explicit OpenTurns(std::size_t count) : finishes_(count) {}
+    // Open `turn` is ready to finish with `finish`, run once every earlier turn has run.
+    void ready(Editor& editor, std::size_t turn, std::function<void(Editor&)> finish) {
+        finishes_[turn] = std::move(finish);
+        if (running_) return;  // the loop below reaches it
+        running_ = true;
+        while (next_ < finishes_.size() && finishes_[next_]) {
+            std::function<void(Editor&)> step = std::move(finishes_[next_]);
+            ++next_;
+            step(editor);
+        }
+        running_ = false;
+    }
+
+  private:
+    std::vector<std::function<void(Editor&)>> finishes_;  // empty: not ready yet
+    std::size_t next_ = 0;
+    bool running_ = false;
+};
+
+std::optional<std::size_t> tab_showing(const Editor& editor, const fs::path& wanted) {
     for (std::size_t i = 0; i < editor.tabs.size(); ++i) {
         const auto& tab_path = editor.tabs[i].record.path;
-        if (tab_path && fs::path(*tab_path).lexically_normal() == wanted) {
-            editor.activate_document_tab(i);
-            if (opened) opened(editor);
-            return;
-        }
+        if (tab_path && fs::path(*tab_path).lexically_normal() == wanted) return i;
+    }
+    return std::nullopt;
+}
+
+void open_in_turn(Editor& editor, const fs::path& path, std::optional<std::uint8_t> guide_task,
+                  FileCallback opened, const std::shared_ptr<OpenTurns>& turns, std::size_t turn) {
+    // Part by part, after "." and "x/.." are gone: one file by two spellings is one tab.
+    const fs::path wanted = path.lexically_normal();
+    if (tab_showing(editor, wanted)) {
+        turns->ready(editor, turn, [wanted, opened = std::move(opened)](Editor& e) {
+            if (auto i = tab_showing(e, wanted)) e.activate_document_tab(*i);
+            if (opened) opened(e);
+        });
+        return;
     }
     FileTasks* tasks = editor.files_part().file_services.tasks;
-    if (!tasks) return;
+    if (!tasks) {
+        turns->ready(editor, turn, [](Editor&) {});
+        return;
+    }
     set_opening_status(editor, l10n::fill_placeholders(
                                    l10n::files().opening,
                                    {{"name", names_a_file(path) ? file_name_text(path) : ""}}));
     std::weak_ptr<Editor> weak = editor.weak_from_this();
-    tasks->read_document(
-        path, [weak, path, guide_task, opened = std::move(opened)](OpenOutcome outcome) mutable {
-            // An editor gone meanwhile drops the picture without a trace.
-            if (auto self = weak.lock())
-                finish_open(*self, std::move(outcome), path, guide_task, std::move(opened));
+    tasks->read_document(path, [weak, path, guide_task, opened = std::move(opened), turns,
+                                turn](OpenOutcome outcome) mutable {
+        // An editor gone meanwhile drops the picture without a trace.
+        auto self = weak.lock();
+        if (!self) return;
+        auto held = std::make_shared<OpenOutcome>(std::move(outcome));
+        turns->ready(*self, turn, [held, path, guide_task, opened](Editor& e) {
+            finish_open(e, std::move(*held), path, guide_task, opened);
         });
+    });
+}
+
+}  // namespace
+
+void open_document_file(Editor& editor, const fs::path& path,
+                        std::optional<std::uint8_t> guide_task, FileCallback opened) {
+    open_in_turn(editor, path, guide_task, std::move(opened), std::make_shared<OpenTurns>(1), 0);
+}
+
+void open_document_files(Editor& editor, const std::vector<fs::path>& paths) {
+    // A path given twice is one tab, as two opens one after the other would leave it.
+    std::vector<fs::path> distinct;
+    for (const fs::path& p : paths)
+        if (std::find_if(distinct.begin(), distinct.end(), [&](const fs::path& d) {
+                return d.lexically_normal() == p.lexically_normal();
+            }) == distinct.end())
+            distinct.push_back(p);
+    auto turns = std::make_shared<OpenTurns>(distinct.size());
+    for (std::size_t i = 0; i < distinct.size(); ++i)
+        open_in_turn(editor, distinct[i], std::nullopt, {}, turns, i);
 }
 
 void note_recent_document(Editor& editor, const fs::path& path) {
@@ -442,7 +503,7 @@ void open_recent(Editor& editor, std::uint64_t index) {
 
 void open_chosen_files(Editor& editor, const std::vector<fs::path>& paths) {
     // The read refuses what it cannot open, with the same notice on every road.
-    for (const fs::path& p : paths) open_document_file(editor, p);
+    open_document_files(editor, paths);
 }
 
 void open_files_dialog(Editor& editor) {

@@ -223,6 +223,10 @@ void set_opening_status(Editor& editor, std::optional<std::string> text);
 void open_document_file(Editor& editor, const std::filesystem::path& path,
                         std::optional<std::uint8_t> guide_task = std::nullopt,
                         FileCallback opened = {});
+// Several paths at once (the command line, a drop, the Open dialog): each is opened as
+// `open_document_file` does, and their tabs come in the order given, whichever read ends first;
+// a path given twice opens once.
+void open_document_files(Editor& editor, const std::vector<std::filesystem::path>& paths);
 // The Open dialog's choice: every path goes to the read, which refuses what it cannot open with
 // its notice.
 void open_chosen_files(Editor& editor, const std::vector<std::filesystem::path>& paths);

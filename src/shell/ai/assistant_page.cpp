@@ -4,8 +4,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "ai_connect/assistant_config.h"
@@ -13,6 +11,7 @@
 #include "common/json.h"
 #include "common/utf8.h"
 #include "l10n/settings_texts.h"
+#include "shell/file_helpers.h"
 #include "shell/known_folders.h"
 
 namespace shell::ai {
@@ -198,10 +197,8 @@ std::vector<fs::path> temporary_places() {
         fs::path dirs =
             (cfg && fs::path(cfg).is_absolute() ? fs::path(cfg) : fs::path(home) / ".config") /
             "user-dirs.dirs";
-        std::ifstream in(dirs);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto d = user_dir_in(text.str(), "XDG_DOWNLOAD_DIR", home);
+        auto text = read_text_limited(dirs, 1 << 20);
+        auto d = user_dir_in(text ? *text : std::string(), "XDG_DOWNLOAD_DIR", home);
         fs::path download = d ? *d : fs::path(home) / "Downloads";
         // A desktop that turned the folder off names the home folder: that is no temporary place.
         if (download != fs::path(home)) out.push_back(download);

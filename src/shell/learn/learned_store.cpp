@@ -1,14 +1,17 @@
 #include "shell/learn/learned_store.h"
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "common/json.h"
+#include "shell/file_helpers.h"
 
 namespace shell::learn {
 namespace fs = std::filesystem;
+
+namespace {
+// A mark is a short id: a file of a megabyte is not the panel's.
+constexpr std::uint64_t learned_read_limit = 1 << 20;
+}  // namespace
 
 std::optional<std::set<std::string>> parse_learned(std::string_view text) {
     // The strict reader also refuses a byte-order mark and over-deep nesting.
@@ -39,22 +42,14 @@ std::string write_learned(const std::set<std::string>& ids) {
 LearnedLoad load_learned(const std::optional<fs::path>& data_folder) {
     LearnedLoad out;
     if (!data_folder) return out;
-    const fs::path file = *data_folder / learned_file_name;
-    std::error_code ec;
-    const fs::file_status st = fs::status(file, ec);
-    if (!fs::exists(st)) return out;  // missing, or its folder is: nothing to keep
-    if (!fs::is_regular_file(st)) {
-        out.unreadable = true;
+    auto text = read_text_limited(*data_folder / learned_file_name, learned_read_limit);
+    if (!text) {
+        // Missing, or its folder is: nothing to keep. Anything else is kept from being saved over.
+        const int e = text.error().errnum;
+        out.unreadable = e != ENOENT && e != ENOTDIR;
         return out;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        out.unreadable = true;
-        return out;
-    }
-    if (std::optional<std::set<std::string>> ids = parse_learned(text)) out.ids = std::move(*ids);
+    if (std::optional<std::set<std::string>> ids = parse_learned(*text)) out.ids = std::move(*ids);
     return out;
 }
 

@@ -1,12 +1,12 @@
 #include "shell/update/update_check.h"
 
 #include <ctime>
-#include <fstream>
 
 #include "common/json.h"
 #include "common/version.h"
 #include "l10n/shell_texts.h"
 #include "shell/app_record.h"
+#include "shell/file_helpers.h"
 #include "shell/json_store.h"
 #include "shell/log.h"
 #include "shell/preferences.h"
@@ -17,15 +17,11 @@ namespace {
 
 constexpr std::string_view log_target = "shell::update";
 
-// The whole file when it holds at most `limit` bytes; never reads more than limit + 1.
+// The whole file when it holds at most `limit` bytes.
 std::optional<std::string> read_small_file(const std::filesystem::path& p, std::size_t limit) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::string text(limit + 1, '\0');
-    f.read(text.data(), std::streamsize(text.size()));
-    if (f.bad() || std::size_t(f.gcount()) > limit) return std::nullopt;
-    text.resize(std::size_t(f.gcount()));
-    return text;
+    auto text = read_text_limited(p, limit);
+    if (!text) return std::nullopt;
+    return std::move(*text);
 }
 
 std::string version_text(const UpdateVersion& v) {

@@ -245,10 +245,12 @@ std::vector<std::string> EditorHost::openable_extensions() const {
 }
 
 void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* window) {
+    std::vector<std::filesystem::path> files;
     for (const auto& p : paths) {
         shell::log_info("corvel_app::editor", "open " + p);
-        open_document_file(*editor_, std::filesystem::path(p));
+        files.emplace_back(p);
     }
+    open_document_files(*editor_, files);
     if (window) {
         window->raise();
         window->activateWindow();
