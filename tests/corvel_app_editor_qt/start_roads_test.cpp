@@ -324,5 +324,38 @@ TEST(StartRoads, CommandLinePathsShowTheirTabsInTheOrderGiven) {
     w.editor().files_part().file_services.tasks = nullptr;
 }
 
+// A lesson's tool shows in the rail and the options bar the moment its picture opens: the
+// Brush of a new editor gives way to Move through the editor's change, as every tool change
+// does, so the bars show it before any later event (a key's release, a pointer move) comes.
+TEST(StartRoads, ALessonsToolShowsInTheRailAndTheOptionsBarWithoutAPointerEvent) {
+    for (const char* lesson : {"collage", "social-post"}) {
+        SCOPED_TRACE(lesson);
+        Window w;
+        ASSERT_EQ(w.editor().tool_state().tool(), Tool::brush);
+        QWidget* card = w.find(QStringLiteral("task-") + QLatin1String(lesson));
+        ASSERT_TRUE(card && card->isVisible());
+        QTest::mouseClick(card, Qt::LeftButton);
+        for (bool settled : {false, true}) {
+            SCOPED_TRACE(settled ? "after the events" : "at once");
+            if (settled) {
+                QTest::qWait(50);
+                w.settle();
+            }
+            ASSERT_TRUE(w.shown("canvas"));
+            EXPECT_EQ(w.editor().tool_state().tool(), Tool::move);
+            QWidget* move = w.find("rail-move");
+            QWidget* brush = w.find("rail-brush");
+            ASSERT_TRUE(move && brush);
+            EXPECT_TRUE(move->property("selected").toBool());
+            EXPECT_FALSE(brush->property("selected").toBool());
+            auto* title = w.find<QLabel>("options-title");
+            ASSERT_TRUE(title);
+            EXPECT_EQ(title->text(), QString::fromUtf8(tool_info(Tool::move).name.data()));
+            EXPECT_TRUE(w.find("free-transform")) << "Move's own options";
+            EXPECT_FALSE(w.find("opacity")) << "no Brush options left";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::qt

@@ -12,11 +12,15 @@
 #include <mutex>
 #include <set>
 
+#include "common/qt/qstring.h"
 #include "l10n/home_texts.h"
 #include "l10n/l10n.h"
+#include "l10n/start_task_texts.h"
 #include "shell/app_record.h"
 #include "shell/home/guides.h"
 #include "shell/home/samples.h"
+#include "shell/learn/guides.h"
+#include "shell/learn/panel.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "support/temp_folder.h"
@@ -27,6 +31,7 @@
 
 namespace {
 
+using common::qt::qs;
 using shell::home::qt::StartScreen;
 
 struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
@@ -100,6 +105,13 @@ struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
         return {{{"poster", "Poster", "A poster", "", "icons/image.svg"}, {}}};
     }
     std::vector<shell::home::SamplePicture> sample_pictures() const override { return samples; }
+    std::vector<std::string> guides() const override {
+        std::vector<std::string> ids;
+        if (with_guides)
+            for (const shell::learn::LearnGuide& g : shell::learn::guide_catalogue())
+                ids.push_back(g.id);
+        return ids;
+    }
     // Previews are read on the screen's own threads: the paths read are kept under a lock.
     shell::qt::PreviewLoader preview_loader() const override {
         return [this](const std::string& path) -> std::optional<std::vector<std::uint8_t>> {
@@ -118,6 +130,7 @@ struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
     int tasks = 8;
     std::vector<std::pair<std::string, std::string>> task_words;  // title and description
     bool with_templates = false;
+    bool with_guides = false;
     std::vector<shell::home::SamplePicture> samples;
     std::vector<std::string> recent;
     mutable std::vector<std::string> ran;
@@ -535,6 +548,101 @@ TEST_F(StartScreenTest, TheNewRowHasFiveColumnsAt1280InEveryLanguageWithEveryNam
         }
         EXPECT_GE(titles, 18) << lang << ": every card reports its name and size";
     }
+    l10n::set_ui_language(0);
+    ui::components::set_layout_report_on(false);
+}
+
+// Every page of the start screen fits its window from the narrowest the window gets (960 px,
+// also what scale 2 leaves of 1920 px) up, in every language: no control reaches past the
+// right edge, and a text too long for its room ends in "…" with its whole self in the tip.
+TEST_F(StartScreenTest, EveryPageFitsFromTheNarrowestWindowUpInEveryLanguage) {
+    test_support::TempFolder dir;
+    for (const char* name : {"Holiday by the sea, the long afternoon.png", "b.jpg", "c.png"}) {
+        std::ofstream(dir.path / name) << "x";
+        host->recent.push_back((dir.path / name).string());
+    }
+    host->real_sizes = true;
+    host->with_templates = true;
+    host->with_guides = true;
+    host->samples = {{"portrait",
+                      "Portrait",
+                      "A face in soft light",
+                      "1200 × 800 px",
+                      "Portrait.jpg",
+                      {},
+                      {},
+                      {}},
+                     {"street",
+                      "Street at night",
+                      "Lights and long shadows",
+                      "1600 × 1067 px",
+                      "Street.jpg",
+                      {},
+                      {},
+                      {}}};
+    ui::components::set_layout_report_on(true);
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        const auto& t = l10n::start_tasks();
+        host->task_words = {
+            {std::string(t.task_cut_out_title), std::string(t.task_cut_out_description)},
+            {std::string(t.task_retouch_title), std::string(t.task_retouch_description)},
+            {std::string(t.task_social_post_title), std::string(t.task_social_post_description)},
+            {std::string(t.task_resize_web_title), std::string(t.task_resize_web_description)},
+            {std::string(t.task_combine_title), std::string(t.task_combine_description)},
+            {std::string(t.task_add_text_title), std::string(t.task_add_text_description)},
+            {std::string(t.task_fix_old_title), std::string(t.task_fix_old_description)},
+            {std::string(t.task_collage_title), std::string(t.task_collage_description)}};
+        const auto& h = l10n::home();
+        const std::string guide = shell::learn::guide_catalogue().front().id;
+        struct Page {
+            const char* name;
+            l10n::Text nav;
+            const char* query;
+            bool open_guide;
+        };
+        const Page pages[] = {{"home", h.nav_home, "", false},
+                              {"templates", h.nav_templates, "", false},
+                              {"samples", h.nav_samples, "", false},
+                              {"learn", h.nav_learn, "", false},
+                              {"guide", h.nav_learn, "", true},
+                              {"search", h.nav_home, "a", false},
+                              {"nothing found", h.nav_home, "zqxj", false}};
+        for (int width : {960, 1100, 1280, 1600}) {
+            screen = std::make_unique<StartScreen>();
+            screen->resize(width, 720);
+            screen->show();
+            settle();
+            for (const Page& page : pages) {
+                const std::string where = std::string(l10n::language_code(language)) + " " +
+                                          std::to_string(width) + " " + page.name;
+                auto* nav = find<QAbstractButton>(QStringLiteral("nav-") + qs(page.nav));
+                ASSERT_TRUE(nav) << where;
+                nav->click();
+                settle();
+                if (page.open_guide) shell::learn::app_learn_panel().open_guide(guide);
+                if (*page.query) find<QLineEdit>("start-search")->setText(page.query);
+                settle();
+                screen->grab();  // the cards paint and report their texts
+                for (QWidget* w : screen->findChildren<QWidget*>()) {
+                    if (w->isWindow() || !w->isVisibleTo(screen.get())) continue;
+                    const QRect r(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
+                    EXPECT_TRUE(r.left() >= 0 && r.right() < width)
+                        << where << ": " << w->metaObject()->className() << " \""
+                        << w->objectName().toStdString() << "\" spans " << r.left() << " to "
+                        << r.right();
+                }
+                for (const ui::components::TextFit& f : ui::components::layout_report()) {
+                    if (f.window != QStringLiteral("start-screen")) continue;
+                    EXPECT_FALSE(f.cut()) << where << ": " << f.id.toStdString() << " "
+                                          << f.slot.toStdString() << " \"" << f.text.toStdString()
+                                          << "\" needs " << f.needed << ", has " << f.given;
+                }
+                if (page.open_guide) shell::learn::app_learn_panel().close_guide();
+            }
+        }
+    }
+    screen.reset();
     l10n::set_ui_language(0);
     ui::components::set_layout_report_on(false);
 }

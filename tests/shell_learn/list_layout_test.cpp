@@ -52,6 +52,11 @@ TEST(LearnListLayout, StartHereBecomesNumberedCardsOnceTwoColumnsFit) {
     }
     EXPECT_EQ(start_here_grid(false, huge, 4).columns, 1);
     EXPECT_FALSE(start_here_grid(false, huge, 4).cards);
+    // Cards whose row of read time and steps needs 230 px get fewer, wider columns; a need
+    // below 200 keeps the 200 px columns.
+    EXPECT_EQ(start_here_grid(true, 632, 4, 230).columns, 2);
+    EXPECT_EQ(start_here_grid(true, 738, 4, 230).columns, 3);
+    EXPECT_EQ(start_here_grid(true, 632, 4, 150).columns, 3);
 }
 
 TEST(LearnListLayout, ArticleBreakpoints) {

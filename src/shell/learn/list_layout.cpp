@@ -22,10 +22,10 @@ GuideGrid guide_grid(bool hosted, float width) {
     return {columns, !(column >= 340)};
 }
 
-StartHereGrid start_here_grid(bool hosted, float width, std::size_t set_size) {
+StartHereGrid start_here_grid(bool hosted, float width, std::size_t set_size, float least_column) {
     if (!hosted) return {};
     const int most = set_size <= 1 ? 2 : int(std::min<std::size_t>(set_size, 4));
-    const int columns = fitting_columns(width, 200, 16, most);
+    const int columns = fitting_columns(width, std::max(200.0f, least_column), 16, most);
     return {columns, columns > 1};
 }
 

@@ -20,9 +20,11 @@ struct StartHereGrid {
     int columns = 1;
     bool cards = false;  // numbered cards instead of rows
 };
-// Hosted: 200 px columns with a 16 px gap, at most four and never more than the set has (a set
+// Hosted: columns of at least `least_column` px (200, more when a card's one-line row of read
+// time and steps needs it) with a 16 px gap, at most four and never more than the set has (a set
 // of one keeps room for two); with more than one column the guides are numbered cards.
-StartHereGrid start_here_grid(bool hosted, float width, std::size_t set_size);
+StartHereGrid start_here_grid(bool hosted, float width, std::size_t set_size,
+                              float least_column = 200);
 
 // The article's previous and next cards stand side by side from 420 px.
 int nav_columns(float width);

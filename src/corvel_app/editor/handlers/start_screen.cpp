@@ -210,7 +210,17 @@ void start_lesson_picture(Editor& editor, std::uint8_t lesson) {
     if (!size) return;
     editor.add_document_tab(white_picture(editor.tile_pool, size->first, size->second, 72),
                             lesson_guide(lesson).title + ".psd", lesson);
-    editor.tool_state().set_tool(lesson_tool(lesson));
+    select_tool_for_guide(editor, lesson);
+}
+
+void select_tool_for_guide(Editor& editor, std::uint8_t lesson) {
+    // The new tab told the views about everything while the old tool was still on: the rail
+    // and the options bar learn of this one only through its own change.
+    editor.activate_tool(lesson_tool(lesson));
+    const shell::RunningGuide guide = lesson_guide(lesson);
+    if (std::any_of(guide.steps.begin(), guide.steps.end(),
+                    [](const shell::GuideStep& s) { return s.name == "open"; }))
+        editor.guide_step_done("open");
 }
 
 }  // namespace corvel_app::editor::handlers

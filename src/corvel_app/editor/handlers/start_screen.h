@@ -65,5 +65,8 @@ raster::Document white_picture(std::shared_ptr<raster::TilePool> pool, std::uint
 void new_picture_from_preset(Editor& editor, const SizePreset& preset);
 // A new tab "<lesson title>.psd" remembering the lesson, with the lesson's tool selected.
 void start_lesson_picture(Editor& editor, std::uint8_t lesson);
+// The lesson's picture is open: its tool becomes the active one as a click on the rail makes it,
+// told to every view, and a lesson that begins by opening a photo has that step done.
+void select_tool_for_guide(Editor& editor, std::uint8_t lesson);
 
 }  // namespace corvel_app::editor::handlers

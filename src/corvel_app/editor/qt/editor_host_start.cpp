@@ -40,7 +40,7 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
         if (!e || f.isEmpty()) return;
         std::weak_ptr<Editor> again = e;
         open_document_file(*e, f.toStdString(), lesson, [again, lesson](Editor&) {
-            if (auto ed = again.lock()) ed->tool_state().set_tool(handlers::lesson_tool(lesson));
+            if (auto ed = again.lock()) handlers::select_tool_for_guide(*ed, lesson);
         });
     };
     const QString label = common::qt::qs(l10n::home().open_a_photo);

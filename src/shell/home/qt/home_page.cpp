@@ -99,14 +99,15 @@ void StartScreen::add_new_pictures(QVBoxLayout* v, QWidget* box, float w) {
         auto* cards = new QWidget(box);
         cards->setObjectName(QStringLiteral("start-new"));
         cards->setProperty("tour_anchor", QStringLiteral("start-new"));
-        // The row's rule sets the columns; a name too long for one line beside its tile wraps
-        // onto a second, and every card of the grid grows to the tallest (a little narrower
-        // than the share, for the layout's rounding).
+        // The row's rule sets the columns; a name or a size too long for one line beside its
+        // tile wraps onto a second, and every card of the grid grows to the tallest (a little
+        // narrower than the share, for the layout's rounding).
         const int cols = new_row_columns(w);
         const int card_w = int((w - 12.0f * float(cols - 1)) / float(cols)) - 2;
         int card_h = 60;
         for (const shell::qt::StartEntry& p : presets)
-            card_h = std::max(card_h, preset_card_height(qs(p.entry.title), card_w));
+            card_h = std::max(
+                card_h, preset_card_height(qs(p.entry.title), qs(p.entry.description), card_w));
         QGridLayout* g = grid(cards, cols, 12);
         for (std::size_t i = 0; i < presets.size(); ++i) {
             const shell::qt::StartEntry& p = presets[i];
@@ -117,6 +118,10 @@ void StartScreen::add_new_pictures(QVBoxLayout* v, QWidget* box, float w) {
             c->fixed_height = card_h;
             c->setAccessibleName(c->title);
             c->setAccessibleDescription(c->description);
+            // A single word wider than the card is cut with "…": the tip holds it whole.
+            ui::components::set_tip(c, [title = p.entry.title, size = p.entry.description] {
+                return ui::Tip{title, size, std::nullopt, std::nullopt};
+            });
             shell::qt::HostAction action = p.action;
             connect(c, &QAbstractButton::clicked, this, [this, action] {
                 if (action) action(window());

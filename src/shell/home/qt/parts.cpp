@@ -76,9 +76,17 @@ int preset_title_height(const QString& title, int card_width) {
                             .height());
 }
 
-int preset_card_height(const QString& title, int card_width) {
-    // The inset (2) and the margins (10) above and below, the name and the size's line (16).
-    return std::max(60, 2 + 10 + preset_title_height(title, card_width) + 16 + 10 + 2);
+int preset_description_height(const QString& description, int card_width) {
+    const QFontMetrics dm(ui::ui_font(ui::type_styles::small));
+    return std::max(16, dm.boundingRect(QRect(0, 0, preset_text_width(card_width), 10000),
+                                        Qt::TextWordWrap, description)
+                            .height());
+}
+
+int preset_card_height(const QString& title, const QString& description, int card_width) {
+    // The inset (2) and the margins (10) above and below, the name and the size's lines.
+    return std::max(60, 2 + 10 + preset_title_height(title, card_width) +
+                            preset_description_height(description, card_width) + 10 + 2);
 }
 
 int task_card_height(const QString& title, const QString& description, int card_width) {
@@ -169,23 +177,33 @@ void paint_preset_card(CardPainter& c, const Card& card, const QRectF& r, bool h
     c.rounded(t, 8, pal(ui::pal::sunken_fill));
     c.draw_icon(card.icon, pal(ui::pal::secondary_text), 16, t.center());
     const qreal x = t.right() + 10;
-    // A name too long for one line wraps onto the next, never cut; the name and the size stand
+    // A name or a size line too long for one line wraps onto the next, never cut; the two stand
     // centred beside the tile as one block.
     const int title_h = preset_title_height(card.title, card.width());
-    const qreal top = r.center().y() - (title_h + 16) / 2.0;
+    const int description_h = preset_description_height(card.description, card.width());
+    const qreal top = r.center().y() - (title_h + description_h) / 2.0;
     const QRectF tr(x, top, r.right() - 12 - x, title_h);
+    const QRectF dr(x, tr.bottom(), tr.width(), description_h);
+    // Wrapped over the card's height; the layout report checks the lines against it.
+    const qreal room = r.height() - 20;
     if (title_h > 18) {
         c.text(tr, card.title, ui::type_styles::title, ui::pal::primary_text,
                Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
-        // Wrapped over the card's height; the layout report checks the lines against it.
         ui::components::note_text_fit(c.card, QStringLiteral("title"), card.title, title_h,
-                                      r.height() - 16 - 20, true);
+                                      room - description_h, true);
     } else {
         c.text(tr, card.title, ui::type_styles::title, ui::pal::primary_text,
                Qt::AlignLeft | Qt::AlignVCenter);
     }
-    c.text(QRectF(x, tr.bottom(), r.right() - 12 - x, 16), card.description, ui::type_styles::small,
-           ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+    if (description_h > 16) {
+        c.text(dr, card.description, ui::type_styles::small, ui::pal::secondary_text,
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
+        ui::components::note_text_fit(c.card, QStringLiteral("description"), card.description,
+                                      description_h, room - title_h, true);
+    } else {
+        c.text(dr, card.description, ui::type_styles::small, ui::pal::secondary_text,
+               Qt::AlignLeft | Qt::AlignVCenter);
+    }
 }
 
 // A recent file's or a sample's card: the picture (or its stand-in) above its lines of text.

@@ -35,10 +35,12 @@ struct TaskTextHeights {
 TaskTextHeights task_text_heights(const QString& title, const QString& description, int card_width);
 // The room a size card gives its name and size beside the tile, on a card `card_width` wide.
 int preset_text_width(int card_width);
-// The height a size card's name takes there, wrapped onto as many lines as it needs.
+// The heights a size card's name and its size line take there, each wrapped onto as many lines
+// as it needs.
 int preset_title_height(const QString& title, int card_width);
-// The height a size card needs to show its whole name and size: 60 for a name on one line.
-int preset_card_height(const QString& title, int card_width);
+int preset_description_height(const QString& description, int card_width);
+// The height a size card needs to show its whole name and size: 60 for both on one line each.
+int preset_card_height(const QString& title, const QString& description, int card_width);
 // The height a task card needs to show its whole title and description.
 int task_card_height(const QString& title, const QString& description, int card_width);
 
@@ -51,6 +53,9 @@ class Card : public QAbstractButton {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
+        // A button takes its size hint as its least width: a grid of cards would never be
+        // narrower than its columns' hints, and its last column would run past the window.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
     QString title, description, third;

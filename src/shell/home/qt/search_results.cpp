@@ -10,6 +10,7 @@
 #include "shell/home/qt/parts.h"
 #include "ui/components/section.h"
 #include "ui/components/text_measure.h"
+#include "ui/components/tooltip.h"
 
 namespace shell::home::qt {
 
@@ -66,6 +67,10 @@ QWidget* StartScreen::build_search(QWidget* parent, const std::string& query) {
         c->title = qs(hit.title);
         c->description = qs(hit.second_line);
         c->fixed_height = 48;
+        // Both lines are cut with "…" when the row is short of room: the tip holds them whole.
+        ui::components::set_tip(c, [title = hit.title, line = hit.second_line] {
+            return ui::Tip{title, line, std::nullopt, std::nullopt};
+        });
         if (hit.kind == SearchHit::Kind::recent_file) {
             c->icon = QStringLiteral("icons/file-image.svg");
             const std::string path = recent[hit.index];

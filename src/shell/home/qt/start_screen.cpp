@@ -152,7 +152,6 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     search_ = new QLineEdit(header_);
     search_->setObjectName(QStringLiteral("start-search"));
     search_->setProperty("tour_anchor", QStringLiteral("start-search"));
-    search_->setFixedWidth(340);
     search_->setClearButtonEnabled(false);
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuild_body(); });
     content_layout_->addWidget(header_);
@@ -431,69 +430,7 @@ void StartScreen::rebuild_body() {
     const float w = content_width(measured_width_);
     QWidget* content = header_->parentWidget();
 
-    // The page header: the Home title and the search on Home and while searching.
-    delete header_->layout();
-    for (QWidget* child : header_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != search_) child->deleteLater();
-    }
-    auto* hl = new QHBoxLayout(header_);
-    hl->setContentsMargins(0, 0, 0, 4);
-    hl->setSpacing(24);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(6);
-    QString title, subtitle;
-    const std::string app(shell::lumara_app_record().display_name);
-    const bool home_header = tab_ == 0 || !query.empty() || tab_ == 3;
-    if (tab_ == 0 || !query.empty()) {
-        title = qs(l10n::home().home_title);
-        std::optional<std::string> custom = h ? h->home_subtitle() : std::nullopt;
-        subtitle = qs(custom ? *custom
-                             : l10n::fill_placeholders(l10n::home().home_subtitle, {{"app", app}}));
-    } else if (tab_ == 1) {
-        title = qs(l10n::home().templates_title);
-        subtitle = qs(l10n::home().templates_subtitle);
-    } else if (tab_ == 2) {
-        title = qs(l10n::home().samples_title);
-        subtitle = qs(l10n::home().samples_subtitle);
-    } else {
-        title = qs(l10n::fill_placeholders(l10n::home().learn_title, {{"app", app}}));
-        subtitle = qs(l10n::home().learn_subtitle);
-    }
-    titles->addWidget(
-        label(header_, title,
-              tab_ == 0 || !query.empty() ? ui::type_styles::largest : ui::type_styles::larger,
-              ui::pal::primary_text, "start-title"));
-    auto* sub = label(header_, subtitle, ui::type_styles::reading, ui::pal::secondary_text,
-                      "start-subtitle");
-    sub->setWordWrap(true);
-    titles->addWidget(sub);
-    hl->addLayout(titles, 1);
-    const bool any_sizes = !h || !h->new_picture_presets().empty() || !h->templates().empty();
-    search_->setPlaceholderText(qs(tab_ == 3   ? l10n::learn().search_placeholder
-                                   : any_sizes ? l10n::home().search_everything
-                                               : l10n::home().search_tasks_and_files));
-    search_->setVisible(home_header);
-    search_->setFont(ui::ui_font(ui::type_styles::body));
-    search_->setFixedHeight(32);
-    // The text colours go by the palette: a style sheet's colour would also make the
-    // placeholder that colour at half strength, too faint to read (3.4:1).
-    search_->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; background: %2; "
-                       "padding: 0 10px 0 4px; }")
-            .arg(ui::theme_color(QStringLiteral("input.border")).name(),
-                 ui::theme_color(QStringLiteral("background")).name()));
-    QPalette search_colours = search_->palette();
-    search_colours.setColor(QPalette::Text, pal(ui::pal::primary_text));
-    search_colours.setColor(QPalette::PlaceholderText, pal(ui::pal::tertiary_text));
-    search_->setPalette(search_colours);
-    if (search_->actions().isEmpty()) {
-        search_->addAction(
-            QIcon(ui::icon_pixmap(QStringLiteral("icons/search.svg"), pal(ui::pal::secondary_text),
-                                  16, devicePixelRatioF())),
-            QLineEdit::LeadingPosition);
-    }
-    search_->setToolTip(qs(ui::format_keystroke("ctrl-k")));
-    hl->addWidget(search_, 0, Qt::AlignBottom);
+    rebuild_header(query, w);
 
     if (!query.empty()) {
         body_ = build_search(content, query);
@@ -519,6 +456,78 @@ void StartScreen::rebuild_body() {
         auto* again = body_->findChild<QWidget*>(focused);
         (again ? again : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void StartScreen::rebuild_header(const std::string& query, float w) {
+    shell::qt::DocumentHost* h = host();
+    delete header_->layout();
+    for (QWidget* child : header_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != search_) child->deleteLater();
+    }
+    // The field keeps its width beside a title column of at least 260 px; with less room it goes
+    // under the titles, at the row's end, never wider than the page.
+    const int field = std::min(tab_ == 3 ? 300 : 340, int(w));
+    const bool wrapped = w < 260.0f + 24.0f + float(field);
+    auto* hl = new QBoxLayout(wrapped ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, header_);
+    hl->setContentsMargins(0, 0, 0, 4);
+    hl->setSpacing(24);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(6);
+    QString title, subtitle;
+    const std::string app(shell::lumara_app_record().display_name);
+    const bool home_header = tab_ == 0 || !query.empty() || tab_ == 3;
+    if (tab_ == 0 || !query.empty()) {
+        title = qs(l10n::home().home_title);
+        std::optional<std::string> custom = h ? h->home_subtitle() : std::nullopt;
+        subtitle = qs(custom ? *custom
+                             : l10n::fill_placeholders(l10n::home().home_subtitle, {{"app", app}}));
+    } else if (tab_ == 1) {
+        title = qs(l10n::home().templates_title);
+        subtitle = qs(l10n::home().templates_subtitle);
+    } else if (tab_ == 2) {
+        title = qs(l10n::home().samples_title);
+        subtitle = qs(l10n::home().samples_subtitle);
+    } else {
+        title = qs(l10n::fill_placeholders(l10n::home().learn_title, {{"app", app}}));
+        subtitle = qs(l10n::home().learn_subtitle);
+    }
+    auto* heading =
+        label(header_, title,
+              tab_ == 0 || !query.empty() ? ui::type_styles::largest : ui::type_styles::larger,
+              ui::pal::primary_text, "start-title");
+    heading->setWordWrap(true);
+    titles->addWidget(heading);
+    auto* sub = label(header_, subtitle, ui::type_styles::reading, ui::pal::secondary_text,
+                      "start-subtitle");
+    sub->setWordWrap(true);
+    titles->addWidget(sub);
+    hl->addLayout(titles, 1);
+    const bool any_sizes = !h || !h->new_picture_presets().empty() || !h->templates().empty();
+    search_->setPlaceholderText(qs(tab_ == 3   ? l10n::learn().search_placeholder
+                                   : any_sizes ? l10n::home().search_everything
+                                               : l10n::home().search_tasks_and_files));
+    search_->setVisible(home_header);
+    search_->setFont(ui::ui_font(ui::type_styles::body));
+    search_->setFixedSize(field, 32);
+    // The text colours go by the palette: a style sheet's colour would also make the
+    // placeholder that colour at half strength, too faint to read (3.4:1).
+    search_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; background: %2; "
+                       "padding: 0 10px 0 4px; }")
+            .arg(ui::theme_color(QStringLiteral("input.border")).name(),
+                 ui::theme_color(QStringLiteral("background")).name()));
+    QPalette search_colours = search_->palette();
+    search_colours.setColor(QPalette::Text, pal(ui::pal::primary_text));
+    search_colours.setColor(QPalette::PlaceholderText, pal(ui::pal::tertiary_text));
+    search_->setPalette(search_colours);
+    if (search_->actions().isEmpty()) {
+        search_->addAction(
+            QIcon(ui::icon_pixmap(QStringLiteral("icons/search.svg"), pal(ui::pal::secondary_text),
+                                  16, devicePixelRatioF())),
+            QLineEdit::LeadingPosition);
+    }
+    search_->setToolTip(qs(ui::format_keystroke("ctrl-k")));
+    hl->addWidget(search_, 0, wrapped ? Qt::AlignRight : Qt::AlignBottom);
 }
 
 void StartScreen::focus_search() {

@@ -65,6 +65,8 @@ class StartScreen : public QWidget {
     void set_tab(std::uint8_t tab);
     void rebuild_nav();
     void rebuild_body();
+    // The page's title and subtitle with the search field, for a page `w` wide.
+    void rebuild_header(const std::string& query, float w);
     QWidget* build_home(QWidget* parent);
     // The home page's sections, added to its column `v` in `box` at content width `w`.
     void add_task_cards(QVBoxLayout* v, QWidget* box, float w);

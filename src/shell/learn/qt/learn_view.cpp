@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "common/pool.h"
 #include "l10n/l10n.h"
@@ -285,7 +286,14 @@ QWidget* LearnView::build_list(const std::vector<LearnGuide>& guides) {
         progress->setObjectName(QStringLiteral("learn-progress"));
         col->addWidget(group_header(root, qs(t.start_here), progress, true));
         first = false;
-        const StartHereGrid here = start_here_grid(hosted_, panel_.width, start.size());
+        // A card's row of read time and steps stays on one line: its column is at least as
+        // wide as the longest such row and the card's margins (14 on each side).
+        float least = 0;
+        for (const LearnGuide* guide : start) {
+            const std::unique_ptr<QWidget> row(meta_line(*guide, false, nullptr));
+            least = std::max(least, float(row->sizeHint().width() + 28));
+        }
+        const StartHereGrid here = start_here_grid(hosted_, panel_.width, start.size(), least);
         Grid g = grid(16, here.columns);
         g.box->setObjectName(QStringLiteral("learn-start-here"));
         for (std::size_t i = 0; i < start.size(); ++i)
