@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/qt/qstring.h"
+#include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/preview.h"
 #include "corvel_app/editor/handlers/start_screen.h"
@@ -134,7 +135,8 @@ shell::qt::PreviewLoader EditorHost::preview_loader() const {
 std::vector<shell::qt::OpenDocument> EditorHost::open_documents() const {
     std::vector<shell::qt::OpenDocument> out;
     for (const Editor::Tab& t : editor_->tabs)
-        out.push_back({"doc-" + std::to_string(t.id), t.record.name, t.has_unsaved_changes()});
+        // The start screen's strip shows the same not-saved dot as the editor's tab strip.
+        out.push_back({"doc-" + std::to_string(t.id), t.record.name, chrome::tab_not_saved(t)});
     return out;
 }
 

@@ -526,7 +526,10 @@ void StartScreen::rebuild_header(const std::string& query, float w) {
                                   16, devicePixelRatioF())),
             QLineEdit::LeadingPosition);
     }
-    search_->setToolTip(qs(ui::format_keystroke("ctrl-k")));
+    // The field's own words with its key, read when the tip shows so it follows the tab.
+    ui::components::set_tip(search_, [this] {
+        return ui::Tip{search_->placeholderText().toStdString(), {}, "ctrl-k", {}};
+    });
     hl->addWidget(search_, 0, wrapped ? Qt::AlignRight : Qt::AlignBottom);
 }
 

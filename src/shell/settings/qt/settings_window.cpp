@@ -31,6 +31,7 @@
 #include "ui/components/frame_edges.h"
 #include "ui/components/layout_report.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 
 namespace shell::settings::qt {
 
@@ -48,7 +49,13 @@ class NavEntry : public QAbstractButton {
         setFixedHeight(32);
         setAttribute(Qt::WA_Hover);
         setAccessibleName(title_);
-        setToolTip(narrow_ ? title_ : QString());
+        // The title as a tip only where the column shows the icon alone or cuts the title.
+        ui::components::set_tip(
+            this,
+            [this] {
+                return ui::Tip{title_.toStdString(), {}, {}, {}};
+            },
+            [this] { return narrow_ || cut_; });
     }
     QString title() const { return title_; }
 
@@ -80,13 +87,14 @@ class NavEntry : public QAbstractButton {
         p.setPen(ui::theme_color("foreground"));
         const QRect text(x + 26, 0, width() - x - 36, height());
         const QString shown = QFontMetrics(f).elidedText(title_, Qt::ElideRight, text.width());
-        setToolTip(shown != title_ ? title_ : QString());
+        cut_ = shown != title_;
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shown);
         ui::components::note_text_fit(this, {}, title_, QFontMetricsF(f).horizontalAdvance(title_),
                                       text.width(), false, shown != title_);
     }
 
   private:
+    bool cut_ = false;
     QString icon_;
     QString title_;
     bool selected_;
