@@ -10,6 +10,8 @@ const char* raster_op_error_phrase(RasterOpError e) {
             return "too large";
         case RasterOpError::source_channels:
             return "the source has fewer colour channels than the target";
+        case RasterOpError::scratch_full:
+            return "the scratch file cannot take more tiles";
     }
     return "unknown";
 }

@@ -10,6 +10,7 @@ namespace raster {
 enum class RasterOpError : std::uint8_t {
     too_large = 0,        // the working memory would exceed what the tile budget allows
     source_channels = 1,  // a clone source has fewer colour channels than its target
+    scratch_full = 2,     // over the tile budget, and the scratch file cannot take more tiles
 };
 
 // Short English phrase for logs and tests.

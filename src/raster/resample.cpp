@@ -661,13 +661,21 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
     const std::uint64_t per_worker =
         working_memory_limit(src.pool().get()) /
         std::max<std::size_t>(std::min<std::size_t>(common::worker_count(), keys.size()), 1);
-    std::atomic<bool> refused{false};
+    std::atomic<bool> refused{false}, stopped{false};
+    const TilePool* pool = src.pool().get();
     std::vector<TileRef> made(keys.size());
     const Passes& pass = passes();
     const bool four = n == 4 && one_alpha && !flt;
     const float least_alpha = four ? least_stored_alpha(src.depth()) : 0.0f;
     common::parallel_for(keys.size(), [&](std::size_t ti) {
-        if (refused.load(std::memory_order_relaxed)) return;
+        if (refused.load(std::memory_order_relaxed) || stopped.load(std::memory_order_relaxed))
+            return;
+        // Over the budget with a scratch file that cannot grow, every further tile would stay
+        // in memory: the work stops and says why.
+        if (pool && pool->scratch_full()) {
+            stopped = true;
+            return;
+        }
         const TileKey key = keys[ti];
         const Rect tr = key.rect();
         const Rect used = tr.intersect(live);
@@ -732,6 +740,7 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
         kept_scratch = std::move(scratch);
     });
     if (refused) return common::err(RasterOpError::too_large);
+    if (stopped) return common::err(RasterOpError::scratch_full);
     for (std::size_t i = 0; i < keys.size(); ++i) out.set_tile(keys[i], std::move(made[i]));
     if (out.pool() && keys.size() > 1) out.pool()->evict_tiles_to_scratch();
     out.carry_loss_from(src);
@@ -746,14 +755,14 @@ common::Status<RasterOpError> resize_document_image(Document& doc, std::uint32_t
     const Rect clip{0, 0, sat_i32(doc.width), sat_i32(doc.height)};
     // Built on a copy so a refusal leaves the document as it was.
     raster::LayerList layers = doc.layers;
-    bool refused = false;
+    std::optional<RasterOpError> refused;
     visit_layer_stores(
         layers,
         [&](const TiledImage& s) {
             if (refused) return s;
             auto r = resample_image(s, sx, sy, filter, clip);
             if (!r) {
-                refused = true;
+                refused = r.error();
                 return s;
             }
             return std::move(r).value();
@@ -762,7 +771,7 @@ common::Status<RasterOpError> resize_document_image(Document& doc, std::uint32_t
             for (PathElement& e : vm.path)
                 for (PointF& p : e.pts) p = {p.x * sx, p.y * sy};
         });
-    if (refused) return common::err(RasterOpError::too_large);
+    if (refused) return common::err(*refused);
     doc.layers = std::move(layers);
     if (w != doc.width || h != doc.height) doc.drop_geometry_resources();
     doc.width = w;

@@ -56,7 +56,8 @@ std::vector<float> resample_four_channels(std::span<const std::uint8_t> source, 
 
 // The image scaled by (sx, sy). With a clip (in source pixels) no sample outside it is read, its
 // border samples are repeated outward, and destination pixels outside the scaled clip are the
-// default. too_large when one tile's taps and buffers exceed the working-memory limit.
+// default. too_large when one tile's taps and buffers exceed the working-memory limit;
+// scratch_full, stopped between tiles, when the pool is over budget and its scratch file full.
 common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& source, double sx,
                                                          double sy, ResampleFilter filter,
                                                          const std::optional<Rect>& clip);

@@ -41,9 +41,12 @@ common::Result<int> open_in(const std::filesystem::path& folder, bool create) {
 
 }  // namespace
 
-common::Result<std::unique_ptr<ScratchFile>> ScratchFile::open(
+namespace {
+
+// Where a scratch file may go, in order, each with whether it is made when missing: a given
+// folder and the cache folders are; $TMPDIR and /tmp are only used.
+std::vector<std::pair<std::filesystem::path, bool>> candidates_for(
     const std::optional<std::filesystem::path>& folder) {
-    // A given folder and the cache folders are made when missing; $TMPDIR and /tmp only used.
     std::vector<std::pair<std::filesystem::path, bool>> candidates;
     if (folder) {
         candidates.emplace_back(*folder, true);
@@ -55,13 +58,28 @@ common::Result<std::unique_ptr<ScratchFile>> ScratchFile::open(
             candidates.emplace_back(std::filesystem::path(h) / ".cache", true);
         candidates.emplace_back("/tmp", false);
     }
+    return candidates;
+}
+
+}  // namespace
+
+common::Result<std::unique_ptr<ScratchFile>> ScratchFile::open(
+    const std::optional<std::filesystem::path>& folder) {
     std::string last = "no folder for the scratch file";
-    for (const auto& [c, create] : candidates) {
+    for (const auto& [c, create] : candidates_for(folder)) {
         auto fd = open_in(c, create);
-        if (fd.ok()) return std::unique_ptr<ScratchFile>(new ScratchFile(*fd));
+        if (fd.ok()) return std::unique_ptr<ScratchFile>(new ScratchFile(*fd, c));
         last = fd.error();
     }
     return common::err(last);
+}
+
+std::filesystem::path ScratchFile::folder_for(const std::optional<std::filesystem::path>& folder) {
+    const auto candidates = candidates_for(folder);
+    std::error_code ec;
+    for (const auto& [c, create] : candidates)
+        if (std::filesystem::is_directory(c, ec)) return c;
+    return candidates.back().first;
 }
 
 ScratchFile::~ScratchFile() {

@@ -18,6 +18,10 @@ class ScratchFile {
     static common::Result<std::unique_ptr<ScratchFile>> open(
         const std::optional<std::filesystem::path>& folder);
     ~ScratchFile();
+    // The folder a scratch file would be made in now: `folder` when given, else the first of
+    // the candidates above that exists (the last one when none does).
+    static std::filesystem::path folder_for(const std::optional<std::filesystem::path>& folder);
+    const std::filesystem::path& folder() const { return folder_; }
 
     bool write_at(std::uint64_t offset, const std::uint8_t* data, std::uint64_t length);
     // Exactly `length` bytes; an early end of file is a failure.
@@ -29,8 +33,9 @@ class ScratchFile {
     ScratchFile& operator=(const ScratchFile&) = delete;
 
   private:
-    explicit ScratchFile(int fd) : fd_(fd) {}
+    ScratchFile(int fd, std::filesystem::path folder) : fd_(fd), folder_(std::move(folder)) {}
     int fd_;
+    std::filesystem::path folder_;
 };
 
 }  // namespace raster

@@ -157,7 +157,7 @@ Tile::~Tile() {
     // Only this destructor holds the tile now; no lock of ours is needed.
     auto pool = pool_.lock();
     if (!pool) return;
-    if (samples_) pool->resident_.fetch_sub(size_bytes_);
+    if (samples_) pool->resident_fell_to(pool->resident_.fetch_sub(size_bytes_) - size_bytes_);
     if (extent_) pool->release_extent(extent_->offset, extent_->length);
 }
 
@@ -287,9 +287,54 @@ void TilePool::register_tile(const std::shared_ptr<const Tile>& t) {
     registry_.push_back(t);
 }
 
+namespace {
+
+std::int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+bool TilePool::scratch_full() const {
+    // Once a try is due again the work goes on: its next tile makes the try.
+    return troubled_.load() && resident_.load() > budget() && steady_now_ns() < retry_at_.load();
+}
+
+std::filesystem::path TilePool::scratch_folder() const {
+    {
+        std::lock_guard g(scratch_lock_);
+        if (scratch_) return scratch_->folder();
+    }
+    return ScratchFile::folder_for(folder_);
+}
+
+void TilePool::note_scratch_trouble() {
+    // Each failed write doubles the pause before the next try: on a full disk every try costs a
+    // tile's compression for nothing, and there may be thousands of tiles over the budget.
+    const std::int64_t first = std::chrono::nanoseconds(first_pause).count();
+    const std::int64_t longest = std::chrono::nanoseconds(longest_pause).count();
+    std::int64_t pause = pause_ns_.load();
+    pause = std::min(longest, pause ? pause * 2 : first);
+    pause_ns_.store(pause);
+    retry_at_.store(steady_now_ns() + pause);
+    troubled_.store(true);
+}
+
+void TilePool::end_scratch_trouble() {
+    if (!troubled_.load(std::memory_order_relaxed) || !troubled_.exchange(false)) return;
+    pause_ns_.store(0);
+    retry_at_.store(0);
+    round_.fetch_add(1);
+}
+
 void TilePool::evict_tiles_to_scratch() {
     const std::uint64_t budget = this->budget();
-    if (resident_.load() <= budget) return;
+    if (resident_.load() <= budget) {
+        resident_fell_to(resident_.load());
+        return;
+    }
     // Several threads may evict at once, each compressing tiles of its own (a tile another
     // thread holds locked is left to it), so that compression keeps up with workers that make
     // tiles side by side; past that many, a caller goes on and leaves the pass to the others.
@@ -297,6 +342,17 @@ void TilePool::evict_tiles_to_scratch() {
     if (evictors_.fetch_add(1) >= most) {
         evictors_.fetch_sub(1);
         return;
+    }
+    {
+        // Without a scratch file nothing can be written: every pass tries to make one, which
+        // costs no compression. While failed writes pause, a pass compresses nothing either.
+        std::lock_guard sg(scratch_lock_);
+        const bool had_file = scratch_ != nullptr;
+        if (!ensure_scratch_locked() ||
+            (had_file && troubled_.load() && steady_now_ns() < retry_at_.load())) {
+            evictors_.fetch_sub(1);
+            return;
+        }
     }
 
     std::vector<std::pair<std::uint64_t, std::shared_ptr<const Tile>>> live;
@@ -318,12 +374,16 @@ void TilePool::evict_tiles_to_scratch() {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const std::uint64_t target = (budget / 4) * 3;
+    const std::uint64_t round = round_.load();
+    // After one failed write the pass writes no more; tiles already in the file still go.
+    bool writable = true;
     std::vector<std::uint8_t> raw, block;
     for (auto& [stamp, tile] : live) {
         if (resident_.load() <= target) break;
         std::unique_lock tg(tile->lock_, std::try_to_lock);
         if (!tg.owns_lock() || !tile->samples_) continue;
         if (!tile->extent_ && !tile->lost_) {
+            if (!writable || tile->failed_round_ == round) continue;
             raw.clear();
             tile->samples_->append_le_bytes(raw);
             if (raw.size() > std::size_t(LZ4_MAX_INPUT_SIZE)) continue;
@@ -333,21 +393,24 @@ void TilePool::evict_tiles_to_scratch() {
                                          int(block.size()));
             if (n <= 0) continue;
             std::lock_guard sg(scratch_lock_);
-            if (!ensure_scratch_locked()) continue;
             const std::uint64_t offset = allocate_locked(std::uint64_t(n));
             if (take_fault(faults_.write) ||
                 !scratch_->write_at(offset, block.data(), std::uint64_t(n))) {
                 free_locked(offset, std::uint64_t(n));
                 record_failure("the scratch file could not be written");
+                note_scratch_trouble();
+                tile->failed_round_ = round;
+                writable = false;
                 continue;
             }
             tiles_written_.fetch_add(1);
             tile->extent_ = Tile::Extent{offset, std::uint64_t(n)};
+            if (troubled_.load()) end_scratch_trouble();
         }
         if (tile->samples_.use_count() == 1) give_back_pages(*tile->samples_);
         tile->samples_.reset();
         tile->half8_.store(nullptr);
-        resident_.fetch_sub(tile->size_bytes_);
+        resident_fell_to(resident_.fetch_sub(tile->size_bytes_) - tile->size_bytes_);
     }
     evictors_.fetch_sub(1);
     // `live` goes out of scope here, with no lock held: a tile whose last holder let go during
@@ -358,11 +421,13 @@ bool TilePool::ensure_scratch_locked() {
     if (scratch_) return true;
     if (take_fault(faults_.create)) {
         record_failure(std::string("the scratch file could not be made: ") + std::strerror(EACCES));
+        note_scratch_trouble();
         return false;
     }
     auto f = ScratchFile::open(folder_);
     if (!f.ok()) {
         record_failure("the scratch file could not be made: " + f.error());
+        note_scratch_trouble();
         return false;
     }
     scratch_ = std::move(f).value();
@@ -414,9 +479,13 @@ void TilePool::free_locked(std::uint64_t offset, std::uint64_t length) {
 }
 
 void TilePool::release_extent(std::uint64_t offset, std::uint64_t length) {
-    std::lock_guard g(scratch_lock_);
-    if (!scratch_) return;
-    free_locked(offset, length);
+    {
+        std::lock_guard g(scratch_lock_);
+        if (!scratch_) return;
+        free_locked(offset, length);
+    }
+    // The room given back may take the next tile: a paused write is tried again at once.
+    end_scratch_trouble();
 }
 
 std::uint64_t TilePool::allocate_extent_for_test(std::uint64_t length) {

@@ -2,12 +2,15 @@
 // Tile memory: immutable tiles accounted in a pool with a budget. When the resident bytes exceed
 // the budget, the least recently used tiles move to an LZ4-compressed scratch file until three
 // quarters of the budget are in use; reading a tile brings it back. Threads that make tiles side
-// by side evict side by side, each compressing tiles no other thread holds.
+// by side evict side by side, each compressing tiles no other thread holds. When the scratch
+// file cannot be made or grow, the pool stays over budget, pauses its writes and says so
+// (`scratch_full`), so that long work stops instead of filling memory past the user's setting.
 //
 // Locks: each tile has its own; the pool has a registry lock (never held with another), a
 // scratch lock (taken after a tile's lock) and an error lock. Tiles hold the pool weakly, and
 // no tile destructor runs while a pool lock is held.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -132,6 +135,9 @@ class Tile {
     mutable std::shared_ptr<const SampleBuffer> samples_;
     std::weak_ptr<TilePool> pool_;
     mutable bool lost_ = false;
+    // The pool's write round in which writing this tile out failed (0: never): the tile is not
+    // compressed again until the pool has reason to think there is room.
+    mutable std::uint64_t failed_round_ = 0;
     mutable std::atomic<bool> carries_loss_{false};
     SampleDepth depth_;
     std::optional<Part> part_;
@@ -172,6 +178,17 @@ class TilePool : public std::enable_shared_from_this<TilePool> {
     std::optional<std::string> first_failure() const;
     void record_failure(std::string text);
 
+    // Whether work that makes tiles should stop: the pool is over its budget and its last try
+    // to make or grow the scratch file failed a moment ago. A failed write is tried again only
+    // after a pause that doubles with each failure (at most `longest_pause`), or at once when
+    // the pool comes back within its budget or gives back room in the file; a tile whose write
+    // failed is not compressed again before one of those two. Until the pause ends this stays
+    // true; then the next tile made tries again.
+    bool scratch_full() const;
+    // The folder the scratch file is in, or would be made in.
+    std::filesystem::path scratch_folder() const;
+    static constexpr std::chrono::milliseconds first_pause{250}, longest_pause{4000};
+
     // One eviction pass: returns at once when within budget or when as many passes as there
     // are workers already run.
     void evict_tiles_to_scratch();
@@ -205,6 +222,14 @@ class TilePool : public std::enable_shared_from_this<TilePool> {
     std::uint64_t allocate_locked(std::uint64_t length);
     void free_locked(std::uint64_t offset, std::uint64_t length);
     void release_extent(std::uint64_t offset, std::uint64_t length);
+    // A try to make or grow the scratch file failed: writes pause, longer each time.
+    void note_scratch_trouble();
+    // The pool needs the scratch file no more (within budget) or may have room again.
+    void end_scratch_trouble();
+    // After the resident bytes went down to `now`.
+    void resident_fell_to(std::uint64_t now) {
+        if (now <= budget() && troubled_.load(std::memory_order_relaxed)) end_scratch_trouble();
+    }
 
     std::optional<std::filesystem::path> folder_;
     std::atomic<std::uint64_t> budget_;
@@ -213,6 +238,15 @@ class TilePool : public std::enable_shared_from_this<TilePool> {
     std::atomic<std::uint64_t> clock_{0};
     std::atomic<std::uint64_t> lost_{0};
     std::atomic<unsigned> evictors_{0};  // eviction passes running now
+
+    // The scratch trouble: set by a failed make or write, ended as `scratch_full` tells (make is
+    // tried at every pass all the same: it costs no compression).
+    // `retry_at_` (steady clock, nanoseconds) is when writes may be tried again; `round_` counts
+    // the times the trouble ended, so tiles that failed before it may be tried again.
+    std::atomic<bool> troubled_{false};
+    std::atomic<std::int64_t> retry_at_{0};
+    std::atomic<std::int64_t> pause_ns_{0};
+    std::atomic<std::uint64_t> round_{1};
 
     std::mutex registry_lock_;
     std::vector<std::weak_ptr<const Tile>> registry_;

@@ -16,6 +16,7 @@
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
+#include "support/temp_folder.h"
 
 namespace corvel_app::editor::sheets {
 namespace {
@@ -255,6 +256,45 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.") << "over a billion pixels";
     r.settle();
     EXPECT_EQ(tab.steps.size(), 3u);
+}
+
+// Over the memory setting with a scratch folder that takes nothing more, a picture size stops,
+// says where there is no room and what to do, and leaves the picture and its history as they
+// were; with room again the same size applies.
+TEST(NumCommand, PictureSizeWithAFullScratchFolderStopsAndTheNextTryWorks) {
+    SheetRig r;
+    test_support::TempFolder scratch;
+    constexpr std::uint64_t tile = 256 * 256 * 4;
+    r.editor->tile_pool = raster::TilePool::create(4 * tile, scratch.path);
+    r.editor->tile_pool->faults().write = 1'000'000;
+    raster::Document d =
+        ops_test::document(512, 512, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    d.pool = r.editor->tile_pool;
+    r.layer = ops_test::add_pixel_layer(d, ops_test::noise_image(d.pool, {0, 0, 512, 512}, 9));
+    r.editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    Editor::Tab& tab = *r.editor->current_tab();
+    const float before = r.tab_red(300, 300);
+
+    sheets::apply_num_command(*r.editor, {{768, 768}, 0, NumCommand::image_size, 1, 1});
+    r.settle();
+    EXPECT_EQ(tab.steps.size(), 1u) << "the resize was taken";
+    EXPECT_EQ(tab.document().width, 512u);
+    EXPECT_EQ(r.tab_red(300, 300), before);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0], "There is no room left in the scratch folder “" +
+                                scratch.path.string() +
+                                "”, so the picture was left as it was. Free some space there, or "
+                                "raise Memory for pictures in Settings > Performance, then try "
+                                "again.");
+    EXPECT_EQ(r.toasts.on_screen(), "") << "the notice of work under way goes";
+
+    r.editor->tile_pool->faults().write = 0;
+    sheets::apply_num_command(*r.editor, {{768, 768}, 0, NumCommand::image_size, 1, 1});
+    r.settle();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.document().width, 768u);
+    EXPECT_EQ(r.notices.size(), 1u);
+    EXPECT_GT(r.editor->tile_pool->tiles_written(), 0u);
 }
 
 TEST(NumCommand, SelectionChangesWorkOnTheSelectionAndNeedOne) {

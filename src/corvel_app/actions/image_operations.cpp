@@ -84,8 +84,9 @@ EditStatus ImageOperations::resize_image(raster::Document& doc, std::uint32_t wi
                                          std::uint32_t height, ResizeMethod method) {
     const double sx = doc.width ? double(width) / doc.width : 1,
                  sy = doc.height ? double(height) / doc.height : 1;
-    if (!raster::resize_document_image(doc, width, height, method).ok())
-        return err(EditRefusal::too_large);
+    if (auto done = raster::resize_document_image(doc, width, height, method); !done.ok())
+        return err(done.error() == raster::RasterOpError::scratch_full ? EditRefusal::scratch_full
+                                                                       : EditRefusal::too_large);
     // Text and shape layers keep describing what they show: their specs and the guides scale
     // with the canvas and the layers are drawn again at the new size.
     ops::transform_vector_layers(doc, 0, 0, sx, sy);

@@ -43,8 +43,17 @@ std::string_view edit_refusal_text(EditRefusal r) {
             return t.too_large;
         case EditRefusal::colour_pictures_only:
             return t.colour_pictures_only;
+        case EditRefusal::scratch_full:
+            return t.scratch_full;
     }
     return t.nothing_to_change;
+}
+
+std::string edit_refusal_message(EditRefusal r, const raster::TilePool* pool) {
+    if (r == EditRefusal::scratch_full && pool)
+        return l10n::fill_placeholders(l10n::edit().scratch_full_in,
+                                       {{"folder", pool->scratch_folder().string()}});
+    return std::string(edit_refusal_text(r));
 }
 
 namespace {

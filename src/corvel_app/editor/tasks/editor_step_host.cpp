@@ -28,7 +28,8 @@ FinishAnswer EditorStepHost::finish_step_job(const std::string& label, StepResul
     const Instant now = now_ ? now_() : std::chrono::steady_clock::now();
     FinishReport report = commit_step_result(tab, change_count, label, std::move(result), now);
     if (report.answer == FinishAnswer::done && report.refusal)
-        editor->step_job_refused(std::string(ops::edit_refusal_text(*report.refusal)));
+        editor->step_job_refused(
+            ops::edit_refusal_message(*report.refusal, tab ? tab->document().pool.get() : nullptr));
     if (report.answer == FinishAnswer::committed) editor->step_job_committed(tab_id);
     return report.answer;
 }

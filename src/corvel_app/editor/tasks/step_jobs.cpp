@@ -44,6 +44,10 @@ StepResult run_step_operation(const StepFunction& op, raster::Document document,
                               const StepContext& context) {
     auto outcome = op(document, context);
     if (!outcome) return StepResult{std::nullopt, {}, outcome.error()};
+    // A result that had no room in the scratch file lies in memory beyond the user's setting,
+    // and whatever made it may have stopped short: it is not taken.
+    if (document.pool && document.pool->scratch_full())
+        return StepResult{std::nullopt, {}, EditRefusal::scratch_full};
     return StepResult{std::move(document), std::move(*outcome), std::nullopt};
 }
 
