@@ -95,6 +95,12 @@ ColourResult<std::shared_ptr<const detail::LibraryTransform>> make_library_trans
     return std::shared_ptr<const detail::LibraryTransform>(std::move(t));
 }
 
+// To 0..1, NaN as 0: the library would turn it into garbage.
+void clamp_xyz(float* xyz, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels * 3; ++i)
+        xyz[i] = xyz[i] > 0 ? (xyz[i] < 1 ? xyz[i] : 1.0f) : 0.0f;
+}
+
 std::size_t pixel_count(std::size_t values, ColourSpace space) {
     return values / std::size_t(channel_count(space));
 }
@@ -149,9 +155,7 @@ ColourStatus PcsConverter::from_pcs(float* xyz, std::size_t xyz_values, float* d
     switch (kind_) {
         case ProfileKind::icc:
             if (!from_) return common::err(ColourError::format_mismatch());
-            for (std::size_t i = 0; i < n * 3;
-                 ++i)  // NaN as 0: the library would turn it into garbage
-                xyz[i] = xyz[i] > 0 ? (xyz[i] < 1 ? xyz[i] : 1.0f) : 0.0f;
+            clamp_xyz(xyz, n);
             from_->run(xyz, device, n);
             break;
         case ProfileKind::lab_d50:
@@ -172,10 +176,10 @@ ColourResult<std::shared_ptr<const PixelTransform>> PixelTransform::make(
     auto t = std::make_shared<PixelTransform>();
     t->source_space_ = source->space();
     t->target_space_ = target->space();
+    t->source_ = source;
+    t->target_ = target;
+    t->intent_ = intent;
     if (source->kind() == ProfileKind::icc && target->kind() == ProfileKind::icc) {
-        t->source_ = source;
-        t->target_ = target;
-        t->intent_ = intent;
         cmsUInt32Number flags = bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
         t->direct_ = LUMARA_TRY(make_library_transform(source->library()->handle, t->source_space_,
                                                        target->library()->handle, t->target_space_,
@@ -188,11 +192,9 @@ ColourResult<std::shared_ptr<const PixelTransform>> PixelTransform::make(
     return std::shared_ptr<const PixelTransform>(std::move(t));
 }
 
-ColourStatus PixelTransform::run(const float* src, float* dst, std::size_t pixels) const {
-    if (direct_) {
-        direct_->run(src, dst, pixels);
-        return common::ok();
-    }
+template <class Finish>
+ColourStatus PixelTransform::run_stages(const float* src, float* dst, std::size_t pixels,
+                                        const Finish& finish) const {
     const std::size_t sc = std::size_t(channel_count(source_space_));
     const std::size_t tc = std::size_t(channel_count(target_space_));
     constexpr std::size_t chunk = 256;  // bounds the XYZ scratch
@@ -208,9 +210,20 @@ ColourStatus PixelTransform::run(const float* src, float* dst, std::size_t pixel
                 xyz[3 * i + 1] = a.scale_y * xyz[3 * i + 1] + a.offset_y;
                 xyz[3 * i + 2] = a.scale_z * xyz[3 * i + 2] + a.offset_z;
             }
-        LUMARA_TRY(target_stage_->from_pcs(xyz, n * 3, dst + done * tc, n * tc));
+        LUMARA_TRY(finish(xyz, n, dst + done * tc));
     }
     return common::ok();
+}
+
+ColourStatus PixelTransform::run(const float* src, float* dst, std::size_t pixels) const {
+    if (direct_) {
+        direct_->run(src, dst, pixels);
+        return common::ok();
+    }
+    return run_stages(src, dst, pixels, [this](float* xyz, std::size_t n, float* out) {
+        return target_stage_->from_pcs(xyz, n * 3, out,
+                                       n * std::size_t(channel_count(target_space_)));
+    });
 }
 
 const detail::ScreenRoad* PixelTransform::screen_road() const {
@@ -219,6 +232,11 @@ const detail::ScreenRoad* PixelTransform::screen_road() const {
             screen_ =
                 detail::ScreenRoad::build(source_->library()->handle, target_->library()->handle,
                                           cmsUInt32Number(intent_), *direct_);
+        else if (!direct_ && target_space_ == ColourSpace::rgb && target_stage_->from_)
+            // Lab's and Generic CMYK's own steps into XYZ are formulas; the library's
+            // evaluation of the screen profile's curves is the slow part of their road.
+            screen_ = detail::ScreenRoad::build(hub_profile(), target_->library()->handle,
+                                                library_intent(intent_), *target_stage_->from_);
     });
     return screen_.get();
 }
@@ -231,6 +249,15 @@ ColourStatus PixelTransform::run_for_screen(const float* src, float* dst,
                                             std::size_t pixels) const {
     const detail::ScreenRoad* road = screen_road();
     const auto shown = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    if (road && !direct_)
+        // The XYZ clamped as the exact road's last stage clamps it, so every colour is one the
+        // road was checked for.
+        return run_stages(src, dst, pixels,
+                          [road](float* xyz, std::size_t n, float* out) -> ColourStatus {
+                              clamp_xyz(xyz, n);
+                              road->run(xyz, out, n);
+                              return common::ok();
+                          });
     if (!road) {
         LUMARA_TRY(run(src, dst, pixels));
         const std::size_t n = pixels * std::size_t(channel_count(target_space_));
