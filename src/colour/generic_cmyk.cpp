@@ -41,6 +41,9 @@ float sq_dist(const Lab& p, const Lab& q) {
 }  // namespace
 
 GenericCmykModel::GenericCmykModel() {
+    for (std::size_t i = 0; i <= power_steps; ++i)
+        power_[i] = std::pow(float(i) / float(power_steps), 1.8f);
+    power_[power_steps + 1] = power_[power_steps];
     const float white[3] = {paper_white.x, paper_white.y, paper_white.z};
     for (int p = 0; p < 16; ++p)
         for (int c = 0; c < 3; ++c) {
@@ -161,6 +164,20 @@ const GenericCmykModel& GenericCmykModel::get() {
 }
 
 Xyz GenericCmykModel::forward(const float ink_in[4]) const {
+    return forward_with(ink_in, [](float s) { return std::pow(s, 1.8f); });
+}
+
+Xyz GenericCmykModel::forward_for_screen(const float ink[4]) const {
+    return forward_with(ink, [this](float s) {
+        const float at = std::min(s, 1.0f) * float(power_steps);
+        const auto i = std::size_t(at);
+        const float f = at - float(i);
+        return power_[i] + f * (power_[i + 1] - power_[i]);
+    });
+}
+
+template <class Power>
+Xyz GenericCmykModel::forward_with(const float ink_in[4], const Power& power) const {
     float g[4];
     for (int n = 0; n < 4; ++n) {
         float v = clamp01(ink_in[n]);
@@ -177,7 +194,7 @@ Xyz GenericCmykModel::forward(const float ink_in[4]) const {
     const float d50[3] = {d50_white.x, d50_white.y, d50_white.z};
     float out[3];
     for (int c = 0; c < 3; ++c) {
-        float v = std::pow(std::max(s[c], 0.0f), 1.8f);
+        float v = power(std::max(s[c], 0.0f));
         if (std::fabs(white[c]) >= 1e-9f) v /= white[c];
         out[c] = v * d50[c];
     }

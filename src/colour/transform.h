@@ -69,10 +69,20 @@ class PixelTransform {
 
   private:
     const detail::ScreenRoad* screen_road() const;
-    // The connection stages in chunks, `finish` taking each chunk's adjusted XYZ to `dst`.
-    template <class Finish>
-    ColourStatus run_stages(const float* src, float* dst, std::size_t pixels,
+    // The connection stages in chunks: `start` takes each chunk into XYZ, `finish` its
+    // adjusted XYZ to `dst`.
+    template <class Start, class Finish>
+    ColourStatus run_stages(const float* src, float* dst, std::size_t pixels, const Start& start,
                             const Finish& finish) const;
+    auto exact_start() const {  // the source stage's own step into XYZ
+        return [this](const float* device, std::size_t n, float* xyz) {
+            return source_stage_->to_pcs(device, n * std::size_t(channel_count(source_space_)), xyz,
+                                         n * 3);
+        };
+    }
+    // The connection stages with the screen profile's curves sampled, Generic CMYK's too.
+    ColourStatus run_stages_for_screen(const detail::ScreenRoad& road, const float* src, float* dst,
+                                       std::size_t pixels) const;
 
     ColourSpace source_space_ = ColourSpace::rgb, target_space_ = ColourSpace::rgb;
     std::shared_ptr<const detail::LibraryTransform> direct_;

@@ -231,28 +231,44 @@ std::vector<float> lab_or_ink_colours(colour::ColourSpace space) {
 }
 
 // Lab and the built-in CMYK reach XYZ by formulas; the screen's curves are sampled after.
+// A pair whose check finds a colour off by more than a quarter of a level shows the exact road.
 TEST(ScreenRoad, LabAndGenericCmykShowWithinOneLevelOfTheExactRoad) {
+    using enum RenderingIntent;
     struct Case {
         std::string name;
         SharedProfile source, target;
+        std::vector<RenderingIntent> intents;
+        bool quick;
     };
+    const std::vector<RenderingIntent> all = {relative_colorimetric, perceptual,
+                                              absolute_colorimetric};
+    // Deep shadows fall between the samples of this screen's steep start.
+    const SharedProfile steep = rgb_profile(adobe_primaries, true, true);
     const std::vector<Case> cases = {
-        {"Lab to sRGB", colour::lab_profile(), colour::srgb_profile()},
-        {"Lab to a Display P3 screen", colour::lab_profile(), rgb_profile(p3_primaries)},
-        {"Generic CMYK to sRGB", colour::generic_cmyk_profile(), colour::srgb_profile()},
-        {"Generic CMYK to a gamma 2.2 screen of samples", colour::generic_cmyk_profile(),
-         rgb_profile(adobe_primaries, true, true)},
+        {"Lab to sRGB", colour::lab_profile(), colour::srgb_profile(), all, true},
+        {"Lab to a Display P3 screen", colour::lab_profile(), rgb_profile(p3_primaries), all, true},
+        {"Generic CMYK to sRGB", colour::generic_cmyk_profile(), colour::srgb_profile(), all, true},
+        {"Generic CMYK to a Display P3 screen", colour::generic_cmyk_profile(),
+         rgb_profile(p3_primaries), all, true},
+        {"Lab to a gamma 2.2 screen of samples",
+         colour::lab_profile(),
+         steep,
+         {relative_colorimetric, perceptual},
+         false},
+        {"Generic CMYK to a gamma 2.2 screen of samples",
+         colour::generic_cmyk_profile(),
+         steep,
+         {relative_colorimetric, perceptual},
+         false},
     };
     for (const Case& c : cases) {
         const std::vector<float> in = lab_or_ink_colours(c.source->space());
         const std::size_t n = in.size() / std::size_t(colour::channel_count(c.source->space()));
-        for (const RenderingIntent intent :
-             {RenderingIntent::relative_colorimetric, RenderingIntent::perceptual,
-              RenderingIntent::absolute_colorimetric}) {
+        for (const RenderingIntent intent : c.intents) {
             SCOPED_TRACE(c.name + " intent " + std::to_string(int(intent)));
             auto t = colour::PixelTransform::make(c.source, c.target, true, intent);
             ASSERT_TRUE(t.ok());
-            EXPECT_TRUE((*t)->has_quick_screen_road());
+            EXPECT_EQ((*t)->has_quick_screen_road(), c.quick);
             std::vector<float> exact(n * 3), shown(n * 3), single(n * 3);
             ASSERT_TRUE((*t)->run(in.data(), exact.data(), n).ok());
             ASSERT_TRUE((*t)->run_for_screen(in.data(), shown.data(), n).ok());
@@ -267,6 +283,10 @@ TEST(ScreenRoad, LabAndGenericCmykShowWithinOneLevelOfTheExactRoad) {
                     worst = std::max(worst,
                                      std::abs(shown_byte(shown[i], a) - shown_byte(exact[i], a)));
                 differing += (i / 3) % 7 == 0 && single[i] != shown[i];
+                if (!c.quick) {
+                    EXPECT_EQ(shown[i],
+                              std::isfinite(exact[i]) ? std::clamp(exact[i], 0.0f, 1.0f) : 0.0f);
+                }
             }
             EXPECT_LE(worst, 1);
             EXPECT_EQ(differing, 0u);
