@@ -19,7 +19,7 @@ class GenericCmykModel {
     // Ink amounts (0 none, 1 full; clamped) to XYZ relative to D50; bare paper is D50 white.
     Xyz forward(const float ink[4]) const;
     // For the screen only: `forward` with its power of 1.8 read from a table, a few millionths
-    // off it where `forward` takes some 100 ns.
+    // off it in a fraction of its time.
     Xyz forward_for_screen(const float ink[4]) const;
     // XYZ relative to D50 to ink amounts through the grid, each clamped to 0..1.
     void lookup(const Xyz& xyz, float ink[4]) const;
@@ -33,9 +33,6 @@ class GenericCmykModel {
     GenericCmykModel();  // builds the grid; use get() outside tests
 
   private:
-    template <class Power>
-    Xyz forward_with(const float ink[4], const Power& power) const;
-
     static constexpr std::size_t power_steps = 4096;
     // x^1.8 by x in steps of 1/4096, one spare entry past the last.
     std::array<float, power_steps + 2> power_{};
