@@ -128,8 +128,11 @@ namespace {
 // One view tile's colours (256 x 256, three floats a pixel, noise and edges) through a prepared
 // transform into sRGB on one thread, the way the canvas converts each colour-managed tile;
 // ns_per_px is the thread's CPU time. Each once exact (the files' road) and once for the screen.
-// `source`: "srgb" (another copy of sRGB, as cameras embed it), "p3", "adobe", "cmyk".
+// `source`: "srgb" (another copy of sRGB, as cameras embed it), "p3", "adobe", "cmyk" (a
+// profile of lookup tables), "generic_cmyk" (the built-in one), "lab".
 colour::SharedProfile source_profile(const std::string& source) {
+    if (source == "generic_cmyk") return colour::generic_cmyk_profile();
+    if (source == "lab") return colour::lab_profile();
     if (source == "p3") return test_support::parsed_rgb_profile(test_support::p3_primaries);
     if (source == "adobe")
         return test_support::parsed_rgb_profile(test_support::adobe_primaries, false, true);
@@ -159,6 +162,12 @@ void BM_PixelTransformPerPixel(benchmark::State& state, std::string source, bool
     std::vector<float> in(n * sc), out(n * 3);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t c = 0; c < sc; ++c) in[i * sc + c] = rgba[i * 4 + c % 3];
+    if (profile->space() == colour::ColourSpace::lab)
+        for (std::size_t i = 0; i < in.size(); i += 3) {
+            in[i] *= 100.0f;
+            in[i + 1] = in[i + 1] * 255.0f - 128.0f;
+            in[i + 2] = in[i + 2] * 255.0f - 128.0f;
+        }
     if (screen) state.SetLabel((*t)->has_quick_screen_road() ? "quick road" : "exact road");
     double spent = 0;
     for (auto _ : state) {
@@ -186,6 +195,15 @@ BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, adobe_rgb_for_screen, std::string("
 BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, cmyk, std::string("cmyk"), false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, cmyk_for_screen, std::string("cmyk"), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, generic_cmyk, std::string("generic_cmyk"), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, generic_cmyk_for_screen, std::string("generic_cmyk"),
+                  true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, lab, std::string("lab"), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixelTransformPerPixel, lab_for_screen, std::string("lab"), true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,6 +41,9 @@ float sq_dist(const Lab& p, const Lab& q) {
 }  // namespace
 
 GenericCmykModel::GenericCmykModel() {
+    for (std::size_t i = 0; i <= power_steps; ++i)
+        power_[i] = std::pow(float(i) / float(power_steps), 1.8f);
+    power_[power_steps + 1] = power_[power_steps];
     const float white[3] = {paper_white.x, paper_white.y, paper_white.z};
     for (int p = 0; p < 16; ++p)
         for (int c = 0; c < 3; ++c) {
@@ -158,6 +161,36 @@ GenericCmykModel::GenericCmykModel() {
 const GenericCmykModel& GenericCmykModel::get() {
     static const GenericCmykModel model;
     return model;
+}
+
+Xyz GenericCmykModel::forward_for_screen(const float ink_in[4]) const {
+    float g[4];
+    for (int n = 0; n < 4; ++n) {
+        const float v = clamp01(ink_in[n]);
+        g[n] = v + dot_gain * v * (1 - v);
+    }
+    // The mix of the sixteen primaries as straight lines between them, one ink at a time
+    // (primary p holds ink n when bit n is set): the same weights in a third of the work.
+    const auto line = [](float a, float b, float t) { return a + t * (b - a); };
+    const float white[3] = {paper_white.x, paper_white.y, paper_white.z};
+    const float d50[3] = {d50_white.x, d50_white.y, d50_white.z};
+    float out[3];
+    for (std::size_t c = 0; c < 3; ++c) {
+        const auto p = [&](std::size_t k) { return primaries_[k][c]; };
+        const float a0 = line(p(0), p(1), g[0]), a1 = line(p(2), p(3), g[0]),
+                    a2 = line(p(4), p(5), g[0]), a3 = line(p(6), p(7), g[0]),
+                    a4 = line(p(8), p(9), g[0]), a5 = line(p(10), p(11), g[0]),
+                    a6 = line(p(12), p(13), g[0]), a7 = line(p(14), p(15), g[0]);
+        const float b0 = line(a0, a1, g[1]), b1 = line(a2, a3, g[1]), b2 = line(a4, a5, g[1]),
+                    b3 = line(a6, a7, g[1]);
+        const float m = line(line(b0, b1, g[2]), line(b2, b3, g[2]), g[3]);
+        // A NaN ink as none of the light, as `forward` ends.
+        const float at = (m > 0 ? (m < 1 ? m : 1.0f) : 0.0f) * float(power_steps);
+        const auto i = std::size_t(at);
+        const float f = at - float(i);
+        out[c] = (power_[i] + f * (power_[i + 1] - power_[i])) / white[c] * d50[c];
+    }
+    return {out[0], out[1], out[2]};
 }
 
 Xyz GenericCmykModel::forward(const float ink_in[4]) const {

@@ -2,6 +2,7 @@
 // The built-in four-ink print model behind the "Generic CMYK" profile: a forward model from
 // ink amounts to XYZ (D50) and a Lab-to-ink grid made once by inverting it numerically.
 #include <array>
+#include <cstddef>
 
 #include "colour/colour.h"
 
@@ -17,6 +18,9 @@ class GenericCmykModel {
 
     // Ink amounts (0 none, 1 full; clamped) to XYZ relative to D50; bare paper is D50 white.
     Xyz forward(const float ink[4]) const;
+    // For the screen only: `forward` with its power of 1.8 read from a table, a few millionths
+    // off it in a fraction of its time.
+    Xyz forward_for_screen(const float ink[4]) const;
     // XYZ relative to D50 to ink amounts through the grid, each clamped to 0..1.
     void lookup(const Xyz& xyz, float ink[4]) const;
 
@@ -29,6 +33,9 @@ class GenericCmykModel {
     GenericCmykModel();  // builds the grid; use get() outside tests
 
   private:
+    static constexpr std::size_t power_steps = 4096;
+    // x^1.8 by x in steps of 1/4096, one spare entry past the last.
+    std::array<float, power_steps + 2> power_{};
     std::array<std::array<float, 3>, 16> primaries_{};
     std::array<std::array<float, 4>, grid_size> grid_{};
 };

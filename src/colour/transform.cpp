@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "colour/detail/lcms.h"
 #include "colour/detail/screen_road.h"
@@ -95,6 +97,58 @@ ColourResult<std::shared_ptr<const detail::LibraryTransform>> make_library_trans
     return std::shared_ptr<const detail::LibraryTransform>(std::move(t));
 }
 
+// To 0..1, NaN as 0: the library would turn it into garbage.
+void clamp_xyz(float* xyz, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels * 3; ++i)
+        xyz[i] = xyz[i] > 0 ? (xyz[i] < 1 ? xyz[i] : 1.0f) : 0.0f;
+}
+
+// Lab over its range or inks over 0..1: a lattice, every 8-bit level of the range's edges
+// and random colours with a fixed seed.
+std::vector<float> screen_check_colours(ColourSpace space) {
+    const bool lab = space == ColourSpace::lab;
+    const std::size_t dims = std::size_t(channel_count(space));
+    const float low[3] = {0, -128, -128}, high[3] = {100, 127, 127};
+    const auto value = [&](std::size_t d, float t) {
+        return lab ? low[d] + t * (high[d] - low[d]) : t;
+    };
+    std::vector<float> v;
+    const std::size_t side = lab ? 33 : 11;
+    std::size_t points = 1;
+    for (std::size_t d = 0; d < dims; ++d) points *= side;
+    for (std::size_t i = 0; i < points; ++i)
+        for (std::size_t d = 0, rest = i; d < dims; ++d, rest /= side)
+            v.push_back(value(d, float(rest % side) / float(side - 1)));
+    for (std::size_t axis = 0; axis < dims; ++axis)
+        for (std::size_t corner = 0; corner < (std::size_t(1) << (dims - 1)); ++corner)
+            for (int level = 0; level < 256; ++level)
+                for (std::size_t d = 0; d < dims; ++d) {
+                    const std::size_t k = (d + dims - axis) % dims;
+                    v.push_back(
+                        value(d, k == 0 ? float(level) / 255.0f : float((corner >> (k - 1)) & 1)));
+                }
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> any(0.0f, 1.0f);
+    for (int i = 0; i < 8192; ++i)
+        for (std::size_t d = 0; d < dims; ++d) v.push_back(value(d, any(rng)));
+    return v;
+}
+
+// Whether `quick` gives the screen's colours of `exact` to a quarter of an 8-bit level.
+template <class Quick>
+bool agrees_on_screen(ColourSpace space, const PixelTransform& exact, const Quick& quick) {
+    const std::vector<float> in = screen_check_colours(space);
+    const std::size_t n = in.size() / std::size_t(channel_count(space));
+    std::vector<float> want(n * 3), got(n * 3);
+    if (!exact.run(in.data(), want.data(), n).ok() || !quick(in.data(), got.data(), n).ok())
+        return false;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const float w = std::isfinite(want[i]) ? std::clamp(want[i], 0.0f, 1.0f) : 0.0f;
+        if (!(std::abs(w - got[i]) <= 0.25f / 255.0f)) return false;
+    }
+    return true;
+}
+
 std::size_t pixel_count(std::size_t values, ColourSpace space) {
     return values / std::size_t(channel_count(space));
 }
@@ -149,9 +203,7 @@ ColourStatus PcsConverter::from_pcs(float* xyz, std::size_t xyz_values, float* d
     switch (kind_) {
         case ProfileKind::icc:
             if (!from_) return common::err(ColourError::format_mismatch());
-            for (std::size_t i = 0; i < n * 3;
-                 ++i)  // NaN as 0: the library would turn it into garbage
-                xyz[i] = xyz[i] > 0 ? (xyz[i] < 1 ? xyz[i] : 1.0f) : 0.0f;
+            clamp_xyz(xyz, n);
             from_->run(xyz, device, n);
             break;
         case ProfileKind::lab_d50:
@@ -172,10 +224,10 @@ ColourResult<std::shared_ptr<const PixelTransform>> PixelTransform::make(
     auto t = std::make_shared<PixelTransform>();
     t->source_space_ = source->space();
     t->target_space_ = target->space();
+    t->source_ = source;
+    t->target_ = target;
+    t->intent_ = intent;
     if (source->kind() == ProfileKind::icc && target->kind() == ProfileKind::icc) {
-        t->source_ = source;
-        t->target_ = target;
-        t->intent_ = intent;
         cmsUInt32Number flags = bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
         t->direct_ = LUMARA_TRY(make_library_transform(source->library()->handle, t->source_space_,
                                                        target->library()->handle, t->target_space_,
@@ -188,11 +240,9 @@ ColourResult<std::shared_ptr<const PixelTransform>> PixelTransform::make(
     return std::shared_ptr<const PixelTransform>(std::move(t));
 }
 
-ColourStatus PixelTransform::run(const float* src, float* dst, std::size_t pixels) const {
-    if (direct_) {
-        direct_->run(src, dst, pixels);
-        return common::ok();
-    }
+template <class Start, class Finish>
+ColourStatus PixelTransform::run_stages(const float* src, float* dst, std::size_t pixels,
+                                        const Start& start, const Finish& finish) const {
     const std::size_t sc = std::size_t(channel_count(source_space_));
     const std::size_t tc = std::size_t(channel_count(target_space_));
     constexpr std::size_t chunk = 256;  // bounds the XYZ scratch
@@ -201,16 +251,52 @@ ColourStatus PixelTransform::run(const float* src, float* dst, std::size_t pixel
     const bool adjust = !a.is_identity();
     for (std::size_t done = 0; done < pixels; done += chunk) {
         std::size_t n = std::min(chunk, pixels - done);
-        LUMARA_TRY(source_stage_->to_pcs(src + done * sc, n * sc, xyz, n * 3));
+        LUMARA_TRY(start(src + done * sc, n, xyz));
         if (adjust)
             for (std::size_t i = 0; i < n; ++i) {
                 xyz[3 * i] = a.scale_x * xyz[3 * i] + a.offset_x;
                 xyz[3 * i + 1] = a.scale_y * xyz[3 * i + 1] + a.offset_y;
                 xyz[3 * i + 2] = a.scale_z * xyz[3 * i + 2] + a.offset_z;
             }
-        LUMARA_TRY(target_stage_->from_pcs(xyz, n * 3, dst + done * tc, n * tc));
+        LUMARA_TRY(finish(xyz, n, dst + done * tc));
     }
     return common::ok();
+}
+
+ColourStatus PixelTransform::run(const float* src, float* dst, std::size_t pixels) const {
+    if (direct_) {
+        direct_->run(src, dst, pixels);
+        return common::ok();
+    }
+    return run_stages(src, dst, pixels, exact_start(),
+                      [this](float* xyz, std::size_t n, float* out) {
+                          return target_stage_->from_pcs(
+                              xyz, n * 3, out, n * std::size_t(channel_count(target_space_)));
+                      });
+}
+
+ColourStatus PixelTransform::run_stages_for_screen(const detail::ScreenRoad& road, const float* src,
+                                                   float* dst, std::size_t pixels) const {
+    // The XYZ clamped as the exact road's last stage clamps it, so every colour is one the
+    // road was checked for.
+    const auto finish = [&road](float* xyz, std::size_t n, float* out) -> ColourStatus {
+        clamp_xyz(xyz, n);
+        road.run(xyz, out, n);
+        return common::ok();
+    };
+    if (source_stage_->kind() != ProfileKind::generic_cmyk)
+        return run_stages(src, dst, pixels, exact_start(), finish);
+    const auto& model = GenericCmykModel::get();
+    const auto start = [&model](const float* ink, std::size_t n, float* xyz) -> ColourStatus {
+        for (std::size_t i = 0; i < n; ++i) {
+            const Xyz v = model.forward_for_screen(ink + 4 * i);
+            xyz[3 * i] = v.x;
+            xyz[3 * i + 1] = v.y;
+            xyz[3 * i + 2] = v.z;
+        }
+        return common::ok();
+    };
+    return run_stages(src, dst, pixels, start, finish);
 }
 
 const detail::ScreenRoad* PixelTransform::screen_road() const {
@@ -219,6 +305,18 @@ const detail::ScreenRoad* PixelTransform::screen_road() const {
             screen_ =
                 detail::ScreenRoad::build(source_->library()->handle, target_->library()->handle,
                                           cmsUInt32Number(intent_), *direct_);
+        else if (!direct_ && target_space_ == ColourSpace::rgb && target_stage_->from_)
+        // Lab's and Generic CMYK's own steps into XYZ are formulas; the library's
+        // evaluation of the screen profile's curves is the slow part of their road.
+        {
+            screen_ = detail::ScreenRoad::build(hub_profile(), target_->library()->handle,
+                                                library_intent(intent_), *target_stage_->from_);
+            if (screen_ && !agrees_on_screen(source_space_, *this,
+                                             [&](const float* in, float* out, std::size_t n) {
+                                                 return run_stages_for_screen(*screen_, in, out, n);
+                                             }))
+                screen_ = nullptr;
+        }
     });
     return screen_.get();
 }
@@ -231,6 +329,7 @@ ColourStatus PixelTransform::run_for_screen(const float* src, float* dst,
                                             std::size_t pixels) const {
     const detail::ScreenRoad* road = screen_road();
     const auto shown = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    if (road && !direct_) return run_stages_for_screen(*road, src, dst, pixels);
     if (!road) {
         LUMARA_TRY(run(src, dst, pixels));
         const std::size_t n = pixels * std::size_t(channel_count(target_space_));

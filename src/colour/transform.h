@@ -33,6 +33,7 @@ class PcsConverter {
                           std::size_t device_values) const;
 
   private:
+    friend class PixelTransform;  // the screen's road replaces the last stage's library run
     ProfileKind kind_ = ProfileKind::icc;
     ColourSpace space_ = ColourSpace::rgb;
     std::shared_ptr<const detail::LibraryTransform> to_, from_;
@@ -57,15 +58,31 @@ class PixelTransform {
     ColourStatus run(const float* src, float* dst, std::size_t pixels) const;
 
     // For the screen only, never for files or mode changes: `run` with every result clamped
-    // to 0..1 and non-finite ones 0. Between two RGB matrix-shaper profiles it takes sampled
-    // curves, within a quarter of an 8-bit level of `run` for colours within 0..1 (the others
-    // take `run`); the road is made and checked against `run` at the first call.
+    // to 0..1 and non-finite ones 0. Into an RGB matrix-shaper profile it takes sampled curves,
+    // within a quarter of an 8-bit level of `run`: from another one for colours within 0..1
+    // (the others take `run`), and from Lab or Generic CMYK after their own exact step into
+    // XYZ. The road is made and checked against `run` at the first call; where the check
+    // fails every colour takes `run`.
     ColourStatus run_for_screen(const float* src, float* dst, std::size_t pixels) const;
     // Whether `run_for_screen` takes the sampled curves (makes them if not made yet).
     bool has_quick_screen_road() const;
 
   private:
     const detail::ScreenRoad* screen_road() const;
+    // The connection stages in chunks: `start` takes each chunk into XYZ, `finish` its
+    // adjusted XYZ to `dst`.
+    template <class Start, class Finish>
+    ColourStatus run_stages(const float* src, float* dst, std::size_t pixels, const Start& start,
+                            const Finish& finish) const;
+    auto exact_start() const {  // the source stage's own step into XYZ
+        return [this](const float* device, std::size_t n, float* xyz) {
+            return source_stage_->to_pcs(device, n * std::size_t(channel_count(source_space_)), xyz,
+                                         n * 3);
+        };
+    }
+    // The connection stages with the screen profile's curves sampled, Generic CMYK's too.
+    ColourStatus run_stages_for_screen(const detail::ScreenRoad& road, const float* src, float* dst,
+                                       std::size_t pixels) const;
 
     ColourSpace source_space_ = ColourSpace::rgb, target_space_ = ColourSpace::rgb;
     std::shared_ptr<const detail::LibraryTransform> direct_;

@@ -70,6 +70,17 @@ common::Result<ColourTransform, ImageWriteError> make_colour_transform(
     return t;
 }
 
+void expand_stored_colours(std::span<float> colours, ColourMode mode) {
+    if (mode == ColourMode::lab)
+        for (std::size_t i = 0; i + 2 < colours.size(); i += 3) {
+            colours[i] *= 100;
+            colours[i + 1] = colours[i + 1] * 255 - 128;
+            colours[i + 2] = colours[i + 2] * 255 - 128;
+        }
+    else if (mode == ColourMode::cmyk)
+        for (float& v : colours) v = 1 - v;
+}
+
 common::Status<ImageWriteError> convert_colour_mode(std::span<float> target,
                                                     std::span<const float> source,
                                                     const ColourTransform& t) {
@@ -86,14 +97,7 @@ common::Status<ImageWriteError> convert_colour_mode(std::span<float> target,
     if (source.size() % sc != 0 || target.size() != pixels * tc) return mismatch();
 
     std::vector<float> expanded(source.begin(), source.end());
-    if (t.source == ColourMode::lab)
-        for (std::size_t i = 0; i < expanded.size(); i += 3) {
-            expanded[i] *= 100;
-            expanded[i + 1] = expanded[i + 1] * 255 - 128;
-            expanded[i + 2] = expanded[i + 2] * 255 - 128;
-        }
-    else if (t.source == ColourMode::cmyk)
-        for (float& v : expanded) v = 1 - v;
+    expand_stored_colours(expanded, t.source);
 
     auto run = t.prepared->run(expanded.data(), target.data(), pixels);
     if (!run.ok()) return common::err(conversion_error(run.error()));

@@ -46,6 +46,10 @@ common::Result<ColourTransform, ImageWriteError> make_colour_transform(
     ColourMode source_mode, const SharedProfile& source_profile, ColourMode target_mode,
     const SharedProfile& target_profile, bool bpc, RenderingIntent intent);
 
+// Stored colours in place into the transforms' units: Lab's L 0..100 and a, b -128..127,
+// CMYK's ink amounts (stored as 1 - ink); other modes are left as they are.
+void expand_stored_colours(std::span<float> colours, ColourMode mode);
+
 // Colour channels only, pixel after pixel, in the stored form. A size mismatch or a failing
 // transform is an error and leaves `target` unspecified; non-finite results become 0.
 common::Status<ImageWriteError> convert_colour_mode(std::span<float> target,

@@ -192,9 +192,10 @@ void shown_bytes_through(std::span<const float> composited, ColourMode mode,
             if (mode == ColourMode::cmyk) v = 1 - v;
             rgb[j * 3] = rgb[j * 3 + 1] = rgb[j * 3 + 2] = v;
         }
-    } else if (screen_road && t && t->prepared && t->source == ColourMode::rgb &&
+    } else if (screen_road && t && t->prepared && t->source != ColourMode::gray &&
                t->target == ColourMode::rgb) {
         // Only shown: the screen's road, within a level of the exact one and many times quicker.
+        expand_stored_colours(colour, t->source);
         if (!t->prepared->run_for_screen(colour.data(), rgb.data(), count).ok())
             std::fill(rgb.begin(), rgb.end(), 0.0f);
     } else if (!t || !convert_colour_mode(rgb, colour, *t).ok()) {

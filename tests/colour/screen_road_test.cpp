@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -56,6 +57,13 @@ std::vector<float> edges_and_photo() {
             }
         }
     return v;
+}
+
+const char* cmyk_icc = "/usr/share/color/icc/ghostscript/default_cmyk.icc";  // libgs-common
+
+std::vector<std::uint8_t> read_file(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
 }
 
 struct Pair {
@@ -153,16 +161,17 @@ TEST(ScreenRoad, OtherTransformsShowTheExactRoadClamped) {
         SharedProfile source, target;
         RenderingIntent intent;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"absolute colorimetric", rgb_profile(p3_primaries), colour::srgb_profile(),
          RenderingIntent::absolute_colorimetric},
-        {"working CMYK", colour::cmyk_working_profile(), colour::srgb_profile(),
-         RenderingIntent::relative_colorimetric},
-        {"Lab", colour::lab_profile(), colour::srgb_profile(),
-         RenderingIntent::relative_colorimetric},
         {"gray", colour::gray_gamma_profile(2.2f), colour::srgb_profile(),
          RenderingIntent::relative_colorimetric},
     };
+    // A CMYK profile of lookup tables: the library reads it straight into the screen's RGB.
+    auto ink = colour::parse_icc_profile(read_file(cmyk_icc));
+    if (ink.ok())
+        cases.push_back(
+            {"CMYK profile", *ink, colour::srgb_profile(), RenderingIntent::relative_colorimetric});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto t = colour::PixelTransform::make(c.source, c.target, true, c.intent);
@@ -182,6 +191,106 @@ TEST(ScreenRoad, OtherTransformsShowTheExactRoadClamped) {
         for (std::size_t i = 0; i < exact.size(); ++i)
             EXPECT_EQ(shown[i], std::isfinite(exact[i]) ? std::clamp(exact[i], 0.0f, 1.0f) : 0.0f)
                 << i;
+    }
+}
+
+// Lab over and past its range, ink amounts over and past 0..1 on a lattice, every 8-bit level
+// of the range's edges, random colours and a few non-finite ones.
+std::vector<float> lab_or_ink_colours(colour::ColourSpace space) {
+    const bool lab = space == colour::ColourSpace::lab;
+    const std::size_t dims = lab ? 3 : 4;
+    const float low[3] = {0, -128, -128}, high[3] = {100, 127, 127};
+    const auto value = [&](std::size_t d, float t) {
+        return lab ? low[d] + t * (high[d] - low[d]) : t;
+    };
+    std::vector<float> v;
+    const int n = lab ? 19 : 11;
+    std::size_t cells = 1;
+    for (std::size_t d = 0; d < dims; ++d) cells *= std::size_t(n);
+    for (std::size_t i = 0; i < cells; ++i) {
+        std::size_t rest = i;
+        for (std::size_t d = 0; d < dims; ++d, rest /= std::size_t(n))
+            v.push_back(value(d, float(rest % std::size_t(n)) / float(n - 3) - 0.1f));
+    }
+    for (std::size_t axis = 0; axis < dims; ++axis)
+        for (std::size_t corner = 0; corner < (std::size_t(1) << (dims - 1)); ++corner)
+            for (int level = 0; level < 256; ++level)
+                for (std::size_t d = 0; d < dims; ++d) {
+                    const std::size_t k = (d + dims - axis) % dims;
+                    v.push_back(
+                        value(d, k == 0 ? float(level) / 255.0f : float((corner >> (k - 1)) & 1)));
+                }
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> any(0.0f, 1.0f);
+    for (int i = 0; i < 20000; ++i)
+        for (std::size_t d = 0; d < dims; ++d) v.push_back(value(d, any(rng)));
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float odd : {std::numeric_limits<float>::quiet_NaN(), inf, -inf})
+        for (std::size_t d = 0; d < dims; ++d) v.push_back(d == 1 ? odd : value(d, 0.5f));
+    return v;
+}
+
+// Lab and the built-in CMYK reach XYZ by formulas; the screen's curves are sampled after.
+// A pair whose check finds a colour off by more than a quarter of a level shows the exact road.
+TEST(ScreenRoad, LabAndGenericCmykShowWithinOneLevelOfTheExactRoad) {
+    using enum RenderingIntent;
+    struct Case {
+        std::string name;
+        SharedProfile source, target;
+        std::vector<RenderingIntent> intents;
+        bool quick;
+    };
+    const std::vector<RenderingIntent> all = {relative_colorimetric, perceptual,
+                                              absolute_colorimetric};
+    // Deep shadows fall between the samples of this screen's steep start.
+    const SharedProfile steep = rgb_profile(adobe_primaries, true, true);
+    const std::vector<Case> cases = {
+        {"Lab to sRGB", colour::lab_profile(), colour::srgb_profile(), all, true},
+        {"Lab to a Display P3 screen", colour::lab_profile(), rgb_profile(p3_primaries), all, true},
+        {"Generic CMYK to sRGB", colour::generic_cmyk_profile(), colour::srgb_profile(), all, true},
+        {"Generic CMYK to a Display P3 screen", colour::generic_cmyk_profile(),
+         rgb_profile(p3_primaries), all, true},
+        {"Lab to a gamma 2.2 screen of samples",
+         colour::lab_profile(),
+         steep,
+         {relative_colorimetric, perceptual},
+         false},
+        {"Generic CMYK to a gamma 2.2 screen of samples",
+         colour::generic_cmyk_profile(),
+         steep,
+         {relative_colorimetric, perceptual},
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> in = lab_or_ink_colours(c.source->space());
+        const std::size_t n = in.size() / std::size_t(colour::channel_count(c.source->space()));
+        for (const RenderingIntent intent : c.intents) {
+            SCOPED_TRACE(c.name + " intent " + std::to_string(int(intent)));
+            auto t = colour::PixelTransform::make(c.source, c.target, true, intent);
+            ASSERT_TRUE(t.ok());
+            EXPECT_EQ((*t)->has_quick_screen_road(), c.quick);
+            std::vector<float> exact(n * 3), shown(n * 3), single(n * 3);
+            ASSERT_TRUE((*t)->run(in.data(), exact.data(), n).ok());
+            ASSERT_TRUE((*t)->run_for_screen(in.data(), shown.data(), n).ok());
+            const std::size_t sc = in.size() / n;
+            for (std::size_t p = 0; p < n; p += 7)
+                ASSERT_TRUE((*t)->run_for_screen(&in[p * sc], &single[p * 3], 1).ok());
+            int worst = 0;
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < exact.size(); ++i) {
+                EXPECT_TRUE(shown[i] >= 0 && shown[i] <= 1) << i;
+                for (const float a : {1.0f, 0.7f, 0.33f})
+                    worst = std::max(worst,
+                                     std::abs(shown_byte(shown[i], a) - shown_byte(exact[i], a)));
+                differing += (i / 3) % 7 == 0 && single[i] != shown[i];
+                if (!c.quick) {
+                    EXPECT_EQ(shown[i],
+                              std::isfinite(exact[i]) ? std::clamp(exact[i], 0.0f, 1.0f) : 0.0f);
+                }
+            }
+            EXPECT_LE(worst, 1);
+            EXPECT_EQ(differing, 0u);
+        }
     }
 }
 

@@ -492,3 +492,47 @@ TEST(ViewRendering, ColoursThroughATransformShowTheBytesOfThePixelAtATimeSteps) 
             EXPECT_EQ(*shown, want) << "tile " << col << "," << row;
         }
 }
+
+// Lab and CMYK pictures take the colour library's road for the screen, a level at most from
+// the exact one.
+TEST(ViewRendering, LabAndCmykTilesShowTheScreensRoad) {
+    for (const ColourMode mode : {ColourMode::lab, ColourMode::cmyk}) {
+        SCOPED_TRACE(int(mode));
+        Document d = make_doc(256, 256, mode, SampleDepth::u8);
+        TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+        const unsigned ch = colour_channels(mode) + 1;
+        FloatBuffer b = FloatBuffer::filled(256, 256, ch, 1.0f);
+        std::uint32_t r = 5;
+        for (std::size_t i = 0; i < b.data.size(); ++i)
+            if (i % ch != ch - 1) {
+                r = r * 1664525u + 1013904223u;
+                b.data[i] = float(r >> 24) / 255.0f;
+            }
+        img.write_buffer(0, 0, b);
+        d.layers = {Layer::make(1, "noise", PixelContent{img})};
+        ViewCache cache(ViewCache::tab_budget);
+        const std::optional<ColourTransform> t = display_transform(cache, {}, mode, {});
+        ASSERT_TRUE(t && t->prepared && t->prepared->has_quick_screen_road());
+        const ViewTile shown = render_view_tile(cache, d, 1, 0, 0, 0, {});
+        ASSERT_TRUE(shown);
+        // Opaque: the shown bytes are the library's screen colours rounded.
+        const FloatBuffer c = composite_rect(d, TileKey{0, 0}.rect());
+        const std::size_t n = 256 * 256, cc = ch - 1;
+        std::vector<float> colours(n * cc), rgb(n * 3);
+        for (std::size_t p = 0; p < n; ++p) std::copy_n(&c.data[p * ch], cc, &colours[p * cc]);
+        expand_stored_colours(colours, mode);
+        ASSERT_TRUE(t->prepared->run_for_screen(colours.data(), rgb.data(), n).ok());
+        std::vector<std::uint8_t> exact(view_tile_bytes);
+        view_reference::shown_bytes_through(c.data, mode, &*t, {}, exact.data());
+        int worst = 0;
+        std::size_t off_road = 0;
+        for (std::size_t p = 0; p < n; ++p)
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int got = (*shown)[p * 4 + k];
+                off_road += got != int(rgb[p * 3 + k] * 255.0f + 0.5f);
+                worst = std::max(worst, std::abs(got - int(exact[p * 4 + k])));
+            }
+        EXPECT_EQ(off_road, 0u);
+        EXPECT_LE(worst, 1);
+    }
+}
