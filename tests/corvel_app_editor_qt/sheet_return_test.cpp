@@ -125,9 +125,11 @@ TEST(SheetReturn, ReturnInANumberFieldCommitsItAndAppliesTheSheet) {
             EXPECT_FALSE(box->text().isEmpty());
             EXPECT_EQ(box->selectedText(), box->text()) << "the number is not selected";
         } else {
-            QTest::mouseClick(box, Qt::LeftButton);
+            // Tab goes on to the field, whose number it selects too.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.sheet()->isActiveWindow(); }));
+            for (int i = 0; i < 4 && QApplication::focusWidget() != box; ++i) w.key(Qt::Key_Tab);
             ASSERT_EQ(QApplication::focusWidget(), box);
-            w.key(Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(box->selectedText(), box->text());
         }
         w.type(QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));

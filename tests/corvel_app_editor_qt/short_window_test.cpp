@@ -15,6 +15,7 @@
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
+#include "shell/qt/main_window.h"
 #include "ui/components/appearance.h"
 #include "ui/components/sheet_frame.h"
 #include "ui/components/slider.h"
@@ -29,8 +30,8 @@ struct Window {
     QPointer<shell::qt::MainWindow> window;
 
     Window() {
-        ui::Appearance::instance().advanced().set(true);
         window = start_editor_window(host, short_window);
+        ui::Appearance::instance().advanced().set(true);
         raster::Document d = ops_test::document(1200, 800);
         ops_test::add_pixel_layer(
             d,
@@ -38,6 +39,8 @@ struct Window {
             "Background");
         editor().add_document_tab(std::move(d), std::string("a.png"), std::nullopt);
         view()->refresh();
+        // The window's least size as that screen gives it (the test's own screen is larger).
+        window->setMinimumSize(shell::qt::MainWindow::minimum_for(short_window));
         window->resize(short_window);
         QApplication::processEvents();
     }
@@ -65,12 +68,21 @@ struct Window {
     }
 };
 
+TEST(ShortWindow, TheWindowsLeastSizeFitsItsScreen) {
+    using shell::qt::MainWindow;
+    EXPECT_EQ(MainWindow::minimum_for(QSize(1920, 1080)), QSize(960, 600));
+    EXPECT_EQ(MainWindow::minimum_for(short_window), short_window) << "1920 x 1080 at scale 2";
+    EXPECT_EQ(MainWindow::minimum_for(QSize(800, 1000)), QSize(800, 600));
+    EXPECT_EQ(MainWindow::minimum_for(QSize(0, 0)), QSize(1, 1));
+}
+
 TEST(ShortWindow, TheColourChipsStandWholeInsideAndClearOfTheToolsInSight) {
     for (const Tool chosen : {Tool::move, Tool::zoom}) {
         SCOPED_TRACE(int(chosen));
         Window w;
         select_tool(w.editor(), chosen);
         w.view()->refresh();
+        QApplication::processEvents();
         QApplication::processEvents();
         ASSERT_EQ(w.window->size(), short_window);
         QWidget* rail = w.find("rail");
@@ -89,9 +101,18 @@ TEST(ShortWindow, TheColourChipsStandWholeInsideAndClearOfTheToolsInSight) {
             }
         }
         if (chosen == Tool::zoom) {
-            QWidget* zoom = w.find("rail-zoom");
+            // The button that shows the Zoom tool, whichever group it stands in.
+            QWidget* zoom = nullptr;
+            for (QWidget* b : rail->findChildren<QWidget*>())
+                if (b->property("shown-tool").toString() == QStringLiteral("zoom")) zoom = b;
             ASSERT_TRUE(zoom);
-            EXPECT_EQ(w.seen(zoom), w.in_window(zoom)) << "the chosen tool is not whole in sight";
+            const auto txt = [](QRect r) {
+                return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+                       std::to_string(r.width()) + "x" + std::to_string(r.height());
+            };
+            EXPECT_EQ(w.seen(zoom), w.in_window(zoom))
+                << "the chosen tool is not whole in sight: " << txt(w.seen(zoom)) << " of "
+                << txt(w.in_window(zoom));
         }
     }
 }

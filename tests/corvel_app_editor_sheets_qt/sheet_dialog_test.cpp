@@ -347,10 +347,15 @@ void type_into(QtRig& r, const char* id, const char* typed) {
     ASSERT_TRUE(field) << id;
     r.dialog()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(r.dialog()));
-    field->setFocus();
+    // The keys of a sheet closed just before may still be on their way back to the window.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        field->setFocus();
+        return field->hasFocus();
+    })) << id;
     field->selectAll();
     QTest::keyClicks(field, typed);
     QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_FALSE(field->hasFocus()) << id;
 }
 
 TEST(SheetDialog, TheOutlineSheetOpensFromItsCommandAndPaintsOnApply) {

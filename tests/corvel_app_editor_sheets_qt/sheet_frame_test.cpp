@@ -153,14 +153,17 @@ TEST(SheetFrame, ASheetStandsWhereThePictureStaysInSight) {
         const QPoint at = ui::components::sheet_position(c.window, sheet, c.picture);
         EXPECT_EQ(at, c.at);
         EXPECT_TRUE(c.window.contains(QRect(at, sheet))) << "inside the window";
-        if (c.window.width() >= sheet.width() + 2 * m)
-            EXPECT_GE(
-                std::min(at.x() - c.window.left(), c.window.right() + 1 - at.x() - sheet.width()),
-                m);
-        if (c.window.height() >= sheet.height() + 2 * m)
-            EXPECT_GE(
-                std::min(at.y() - c.window.top(), c.window.bottom() + 1 - at.y() - sheet.height()),
-                m);
+        // Clear of the window's edges wherever the window has room for that.
+        const int across =
+            std::min(at.x() - c.window.left(), c.window.right() + 1 - at.x() - sheet.width());
+        const int down =
+            std::min(at.y() - c.window.top(), c.window.bottom() + 1 - at.y() - sheet.height());
+        if (c.window.width() >= sheet.width() + 2 * m) {
+            EXPECT_GE(across, m);
+        }
+        if (c.window.height() >= sheet.height() + 2 * m) {
+            EXPECT_GE(down, m);
+        }
     }
 }
 

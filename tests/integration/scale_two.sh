@@ -5,15 +5,18 @@
 # of the Zoom tool once Z has chosen it (the rail scrolls to it); the Export sheet (ctrl-shift-e)
 # keeps 12 px from the window's edges and its Quality and Size sliders have the height their
 # handle needs inside the card. Places come from the trace log ("control <id> x y w h", the
-# program's pixels). Screenshots in test-artifacts/scale_two-<language>-<mode>-*.png.
+# program's pixels). Screenshots in test-artifacts/scale_two-<language>-<mode>-<screen>-*.png.
+# LUMARA_SCREEN (1920x1080) and LUMARA_SCALE (2) run the same checks on another screen.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script scale2 QT_SCALE_FACTOR
 for t in Xvfb xdotool convert import; do command -v $t >/dev/null || fail "$t is missing"; done
-start_xvfb 1920x1080
+screen=${LUMARA_SCREEN:-1920x1080} scale=${LUMARA_SCALE:-2}
+start_xvfb "$screen"
 convert -size 1200x800 gradient:'#4a7bd0-#e8c070' -depth 8 "PNG24:$work/photo.png"
-W=960 H=540
+SW=${screen%x*} SH=${screen#*x}
+W=$((SW / scale)) H=$((SH / scale))
 
 # place TARGET ID: the newest "x y w h" the trace gave ID, from the log lines of TARGET.
 place() { grep -F "$1] control $2 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
@@ -58,7 +61,7 @@ chips_clear() {
 
 run() {
   local lang=$1 mode=$2
-  tag=$lang-$mode
+  tag=$lang-$mode-$screen
   echo "- $tag"
   program_home
   data=$work/data-$tag
@@ -66,12 +69,12 @@ run() {
   mkdir -p "$data/com.orvane.corvel"
   printf '{"appearance": "%s", "language": "%s", "welcomed": true, "advanced": true}\n' \
     "$mode" "$lang" >"$data/com.orvane.corvel/preferences.json"
-  QT_SCALE_FACTOR=2 log_level=trace start_lumara "$work/editor.err" "$work/photo.png"
+  QT_SCALE_FACTOR=$scale log_level=trace start_lumara "$work/editor.err" "$work/photo.png"
   wait_for "$log" "opened $work/photo.png" 60
   wait_for "$log" "editor::chrome] control bg-chip " 20
   focus_window "Orvane Lumara"
-  xdotool windowmove "$win" 0 0 windowsize "$win" 1920 1080
-  xdotool mousemove --sync 1900 600
+  xdotool windowmove "$win" 0 0 windowsize "$win" "$SW" "$SH"
+  xdotool mousemove --sync $((SW - 20)) $((SH / 2))
   sleep 1.5
   import -window root "$artifacts/scale_two-$tag-editor.png"
   echo "  screenshot: $artifacts/scale_two-$tag-editor.png"

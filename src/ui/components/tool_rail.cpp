@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/qt/qstring.h"
@@ -359,9 +360,15 @@ void ToolRail::refresh() {
 }
 
 void ToolRail::show_active() {
-    for (std::size_t i = 0; i < children_.size() && i < items_.size(); ++i)
-        if (items_[i] && static_cast<RailButton*>(children_[i])->shown_state().active)
-            scroll_->ensureWidgetVisible(children_[i], 0, 0);
+    // Once the buttons are laid out: a new rail or a new height moves them first.
+    QPointer<ToolRail> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        for (std::size_t i = 0; i < self->children_.size() && i < self->items_.size(); ++i)
+            if (self->items_[i] &&
+                static_cast<RailButton*>(self->children_[i])->shown_state().active)
+                self->scroll_->ensureWidgetVisible(self->children_[i], 0, 0);
+    });
 }
 
 void ToolRail::resizeEvent(QResizeEvent* e) {
