@@ -19,7 +19,7 @@ SW=${screen%x*} SH=${screen#*x}
 W=$((SW / scale)) H=$((SH / scale))
 
 # place TARGET ID: the newest "x y w h" the trace gave ID, from the log lines of TARGET.
-place() { grep -F "$1] control $2 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
+place() { { grep -F "$1] control $2 " "$log" || true; } | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 # overlap A B: whether two "x y w h" boxes share a pixel.
 overlap() {
   awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " ");
@@ -90,7 +90,15 @@ run() {
   chips_clear "the zoom tool"
 
   xdotool key --clearmodifiers ctrl+shift+e
-  wait_for "$log" "control export-scale/track " 20
+  wait_for "$log" "control export-format " 20
+  sleep 0.5
+  # JPEG, the format after the first: its Quality slider shows too.
+  local fx fy fw fh
+  read -r fx fy fw fh <<<"$(place editor::sheets export-format)"
+  xdotool mousemove --sync $(((fx + 12) * scale)) $(((fy + fh / 2) * scale)) click 1
+  xdotool key --clearmodifiers Right
+  xdotool mousemove --sync $((SW - 20)) $((SH / 2))
+  wait_for "$log" "control export-quality/track " 20
   sleep 1.5
   import -window root "$artifacts/scale_two-$tag-export.png"
   echo "  screenshot: $artifacts/scale_two-$tag-export.png"
@@ -100,7 +108,7 @@ run() {
   inside "$card" "0 0 $W $H" 12 || fail "$tag: the Export sheet's card at $card keeps less than 12 px from the window's edges"
   for id in export-quality/track export-scale/track; do
     track=$(place editor::sheets "$id")
-    [ -n "$track" ] || continue
+    [ -n "$track" ] || fail "$tag: no trace line places $id"
     read -r _ _ _ th <<<"$track"
     [ "$th" -ge 26 ] || fail "$tag: $id is $th px high, its handle needs 26"
     inside "$track" "$card" 0 || fail "$tag: $id at $track stands outside the card $card"
