@@ -127,24 +127,13 @@ class NumFieldView::Box : public QLineEdit {
     }
 
   private:
-    // A box that takes the keys other than by a click (the first control of a sheet that opens,
-    // Tab, the program moving the focus there) has its number selected, so that typing replaces
-    // it. Its window coming back to the front leaves the caret where the user left it.
+    // A box that gets the keys as its window first gets them (the first control of a sheet
+    // that opens) has its number selected, so that typing replaces it, as Tab selects it. The
+    // window coming back to the front later leaves the caret where the user left it.
     void select_on_entry(Qt::FocusReason reason) {
         const bool first = !entered_;
         entered_ = true;
-        switch (reason) {
-            case Qt::MouseFocusReason:
-            case Qt::PopupFocusReason:
-            case Qt::MenuBarFocusReason:
-                return;
-            case Qt::ActiveWindowFocusReason:
-                if (!first) return;
-                break;
-            default:
-                break;
-        }
-        selectAll();
+        if (first && reason == Qt::ActiveWindowFocusReason) selectAll();
     }
 
     QString face_;
