@@ -336,6 +336,9 @@ TEST(EditorFrame, TheWindowResizesFromSixPixelsAlongItsEdges) {
 
 TEST(EditorFrame, TheStatusBarReadsThePointerAndShowsAReportUntilItsTimeIsUp) {
     Window w;
+    // Wide enough for every status item: the test's screen is narrower than the window's
+    // usual least width, which the window now yields to it.
+    w.window->resize(1280, 800);
     ui::Appearance::instance().advanced().set(true);
     raster::Document doc = ops_test::document(32, 32);
     ops_test::add_pixel_layer(

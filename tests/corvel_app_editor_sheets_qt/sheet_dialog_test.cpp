@@ -281,9 +281,13 @@ TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
     // The field's input carries the field's id.
     auto* width = r.find<QLineEdit>("size-w");
     ASSERT_TRUE(width);
+    r.dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.dialog()));
+    width->setFocus();
     width->selectAll();
     QTest::keyClicks(width, "20");
-    QTest::keyClick(width, Qt::Key_Return);
+    // Tab commits and leaves the sheet open (Return would apply it).
+    QTest::keyClick(width, Qt::Key_Tab);
     EXPECT_EQ(sheet->values(), (std::vector<double>{20, 20}));
     // The program's icon button, pressed in while the proportions are kept; its tip says which.
     EXPECT_FALSE(r.find<QPushButton>("keep"));
@@ -336,13 +340,22 @@ TEST(SheetDialog, TheShadowSwitchTurnsTheEffectOffAndOnWithItsStartingValues) {
     EXPECT_EQ(opacity->value(), 55);
 }
 
-// Types `typed` into the number field `id` and confirms it with Return.
+// Types `typed` into the number field `id` and leaves it with Tab, which commits it and leaves
+// the sheet open (Return would apply the sheet too).
 void type_into(QtRig& r, const char* id, const char* typed) {
     auto* field = r.find<QLineEdit>(id);
     ASSERT_TRUE(field) << id;
+    r.dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.dialog()));
+    // The keys of a sheet closed just before may still be on their way back to the window.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        field->setFocus();
+        return field->hasFocus();
+    })) << id;
     field->selectAll();
     QTest::keyClicks(field, typed);
-    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_FALSE(field->hasFocus()) << id;
 }
 
 TEST(SheetDialog, TheOutlineSheetOpensFromItsCommandAndPaintsOnApply) {

@@ -137,12 +137,33 @@ TEST(SheetFrame, ASheetStandsWhereThePictureStaysInSight) {
         {"a small picture behind the middle: above it", tall, {750, 450, 300, 200}, {620, 138}},
         {"too high for above: below it", tall, {750, 300, 300, 400}, {620, 712}},
         {"no room above or below: beside it", low, {700, 150, 300, 300}, {128, 150}},
+        // The window of a 1920 x 1080 screen at scale 2: no side has room for the whole sheet.
+        {"a small window: beside the picture, clear of the window's edge",
+         {0, 0, 960, 540},
+         {250, 100, 460, 340},
+         {12, 120}},
+        {"a window not much wider than the sheet: centred across it, below the picture",
+         {0, 0, 570, 540},
+         {100, 150, 300, 100},
+         {5, 228}},
     };
+    const int m = ui::components::sheet_edge_margin;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QPoint at = ui::components::sheet_position(c.window, sheet, c.picture);
         EXPECT_EQ(at, c.at);
         EXPECT_TRUE(c.window.contains(QRect(at, sheet))) << "inside the window";
+        // Clear of the window's edges wherever the window has room for that.
+        const int across =
+            std::min(at.x() - c.window.left(), c.window.right() + 1 - at.x() - sheet.width());
+        const int down =
+            std::min(at.y() - c.window.top(), c.window.bottom() + 1 - at.y() - sheet.height());
+        if (c.window.width() >= sheet.width() + 2 * m) {
+            EXPECT_GE(across, m);
+        }
+        if (c.window.height() >= sheet.height() + 2 * m) {
+            EXPECT_GE(down, m);
+        }
     }
 }
 

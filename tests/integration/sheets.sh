@@ -102,9 +102,7 @@ xdotool type --delay 30 "4"
 sleep 0.3
 import -window root "$artifacts/sheets-outline.png"
 closed=$(count_of "$log" "[DEBUG editor::sheets] closed")
-# Return in the field takes the number; Tab leaves it, and Return there is the sheet's Apply.
-key Return
-key Tab
+# Return in the field takes the number and presses the sheet's Apply.
 key Return
 sleep 1
 [ "$(count_of "$log" "[DEBUG editor::sheets] closed")" -gt "$closed" ] || fail "Apply did not close the sheet"

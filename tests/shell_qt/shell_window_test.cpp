@@ -4,9 +4,11 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -195,7 +197,10 @@ TEST_F(ShellWindow, OpensTitledWithTheDarkPalette) {
     auto& s = start(2);
     EXPECT_EQ(s.window->windowTitle(), QStringLiteral("Orvane Lumara"));
     EXPECT_EQ(s.window->objectName(), QStringLiteral("main-window"));
-    EXPECT_GE(s.window->minimumWidth(), 960);
+    // 960 x 600, or what the screen has room for where that is less.
+    EXPECT_EQ(
+        s.window->minimumSize(),
+        QSize(960, 600).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
     EXPECT_EQ(window_color(), QColor(QStringLiteral("#1e1e20")));
     EXPECT_EQ(ui::theme_color(QStringLiteral("title_bar.background")),
               QColor(QStringLiteral("#2a2a2d")));

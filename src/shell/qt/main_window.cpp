@@ -119,6 +119,10 @@ void redraw_all_windows() {
     }
 }
 
+QSize MainWindow::minimum_for(const QSize& available) {
+    return QSize(960, 600).boundedTo(available.expandedTo(QSize(1, 1)));
+}
+
 MainWindow::Bounds MainWindow::opening_bounds(const std::optional<WindowState>& stored) {
     if (stored) {
         const QRect r(int(stored->x), int(stored->y), int(stored->width), int(stored->height));
@@ -138,7 +142,8 @@ MainWindow::MainWindow(std::string display_name, QWidget* parent)
     setObjectName(QStringLiteral("main-window"));
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(QString::fromStdString(display_name_));
-    setMinimumSize(960, 600);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    setMinimumSize(minimum_for(screen ? screen->availableGeometry().size() : QSize(960, 600)));
     setGeometry(opening_bounds(std::nullopt).rect);
     root_ = new QWidget(this);
     root_->setObjectName(QStringLiteral("editor-root"));

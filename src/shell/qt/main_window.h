@@ -44,6 +44,9 @@ class MainWindow : public QMainWindow {
         bool maximized = false;
     };
     static Bounds opening_bounds(const std::optional<WindowState>& stored);
+    // The smallest window: 960 x 600, or the screen's room where that is less (a 1920 x 1080
+    // screen at scale 2 has 960 x 540), so the window never reaches past the screen.
+    static QSize minimum_for(const QSize& available);
 
     // The file the editor is opening, with a turning mark, over the body while the read runs
     // ("opening-indicator"); follows the host's state changes.

@@ -17,7 +17,8 @@ inline constexpr const char* empty_state[] = {"<id>-action"};
 // OverflowRow.
 inline constexpr const char* overflow_row[] = {"<id>-group", "<id>-more-button", "<id>-more"};
 // ToolRail (the editor names it "rail").
-inline constexpr const char* tool_rail[] = {"<id>-<primary id>", "<id>-<primary id>-flyout"};
+inline constexpr const char* tool_rail[] = {"<id>-<primary id>", "<id>-<primary id>-flyout",
+                                            "<id>-scroll"};
 // ContextBar (the editor names it "context").
 inline constexpr const char* context_bar[] = {"context-controls", "context-hint", "context",
                                               "context-hint-area"};

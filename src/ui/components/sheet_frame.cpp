@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "ui/components/compositing.h"
 #include "ui/components/theme.h"
@@ -123,10 +124,17 @@ QPoint sheet_position(const QRect& frame, const QSize& size, const QRect& keep_v
     const std::int64_t area = std::int64_t(keep.width()) * keep.height();
     if (2 * hidden_area(QRect(centred, size), keep) <= area) return centred;
     constexpr int gap = 12;
-    // Kept inside the frame; a frame smaller than the sheet keeps its top-left corner.
+    // Kept inside the frame, `sheet_edge_margin` from its edges where there is room for that,
+    // else centred in it; a frame smaller than the sheet keeps its top-left corner.
+    auto axis = [](int v, int start, int length, int extent) {
+        const int room = length - extent;
+        if (room < 0) return start;
+        if (room < 2 * sheet_edge_margin) return start + room / 2;
+        return std::clamp(v, start + sheet_edge_margin, start + room - sheet_edge_margin);
+    };
     auto inside = [&](int x, int y) {
-        return QPoint(std::max(frame.left(), std::min(x, frame.right() + 1 - size.width())),
-                      std::max(frame.top(), std::min(y, frame.bottom() + 1 - size.height())));
+        return QPoint(axis(x, frame.left(), frame.width(), size.width()),
+                      axis(y, frame.top(), frame.height(), size.height()));
     };
     const QPoint candidates[] = {
         inside(centred.x(), keep.top() - gap - size.height()),
@@ -164,17 +172,27 @@ void SheetWindow::fit_to_content() {
     QSize s = sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
     if (QLayout* l = layout(); l && l->hasHeightForWidth())
         s.setHeight(l->totalHeightForWidth(s.width()));
-    if (const QScreen* screen = this->screen())
-        s.setHeight(std::min(s.height(), screen->availableGeometry().height() * 2 / 3));
+    // As tall as the content, up to the window (or the screen, without one) less a margin above
+    // and below; the card's shadow may stand in that margin. Never squeezed below what the
+    // controls need: a slider cut in half cannot be read.
+    std::optional<int> room;
+    if (const QScreen* screen = this->screen()) room = screen->availableGeometry().height();
+    if (const QWidget* w = parentWidget()) room = room ? std::min(*room, w->height()) : w->height();
+    if (room) {
+        int cap = *room - 2 * sheet_edge_margin + 2 * shadow_room();
+        if (const QLayout* l = layout()) cap = std::max(cap, l->minimumSize().height());
+        s.setHeight(std::min(s.height(), cap));
+    }
     s = s.expandedTo(minimumSize()).boundedTo(maximumSize());
     if (!isVisible() || !has_place_ || !parentWidget()) {
         resize(s);
         return;
     }
     put_back_ = 0;
-    // The window's frame around the card may leave the shadow's room outside the window.
-    const QRect w = parentWidget()->geometry().adjusted(-shadow_room(), -shadow_room(),
-                                                        shadow_room(), shadow_room());
+    // The card keeps its margin from the window's edges; the shadow's room around it may stand
+    // in that margin or outside the window.
+    const int m = sheet_edge_margin - shadow_room();
+    const QRect w = parentWidget()->geometry().adjusted(m, m, -m, -m);
     const PlacementRect at =
         place_resized_sheet({placed_.x(), placed_.y(), width(), height()}, s.width(), s.height(),
                             {w.x(), w.y(), w.width(), w.height()});

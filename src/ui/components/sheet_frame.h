@@ -17,6 +17,8 @@ namespace ui::components {
 inline constexpr int sheet_radius = 12;
 // Room around a translucent sheet window for the card's shadow.
 inline constexpr int sheet_shadow_room = 28;
+// What a sheet's card keeps clear of its window's edges wherever the window has room for it.
+inline constexpr int sheet_edge_margin = 12;
 
 // Paints the card into `card`, its shadow around it when `shadow` (the painter's device must
 // leave room for it and be translucent there).
@@ -65,7 +67,8 @@ class SheetScrim : public QWidget {
 // Where a sheet of `size` stands over the window `frame` (global coordinates): centred, unless
 // that hides most of `keep_visible` (the picture the sheet works on); then beside that, above,
 // below, left or right of it within the frame, wherever the least of it is hidden, so the user
-// still sees what the sheet changes or exports.
+// still sees what the sheet changes or exports. Beside the picture it keeps `sheet_edge_margin`
+// from the frame's edges where the frame is large enough.
 QPoint sheet_position(const QRect& frame, const QSize& size, const QRect& keep_visible);
 
 // A sheet's window over `window`: modal to it, centred on it each time it shows (or beside the
@@ -89,8 +92,10 @@ class SheetWindow : public QDialog {
     void set_keep_visible(std::function<QRect()> keep_visible) {
         keep_visible_ = std::move(keep_visible);
     }
-    // Gives the window its content's size (as adjustSize would). While it shows it grows in
-    // place, moved only as far as it must to stay over its window (place_resized_sheet).
+    // Gives the window its content's size (as adjustSize would), at most its window's height
+    // less `sheet_edge_margin` above and below, yet never less than its controls need. While it
+    // shows it grows in place, moved only as far as it must to stay over its window
+    // (place_resized_sheet).
     void fit_to_content();
 
   protected:

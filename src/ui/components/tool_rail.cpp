@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/qt/qstring.h"
@@ -233,10 +235,29 @@ ToolRail::ToolRail(const QString& id, QWidget* parent) : QWidget(parent) {
     setObjectName(id);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(id);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 8, 0, 8);
+    // The buttons scroll (by the wheel, and to the active tool) where the window is too short
+    // for all of them; the footer stays whole at the rail's foot, below the last one in sight.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 8);
+    outer->setSpacing(2);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(id + QStringLiteral("-scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    auto* strip = new QWidget;
+    column_ = new QVBoxLayout(strip);
+    column_->setContentsMargins(0, 8, 0, 0);
     column_->setSpacing(2);
     column_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setWidget(strip);
+    // The rail paints its own background under the buttons.
+    strip->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setMinimumHeight(0);
+    outer->addWidget(scroll_, 1);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     // The mode decides the width; the observer list keeps no owner, so it holds the rail weakly.
     QPointer<ToolRail> self(this);
@@ -288,11 +309,12 @@ void ToolRail::rebuild() {
         } else {
             w = new RailSeparator(this);
         }
+        w->setParent(scroll_->widget());
+        w->show();
         children_.push_back(w);
         column_->addWidget(w, 0, Qt::AlignHCenter);
     }
     column_->addStretch(1);
-    if (footer_) column_->addWidget(footer_, 0, Qt::AlignHCenter);
     refresh();
 }
 
@@ -314,7 +336,7 @@ bool ToolRail::compact() const {
 void ToolRail::set_footer(QWidget* w) {
     footer_ = w;
     w->setParent(this);
-    column_->addWidget(w, 0, Qt::AlignHCenter);
+    static_cast<QVBoxLayout*>(layout())->addWidget(w, 0, Qt::AlignHCenter);
     w->show();
 }
 
@@ -333,7 +355,25 @@ void ToolRail::refresh() {
     setFixedWidth(compact() ? rail_compact_width : rail_labelled_width);
     for (std::size_t i = 0; i < children_.size() && i < items_.size(); ++i)
         if (items_[i]) static_cast<RailButton*>(children_[i])->refresh();
+    show_active();
     update();
+}
+
+void ToolRail::show_active() {
+    // Once the buttons are laid out: a new rail or a new height moves them first.
+    QPointer<ToolRail> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        for (std::size_t i = 0; i < self->children_.size() && i < self->items_.size(); ++i)
+            if (self->items_[i] &&
+                static_cast<RailButton*>(self->children_[i])->shown_state().active)
+                self->scroll_->ensureWidgetVisible(self->children_[i], 0, 0);
+    });
+}
+
+void ToolRail::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    show_active();
 }
 
 void ToolRail::select(const std::string& id) {

@@ -3,7 +3,8 @@
 // left edge. A group shows its active alternate in the primary's place; a right click on a
 // group with alternates opens its menu ("<id>-<primary id>-flyout"). The rail never changes the
 // active tool itself: clicks, menu choices and the arrow keys ask `on_select`, and the caller
-// sets the new active id. A click does not take keyboard focus; Tab does.
+// sets the new active id. A click does not take keyboard focus; Tab does. Where the rail is too
+// short for every button, the buttons scroll ("<id>-scroll") and the footer stays in sight.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "ui/core/rail_rules.h"
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace ui::components {
@@ -57,6 +59,7 @@ class ToolRail : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent*) override { update(); }
@@ -66,6 +69,8 @@ class ToolRail : public QWidget {
     friend class RailButton;
     void rebuild();
     void select(const std::string& id);
+    // Scrolls the active tool's button into sight.
+    void show_active();
     std::vector<RailGroupIds> group_ids() const;
     std::vector<ToolRailItem> items_;
     std::vector<QWidget*> children_;  // buttons and separators in item order
@@ -73,7 +78,8 @@ class ToolRail : public QWidget {
     std::optional<bool> compact_;
     std::function<void(const std::string&)> on_select_;
     QWidget* footer_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* column_ = nullptr;  // the buttons, inside `scroll_`
     int builds_ = 0;
 };
 

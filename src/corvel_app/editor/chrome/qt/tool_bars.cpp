@@ -2,6 +2,8 @@
 // places and brought up to date with the editor at every refresh of the frame.
 #include <QBoxLayout>
 #include <QEvent>
+#include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 
 #include "common/log.h"
@@ -38,6 +40,33 @@ class ChipTracer final : public QObject {
                     if (auto* c = w->findChild<QWidget*>(QLatin1String(id))) trace_placed(c);
         return false;
     }
+};
+
+// Where each of the rail's buttons (and its scroller) and the colour chips at its foot stand,
+// for the scripts that click them and read their pixels.
+void trace_rail(QWidget* rail, QWidget* chips) {
+    QList<QWidget*> placed = rail->findChildren<QWidget*>();
+    if (chips)
+        for (const char* id : {"fg-chip", "bg-chip"})
+            if (auto* c = chips->findChild<QWidget*>(QLatin1String(id))) placed.push_back(c);
+    for (QWidget* b : placed) {
+        if (!b->objectName().startsWith(QStringLiteral("rail-")) &&
+            !b->objectName().endsWith(QStringLiteral("-chip")))
+            continue;
+        trace_placed(b);
+    }
+}
+
+class RailScrollTracer final : public QObject {
+  public:
+    RailScrollTracer(QWidget* rail, QWidget* chips) : QObject(rail), rail_(rail), chips_(chips) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Move && rail_) trace_rail(rail_, chips_);
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> rail_, chips_;
 };
 
 ui::components::ToolRailEntry rail_view_entry(const RailEntry& e) {
@@ -94,20 +123,14 @@ void EditorFrame::refresh_tool_bars() {
         QPointer<ui::components::ToolRail> rail(tool_rail_);
         QPointer<ColourBlock> chips(colours_);
         QTimer::singleShot(0, rail, [rail, chips] {
-            QList<QWidget*> placed =
-                rail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-            // The colour chips at the rail's foot, for the scripts that read their pixels.
-            if (chips)
-                for (const char* id : {"fg-chip", "bg-chip"})
-                    if (auto* c = chips->findChild<QWidget*>(QLatin1String(id)))
-                        placed.push_back(c);
-            for (QWidget* b : placed) {
-                if (!b->objectName().startsWith(QStringLiteral("rail-")) &&
-                    !b->objectName().endsWith(QStringLiteral("-chip")))
-                    continue;
-                trace_placed(b);
-            }
+            if (rail) trace_rail(rail, chips);
         });
+        // The buttons scroll in a short window: where they stand after each scroll.
+        if (auto* scroll = tool_rail_->findChild<QScrollArea*>(QStringLiteral("rail-scroll"));
+            scroll && scroll->widget() && !scroll->widget()->property("traced").toBool()) {
+            scroll->widget()->setProperty("traced", true);
+            scroll->widget()->installEventFilter(new RailScrollTracer(tool_rail_, colours_));
+        }
     }
     options_bar_->refresh();
 }

@@ -247,7 +247,8 @@ class ExportBody final : public SheetBody {
                               "export estimate " + std::to_string(*logged_));
         }
         trace_controls(this,
-                       {"export-format", "export-quality/value", "export-scale/value", "sheet-ok"});
+                       {"export-format", "export-quality/value", "export-scale/value",
+                        "export-quality/track", "export-scale/track", "sheet-ok", "sheet-frame"});
     }
 
   private:

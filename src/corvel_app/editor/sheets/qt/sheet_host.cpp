@@ -23,6 +23,7 @@
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
+#include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "l10n/base_texts.h"
 #include "shell/qt/commands.h"
 #include "ui/components/program_style.h"
@@ -139,8 +140,34 @@ class SheetHost final : public QObject {
 
 }  // namespace
 
+namespace {
+
+// Return in a sheet's number field commits the number, then presses the sheet's default
+// button, as in any dialog.
+void press_default_on_enter(QWidget* body) {
+    for (QWidget* w : body->findChildren<QWidget*>()) {
+        auto* field = dynamic_cast<widgets::qt::NumFieldView*>(w);
+        if (!field) continue;
+        QPointer<QWidget> at(field);
+        field->set_on_enter([at] {
+            if (!at) return;
+            for (QPushButton* b : at->window()->findChildren<QPushButton*>())
+                if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+                    b->click();
+                    return;
+                }
+        });
+    }
+}
+
+}  // namespace
+
 void register_sheet_body(SheetKind kind, BodyFactory factory) {
-    bodies()[kind] = std::move(factory);
+    bodies()[kind] = [factory = std::move(factory)](Sheet& s, QWidget* parent) {
+        SheetBody* body = factory(s, parent);
+        if (body) press_default_on_enter(body);
+        return body;
+    };
 }
 
 void style_note(QLabel* label) {

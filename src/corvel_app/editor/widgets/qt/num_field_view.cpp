@@ -15,6 +15,7 @@
 
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/core/number_entry.h"
 
 namespace corvel_app::editor::widgets::qt {
 
@@ -62,7 +63,12 @@ class NumFieldView::Box : public QLineEdit {
   protected:
     bool event(QEvent* e) override {
         switch (e->type()) {
-            case QEvent::FocusIn:
+            case QEvent::FocusIn: {
+                bring_up();
+                const bool done = QLineEdit::event(e);
+                select_on_entry(static_cast<QFocusEvent*>(e)->reason());
+                return done;
+            }
             case QEvent::ShortcutOverride:
             case QEvent::KeyPress:
             case QEvent::InputMethod:
@@ -121,8 +127,18 @@ class NumFieldView::Box : public QLineEdit {
     }
 
   private:
+    // A box that gets the keys as its window first gets them (the first control of a sheet
+    // that opens) has its number selected, so that typing replaces it, as Tab selects it. The
+    // window coming back to the front later leaves the caret where the user left it.
+    void select_on_entry(Qt::FocusReason reason) {
+        const bool first = !entered_;
+        entered_ = true;
+        if (first && reason == Qt::ActiveWindowFocusReason) selectAll();
+    }
+
     QString face_;
     bool pending_ = false;
+    bool entered_ = false;
 };
 
 NumFieldView::NumFieldView(const QString& id, QWidget* parent) : QWidget(parent) {
@@ -201,8 +217,14 @@ bool NumFieldView::eventFilter(QObject* o, QEvent* e) {
             // Enter on a box that shows a newer number than its line edit holds confirms that
             // number, not the older one.
             input_->bring_up();
-            state_.commit(input_->text().toStdString(), NumState::Trigger::enter);
+            const std::string typed = input_->text().toStdString();
+            state_.commit(typed, NumState::Trigger::enter);
             refresh();
+            if (on_enter_ && ui::eval_num_field_entry(typed)) {
+                // A copy: pressing a sheet's button may close the sheet and this field with it.
+                const auto f = on_enter_;
+                f();
+            }
             return true;
         }
         if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {

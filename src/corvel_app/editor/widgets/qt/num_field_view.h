@@ -35,6 +35,9 @@ class NumFieldView : public QWidget {
     // focus reports nothing), then runs this, which takes the key; without it the key goes on
     // to the box's parents (a sheet closes on it).
     void set_on_escape(std::function<void()> f) { on_escape_ = std::move(f); }
+    // Enter in the box commits what was typed, then, when the box took the entry, runs this
+    // (a sheet presses its default button with it); a refused entry runs nothing.
+    void set_on_enter(std::function<void()> f) { on_enter_ = std::move(f); }
     // Drops what was typed into the box, as Escape does, and leaves the focus where it is.
     void discard_typing();
 
@@ -71,6 +74,7 @@ class NumFieldView : public QWidget {
     QLabel* unit_view_ = nullptr;
     QColor muted_;
     std::function<void()> on_escape_;
+    std::function<void()> on_enter_;
     // What the width was last measured from: label, unit and sample texts; empty: not measured.
     std::optional<std::array<QString, 3>> measured_;
 };
