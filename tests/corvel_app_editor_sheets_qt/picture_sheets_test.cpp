@@ -24,6 +24,7 @@
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "l10n/l10n.h"
 #include "shell/qt/commands.h"
+#include "support/tip_probe.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/fit_label.h"
@@ -133,7 +134,8 @@ TEST(PictureSheets, NewPictureCardsFitTheSheetInEveryLanguage) {
             }
             if (line != name) {
                 EXPECT_TRUE(line.endsWith(QChar(0x2026))) << code << " card " << k;
-                EXPECT_EQ(card->toolTip(), name) << code << " card " << k;
+                EXPECT_EQ(test_support::requested_tip_title(card), presets[k].label)
+                    << code << " card " << k;
             }
             for (const QString& shown : card->text().split(QLatin1Char('\n')))
                 EXPECT_LE(card->fontMetrics().horizontalAdvance(shown), card->width() - 22)

@@ -83,6 +83,13 @@ class SizeCard final : public QPushButton {
         : QPushButton(parent), name_(std::move(name)), size_(std::move(size)) {
         make_pick_row(this, id, 8);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // The whole name in the program's tip, only while the card cuts it.
+        ui::components::set_tip(
+            this,
+            [this] {
+                return ui::Tip{name_.toStdString(), {}, {}, {}};
+            },
+            [this] { return cut_; });
         fit();
     }
     // From the whole name, not the shown text, so that cutting it never moves the layout.
@@ -112,11 +119,12 @@ class SizeCard final : public QPushButton {
         const QString shown = fontMetrics().elidedText(name_, Qt::ElideRight, room);
         const QString text = shown + QStringLiteral("\n") + size_;
         if (text != this->text()) setText(text);
-        setToolTip(shown == name_ ? QString() : name_);
+        cut_ = shown != name_;
     }
     // The style's padding (10 px a side) and border.
     static constexpr int padding = 22;
     QString name_, size_;
+    bool cut_ = false;
 };
 
 void paint_row(QPushButton* b, bool selected, bool border) {
