@@ -55,8 +55,14 @@ shot start
 key i
 xdotool mousemove --sync $((gx + cx + cw / 2)) $((gy + cy + ch / 2)) click 1
 park
-shot picked
-chip=$(pixel_at "$artifacts/chips-picked.png" $chip_x $chip_y)
+# A loaded machine may take a few frames to show the pick: look again for up to 5 s.
+for _ in $(seq 1 10); do
+  shot picked >/dev/null
+  chip=$(pixel_at "$artifacts/chips-picked.png" $chip_x $chip_y)
+  [ "$chip" = "30 200 60" ] && break
+  sleep 0.5
+done
+echo "  screenshot: $artifacts/chips-picked.png"
 echo "  the main chip reads $chip"
 [ "$chip" = "30 200 60" ] || fail "the main chip shows $chip, not the picked 30 200 60"
 
