@@ -4,12 +4,12 @@
 # where it is not installed) in German and dark. `lumara red.png` (400 x 300, one flat red), the
 # Layers panel's Channels segment and its composite row ("channels-all") clicked, then C:
 # - the crop frame's corner handle dragged to the picture's middle, the segment and the row
-#   clicked again (the drag gave the canvas the focus; the segment takes it away), Escape: the frame is round the whole picture again (no
-#   dimmed red outside it);
-# - the same drag and clicks, Return: the picture is cropped to 200 x 300 (the red on the canvas
-#   stands taller than wide);
-# - Box select (M), a drag inside the picture, the segment and the row clicked, Escape: the marching ants are
-#   gone;
+#   clicked again (the drag gave the canvas the focus; the segment takes it away), Escape: the
+#   frame is round the whole picture again (no dimmed red outside it);
+# - the same drag and clicks, Return: the picture is cropped to about 200 x 300 (the red on the
+#   canvas stands taller than wide);
+# - Box select (M), a drag inside the picture, the segment and the row clicked, Escape: the
+#   marching ants are gone;
 # - Left then steps the Channels segment back to Layers: the focus stood on the panel.
 # The pointer is parked before each screenshot (test-artifacts/channels-keys-<mode>-*.png).
 set -euo pipefail
@@ -125,7 +125,7 @@ run() {  # run MODE PREFERENCES
   read -r x y w h dim marks < <(canvas "$shot-return.png")
   echo "  Return: the picture shows ${w}x$h"
   [ "$h" -gt "$w" ] && [ $((dim * 10)) -lt $((w * h)) ] ||
-    fail "$mode: Return after a click on the Channels view did not crop to 200 x 300 ($shot-return.png)"
+    fail "$mode: Return after a click on the Channels view did not crop the picture to the narrowed frame ($shot-return.png)"
 
   key m
   drag $((x + w / 4)) $((y + h / 4)) $((x + 3 * w / 4)) $((y + 3 * h / 4))
