@@ -23,15 +23,15 @@ key() { xdotool key --clearmodifiers "$1"; sleep 0.6; }
 # drag X0 Y0 X1 Y1: the primary button pressed at one point and let go at the other.
 drag() {
   xdotool mousemove --sync "$1" "$2"
-  sleep 0.2
+  sleep 0.1
   xdotool mousedown 1
-  sleep 0.2
+  sleep 0.1
   xdotool mousemove --sync $((($1 + $3) / 2)) $((($2 + $4) / 2))
-  sleep 0.2
+  sleep 0.1
   xdotool mousemove --sync "$3" "$4"
-  sleep 0.3
+  sleep 0.2
   xdotool mouseup 1
-  sleep 0.5
+  sleep 0.4
 }
 # click_channels: the Layers panel's Channels segment (the segmented control takes the focus
 # from the canvas) and then its composite row "All colours" (which takes none).
@@ -89,7 +89,7 @@ run() {  # run MODE PREFERENCES
   wait_for "$log" "[INFO corvel_app::editor] opened $files/red.png" 60
   wait_for "$log" "] control layers-view/segment-1 " 20
   focus_window "Orvane Lumara"
-  sleep 1
+  sleep 0.5
   park
   # The canvas: under the options bar, down to the 28 px status bar.
   local bx by bw bh wh
