@@ -284,7 +284,8 @@ TEST(EditorKeys, UndoRedoAndToolLettersWorkAfterAClickOnALayerRow) {
 
 // A click on the Channels view and its composite row leaves the focus on a control of the
 // panel; the canvas's keys then follow the tool letters there: the letter chooses Crop, whose
-// frame Escape puts back round the whole picture and Enter applies, as the hint says.
+// frame Escape, pressed after the same clicks, puts back round the whole picture and Enter
+// applies, as the hint says.
 TEST(EditorKeys, CanvasKeysActWhereTheToolLettersDoAfterAClickOnAChannelRow) {
     struct Case {
         Qt::Key key;
@@ -300,13 +301,17 @@ TEST(EditorKeys, CanvasKeysActWhereTheToolLettersDoAfterAClickOnAChannelRow) {
         ASSERT_TRUE(views);
         QWidget* channels = views->findChild<QWidget*>(QStringLiteral("segment-1"));
         ASSERT_TRUE(channels);
-        QTest::mouseClick(channels, Qt::LeftButton);
-        QApplication::processEvents();
-        QWidget* all = w.find("channels-all");
-        ASSERT_TRUE(all && all->isVisible());
-        QTest::mouseClick(all, Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_NE(QApplication::focusWidget(), w.canvas()) << "the click left the canvas";
+        // The segment's control takes the focus; the row under it takes none.
+        const auto click_channels = [&] {
+            QTest::mouseClick(channels, Qt::LeftButton);
+            QApplication::processEvents();
+            QWidget* all = w.find("channels-all");
+            ASSERT_TRUE(all && all->isVisible());
+            QTest::mouseClick(all, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_NE(QApplication::focusWidget(), w.canvas()) << "the click left the canvas";
+        };
+        click_channels();
 
         w.key(Qt::Key_C);
         ASSERT_EQ(w.editor().tool_state().tool(), Tool::crop);
@@ -314,6 +319,9 @@ TEST(EditorKeys, CanvasKeysActWhereTheToolLettersDoAfterAClickOnAChannelRow) {
         auto& box = w.editor().canvas_tools_part().crop_box;
         ASSERT_TRUE(box);
         box->right = box->left + 16;
+        // The letter gave the canvas the focus: the clicks take it away again, so that the
+        // key too comes from the panel (as after a drag of the frame and a click there).
+        click_channels();
         w.key(c.key);
         const auto& after = w.editor().canvas_tools_part().crop_box;
         if (c.cropped) {

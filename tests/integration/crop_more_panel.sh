@@ -79,12 +79,7 @@ run() {  # run <plain|openbox>
   rm -rf "$data" && mkdir -p "$data/com.orvane.corvel" "$files"
   printf '{"welcomed": true}\n' >"$data/com.orvane.corvel/preferences.json"
   convert -size 400x300 xc:'rgb(200,30,40)' -depth 8 "PNG24:$files/red.png"
-  start_xvfb 1200x800
-  if [ "$mode" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=("$!")
-    sleep 1
-  fi
+  start_xvfb_as "$mode" 1200x800
   log_level=trace start_lumara "$work/editor-$mode.err" "$files/red.png"
   wait_for "$log" "[INFO corvel_app::editor] opened $files/red.png" 60
   focus_window "Orvane Lumara"

@@ -81,6 +81,17 @@ start_xvfb() {
   export DISPLAY
 }
 
+# start_xvfb_as MODE WIDTHxHEIGHT: start_xvfb, and when MODE is "openbox" that window manager
+# on the new display; it ends with the script too.
+start_xvfb_as() {
+  start_xvfb "$2"
+  if [ "$1" = openbox ]; then
+    openbox >/dev/null 2>&1 &
+    pids+=("$!")
+    sleep 1
+  fi
+}
+
 # find_window [TITLE]: the first visible window whose title matches TITLE (any window without
 # one) becomes $win, or the script fails.
 find_window() {
