@@ -80,7 +80,7 @@ constexpr LevelTraits second_distance{true, {1, -1}};
 constexpr LevelTraits two_distances{true, {0, 1}};
 
 struct Entry {
-    std::string_view id;
+    Filter filter;  // the row's kind, held to its place below
     FilterGroup group;
     l10n::Text l10n::FilterNameTexts::*name;
     std::span<const FilterSetting> settings;
@@ -91,39 +91,46 @@ struct Entry {
 
 using N = l10n::FilterNameTexts;
 using G = FilterGroup;
-const Entry catalogue[filter_count] = {
-    {"gaussian_blur", G::blur, &N::gaussian_blur, s_gaussian, first_distance},
-    {"box_blur", G::blur, &N::box_blur, s_box, first_distance},
-    {"motion_blur", G::blur, &N::motion_blur, s_motion, first_distance},
-    {"radial_blur", G::blur, &N::radial_blur, s_radial, at_level},
-    {"lens_blur", G::blur, &N::lens_blur, s_lens_blur, first_distance},
-    {"tilt_shift", G::blur, &N::tilt_shift, s_tilt, first_distance},
-    {"unsharp_mask", G::sharpen, &N::unsharp_mask, s_unsharp, second_distance, false, "unsharp"},
-    {"smart_sharpen", G::sharpen, &N::smart_sharpen, s_smart, second_distance},
-    {"high_pass", G::sharpen, &N::high_pass, s_high_pass, first_distance},
-    {"add_noise", G::grain, &N::add_noise, s_noise, not_at_level},
-    {"reduce_noise", G::grain, &N::reduce_noise, s_reduce, not_at_level},
-    {"median", G::grain, &N::median, s_median, first_distance},
-    {"find_edges", G::stylise, &N::find_edges, {}, not_at_level, true},
-    {"emboss", G::stylise, &N::emboss, s_emboss, not_at_level, true},
-    {"glow", G::stylise, &N::glow, s_glow, first_distance, true},
-    {"soft_darken", G::stylise, &N::soft_darken, s_glow, first_distance},
-    {"comic", G::stylise, &N::comic, s_comic, not_at_level},
-    {"solarize", G::stylise, &N::solarize, {}, not_at_level, true},
-    {"vignette", G::stylise, &N::vignette, s_vignette, at_level, true},
-    {"twirl", G::distort, &N::twirl, s_twirl, at_level},
-    {"pinch", G::distort, &N::pinch, s_pinch, at_level},
-    {"wave", G::distort, &N::wave, s_wave, two_distances},
-    {"glass", G::distort, &N::glass, s_glass, not_at_level},
-    {"offset", G::distort, &N::offset, s_offset, two_distances},
-    {"mosaic", G::pixels_and_dots, &N::mosaic, s_mosaic, first_distance},
-    {"crystallize", G::pixels_and_dots, &N::crystallize, s_crystal, not_at_level},
-    {"pointillize", G::pixels_and_dots, &N::pointillize, s_dots, not_at_level},
-    {"color_halftone", G::pixels_and_dots, &N::color_halftone, s_halftone, not_at_level, true,
+constexpr Entry catalogue[filter_count] = {
+    {Filter::gaussian_blur, G::blur, &N::gaussian_blur, s_gaussian, first_distance},
+    {Filter::box_blur, G::blur, &N::box_blur, s_box, first_distance},
+    {Filter::motion_blur, G::blur, &N::motion_blur, s_motion, first_distance},
+    {Filter::radial_blur, G::blur, &N::radial_blur, s_radial, at_level},
+    {Filter::lens_blur, G::blur, &N::lens_blur, s_lens_blur, first_distance},
+    {Filter::tilt_shift, G::blur, &N::tilt_shift, s_tilt, first_distance},
+    {Filter::unsharp_mask, G::sharpen, &N::unsharp_mask, s_unsharp, second_distance, false,
+     "unsharp"},
+    {Filter::smart_sharpen, G::sharpen, &N::smart_sharpen, s_smart, second_distance},
+    {Filter::high_pass, G::sharpen, &N::high_pass, s_high_pass, first_distance},
+    {Filter::add_noise, G::grain, &N::add_noise, s_noise, not_at_level},
+    {Filter::reduce_noise, G::grain, &N::reduce_noise, s_reduce, not_at_level},
+    {Filter::median, G::grain, &N::median, s_median, first_distance},
+    {Filter::find_edges, G::stylise, &N::find_edges, {}, not_at_level, true},
+    {Filter::emboss, G::stylise, &N::emboss, s_emboss, not_at_level, true},
+    {Filter::glow, G::stylise, &N::glow, s_glow, first_distance, true},
+    {Filter::soft_darken, G::stylise, &N::soft_darken, s_glow, first_distance},
+    {Filter::comic, G::stylise, &N::comic, s_comic, not_at_level},
+    {Filter::solarize, G::stylise, &N::solarize, {}, not_at_level, true},
+    {Filter::vignette, G::stylise, &N::vignette, s_vignette, at_level, true},
+    {Filter::twirl, G::distort, &N::twirl, s_twirl, at_level},
+    {Filter::pinch, G::distort, &N::pinch, s_pinch, at_level},
+    {Filter::wave, G::distort, &N::wave, s_wave, two_distances},
+    {Filter::glass, G::distort, &N::glass, s_glass, not_at_level},
+    {Filter::offset, G::distort, &N::offset, s_offset, two_distances},
+    {Filter::mosaic, G::pixels_and_dots, &N::mosaic, s_mosaic, first_distance},
+    {Filter::crystallize, G::pixels_and_dots, &N::crystallize, s_crystal, not_at_level},
+    {Filter::pointillize, G::pixels_and_dots, &N::pointillize, s_dots, not_at_level},
+    {Filter::color_halftone, G::pixels_and_dots, &N::color_halftone, s_halftone, not_at_level, true,
      "halftone"},
-    {"clouds", G::draw, &N::clouds, s_clouds, not_at_level},
-    {"lens_flare", G::draw, &N::lens_flare, s_flare, at_level, true},
+    {Filter::clouds, G::draw, &N::clouds, s_clouds, not_at_level},
+    {Filter::lens_flare, G::draw, &N::lens_flare, s_flare, at_level, true},
 };
+
+constexpr bool rows_in_kind_order() {
+    for (FilterKind k = 0; k < filter_count; ++k)
+        if (kind_of(catalogue[k].filter) != k) return false;
+    return true;
+}
 
 using LT = l10n::FilterLabelTexts;
 constexpr l10n::Text LT::*label_slots[] = {&LT::radius,
@@ -157,6 +164,8 @@ constexpr l10n::Text GT::*group_slots[] = {
     &GT::group_blur,    &GT::group_sharpen, &GT::group_grain, &GT::group_stylise,
     &GT::group_distort, &GT::group_pixels,  &GT::group_draw};
 
+static_assert(rows_in_kind_order());
+
 }  // namespace
 
 std::string_view FilterSetting::label_text() const {
@@ -164,13 +173,11 @@ std::string_view FilterSetting::label_text() const {
 }
 
 FilterKind filter_index_from_id(std::string_view id) {
-    for (FilterKind k = 0; k < filter_count; ++k)
-        if (catalogue[k].id == id) return k;
-    return unknown_filter;
+    return records::filters::filter_kind_from_id(id);
 }
 
 std::string_view filter_id(FilterKind kind) {
-    return kind < filter_count ? catalogue[kind].id : std::string_view{};
+    return kind < filter_count ? records::filters::filter_ids[kind] : std::string_view{};
 }
 
 std::string_view filter_recorded_name(FilterKind kind) {

@@ -8,50 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "records/filters/filter_ids.h"
+
 namespace corvel_app::ops::filters {
 
-using FilterKind = std::uint8_t;  // 0 to 29
-inline constexpr FilterKind filter_count = 30;
-inline constexpr FilterKind unknown_filter = 255;
-
-// The filters by name; a kind number is the filter's place in this list.
-enum class Filter : FilterKind {
-    gaussian_blur,
-    box_blur,
-    motion_blur,
-    radial_blur,
-    lens_blur,
-    tilt_shift,
-    unsharp_mask,
-    smart_sharpen,
-    high_pass,
-    add_noise,
-    reduce_noise,
-    median,
-    find_edges,
-    emboss,
-    glow,
-    soft_darken,
-    comic,
-    solarize,
-    vignette,
-    twirl,
-    pinch,
-    wave,
-    glass,
-    offset,
-    mosaic,
-    crystallize,
-    pointillize,
-    color_halftone,
-    clouds,
-    lens_flare,
-};
-static_assert(FilterKind(Filter::lens_flare) + 1 == filter_count);
-
-constexpr FilterKind kind_of(Filter f) {
-    return FilterKind(f);
-}
+// The kinds and their stable ids are the low list's (records/filters/filter_ids.h), which the
+// AI tool table also reads; the rows here are in the same kind order.
+using records::filters::Filter;
+using records::filters::filter_count;
+using records::filters::FilterKind;
+using records::filters::kind_of;
+using records::filters::unknown_filter;
 
 enum class FilterGroup : std::uint8_t {
     blur = 0,
