@@ -1,5 +1,5 @@
-// The AI tool's schema sits below the filter catalogue, so it names the filters in text; this
-// holds the text to the catalogue, so a filter added or renamed there cannot be missed here.
+// The AI tool's schema sits below the filter catalogue and names the filters from the low id
+// list; this holds that text to the catalogue's rows, so the two lists cannot part.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -102,6 +103,33 @@ TEST(FilterCatalogue, SettingsMatchTheCatalogue) {
         EXPECT_EQ(s.toggle, c.toggle) << int(c.kind);
     }
     EXPECT_TRUE(cf::filter_setting_specs(255).empty());
+}
+
+// A reduced preview shrinks the settings that are lengths in the picture and no others; a kind
+// that cannot be shown reduced has none to shrink.
+TEST(FilterCatalogue, LevelTraitsFollowTheSettingsScale) {
+    using F = cf::Filter;
+    const struct {
+        F filter;
+        bool works;
+        std::array<std::int8_t, 2> distances;
+    } cases[] = {
+        {F::gaussian_blur, true, {0, -1}}, {F::motion_blur, true, {0, -1}},
+        {F::radial_blur, true, {-1, -1}},  {F::tilt_shift, true, {0, -1}},
+        {F::unsharp_mask, true, {1, -1}},  {F::smart_sharpen, true, {1, -1}},
+        {F::glow, true, {0, -1}},          {F::vignette, true, {-1, -1}},
+        {F::twirl, true, {-1, -1}},        {F::wave, true, {0, 1}},
+        {F::offset, true, {0, 1}},         {F::mosaic, true, {0, -1}},
+        {F::lens_flare, true, {-1, -1}},   {F::emboss, false, {-1, -1}},
+        {F::crystallize, false, {-1, -1}}, {F::add_noise, false, {-1, -1}},
+        {F::solarize, false, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        const cf::LevelTraits t = cf::filter_level_traits(cf::kind_of(c.filter));
+        EXPECT_EQ(t.works, c.works) << cf::filter_id(cf::kind_of(c.filter));
+        EXPECT_EQ(t.distances, c.distances) << cf::filter_id(cf::kind_of(c.filter));
+    }
+    EXPECT_FALSE(cf::filter_level_traits(cf::unknown_filter).works);
 }
 
 TEST(FilterCatalogue, ClampRepairsMissingNonFiniteAndOutOfRangeValues) {

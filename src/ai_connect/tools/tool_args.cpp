@@ -1,11 +1,14 @@
 #include "ai_connect/tools/tool_args.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "records/adjust/settings.h"
+#include "records/filters/filter_ids.h"
 #include "tools/tool_settings.h"
 
 namespace ai_connect::tools {
@@ -280,24 +283,61 @@ const Field<SelectLayerArgs> select_layer_fields[] = {
      read_member<SelectLayerArgs, &SelectLayerArgs::id>},
 };
 
+// The ranges assistants are told are the controls' own, from the settings' declarations.
+std::string number_text(float v) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, written.ptr);
+}
+std::string shown_range(const records::AdjustmentSettingDecl& d) {
+    return number_text(d.shown.lo) + " to " + number_text(d.shown.hi);
+}
+
+const std::string brightness_description =
+    "brightness_contrast: brightness " +
+    shown_range(records::declared_setting(records::brightness_contrast_settings, "brightness")) +
+    ".";
+const std::string contrast_description =
+    "brightness_contrast: contrast " +
+    shown_range(records::declared_setting(records::brightness_contrast_settings, "contrast")) + ".";
+const std::string hue_description =
+    "hue_saturation: hue shift in degrees, " +
+    shown_range(records::declared_setting(records::hue_saturation_settings, "hue")) + ".";
+const std::string saturation_description =
+    "hue_saturation: " +
+    shown_range(records::declared_setting(records::hue_saturation_settings, "saturation")) + ".";
+const std::string lightness_description =
+    "hue_saturation: " +
+    shown_range(records::declared_setting(records::hue_saturation_settings, "lightness")) + ".";
+const std::string black_description =
+    "levels: input black point, " +
+    shown_range(records::declared_setting(records::levels_settings, "in_black")) + ".";
+const std::string white_description =
+    "levels: input white point, " +
+    shown_range(records::declared_setting(records::levels_settings, "in_white")) + ".";
+const std::string gamma_description =
+    "levels: midtones, " +
+    shown_range(records::declared_setting(records::levels_settings, "gamma")) +
+    " (above 1 brightens).";
+
 const Field<AdjustArgs> adjust_fields[] = {
     {"kind", FieldType::Text, "levels, curves, hue_saturation or brightness_contrast.",
      read_member<AdjustArgs, &AdjustArgs::kind>},
-    {"brightness", FieldType::OptSingle, "brightness_contrast: brightness -150 to 150.",
+    {"brightness", FieldType::OptSingle, brightness_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::brightness>},
-    {"contrast", FieldType::OptSingle, "brightness_contrast: contrast -50 to 100.",
+    {"contrast", FieldType::OptSingle, contrast_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::contrast>},
-    {"hue", FieldType::OptSingle, "hue_saturation: hue shift in degrees, -180 to 180.",
+    {"hue", FieldType::OptSingle, hue_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::hue>},
-    {"saturation", FieldType::OptSingle, "hue_saturation: -100 to 100.",
+    {"saturation", FieldType::OptSingle, saturation_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::saturation>},
-    {"lightness", FieldType::OptSingle, "hue_saturation: -100 to 100.",
+    {"lightness", FieldType::OptSingle, lightness_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::lightness>},
-    {"black", FieldType::OptSingle, "levels: input black point, 0 to 253.",
+    {"black", FieldType::OptSingle, black_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::black>},
-    {"white", FieldType::OptSingle, "levels: input white point, 2 to 255.",
+    {"white", FieldType::OptSingle, white_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::white>},
-    {"gamma", FieldType::OptSingle, "levels: midtones, 0.1 to 9.99 (above 1 brightens).",
+    {"gamma", FieldType::OptSingle, gamma_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::gamma>},
     {"points", FieldType::OptPoints,
      "curves: points as [input, output] pairs from 0 to 1, at most 16.",
@@ -307,12 +347,41 @@ const Field<AdjustArgs> adjust_fields[] = {
      read_member<AdjustArgs, &AdjustArgs::as_layer>},
 };
 
+// Words filled into lines of at most `width` characters, joined by line feeds.
+std::string wrapped(std::string_view text, std::size_t width) {
+    std::string out;
+    std::size_t line = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line > 0 && line + 1 + word.size() > width) {
+            out += '\n';
+            line = 0;
+        } else if (line > 0) {
+            out += ' ';
+            ++line;
+        }
+        out += word;
+        line += word.size();
+    }
+    return out;
+}
+
+// Every filter id in kind order, the last two joined by "or".
+std::string filter_description() {
+    std::string list = "The filter:";
+    const auto& ids = records::filters::filter_ids;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        list += k == 0 ? " " : k + 1 < ids.size() ? ", " : " or ";
+        list += ids[k];
+    }
+    return wrapped(list + ".", 90);
+}
+const std::string filter_id_description = filter_description();
+
 const Field<FilterArgs> filter_fields[] = {
-    {"filter", FieldType::Text,
-     "The filter: gaussian_blur, box_blur, motion_blur, radial_blur, lens_blur, tilt_shift,\n"
-     "unsharp_mask, smart_sharpen, high_pass, add_noise, reduce_noise, median, find_edges,\n"
-     "emboss, glow, soft_darken, comic, solarize, vignette, twirl, pinch, wave, glass, offset,\n"
-     "mosaic, crystallize, pointillize, color_halftone, clouds or lens_flare.",
+    {"filter", FieldType::Text, filter_id_description.c_str(),
      read_member<FilterArgs, &FilterArgs::filter>},
     {"settings", FieldType::Singles,
      "The settings in the order the filter's sheet lists them (for gaussian_blur: radius in\n"

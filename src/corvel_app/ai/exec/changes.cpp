@@ -247,7 +247,8 @@ ai_connect::tools::AiToolResult prepare_filter(AiEditing& ed,
                                                const ai_connect::tools::FilterArgs& a) {
     namespace filters = ops::filters;
     const filters::FilterKind kind = filters::filter_index_from_id(a.filter);
-    if (kind == 255) return invalid("Unknown filter; see the list in the tool's description.");
+    if (kind == filters::unknown_filter)
+        return invalid("Unknown filter; see the list in the tool's description.");
     if (a.settings.size() > 8) return invalid("At most 8 settings.");
     filters::AnyFilter filter = filters::filter_default_values(kind);
     for (std::size_t i = 0; i < a.settings.size() && i < filter.values.size(); ++i)

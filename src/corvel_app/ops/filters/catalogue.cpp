@@ -4,20 +4,23 @@
 #include <cmath>
 #include <limits>
 
+#include "corvel_app/ops/filters/runs.h"
 #include "l10n/filter_texts.h"
 
 namespace corvel_app::ops::filters {
 namespace {
 
-using L = SettingLabel;
+using L = SettingId;
 constexpr float nearest_tenth = 0.1f;
 
-constexpr FilterSetting num(L label, std::string_view unit, std::uint8_t dec, float lo, float hi,
+// A setting in pixels is a length in the picture; the other units keep their meaning at any size.
+constexpr FilterSetting num(L id, std::string_view unit, std::uint8_t dec, float lo, float hi,
                             float def) {
-    return {label, unit, dec, lo, hi, def, false};
+    const SettingScale scale = unit == "px" ? SettingScale::picture : SettingScale::fixed;
+    return {id, unit, dec, lo, hi, def, false, scale};
 }
-constexpr FilterSetting toggle(L label, bool on) {
-    return {label, {}, 0, 0.0f, 1.0f, on ? 1.0f : 0.0f, true};
+constexpr FilterSetting toggle(L id, bool on) {
+    return {id, {}, 0, 0.0f, 1.0f, on ? 1.0f : 0.0f, true, SettingScale::fixed};
 }
 
 constexpr FilterSetting s_gaussian[] = {num(L::radius, "px", 1, 0, 100, 4)};
@@ -33,12 +36,12 @@ constexpr FilterSetting s_tilt[] = {num(L::blur_amount, "px", 0, 0, 60, 12),
                                     num(L::band_width, "%", 0, 2, 80, 20)};
 constexpr FilterSetting s_unsharp[] = {num(L::amount, "%", 0, 0, 500, 100),
                                        num(L::radius, "px", 1, nearest_tenth, 250, 2),
-                                       num(L::leave_alone_below, {}, 0, 0, 255, 0)};
+                                       num(L::threshold, {}, 0, 0, 255, 0)};
 constexpr FilterSetting s_smart[] = {num(L::strength, "%", 0, 0, 500, 120),
                                      num(L::radius, "px", 1, nearest_tenth, 64, 1.5f)};
 constexpr FilterSetting s_high_pass[] = {num(L::radius, "px", 1, nearest_tenth, 250, 10)};
 constexpr FilterSetting s_noise[] = {num(L::amount, "%", 0, 0, 400, 15),
-                                     toggle(L::one_colour_only, false)};
+                                     toggle(L::monochrome, false)};
 constexpr FilterSetting s_reduce[] = {num(L::strength, {}, 0, 0, 10, 5),
                                       num(L::keep_detail, {}, 1, 0, 2, 1)};
 constexpr FilterSetting s_median[] = {num(L::radius, "px", 0, 1, 20, 2)};
@@ -71,59 +74,59 @@ constexpr FilterSetting s_flare[] = {num(L::strength, "%", 0, 0, 200, 100),
                                      num(L::centre_across, "%", 0, 0, 100, 30),
                                      num(L::centre_down, "%", 0, 0, 100, 30)};
 
-// What the kind does at a reduced level: nothing, only settings that keep their meaning, the
-// first or the second setting a distance, or the first two.
-constexpr LevelTraits not_at_level{};
-constexpr LevelTraits at_level{true, {-1, -1}};
-constexpr LevelTraits first_distance{true, {0, -1}};
-constexpr LevelTraits second_distance{true, {1, -1}};
-constexpr LevelTraits two_distances{true, {0, 1}};
-
 struct Entry {
-    std::string_view id;
+    Filter filter;  // the row's kind, held to its place below
     FilterGroup group;
     l10n::Text l10n::FilterNameTexts::*name;
     std::span<const FilterSetting> settings;
-    LevelTraits level;
+    FilterRunFn run;
+    bool at_level;  // shown on a reduced picture (its lengths scaled, see filter_level_traits)
     bool needs_rgb = false;
     std::string_view recorded_name = {};  // empty: the id
 };
 
 using N = l10n::FilterNameTexts;
 using G = FilterGroup;
-const Entry catalogue[filter_count] = {
-    {"gaussian_blur", G::blur, &N::gaussian_blur, s_gaussian, first_distance},
-    {"box_blur", G::blur, &N::box_blur, s_box, first_distance},
-    {"motion_blur", G::blur, &N::motion_blur, s_motion, first_distance},
-    {"radial_blur", G::blur, &N::radial_blur, s_radial, at_level},
-    {"lens_blur", G::blur, &N::lens_blur, s_lens_blur, first_distance},
-    {"tilt_shift", G::blur, &N::tilt_shift, s_tilt, first_distance},
-    {"unsharp_mask", G::sharpen, &N::unsharp_mask, s_unsharp, second_distance, false, "unsharp"},
-    {"smart_sharpen", G::sharpen, &N::smart_sharpen, s_smart, second_distance},
-    {"high_pass", G::sharpen, &N::high_pass, s_high_pass, first_distance},
-    {"add_noise", G::grain, &N::add_noise, s_noise, not_at_level},
-    {"reduce_noise", G::grain, &N::reduce_noise, s_reduce, not_at_level},
-    {"median", G::grain, &N::median, s_median, first_distance},
-    {"find_edges", G::stylise, &N::find_edges, {}, not_at_level, true},
-    {"emboss", G::stylise, &N::emboss, s_emboss, not_at_level, true},
-    {"glow", G::stylise, &N::glow, s_glow, first_distance, true},
-    {"soft_darken", G::stylise, &N::soft_darken, s_glow, first_distance},
-    {"comic", G::stylise, &N::comic, s_comic, not_at_level},
-    {"solarize", G::stylise, &N::solarize, {}, not_at_level, true},
-    {"vignette", G::stylise, &N::vignette, s_vignette, at_level, true},
-    {"twirl", G::distort, &N::twirl, s_twirl, at_level},
-    {"pinch", G::distort, &N::pinch, s_pinch, at_level},
-    {"wave", G::distort, &N::wave, s_wave, two_distances},
-    {"glass", G::distort, &N::glass, s_glass, not_at_level},
-    {"offset", G::distort, &N::offset, s_offset, two_distances},
-    {"mosaic", G::pixels_and_dots, &N::mosaic, s_mosaic, first_distance},
-    {"crystallize", G::pixels_and_dots, &N::crystallize, s_crystal, not_at_level},
-    {"pointillize", G::pixels_and_dots, &N::pointillize, s_dots, not_at_level},
-    {"color_halftone", G::pixels_and_dots, &N::color_halftone, s_halftone, not_at_level, true,
-     "halftone"},
-    {"clouds", G::draw, &N::clouds, s_clouds, not_at_level},
-    {"lens_flare", G::draw, &N::lens_flare, s_flare, at_level, true},
+constexpr Entry catalogue[filter_count] = {
+    {Filter::gaussian_blur, G::blur, &N::gaussian_blur, s_gaussian, run::gaussian_blur, true},
+    {Filter::box_blur, G::blur, &N::box_blur, s_box, run::box_blur, true},
+    {Filter::motion_blur, G::blur, &N::motion_blur, s_motion, run::motion_blur, true},
+    {Filter::radial_blur, G::blur, &N::radial_blur, s_radial, run::radial_blur, true},
+    {Filter::lens_blur, G::blur, &N::lens_blur, s_lens_blur, run::lens_blur, true},
+    {Filter::tilt_shift, G::blur, &N::tilt_shift, s_tilt, run::tilt_shift, true},
+    {Filter::unsharp_mask, G::sharpen, &N::unsharp_mask, s_unsharp, run::unsharp_mask, true, false,
+     "unsharp"},
+    {Filter::smart_sharpen, G::sharpen, &N::smart_sharpen, s_smart, run::smart_sharpen, true},
+    {Filter::high_pass, G::sharpen, &N::high_pass, s_high_pass, run::high_pass, true},
+    {Filter::add_noise, G::grain, &N::add_noise, s_noise, run::add_noise, false},
+    {Filter::reduce_noise, G::grain, &N::reduce_noise, s_reduce, run::reduce_noise, false},
+    {Filter::median, G::grain, &N::median, s_median, run::median, true},
+    {Filter::find_edges, G::stylise, &N::find_edges, {}, run::find_edges, false, true},
+    {Filter::emboss, G::stylise, &N::emboss, s_emboss, run::emboss, false, true},
+    {Filter::glow, G::stylise, &N::glow, s_glow, run::glow, true, true},
+    {Filter::soft_darken, G::stylise, &N::soft_darken, s_glow, run::soft_darken, true},
+    {Filter::comic, G::stylise, &N::comic, s_comic, run::comic, false},
+    {Filter::solarize, G::stylise, &N::solarize, {}, run::solarize, false, true},
+    {Filter::vignette, G::stylise, &N::vignette, s_vignette, run::vignette, true, true},
+    {Filter::twirl, G::distort, &N::twirl, s_twirl, run::twirl, true},
+    {Filter::pinch, G::distort, &N::pinch, s_pinch, run::pinch, true},
+    {Filter::wave, G::distort, &N::wave, s_wave, run::wave, true},
+    {Filter::glass, G::distort, &N::glass, s_glass, run::glass, false},
+    {Filter::offset, G::distort, &N::offset, s_offset, run::offset, true},
+    {Filter::mosaic, G::pixels_and_dots, &N::mosaic, s_mosaic, run::mosaic, true},
+    {Filter::crystallize, G::pixels_and_dots, &N::crystallize, s_crystal, run::crystallize, false},
+    {Filter::pointillize, G::pixels_and_dots, &N::pointillize, s_dots, run::pointillize, false},
+    {Filter::color_halftone, G::pixels_and_dots, &N::color_halftone, s_halftone,
+     run::color_halftone, false, true, "halftone"},
+    {Filter::clouds, G::draw, &N::clouds, s_clouds, run::clouds, false},
+    {Filter::lens_flare, G::draw, &N::lens_flare, s_flare, run::lens_flare, true, true},
 };
+
+constexpr bool rows_in_kind_order() {
+    for (FilterKind k = 0; k < filter_count; ++k)
+        if (kind_of(catalogue[k].filter) != k) return false;
+    return true;
+}
 
 using LT = l10n::FilterLabelTexts;
 constexpr l10n::Text LT::*label_slots[] = {&LT::radius,
@@ -157,20 +160,20 @@ constexpr l10n::Text GT::*group_slots[] = {
     &GT::group_blur,    &GT::group_sharpen, &GT::group_grain, &GT::group_stylise,
     &GT::group_distort, &GT::group_pixels,  &GT::group_draw};
 
+static_assert(rows_in_kind_order());
+
 }  // namespace
 
 std::string_view FilterSetting::label_text() const {
-    return l10n::filter_labels().*label_slots[std::size_t(label)];
+    return l10n::filter_labels().*label_slots[std::size_t(id)];
 }
 
 FilterKind filter_index_from_id(std::string_view id) {
-    for (FilterKind k = 0; k < filter_count; ++k)
-        if (catalogue[k].id == id) return k;
-    return unknown_filter;
+    return records::filters::filter_kind_from_id(id);
 }
 
 std::string_view filter_id(FilterKind kind) {
-    return kind < filter_count ? catalogue[kind].id : std::string_view{};
+    return kind < filter_count ? records::filters::filter_ids[kind] : std::string_view{};
 }
 
 std::string_view filter_recorded_name(FilterKind kind) {
@@ -184,7 +187,13 @@ FilterGroup filter_group(FilterKind kind) {
 }
 
 LevelTraits filter_level_traits(FilterKind kind) {
-    return kind < filter_count ? catalogue[kind].level : LevelTraits{};
+    if (kind >= filter_count || !catalogue[kind].at_level) return {};
+    LevelTraits t{true, {-1, -1}};
+    std::size_t found = 0;
+    const auto settings = catalogue[kind].settings;
+    for (std::size_t i = 0; i < settings.size() && found < t.distances.size(); ++i)
+        if (settings[i].scale == SettingScale::picture) t.distances[found++] = std::int8_t(i);
+    return t;
 }
 
 bool filter_needs_rgb(FilterKind kind) {
@@ -209,6 +218,10 @@ AnyFilter filter_default_values(FilterKind kind) {
     AnyFilter f{kind, {}};
     for (const FilterSetting& s : filter_setting_specs(kind)) f.values.push_back(s.default_value);
     return f;
+}
+
+FilterRunFn filter_run(FilterKind kind) {
+    return kind < filter_count ? catalogue[kind].run : nullptr;
 }
 
 AnyFilter clamp_filter_values(const AnyFilter& filter) {

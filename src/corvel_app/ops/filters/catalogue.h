@@ -8,50 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "records/filters/filter_ids.h"
+
 namespace corvel_app::ops::filters {
 
-using FilterKind = std::uint8_t;  // 0 to 29
-inline constexpr FilterKind filter_count = 30;
-inline constexpr FilterKind unknown_filter = 255;
-
-// The filters by name; a kind number is the filter's place in this list.
-enum class Filter : FilterKind {
-    gaussian_blur,
-    box_blur,
-    motion_blur,
-    radial_blur,
-    lens_blur,
-    tilt_shift,
-    unsharp_mask,
-    smart_sharpen,
-    high_pass,
-    add_noise,
-    reduce_noise,
-    median,
-    find_edges,
-    emboss,
-    glow,
-    soft_darken,
-    comic,
-    solarize,
-    vignette,
-    twirl,
-    pinch,
-    wave,
-    glass,
-    offset,
-    mosaic,
-    crystallize,
-    pointillize,
-    color_halftone,
-    clouds,
-    lens_flare,
-};
-static_assert(FilterKind(Filter::lens_flare) + 1 == filter_count);
-
-constexpr FilterKind kind_of(Filter f) {
-    return FilterKind(f);
-}
+// The kinds and their stable ids are the low list's (records/filters/filter_ids.h), which the
+// AI tool table also reads; the rows here are in the same kind order.
+using records::filters::Filter;
+using records::filters::filter_count;
+using records::filters::FilterKind;
+using records::filters::kind_of;
+using records::filters::unknown_filter;
 
 enum class FilterGroup : std::uint8_t {
     blur = 0,
@@ -64,8 +31,9 @@ enum class FilterGroup : std::uint8_t {
 };
 inline constexpr std::uint8_t filter_group_count = 7;
 
-// Label slots of the setting labels (see l10n/filter_texts.h), in table order.
-enum class SettingLabel : std::uint8_t {
+// The settings by name. A filter's row names each of its settings once; its run reads them by
+// these names, and the name also picks the label (see l10n/filter_texts.h), in this order.
+enum class SettingId : std::uint8_t {
     radius,
     distance,
     angle,
@@ -76,8 +44,8 @@ enum class SettingLabel : std::uint8_t {
     band_position,
     band_width,
     amount,
-    leave_alone_below,
-    one_colour_only,
+    threshold,
+    monochrome,
     keep_detail,
     height,
     steps,
@@ -93,20 +61,25 @@ enum class SettingLabel : std::uint8_t {
     scale
 };
 
+// How a setting follows a picture shown reduced: a length in the picture's pixels shrinks with
+// it; a percentage, an angle or an amount means the same at any size.
+enum class SettingScale : std::uint8_t { fixed, picture };
+
 struct FilterSetting {
-    SettingLabel label;
+    SettingId id;
     std::string_view unit;  // "px", "°", "%" or empty
     std::uint8_t decimals;  // 0 or 1
     float minimum, maximum, default_value;
     bool toggle;  // a check box: 0 or 1, on above 0.5
+    SettingScale scale;
 
     std::string_view label_text() const;  // in the current UI language
 };
 
 // How a filter looks on a picture reduced 2^level times: whether it can be shown there at all,
 // and which of its settings (at most two, by place) are distances in pixels that shrink with
-// the picture. Its other settings are percentages, angles or amounts, which mean the same on the
-// reduced picture.
+// the picture (their scale is `picture`). Its other settings are percentages, angles or
+// amounts, which mean the same on the reduced picture.
 struct LevelTraits {
     bool works = false;
     std::array<std::int8_t, 2> distances{-1, -1};
@@ -116,6 +89,10 @@ struct AnyFilter {
     FilterKind kind = 0;
     std::vector<float> values;  // one per setting, in setting order
 };
+
+// A kind's run: it reads the settings by name and drives the engine's passes (runs.h).
+struct FilterRun;
+using FilterRunFn = void (*)(const FilterRun&);
 
 // The kind whose stable id equals `id` byte for byte, else 255.
 FilterKind filter_index_from_id(std::string_view id);
@@ -134,6 +111,8 @@ std::string_view filter_group_name(FilterGroup group);
 // Empty for Find edges, Solarize and kinds beyond the catalogue.
 std::span<const FilterSetting> filter_setting_specs(FilterKind kind);
 AnyFilter filter_default_values(FilterKind kind);
+// Null for kinds beyond the catalogue.
+FilterRunFn filter_run(FilterKind kind);
 // Exactly one value per setting: missing and non-finite values become the default, the rest
 // are clamped to the setting's range.
 AnyFilter clamp_filter_values(const AnyFilter& filter);

@@ -10,6 +10,7 @@
 
 #include "common/pool.h"
 #include "corvel_app/ops/filters/kernels.h"
+#include "corvel_app/ops/filters/runs.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "raster/tile_filters.h"
@@ -17,14 +18,10 @@
 namespace corvel_app::ops::filters {
 namespace {
 
-using Kind = Filter;
-
 using raster::FloatBuffer;
 using raster::Rect;
 using raster::TiledImage;
 using raster::TileKey;
-
-using TileFn = std::function<void(const TileInput&, TileKey, FloatBuffer&)>;
 
 using ops::read_tile;
 
@@ -77,10 +74,6 @@ Rect kernel_rect(const TiledImage* selection, std::uint32_t width, std::uint32_t
     return r;
 }
 
-float nearest(float x) {
-    return std::round(x);
-}
-
 // Ops one after another within the limits: each reads the one before around its tiles, so an
 // earlier op also works the tiles the later ones read, and those beyond the limits are put
 // back as they were afterwards.
@@ -119,242 +112,21 @@ TileFn stoppable(std::stop_token stop, const TileFn& kernel) {
     };
 }
 
-// What every filter of run_plain reads: the image and its selection, the settings, the
-// picture's size, the rectangle the kernels cover and the edges they hold.
-struct PlainRun {
-    TiledImage& image;
-    const TiledImage* sel;
-    const std::vector<float>& v;
-    double W, H;
-    Rect rect, held;
-    const FilterColours& colours;
-    const raster::TileRunLimits& limits;
-
-    float s(std::size_t i) const { return i < v.size() ? v[i] : 0.0f; }
-    void pass(const TiledImage* copy, const TileFn& kernel) const {
-        kernel_pass(image, copy, sel, rect.intersect(limits.within), held,
-                    stoppable(limits.stop, kernel));
-    }
-    void op(const raster::TileFilter& t) const {
-        raster::apply_tile_filter(image, sel, t, held, limits);
-    }
-    TiledImage prefilter(std::initializer_list<raster::TileFilter> ops) const {
-        return prefiltered(image, held, limits, ops);
-    }
-
-    // The blurs, sharpening, noise and the median. False for the other kinds.
-    bool blur_sharpen_noise(Kind kind) const {
-        switch (kind) {
-            case Kind::gaussian_blur:
-                op(raster::gaussian_filter(s(0)));
-                return true;
-            case Kind::box_blur:
-                op(raster::box_filter(to_u32(s(0))));
-                return true;
-            case Kind::motion_blur:
-                op(raster::motion_filter(s(1), s(0)));
-                return true;
-            case Kind::radial_blur: {
-                const RadialBlurParams p{double(s(0)) / 100.0 * 0.3, W * s(1) / 100.0,
-                                         H * s(2) / 100.0};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    radial_blur_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::lens_blur:
-                apply_in_turn(image, sel, held, limits,
-                              {raster::box_filter(to_u32(std::max(nearest(0.6f * s(0)), 1.0f))),
-                               raster::gaussian_filter(0.35f * s(0))});
-                return true;
-            case Kind::tilt_shift: {
-                const TiledImage copy = prefilter({raster::gaussian_filter(s(0))});
-                const TiltShiftParams p{double(s(1)) * H / 100.0, double(s(2)) * H / 200.0,
-                                        std::max(0.15 * H, 1.0)};
-                pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    tilt_shift_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::unsharp_mask:
-                op(raster::unsharp_filter(s(0), s(1), s(2)));
-                return true;
-            case Kind::smart_sharpen:
-                op(raster::unsharp_filter(s(0), s(1), 2.0f));
-                return true;
-            case Kind::high_pass:
-                op(raster::high_pass_filter(s(0)));
-                return true;
-            case Kind::add_noise:
-                op(raster::noise_filter(s(0), 7, true, s(1) > 0.5f));
-                return true;
-            case Kind::reduce_noise: {
-                const TiledImage copy =
-                    prefilter({raster::median_filter(to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
-                               raster::gaussian_filter(s(0) * 0.3f)});
-                const ReduceNoiseParams p{0.6f * std::clamp(0.5f * s(1), 0.0f, 1.0f)};
-                pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    reduce_noise_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::median:
-                op(raster::median_filter(to_u32(s(0))));
-                return true;
-            default:
-                return false;
-        }
-    }
-    // Edges, emboss, glow, comic, solarize, vignette and the distortions. False for the other
-    // kinds.
-    bool stylize_distort(Kind kind) const {
-        switch (kind) {
-            case Kind::find_edges:
-            case Kind::comic: {
-                const ComicParams p =
-                    kind == Kind::find_edges
-                        ? ComicParams{false, 1.0f, 0.0f}
-                        : ComicParams{true, std::max(s(0), 2.0f) - 1.0f, s(1) / 100.0f};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    comic_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::emboss:
-                op(raster::emboss_filter(s(0), to_u32(s(1)), s(2)));
-                return true;
-            case Kind::glow:
-            case Kind::soft_darken: {
-                const TiledImage copy = prefilter({raster::gaussian_filter(s(0))});
-                const GlowParams p{kind == Kind::glow, s(1) / 100.0f};
-                pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    glow_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::solarize:
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    solarize_tile(in, k, o);
-                });
-                return true;
-            case Kind::vignette: {
-                const double cx = W * 0.5, cy = H * 0.5;
-                const VignetteParams p{cx, cy, std::sqrt(cx * cx + cy * cy) * s(1) / 100.0,
-                                       s(0) / 100.0f};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    vignette_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::twirl: {
-                const TwirlParams p{W / 2, H / 2, double(s(1)) * std::min(W, H) * 0.5 / 100.0,
-                                    double(s(0)) * M_PI / 180.0};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    twirl_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::pinch: {
-                const PinchParams p{W / 2, H / 2, double(s(1)) * std::min(W, H) * 0.5 / 100.0,
-                                    double(s(0))};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    pinch_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::wave: {
-                const WaveParams p{double(s(0)), double(s(1))};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    wave_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::glass: {
-                const GlassParams p{double(s(0))};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    glass_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::offset: {
-                // Shift uncovers what lies beyond the edge it moves away from, held or not.
-                const OffsetParams p{double(s(0)), double(s(1)), s(2) > 0.5f, W, H};
-                const TileFn kernel = [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    offset_tile(in, p, k, o);
-                };
-                kernel_pass(image, nullptr, sel, rect.intersect(limits.within),
-                            raster::unheld_plane, stoppable(limits.stop, kernel));
-                return true;
-            }
-            default:
-                return false;
-        }
-    }
-    // The cell and dot filters, halftone, clouds and the lens flare. False for the other kinds.
-    bool pixelate_render(Kind kind) const {
-        switch (kind) {
-            case Kind::mosaic:
-                op(raster::mosaic_filter(to_u32(s(0))));
-                return true;
-            case Kind::crystallize: {
-                const CellParams p{double(s(0))};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    cell_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::pointillize: {
-                const DotsParams p{double(s(0)), colours.second};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    pointillize_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::color_halftone: {
-                const HalftoneParams p{double(s(0)), double(s(1)) * 0.017453292519943295};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    halftone_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::clouds: {
-                const CloudsParams p{double(s(0)) * 160.0 / 100.0, colours.main, colours.second};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    clouds_tile(in, p, k, o);
-                });
-                return true;
-            }
-            case Kind::lens_flare: {
-                const LensFlareParams p{
-                    double(s(1)) * W / 100.0, double(s(2)) * H / 100.0, W * 0.5,      H * 0.5,
-                    std::max(W, H) * 0.25,    std::max(W, H),           s(0) / 100.0f};
-                pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                    lens_flare_tile(in, p, k, o);
-                });
-                return true;
-            }
-            default:
-                return false;
-        }
-    }
-};
-
 void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std::uint32_t width,
                std::uint32_t height, const FilterColours& colours,
                const raster::TileRunLimits& limits) {
-    const PlainRun run{image,
-                       sel,
-                       f.values,
-                       double(width),
-                       double(height),
-                       kernel_rect(sel, width, height),
-                       held_edges(image, width, height),
-                       colours,
-                       limits};
-    const Kind kind = Kind(f.kind);
-    if (run.blur_sharpen_noise(kind)) return;
-    if (run.stylize_distort(kind)) return;
-    run.pixelate_render(kind);
+    const FilterRunFn kind_run = filter_run(f.kind);
+    if (!kind_run) return;
+    const FilterRun run{image,
+                        sel,
+                        FilterValues(filter_setting_specs(f.kind), f.values),
+                        double(width),
+                        double(height),
+                        kernel_rect(sel, width, height),
+                        held_edges(image, width, height),
+                        colours,
+                        limits};
+    kind_run(run);
 }
 
 // Converts the colour channels of one tile buffer through `t` into a buffer of `target_cc`
@@ -439,6 +211,28 @@ bool run_via_rgb(TiledImage& image, const AnyFilter& f, const TiledImage* sel, s
 }
 
 }  // namespace
+
+void FilterRun::pass(const TiledImage* copy, const TileFn& kernel) const {
+    kernel_pass(image, copy, sel, rect.intersect(limits.within), held,
+                stoppable(limits.stop, kernel));
+}
+
+void FilterRun::unheld_pass(const TileFn& kernel) const {
+    kernel_pass(image, nullptr, sel, rect.intersect(limits.within), raster::unheld_plane,
+                stoppable(limits.stop, kernel));
+}
+
+void FilterRun::op(const raster::TileFilter& t) const {
+    raster::apply_tile_filter(image, sel, t, held, limits);
+}
+
+void FilterRun::in_turn(std::initializer_list<raster::TileFilter> ops) const {
+    apply_in_turn(image, sel, held, limits, ops);
+}
+
+TiledImage FilterRun::prefilter(std::initializer_list<raster::TileFilter> ops) const {
+    return prefiltered(image, held, limits, ops);
+}
 
 namespace {
 
