@@ -158,6 +158,9 @@ void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) 
     last_draws_ = frame.draws;
     last_view_ = view;
     last_whole_ = complete && !frame.wants_another_frame;
+    last_complete_ = complete;
+    last_generation_ = frame.newest_generation;
+    last_live_epoch_ = frame.live_epoch;
     const State now_state = state();
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         Waiting& w = *it;
@@ -195,14 +198,7 @@ void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) 
             ++it;
             continue;
         }
-        // Everything it changed is drawn, and the screen is as before: it changed nothing that
-        // shows (a newer generation of tiles left as they were, a dab on pixels the stroke
-        // covered already). While it is the newest input, more may come of it.
-        const bool all_drawn =
-            (!new_picture || (complete && frame.newest_generation >= end.generation)) &&
-            (!new_live || frame.live_epoch >= end.live_epoch) &&
-            (!new_view || (view == end.aim && !frame.wants_another_frame));
-        if (w.end && !changed && all_drawn) {
+        if (!changed && drew_unchanged(w, now)) {
             write_unchanged(w.type);
             it = waiting_.erase(it);
             continue;
@@ -212,17 +208,35 @@ void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) 
     if (changed || !waiting_.empty()) quiet_->start();
 }
 
+bool InputLatency::drew_unchanged(const Waiting& w, Clock::time_point now) const {
+    // While it is the newest input, more may come of it for a while.
+    if (!w.end && now - w.arrived < quiet_period) return false;
+    // Everything it changed is drawn, and the screen stayed as before: it changed nothing that
+    // shows (a newer generation of tiles drawn with their old pixels, a dab on pixels the stroke
+    // covered already).
+    const State end = end_of(w);
+    return (end.generation == w.at.generation ||
+            (last_complete_ && last_generation_ >= end.generation)) &&
+           (end.live_epoch == w.at.live_epoch || last_live_epoch_ >= end.live_epoch) &&
+           (end.aim == w.at.aim || (last_view_ == end.aim && last_whole_));
+}
+
 void InputLatency::look_quiet() {
     const Clock::time_point now = now_();
     bool open = false;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (!it->shown && made_change(*it) && drew_unchanged(*it, now)) {
+            write_unchanged(it->type);
+            it = waiting_.erase(it);
+            continue;
+        }
         // A view that never comes whole (its tiles failing) settles all the same, later.
         const auto still = now - it->last_change;
         if (it->shown && ((last_whole_ && still >= quiet_period) || still >= longest_wait)) {
             settle(*it);
             it = waiting_.erase(it);
         } else {
-            open = open || it->shown;
+            open = open || it->shown || made_change(*it);
             ++it;
         }
     }

@@ -95,6 +95,8 @@ class InputLatency : public QObject {
     // What the input changed: the state at the end of its time as the newest input, or now.
     State end_of(const Waiting& w) const { return w.end ? *w.end : state(); }
     bool made_change(const Waiting& w) const { return !(end_of(w) == w.at); }
+    // Whether the last paint drew all the input changed, with no paint showing a change of it.
+    bool drew_unchanged(const Waiting& w, Clock::time_point now) const;
     void settle(const Waiting& w);
     void write_unchanged(QEvent::Type type);
     void write(const Sample& s);
@@ -108,7 +110,8 @@ class InputLatency : public QObject {
     // the images keeps their pixels to compare; they go with the next paint.
     std::vector<view::TileDraw> last_draws_;
     view::ViewTransform last_view_;
-    bool last_whole_ = false;
+    bool last_whole_ = false, last_complete_ = false;
+    std::uint64_t last_generation_ = 0, last_live_epoch_ = 0;
     QTimer* quiet_ = nullptr;
     std::uint64_t popped_ = 0;  // samples dropped from the front so far
     const QEvent* last_event_ = nullptr;
