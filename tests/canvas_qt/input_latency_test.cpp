@@ -147,7 +147,8 @@ TEST(InputLatency, AnEventIsAnsweredByThePaintThatShowsTheChangeAfterIt) {
 // (a first look), 'n' a new generation only renumbering the tiles shown, 'f' the tiles of the
 // generation redrawn (the full-size tiles after a first look), 'l' a stroke's live tiles
 // redrawn, 'L' them redrawn with the pixels they had (the stroke covered them whole already),
-// 's' the tiles redrawn with the pixels they had, 'p' a paint, 'q' the record looking whether the
+// 's' the tiles redrawn with the pixels they had, 'r' them redrawn a level off (rounding),
+// 'p' a paint, 'q' the record looking whether the
 // screen is quiet.
 struct Step {
     char what;
@@ -168,7 +169,7 @@ class Fed {
   public:
     explicit Fed(std::string log = "") : probe_(canvas_, std::move(log)) {
         probe_.use_clock([this] { return now_; });
-        tile_ = image(tile_shade_ = ++shade_);
+        tile_ = image(tile_shade_ = shade_ += 16);
         step({'p', 0});  // the screen before the first input
     }
     void step(const Step& s) {
@@ -190,24 +191,27 @@ class Fed {
             }
             case 'g':
                 ++canvas_.content_generation;
-                tile_ = image(tile_shade_ = ++shade_);
+                tile_ = image(tile_shade_ = shade_ += 16);
                 break;
             case 'n':
                 ++canvas_.content_generation;
                 break;
             case 'f':
-                tile_ = image(tile_shade_ = ++shade_);
+                tile_ = image(tile_shade_ = shade_ += 16);
                 break;
             case 's':
                 tile_ = image(tile_shade_);
                 break;
+            case 'r':
+                tile_ = image(std::uint8_t(tile_shade_ + 1));
+                break;
             case 'l':
                 ++canvas_.live_epoch;
-                live_ = image();
+                live_ = image(live_shade_ = shade_ += 16);
                 break;
             case 'L':
                 ++canvas_.live_epoch;
-                live_ = image(live_ ? shade_ : ++shade_);
+                live_ = image(live_ ? live_shade_ : live_shade_ = shade_ += 16);
                 break;
             case 'p': {
                 view::CanvasFrame f;
@@ -229,7 +233,7 @@ class Fed {
 
   private:
     // Every image of its own pixels, unless it is to repeat those of the last one.
-    view::SharedTileImage image() { return image(++shade_); }
+    view::SharedTileImage image() { return image(shade_ += 16); }
     static view::SharedTileImage image(std::uint8_t shade) {
         return view::rgba8_to_image_buffer(std::vector<std::uint8_t>(16 * 16 * 4, shade), 16, 16);
     }
@@ -239,7 +243,7 @@ class Fed {
     InputLatency::Clock::time_point start_ = InputLatency::Clock::now(), now_ = start_;
     view::SharedTileImage tile_, live_;
     int key_ = 0;
-    std::uint8_t shade_ = 0, tile_shade_ = 0;
+    std::uint8_t shade_ = 0, tile_shade_ = 0, live_shade_ = 0;
 };
 
 TEST(InputLatency, AnInputIsAnsweredOnlyByTheScreenItChanged) {
@@ -282,6 +286,10 @@ TEST(InputLatency, AnInputIsAnsweredOnlyByTheScreenItChanged) {
          0},
         {"full-size tiles with the first look's very pixels change nothing on screen",
          {{'k', 0}, {'g', 10}, {'p', 20}, {'s', 300}, {'p', 310}, {'q', 2000}},
+         {{key, 20, 20}},
+         0},
+        {"full-size tiles a rounding off the first look's pixels: settled is the first look",
+         {{'k', 0}, {'g', 10}, {'p', 20}, {'r', 300}, {'p', 310}, {'q', 2000}},
          {{key, 20, 20}},
          0},
         {"a key whose new generation redraws the tiles with their old pixels, nothing after it",

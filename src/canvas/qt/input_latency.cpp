@@ -52,17 +52,37 @@ bool is_measured(const QEvent* e) {
     }
 }
 
-// Whether two tile images show the same pixels: the same image, or two of one size with the same
-// bytes (a tile redrawn as it was, a dab on pixels the stroke covered already).
-bool same_pixels(const view::SharedTileImage& a, const view::SharedTileImage& b) {
+// How far apart two pixels' channels may be and still look alike: a tile redrawn from the
+// full-size picture over its first look that differs only by rounding shows nothing new.
+constexpr int alike_levels = 2;
+
+bool bytes_alike(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, int levels) {
+    if (levels == 0) return std::memcmp(a, b, n) == 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::abs(int(a[i]) - int(b[i])) > levels) return false;
+    return true;
+}
+
+// Whether two tile images show the same pixels, each channel within `levels`: the same image,
+// or two of one size with such bytes (a tile redrawn as it was, a dab on pixels the stroke
+// covered already).
+bool same_pixels(const view::SharedTileImage& a, const view::SharedTileImage& b, int levels) {
     if (a == b || (a && b && a->id() == b->id())) return true;
     if (!a || !b || a->width() != b->width() || a->height() != b->height()) return false;
     if (const auto* qa = dynamic_cast<const QtTileImage*>(a.get()))
-        if (const auto* qb = dynamic_cast<const QtTileImage*>(b.get()))
-            return qa->image() == qb->image();
+        if (const auto* qb = dynamic_cast<const QtTileImage*>(b.get())) {
+            const QImage &ia = qa->image(), &ib = qb->image();
+            if (ia.format() != ib.format() || ia.size() != ib.size()) return false;
+            const std::size_t line = std::size_t(ia.width()) * std::size_t(ia.depth() / 8);
+            for (int y = 0; y < ia.height(); ++y)
+                if (!bytes_alike(ia.constScanLine(y), ib.constScanLine(y), line, levels))
+                    return false;
+            return true;
+        }
     if (const auto* ba = dynamic_cast<const view::BufferImage*>(a.get()))
         if (const auto* bb = dynamic_cast<const view::BufferImage*>(b.get()))
-            return ba->bytes == bb->bytes;
+            return ba->bytes.size() == bb->bytes.size() &&
+                   bytes_alike(ba->bytes.data(), bb->bytes.data(), ba->bytes.size(), levels);
     return false;
 }
 
@@ -150,10 +170,18 @@ void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) 
     // picture somewhere (a tile image is the same picture as long as it is drawn; one that
     // takes its place may hold the same pixels). Frames list their tiles in one order.
     const view::ViewTransform& view = canvas_.view.transform;
+    // An input's change shows in any other pixel; once shown, its screen goes on changing only
+    // by what looks different.
     bool changed = !(view == last_view_) || frame.draws.size() != last_draws_.size();
-    for (std::size_t i = 0; i < frame.draws.size() && !changed; ++i) {
+    bool looks_changed = changed;
+    for (std::size_t i = 0; i < frame.draws.size() && !looks_changed; ++i) {
         const view::TileDraw& d = frame.draws[i];
-        changed = !(d.rect == last_draws_[i].rect) || !same_pixels(d.image, last_draws_[i].image);
+        if (!(d.rect == last_draws_[i].rect)) {
+            changed = looks_changed = true;
+        } else if (!same_pixels(d.image, last_draws_[i].image, 0)) {
+            changed = true;
+            looks_changed = !same_pixels(d.image, last_draws_[i].image, alike_levels);
+        }
     }
     last_draws_ = frame.draws;
     last_view_ = view;
@@ -172,7 +200,7 @@ void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) 
                 it = waiting_.erase(it);
                 continue;
             }
-            if (changed) w.last_change = now;
+            if (looks_changed) w.last_change = now;
             ++it;
             continue;
         }
