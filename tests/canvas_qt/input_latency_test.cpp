@@ -147,7 +147,7 @@ TEST(InputLatency, AnEventIsAnsweredByThePaintThatShowsTheChangeAfterIt) {
 // (a first look), 'n' a new generation only renumbering the tiles shown, 'f' the tiles of the
 // generation redrawn (the full-size tiles after a first look), 'l' a stroke's live tiles
 // redrawn, 'L' them redrawn with the pixels they had (the stroke covered them whole already),
-// 's' the tiles redrawn with the pixels they had, 'r' them redrawn a level off (rounding),
+// 's' the tiles redrawn with the pixels they had, 'r' them redrawn a few levels off (rounding),
 // 'p' a paint, 'q' the record looking whether the
 // screen is quiet.
 struct Step {
@@ -203,7 +203,7 @@ class Fed {
                 tile_ = image(tile_shade_);
                 break;
             case 'r':
-                tile_ = image(std::uint8_t(tile_shade_ + 1));
+                tile_ = image(std::uint8_t(tile_shade_ + 4));
                 break;
             case 'l':
                 ++canvas_.live_epoch;
@@ -288,7 +288,7 @@ TEST(InputLatency, AnInputIsAnsweredOnlyByTheScreenItChanged) {
          {{'k', 0}, {'g', 10}, {'p', 20}, {'s', 300}, {'p', 310}, {'q', 2000}},
          {{key, 20, 20}},
          0},
-        {"full-size tiles a rounding off the first look's pixels: settled is the first look",
+        {"full-size tiles a few levels off the first look's pixels: settled is the first look",
          {{'k', 0}, {'g', 10}, {'p', 20}, {'r', 300}, {'p', 310}, {'q', 2000}},
          {{key, 20, 20}},
          0},

@@ -52,9 +52,10 @@ bool is_measured(const QEvent* e) {
     }
 }
 
-// How far apart two pixels' channels may be and still look alike: a tile redrawn from the
-// full-size picture over its first look that differs only by rounding shows nothing new.
-constexpr int alike_levels = 2;
+// How far apart two pixels' channels may be and still look alike (2 %, as the screen's own
+// comparisons take it): a tile redrawn from the full-size picture over its first look, which
+// differs from it by the rounding of a reduced picture, shows nothing new.
+constexpr int alike_levels = 5;
 
 bool bytes_alike(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, int levels) {
     if (levels == 0) return std::memcmp(a, b, n) == 0;

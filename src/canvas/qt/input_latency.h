@@ -10,14 +10,16 @@
 // What an input caused is what changed while it was the newest input: a newer picture generation,
 // a refreshed live stroke tile, or the view sent elsewhere. A paint shows a change when it draws
 // other pixels or another view than the paint before it, and draws that change (a tile of a newer
-// generation, the newer live tiles, the view moved). An input after which nothing changed before
-// the next one came, or for ten seconds, changed nothing; so did one whose change reached the
-// screen without a paint drawing anything other than before (a dab on pixels the stroke already
-// covered). Such inputs are counted apart and have no figures. Work an input started that changes
+// generation, the newer live tiles, the view moved); once the change is shown, the screen goes on
+// changing for it only with pixels that look different (more than 2 % apart).
+//
+// An input after which nothing changed before the next one came changed nothing; so did one whose
+// change reached the screen with the very pixels of before (a dab on pixels the stroke covered
+// already). Such inputs are counted apart and have no figures. Work an input started that changes
 // the picture only once the next input has come is that input's. An input's screen has settled
 // once the next input changed something, or when no paint changed the screen for half a second
-// and the last one was whole; only then is its settled figure known and its line written.
-// Inputs whose change is not on screen after ten seconds are dropped unanswered.
+// and the last one was whole; only then is its settled figure known and its line written. Inputs
+// whose change is not on screen after ten seconds are dropped unanswered.
 #include <QEvent>
 #include <QObject>
 #include <QPointF>
