@@ -167,12 +167,11 @@ std::size_t InputLatency::unsettled() const {
 
 void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) {
     const Clock::time_point now = now_();
-    // Whether this paint shows anything other than the one before: another view, or another
-    // picture somewhere (a tile image is the same picture as long as it is drawn; one that
-    // takes its place may hold the same pixels). Frames list their tiles in one order.
+    // Whether this paint shows anything other than the one before: another view, or other
+    // pixels somewhere (a tile image that takes another's place may hold the same ones). Frames
+    // list their tiles in one order. An input's change shows in any other pixel; once shown,
+    // its screen goes on changing only by what looks different.
     const view::ViewTransform& view = canvas_.view.transform;
-    // An input's change shows in any other pixel; once shown, its screen goes on changing only
-    // by what looks different.
     bool changed = !(view == last_view_) || frame.draws.size() != last_draws_.size();
     bool looks_changed = changed;
     for (std::size_t i = 0; i < frame.draws.size() && !looks_changed; ++i) {
