@@ -4,10 +4,12 @@
 // on one that carries an embedded sRGB profile, as camera JPEGs do; Levels and opacity once more
 // on one with a Display P3 profile, as phones write. The canvas's own record
 // (LUMARA_INPUT_LATENCY) gives each event's time from its arrival to the end of the paint that
-// first shows its change (first) and to the first complete paint after it (settled); in the same
-// iteration, a bare update() and paint of the same canvas (bare). Each reports p50, p99 and max.
-// For a brush move, first is the first change along the stroke and settled the frame in which
-// the stroke has reached the pointer (the dab under the newest pointer position shown). Each
+// first shows a change it caused (first) and to the last paint that changed the screen for it
+// (settled); in the same iteration, a bare update() and paint of the same canvas (bare). Each
+// reports p50, p99 and max, and the inputs each measurement sends with how many the record
+// answered and how many changed nothing (a key's release, a click's release on a tab: no figure).
+// For a brush move, first is the first change along the stroke and settled the last paint that
+// changed the stroke on screen before the screen was quiet. Each
 // brush row runs once more with every dab laid at full size on the spot, as the baseline of the
 // big brush shown at the canvas's level first, and gives the press's first change beside.
 // The brush rows press once the tab is at rest (its layers reduced to the level shown on the
@@ -90,14 +92,16 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
                        full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
-    s.report(state, on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
-                                 : loaded ? "Levels step on the pixels, 24 MP, under load"
-                                          : "Levels step on the pixels, 24 MP")
-                    : size == script_window ? "Levels step, 24 MP with sRGB profile, 1440 x 900"
-                    : !at_level ? "Levels step, 24 MP, settled by the full-size tiles (baseline)"
-                    : profile   ? "Levels step, 24 MP with sRGB profile"
-                    : loaded    ? "Levels step, 24 MP, under load"
-                                : "Levels step, 24 MP");
+    s.report(state,
+             on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
+                          : loaded ? "Levels step on the pixels, 24 MP, under load"
+                                   : "Levels step on the pixels, 24 MP")
+             : size == script_window ? "Levels step, 24 MP with sRGB profile, 1440 x 900"
+             : !at_level ? "Levels step, 24 MP, settled by the full-size tiles (baseline)"
+             : profile   ? "Levels step, 24 MP with sRGB profile"
+             : loaded    ? "Levels step, 24 MP, under load"
+                         : "Levels step, 24 MP",
+             "a shift+Right key click on the \"Darkest input\" track a step");
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
@@ -129,8 +133,11 @@ void wide_gamut_step(benchmark::State& state, bool levels) {
                 },
                 s, false, full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
-    s.report(state, levels ? "Levels step, 24 MP with Display P3 profile"
-                           : "layer opacity step, 24 MP with Display P3 profile");
+    s.report(state,
+             levels ? "Levels step, 24 MP with Display P3 profile"
+                    : "layer opacity step, 24 MP with Display P3 profile",
+             levels ? "a shift+Right key click on the \"Darkest input\" track a step"
+                    : "a Left key click on the opacity slider's track a step");
     if (levels) QTest::keyClick(target, Qt::Key_Escape);
 }
 
@@ -154,12 +161,14 @@ void opacity_step(benchmark::State& state, bool profile, bool loaded = false,
                        full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
-    s.report(state, size == script_window ? "layer opacity step, 24 MP, 1440 x 900"
-                    : !at_level ? "layer opacity step, 24 MP, settled by the full-size tiles "
-                                  "(baseline)"
-                    : profile   ? "layer opacity step, 24 MP with sRGB profile"
-                    : loaded    ? "layer opacity step, 24 MP, under load"
-                                : "layer opacity step, 24 MP");
+    s.report(state,
+             size == script_window ? "layer opacity step, 24 MP, 1440 x 900"
+             : !at_level           ? "layer opacity step, 24 MP, settled by the full-size tiles "
+                                     "(baseline)"
+             : profile             ? "layer opacity step, 24 MP with sRGB profile"
+             : loaded              ? "layer opacity step, 24 MP, under load"
+                                   : "layer opacity step, 24 MP",
+             "a Left key click on the opacity slider's track a step");
 }
 
 // The opacity step of a picture whose layers' reductions are not kept, as after an undo or a
@@ -186,9 +195,11 @@ void opacity_step_unreduced(benchmark::State& state, bool on_workers) {
             return state.SkipWithError("a step was never shown");
     }
     report_load(state, nullptr);
-    s.report(state, on_workers ? "layer opacity step, 24 MP, its reductions not kept"
-                               : "layer opacity step, 24 MP, its reductions not kept, reduced "
-                                 "by the frame (baseline)");
+    s.report(state,
+             on_workers ? "layer opacity step, 24 MP, its reductions not kept"
+                        : "layer opacity step, 24 MP, its reductions not kept, reduced "
+                          "by the frame (baseline)",
+             "a Left key click on the opacity slider's track a step");
     reduce_layers_ahead(true);
 }
 
@@ -260,7 +271,7 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
                   !shown_first ? ", every dab at full size on the spot (baseline)"
                   : rested     ? ""
                                : ", pressed before the layers were reduced");
-    s.report(state, road);
+    s.report(state, road, "one drag move a step, about six dabs long, after one button press");
     report_extra(state, "press", press.first, "the press, first change");
 }
 
@@ -308,6 +319,7 @@ void brush_release(benchmark::State& state, float size, bool behind) {
         }
         s.whole.push_back(ms_since(t));
         if (!w.probe()->samples().empty()) s.first.push_back(w.probe()->samples().front().first_ms);
+        w.count_inputs(s);
         s.bare.push_back(w.bare());
         // Each stroke starts from the same picture.
         w.editor().undo_redo(true, w.editor().now());
@@ -322,7 +334,8 @@ void brush_release(benchmark::State& state, float size, bool behind) {
                   "%.0f px brush release, 8000 x 6000%s (answer p50 %.1f p99 %.1f)", double(size),
                   behind ? "" : ", waiting for the full-size end (baseline)",
                   Stats::at(answer, 0.5), Stats::at(answer, 0.99));
-    s.report(state, road);
+    s.report(state, road,
+             "a button press and six drag moves unmeasured, then the release a stroke");
     finish_strokes_behind(true);
 }
 
@@ -348,7 +361,8 @@ void tab_switch(benchmark::State& state, bool profile) {
         if (!w.measure([&] { QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(20, 15)); }, s))
             return state.SkipWithError("a switch was never shown");
     }
-    s.report(state, profile ? "back to a 13.7 MP tab with sRGB profile" : "back to a 13.7 MP tab");
+    s.report(state, profile ? "back to a 13.7 MP tab with sRGB profile" : "back to a 13.7 MP tab",
+             "a click (press and release) on the other tab a switch");
 }
 
 // Escape out of Levels after one step of its preview: 13.7 MP, the sheet opened again each time.
@@ -366,8 +380,10 @@ void escape_preview(benchmark::State& state, bool profile) {
         if (!w.measure([&] { QTest::keyClick(track, Qt::Key_Escape); }, s))
             return state.SkipWithError("leaving the preview was never shown");
     }
-    s.report(state, profile ? "Escape out of a Levels preview, 13.7 MP with sRGB profile"
-                            : "Escape out of a Levels preview, 13.7 MP");
+    s.report(state,
+             profile ? "Escape out of a Levels preview, 13.7 MP with sRGB profile"
+                     : "Escape out of a Levels preview, 13.7 MP",
+             "an Escape key click on the sheet after one unmeasured shift+Right step");
 }
 
 // Escape while the preview's own tiles still render: three photo-like layers of 13.7 MP (at
@@ -400,7 +416,8 @@ void escape_preview_mid_render(benchmark::State& state) {
                   "Escape out of a Levels preview while its tiles render, 13.7 MP of three layers "
                   "(%d of %zu with renders in flight)",
                   busy, s.first.size());
-    s.report(state, road);
+    s.report(state, road,
+             "an Escape key click as the unmeasured shift+Right step's first change shows");
 }
 
 BENCHMARK_CAPTURE(levels_step, plain, false, false)->Unit(benchmark::kMillisecond)->Iterations(12);

@@ -47,8 +47,8 @@ bool alternate(benchmark::State& state, Window& w, bench_support::BusyThreads& l
 }
 
 void report_halves(benchmark::State& state, const Halves& h, const bench_support::BusyThreads& load,
-                   const char* road) {
-    h.unloaded.report(state, road);
+                   const char* road, const char* sends) {
+    h.unloaded.report(state, road, sends);
     for (const auto& [name, v] : {std::pair{"loaded_first", &h.loaded.first},
                                   std::pair{"loaded_settled", &h.loaded.settled},
                                   std::pair{"loaded_bare", &h.loaded.bare}}) {
@@ -109,7 +109,8 @@ void levels_step_under_load(benchmark::State& state, bool profile, Beside beside
                       ? "Levels step, 24 MP with sRGB profile, settled by the full-size tiles "
                         "(baseline), alone"
                   : profile ? "Levels step, 24 MP with sRGB profile, alone"
-                            : "Levels step, 24 MP, alone");
+                            : "Levels step, 24 MP, alone",
+                  "a shift+Right key click on the \"Darkest input\" track a step");
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
@@ -143,7 +144,8 @@ void opacity_step_under_load(benchmark::State& state, bool profile, Beside besid
                       ? "layer opacity step, 24 MP with sRGB profile, settled by the full-size "
                         "tiles (baseline), alone"
                   : profile ? "layer opacity step, 24 MP with sRGB profile, alone"
-                            : "layer opacity step, 24 MP, alone");
+                            : "layer opacity step, 24 MP, alone",
+                  "a Left key click on the opacity slider's track a step");
 }
 
 BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile, true)

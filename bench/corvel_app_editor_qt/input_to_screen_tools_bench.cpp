@@ -72,10 +72,14 @@ void typed_angle(benchmark::State& state, bool profile) {
         frame.push_back(frame_ms);
         s.settled.push_back(full_ms);
         w.settle();
+        w.count_inputs(s);
         s.bare.push_back(w.bare());
     }
-    s.report(state, profile ? "typed transform angle, 6.6 MP with sRGB profile"
-                            : "typed transform angle, 6.6 MP");
+    s.report(state,
+             profile ? "typed transform angle, 6.6 MP with sRGB profile"
+                     : "typed transform angle, 6.6 MP",
+             "ctrl+A and the angle's digits unmeasured (the record emptied), then a Return key "
+             "click");
     report_extra(state, "frame", frame, "the box turned (frame)");
 }
 
@@ -192,7 +196,8 @@ void turned_view(benchmark::State& state, bool profile) {
         "turned view, 13.7 MP%s: turn (first) and straighten (settled) to the whole "
         "picture; %.0f partial paints\n",
         profile ? " with sRGB profile" : "", partial);
-    s.report(state, profile ? "turned view, 13.7 MP with sRGB profile" : "turned view, 13.7 MP");
+    s.report(state, profile ? "turned view, 13.7 MP with sRGB profile" : "turned view, 13.7 MP",
+             "no input: the view commands called, timed by the paints (not the record)");
 }
 
 // Zooming in with ctrl and the wheel on 24 MP of three layers (photo-like, the upper two at 80 %
@@ -231,11 +236,13 @@ void zoom_fill_in(benchmark::State& state) {
         s.first.push_back(got.front().first_ms);
         s.settled.push_back(got.front().settled_ms);
         w.settle();
+        w.count_inputs(s);
         s.bare.push_back(w.bare());
     }
     report_load(state, nullptr);
     report_extra(state, "filling", filling, "turns that painted the canvas while it filled in");
-    s.report(state, "ctrl+wheel zoom in from fit, 24 MP of three layers");
+    s.report(state, "ctrl+wheel zoom in from fit, 24 MP of three layers",
+             "one ctrl+wheel turn of six notches a step");
 }
 
 // The Blur sheet's radius one step (Right, or near the top of its range Left and Right in turn)
@@ -267,7 +274,9 @@ void blur_step(benchmark::State& state, bool profile, double radius) {
     char road[96];
     std::snprintf(road, sizeof road, "Blur radius step from %.0f px, 24 MP%s", radius,
                   profile ? " with sRGB profile" : "");
-    s.report(state, road);
+    s.report(state, road,
+             high ? "a Left or Right key click in turn on the radius track a step"
+                  : "a Right key click on the radius track a step");
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
@@ -302,7 +311,8 @@ void blur_first_step(benchmark::State& state) {
         w.settle();
         state.ResumeTiming();
     }
-    s.report(state, "Blur radius step right after the sheet opens, 24 MP");
+    s.report(state, "Blur radius step right after the sheet opens, 24 MP",
+             "a Right key click on the radius track as the opening preview shows");
 }
 
 BENCHMARK_CAPTURE(blur_step, plain, false, 4.0)->Unit(benchmark::kMillisecond)->Iterations(6);

@@ -1,8 +1,9 @@
 #pragma once
 // What the input-to-screen benchmarks share: the real editor window started offscreen with the
 // canvas keeping its record, the photo-like pictures with and without an embedded sRGB profile,
-// the controls found by their element ids, the figures of a row (first, settled, whole, bare)
-// and what the row ran beside (the load and the cores).
+// the controls found by their element ids, the figures of a row (first, settled, whole, bare),
+// the inputs it sends and what the record made of them, and what the row ran beside (the load
+// and the cores).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -119,12 +120,15 @@ struct Stats {
     std::vector<double> whole;  // to the screen showing the full result (previews only)
     // To the paint that shows the view whole, a first look counting (previews only).
     std::vector<double> view;
+    // The inputs the record answered, and those that changed nothing (which have no figures).
+    std::size_t answered = 0, unchanged = 0;
     static double at(std::vector<double> v, double q) {
         if (v.empty()) return -1;
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
     }
-    void report(benchmark::State& state, const char* road) const {
+    // `sends`: the inputs each measurement sends, as the record sees them.
+    void report(benchmark::State& state, const char* road, const char* sends) const {
         auto put = [&](const char* name, const std::vector<double>& v) {
             state.counters[std::string(name) + "_p50"] = at(v, 0.5);
             state.counters[std::string(name) + "_p99"] = at(v, 0.99);
@@ -133,6 +137,8 @@ struct Stats {
         put("first", first);
         put("settled", settled);
         put("bare", bare);
+        state.counters["answered"] = double(answered);
+        state.counters["unchanged"] = double(unchanged);
         if (!whole.empty()) put("whole", whole);
         if (!view.empty()) put("view", view);
         char settled_text[96] = "";
@@ -154,6 +160,7 @@ struct Stats {
             "p99 %.1f max %.1f ms (%zu events)\n",
             road, at(first, 0.5), at(first, 0.99), at(first, 1), view_text, settled_text,
             whole_text, at(bare, 0.5), at(bare, 0.99), at(bare, 1), first.size());
+        std::printf("  sends %s: %zu answered, %zu changed nothing\n", sends, answered, unchanged);
         std::fflush(stdout);
     }
 };
@@ -166,7 +173,13 @@ struct Window : bench_support::EditorWindow {
     InputLatency* probe() { return area() ? area()->input_latency() : nullptr; }
     bool idle() {
         const auto& c = area()->canvas();
-        return c.last_frame_complete() && c.pending.empty() && probe()->waiting() == 0;
+        return c.last_frame_complete() && c.pending.empty() && probe()->unsettled() == 0;
+    }
+    // What the record made of the inputs sent since it was emptied: the answered ones, and those
+    // that changed nothing (the newest among them while nothing changed after it).
+    void count_inputs(Stats& s) {
+        s.answered += probe()->samples().size();
+        s.unchanged += probe()->unchanged() + probe()->waiting() - probe()->unsettled();
     }
     // Runs the event loop until the canvas is complete and nothing waits, or `limit_s` passed.
     bool settle(double limit_s = 60) {
@@ -228,6 +241,7 @@ struct Window : bench_support::EditorWindow {
                     s.whole.push_back(ms_since(t));
                 }
                 if (!first_only) settle();
+                count_inputs(s);
                 s.bare.push_back(bare());
                 return true;
             }

@@ -62,7 +62,7 @@ y=$((py + ph / 2))
 x0=$((px + pw / 4)) x1=$((px + pw * 3 / 4))
 # The dabs go an eighth of the brush apart (12 % of 3041 picture pixels): each move a fifth more.
 moves_big=$(python3 -c "print(int(($x1 - $x0) / (0.12 * 3041 * $pw / 8000 * 1.2)))")
-start=$(record_lines)
+start=$(record_lines) unchanged_start=$(unchanged_lines)
 xdotool mousemove "$x0" "$y" mousedown 1
 for i in $(seq 1 "$moves_big"); do
   xdotool mousemove $((x0 + (x1 - x0) * i / moves_big)) "$y"
@@ -232,10 +232,12 @@ done
 thumb_stays_blue "after the at-once undo"
 echo "  $rounds rounds: the band and the thumbnail as before in the first screen each ctrl+z changed"
 echo "  screenshots: $artifacts/big-brush-stroke-{before,after,undone}.png"
-# moves WHAT START: p50, p99 and max over the drag moves (type 5) answered after line START of
-# the record and before the release (type 3; the pointer's move away after it is no drag), from
-# the move to its first change on screen, and from the move to the frame in which the stroke
-# reached the pointer (the record's settled time: every dab up to the move's position shown).
+# moves WHAT START UNCHANGED: p50, p99 and max over the drag moves (type 5) answered after line
+# START of the record and before the release (type 3; the pointer's move away after it is no
+# drag), from the move to its first change on screen, and from the move to the last paint that
+# changed the stroke on screen for it (the record's settled time); and how many moves after line
+# UNCHANGED of the other file changed nothing on screen (no dab placed, or one on pixels the
+# stroke covered already), which have no figures.
 moves() {
   local lines
   lines=$(tail -n +$(($2 + 1)) "$record" | awk '$1 == 3 { exit } $1 == 5 { print $2, $3 }')
@@ -249,9 +251,11 @@ moves() {
   }
   echo "  $1: $(wc -l <<<"$lines") lines for drag moves in the record," \
     "$(awk '{ print $1 }' <<<"$lines" | percentiles "first change");" \
-    "$(awk '$2 >= 0 { print $2 }' <<<"$lines" | percentiles "the stroke at the pointer")"
+    "$(awk '$2 >= 0 { print $2 }' <<<"$lines" | percentiles "settled")"
+  [ -z "${3:-}" ] || echo "  $1: $(tail -n +$(($3 + 1)) "$record.unchanged" 2>/dev/null |
+    awk '$1 == 5' | wc -l) drag moves that changed nothing on screen"
 }
-moves "the 3000 px brush" "$start" || fail "no move of the big stroke was answered on screen"
+moves "the 3000 px brush" "$start" "$unchanged_start" || fail "no move of the big stroke was answered on screen"
 echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 
 # band NAME Y STEPS PAUSE REACH LOW HIGH [light]: a drag across the picture at Y in STEPS moves
@@ -266,7 +270,7 @@ band() {
   local pre=$work/pre-$1.ppm shotfile=$artifacts/big-brush-stroke-$1.png line
   shot "$work/pre-$name.png"
   convert "$work/pre-$name.png" -depth 8 "ppm:$pre"
-  start=$(record_lines)
+  start=$(record_lines) unchanged_start=$(unchanged_lines)
   xdotool mousemove "$x0" "$yb" mousedown 1
   for i in $(seq 1 "$steps"); do xdotool mousemove $((x0 + (x1 - x0) * i / steps)) "$yb"; sleep "$pause"; done
   xdotool mouseup 1
@@ -287,7 +291,7 @@ band() {
   [ "$above" = 1 ] && [ "$below" = 1 ] || fail "$name: the picture is no longer as before above or below the band ($result)"
   echo "  the band: $rows of $ph rows at the drag's middle, the picture as before above and below it; $shotfile"
   sleep 1
-  line=$(moves "$name" "$start") || fail "$name: no move was answered on screen"
+  line=$(moves "$name" "$start" "$unchanged_start") || fail "$name: no move was answered on screen"
   echo "$line"
   echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 }

@@ -219,9 +219,19 @@ photo_jpeg() {
 bands_differ() { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
 # The canvas's input-to-screen record (LUMARA_INPUT_LATENCY=$record): a line per answered event,
-# "TYPE FIRST_MS SETTLED_MS" (QEvent types: 2 press, 3 release, 5 move, 6 key press).
-# record_lines: how many lines it holds.
+# "TYPE FIRST_MS SETTLED_MS" (QEvent types: 2 press, 3 release, 5 move, 6 key press), to the
+# first paint that showed a change it caused and to the last paint that changed the screen for
+# it, written once the screen settled (the next input changed something, or half a second went
+# by without a change); beside it "$record.unchanged" gets a line "TYPE" per event that changed
+# nothing on screen (a key typed into a field, a click on the tab shown), which has no figures.
+# record_lines: how many lines the record holds; unchanged_lines: how many the other file holds.
 record_lines() { [ -f "$record" ] && wc -l <"$record" || echo 0; }
+unchanged_lines() { [ -f "$record.unchanged" ] && wc -l <"$record.unchanged" || echo 0; }
+# record_unchanged START WHAT: prints how many events after line START of "$record.unchanged"
+# changed nothing on screen.
+record_unchanged() {
+  echo "  $2: $(($(unchanged_lines) - $1)) events that changed nothing on screen (no figures)"
+}
 # record_figure START WHAT [last]: prints "  WHAT: first change F ms, settled S ms" for the first
 # event answered after line START (with `last`, the last one, for an input that keys typed
 # before it wait on), after waiting up to 15 s for it; fails when none was answered. The line
@@ -240,7 +250,7 @@ record_figure() {
   awk -v what="$2" '{ printf "  %s: first change %.1f ms, settled %.1f ms\n", what, $2, $3 }' <<<"$line"
 }
 # first_paint_whole WHAT: fails unless the paint that first showed the change of $record_line
-# was the settled one (no tile of the picture missing or old in it).
+# was the settled one (no later paint changed the screen for it).
 first_paint_whole() {
   awk '{ exit !($2 == $3) }' <<<"$record_line" ||
     fail "$1: the first paint that showed it was not whole ($record_line)"

@@ -210,7 +210,7 @@ now=$(first_changed turn "$straight_band")
 shots turn 3
 no_backdrop turn "$artifacts/refill-on-screen-turn-now.png" "$work"/turn-{1,2,3}.png
 seen turn "Turn view right"
-# The menu's keys wait with Return for the turn: Return's line is the last one it answers.
+# The menu's keys change nothing on screen (counted apart): Return's line is the last one.
 record_figure "$start" "Turn view right (Return)" last
 sleep 3
 turned=$(shot turned)
@@ -230,7 +230,7 @@ for s in "$work"/straighten-{1,2,3,4,5,6,7,8}.png; do
     [ "$(bands_differ "$(band "$s" probe)" "$straight_band")" = 0 ] || moving=$((moving + 1))
 done
 echo "  screens read between the turned view and the straight one: $moving of 8"
-# Settled is the first whole paint once the straightening has come to rest.
+# Settled is the last paint that changed the screen: the straightening at rest, whole.
 record_figure "$start" "Straighten View (Return)" last
 sleep 3
 back_band=$(band "$(shot straightened)" straightened)
