@@ -227,7 +227,7 @@ class SpentPrefix {
     }
 
   private:
-    static constexpr std::uint64_t step = std::uint64_t(4) << 20;
+    static constexpr std::uint64_t step = std::uint64_t(1) << 20;
     Bytes bytes_;
     const SpentBytes& spent_;
     std::uint64_t told_ = 0;

@@ -340,6 +340,7 @@ common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shap
                 if (next < strips && next != TIFFComputeStrip(t, y, 0)) spent.passed(ahead[next]);
             }
         }
+        spent.passed(ahead[strips]);
         return common::ok();
     }
     // Planes one after another in the file: each strip row band is read from every plane.
