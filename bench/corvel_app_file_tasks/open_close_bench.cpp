@@ -64,9 +64,9 @@ fs::path folder() {
     static const fs::path f = [] {
         const char* t = std::getenv("TMPDIR");
         fs::path p = fs::path(t ? t : "/tmp") / ("lumara-open-close-" + std::to_string(::getpid()));
-        fs::create_directories(p);
         return p;
     }();
+    fs::create_directories(f);  // again after the last picture took it
     return f;
 }
 
