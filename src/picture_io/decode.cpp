@@ -194,6 +194,7 @@ void jpeg_warning(j_common_ptr c, int level) {
 
 struct JpegState {
     Bytes bytes;
+    detail::SpentPrefix* spent = nullptr;
     // Where the rows of a picture without a turn go band by band, when the caller has a place.
     raster::PictureRowSink* sink = nullptr;
     detail::PictureRows rows;
@@ -321,16 +322,24 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
                 }
             }
         if (!s.rows.done_through(y + 1)) return no_memory();
+        // The source only moves on: what lies behind it is never read again.
+        // At the file's end the source hands out a marker of its own, outside the bytes.
+        const JOCTET* at = c.src->next_input_byte;
+        if (at >= s.bytes.data() && at <= s.bytes.data() + s.bytes.size())
+            s.spent->passed(std::uint64_t(at - s.bytes.data()));
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
     return true;
 }
 
-DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* rows) {
+DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* rows,
+                         const SpentBytes& spent) {
     detail::StopRowsAtEnd stop_rows(rows);
+    detail::SpentPrefix passed(bytes, spent);
     JpegState s;
     s.bytes = bytes;
+    s.spent = &passed;
     s.sink = rows;
     if (!jpeg_run(s, limits)) {
         if (s.failed_ourselves) return common::err(std::move(s.failure));
@@ -561,14 +570,14 @@ ImageWriteError picture_error_from_codec(CodecError e) {
 namespace {
 
 DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& limits,
-                            raster::PictureRowSink* rows) {
+                            raster::PictureRowSink* rows, const SpentBytes& spent) {
     switch (kind) {
         case PictureKind::png:
-            return detail::decode_png(bytes, limits, rows);
+            return detail::decode_png(bytes, limits, rows, spent);
         case PictureKind::jpeg:
-            return decode_jpeg(bytes, limits, rows);
+            return decode_jpeg(bytes, limits, rows, spent);
         case PictureKind::tiff:
-            return detail::decode_tiff(bytes, limits, rows);
+            return detail::decode_tiff(bytes, limits, rows, spent);
         case PictureKind::webp:
             return decode_webp(bytes, limits, rows);
         case PictureKind::gif:
@@ -594,11 +603,11 @@ DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& l
 
 common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
     std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits,
-    raster::PictureRowSink* rows) {
+    raster::PictureRowSink* rows, const SpentBytes& spent) {
     // Whatever a codec or a metadata block could not get from the system is the picture
     // being too large for this computer, never the end of the process.
     try {
-        return decode_by_kind(bytes, kind, limits, rows);
+        return decode_by_kind(bytes, kind, limits, rows, spent);
     } catch (const std::bad_alloc&) {
         return common::err(detail::out_of_memory());
     }

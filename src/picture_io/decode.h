@@ -1,6 +1,7 @@
 #pragma once
 // Decoding the bytes of a flat picture within explicit limits.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -37,6 +38,10 @@ struct CodecError {
 
 ImageWriteError picture_error_from_codec(CodecError error);
 
+// Told of a part of the bytes the decoder will never read again, while it still decodes, so that
+// the holder of a whole file can give those pages back as the decoder passes them.
+using SpentBytes = std::function<void(std::span<const std::uint8_t>)>;
+
 // Decodes the bytes as the given kind; the size is checked before the pixel buffer exists.
 // Kind psd is unsupported here: the PSD codec stands above this library, and
 // picture_io::open (above both) reads a PSD's merged image through it.
@@ -45,8 +50,10 @@ ImageWriteError picture_error_from_codec(CodecError error);
 // `rows` how many rows are final as it goes, and stops it before it returns. PNG (not
 // interlaced) and TIFF, either without a turn, hand `rows` their picture band by band instead
 // and answer a picture of that shape without samples. The others leave it untold.
+// PNG, JPEG and TIFF tell `spent` of the bytes they are past (a TIFF of the bytes below every
+// strip or tile still to be read) as they go; the others never do.
 common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
     std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits,
-    raster::PictureRowSink* rows = nullptr);
+    raster::PictureRowSink* rows = nullptr, const SpentBytes& spent = {});
 
 }  // namespace picture_io

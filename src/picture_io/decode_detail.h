@@ -202,13 +202,36 @@ bool turns(const PictureMetadata& m);
 
 common::Result<DecodedPicture, ImageWriteError> decode_png(std::span<const std::uint8_t> bytes,
                                                            const DecodeLimits& limits,
-                                                           raster::PictureRowSink* rows);
+                                                           raster::PictureRowSink* rows,
+                                                           const SpentBytes& spent = {});
 common::Result<DecodedPicture, ImageWriteError> decode_gif(std::span<const std::uint8_t> bytes,
                                                            const DecodeLimits& limits);
 // With `rows`, a picture read without a turn goes to it band by band (PictureRows::feed).
 common::Result<DecodedPicture, ImageWriteError> decode_tiff(std::span<const std::uint8_t> bytes,
                                                             const DecodeLimits& limits,
-                                                            raster::PictureRowSink* rows = nullptr);
+                                                            raster::PictureRowSink* rows = nullptr,
+                                                            const SpentBytes& spent = {});
+
+// Tells a decode's `spent` of the bytes below a point the decoder will not go back behind, in
+// steps of a few megabytes from the bytes' start, so that each part is told once.
+class SpentPrefix {
+  public:
+    SpentPrefix(Bytes bytes, const SpentBytes& spent) : bytes_(bytes), spent_(spent) {}
+    // The decoder reads nothing below `end` (an offset into the bytes) from now on.
+    void passed(std::uint64_t end) {
+        if (!spent_ || end > bytes_.size()) return;
+        const std::uint64_t to = end == bytes_.size() ? end : end / step * step;
+        if (to <= told_ || (to - told_ < step && to != bytes_.size())) return;
+        spent_(bytes_.subspan(std::size_t(told_), std::size_t(to - told_)));
+        told_ = to;
+    }
+
+  private:
+    static constexpr std::uint64_t step = std::uint64_t(1) << 20;
+    Bytes bytes_;
+    const SpentBytes& spent_;
+    std::uint64_t told_ = 0;
+};
 
 // Stops the row sink of a decode when the decode ends, whichever way; a decode that ends well
 // says so first.

@@ -20,6 +20,7 @@ namespace {
 struct PngState {
     Bytes bytes;
     std::size_t pos = 0;
+    SpentPrefix* spent = nullptr;  // libpng reads the file once, front to back
     std::string error;
     std::jmp_buf jump;
     PictureMetadata metadata;
@@ -43,6 +44,7 @@ void png_read_mem(png_structp png, png_bytep out, png_size_t n) {
     if (s->bytes.size() - s->pos < n) png_error(png, "unexpected end of the file");
     std::memcpy(out, s->bytes.data() + s->pos, n);
     s->pos += n;
+    if (s->spent) s->spent->passed(s->pos);
 }
 
 void png_take_text(png_structp png, png_infop info, PngState& s) {
@@ -241,7 +243,8 @@ bool png_exif_after_data(Bytes bytes) {
 
 }  // namespace
 
-DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* rows) {
+DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* rows,
+                        const SpentBytes& spent) {
     // libpng refuses a zero side with a text of its own; the size check speaks first.
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
         if (common::load_be32(bytes.data() + 16) == 0 || common::load_be32(bytes.data() + 20) == 0)
@@ -254,6 +257,9 @@ DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits, raster::Picture
     s.bytes = bytes;
     s.sink = rows;
     s.exif_after_data = bytes.size() >= 8 && png_exif_after_data(bytes);
+    // Told only once the chunks above were looked over.
+    SpentPrefix passed(bytes, spent);
+    s.spent = &passed;
     if (!png_run(s, limits)) {
         if (s.failed_ourselves) return common::err(std::move(s.failure));
         return common::err(damaged(s.error));

@@ -288,9 +288,26 @@ common::Status<ImageWriteError> take_buffer(std::vector<std::uint8_t>& buf, std:
     return common::ok();
 }
 
+// For each group of striles read together (a row of tiles, a band of strips) from `g` on, the
+// lowest offset any of them reads from: the bytes below it are past once the groups before `g`
+// are read. A strile without data reads nothing. `member(g)` lists a group's striles.
+template <class Members>
+std::vector<std::uint64_t> lowest_ahead(TIFF* t, std::size_t groups, std::uint64_t file,
+                                        Members member) {
+    std::vector<std::uint64_t> low(groups + 1, file);
+    for (std::size_t g = groups; g-- > 0;) {
+        low[g] = low[g + 1];
+        member(g, [&](std::uint32_t index) {
+            if (TIFFGetStrileByteCount(t, index) > 0)
+                low[g] = std::min<std::uint64_t>(low[g], TIFFGetStrileOffset(t, index));
+        });
+    }
+    return low;
+}
+
 common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shape& sh, bool planar,
                                             std::uint16_t compression, PictureRows& rows,
-                                            std::uint64_t cap) {
+                                            std::uint64_t cap, SpentPrefix& spent) {
     const std::uint32_t w = rows.width(), h = rows.height();
     if (!planar) {
         const std::uint64_t line = packed_bytes(std::uint64_t(w) * sh.spp, sh.bits);
@@ -303,6 +320,10 @@ common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shap
                           (sh.bits == 8 || sh.bits == 16 || (sh.is_float && sh.bits == 32));
         std::vector<std::uint8_t> native;
         if (!same) LUMARA_TRY(take_buffer(native, line, line, COMPRESSION_NONE, cap));
+        const std::uint32_t strips = TIFFNumberOfStrips(t);
+        const std::vector<std::uint64_t> ahead =
+            lowest_ahead(t, strips, mem.bytes.size(),
+                         [](std::size_t s, const auto& each) { each(std::uint32_t(s)); });
         for (std::uint32_t y = 0; y < h; ++y) {
             std::uint8_t* out = rows.row(y);
             if (!out) return common::err(out_of_memory());
@@ -313,7 +334,13 @@ common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shap
                 convert(sh, {&src, 1}, w, out, 0);
             }
             if (!rows.done_through(y + 1)) return common::err(out_of_memory());
+            // Scanlines are read strip by strip, and a strip once left is not read again.
+            if (y + 1 < h) {
+                const std::uint32_t next = TIFFComputeStrip(t, y + 1, 0);
+                if (next < strips && next != TIFFComputeStrip(t, y, 0)) spent.passed(ahead[next]);
+            }
         }
+        spent.passed(ahead[strips]);
         return common::ok();
     }
     // Planes one after another in the file: each strip row band is read from every plane.
@@ -349,7 +376,7 @@ common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shap
 
 common::Status<ImageWriteError> read_tiles(TIFF* t, TiffMemory& mem, const Shape& sh, bool planar,
                                            std::uint16_t compression, PictureRows& rows,
-                                           std::uint64_t cap) {
+                                           std::uint64_t cap, SpentPrefix& spent) {
     const std::uint32_t w = rows.width(), h = rows.height();
     std::uint32_t tw = 0, th = 0;
     TIFFGetField(t, TIFFTAG_TILEWIDTH, &tw);
@@ -363,6 +390,13 @@ common::Status<ImageWriteError> read_tiles(TIFF* t, TiffMemory& mem, const Shape
     const unsigned planes = planar ? sh.used() : 1;
     std::vector<std::uint8_t> bufs[5];
     const std::uint64_t file = mem.bytes.size();
+    const std::size_t tile_rows = (std::size_t(h) + th - 1) / th;
+    const std::vector<std::uint64_t> ahead =
+        lowest_ahead(t, tile_rows, file, [&](std::size_t r, const auto& each) {
+            for (std::uint32_t x0 = 0; x0 < w; x0 += std::min(tw, w - x0))
+                for (unsigned p = 0; p < planes; ++p)
+                    each(TIFFComputeTile(t, x0, std::uint32_t(r * th), 0, std::uint16_t(p)));
+        });
     for (std::uint32_t y0 = 0; y0 < h; y0 += std::min(th, h - y0)) {
         const std::uint32_t n = std::min(th, h - y0);
         // The picture's rows for this row of tiles are taken as its first tile arrives, so the
@@ -396,6 +430,7 @@ common::Status<ImageWriteError> read_tiles(TIFF* t, TiffMemory& mem, const Shape
             }
         }
         if (!rows.done_through(y0 + n)) return common::err(out_of_memory());
+        spent.passed(ahead[y0 / th + 1]);
     }
     return common::ok();
 }
@@ -457,7 +492,8 @@ common::Status<ImageWriteError> read_rgba(TIFF* t, TiffMemory& mem, bool alpha, 
 
 }  // namespace
 
-DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* sink) {
+DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* sink,
+                         const SpentBytes& spent) {
     StopRowsAtEnd stop_rows(sink);
     TiffMemory mem{bytes, 0, {}};
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
@@ -579,10 +615,17 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits, raster::Pictur
     const bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
     if (!direct) {
         LUMARA_TRY(read_rgba(t, mem, sh.alpha, rows));
-    } else if (TIFFIsTiled(t)) {
-        LUMARA_TRY(read_tiles(t, mem, sh, separate, compression, rows, buffer_cap(rows, limits)));
     } else {
-        LUMARA_TRY(read_strips(t, mem, sh, separate, compression, rows, buffer_cap(rows, limits)));
+        // The directory and its tags were read when the file was opened; the pixels are read
+        // in the file's order of rows, and the bytes below every strip or tile still to come
+        // are never read again.
+        SpentPrefix passed(bytes, spent);
+        if (TIFFIsTiled(t))
+            LUMARA_TRY(read_tiles(t, mem, sh, separate, compression, rows, buffer_cap(rows, limits),
+                                  passed));
+        else
+            LUMARA_TRY(read_strips(t, mem, sh, separate, compression, rows,
+                                   buffer_cap(rows, limits), passed));
     }
     FlatPicture pic = LUMARA_TRY(std::move(rows).commit());
     if (turned) pic = raster::apply_exif_orientation(std::move(pic), orientation);

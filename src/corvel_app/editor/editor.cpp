@@ -1,4 +1,7 @@
 #include "corvel_app/editor/editor.h"
+
+#include <malloc.h>
+
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/paint_stroke.h"
@@ -157,6 +160,38 @@ void Editor::change_preferences(const std::function<void(shell::Preferences&)>& 
         change(preferences);
 }
 
+namespace {
+
+// What the pool must have given back for the allocator's free blocks to be worth handing on.
+constexpr std::uint64_t trim_after_freeing = std::uint64_t(64) << 20;
+
+// Thousands of tiles freed cost more than the rest of the close, so the executor's background
+// lets go of them. The allocator keeps the blocks they free for its own reuse, and the process
+// stayed gigabytes above what it held before the open until another picture took them again:
+// once much went, it hands back to the system what it keeps free.
+void let_go_of_closed_tab(ExecutorPort* executor, Editor::Tab gone,
+                          std::vector<std::shared_ptr<const void>> kept) {
+    struct Closed {
+        Editor::Tab tab;
+        std::vector<std::shared_ptr<const void>> kept;
+    };
+    auto closed = std::make_shared<Closed>(Closed{std::move(gone), std::move(kept)});
+    const std::shared_ptr<raster::TilePool> pool =
+        closed->tab.steps.empty() ? nullptr : closed->tab.document().pool;
+    auto let_go = [closed = std::move(closed), pool]() mutable {
+        const std::uint64_t before = pool ? pool->resident_bytes() : 0;
+        closed.reset();
+        const std::uint64_t after = pool ? pool->resident_bytes() : 0;
+        if (before > after && before - after >= trim_after_freeing) ::malloc_trim(0);
+    };
+    if (executor)
+        executor->background_low(std::move(let_go));
+    else
+        let_go();
+}
+
+}  // namespace
+
 void Editor::close_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
     finish_released_stroke(*this);
@@ -183,6 +218,7 @@ void Editor::remove_document_tab(std::size_t index) {
     const std::uint32_t id = tabs[index].id;
     Tab gone = std::move(tabs[index]);
     tabs.erase(tabs.begin() + std::ptrdiff_t(index));
+    std::vector<std::shared_ptr<const void>> kept = take_closed_tab_keeping(*canvas_show_, id);
     tab_views_.forget(id);
     tab_panels_.forget(id);
     tab_work_.forget(id);
@@ -199,6 +235,7 @@ void Editor::remove_document_tab(std::size_t index) {
     } else {
         show_start_screen();
     }
+    let_go_of_closed_tab(services_.executor, std::move(gone), std::move(kept));
     redraw();
 }
 

@@ -541,6 +541,34 @@ void forget_closed_tabs(CanvasShowState& show, const std::vector<Editor::Tab>& t
 
 }  // namespace
 
+std::vector<std::shared_ptr<const void>> take_closed_tab_keeping(CanvasShowState& show,
+                                                                 std::uint32_t tab) {
+    std::vector<std::shared_ptr<const void>> kept;
+    auto take = [&](auto& by_tab) {
+        const auto it = by_tab.find(tab);
+        if (it == by_tab.end()) return;
+        kept.push_back(std::move(it->second));
+        by_tab.erase(it);
+    };
+    take(show.view_caches);
+    take(show.preview_caches);
+    take(show.reductions);
+    take(show.reduced_images);
+    show.view_tiles_basis.erase(tab);
+    show.previewed.erase(tab);
+    if (show.sheet_look && show.sheet_look->tab == tab) show.sheet_look.reset();
+    if (show.last_source && show.last_source_tab == tab) {
+        if (show.canvas && show.canvas->source.get() == show.last_source.get()) {
+            show.canvas->source.reset();
+            show.canvas->drop_all_tiles();
+        }
+        kept.push_back(std::move(show.last_source));
+        show.last_source.reset();
+        show.source_shows_commit = false;
+    }
+    return kept;
+}
+
 void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document> document,
                           std::optional<IntRect> changed) {
     Editor::Tab* tab = editor.current_tab();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/editor.h"
@@ -196,6 +197,11 @@ void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document
 // held to the picture's top level and raster::deepest_reduced_level; 0 (none) without a canvas
 // that renders on a pool, or when the picture is shown at full size.
 std::uint32_t first_look_level(const Editor& editor);
+// Takes out of the show state everything it keeps for the closing tab `tab` (view tiles, preview
+// tiles, reductions and, when it shows that tab, the picture itself, which the canvas lets go
+// too), for the caller to let go of where freeing it does not hold up the window.
+std::vector<std::shared_ptr<const void>> take_closed_tab_keeping(CanvasShowState& show,
+                                                                 std::uint32_t tab);
 // The tab's kept reductions, made at first use.
 std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, std::uint32_t tab);
 // Shows `reduced` (the active tab's document reduced to `level` with a sheet's change worked on

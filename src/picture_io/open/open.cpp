@@ -19,9 +19,9 @@ namespace {
 // turned) is tiled once decoded.
 common::Result<raster::Document, raster::ImageWriteError> open_while_decoding(
     std::span<const std::uint8_t> bytes, PictureKind kind, const raster::DecodeLimits& limits,
-    std::shared_ptr<raster::TilePool> pool) {
+    std::shared_ptr<raster::TilePool> pool, const SpentBytes& spent) {
     raster::PictureTiler tiler(pool);
-    auto pic = decode_flat_picture(bytes, kind, limits, &tiler);
+    auto pic = decode_flat_picture(bytes, kind, limits, &tiler, spent);
     if (!pic) return common::err(std::move(pic).error());
     return psd::document_from_flat_picture(std::move(*pic), std::move(pool), &tiler);
 }
@@ -39,8 +39,9 @@ common::Result<raster::Document, raster::ImageWriteError> read_document(
         if (!read) return common::err(psd::picture_error(read.error()));
         return std::move(*read);
     }
-    if (decodes_in_rows(kind)) return open_while_decoding(bytes, kind, limits, std::move(pool));
-    auto pic = decode_flat_picture(bytes, kind, limits);
+    if (decodes_in_rows(kind))
+        return open_while_decoding(bytes, kind, limits, std::move(pool), spent);
+    auto pic = decode_flat_picture(bytes, kind, limits, nullptr, spent);
     if (!pic) return common::err(std::move(pic).error());
     return psd::document_from_flat_picture(std::move(*pic), std::move(pool));
 }
