@@ -213,14 +213,24 @@ for round in $(seq 1 $rounds); do
   xdotool mousemove $((ww - 2)) $((wh - 2))
   read -r rows0 _ <<<"$(probe_shot "$work/pre-key.png")"
   xdotool key --clearmodifiers ctrl+z
-  rows=$rows0
+  # Under load the stroke's last dabs can still be on their way to the screen when the key goes
+  # out, and the program paints them before it reads the key: a band that grows is that paint
+  # (an undo only takes rows away), so the look goes on from it. The first screen with fewer rows
+  # is the key's, and it must show none.
+  rows=$rows0 grown=""
   for _ in $(seq 1 60); do
     result=$(probe_shot "$at_once")
     read -r rows centre above below <<<"$result"
+    if [ "$rows" -gt "$rows0" ]; then
+      grown="$grown $rows0>$rows"
+      rows0=$rows
+      continue
+    fi
     [ "$rows" != "$rows0" ] && break
     kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
     sleep 0.1
   done
+  [ -z "$grown" ] || echo "  round $round: the band still grew on screen after the key:$grown rows"
   [ "$rows" != "$rows0" ] || fail "round $round: the screen along the drag never changed after ctrl+z ($result)"
   [ "$rows" = 0 ] ||
     fail "round $round: the first screen ctrl+z changed shows $rows rows of the band (before the key $rows0; $result; $at_once)"
