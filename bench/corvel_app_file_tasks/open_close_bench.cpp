@@ -15,9 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <png.h>
 #include <sys/wait.h>
-#include <tiffio.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,7 +29,7 @@
 #include "corvel_app/file_tasks/file_bytes.h"
 #include "corvel_app/file_tasks/file_tasks.h"
 #include "picture_io/open/open.h"
-#include "support/noisy_picture.h"
+#include "support/big_files.h"
 #include "support/resident.h"
 
 namespace {
@@ -48,18 +46,6 @@ std::uint64_t budget() {
     return std::uint64_t(128) << 20;
 }
 
-// Rows [y, y + n) as RGB: the shared photo-like rows with a dark band of hard edges across.
-std::vector<std::uint8_t> rgb_rows(std::uint32_t w, std::uint32_t y, std::uint32_t n) {
-    const std::vector<std::uint8_t> rgba = bench_support::noisy_rgba8_rows(w, y, n);
-    std::vector<std::uint8_t> out(std::size_t(w) * n * 3);
-    for (std::size_t i = 0, px = std::size_t(w) * n; i < px; ++i) {
-        const std::size_t x = i % w, row = y + i / w;
-        const bool band = (x + row) % 4096 < 300;
-        for (int c = 0; c < 3; ++c) out[i * 3 + c] = band ? rgba[i * 4 + c] / 4 : rgba[i * 4 + c];
-    }
-    return out;
-}
-
 fs::path folder() {
     static const fs::path f = [] {
         const char* t = std::getenv("TMPDIR");
@@ -72,54 +58,13 @@ fs::path folder() {
 
 fs::path tiled_tiff() {
     const fs::path p = folder() / "big.tif";
-    if (fs::exists(p)) return p;
-    const std::uint32_t w = side();
-    TIFF* t = TIFFOpen(p.c_str(), w >= 23000 ? "w8" : "w");
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, w);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(t, TIFFTAG_TILEWIDTH, 256);
-    TIFFSetField(t, TIFFTAG_TILELENGTH, 256);
-    std::vector<std::uint8_t> tile(256 * 256 * 3);
-    for (std::uint32_t y = 0; y < w; y += 256) {
-        const std::uint32_t n = std::min(256u, w - y);
-        const std::vector<std::uint8_t> rows = rgb_rows(w, y, n);
-        for (std::uint32_t x = 0; x < w; x += 256) {
-            std::fill(tile.begin(), tile.end(), 0);
-            const std::uint32_t m = std::min(256u, w - x);
-            for (std::uint32_t r = 0; r < n; ++r)
-                std::memcpy(&tile[r * 256 * 3], &rows[(std::size_t(r) * w + x) * 3], m * 3);
-            TIFFWriteTile(t, tile.data(), x, y, 0, 0);
-        }
-    }
-    TIFFClose(t);
+    if (!fs::exists(p)) bench_support::write_big_tiled_tiff(p, side());
     return p;
 }
 
 fs::path png_file() {
     const fs::path p = folder() / "big.png";
-    if (fs::exists(p)) return p;
-    const std::uint32_t w = side();
-    FILE* f = std::fopen(p.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, w, w, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (std::uint32_t y = 0; y < w; y += 256) {
-        const std::uint32_t n = std::min(256u, w - y);
-        std::vector<std::uint8_t> rows = rgb_rows(w, y, n);
-        for (std::uint32_t r = 0; r < n; ++r) png_write_row(png, &rows[std::size_t(r) * w * 3]);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    if (!fs::exists(p)) bench_support::write_big_png(p, side());
     return p;
 }
 

@@ -246,6 +246,26 @@ void convert_float(const Shape& sh, std::span<const Source> sources, std::size_t
 void convert(const Shape& sh, std::span<const Source> sources, std::size_t n, std::uint8_t* row,
              std::size_t x) {
     const std::size_t at = x * sh.out_channels();
+    // Interleaved grey or RGB stored at the picture's own depth, straight alpha or none, is
+    // most files a camera or a scanner writes: their samples are the picture's as they stand,
+    // and the per-sample road above costs more than reading the file.
+    const bool as_stored = (sh.colour == Shape::Colour::rgb || sh.colour == Shape::Colour::grey) &&
+                           !sh.min_is_white && !sh.is_float && !(sh.alpha && sh.associated) &&
+                           ((sh.bits == 8 && sh.depth == SampleDepth::u8) ||
+                            (sh.bits == 16 && sh.depth == SampleDepth::u16)) &&
+                           sources.size() == 1 && sources[0].first == 0 &&
+                           sources[0].samples == sh.spp && sh.used() == sh.out_channels();
+    if (as_stored) {
+        const std::size_t bytes = sh.bits / 8, keep = sh.used() * bytes, stride = sh.spp * bytes;
+        std::uint8_t* o = row + at * bytes;
+        const std::uint8_t* s = sources[0].row;
+        if (keep == stride) {
+            std::memcpy(o, s, n * keep);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) std::memcpy(o + i * keep, s + i * stride, keep);
+        }
+        return;
+    }
     switch (sh.depth) {
         case SampleDepth::u8:
             convert_int(sh, sources, n, row + at);
