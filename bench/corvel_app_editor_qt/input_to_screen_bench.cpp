@@ -39,9 +39,13 @@
 // and the same for the first step right after the sheet opens; a transform angle typed into the
 // options bar (Enter) on 6.6 MP, and Apply clicked while its full-resolution warp is still to
 // come; the view turned by 22.5 degrees and straightened again on 13.7 MP.
+// With LUMARA_BENCH_LEVELS_SIDE set, Levels once more at fit on a square picture of that side.
 // The Blur, transform and turned-view roads are in input_to_screen_tools_bench.cpp, the window
 // and the figures all rows share in input_to_screen_window.h.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "input_to_screen_window.h"
 #include "raster/heap_settings.h"
@@ -69,8 +73,8 @@ std::function<bool()> full_size_shown(Window& w) {
 }
 
 void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false,
-                 QSize size = {1600, 1000}, bool at_level = true) {
-    Window w(photo(6000, 4000, profile), size);
+                 QSize size = {1600, 1000}, bool at_level = true, std::uint32_t side = 0) {
+    Window w(side ? photo(side, side, profile) : photo(6000, 4000, profile), size);
     // With `at_level` false the baseline: the first look stays provisional until the full-size
     // tiles come.
     w.editor().canvas_show().settle_at_shown_level = at_level;
@@ -92,10 +96,13 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
                        full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
+    char big[80];
+    std::snprintf(big, sizeof big, "Levels step, %u x %u", side, side);
     s.report(state,
-             on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
-                          : loaded ? "Levels step on the pixels, 24 MP, under load"
-                                   : "Levels step on the pixels, 24 MP")
+             side        ? big
+             : on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
+                            : loaded ? "Levels step on the pixels, 24 MP, under load"
+                                     : "Levels step on the pixels, 24 MP")
              : size == script_window ? "Levels step, 24 MP with sRGB profile, 1440 x 900"
              : !at_level ? "Levels step, 24 MP, settled by the full-size tiles (baseline)"
              : profile   ? "Levels step, 24 MP with sRGB profile"
@@ -460,6 +467,19 @@ BENCHMARK_CAPTURE(wide_gamut_step, levels_display_p3, true)
 BENCHMARK_CAPTURE(wide_gamut_step, opacity_display_p3, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
+// A Levels step at fit on a picture far bigger than the 24 MP ones, whose first look must come as
+// soon: its shown level does not grow with the picture. LUMARA_BENCH_LEVELS_SIDE sets the side
+// (32768 for the gigapixel picture, some 4.3 GB of tiles); unset, the row does not run.
+const bool big_levels_registered = [] {
+    const char* side = std::getenv("LUMARA_BENCH_LEVELS_SIDE");
+    if (!side) return false;
+    benchmark::RegisterBenchmark("levels_step/big_picture", levels_step, false, false, false,
+                                 QSize(1600, 1000), true,
+                                 std::uint32_t(std::strtoul(side, nullptr, 10)))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(12);
+    return true;
+}();
 // The two roads of the integration script in the window it gets on screen.
 BENCHMARK_CAPTURE(levels_step, srgb_profile_script_window, true, false, false, script_window)
     ->Unit(benchmark::kMillisecond)
