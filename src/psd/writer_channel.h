@@ -59,7 +59,7 @@ struct PsdPlaneSource {
 // writes the previous batch while the next is encoded, so about twice this is in flight, plus
 // the bands of one small plane waiting for its last band.
 struct PsdEncodeBudget {
-    std::uint64_t batch_bytes = std::uint64_t(16) << 20;
+    std::uint64_t batch_bytes = std::uint64_t(8) << 20;
     std::uint64_t band_bytes = std::uint64_t(1) << 20;
     // Planes up to this size are read once for all their channels.
     std::uint64_t grouped_plane_bytes = std::uint64_t(64) << 20;

@@ -71,10 +71,8 @@ void read_band(const raster::TiledImage& image, const raster::Rect& rect, const 
         // An edge tile that stores only its part is read from the part: a band of a few rows
         // must not lay out the whole square for every tile it crosses. A part without its
         // opaque alpha is read laid out.
-        const std::optional<raster::Tile::Part> stored_part =
-            tile && tile->part() && !tile->part()->opaque_alpha()
-                ? tile->part()
-                : std::optional<raster::Tile::Part>{};
+        const bool stored_part = tile && tile->part() && !tile->part()->opaque_alpha();
+        const raster::Tile::Part sp = stored_part ? *tile->part() : raster::Tile::Part{};
         const std::shared_ptr<const raster::SampleBuffer> samples = !tile ? nullptr
                                                                     : stored_part
                                                                         ? tile->load_stored()
@@ -84,7 +82,6 @@ void read_band(const raster::TiledImage& image, const raster::Rect& rect, const 
         for (std::int32_t y = part.y0; y < part.y1; ++y) {
             const std::size_t dy = std::size_t(std::int64_t(y) - band.y0);
             if (samples && stored_part) {
-                const raster::Tile::Part& sp = *stored_part;
                 line.assign(pw * spp, sp.fill);
                 const std::int64_t ty = std::int64_t(y) - tr.y0;
                 const std::int64_t cx0 = std::int64_t(part.x0) - tr.x0;
