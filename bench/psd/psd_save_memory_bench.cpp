@@ -27,6 +27,7 @@
 #include "corvel_app/file_tasks/file_tasks.h"
 #include "psd/writer_document.h"
 #include "psd/writer_sink.h"
+#include "raster/heap_settings.h"
 #include "support/layered_psd.h"
 #include "support/resident.h"
 
@@ -73,6 +74,8 @@ bool former_save(const raster::Document& doc, const fs::path& target) {
 Figures in_child(const fs::path& source, const fs::path& target, bool former) {
     return bench_support::in_child<Figures>([&] {
         Figures f;
+        // As the program's main sets its allocator, before the first worker starts.
+        raster::keep_working_blocks_in_heap();
         auto opened = corvel_app::file_tasks::read_document_file(
             source, raster::TilePool::create(raster::TilePool::budget_from_memory_gb(3), folder()));
         if (!opened) return f;

@@ -311,10 +311,19 @@ std::uint64_t band_rows(std::uint64_t bytes_per_row, std::uint64_t target) {
 // memory for every band; all go back to the system with the encoder.
 class BufferPool {
   public:
-    std::vector<std::uint8_t> take() {
+    // The smallest free buffer that holds `want` bytes: a band's raw rows and its encoded
+    // channels differ in size, and a buffer grown to fit is a new one, the old one lost to the
+    // allocator's free lists.
+    std::vector<std::uint8_t> take(std::size_t want) {
         std::lock_guard g(m_);
-        if (free_.empty()) return {};
-        std::vector<std::uint8_t> v = std::move(free_.back());
+        std::size_t best = free_.size();
+        for (std::size_t i = 0; i < free_.size(); ++i)
+            if (free_[i].capacity() >= want &&
+                (best == free_.size() || free_[i].capacity() < free_[best].capacity()))
+                best = i;
+        if (best == free_.size()) return {};
+        std::vector<std::uint8_t> v = std::move(free_[best]);
+        free_[best] = std::move(free_.back());
         free_.pop_back();
         v.clear();
         return v;
@@ -462,21 +471,21 @@ class PlaneEncoder {
         std::vector<std::uint8_t*> dst(job.n);
         if (job.kind == Kind::raw) {
             for (unsigned k = 0; k < job.n; ++k) {
-                out.pieces[k].bytes = pool_.take();
+                out.pieces[k].bytes = pool_.take(band_bytes);
                 out.pieces[k].bytes.resize(band_bytes);
                 dst[k] = out.pieces[k].bytes.data();
             }
             p.read(job.first, job.count, job.channel, job.n, dst.data());
             return;
         }
-        std::vector<std::uint8_t> raw = pool_.take();
+        std::vector<std::uint8_t> raw = pool_.take(band_bytes * job.n);
         raw.resize(band_bytes * job.n);
         for (unsigned k = 0; k < job.n; ++k) dst[k] = raw.data() + k * band_bytes;
         p.read(job.first, job.count, job.channel, job.n, dst.data());
         const std::uint64_t worst = psd_rle_worst_case(row_bytes);
         for (unsigned k = 0; k < job.n; ++k) {
             Piece& piece = out.pieces[k];
-            piece.bytes = pool_.take();
+            piece.bytes = pool_.take(worst * job.count);
             piece.bytes.resize(worst * job.count);
             piece.lengths.resize(job.count);
             std::size_t at = 0;
@@ -665,7 +674,7 @@ struct BandPieces {
 
 // Makes band `b` and encodes it a few rows at a time; with `keep` false only the lengths stay.
 void encode_band(const PsdBandedPlane& plane, std::uint64_t b, unsigned bps, bool rle, bool keep,
-                 const PsdEncodeBudget& budget, BandPieces& out) {
+                 const PsdEncodeBudget& budget, BufferPool& pool, BandPieces& out) {
     const std::uint64_t first = b * plane.band_rows;
     const std::uint64_t count = std::min(plane.band_rows, plane.height - first);
     const std::uint64_t row_bytes = plane.width * bps;
@@ -675,12 +684,18 @@ void encode_band(const PsdBandedPlane& plane, std::uint64_t b, unsigned bps, boo
     const PsdBandRows rows = plane.band(first, count);
     const std::uint64_t step = std::clamp<std::uint64_t>(
         budget.band_bytes / std::max<std::uint64_t>(1, row_bytes * n), 1, count);
-    std::vector<std::uint8_t> raw(step * row_bytes * n);
+    // The buffers come from `pool` and go back to it, so that the bands' memory is that of the
+    // bands in flight, whichever workers made them.
+    std::vector<std::uint8_t> raw = pool.take(step * row_bytes * n);
+    raw.resize(step * row_bytes * n);
     std::vector<std::uint8_t> scratch(rle && !keep ? psd_rle_worst_case(row_bytes) : 0);
     std::vector<std::uint8_t*> dst(n);
     const std::uint64_t worst = psd_rle_worst_case(row_bytes);
-    for (unsigned k = 0; k < n; ++k)
-        if (keep) out.bytes[k].reserve(rle ? worst * count : row_bytes * count);
+    for (unsigned k = 0; k < n && keep; ++k) {
+        const std::uint64_t most = rle ? worst * count : row_bytes * count;
+        out.bytes[k] = pool.take(most);
+        out.bytes[k].reserve(most);
+    }
     for (std::uint64_t r = 0; r < count; r += step) {
         const std::uint64_t m = std::min(step, count - r);
         for (unsigned k = 0; k < n; ++k) dst[k] = raw.data() + k * m * row_bytes;
@@ -704,6 +719,7 @@ void encode_band(const PsdBandedPlane& plane, std::uint64_t b, unsigned bps, boo
             }
         }
     }
+    pool.give(raw);
 }
 
 // Runs `encode` over every band in batches of at most `batch_bytes` of made rows (one band at
@@ -759,6 +775,7 @@ WriteStatus write_psd_merged_bands(PsdSink& sink, const PsdBandedPlane& plane, u
     PsdBandedPlane p = plane;
     p.band_rows = band_rows;
     const std::uint64_t bands = (plane.height + band_rows - 1) / band_rows;
+    BufferPool pool;
     // Where each band's piece of each channel starts, from the data's start.
     std::vector<std::uint64_t> at(bands * n), sizes(bands * n);
     std::uint64_t data = 0;
@@ -771,7 +788,7 @@ WriteStatus write_psd_merged_bands(PsdSink& sink, const PsdBandedPlane& plane, u
         LUMARA_TRY(each_band_batch(
             p, bps, budget.batch_bytes,
             [&](std::uint64_t b, BandPieces& out) {
-                encode_band(p, b, bps, true, false, budget, out);
+                encode_band(p, b, bps, true, false, budget, pool, out);
             },
             [&](std::uint64_t b, BandPieces& out) -> WriteStatus {
                 for (unsigned k = 0; k < n; ++k) {
@@ -802,12 +819,15 @@ WriteStatus write_psd_merged_bands(PsdSink& sink, const PsdBandedPlane& plane, u
     // than the first time read a tile that was lost meanwhile.
     return each_band_batch(
         p, bps, budget.batch_bytes,
-        [&](std::uint64_t b, BandPieces& out) { encode_band(p, b, bps, rle, true, budget, out); },
+        [&](std::uint64_t b, BandPieces& out) {
+            encode_band(p, b, bps, rle, true, budget, pool, out);
+        },
         [&](std::uint64_t b, BandPieces& out) -> WriteStatus {
             for (unsigned k = 0; k < n; ++k) {
                 if (out.bytes[k].size() != sizes[b * n + k])
                     return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}));
                 LUMARA_TRY(sink.write_at(start + at[b * n + k], out.bytes[k]));
+                pool.give(out.bytes[k]);
             }
             out = {};
             return common::ok();
