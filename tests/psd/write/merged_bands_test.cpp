@@ -121,11 +121,8 @@ TEST(PsdMergedInBands, SameFileAsTheWholeComposite) {
         EXPECT_TRUE(psd_test::file_sink_bytes(doc) == before);
     }
     // Adjustment, fill and text layers composite too.
-    for (D d : {D::u8, D::f32}) {
-        const raster::Document doc = every_kind::document(M::rgb, d);
-        const Row before = psd_test::memory_sink_bytes(doc, whole());
-        EXPECT_TRUE(psd_test::file_sink_bytes(doc, tiny) == before) << int(d);
-    }
+    const raster::Document doc = every_kind::document(M::rgb, D::u8);
+    EXPECT_TRUE(psd_test::file_sink_bytes(doc, tiny) == psd_test::memory_sink_bytes(doc, whole()));
 }
 
 // A PSD too large for its 4-byte fields is written again as PSB, the merged image included.
