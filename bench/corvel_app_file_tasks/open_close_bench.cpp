@@ -80,11 +80,7 @@ struct Figures {
 // In a child: the open as the editor reads a file and, with `keep_file`, the same decode with
 // the file's bytes held whole until it ends; then the tab's close.
 Figures in_child(const fs::path& path, bool keep_file) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
+    return bench_support::in_child<Figures>([&] {
         Figures f;
         auto pool = raster::TilePool::create(budget(), folder());
         malloc_trim(0);
@@ -115,16 +111,8 @@ Figures in_child(const fs::path& path, bool keep_file) {
             }
             f.ok = true;
         }
-        (void)!::write(fds[1], &f, sizeof f);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    Figures f;
-    if (::read(fds[0], &f, sizeof f) != ssize_t(sizeof f)) f = {};
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return f;
+        return f;
+    });
 }
 
 void run(benchmark::State& state, const fs::path& path) {

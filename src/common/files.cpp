@@ -138,6 +138,7 @@ FileReplacement::FileReplacement(FileReplacement&& o) noexcept
       fd_(std::exchange(o.fd_, -1)),
       written_(o.written_),
       sent_(o.sent_),
+      reserved_(std::move(o.reserved_)),
       stream_(std::exchange(o.stream_, nullptr)),
       note_(std::exchange(o.note_, std::nullopt)),
       failure_(std::move(o.failure_)) {
@@ -155,6 +156,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& o) noexcept {
         fd_ = std::exchange(o.fd_, -1);
         written_ = o.written_;
         sent_ = o.sent_;
+        reserved_ = std::move(o.reserved_);
         stream_ = std::exchange(o.stream_, nullptr);
         note_ = std::exchange(o.note_, std::nullopt);
         failure_ = std::move(o.failure_);
@@ -210,6 +212,7 @@ Status<> FileReplacement::write_at(std::uint64_t at, std::string_view bytes) {
     if (stream_ && std::fflush(stream_) != 0) return failed(system_failure("write", temporary_));
     if (at > written_ || bytes.size() > written_ - at)
         return failed({FileFailure::Kind::system, EINVAL, "a write past the file's end"});
+    const std::uint64_t from = at;
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -222,6 +225,28 @@ Status<> FileReplacement::write_at(std::uint64_t at, std::string_view bytes) {
         left -= std::size_t(n);
         at += std::uint64_t(n);
     }
+    for (const auto& [lo, hi] : reserved_)
+        if (from >= lo && at <= hi && at > from)
+            (void)::sync_file_range(fd_, off64_t(from), off64_t(at - from), SYNC_FILE_RANGE_WRITE);
+    return ok();
+}
+
+Status<> FileReplacement::reserve(std::uint64_t n) {
+    if (fd_ < 0) return failed({FileFailure::Kind::closed, EBADF, "the file is closed"});
+    if (stream_ && std::fflush(stream_) != 0) return failed(system_failure("write", temporary_));
+    if (n == 0) return ok();
+    const off_t end = off_t(written_ + n);
+    int r;
+    while ((r = ::fallocate(fd_, 0, off_t(written_), off_t(n))) != 0 && errno == EINTR) {
+    }
+    // A file system without the call still takes the bytes, claimed as they are written.
+    if (r != 0 && (errno == EOPNOTSUPP || errno == ENOSYS)) r = ::ftruncate(fd_, end);
+    if (r != 0 || ::lseek(fd_, end, SEEK_SET) != end)
+        return failed(system_failure("write", temporary_));
+    if (written_ > sent_) start_writeback();
+    reserved_.emplace_back(written_, written_ + n);
+    written_ += n;
+    sent_ = written_;
     return ok();
 }
 
@@ -230,6 +255,7 @@ Status<> FileReplacement::restart() {
     if (stream_ && std::fflush(stream_) != 0) return failed(system_failure("write", temporary_));
     if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
         return failed(system_failure("write", temporary_));
+    reserved_.clear();
     if (stream_ && std::fseek(stream_, 0, SEEK_SET) != 0)
         return failed(system_failure("write", temporary_));
     written_ = sent_ = 0;

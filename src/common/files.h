@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/result.h"
 
@@ -93,6 +95,11 @@ class FileReplacement {
     // known only once what it measures is written); the next `write` still appends. Their
     // writeback, if started already, is taken up again by the flush at commit.
     Status<> write_at(std::uint64_t at, std::string_view bytes);
+    // Lengthens the file by `n` bytes that `write_at` fills later (a part made in another order
+    // than the file's); the next `write` appends after them. The disk space is claimed here, so
+    // a full disk fails now rather than halfway through the filling, and each `write_at` into
+    // them starts its own writeback, as `write` does a piece at a time.
+    Status<> reserve(std::uint64_t n);
     // Drops every byte written, so that the file is written again from its start.
     Status<> restart();
     // The temporary as a stream, made once and owned here; it is unbuffered, so whatever
@@ -115,8 +122,9 @@ class FileReplacement {
     std::uint64_t links_ = 0;
     bool ownership_lost_ = false;
     int fd_ = -1;
-    std::uint64_t written_ = 0;  // by `write`
-    std::uint64_t sent_ = 0;     // of those, told to the disk
+    std::uint64_t written_ = 0;                                      // by `write`
+    std::uint64_t sent_ = 0;                                         // of those, told to the disk
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reserved_;  // [from, to) by `reserve`
     std::FILE* stream_ = nullptr;
     std::optional<std::string> note_;
     FileFailure failure_;

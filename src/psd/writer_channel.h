@@ -59,12 +59,15 @@ struct PsdPlaneSource {
 // writes the previous batch while the next is encoded, so about twice this is in flight, plus
 // the bands of one small plane waiting for its last band.
 struct PsdEncodeBudget {
-    std::uint64_t batch_bytes = std::uint64_t(48) << 20;
+    std::uint64_t batch_bytes = std::uint64_t(8) << 20;
     std::uint64_t band_bytes = std::uint64_t(1) << 20;
     // Planes up to this size are read once for all their channels.
     std::uint64_t grouped_plane_bytes = std::uint64_t(64) << 20;
     // Zip channels above this are compressed on the writing thread straight into the sink.
     std::uint64_t held_zip_bytes = std::uint64_t(64) << 20;
+    // The merged picture composited whole before it is written, as the writer did before it
+    // composited it band by band; the benchmarks' baseline.
+    bool whole_composite = false;
 };
 
 // Every channel of every plane as channel data (code and payload), in order; returns each
@@ -76,6 +79,30 @@ common::Result<std::vector<std::uint64_t>, raster::ImageWriteError> write_psd_pl
 // The merged image: one code for all channels, then (PackBits) the row table of every channel
 // before the rows, or (32-bit) the raw samples.
 WriteStatus write_psd_merged_plane(PsdSink& sink, const PsdPlaneSource& plane,
+                                   unsigned bytes_per_sample, bool psb,
+                                   const PsdEncodeBudget& budget = {});
+
+// Reads rows of the band it was made for, as PsdPlaneSource::read does (rows counted from the
+// plane's top).
+using PsdBandRows = std::function<void(std::uint64_t first, std::uint64_t count, unsigned channel,
+                                       unsigned n, std::uint8_t* const* out)>;
+
+// A plane whose rows cost work to make (the merged picture, composited as it is written): each
+// call of `band` makes rows [first, first + count) for all channels, `band_rows` of them except
+// at the bottom, and returns their reader, which holds them until it goes. Called from several
+// workers at once.
+struct PsdBandedPlane {
+    std::uint64_t width = 0, height = 0;
+    unsigned channels = 0;
+    std::uint64_t band_rows = 256;
+    std::function<PsdBandRows(std::uint64_t first, std::uint64_t count)> band;
+};
+
+// The same file bytes as write_psd_merged_plane without holding the plane or its encoded
+// channels: the rows' PackBits lengths are counted in a first pass over the bands, so that every
+// channel's place is known, and a second pass writes each band's piece of every channel into
+// its place. Only the bands of a batch and their pieces are in flight.
+WriteStatus write_psd_merged_bands(PsdSink& sink, const PsdBandedPlane& plane,
                                    unsigned bytes_per_sample, bool psb,
                                    const PsdEncodeBudget& budget = {});
 

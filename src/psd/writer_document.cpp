@@ -1,9 +1,12 @@
 // The file writer: header, resources, layer and mask section, merged image, lengths patched in
 // place so that the channel data streams straight to the sink.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "common/pool.h"
@@ -68,10 +71,8 @@ void read_band(const raster::TiledImage& image, const raster::Rect& rect, const 
         // An edge tile that stores only its part is read from the part: a band of a few rows
         // must not lay out the whole square for every tile it crosses. A part without its
         // opaque alpha is read laid out.
-        const std::optional<raster::Tile::Part> stored_part =
-            tile && tile->part() && !tile->part()->opaque_alpha()
-                ? tile->part()
-                : std::optional<raster::Tile::Part>{};
+        const bool stored_part = tile && tile->part() && !tile->part()->opaque_alpha();
+        const raster::Tile::Part sp = stored_part ? *tile->part() : raster::Tile::Part{};
         const std::shared_ptr<const raster::SampleBuffer> samples = !tile ? nullptr
                                                                     : stored_part
                                                                         ? tile->load_stored()
@@ -81,7 +82,6 @@ void read_band(const raster::TiledImage& image, const raster::Rect& rect, const 
         for (std::int32_t y = part.y0; y < part.y1; ++y) {
             const std::size_t dy = std::size_t(std::int64_t(y) - band.y0);
             if (samples && stored_part) {
-                const raster::Tile::Part& sp = *stored_part;
                 line.assign(pw * spp, sp.fill);
                 const std::int64_t ty = std::int64_t(y) - tr.y0;
                 const std::int64_t cx0 = std::int64_t(part.x0) - tr.x0;
@@ -208,7 +208,10 @@ namespace {
 
 struct FileParts {
     const raster::Document& doc;
-    const raster::TiledImage& comp;
+    // The merged picture made whole beforehand (the former road); without it, each band is
+    // composited as the merged image is written and `lost` notes a band that read a lost tile.
+    const raster::TiledImage* comp;
+    std::atomic<bool>& lost;
     const PsdRecordsAndPlanes& rp;
     const raster::PictureMetadata& md;
     unsigned bps, cc;
@@ -229,9 +232,44 @@ PsdPlaneSource zero_plane(std::uint64_t w, std::uint64_t h, unsigned channels, u
     return p;
 }
 
+// The merged picture as the writer reads it, composited a tile row at a time into an image that
+// lives while its band is encoded: the same tiles composite_all would store, so the same bytes.
+PsdBandedPlane composite_plane(const raster::Document& doc, const std::vector<unsigned>& map,
+                               unsigned bps, std::atomic<bool>& lost) {
+    PsdBandedPlane p;
+    p.width = doc.width;
+    p.height = doc.height;
+    p.channels = unsigned(map.size());
+    p.band_rows = raster::tile_size;
+    const raster::Rect canvas{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
+    p.band = [&doc, &map, bps, &lost, canvas](std::uint64_t first,
+                                              std::uint64_t count) -> PsdBandRows {
+        const raster::Rect band{canvas.x0, std::int32_t(first), canvas.x1,
+                                std::int32_t(first + count)};
+        auto image = std::make_shared<raster::TiledImage>(doc.pool, doc.mode, doc.depth, 1, 0.0f);
+        std::mutex m;
+        std::vector<std::pair<raster::TileKey, raster::TileRef>> made;
+        raster::composite_each_tile_in(doc, band,
+                                       [&](raster::TileKey key, const raster::TileRef& tile) {
+                                           std::lock_guard g(m);
+                                           made.emplace_back(key, tile);
+                                       });
+        for (auto& [key, tile] : made) image->set_tile(key, std::move(tile));
+        return [image, &map, bps, &lost, canvas](std::uint64_t first, std::uint64_t count,
+                                                 unsigned channel, unsigned n,
+                                                 std::uint8_t* const* out) {
+            const std::int32_t top = std::int32_t(first);
+            read_band(*image, canvas,
+                      raster::Rect{canvas.x0, top, canvas.x1, std::int32_t(top + count)},
+                      map.data() + channel, n, bps, out);
+            if (image->has_lost_tile()) lost = true;
+        };
+    };
+    return p;
+}
+
 WriteStatus write_psd_file(const FileParts& f, PsdSink& sink, bool psb) {
     const raster::Document& doc = f.doc;
-    const raster::TiledImage& comp = f.comp;
     const PsdRecordsAndPlanes& rp = f.rp;
     const raster::PictureMetadata& md = f.md;
     const unsigned bps = f.bps, cc = f.cc;
@@ -291,9 +329,11 @@ WriteStatus write_psd_file(const FileParts& f, PsdSink& sink, bool psb) {
     std::vector<unsigned> merged_map;
     for (unsigned k = 0; k <= cc; ++k) merged_map.push_back(k);
     const raster::Rect canvas{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
-    LUMARA_TRY(write_psd_merged_plane(sink, psd_image_plane(comp, canvas, merged_map, bps), bps,
-                                      psb, f.budget));
-    return common::ok();
+    if (f.comp)
+        return write_psd_merged_plane(sink, psd_image_plane(*f.comp, canvas, merged_map, bps), bps,
+                                      psb, f.budget);
+    return write_psd_merged_bands(sink, composite_plane(doc, merged_map, bps, f.lost), bps, psb,
+                                  f.budget);
 }
 
 }  // namespace
@@ -314,12 +354,12 @@ WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink,
     std::optional<raster::TiledImage> merged;
     std::optional<PsdRecordsAndPlanes> built;
     common::parallel_for(2, [&](std::size_t k) {
-        if (k == 0)
-            merged = raster::composite_all(doc);
-        else
+        if (k == 0) {
+            if (budget.whole_composite) merged = raster::composite_all(doc);
+        } else {
             built = build_psd_layer_records(doc);
+        }
     });
-    const raster::TiledImage& comp = *merged;
     const PsdRecordsAndPlanes& rp = *built;
     if (rp.records.size() > psd_max_records)
         return common::err(
@@ -327,7 +367,9 @@ WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink,
     raster::PictureMetadata md = doc.metadata;
     md.resolution = doc.resolution;
 
-    const FileParts parts{doc, comp, rp, md, bps, cc, mode_field, budget};
+    std::atomic<bool> lost{false};
+    const FileParts parts{doc,   merged ? &*merged : nullptr, lost, rp, md, bps, cc, mode_field,
+                          budget};
     if (auto w = write_psd_file(parts, sink, psb); !w) {
         // A section or layer past PSD's 4-byte lengths: the same file as PSB, under the name
         // the user chose, rather than a refusal.
@@ -339,7 +381,8 @@ WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink,
     // The images made for the file live in the same pool and can lose tiles too; written
     // incomplete, they would pass for a sound file.
     LUMARA_TRY(list_rendered_lost_tiles(rp));
-    if (comp.has_lost_tile())
+    // A merged picture is made of what the layers read, lost zeros too.
+    if (merged ? merged->has_lost_tile() : lost || raster::shown_layers_hold_lost_tile(doc))
         return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}));
     return common::ok();
 }

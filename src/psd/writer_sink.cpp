@@ -76,6 +76,16 @@ WriteStatus PsdMemorySink::write_at(std::uint64_t at, std::span<const std::uint8
     return common::ok();
 }
 
+WriteStatus PsdMemorySink::reserve(std::uint64_t n) {
+    static constexpr std::uint8_t zeros[4096] = {};
+    for (std::uint64_t left = n; left > 0;) {
+        const std::size_t k = std::size_t(std::min<std::uint64_t>(left, sizeof zeros));
+        LUMARA_TRY(write({zeros, k}));
+        left -= k;
+    }
+    return common::ok();
+}
+
 WriteStatus PsdMemorySink::restart() {
     buf_.clear();
     more_.clear();
@@ -134,6 +144,15 @@ WriteStatus PsdFileSink::write_at(std::uint64_t at, std::span<const std::uint8_t
     LUMARA_TRY(put(bytes));
     if (std::fflush(f_) != 0) return common::err(os_error());
     if (::fseeko(f_, off_t(end_), SEEK_SET) != 0) return common::err(os_error());
+    return common::ok();
+}
+
+WriteStatus PsdFileSink::reserve(std::uint64_t n) {
+    LUMARA_TRY(flush());
+    const off_t end = off_t(end_ + n);
+    if (::ftruncate(::fileno(f_), end) != 0 || ::fseeko(f_, end, SEEK_SET) != 0)
+        return common::err(os_error());
+    end_ += n;
     return common::ok();
 }
 
@@ -201,6 +220,14 @@ WriteStatus PsdReplacementSink::write_at(std::uint64_t at, std::span<const std::
         at += k;
     }
     if (!bytes.empty()) std::memcpy(held_.data() + (at - handed_), bytes.data(), bytes.size());
+    return common::ok();
+}
+
+WriteStatus PsdReplacementSink::reserve(std::uint64_t n) {
+    LUMARA_TRY(flush());
+    if (!file_.reserve(n)) return refused();
+    handed_ += n;
+    end_ += n;
     return common::ok();
 }
 

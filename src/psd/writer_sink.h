@@ -26,6 +26,9 @@ class PsdSink {
     virtual WriteStatus write(std::span<const std::uint8_t> bytes) = 0;
     // Writes over bytes already written at `at` and returns to the end.
     virtual WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) = 0;
+    // Appends `n` bytes that write_at fills later, for a part whose pieces are made in another
+    // order than the file's; a file sink claims their space without writing them.
+    virtual WriteStatus reserve(std::uint64_t n) = 0;
     // Drops everything written, so that the file can be written again from its start (as PSB
     // when it turned out too large for PSD).
     virtual WriteStatus restart() = 0;
@@ -38,6 +41,7 @@ class PsdMemorySink final : public PsdSink {
     std::uint64_t pos() const override { return end_; }
     WriteStatus write(std::span<const std::uint8_t> bytes) override;
     WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) override;
+    WriteStatus reserve(std::uint64_t n) override;
     WriteStatus restart() override;
     const std::vector<std::uint8_t>& bytes() const;
     std::vector<std::uint8_t> take();
@@ -59,6 +63,7 @@ class PsdFileSink final : public PsdSink {
     std::uint64_t pos() const override { return end_; }
     WriteStatus write(std::span<const std::uint8_t> bytes) override;
     WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) override;
+    WriteStatus reserve(std::uint64_t n) override;
     // Truncates the file to nothing.
     WriteStatus restart() override;
     WriteStatus flush();
@@ -86,6 +91,7 @@ class PsdReplacementSink final : public PsdSink {
     std::uint64_t pos() const override { return end_; }
     WriteStatus write(std::span<const std::uint8_t> bytes) override;
     WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) override;
+    WriteStatus reserve(std::uint64_t n) override;
     // Truncates the temporary to nothing.
     WriteStatus restart() override;
     // Hands the bytes still held to the file.

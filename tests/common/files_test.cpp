@@ -302,3 +302,45 @@ TEST(FileReplacement, AFullDiskAFailedFlushOrAGivenUpWriteLeaveTheTargetAndNoTem
         }
     }
 }
+
+// Bytes reserved in the middle of a file and filled later in any order: the file is as if
+// written in order, each filling starts its own writeback, and a disk without the room refuses
+// the reservation itself, leaving the target as it was.
+TEST(FileReplacement, ReservedBytesFilledOutOfOrder) {
+    constexpr std::uint64_t piece = common::FileReplacement::writeback_piece;
+    TempDir d;
+    const auto target = d.path / "photo.psd";
+    {
+        test_support::FailingDisk disk(d.path);
+        auto r = common::FileReplacement::begin(target, common::ReplacementOptions{});
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(r->write(std::string(piece, 'h')));
+        ASSERT_TRUE(r->reserve(3000));
+        ASSERT_TRUE(r->write("tail"));
+        ASSERT_TRUE(r->write_at(piece + 2000, std::string(1000, 'c')));
+        ASSERT_TRUE(r->write_at(piece, std::string(2000, 'b')));
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> started;
+        for (const test_support::WritebackStart& s : disk.writeback_started())
+            started.emplace_back(s.offset, s.bytes);
+        EXPECT_EQ(started, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+                               {0, piece}, {piece + 2000, 1000}, {piece, 2000}}));
+        ASSERT_TRUE(r->commit());
+    }
+    EXPECT_EQ(slurp(target),
+              std::string(piece, 'h') + std::string(2000, 'b') + std::string(1000, 'c') + "tail");
+
+    std::ofstream(target) << "former";
+    {
+        test_support::FailingDisk disk(d.path);
+        disk.set_room(5000);
+        auto r = common::FileReplacement::begin(target, common::ReplacementOptions{});
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(r->write("head"));
+        EXPECT_FALSE(r->reserve(8000));
+        EXPECT_EQ(r->failure().errnum, ENOSPC) << r->failure().text;
+    }
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(d.path)) names.insert(e.path().filename());
+    EXPECT_EQ(names, std::set<std::string>{"photo.psd"});
+    EXPECT_EQ(slurp(target), "former");
+}

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/files.h"
@@ -293,7 +294,8 @@ TEST(SaveDocument, FailuresSayAtWhichStepAndWhy) {
     EXPECT_TRUE(fs::is_empty(dir.path));
 }
 
-// A PSD goes to the disk as it is written: each megabyte's writeback starts behind the writer,
+// A PSD goes to the disk as it is written: each megabyte's writeback starts behind the writer
+// (and each piece of the merged image's as it is placed),
 // never waited for, so that the flush at the end waits for the last piece alone; the file is
 // the one the memory sink makes.
 TEST(SaveDocument, APsdReachesTheDiskInPiecesAsItIsWritten) {
@@ -309,9 +311,13 @@ TEST(SaveDocument, APsdReachesTheDiskInPiecesAsItIsWritten) {
     ASSERT_TRUE(psd::write_psd_document(doc, memory).ok());
     EXPECT_EQ(on_disk, std::string(memory.bytes().begin(), memory.bytes().end()));
     ASSERT_GT(on_disk.size(), 3 * piece);
+    // The merged image's channels are placed band by band, so their starts come out of order.
+    std::vector<test_support::WritebackStart> starts = disk.writeback_started();
+    std::sort(starts.begin(), starts.end(),
+              [](const auto& a, const auto& b) { return a.offset < b.offset; });
     std::uint64_t started = 0;
-    for (const test_support::WritebackStart& w : disk.writeback_started()) {
-        EXPECT_EQ(w.offset, started) << "in order, none left out";
+    for (const test_support::WritebackStart& w : starts) {
+        EXPECT_EQ(w.offset, started) << "each byte once, none left out";
         EXPECT_EQ(w.flags, unsigned(SYNC_FILE_RANGE_WRITE)) << "a start, never a wait";
         started += w.bytes;
     }

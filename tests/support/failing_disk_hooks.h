@@ -36,3 +36,17 @@ extern "C" int sync_file_range(int fd, off64_t offset, off64_t bytes, unsigned i
             {std::uint64_t(offset), std::uint64_t(bytes), flags});
     return int(::syscall(SYS_sync_file_range, fd, offset, bytes, flags));
 }
+
+// Claimed space comes out of the room as written bytes do; none is claimed when it does not fit.
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t len) {
+    std::unique_lock<std::mutex> held;
+    if (test_support::on_failing_disk(fd, held)) {
+        std::uint64_t& room = test_support::disk_state().room;
+        if (std::uint64_t(len) > room) {
+            errno = ENOSPC;
+            return -1;
+        }
+        room -= std::uint64_t(len);
+    }
+    return int(::syscall(SYS_fallocate, fd, mode, offset, len));
+}
