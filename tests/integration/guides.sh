@@ -76,9 +76,7 @@ done_shown() {
   card_word_y copy
   y=$word_y
   [ -n "$y" ] || fail "no \"Export a copy\" row on the card ($shot)"
-  red=$(convert "$shot" -crop 288x50+$((ox + 88))+$((y + 12)) +repage -depth 8 txt:- |
-    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-    awk '$1 > 180 && $2 < 60 && $3 < 60 { n++ } END { print n + 0 }')
+  red=$(count_pixels "$shot" 288x50+$((ox + 88))+$((y + 12)) "r > 180 and g < 60 and b < 60")
   [ "$red" -gt 300 ] || fail "no Done button under the last row ($shot: $red red pixels)"
   convert "$shot" -crop 100x40+$((ox + 270))+$((y + 16)) +repage -resize 400% -colorspace gray -negate \
     "$work/done.png"
@@ -94,9 +92,7 @@ current_step() {
   card_word_y "$2"
   y=$word_y
   [ -n "$y" ] || fail "no step with \"$2\" on the card ($shot)"
-  dark=$(convert "$shot" -crop 4x7+$((ox + 101))+$((y - 3)) +repage -depth 8 txt:- |
-    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-    awk '$1 < 90 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }')
+  dark=$(count_pixels "$shot" 4x7+$((ox + 101))+$((y - 3)) "r < 90 and g < 90 and b < 90")
   [ "$dark" -gt 0 ] || fail "the step with \"$2\" is not the current one ($shot)"
 }
 # no_refusal NAME: no refusal notice on a fresh screenshot NAME.
@@ -108,11 +104,7 @@ no_refusal() {
     fail "a step was refused ($shot): $words"
 }
 # magenta_at SHOT: "x y" of the middle of the magenta pixels, or nothing.
-magenta_at() {
-  convert "$1" -depth 8 txt:- |
-    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
-    awk '$3 > 230 && $4 < 40 && $5 > 230 { x += $1; y += $2; n++ } END { if (n) printf "%d %d\n", x / n, y / n }'
-}
+magenta_at() { centre_pixels "$1" - "r > 230 and g < 40 and b > 230"; }
 # drag X0 Y0 X1 Y1: a press, a few steps of motion and a release.
 drag() {
   xdotool mousemove --sync "$1" "$2" mousedown 1
@@ -171,13 +163,8 @@ run_guides() {
     -draw 'circle 450,300 462,300' "$files/old.png"
   convert -size 640x480 gradient:'#d0a080'-'#805040' "$files/face.png"
   convert -size 400x300 xc:'#3070c0' "$files/second.png"
-  local wm_pid=
-  if [ "$1" = openbox ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    pids+=("$wm_pid")
-    sleep 1
-  fi
+  wm_pid=
+  if [ "$1" = openbox ]; then start_openbox --sm-disable; fi
   start_lumara "$work/app$run.err"
   wait_for "$log" "[DEBUG shell::run] main window open" 60
   focus_window "Orvane Lumara"

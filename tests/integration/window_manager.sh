@@ -94,9 +94,7 @@ for mode in "${modes[@]}"; do
   lumara_pid=""
   start_xvfb 1920x1080
   if [ "$mode" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=("$!")
-    sleep 1
+    start_openbox
   fi
   shot() { import -window root "$artifacts/wm-$mode-$1.png"; echo "$artifacts/wm-$mode-$1.png"; }
 
