@@ -4,6 +4,7 @@
 # 1/255, the picture stays centred after the window is resized, and "rulers" and "grid" from
 # preferences.json show. At 1200 x 800 and 1920 x 1080, light and dark (screenshots in
 # test-artifacts/editor-canvas-*.png).
+# integration: long
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -109,7 +110,9 @@ run() {  # size appearance(light|dark) overlays(0|1)
     >"$home/err" 2>&1 &
   pids+=("$!")
   local win=""
-  for _ in $(seq 1 150); do
+  # As long as the other scripts give the window to open: a sanitizer build starts slowly on a
+  # busy machine.
+  for _ in $(seq 1 600); do
     win=$(xdotool search --onlyvisible --name "Orvane Lumara" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.1

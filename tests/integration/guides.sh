@@ -12,6 +12,7 @@
 # - "Make a collage": File's Place a picture through its row, the Move drag and Export end in
 #   Done (guides-collage-*.png).
 # All three run again in a new program under openbox (guides-openbox-*.png).
+# integration: long
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"

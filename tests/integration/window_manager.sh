@@ -13,6 +13,7 @@
 #   from the screen's corner;
 # - Levels (ctrl-l), then ctrl-, and Deutsch on the settings window's General page, ctrl-w: the
 #   sheet reads "Tonwerte", shift-right moves its slider and Escape closes it.
+# integration: long
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
