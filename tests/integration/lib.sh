@@ -12,7 +12,7 @@
 
 # begin_script NAME [VAR…]: $bin (the program under test), $root (the checkout), $artifacts
 # (the screenshots' folder), $work (a new folder /tmp/lumara-NAME-…), the sanitizer's
-# suppressions, this folder on PYTHONPATH, none of the caller's display, log level or the VARs named, and $pids, whose
+# suppressions, this folder on PYTHONPATH, one OpenMP thread for the tools, none of the caller's display, log level or the VARs named, and $pids, whose
 # processes are killed when the script ends, which also removes $work.
 begin_script() {
   bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
