@@ -150,4 +150,10 @@ function(lumara_fuzz target)
   target_include_directories(fuzz_${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(fuzz_${target} PRIVATE ${F_DEPS})
   target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
+  # fuzz_targets builds every fuzz target and only what they link (scripts/test.sh), not the
+  # editor's libraries, which no target links.
+  if(NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+  endif()
+  add_dependencies(fuzz_targets fuzz_${target})
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder. Usage: scripts/build.sh DIR [cmake options...]
-# LUMARA_BUILD_JOBS sets how many compiles run at once (default: one per core).
+# LUMARA_BUILD_JOBS sets how many compiles run at once (default: one per core); LUMARA_BUILD_TARGET
+# names the one target to build (default: all).
 # Configure's chatter is kept out of sight unless it fails; its notices that the build stands on
 # placeholders (icons not fetched) are always shown.
 set -euo pipefail
@@ -23,4 +24,4 @@ fi
 grep -i 'placeholder' "$log" >&2 || true
 # scripts/test.sh reads this to tell the configure's time from the build's.
 echo $(( $(date +%s) - configure_start )) >"$dir/.configure-seconds"
-cmake --build "$dir" -j "${LUMARA_BUILD_JOBS:-$(nproc)}"
+cmake --build "$dir" -j "${LUMARA_BUILD_JOBS:-$(nproc)}" ${LUMARA_BUILD_TARGET:+--target "$LUMARA_BUILD_TARGET"}

@@ -43,12 +43,14 @@ end_phase ctest
 # a script's output is shown whole once it ends, so the lines of two scripts never mix.
 logs=$(mktemp -d)
 # The fuzz targets build with clang too (scripts/fuzz.sh runs them in the same folder); a compile
-# is enough here, as the test build replays their corpora. It runs beside the side-by-side
-# scripts, which mostly wait on their programs, at a low priority and half the cores, and ends
-# before the scripts that need the machine to themselves.
+# of them and what they link is enough here, as the test build replays their corpora. It runs
+# beside the side-by-side scripts, which mostly wait on their programs, at a low priority on the
+# cores they leave (a core a script), and ends before the scripts that need the machine to
+# themselves: with the scripts this light, it would outlast them on half the cores.
+jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
 fuzz_log=$logs/fuzz-build.txt
 fuzz_start=$(date +%s)
-(CC=clang CXX=clang++ LUMARA_BUILD_JOBS=$(( $(nproc) / 2 > 1 ? $(nproc) / 2 : 1 )) nice -n 19 \
+(CC=clang CXX=clang++ LUMARA_BUILD_TARGET=fuzz_targets LUMARA_BUILD_JOBS=$(( $(nproc) - jobs > 1 ? $(nproc) - jobs : 1 )) nice -n 19 \
   bash scripts/build.sh "${LUMARA_FUZZ_BUILD:-build-fuzz}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags" \
@@ -71,15 +73,18 @@ run_one() {
 export -f run_one
 export root build
 # A script whose timing checks need the machine to itself says "# integration: alone" and runs
-# after the others, by itself.
-scripts=() alone=()
+# after the others, by itself. One that runs for minutes says "# integration: long" and starts
+# first, so that it does not begin last and run on alone while the other slots stand idle.
+scripts=() alone=() rest=()
 for t in tests/integration/*.sh; do
   [ -e "$t" ] || continue
   # lib.sh is what the scripts share, not a script of its own.
   [ "$(basename "$t")" = lib.sh ] && continue
-  if grep -q '^# integration: alone' "$t"; then alone+=("$t"); else scripts+=("$t"); fi
+  if grep -q '^# integration: alone' "$t"; then alone+=("$t")
+  elif grep -q '^# integration: long' "$t"; then scripts+=("$t")
+  else rest+=("$t"); fi
 done
-jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
+scripts+=("${rest[@]}")
 printf '%s\0' "${scripts[@]}" | xargs -0 -P "$jobs" -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
 wait "$fuzz_pid" || true
 fuzz_status=$(tail -n 1 "$fuzz_log" | sed -n 's/^exit //p')

@@ -36,9 +36,8 @@ xdotool key --clearmodifiers Return
 sleep 0.5
 import -window root "$artifacts/applying-sheet.png"
 # Apply is the sheet's one red button below the title bar: its middle, by colour.
-read -r ax ay < <(convert "$artifacts/applying-sheet.png" -crop 1280x700+0+100 +repage -depth 8 txt:- |
-  sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
-  awk '$3 > 190 && $4 < 50 && $5 < 50 { x += $1; y += $2; n++ } END { if (n) printf "%d %d\n", x / n, y / n + 100 }')
+read -r ax ay < <(centre_pixels "$artifacts/applying-sheet.png" 1280x700+0+100 "r > 190 and g < 50 and b < 50" |
+  awk '{ print $1, $2 + 100 }')
 [ -n "${ax:-}" ] || fail "no Apply button on screen"
 xdotool mousemove "$ax" "$ay" click 1
 xdotool mousemove 2 798

@@ -3,6 +3,7 @@
 # must stop configure with a message naming the module at fault. The unedited copy must
 # configure, so that a failure is the edit's and not the machine's.
 # Core only (no Qt, tests or benchmarks): the checks run before any of those are needed.
+# integration: long
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

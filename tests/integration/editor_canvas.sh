@@ -4,6 +4,7 @@
 # 1/255, the picture stays centred after the window is resized, and "rulers" and "grid" from
 # preferences.json show. At 1200 x 800 and 1920 x 1080, light and dark (screenshots in
 # test-artifacts/editor-canvas-*.png).
+# integration: long
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -26,20 +27,29 @@ def at(x, y):
 def near(a, b, tol=1): return all(abs(p - q) <= tol for p, q in zip(a, b))
 quads = [(200, 30, 40), (20, 160, 60), (30, 60, 210), (240, 220, 20)]
 boxes = [[w, h, -1, -1] for _ in quads]
+# Each colour near a quadrant's, as the screenshot's bytes, to its quadrant: a full screen's
+# pixels are looked up, not compared channel by channel, which took seconds a shot.
+tol = 1 if mode == "plain" else 0
+steps = range(-tol, tol + 1)
+quad_of = {bytes((r + i, g + j, b + k)): n for n, (r, g, b) in enumerate(quads)
+           for i in steps for j in steps for k in steps}
+px = bytes(px)
+def quad_at(x, y):
+    i = (y * w + x) * 3
+    return quad_of.get(px[i:i + 3])
 for y in range(0, h):
-    row = px[y * w * 3:(y + 1) * w * 3]
     for x in range(0, w):
-        c = (row[3 * x], row[3 * x + 1], row[3 * x + 2])
-        for k, q in enumerate(quads):
-            if near(c, q, 1 if mode == "plain" else 0):
-                # Only the picture's quadrants: a layer's small thumbnail in the panel has the
-                # same colours but no 30 px of them beside and above or below each pixel.
-                tol = 1 if mode == "plain" else 0
-                if not (any(0 <= x + d < w and near(at(x + d, y), q, tol) for d in (-30, 30)) and
-                        any(0 <= y + d < h and near(at(x, y + d), q, tol) for d in (-30, 30))):
-                    continue
-                b = boxes[k]
-                b[0] = min(b[0], x); b[1] = min(b[1], y); b[2] = max(b[2], x); b[3] = max(b[3], y)
+        k = quad_at(x, y)
+        if k is None:
+            continue
+        # Only the picture's quadrants: a layer's small thumbnail in the panel has the
+        # same colours but no 30 px of them beside and above or below each pixel.
+        if not ((x >= 30 and quad_at(x - 30, y) == k) or (x + 30 < w and quad_at(x + 30, y) == k)):
+            continue
+        if not ((y >= 30 and quad_at(x, y - 30) == k) or (y + 30 < h and quad_at(x, y + 30) == k)):
+            continue
+        b = boxes[k]
+        b[0] = min(b[0], x); b[1] = min(b[1], y); b[2] = max(b[2], x); b[3] = max(b[3], y)
 for k, b in enumerate(boxes):
     if b[2] < 0: sys.exit(f"quadrant {k} not on screen")
 left, top = boxes[0][0], boxes[0][1]
@@ -100,7 +110,9 @@ run() {  # size appearance(light|dark) overlays(0|1)
     >"$home/err" 2>&1 &
   pids+=("$!")
   local win=""
-  for _ in $(seq 1 150); do
+  # As long as the other scripts give the window to open: a sanitizer build starts slowly on a
+  # busy machine.
+  for _ in $(seq 1 600); do
     win=$(xdotool search --onlyvisible --name "Orvane Lumara" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.1

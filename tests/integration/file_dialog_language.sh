@@ -22,9 +22,7 @@ export LC_ALL=C LANG=C
 start_xvfb 1600x1000
 if [ "${1:-}" = --openbox ]; then
   command -v openbox >/dev/null || fail "openbox is missing"
-  openbox >/dev/null 2>&1 &
-  pids+=("$!")
-  sleep 1
+  start_openbox
 fi
 open_on_screen "$work/err" "[DEBUG shell::run] main window open"
 sleep 1

@@ -12,6 +12,7 @@
 # - "Make a collage": File's Place a picture through its row, the Move drag and Export end in
 #   Done (guides-collage-*.png).
 # All three run again in a new program under openbox (guides-openbox-*.png).
+# integration: long
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -42,22 +43,34 @@ click_word() {
   xdotool mousemove --sync "$x" "$y" click 1
   sleep 0.8
 }
+# shown CHECK ARGS…: CHECK (a check below, which returns non-zero with its reason in $why) on
+# fresh screenshots until it passes, fails with the last reason after 10 s: a step's work shows
+# a moment after the fixed pause when the machine is busy.
+shown() {
+  local deadline=$(( $(date +%s) + 10 ))
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$why"
+    sleep 0.5
+  done
+}
 # reads NAME TEXT: fails unless the words read in a fresh screenshot NAME hold TEXT.
-reads() {
+reads() { shown reads_now "$@"; }
+reads_now() {
   shot "$1"
   local words
   words=$(words_of "$shot" | awk '{ print $3 }' | tr '\n' ' ')
-  [[ $words == *"$2"* ]] || fail "the screen does not read \"$2\" ($shot): $words"
+  [[ $words == *"$2"* ]] || { why="the screen does not read \"$2\" ($shot): $words"; return 1; }
 }
 # card_reads NAME TEXT: fails unless the guide's card, read in a fresh screenshot NAME, holds
 # TEXT. The card stands 16 px into the canvas's corner, 288 px wide.
-card_reads() {
+card_reads() { shown card_reads_now "$@"; }
+card_reads_now() {
   shot "$1"
   local words
   convert "$shot" -crop 288x440+$((ox + 88))+$((oy + 100)) +repage -resize 400% -colorspace gray \
     "$work/card.png"
   words=$(tesseract "$work/card.png" - --psm 6 2>/dev/null | tr '\n' ' ')
-  [[ $words == *"$2"* ]] || fail "the guide's card does not read \"$2\" ($shot): $words"
+  [[ $words == *"$2"* ]] || { why="the guide's card does not read \"$2\" ($shot): $words"; return 1; }
 }
 # card_word_y WORD: $word_y, the screen row of the middle of the first WORD on the guide's card
 # in $shot; empty when the card has none.
@@ -70,34 +83,32 @@ card_word_y() {
 }
 # done_shown NAME: fails unless a fresh screenshot NAME shows the card's red Done button under
 # its last row, "Export a copy", and tesseract reads its white label.
-done_shown() {
+done_shown() { shown done_shown_now "$@"; }
+done_shown_now() {
   shot "$1"
   local y red label
   card_word_y copy
   y=$word_y
-  [ -n "$y" ] || fail "no \"Export a copy\" row on the card ($shot)"
-  red=$(convert "$shot" -crop 288x50+$((ox + 88))+$((y + 12)) +repage -depth 8 txt:- |
-    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-    awk '$1 > 180 && $2 < 60 && $3 < 60 { n++ } END { print n + 0 }')
-  [ "$red" -gt 300 ] || fail "no Done button under the last row ($shot: $red red pixels)"
+  [ -n "$y" ] || { why="no \"Export a copy\" row on the card ($shot)"; return 1; }
+  red=$(count_pixels "$shot" 288x50+$((ox + 88))+$((y + 12)) "r > 180 and g < 60 and b < 60")
+  [ "$red" -gt 300 ] || { why="no Done button under the last row ($shot: $red red pixels)"; return 1; }
   convert "$shot" -crop 100x40+$((ox + 270))+$((y + 16)) +repage -resize 400% -colorspace gray -negate \
     "$work/done.png"
   label=$(tesseract "$work/done.png" - --psm 7 2>/dev/null)
-  [[ $label == *Done* ]] || fail "the button under the last row does not read Done ($shot): $label"
+  [[ $label == *Done* ]] || { why="the button under the last row does not read Done ($shot): $label"; return 1; }
 }
 # current_step NAME WORD: fails unless, in a fresh screenshot NAME, the step whose label holds
 # WORD is the card's current one: its number stands in an outlined ring, whose dark left edge
 # lies 10 px left of the marker's centre, where a done or later step's filled circle is light.
-current_step() {
+current_step() { shown current_step_now "$@"; }
+current_step_now() {
   shot "$1"
   local y dark
   card_word_y "$2"
   y=$word_y
-  [ -n "$y" ] || fail "no step with \"$2\" on the card ($shot)"
-  dark=$(convert "$shot" -crop 4x7+$((ox + 101))+$((y - 3)) +repage -depth 8 txt:- |
-    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-    awk '$1 < 90 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }')
-  [ "$dark" -gt 0 ] || fail "the step with \"$2\" is not the current one ($shot)"
+  [ -n "$y" ] || { why="no step with \"$2\" on the card ($shot)"; return 1; }
+  dark=$(count_pixels "$shot" 4x7+$((ox + 101))+$((y - 3)) "r < 90 and g < 90 and b < 90")
+  [ "$dark" -gt 0 ] || { why="the step with \"$2\" is not the current one ($shot)"; return 1; }
 }
 # no_refusal NAME: no refusal notice on a fresh screenshot NAME.
 no_refusal() {
@@ -108,11 +119,7 @@ no_refusal() {
     fail "a step was refused ($shot): $words"
 }
 # magenta_at SHOT: "x y" of the middle of the magenta pixels, or nothing.
-magenta_at() {
-  convert "$1" -depth 8 txt:- |
-    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
-    awk '$3 > 230 && $4 < 40 && $5 > 230 { x += $1; y += $2; n++ } END { if (n) printf "%d %d\n", x / n, y / n }'
-}
+magenta_at() { centre_pixels "$1" - "r > 230 and g < 40 and b > 230"; }
 # drag X0 Y0 X1 Y1: a press, a few steps of motion and a release.
 drag() {
   xdotool mousemove --sync "$1" "$2" mousedown 1
@@ -171,13 +178,8 @@ run_guides() {
     -draw 'circle 450,300 462,300' "$files/old.png"
   convert -size 640x480 gradient:'#d0a080'-'#805040' "$files/face.png"
   convert -size 400x300 xc:'#3070c0' "$files/second.png"
-  local wm_pid=
-  if [ "$1" = openbox ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    pids+=("$wm_pid")
-    sleep 1
-  fi
+  wm_pid=
+  if [ "$1" = openbox ]; then start_openbox --sm-disable; fi
   start_lumara "$work/app$run.err"
   wait_for "$log" "[DEBUG shell::run] main window open" 60
   focus_window "Orvane Lumara"

@@ -12,7 +12,7 @@
 
 # begin_script NAME [VAR…]: $bin (the program under test), $root (the checkout), $artifacts
 # (the screenshots' folder), $work (a new folder /tmp/lumara-NAME-…), the sanitizer's
-# suppressions, this folder on PYTHONPATH, none of the caller's display, log level or the VARs named, and $pids, whose
+# suppressions, this folder on PYTHONPATH, one OpenMP thread for the tools, none of the caller's display, log level or the VARs named, and $pids, whose
 # processes are killed when the script ends, which also removes $work.
 begin_script() {
   bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
@@ -23,6 +23,10 @@ begin_script() {
   export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   # The probes' shared readers (ppm.py).
   export PYTHONPATH="$here${PYTHONPATH:+:$PYTHONPATH}"
+  # One thread each for tesseract and ImageMagick: their OpenMP threads spin while they wait
+  # for work, which cost some 2.5 times the processor time for no less wall time on a machine
+  # whose cores are all busy. The program itself uses no OpenMP.
+  export OMP_THREAD_LIMIT=1
   shift
   unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY "$@"
   pids=()
@@ -81,15 +85,26 @@ start_xvfb() {
   export DISPLAY
 }
 
+# start_openbox [ARG…]: openbox on $DISPLAY, its pid $wm_pid (it ends with the script), once it
+# manages the screen: the root window names its check window, which carries its name. Fails
+# after 10 s.
+start_openbox() {
+  openbox "$@" >/dev/null 2>&1 &
+  wm_pid=$!
+  pids+=("$wm_pid")
+  local deadline=$(( $(date +%s) + 10 )) check
+  until check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') &&
+    xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q Openbox; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "openbox did not take the screen within 10 s"
+    sleep 0.1
+  done
+}
+
 # start_xvfb_as MODE WIDTHxHEIGHT: start_xvfb, and when MODE is "openbox" that window manager
 # on the new display; it ends with the script too.
 start_xvfb_as() {
   start_xvfb "$2"
-  if [ "$1" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=("$!")
-    sleep 1
-  fi
+  if [ "$1" = openbox ]; then start_openbox; fi
 }
 
 # find_window [TITLE]: the first visible window whose title matches TITLE (any window without
@@ -166,10 +181,14 @@ centre_of() {
 # black_in SHOT X Y W H: how many pixels of SHOT inside W x H at X,Y are black (every channel at
 # most $limit).
 black_in() {
-  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 txt:- |
-    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-    awk -v l="$limit" '$1 <= l && $2 <= l && $3 <= l { n++ } END { print n + 0 }'
+  count_pixels "$1" "${4}x${5}+${2}+${3}" "r <= $limit and g <= $limit and b <= $limit"
 }
+
+# count_pixels SHOT CROP TEST: how many pixels of SHOT within CROP (WxH+X+Y, or - for all of it)
+# meet TEST, a Python expression in r, g, b (0-255); centre_pixels SHOT CROP TEST: their mean
+# place "x y" within CROP, or nothing when none does (pixels.py).
+count_pixels() { python3 "$here/pixels.py" count "$@"; }
+centre_pixels() { python3 "$here/pixels.py" centre "$@"; }
 
 # floating_tip_and_menus TIP_SHOT MENU_SHOT MENU_HEIGHT: the floating cards' scripts' walk over
 # a tool's tooltip and the Edit menu with its submenu, each photographed and failing on any

@@ -23,6 +23,7 @@
 #   LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" one run, to look into a failure;
 #     several runs separated by ";".
 # Runs go side by side on their own X servers, LUMARA_LOOK_SWEEP_JOBS (4) at a time.
+# integration: long
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"

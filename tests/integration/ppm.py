@@ -2,7 +2,11 @@
 # `convert shot.png shot.ppm` writes it. begin_script puts this folder on PYTHONPATH.
 def read_ppm(path):
     """Width, height and the RGB bytes, row by row from the top."""
-    data = open(path, "rb").read()
+    return parse_ppm(open(path, "rb").read(), path)
+
+
+def parse_ppm(data, path):
+    """read_ppm of the file's bytes DATA; PATH names it in the error."""
     # The header: magic, width, height and maxval, each after white space.
     parts, pos = [], 0
     while len(parts) < 4:

@@ -23,9 +23,7 @@ profile=$(srgb_icc)
 start_xvfb 1600x1000
 if [ "${1:-}" = --openbox ]; then
   command -v openbox >/dev/null || fail "openbox is missing"
-  openbox >/dev/null 2>&1 &
-  pids+=("$!")
-  sleep 1
+  start_openbox
 fi
 program_home
 picture() {

@@ -14,19 +14,13 @@ convert -size 300x200 xc:'rgb(40,200,90)' "$files/small.png"
 convert -size 3000x2000 xc:'rgb(40,200,90)' "$files/large.png"
 
 # green_in SHOT: how many pixels of SHOT are the picture's green, dimmed or not.
-green_in() {
-  convert "$1" -depth 8 txt:- |
-    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-    awk '$2 > $1 + 50 && $2 > $3 + 40 { n++ } END { print n + 0 }'
-}
+green_in() { count_pixels "$1" - "g > r + 50 and g > b + 40"; }
 one_run() {  # WM PICTURE
   local wm=$1 pic=$2 tag="$1-$2" before after shown
   stop_all
   start_xvfb 1600x1000
   if [ "$wm" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=("$!")
-    sleep 1
+    start_openbox
   fi
 
   rm -f "$log"

@@ -45,9 +45,7 @@ start() {
   stop_all
   start_xvfb "$1"
   if [ "$mode" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=("$!")
-    sleep 1
+    start_openbox
   fi
   program_home
   rm -rf "$data"

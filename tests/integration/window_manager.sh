@@ -13,6 +13,7 @@
 #   from the screen's corner;
 # - Levels (ctrl-l), then ctrl-, and Deutsch on the settings window's General page, ctrl-w: the
 #   sheet reads "Tonwerte", shift-right moves its slider and Escape closes it.
+# integration: long
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -94,9 +95,7 @@ for mode in "${modes[@]}"; do
   lumara_pid=""
   start_xvfb 1920x1080
   if [ "$mode" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=("$!")
-    sleep 1
+    start_openbox
   fi
   shot() { import -window root "$artifacts/wm-$mode-$1.png"; echo "$artifacts/wm-$mode-$1.png"; }
 
