@@ -14,7 +14,7 @@
 
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/selection_outline.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "raster/fill.h"
 #include "raster/tile_pool.h"
 #include "support/qt_app.h"
@@ -116,7 +116,7 @@ void BM_AntsStepCost(benchmark::State& state) {
     const bool idle_timer = c.area->ants_running();
     Selection box = raster::TiledImage::new_selection(c.editor->current_tab()->document().pool);
     box.write_buffer(600, 500, raster::FloatBuffer::filled(2'800, 2'000, 1, 1.0f));
-    apply_selection_change(*c.editor, "Select", std::move(box));
+    c.editor->selection_paths().apply_selection_change("Select", std::move(box));
     const std::uint64_t shown = c.area->paint_count();
     c.area->update();
     c.painted_after(shown);

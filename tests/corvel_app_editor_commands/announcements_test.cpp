@@ -121,7 +121,7 @@ TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPl
     const auto some = [] { return ops_test::selection_with({0, 0, 4, 4}, 1.0f); };
     const auto nothing = [](Rig& r) { return Selection::new_mask_filled(r.editor->tile_pool, 0); };
     const auto command = [](std::optional<Selection> s) {
-        return [s](Rig& r) { r.editor->commit_selection("Selection", s); };
+        return [s](Rig& r) { r.editor->selection_paths().commit_selection("Selection", s); };
     };
     const Case cases[] = {
         {"a command selects", Before::none, command(some()), true, step},
@@ -140,7 +140,7 @@ TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPl
         if (c.before == Before::selected_history_full) {
             // Each step costs at least 1 KiB: two fill this history.
             tab.history_budget = 1500;
-            r.editor->commit_selection("Selection", some());
+            r.editor->selection_paths().commit_selection("Selection", some());
             ASSERT_EQ(tab.steps.size(), 2u);
         } else if (c.before == Before::selected) {
             tab.selection = some();

@@ -306,7 +306,7 @@ TEST(SelectCommands, ChangesByNumberMatchDistances) {
         Selection s = ops_test::selection_with({5, 5, 11, 11}, 1.0f);
         s.write_buffer(1, 1, raster::FloatBuffer::filled(1, 1, 1, 1.0f));
         tab.selection = s;
-        change_selection(*r.editor, row.kind, row.amount);
+        change_selection(r.editor->selection_paths(), row.kind, row.amount);
         ASSERT_TRUE(tab.selection) << row.what;
         EXPECT_EQ(tab.steps.back().label, row.label) << row.what;
         const raster::FloatBuffer got = tab.selection->read_rect({0, 0, w, h});
@@ -328,9 +328,9 @@ TEST(SelectCommands, SoftEdgeSoftensAndBadAmountsDoNothing) {
     tab.selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
     const std::size_t steps = tab.steps.size();
     for (double bad : {0.0, -3.0, std::nan(""), double(INFINITY)})
-        change_selection(*r.editor, SelectionChangeKind::soft_edge, bad);
+        change_selection(r.editor->selection_paths(), SelectionChangeKind::soft_edge, bad);
     EXPECT_EQ(tab.steps.size(), steps);
-    change_selection(*r.editor, SelectionChangeKind::soft_edge, 2);
+    change_selection(r.editor->selection_paths(), SelectionChangeKind::soft_edge, 2);
     EXPECT_EQ(tab.steps.back().label, "Soft edge");
     const float edge = ops_test::pixel(*tab.selection, 2, 4)[0];
     EXPECT_GT(edge, 0.05f);
@@ -535,9 +535,9 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     Editor::Tab& tab = r.open();
     using K = raster::PathElement::Kind;
     auto at = [](K k, double x, double y) { return raster::PathElement{k, {{{x, y}}}}; };
-    ASSERT_TRUE(commit_path_edit(*r.editor, "path",
-                                 {at(K::move, 1, 1), at(K::line, 6, 1), at(K::line, 6, 6),
-                                  at(K::line, 1, 6), raster::PathElement{K::close, {}}}));
+    ASSERT_TRUE(r.editor->selection_paths().commit_path_edit(
+        "path", {at(K::move, 1, 1), at(K::line, 6, 1), at(K::line, 6, 6), at(K::line, 1, 6),
+                 raster::PathElement{K::close, {}}}));
     tab.selection = ops_test::selection_with({0, 0, 8, 8}, 1.0f);
     const std::vector<float> pixels = composite(tab.document());
     // Chosen points go, the pixels under the selection stay.
@@ -547,7 +547,7 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     EXPECT_EQ(tab.steps.back().label, "Delete point");
     EXPECT_TRUE(r.editor->canvas_tools_part().selected_anchors.empty());
     EXPECT_EQ(composite(tab.document()), pixels);
-    const auto subs = current_subpaths(*r.editor);
+    const auto subs = r.editor->selection_paths().current_subpaths();
     ASSERT_EQ(subs.size(), 1u);
     EXPECT_EQ(subs[0].anchors.size(), 3u);
     // With another tool the same key clears the selected pixels.

@@ -86,7 +86,8 @@ TEST(PenTool, ClicksMakeThePath) {
     for (const Case& c : cases) {
         Rig r;
         r.picture();
-        for (const Click& k : c.clicks) pen_tool_click(*r.editor, k.p, k.dbl, c.zoom);
+        for (const Click& k : c.clicks)
+            r.editor->selection_paths().pen_tool_click(k.p, k.dbl, c.zoom);
         EXPECT_EQ(r.work_path(), c.stored) << c.what;
         EXPECT_EQ(r.editor->canvas_tools_part().pen_points.size(), c.pen_left) << c.what;
         EXPECT_EQ(r.steps(), c.stored.empty() ? 1u : 2u) << c.what;
@@ -108,10 +109,10 @@ TEST(PenTool, HandlesAndTheSelectedSavedPath) {
     extra.paths = {{"Path 1", raster::path_to_svg({M(5, 5), L(6, 6)})}};
     Rig r;
     r.editor->tab_panels().of(r.picture(extra).id).selected_path = 0;
-    pen_tool_click(*r.editor, {10, 10}, false, 1);
-    drag_pen_handle(*r.editor, {20, 10});
-    pen_tool_click(*r.editor, {40, 10}, false, 1);
-    finish_pen_path(*r.editor, false);
+    r.editor->selection_paths().pen_tool_click({10, 10}, false, 1);
+    r.editor->selection_paths().drag_pen_handle({20, 10});
+    r.editor->selection_paths().pen_tool_click({40, 10}, false, 1);
+    r.editor->selection_paths().finish_pen_path(false);
     EXPECT_EQ(document_path_by_index(r.editor->current_tab()->document(), true, 0),
               (std::vector{M(5, 5), L(6, 6), M(10, 10), C(20, 10, 40, 10, 40, 10)}));
     EXPECT_EQ(r.work_path(), (std::vector{M(1, 1), L(2, 2)}));
@@ -121,10 +122,10 @@ TEST(PathPoints, AddSplitsTheSegmentUnderThePointer) {
     Rig r;
     r.picture(with_work_path({M(0, 0), C(0, 100, 100, 100, 100, 0)}));
     r.editor->tool_state().set_tool(Tool::add_path_point);
-    path_tool_press(*r.editor, {50, 80}, false, false, 1);  // 5 px from the curve
+    r.editor->selection_paths().path_tool_press({50, 80}, false, false, 1);  // 5 px from the curve
     ASSERT_EQ(r.steps(), 2u);
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Add point");
-    const auto subs = current_subpaths(*r.editor);
+    const auto subs = r.editor->selection_paths().current_subpaths();
     ASSERT_EQ(subs.size(), 1u);
     ASSERT_EQ(subs[0].anchors.size(), 3u);
     auto near = [](std::optional<PointF> a, PointF b) {
@@ -137,7 +138,7 @@ TEST(PathPoints, AddSplitsTheSegmentUnderThePointer) {
     EXPECT_TRUE(near(subs[0].anchors[2].in_handle, {100, 50}));
     EXPECT_EQ(r.editor->canvas_tools_part().selected_anchors, (std::vector<PathAnchorRef>{{0, 1}}));
     // Too far from the curve (9 view pixels): nothing.
-    path_tool_press(*r.editor, {50, 84}, false, false, 1);
+    r.editor->selection_paths().path_tool_press({50, 84}, false, false, 1);
     EXPECT_EQ(r.steps(), 2u);
 }
 
@@ -145,8 +146,8 @@ TEST(PathPoints, AltTogglesSmoothAndSharp) {
     Rig r;
     r.picture(with_work_path({M(0, 0), L(50, 0), L(100, 30)}));
     r.editor->tool_state().set_tool(Tool::edit_path_points);
-    path_tool_press(*r.editor, {51, 1}, false, true, 1);
-    auto subs = current_subpaths(*r.editor);
+    r.editor->selection_paths().path_tool_press({51, 1}, false, true, 1);
+    auto subs = r.editor->selection_paths().current_subpaths();
     ASSERT_EQ(subs[0].anchors.size(), 3u);
     const PathAnchor& a = subs[0].anchors[1];
     ASSERT_TRUE(a.in_handle && a.out_handle);
@@ -157,7 +158,7 @@ TEST(PathPoints, AltTogglesSmoothAndSharp) {
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Smooth or sharp point");
     // Again: sharp once more, its handles gone. The neighbours keep the handles the curve
     // gave them, lying on their own points, so the course is straight again.
-    path_tool_press(*r.editor, {50, 0}, false, true, 1);
+    r.editor->selection_paths().path_tool_press({50, 0}, false, true, 1);
     EXPECT_EQ(r.work_path(),
               (std::vector{M(0, 0), C(0, 0, 50, 0, 50, 0), C(50, 0, 100, 30, 100, 30)}));
     EXPECT_EQ(r.steps(), 3u);
@@ -169,33 +170,33 @@ TEST(PathPoints, DragsAndTheirSteps) {
     Editor& e = *r.editor;
     e.tool_state().set_tool(Tool::edit_path_points);
     // Away and back to where it was: no step.
-    path_tool_press(e, {50, 0}, false, false, 1);
+    e.selection_paths().path_tool_press({50, 0}, false, false, 1);
     ASSERT_TRUE(e.canvas_tools_part().path_edit);
-    move_path_edit(e, {70, 20});
-    move_path_edit(e, {50, 0});
-    end_path_edit(e);
+    e.selection_paths().move_path_edit({70, 20});
+    e.selection_paths().move_path_edit({50, 0});
+    e.selection_paths().end_path_edit();
     EXPECT_EQ(r.steps(), 1u);
     // Anywhere else: one step "Move points".
-    path_tool_press(e, {50, 0}, false, false, 1);
-    move_path_edit(e, {60, 10});
-    EXPECT_EQ(current_path_outline(e),
+    e.selection_paths().path_tool_press({50, 0}, false, false, 1);
+    e.selection_paths().move_path_edit({60, 10});
+    EXPECT_EQ(e.selection_paths().current_path_outline(),
               (std::vector{M(0, 0), L(60, 10), L(100, 30)}));  // drawn from the drag
-    end_path_edit(e);
+    e.selection_paths().end_path_edit();
     EXPECT_EQ(r.steps(), 2u);
     EXPECT_EQ(e.current_tab()->steps.back().label, "Move points");
     EXPECT_EQ(r.work_path(), (std::vector{M(0, 0), L(60, 10), L(100, 30)}));
     // Shift adds to the choice, a plain click on a chosen point keeps it, one on another
     // point replaces it; a click on nothing empties it.
-    path_tool_press(e, {100, 30}, true, false, 1);
-    end_path_edit(e);
+    e.selection_paths().path_tool_press({100, 30}, true, false, 1);
+    e.selection_paths().end_path_edit();
     EXPECT_EQ(e.canvas_tools_part().selected_anchors, (std::vector<PathAnchorRef>{{0, 1}, {0, 2}}));
-    path_tool_press(e, {60, 10}, false, false, 1);
-    end_path_edit(e);
+    e.selection_paths().path_tool_press({60, 10}, false, false, 1);
+    e.selection_paths().end_path_edit();
     EXPECT_EQ(e.canvas_tools_part().selected_anchors, (std::vector<PathAnchorRef>{{0, 1}, {0, 2}}));
-    path_tool_press(e, {0, 0}, false, false, 1);
-    end_path_edit(e);
+    e.selection_paths().path_tool_press({0, 0}, false, false, 1);
+    e.selection_paths().end_path_edit();
     EXPECT_EQ(e.canvas_tools_part().selected_anchors, (std::vector<PathAnchorRef>{{0, 0}}));
-    path_tool_press(e, {150, 150}, false, false, 1);
+    e.selection_paths().path_tool_press({150, 150}, false, false, 1);
     EXPECT_TRUE(e.canvas_tools_part().selected_anchors.empty());
     EXPECT_EQ(r.steps(), 2u);
 }
@@ -222,7 +223,7 @@ TEST(PathPoints, DeletePointStepsEvenWhenNothingGoes) {
     Rig r;
     r.picture(with_work_path({M(0, 0), L(50, 0)}));
     r.editor->tool_state().set_tool(Tool::delete_path_point);
-    path_tool_press(*r.editor, {50, 0}, false, false, 1);
+    r.editor->selection_paths().path_tool_press({50, 0}, false, false, 1);
     EXPECT_EQ(r.steps(), 2u);
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Delete point");
     EXPECT_EQ(r.work_path(), (std::vector{M(0, 0), L(50, 0)}));
@@ -235,11 +236,11 @@ TEST(StoredPaths, NamesAndDeletion) {
 
     Rig r;
     r.picture(with_work_path({M(0, 0), L(5, 5)}));
-    delete_path(*r.editor);
+    r.editor->selection_paths().delete_path();
     EXPECT_TRUE(r.work_path().empty());
     EXPECT_EQ(r.steps(), 2u);
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Delete path");
-    delete_path(*r.editor);
+    r.editor->selection_paths().delete_path();
     EXPECT_EQ(r.steps(), 2u);
     EXPECT_EQ(r.toasts.texts(), (std::vector<std::string>{"There is nothing to change here."}));
     // An empty curve removes the work path, and stores an empty text for a saved path.
@@ -247,10 +248,10 @@ TEST(StoredPaths, NamesAndDeletion) {
     extra.paths = {{"Path 1", "M1,1 L2,2"}};
     Rig s;
     s.picture(extra);
-    EXPECT_TRUE(commit_path_edit(*s.editor, "x", {}));
+    EXPECT_TRUE(s.editor->selection_paths().commit_path_edit("x", {}));
     EXPECT_FALSE(records::doc_extra(s.editor->current_tab()->document()).work_path);
     s.editor->tab_panels().of(s.editor->current_tab()->id).selected_path = 0;
-    EXPECT_TRUE(commit_path_edit(*s.editor, "x", {}));
+    EXPECT_TRUE(s.editor->selection_paths().commit_path_edit("x", {}));
     EXPECT_EQ(records::doc_extra(s.editor->current_tab()->document()).paths[0].svg, "");
 }
 
@@ -265,10 +266,10 @@ TEST(StoredPaths, UnreadableOrOversizedRecordIsKept) {
         {records::kDocExtraResource, std::make_shared<const std::vector<std::uint8_t>>(foreign)});
     r.editor->commit_document("seed", std::move(d), {tab.active_layer, std::nullopt}, std::nullopt);
     const std::size_t before = r.steps();
-    pen_tool_click(*r.editor, {0, 0}, false, 1);
-    pen_tool_click(*r.editor, {10, 0}, false, 1);
-    finish_pen_path(*r.editor, false);
-    delete_path(*r.editor);
+    r.editor->selection_paths().pen_tool_click({0, 0}, false, 1);
+    r.editor->selection_paths().pen_tool_click({10, 0}, false, 1);
+    r.editor->selection_paths().finish_pen_path(false);
+    r.editor->selection_paths().delete_path();
     EXPECT_EQ(r.steps(), before);
     EXPECT_EQ(r.toasts.texts(), (std::vector<std::string>(2, "There is nothing to change here.")));
     EXPECT_EQ(*r.editor->current_tab()->document().kept_resources.back().bytes, foreign);
@@ -277,7 +278,7 @@ TEST(StoredPaths, UnreadableOrOversizedRecordIsKept) {
     big.picture();
     std::vector<PathElement> many = {M(0, 0)};
     for (int i = 0; i < 90000; ++i) many.push_back(L(i * 1.125, 7.0625));
-    EXPECT_FALSE(commit_path_edit(*big.editor, "x", many));
+    EXPECT_FALSE(big.editor->selection_paths().commit_path_edit("x", many));
     EXPECT_EQ(big.steps(), 1u);
     EXPECT_EQ(big.toasts.texts(), (std::vector<std::string>{"That is too large."}));
 }

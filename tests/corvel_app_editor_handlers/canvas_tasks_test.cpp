@@ -62,7 +62,8 @@ TEST(CanvasTasks, ALoadedSelectionCombinesOrSaysItCouldNotBeRead) {
         const std::uint32_t id = r.tab().id + (c.other_tab ? 1 : 0);
         std::optional<Selection> mask;
         if (c.has_mask) mask = ops_test::selection_with({50, 50, 60, 60}, 1);
-        tasks::finish_load_saved_selection(*r.editor, id, c.mode, std::move(mask));
+        tasks::finish_load_saved_selection(r.editor->selection_paths(), id, c.mode,
+                                           std::move(mask));
         EXPECT_EQ(r.selected(5, 5), c.at_old) << c.name;
         EXPECT_EQ(r.selected(55, 55), c.at_new) << c.name;
         EXPECT_EQ(r.tab().steps.size(), c.steps) << c.name;

@@ -5,7 +5,7 @@
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/channel_handlers.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/saved_channels.h"
 #include "support/editor_fakes.h"
@@ -63,7 +63,7 @@ TEST(ViewChannel, OnlyChannelsTheModeHasShowAlone) {
     for (const auto& c : cases) {
         Rig r;
         Editor::Tab& tab = r.picture(c.mode);
-        handlers::view_channel(*r.editor, c.asked);
+        r.editor->selection_paths().view_channel(c.asked);
         EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, c.shown);
     }
 }
@@ -71,29 +71,30 @@ TEST(ViewChannel, OnlyChannelsTheModeHasShowAlone) {
 TEST(ViewChannel, RowIdsChooseAChannelASavedSelectionOrAll) {
     Rig r;
     Editor::Tab& tab = r.picture();
-    handlers::choose_channel_row(*r.editor, "c2");
+    handlers::choose_channel_row(r.editor->selection_paths(), "c2");
     EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 2u);
-    handlers::choose_channel_row(*r.editor, "a0");
+    handlers::choose_channel_row(r.editor->selection_paths(), "a0");
     EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_saved_channel, 0u);
     EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 2u);  // the viewed channel stays
-    handlers::choose_channel_row(*r.editor, "c2");  // the same view again: the choice stays
+    handlers::choose_channel_row(r.editor->selection_paths(),
+                                 "c2");  // the same view again: the choice stays
     EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_saved_channel, 0u);
-    handlers::choose_channel_row(*r.editor, "all");
+    handlers::choose_channel_row(r.editor->selection_paths(), "all");
     EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel.has_value());
     EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_saved_channel.has_value());
     for (const char* id : {"c", "c-1", "c1x", "c99999999999999999999"}) {
-        handlers::choose_channel_row(*r.editor, "c1");
-        handlers::choose_channel_row(*r.editor, id);
+        handlers::choose_channel_row(r.editor->selection_paths(), "c1");
+        handlers::choose_channel_row(r.editor->selection_paths(), id);
         EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel.has_value()) << id;
     }
-    handlers::choose_channel_row(*r.editor, "c+1");
+    handlers::choose_channel_row(r.editor->selection_paths(), "c+1");
     EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 1u);
 }
 
 TEST(ViewChannel, TheSavedSelectionChoiceBelongsToItsTab) {
     Rig r;
     r.picture(raster::ColourMode::rgb, {square("A"), square("B")});
-    handlers::choose_channel_row(*r.editor, "a1");
+    handlers::choose_channel_row(r.editor->selection_paths(), "a1");
     r.picture(raster::ColourMode::rgb, {square("Only")});
     Editor::Tab& second = *r.editor->current_tab();
     EXPECT_FALSE(r.editor->tab_panels().of(second.id).selected_saved_channel.has_value());
@@ -108,11 +109,12 @@ TEST(ViewChannel, TheSavedSelectionChoiceBelongsToItsTab) {
 TEST(SavedSelections, SavingTakesTheFirstFreeNumber) {
     Rig r;
     r.picture(raster::ColourMode::rgb, {square("Saved selection 1"), square("Saved selection 3")});
-    handlers::save_selection(*r.editor);
+    handlers::save_selection(r.editor->selection_paths());
     EXPECT_EQ(r.toasts.last(), "There is no selection to save. Select something first.");
     EXPECT_EQ(r.saved().size(), 2u);
-    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
-    handlers::save_selection(*r.editor);
+    r.editor->selection_paths().apply_selection_change("Select",
+                                                       ops_test::selection_with({0, 0, 4, 8}, 1));
+    handlers::save_selection(r.editor->selection_paths());
     const auto saved = r.saved();
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[2].name, "Saved selection 2");
@@ -130,9 +132,10 @@ TEST(SavedSelections, TheFiftySeventhIsRefused) {
     std::vector<records::SavedChannel> many;
     for (int i = 0; i < 56; ++i) many.push_back(square("S" + std::to_string(i)));
     Editor::Tab& tab = r.picture(raster::ColourMode::rgb, many);
-    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
+    r.editor->selection_paths().apply_selection_change("Select",
+                                                       ops_test::selection_with({0, 0, 4, 8}, 1));
     const std::size_t steps = tab.steps.size();
-    handlers::save_selection(*r.editor);
+    handlers::save_selection(r.editor->selection_paths());
     r.executor.drain();
     EXPECT_EQ(tab.steps.size(), steps);
     EXPECT_EQ(r.saved().size(), 56u);
@@ -143,11 +146,13 @@ TEST(SavedSelections, TheToastNamesTheSelectionOfTheTabItWasSavedIn) {
     const std::uint32_t first = r.picture(raster::ColourMode::rgb, {square("Saved selection 1"),
                                                                     square("Saved selection 2")})
                                     .id;
-    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
-    handlers::save_selection(*r.editor);
+    r.editor->selection_paths().apply_selection_change("Select",
+                                                       ops_test::selection_with({0, 0, 4, 8}, 1));
+    handlers::save_selection(r.editor->selection_paths());
     // Another picture, with no saved selection, is shown by the time the save commits.
     r.picture(raster::ColourMode::rgb);
-    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 2, 2}, 1));
+    r.editor->selection_paths().apply_selection_change("Select",
+                                                       ops_test::selection_with({0, 0, 2, 2}, 1));
     r.executor.drain();
     const auto kept =
         records::read_saved_channels(r.editor->tab_by_id(first)->document().kept_resources);
@@ -165,15 +170,16 @@ TEST(SavedSelections, LoadingCombinesAndADamagedOneIsSaidAsSuch) {
     damaged.data.resize(damaged.data.size() / 2);
     Editor::Tab& tab = r.picture(raster::ColourMode::rgb, {square("Left", 255), damaged});
     // Subtract with nothing selected: the loaded one becomes the selection.
-    handlers::load_saved_selection(*r.editor, true, 0, 2);
+    handlers::load_saved_selection(r.editor->selection_paths(), true, 0, 2);
     ASSERT_TRUE(tab.selection.has_value());
     EXPECT_EQ(ops_test::pixel(*tab.selection, 3, 3)[0], 1.0f);
-    handlers::load_saved_selection(*r.editor, true, 0, 2);  // now it takes everything away
+    handlers::load_saved_selection(r.editor->selection_paths(), true, 0,
+                                   2);  // now it takes everything away
     EXPECT_TRUE(!tab.selection || ops_test::pixel(*tab.selection, 3, 3)[0] == 0.0f);
     const std::size_t steps = tab.steps.size();
-    handlers::load_saved_selection(*r.editor, true, 1, 0);
+    handlers::load_saved_selection(r.editor->selection_paths(), true, 1, 0);
     EXPECT_EQ(r.toasts.last(), "That saved selection could not be read.");
-    handlers::load_saved_selection(*r.editor, true, 7, 0);
+    handlers::load_saved_selection(r.editor->selection_paths(), true, 7, 0);
     EXPECT_EQ(r.toasts.last(), "That saved selection could not be read.");
     EXPECT_EQ(tab.steps.size(), steps);
 }
@@ -182,14 +188,15 @@ TEST(SavedSelections, ALoadIsDroppedAfterATabSwitch) {
     Rig r(true);
     Editor::Tab& first = r.picture(raster::ColourMode::rgb, {square("A")});
     const std::uint32_t first_id = first.id;
-    handlers::load_saved_selection(*r.editor, true, 0, 0);
+    handlers::load_saved_selection(r.editor->selection_paths(), true, 0, 0);
     r.picture();
     r.executor.drain();
     EXPECT_FALSE(r.editor->current_tab()->selection.has_value());
     EXPECT_FALSE(r.editor->tab_by_id(first_id)->selection.has_value());
     EXPECT_TRUE(r.toasts.shown.empty());
     r.editor->activate_document_tab(0);
-    handlers::load_saved_selection(*r.editor, false, 0, 0);  // a colour channel: red is full here
+    handlers::load_saved_selection(r.editor->selection_paths(), false, 0,
+                                   0);  // a colour channel: red is full here
     r.executor.drain();
     ASSERT_TRUE(r.editor->current_tab()->selection.has_value());
     EXPECT_NEAR(ops_test::pixel(*r.editor->current_tab()->selection, 1, 1)[0], 1.0f, 1e-6);
@@ -208,7 +215,7 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
     EXPECT_EQ(tab.steps.size(), steps);
     handlers::rename_saved_selection(*r.editor, "a1", std::string(250, 'n'));
     EXPECT_EQ(r.saved()[1].name, std::string(200, 'n'));
-    handlers::choose_channel_row(*r.editor, "a0");
+    handlers::choose_channel_row(r.editor->selection_paths(), "a0");
     handlers::delete_saved_selection(*r.editor,
                                      r.editor->tab_panels().of(tab.id).selected_saved_channel);
     ASSERT_EQ(r.saved().size(), 1u);

@@ -13,7 +13,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/channel_handlers.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/saved_channels.h"
 #include "support/editor_fakes.h"
@@ -100,13 +100,14 @@ SaveOutcome save_by(Road road, const SaveCase& c) {
     if (c.tab) {
         r.picture(raster::ColourMode::rgb, c.saved_before);
         if (c.selection)
-            apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
+            r.editor->selection_paths().apply_selection_change(
+                "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
         if (c.preview) r.editor->preview_part().document = ops_test::document(8, 8);
     }
     if (road == Road::menu)
         r.run(commands::names::SaveSelection, std::nullopt);
     else
-        handlers::save_selection(*r.editor);
+        handlers::save_selection(r.editor->selection_paths());
     r.executor.drain();
     SaveOutcome o;
     if (const Editor::Tab* tab = r.editor->current_tab()) {
@@ -164,17 +165,31 @@ TEST(ChannelRoads, OnlyTheChannelsListSaysABackgroundSaveIsUnderWay) {
     for (const Road road : {Road::menu, Road::channels_list}) {
         Rig r(true);
         r.picture(raster::ColourMode::rgb, 0);
-        apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
+        r.editor->selection_paths().apply_selection_change(
+            "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
         if (road == Road::menu)
             r.run(commands::names::SaveSelection, std::nullopt);
         else
-            handlers::save_selection(*r.editor);
+            handlers::save_selection(r.editor->selection_paths());
         const bool said = !r.toasts.shown.empty() && r.toasts.last() == "Applying Save selection…";
         EXPECT_EQ(said, road == Road::channels_list);
         r.executor.drain();
         EXPECT_EQ(r.toasts.last(),
                   "Selection saved as Saved selection 1. Find it under Layers, Channels.");
     }
+}
+
+TEST(ChannelRoads, ASavedSelectionReadAfterTheEditorHasGoneLandsNowhere) {
+    // The read holds the selection part weakly: it goes with the editor, and the landing that
+    // follows finds nothing to change.
+    Rig r(true);
+    r.picture(raster::ColourMode::rgb, 1);
+    handlers::load_saved_selection(r.editor->selection_paths(), true, 0, 0);
+    const std::weak_ptr<SelectionPathsPart> part = r.editor->selection_paths_handle();
+    r.editor.reset();
+    EXPECT_TRUE(part.expired());
+    r.executor.drain();
+    EXPECT_TRUE(r.toasts.shown.empty());
 }
 
 struct ViewOutcome {
@@ -193,7 +208,7 @@ ViewOutcome view_by(Road road, raster::ColourMode mode, std::optional<unsigned> 
         r.run(commands::names::ViewChannel,
               asked ? std::optional<std::uint64_t>(*asked) : std::nullopt);
     else
-        handlers::view_channel(*r.editor, asked);
+        r.editor->selection_paths().view_channel(asked);
     EXPECT_EQ(tab.steps.size(), 1u) << "showing a channel is no step";
     return {r.editor->tab_views().of(tab.id).viewed_channel,
             r.editor->tab_panels().of(tab.id).selected_saved_channel.has_value()};

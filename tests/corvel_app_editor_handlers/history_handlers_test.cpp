@@ -12,7 +12,7 @@
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/layer_edit_ops.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
 #include "support/manual_executor.h"
@@ -210,7 +210,8 @@ TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
 TEST(RecordedActions, PlayIsOneBackgroundStepAndUndoBringsTheSelectionBack) {
     Rig r(std::nullopt, true);
     Editor::Tab& tab = r.picture();
-    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 4}, 1));
+    r.editor->selection_paths().apply_selection_change("Select",
+                                                       ops_test::selection_with({0, 0, 4, 4}, 1));
     const std::size_t steps = tab.steps.size();
     const std::size_t layers = tab.document().layers.size();
     r.editor->actions_part().actions.push_back(
@@ -232,7 +233,8 @@ TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
     for (const bool background : {false, true}) {
         Rig r(std::nullopt, background);
         Editor::Tab& tab = r.picture();
-        apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 4}, 1));
+        r.editor->selection_paths().apply_selection_change(
+            "Select", ops_test::selection_with({0, 0, 4, 4}, 1));
         const std::size_t steps = tab.steps.size();
         r.editor->actions_part().actions.push_back(
             {"Big",

@@ -81,8 +81,8 @@ TEST(PathRows, NewSaveRenameSelect) {
     EXPECT_EQ(r.toasts.shown.back().text, "There is nothing to change here.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
     r.editor->tab_panels().of(tab.id).selected_path.reset();
-    ASSERT_TRUE(
-        commit_path_edit(*r.editor, "x", {{Kind::move, {}}, {Kind::line, {raster::PointF{4, 4}}}}));
+    ASSERT_TRUE(r.editor->selection_paths().commit_path_edit(
+        "x", {{Kind::move, {}}, {Kind::line, {raster::PointF{4, 4}}}}));
     r.save_path();
     EXPECT_FALSE(r.extra().work_path);
     ASSERT_EQ(r.extra().paths.size(), 4u);
@@ -251,17 +251,17 @@ TEST(PathFromSelection, StoresTheWorkPath) {
     Rig r;
     Editor::Tab& tab = r.picture(100, 100, extra);
     r.editor->tab_panels().of(tab.id).selected_path = 0;
-    path_from_selection(*r.editor);  // no selection: nothing at all
+    path_from_selection(r.editor->selection_paths());  // no selection: nothing at all
     EXPECT_EQ(r.steps(), 1u);
     EXPECT_TRUE(r.toasts.shown.empty());
     tab.selection = ops_test::selection_with({3, 3, 4, 4}, 1.0f);
-    path_from_selection(*r.editor);
+    path_from_selection(r.editor->selection_paths());
     EXPECT_EQ(r.steps(), 1u);
     ASSERT_EQ(r.toasts.shown.size(), 1u);
     EXPECT_EQ(r.toasts.shown[0].text, "No path could be made from this selection.");
     EXPECT_FALSE(r.toasts.shown[0].sticky);
     tab.selection = ops_test::selection_with({10, 10, 30, 40}, 1.0f);
-    path_from_selection(*r.editor);
+    path_from_selection(r.editor->selection_paths());
     EXPECT_EQ(r.steps(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Path from selection");
     EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_path);
@@ -277,10 +277,10 @@ TEST(PathFromSelection, PathsSurviveAPsdSaveAndReopen) {
     Rig r;
     Editor::Tab& tab = r.picture(64, 48);
     tab.selection = ops_test::selection_with({10, 10, 30, 40}, 1.0f);
-    path_from_selection(*r.editor);
+    path_from_selection(r.editor->selection_paths());
     r.add_path();
-    ASSERT_TRUE(commit_path_edit(
-        *r.editor, "x",
+    ASSERT_TRUE(r.editor->selection_paths().commit_path_edit(
+        "x",
         {{Kind::move, {raster::PointF{1.5, 2.25}}},
          {Kind::cubic, {raster::PointF{10, 0}, raster::PointF{20, 30.125}, raster::PointF{40, 8}}},
          {Kind::close, {}}}));
@@ -309,7 +309,7 @@ TEST(PathControls, DrawAPathLeavesNoCropFrameOrCornersBehind) {
     ASSERT_TRUE(r.editor->canvas_tools_part().crop_box);
     r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
     r.editor->canvas_tools_part().focus_canvas_pending = false;
-    draw_a_path(*r.editor);
+    draw_a_path(r.editor->selection_paths());
     EXPECT_EQ(r.editor->tool_state().tool(), Tool::pen);
     EXPECT_FALSE(r.editor->canvas_tools_part().crop_box);
     EXPECT_TRUE(r.editor->canvas_tools_part().polygon_points.empty());
@@ -322,9 +322,9 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
     Editor::Tab& tab = r.picture();
     // Without any path the controls do nothing; an unknown id is not a path control.
     for (const char* id : {"path-select", "path-shape", "path-fill"})
-        EXPECT_TRUE(run_path_control(*r.editor, id));
+        EXPECT_TRUE(run_path_control(r.editor->selection_paths(), id));
     EXPECT_EQ(r.steps(), 1u);
-    EXPECT_FALSE(run_path_control(*r.editor, "path-nothing"));
+    EXPECT_FALSE(run_path_control(r.editor->selection_paths(), "path-nothing"));
 
     records::DocExtra extra;
     extra.work_path = "M10,20 L60,20 L60,50 L10,50 Z";
@@ -335,7 +335,7 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
     const std::uint32_t below = *tab.active_layer;
 
     r.editor->tool_settings().selection_mode = 0;
-    ASSERT_TRUE(run_path_control(*r.editor, "paths-select"));
+    ASSERT_TRUE(run_path_control(r.editor->selection_paths(), "paths-select"));
     EXPECT_EQ(tab.steps.back().label, "Select");
     ASSERT_TRUE(tab.selection);
     EXPECT_EQ(ops_test::pixel(*tab.selection, 30, 30)[0], 1.0f);
@@ -344,7 +344,7 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
 
     r.editor->tool_settings().shape_fill = true;
     r.editor->tool_state().set_main_colour({0, 0, 1});
-    ASSERT_TRUE(run_path_control(*r.editor, "path-shape"));
+    ASSERT_TRUE(run_path_control(r.editor->selection_paths(), "path-shape"));
     EXPECT_EQ(tab.steps.back().label, "Shape");
     const raster::Layer& top = tab.document().layers.back();
     EXPECT_EQ(tab.active_layer, top.id);
@@ -361,7 +361,7 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
     EXPECT_EQ(blue[3], 1.0f);
     EXPECT_EQ(ops_test::pixel(*top.content_image(), 70, 30)[3], 0.0f);
 
-    ASSERT_TRUE(run_path_control(*r.editor, "path-clear"));
+    ASSERT_TRUE(run_path_control(r.editor->selection_paths(), "path-clear"));
     EXPECT_EQ(tab.steps.back().label, "Delete path");
     EXPECT_FALSE(r.extra().work_path);
 }

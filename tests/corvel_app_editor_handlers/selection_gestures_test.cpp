@@ -2,7 +2,7 @@
 // selection there, and the clicks that deselect or change nothing.
 #include "canvas_rig.h"
 #include "corvel_app/editor/canvas_tools.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 
 namespace corvel_app::editor::test {
 namespace {
@@ -191,11 +191,12 @@ TEST(SelectionGestures, ASelectionThatCoversNothingIsNone) {
     r.white(100, 100);
     r.tab().selection = ops_test::selection_with({0, 0, 50, 50}, 1);
     // Stored but all-zero tiles select nothing: the change is a removal.
-    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 10, 10}, 0));
+    r.editor->selection_paths().apply_selection_change("Select",
+                                                       ops_test::selection_with({0, 0, 10, 10}, 0));
     EXPECT_FALSE(r.tab().selection);
     // A plane whose default reads 1 selects everything, though it stores no tiles.
-    apply_selection_change(*r.editor, "Select",
-                           raster::TiledImage::new_mask_filled(ops_test::pool(), 1));
+    r.editor->selection_paths().apply_selection_change(
+        "Select", raster::TiledImage::new_mask_filled(ops_test::pool(), 1));
     ASSERT_TRUE(r.tab().selection);
     EXPECT_EQ(r.selected(99, 99), 1.0f);
 }

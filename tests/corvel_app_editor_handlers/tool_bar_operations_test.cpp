@@ -35,12 +35,12 @@ struct Rig {
     }
     // The square (10, 10)-(30, 30) as the work path.
     void square_path() {
-        ASSERT_TRUE(commit_path_edit(*editor, "path",
-                                     {{Kind::move, {raster::PointF{10, 10}}},
-                                      {Kind::line, {raster::PointF{30, 10}}},
-                                      {Kind::line, {raster::PointF{30, 30}}},
-                                      {Kind::line, {raster::PointF{10, 30}}},
-                                      {Kind::close, {}}}));
+        ASSERT_TRUE(editor->selection_paths().commit_path_edit(
+            "path", {{Kind::move, {raster::PointF{10, 10}}},
+                     {Kind::line, {raster::PointF{30, 10}}},
+                     {Kind::line, {raster::PointF{30, 30}}},
+                     {Kind::line, {raster::PointF{10, 30}}},
+                     {Kind::close, {}}}));
     }
 };
 

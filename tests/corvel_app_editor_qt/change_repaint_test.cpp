@@ -18,7 +18,7 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_outline.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
@@ -118,7 +118,7 @@ TEST(CanvasRepaint, ChangesOfTheModelRepaintTheCanvasWithoutAnyInput) {
              handlers::toggle_layer_visible(w.editor(), *t.active_layer);
          },
          [](const QColor& c) { return c.red() > 200; }},
-        {"a channel shown alone", [](Window& w) { handlers::view_channel(w.editor(), 2u); },
+        {"a channel shown alone", [](Window& w) { w.editor().selection_paths().view_channel(2u); },
          // The blue channel of (0.5, 0.5, 0.9) alone, in grey.
          [](const QColor& c) { return c.red() > 200 && std::abs(c.red() - c.blue()) < 4; }},
     };
@@ -237,8 +237,8 @@ struct Alone {
         editor.reset();
     }
     void select(std::optional<IntRect> r) {
-        apply_selection_change(
-            *editor, "Select",
+        editor->selection_paths().apply_selection_change(
+            "Select",
             r ? std::optional<Selection>(ops_test::selection_with(*r, 1.0f)) : std::nullopt);
         QTest::qWait(30);
     }

@@ -11,7 +11,7 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/colour_sheet.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
@@ -161,7 +161,8 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
         };
     };
     auto select = [](Rig& r) {
-        apply_selection_change(*r.editor, "Select", ops_test::selection_with({1, 1, 5, 5}, 1.0f));
+        r.editor->selection_paths().apply_selection_change(
+            "Select", ops_test::selection_with({1, 1, 5, 5}, 1.0f));
     };
     const Case cases[] = {
         {"pixels in a region",
@@ -183,7 +184,9 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          std::nullopt,
          ChangeKinds(ChangeKind::picture) | previews},
         {"the selection removed", select,
-         [](Rig& r) { apply_selection_change(*r.editor, "Deselect", std::nullopt); },
+         [](Rig& r) {
+             r.editor->selection_paths().apply_selection_change("Deselect", std::nullopt);
+         },
          ChangeKind::selection, std::nullopt, ChangeKinds(ChangeKind::picture) | previews},
         {"the colours swapped",
          {},

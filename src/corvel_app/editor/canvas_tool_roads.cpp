@@ -11,7 +11,7 @@
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 
 namespace corvel_app::editor {
 
@@ -75,22 +75,6 @@ double Editor::shown_zoom() const {
     return canvas_zoom(*this);
 }
 
-void Editor::polygon_corner(PicturePoint at, bool double_click) {
-    add_polygon_point(*this, at, double_click);
-}
-
-void Editor::close_polygon() {
-    close_polygon_selection(*this);
-}
-
-void Editor::paint_selection_at(PicturePoint at) {
-    paint_selection_dab(*this, at);
-}
-
-void Editor::wand_select(PicturePoint at, std::uint8_t mode) {
-    wand_select_at(*this, at, mode);
-}
-
 void Editor::pick_colour(double x, double y, bool main) {
     pick_colour_at(*this, x, y, main);
 }
@@ -105,18 +89,6 @@ void Editor::fill_area_at(double x, double y) {
 
 void Editor::text_click(double x, double y) {
     text_tool_click(*this, x, y);
-}
-
-void Editor::pen_click(raster::PointF p, bool double_click, double zoom) {
-    pen_tool_click(*this, p, double_click, zoom);
-}
-
-void Editor::path_points_press(raster::PointF p, bool shift, bool alt, double zoom) {
-    path_tool_press(*this, p, shift, alt, zoom);
-}
-
-void Editor::finish_pen(bool closed) {
-    finish_pen_path(*this, closed);
 }
 
 void Editor::begin_paint_stroke(PicturePoint at, bool alt) {

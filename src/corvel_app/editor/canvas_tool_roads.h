@@ -23,6 +23,8 @@
 
 namespace corvel_app::editor {
 
+class SelectionPathsPart;
+
 class CanvasToolRoads {
   public:
     // ---- What the input reads and the roads it shares with the other roles ----
@@ -40,13 +42,13 @@ class CanvasToolRoads {
     // True while the application's animations are switched off (reduced motion).
     virtual bool animations_off() const = 0;
     virtual Instant now() const = 0;
-    virtual bool quick_mask_shown() = 0;
     virtual std::shared_ptr<raster::TilePool> picture_tiles() const = 0;
     virtual void notice(ToastRequest toast) = 0;
     // The sheet's preview put away, the canvas handed the tab's own picture, announced.
     virtual void dismiss_preview() = 0;
-    // One step `label` of the shown tab's selection; none removes it.
-    virtual void change_selection(std::string label, std::optional<Selection> selection) = 0;
+    // The selection tools, the pen, the point tools and the quick mask
+    // (editor/selection_paths_part.h).
+    virtual SelectionPathsPart& selection_paths() = 0;
     // A repeated key's step merged with the newest one of `key` (editor/document_editing.h).
     virtual void commit_coalesced(std::uint64_t key, std::string label,
                                   raster::Document document) = 0;
@@ -76,17 +78,10 @@ class CanvasToolRoads {
     // `at` snapped to the guides and the grid while snapping is on.
     virtual PicturePoint snapped(PicturePoint at) const = 0;
     virtual double shown_zoom() const = 0;
-    virtual void polygon_corner(PicturePoint at, bool double_click) = 0;
-    virtual void close_polygon() = 0;
-    virtual void paint_selection_at(PicturePoint at) = 0;
-    virtual void wand_select(PicturePoint at, std::uint8_t mode) = 0;
     virtual void pick_colour(double x, double y, bool main) = 0;
     virtual void erase_similar(double x, double y) = 0;
     virtual void fill_area_at(double x, double y) = 0;
     virtual void text_click(double x, double y) = 0;
-    virtual void pen_click(raster::PointF p, bool double_click, double zoom) = 0;
-    virtual void path_points_press(raster::PointF p, bool shift, bool alt, double zoom) = 0;
-    virtual void finish_pen(bool closed) = 0;
     virtual void begin_paint_stroke(PicturePoint at, bool alt) = 0;
     virtual void begin_quick_mask_stroke(PicturePoint at, bool alt) = 0;
     // A stroke released before that still finishes behind commits its step now.

@@ -6,7 +6,6 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/layer_edit_ops.h"
-#include "corvel_app/editor/paths.h"
 
 namespace corvel_app::editor {
 
@@ -24,23 +23,6 @@ void Editor::paste_picture(raster::SharedBytes bytes, std::string name) {
 
 const tools::ToolState& Editor::active_tool_state() const {
     return tool_state_;
-}
-
-std::vector<canvas::path_fit::Subpath> Editor::shown_subpaths() const {
-    return current_subpaths(*this);
-}
-
-bool Editor::commit_path_curve(std::string label, const std::vector<raster::PathElement>& curve) {
-    return commit_path_edit(*this, std::move(label), curve);
-}
-
-bool Editor::path_chosen() {
-    const TabPanels* panels = shown_panels();
-    return panels && panels->selected_path;
-}
-
-void Editor::delete_chosen_path() {
-    delete_path(*this);
 }
 
 bool Editor::begin_layer_transform() {

@@ -60,13 +60,6 @@ class CommandRoads {
     virtual void paste_picture(raster::SharedBytes bytes, std::string name) = 0;
     // The active tool, the clone source and the working colours.
     virtual const tools::ToolState& active_tool_state() const = 0;
-    // The path the path tools work on, and its change as a step (editor/paths.h).
-    virtual std::vector<canvas::path_fit::Subpath> shown_subpaths() const = 0;
-    virtual bool commit_path_curve(std::string label,
-                                   const std::vector<raster::PathElement>& curve) = 0;
-    // True when the Paths list has a path chosen on the shown tab.
-    virtual bool path_chosen() = 0;
-    virtual void delete_chosen_path() = 0;
     // The free transform's frame over the active layer's pixels; false when it has none.
     virtual bool begin_layer_transform() = 0;
     virtual void add_fill_layer(std::uint8_t kind) = 0;

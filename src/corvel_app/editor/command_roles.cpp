@@ -7,7 +7,6 @@
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_tools.h"
 
 namespace corvel_app::editor {
 
@@ -44,40 +43,10 @@ void Editor::flip_view_switch(bool shell::Preferences::*flag) {
     announce(ChangeKind::overlay | ChangeKind::window);
 }
 
-void Editor::show_channel(std::optional<unsigned> channel) {
-    TabView* view = shown_view();
-    if (!view || view->viewed_channel == channel) return;
-    view->viewed_channel = channel;
-    shown_panels()->selected_saved_channel.reset();
-    // The Channels list marks the channel shown.
-    refresh_canvas(std::nullopt, ChangeKind::window);
-}
-
 void Editor::change_panels_view(
     const std::function<void(corvel_app::panels_view::PanelsView&)>& change) {
     change(panels_view_);
     announce(ChangeKind::window);
-}
-
-void Editor::commit_selection(std::string label, std::optional<Selection> selection) {
-    // A command that changed nothing stays silent.
-    replace_shown_selection(std::move(label), std::move(selection), false);
-}
-
-void Editor::replace_shown_selection(std::string label, std::optional<Selection> selection,
-                                     bool announce_unchanged) {
-    Tab* tab = current_tab();
-    if (!tab) return;
-    const std::uint64_t changes = tab->change_count;
-    tab->replace_selection(std::move(label), std::move(selection), now());
-    if (tab->change_count == changes && !announce_unchanged) return;
-    preview_part_.document.reset();
-    // The canvas shows the tab's own picture again, outlined anew; the history has a new row.
-    refresh_canvas(std::nullopt, ChangeKind::selection | ChangeKind::window);
-}
-
-IntRect Editor::selection_area() const {
-    return shown_picture_rect(*this);
 }
 
 void Editor::dismiss_preview() {
@@ -100,20 +69,6 @@ bool Editor::start_liquify() {
 void Editor::change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) {
     change(tool_settings_);
     announce(ChangeKind::tool);
-}
-
-bool Editor::quick_mask_shown() {
-    const TabView* view = shown_view();
-    return view && view->quick_mask;
-}
-
-void Editor::show_quick_mask(bool shown) {
-    TabView* view = shown_view();
-    if (!view || view->quick_mask == shown) return;
-    view->quick_mask = shown;
-    canvas_show_->quick_mask_overlay.reset();
-    // The canvas shows the red overlay, or the picture without it; the status bar says which.
-    refresh_canvas(std::nullopt, ChangeKind::window);
 }
 
 std::string Editor::shown_document_name() {

@@ -7,10 +7,16 @@
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/fill_tools.h"
+#include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/picture_geometry.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops_live/curves.h"
 #include "l10n/editor_core_texts.h"
+#include "l10n/live_texts.h"
 #include "l10n/start_task_texts.h"
+#include "raster/svg_path.h"
 #include "raster/transform.h"
 #include "records/layer_extra.h"
 #include "shell/learn/lesson_events.h"
@@ -32,6 +38,18 @@ std::mutex& slot_lock() {
 std::weak_ptr<Editor>& slot() {
     static std::weak_ptr<Editor> editor;
     return editor;
+}
+
+// The path as a new shape layer above the active layer, drawn with the Shapes tool's options
+// over the path's bounds.
+void shape_layer_of_path(Editor& editor, const std::vector<PathElement>& path) {
+    const Editor::Tab* tab = editor.current_tab();
+    const auto b = ops::path_bounds(path);
+    if (!tab || !b) return;
+    records::ShapeSpec spec = shape_from_options(editor, b->x0, b->y0, b->x1, b->y1);
+    spec.path = raster::path_to_svg(path);
+    commit_shape_drag(editor, std::string(l10n::live().shape_layer), std::move(spec),
+                      tab->active_layer);
 }
 
 }  // namespace
@@ -83,7 +101,29 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
             auto self = weak.lock();
             if (self && self->services_.autosave_check) self->services_.autosave_check();
         });
-    // 7. The other fields start at their member initialisers: no tab, the brush, black on white.
+    // 7. The selection, the paths and the quick mask, over the hub's records and roads. The
+    // part goes with the hub, so its calls hold the hub plainly.
+    Editor* hub = e.get();
+    e->selection_paths_ = std::make_shared<SelectionPathsPart>(SelectionPathsServices{
+        .documents = *e,
+        .ports = e->services_,
+        .tools = e->canvas_tools_part_,
+        .views = e->tab_views_,
+        .panels = e->tab_panels_,
+        .settings = e->tool_settings_,
+        .tool_state = e->tool_state_,
+        .shown_document = [hub] { return hub->shown_document(); },
+        .tile_pool = [hub] { return hub->tile_pool; },
+        .sample_source = [hub] { return sample_source(*hub); },
+        .zoom = [hub] { return canvas_zoom(*hub); },
+        .mode_colours = [hub] { return mode_colours(*hub); },
+        .refresh_canvas = [hub](ChangeKinds also) { hub->refresh_canvas(std::nullopt, also); },
+        .drop_quick_mask_overlay = [hub] { hub->canvas_show().quick_mask_overlay.reset(); },
+        .layers_view = [hub] { return hub->panels_view().layers_view; },
+        .roads = *e,
+        .make_shape_layer =
+            [hub](const std::vector<PathElement>& path) { shape_layer_of_path(*hub, path); }});
+    // 8. The other fields start at their member initialisers: no tab, the brush, black on white.
     {
         std::lock_guard lock(slot_lock());
         slot() = e;

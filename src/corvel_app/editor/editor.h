@@ -43,9 +43,7 @@
 #include "corvel_app/editor/preferences_editing.h"
 #include "corvel_app/editor/preview_dismissing.h"
 #include "corvel_app/editor/preview_part.h"
-#include "corvel_app/editor/quick_mask_switching.h"
-#include "corvel_app/editor/selection_committing.h"
-#include "corvel_app/editor/selection_editing.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/sheet_applying.h"
 #include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/shown_tab_reading.h"
@@ -91,7 +89,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public ToolOptionsEditing,
                public LayerQueueEditing,
                public LayerThumbnailsEditing,
-               public SelectionEditing,
                public StepJobsEditing,
                public ShownTabReading,
                public SubjectEditing,
@@ -101,11 +98,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public FileDropping,
                public ViewSwitching,
                public PanelsViewEditing,
-               public SelectionCommitting,
                public PreviewDismissing,
                public CanvasToolsEditing,
                public ToolSettingsEditing,
-               public QuickMaskSwitching,
                // The canvas's input (editor/commands/canvas_input.h, tool_commands.h).
                public CanvasToolRoads,
                // The menus' commands (editor/commands/handlers.h).
@@ -307,11 +302,18 @@ class Editor : public std::enable_shared_from_this<Editor>,
     bool mask_editing() const override;
     void set_mask_editing(bool on) override;
     void select_plane(std::string label, Selection plane) override;
-    // Also the sheets' (editor/sheet_applying.h).
-    void change_selection(std::string label, std::optional<Selection> selection) override;
+    // The sheets' Apply (editor/sheet_applying.h).
+    void change_selection(std::string label, std::optional<Selection> selection) override {
+        selection_paths_->change_selection(std::move(label), std::move(selection));
+    }
     // ---- The end of a subject search (editor/subject_editing.h) ----
     void end_subject_search(std::uint32_t tab_id, bool result_follows) override;
-    SelectionEditing& selection_editing() override;
+    // The selection, the paths and the quick mask (editor/selection_paths_part.h); also the
+    // subject search's, the canvas input's and the commands' (a weak handle: the Channels and
+    // Paths views' and the tasks').
+    SelectionPathsPart& selection_paths() override { return *selection_paths_; }
+    const SelectionPathsPart& selection_paths() const { return *selection_paths_; }
+    std::weak_ptr<SelectionPathsPart> selection_paths_handle() { return selection_paths_; }
 
     // ---- The layers panel's row pictures (editor/layer_thumbnails_editing.h) ----
     std::optional<ThumbnailsDue> start_thumbnails_job() override;
@@ -375,17 +377,12 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void place_file(const std::filesystem::path& path) override;
     void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
     void flip_view_switch(bool shell::Preferences::*flag) override;
-    void show_channel(std::optional<unsigned> channel) override;
     void change_panels_view(
         const std::function<void(corvel_app::panels_view::PanelsView&)>& change) override;
-    void commit_selection(std::string label, std::optional<Selection> selection) override;
-    IntRect selection_area() const override;
     void dismiss_preview() override;
     void change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) override;
     bool start_liquify() override;
     void change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) override;
-    bool quick_mask_shown() override;
-    void show_quick_mask(bool shown) override;
 
     // ---- The assistants' role (editor/command_roles.cpp) ----
     std::string shown_document_name() override;
@@ -414,17 +411,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void finish_crop() override;
     PicturePoint snapped(PicturePoint at) const override;
     double shown_zoom() const override;
-    void polygon_corner(PicturePoint at, bool double_click) override;
-    void close_polygon() override;
-    void paint_selection_at(PicturePoint at) override;
-    void wand_select(PicturePoint at, std::uint8_t mode) override;
     void pick_colour(double x, double y, bool main) override;
     void erase_similar(double x, double y) override;
     void fill_area_at(double x, double y) override;
     void text_click(double x, double y) override;
-    void pen_click(raster::PointF p, bool double_click, double zoom) override;
-    void path_points_press(raster::PointF p, bool shift, bool alt, double zoom) override;
-    void finish_pen(bool closed) override;
     void begin_paint_stroke(PicturePoint at, bool alt) override;
     void commit_released_stroke() override;
     void begin_quick_mask_stroke(PicturePoint at, bool alt) override;
@@ -435,11 +425,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void copy_to_clipboard(bool cut, bool merged) override;
     void paste_picture(raster::SharedBytes bytes, std::string name) override;
     const tools::ToolState& active_tool_state() const override;
-    std::vector<canvas::path_fit::Subpath> shown_subpaths() const override;
-    bool commit_path_curve(std::string label,
-                           const std::vector<raster::PathElement>& curve) override;
-    bool path_chosen() override;
-    void delete_chosen_path() override;
     bool begin_layer_transform() override;
     void add_fill_layer(std::uint8_t kind) override;
     void auto_correct(AutoCorrection correction) override;
@@ -452,11 +437,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     explicit Editor(EditorServices services);
     void keep_view_of_active_tab();
     void redraw() { changes_.announce(Change::everything()); }
-    // The shown tab's selection replaced as one step, the preview dropped and the canvas
-    // refreshed: the road of the commands' and the layer planes' selections. A replacement that
-    // took no step is announced only when `announce_unchanged` asks.
-    void replace_shown_selection(std::string label, std::optional<Selection> selection,
-                                 bool announce_unchanged);
 
     // Declared first of the parts so they go last, after the parts' jobs and the services.
     PreviewPart preview_part_;
@@ -482,6 +462,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::shared_ptr<sheets::SheetsState> sheets_part_;
     std::shared_ptr<tasks::LayerOpQueue> layer_ops_part_;
     std::shared_ptr<handlers::HandlersState> handlers_part_;
+    // Made by `create` with the hub's roads; declared last, so it goes first.
+    std::shared_ptr<SelectionPathsPart> selection_paths_;
 };
 
 // The live editor of the main window, or none when there is none or it has been released.

@@ -5,7 +5,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/gesture_commits.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/edit_texts.h"
@@ -73,13 +73,15 @@ void commit_move_drag(Editor& editor, std::string label, std::optional<Selection
     std::optional<Selection> after = tab->selection;
     if (previewed) {
         if (selection && moves_selection)
-            after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect(editor));
+            after = kept_selection(selection->offset_copy(dx, dy),
+                                   editor.selection_paths().shown_picture_rect());
     } else if (selection && moves_selection) {
         if (auto r = move_selected_area(doc, layer_id, *selection, dx, dy); !r) {
             show_refusal(editor, ops::edit_refusal_text(r.error()));
             return;
         }
-        after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect(editor));
+        after = kept_selection(selection->offset_copy(dx, dy),
+                               editor.selection_paths().shown_picture_rect());
     } else if (auto r = ops::offset_layer(doc, layer_id, dx, dy); !r) {
         show_refusal(editor, ops::edit_refusal_text(r.error()));
         return;

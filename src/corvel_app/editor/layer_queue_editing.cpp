@@ -27,7 +27,7 @@ void Editor::set_mask_editing(bool on) {
 
 void Editor::select_plane(std::string label, Selection plane) {
     // The layer row that asked shows again also when the plane changes nothing.
-    replace_shown_selection(std::move(label), std::move(plane), true);
+    selection_paths_->replace_shown_selection(std::move(label), std::move(plane), true);
 }
 
 }  // namespace corvel_app::editor

@@ -127,7 +127,7 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
                                       editor.canvas_tools_part().pointer_position->second});
     }
     if (tool.is(tools::kind::paths)) {
-        if (auto curve = current_path_outline(editor))
+        if (auto curve = editor.selection_paths().current_path_outline())
             o.path = flatten_path_polylines(*curve, 0.25);
         if (tool.press == Press::pen && !editor.canvas_tools_part().pen_points.empty()) {
             // The pen's clicked points are the anchors; the last one shows its handles.
@@ -145,7 +145,7 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
             o.selected_anchors = {{0, editor.canvas_tools_part().pen_points.size() - 1}};
             o.path_subpaths = std::vector<Subpath>{std::move(pen)};
         } else if (tool.press != Press::pen) {
-            o.path_subpaths = current_subpaths(editor);
+            o.path_subpaths = editor.selection_paths().current_subpaths();
             o.selected_anchors = editor.canvas_tools_part().selected_anchors;
         }
     }

@@ -649,7 +649,7 @@ void release_stroke(Editor& e, std::unique_ptr<BrushStroke> stroke) {
     const Editor::Tab* tab = e.current_tab();
     if (stroke->quick_mask) {
         join_stroke_work(*stroke);
-        commit_painted_selection(e, std::move(*stroke));
+        e.selection_paths().commit_painted_selection(std::move(*stroke));
         return;
     }
     if (!executor || !tab || !stroke->shown_first || !stroke->shown_first->shown ||

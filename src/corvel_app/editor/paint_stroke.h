@@ -46,7 +46,5 @@ void reduce_ahead(CanvasShowState& show, std::uint32_t tab,
 void reduce_layers_ahead(bool on);
 // Waits until the reductions asked for so far are made or dropped.
 void wait_reduced_ahead();
-void paint_selection_dab(Editor& e, PicturePoint at);
-void commit_painted_selection(Editor& e, BrushStroke stroke);
 
 }  // namespace corvel_app::editor

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/fill_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops_live/curves.h"
 #include "l10n/draw_tool_texts.h"
@@ -155,12 +155,6 @@ void toggle_smooth_point(Subpath& s, std::size_t i) {
 
 namespace {
 
-// The pen's points, the edited path's anchors and handles are drawn over the picture, and the
-// Paths panel lists the work path: a change of the path tools' state is theirs.
-void announce_path_shown(Editor& editor) {
-    editor.announce(ChangeKind::overlay | ChangeKind::window);
-}
-
 // Smooth at the press: two handles, neither on the point, pointing opposite ways.
 bool is_smooth(const PathAnchor& a) {
     if (!a.in_handle || !a.out_handle) return false;
@@ -211,44 +205,58 @@ bool subpaths_differ(const std::vector<Subpath>& a, const std::vector<Subpath>& 
     return a != b;
 }
 
-// ---- the editor's path operations ----
+// ---- the path operations on the shown tab ----
 
-std::pair<bool, std::uint64_t> selected_path_index(const Editor& editor) {
-    if (!editor.active_tab) return {false, 0};
-    const Editor::Tab& tab = editor.tabs[*editor.active_tab];
-    if (!editor.tab_panels().of(tab.id).selected_path) return {false, 0};
-    const records::DocExtra extra = records::doc_extra(tab.document());
-    return {*editor.tab_panels().of(tab.id).selected_path < extra.paths.size(),
-            *editor.tab_panels().of(tab.id).selected_path};
+namespace {
+
+// The refusal as a sticky toast.
+void refuse(DocumentEditing& documents, ops::EditRefusal refusal) {
+    documents.notice({std::string(ops::edit_refusal_text(refusal)), true, {}, {}});
 }
 
-std::optional<std::vector<PathElement>> current_path_outline(const Editor& editor) {
-    if (editor.canvas_tools_part().pen_points.size() >= 2)
-        return path_to_bezpath(editor.canvas_tools_part().pen_points, false);
-    if (editor.canvas_tools_part().path_edit)
-        return subpaths_to_bezpath(editor.canvas_tools_part().path_edit->current);
-    if (!editor.active_tab) return std::nullopt;
-    const auto [valid, index] = selected_path_index(editor);
-    return document_path_by_index(editor.tabs[*editor.active_tab].document(), valid, index);
+}  // namespace
+
+bool SelectionPathsPart::path_chosen() const {
+    const DocumentTab* tab = shown_tab();
+    return tab && std::as_const(s_.panels).of(tab->id).selected_path.has_value();
 }
 
-std::vector<Subpath> current_subpaths(const Editor& editor) {
-    if (editor.canvas_tools_part().path_edit) return editor.canvas_tools_part().path_edit->current;
-    if (!editor.active_tab) return {};
-    const auto [valid, index] = selected_path_index(editor);
-    const auto curve =
-        document_path_by_index(editor.tabs[*editor.active_tab].document(), valid, index);
+std::pair<bool, std::uint64_t> SelectionPathsPart::selected_path_index() const {
+    const DocumentTab* tab = shown_tab();
+    if (!tab) return {false, 0};
+    const std::optional<std::size_t> chosen = std::as_const(s_.panels).of(tab->id).selected_path;
+    if (!chosen) return {false, 0};
+    const records::DocExtra extra = records::doc_extra(tab->document());
+    return {*chosen < extra.paths.size(), *chosen};
+}
+
+std::optional<std::vector<PathElement>> SelectionPathsPart::current_path_outline() const {
+    if (s_.tools.pen_points.size() >= 2) return path_to_bezpath(s_.tools.pen_points, false);
+    if (s_.tools.path_edit) return subpaths_to_bezpath(s_.tools.path_edit->current);
+    const DocumentTab* tab = shown_tab();
+    if (!tab) return std::nullopt;
+    const auto [valid, index] = selected_path_index();
+    return document_path_by_index(tab->document(), valid, index);
+}
+
+std::vector<Subpath> SelectionPathsPart::current_subpaths() const {
+    if (s_.tools.path_edit) return s_.tools.path_edit->current;
+    const DocumentTab* tab = shown_tab();
+    if (!tab) return {};
+    const auto [valid, index] = selected_path_index();
+    const auto curve = document_path_by_index(tab->document(), valid, index);
     return curve ? path_elements_to_subpaths(*curve) : std::vector<Subpath>{};
 }
 
-bool commit_path_edit(Editor& editor, std::string label, const std::vector<PathElement>& curve) {
-    Editor::Tab* tab = editor.current_tab();
+bool SelectionPathsPart::commit_path_edit(std::string label,
+                                          const std::vector<PathElement>& curve) {
+    DocumentTab* tab = s_.documents.current_tab();
     if (!tab) return false;
-    const auto [valid, index] = selected_path_index(editor);
+    const auto [valid, index] = selected_path_index();
     raster::Document doc = tab->document().shallow_clone();
     auto extra = editable_doc_extra(doc);
     if (!extra) {
-        refuse_edit(editor, extra.error());
+        refuse(s_.documents, extra.error());
         return false;
     }
     if (valid) {
@@ -259,94 +267,90 @@ bool commit_path_edit(Editor& editor, std::string label, const std::vector<PathE
         extra->work_path = raster::path_to_svg(curve);
     }
     if (!records::store_doc_extra(doc, *extra)) {
-        refuse_edit(editor, ops::EditRefusal::too_large);
+        refuse(s_.documents, ops::EditRefusal::too_large);
         return false;
     }
-    editor.commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
-                           IntRect{0, 0, 1, 1});
+    s_.documents.commit_document(std::move(label), std::move(doc),
+                                 {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
     return true;
 }
 
-void delete_path(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
+void SelectionPathsPart::delete_path() {
+    DocumentTab* tab = s_.documents.current_tab();
     if (!tab) return;
-    const auto [valid, index] = selected_path_index(editor);
+    const auto [valid, index] = selected_path_index();
     raster::Document doc = tab->document().shallow_clone();
     auto extra = editable_doc_extra(doc);
-    if (!extra) return refuse_edit(editor, extra.error());
+    if (!extra) return refuse(s_.documents, extra.error());
     if (valid) {
         extra->paths.erase(extra->paths.begin() + std::ptrdiff_t(index));
     } else if (extra->work_path) {
         extra->work_path.reset();
     } else {
-        return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
+        return refuse(s_.documents, ops::EditRefusal::nothing_to_change);
     }
     if (!records::store_doc_extra(doc, *extra))
-        return refuse_edit(editor, ops::EditRefusal::too_large);
-    editor.commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
-                           {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
-    editor.tab_panels().of(tab->id).selected_path.reset();
-    editor.canvas_tools_part().selected_anchors.clear();
-    announce_path_shown(editor);
+        return refuse(s_.documents, ops::EditRefusal::too_large);
+    s_.documents.commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
+                                 {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
+    s_.panels.of(tab->id).selected_path.reset();
+    s_.tools.selected_anchors.clear();
+    announce_path_shown();
 }
 
-void pen_tool_click(Editor& editor, PointF p, bool double_click, double zoom) {
-    const std::size_t n = editor.canvas_tools_part().pen_points.size();
-    if (n >= 2 &&
-        length(sub(p, editor.canvas_tools_part().pen_points.front().position)) * zoom < 10) {
-        finish_pen_path(editor, true);
+void SelectionPathsPart::pen_tool_click(PointF p, bool double_click, double zoom) {
+    const std::size_t n = s_.tools.pen_points.size();
+    if (n >= 2 && length(sub(p, s_.tools.pen_points.front().position)) * zoom < 10) {
+        finish_pen_path(true);
         return;
     }
     if (double_click && n >= 2) {
-        finish_pen_path(editor, false);
+        finish_pen_path(false);
         return;
     }
-    editor.canvas_tools_part().pen_points.push_back({false, {}, p});
-    editor.canvas_tools_part().gesture = PenDrag{n};
-    editor.canvas_tools_part().gesture_active = true;
-    announce_path_shown(editor);
+    s_.tools.pen_points.push_back({false, {}, p});
+    s_.tools.gesture = PenDrag{n};
+    s_.tools.gesture_active = true;
+    announce_path_shown();
 }
 
-void drag_pen_handle(Editor& editor, PointF p) {
-    const PenDrag* d = editor.canvas_tools_part().gesture
-                           ? std::get_if<PenDrag>(&*editor.canvas_tools_part().gesture)
-                           : nullptr;
-    if (!d || d->index >= editor.canvas_tools_part().pen_points.size()) return;
-    PenPoint& pt = editor.canvas_tools_part().pen_points[d->index];
+void SelectionPathsPart::drag_pen_handle(PointF p) {
+    const PenDrag* d = s_.tools.gesture ? std::get_if<PenDrag>(&*s_.tools.gesture) : nullptr;
+    if (!d || d->index >= s_.tools.pen_points.size()) return;
+    PenPoint& pt = s_.tools.pen_points[d->index];
     pt.has_handle = true;
     pt.handle = p;
-    announce_path_shown(editor);
+    announce_path_shown();
 }
 
-void finish_pen_path(Editor& editor, bool closed) {
-    std::vector<PenPoint> pts = std::move(editor.canvas_tools_part().pen_points);
-    editor.canvas_tools_part().pen_points.clear();
-    if (editor.canvas_tools_part().gesture &&
-        std::holds_alternative<PenDrag>(*editor.canvas_tools_part().gesture)) {
-        editor.canvas_tools_part().gesture.reset();
-        editor.canvas_tools_part().gesture_active = false;
+void SelectionPathsPart::finish_pen_path(bool closed) {
+    std::vector<PenPoint> pts = std::move(s_.tools.pen_points);
+    s_.tools.pen_points.clear();
+    if (s_.tools.gesture && std::holds_alternative<PenDrag>(*s_.tools.gesture)) {
+        s_.tools.gesture.reset();
+        s_.tools.gesture_active = false;
     }
     if (pts.size() < 2) {
-        announce_path_shown(editor);
+        announce_path_shown();
         return;
     }
     const std::vector<PathElement> fresh = path_to_bezpath(pts, closed);
     std::vector<PathElement> curve;
-    if (Editor::Tab* tab = editor.current_tab()) {
-        const auto [valid, index] = selected_path_index(editor);
+    if (const DocumentTab* tab = shown_tab()) {
+        const auto [valid, index] = selected_path_index();
         if (auto old = document_path_by_index(tab->document(), valid, index)) curve = *old;
     }
     curve.insert(curve.end(), fresh.begin(), fresh.end());
-    commit_path_edit(editor, std::string(l10n::draw_tools().step_draw_path), curve);
+    commit_path_edit(std::string(l10n::draw_tools().step_draw_path), curve);
 }
 
-void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom) {
-    std::vector<Subpath> subs = current_subpaths(editor);
+void SelectionPathsPart::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
+    std::vector<Subpath> subs = current_subpaths();
     const double r = 8 / std::max(zoom, 0.000001);
     auto near = [&](PointF q) { return length(sub(q, p)) <= r; };
     std::optional<PathEditKind> hit;
     std::size_t hs = 0, hp = 0;
-    for (const PathAnchorRef& ref : editor.canvas_tools_part().selected_anchors) {
+    for (const PathAnchorRef& ref : s_.tools.selected_anchors) {
         if (ref.subpath >= subs.size() || ref.anchor >= subs[ref.subpath].anchors.size()) continue;
         const PathAnchor& a = subs[ref.subpath].anchors[ref.anchor];
         if (a.in_handle && near(*a.in_handle))
@@ -370,80 +374,78 @@ void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom
         hit = PathEditKind::segment, hs = std::size_t(nearest.subpath);
 
     using tools::PathPoints;
-    const PathPoints does = tools::traits(editor.tool_state().tool()).path_points;
+    const PathPoints does = tools::traits(s_.tool_state.tool()).path_points;
     if (does == PathPoints::add) {
         if (!nearest.found || nearest.distance > r || nearest.subpath >= subs.size()) return;
         Subpath& s = subs[std::size_t(nearest.subpath)];
         const auto at = split_path_segment(s, std::size_t(nearest.segment), nearest.t);
         if (!at) return;
-        editor.canvas_tools_part().selected_anchors = {{nearest.subpath, *at}};
-        commit_path_edit(editor, std::string(l10n::draw_tools().step_add_point),
-                         subpaths_to_bezpath(subs));
-        announce_path_shown(editor);
+        s_.tools.selected_anchors = {{nearest.subpath, *at}};
+        commit_path_edit(std::string(l10n::draw_tools().step_add_point), subpaths_to_bezpath(subs));
+        announce_path_shown();
         return;
     }
     if (does == PathPoints::remove) {
-        if (hit != PathEditKind::anchor) return announce_path_shown(editor);
-        editor.canvas_tools_part().selected_anchors.clear();
+        if (hit != PathEditKind::anchor) return announce_path_shown();
+        s_.tools.selected_anchors.clear();
         const PathAnchorRef one{hs, hp};
-        commit_path_edit(editor, std::string(l10n::draw_tools().step_delete_point),
+        commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
                          canvas::path_fit::delete_path_anchors(curve, std::span(&one, 1)));
-        announce_path_shown(editor);
+        announce_path_shown();
         return;
     }
     if (does != PathPoints::edit) return;
     if (!hit) {
-        editor.canvas_tools_part().selected_anchors.clear();
-        return announce_path_shown(editor);
+        s_.tools.selected_anchors.clear();
+        return announce_path_shown();
     }
     if (*hit == PathEditKind::anchor && alt) {
-        editor.canvas_tools_part().selected_anchors = {{hs, hp}};
+        s_.tools.selected_anchors = {{hs, hp}};
         toggle_smooth_point(subs[hs], hp);
-        commit_path_edit(editor, std::string(l10n::draw_tools().step_smooth_or_sharp),
+        commit_path_edit(std::string(l10n::draw_tools().step_smooth_or_sharp),
                          subpaths_to_bezpath(subs));
-        return announce_path_shown(editor);
+        return announce_path_shown();
     }
     if (*hit == PathEditKind::anchor) {
         const PathAnchorRef ref{hs, hp};
-        const bool chosen = std::find(editor.canvas_tools_part().selected_anchors.begin(),
-                                      editor.canvas_tools_part().selected_anchors.end(),
-                                      ref) != editor.canvas_tools_part().selected_anchors.end();
-        if (shift && !chosen) editor.canvas_tools_part().selected_anchors.push_back(ref);
-        if (!shift && !chosen) editor.canvas_tools_part().selected_anchors = {ref};
+        const bool chosen =
+            std::find(s_.tools.selected_anchors.begin(), s_.tools.selected_anchors.end(), ref) !=
+            s_.tools.selected_anchors.end();
+        if (shift && !chosen) s_.tools.selected_anchors.push_back(ref);
+        if (!shift && !chosen) s_.tools.selected_anchors = {ref};
     }
-    editor.canvas_tools_part().path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
-    editor.canvas_tools_part().gesture_active = true;
-    announce_path_shown(editor);
+    s_.tools.path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
+    s_.tools.gesture_active = true;
+    announce_path_shown();
 }
 
-void move_path_edit(Editor& editor, PointF p) {
-    if (!editor.canvas_tools_part().path_edit) return;
-    editor.canvas_tools_part().path_edit->current =
-        dragged_subpaths(*editor.canvas_tools_part().path_edit, p);
-    announce_path_shown(editor);
+void SelectionPathsPart::move_path_edit(PointF p) {
+    if (!s_.tools.path_edit) return;
+    s_.tools.path_edit->current = dragged_subpaths(*s_.tools.path_edit, p);
+    announce_path_shown();
 }
 
-void end_path_edit(Editor& editor) {
-    if (!editor.canvas_tools_part().path_edit) return;
-    PathEdit e = std::move(*editor.canvas_tools_part().path_edit);
-    editor.canvas_tools_part().path_edit.reset();
-    editor.canvas_tools_part().gesture_active = false;
+void SelectionPathsPart::end_path_edit() {
+    if (!s_.tools.path_edit) return;
+    PathEdit e = std::move(*s_.tools.path_edit);
+    s_.tools.path_edit.reset();
+    s_.tools.gesture_active = false;
     if (subpaths_differ(e.current, e.at_press))
-        commit_path_edit(editor, std::string(l10n::draw_tools().step_move_points),
+        commit_path_edit(std::string(l10n::draw_tools().step_move_points),
                          subpaths_to_bezpath(e.current));
-    announce_path_shown(editor);
+    announce_path_shown();
 }
 
-void fill_or_stroke_path(Editor& editor, bool outline) {
-    const auto path = current_path_outline(editor);
-    Editor::Tab* tab = editor.current_tab();
+void SelectionPathsPart::fill_or_stroke_path(bool outline) {
+    const auto path = current_path_outline();
+    DocumentTab* tab = s_.documents.current_tab();
     if (!path || !tab || !tab->active_layer) return;
     raster::Document doc = tab->document().shallow_clone();
-    const auto colours = mode_colours(editor);
+    const auto colours = s_.mode_colours();
     std::vector<PathElement> shape = *path;
     if (outline) {
         ops::StrokeStyle style;
-        style.width = std::max<double>(editor.tool_settings().brush_size, 1);
+        style.width = std::max<double>(s_.settings.brush_size, 1);
         shape.clear();
         for (const auto& poly : ops::stroke_outline(*path, style)) {
             if (poly.empty()) continue;
@@ -455,11 +457,11 @@ void fill_or_stroke_path(Editor& editor, bool outline) {
     }
     const raster::TiledImage mask = raster::mask_from_path(shape, doc.pool, ops::picture_rect(doc));
     const auto r = ops::fill_layer_area(doc, *tab->active_layer, false, &mask, colours.first, 1.0f);
-    if (!r) return refuse_edit(editor, r.error());
+    if (!r) return refuse(s_.documents, r.error());
     if (r->empty()) return;
     const auto& t = l10n::draw_tools();
-    editor.commit_document(std::string(outline ? t.step_outline_path : t.step_fill_path),
-                           std::move(doc), {tab->active_layer, tab->selection}, *r);
+    s_.documents.commit_document(std::string(outline ? t.step_outline_path : t.step_fill_path),
+                                 std::move(doc), {tab->active_layer, tab->selection}, *r);
 }
 
 }  // namespace corvel_app::editor

@@ -69,24 +69,4 @@ std::vector<Subpath> dragged_subpaths(const PathEdit& edit, PointF to);
 // Whether two subpath lists differ in anything (counts, closed flags, points, handles).
 bool subpaths_differ(const std::vector<Subpath>& a, const std::vector<Subpath>& b);
 
-// ---- The path tools on the shown tab ----
-class Editor;
-
-// (valid, index): the tab's saved path while it is in the list, else the work path.
-std::pair<bool, std::uint64_t> selected_path_index(const Editor& editor);
-std::optional<std::vector<PathElement>> current_path_outline(const Editor& editor);
-std::vector<Subpath> current_subpaths(const Editor& editor);
-// Stores the curve as the selected saved path or the work path, one step; false when refused
-// (an unreadable path record, or one that would grow too large).
-bool commit_path_edit(Editor& editor, std::string label, const std::vector<PathElement>& curve);
-void delete_path(Editor& editor);
-// `zoom`: view pixels per picture pixel, for the hit distances.
-void pen_tool_click(Editor& editor, PointF p, bool double_click, double zoom);
-void drag_pen_handle(Editor& editor, PointF p);
-void finish_pen_path(Editor& editor, bool closed);
-void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom);
-void move_path_edit(Editor& editor, PointF p);
-void end_path_edit(Editor& editor);
-void fill_or_stroke_path(Editor& editor, bool outline);
-
 }  // namespace corvel_app::editor

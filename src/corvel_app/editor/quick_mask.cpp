@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "raster/fill.h"
 #include "raster/selection_shapes.h"
@@ -33,6 +35,20 @@ QuickMaskOverlay build_quick_mask_overlay(const raster::Document& document,
     doc.layers.push_back(std::move(layer));
     out.layer_id = id;
     return out;
+}
+
+bool SelectionPathsPart::quick_mask_shown() const {
+    const DocumentTab* tab = shown_tab();
+    return tab && std::as_const(s_.views).of(tab->id).quick_mask;
+}
+
+void SelectionPathsPart::show_quick_mask(bool shown) {
+    const DocumentTab* tab = shown_tab();
+    if (!tab || s_.views.of(tab->id).quick_mask == shown) return;
+    s_.views.of(tab->id).quick_mask = shown;
+    s_.drop_quick_mask_overlay();
+    // The canvas shows the red overlay, or the picture without it; the status bar says which.
+    s_.refresh_canvas(ChangeKind::window);
 }
 
 }  // namespace corvel_app::editor

@@ -1,13 +1,10 @@
 // The selection tools' shapes turned into the document's selection, one step each.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/luma.h"
-#include "corvel_app/editor/canvas_tools.h"
-#include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/guides_snapping.h"
-#include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/canvas_tool_texts.h"
 #include "raster/flood_fill.h"
@@ -17,50 +14,79 @@
 
 namespace corvel_app::editor {
 
-IntRect shown_picture_rect(const Editor& editor) {
-    const raster::Document* d = editor.shown_document();
+SelectionPathsPart::SelectionPathsPart(SelectionPathsServices services) : s_(std::move(services)) {}
+
+const DocumentTab* SelectionPathsPart::shown_tab() const {
+    return s_.documents.current_tab();
+}
+
+TabPanels* SelectionPathsPart::shown_panels() {
+    const DocumentTab* tab = shown_tab();
+    return tab ? &s_.panels.of(tab->id) : nullptr;
+}
+
+std::optional<unsigned> SelectionPathsPart::viewed_channel(std::uint32_t tab_id) const {
+    return std::as_const(s_.views).of(tab_id).viewed_channel;
+}
+
+std::optional<std::size_t> SelectionPathsPart::chosen_saved_channel(std::uint32_t tab_id) const {
+    return std::as_const(s_.panels).of(tab_id).selected_saved_channel;
+}
+
+IntRect SelectionPathsPart::shown_picture_rect() const {
+    const raster::Document* d = s_.shown_document ? s_.shown_document() : nullptr;
     if (!d) return {};
     return {0, 0, std::int32_t(d->width), std::int32_t(d->height)};
 }
 
-void apply_selection_change(Editor& editor, std::string label, std::optional<Selection> selection) {
+void SelectionPathsPart::apply_selection_change(std::string label,
+                                                std::optional<Selection> selection) {
     // Nothing selected inside the picture is no selection; a plane that reads 1.0 where it
     // stores no tiles selects everything.
     if (selection) {
-        const IntRect picture = shown_picture_rect(editor);
+        const IntRect picture = shown_picture_rect();
         if (ops::coverage_bounds(*selection, picture).intersect(picture).empty()) selection.reset();
     }
-    if (Editor::Tab* tab = editor.current_tab())
-        tab->replace_selection(std::move(label), std::move(selection), editor.now());
-    editor.announce(ChangeKind::selection | ChangeKind::window);
+    if (DocumentTab* tab = s_.documents.current_tab())
+        tab->replace_selection(std::move(label), std::move(selection), s_.documents.now());
+    s_.documents.announce(Change{ChangeKind::selection | ChangeKind::window, std::nullopt});
 }
 
-void commit_selection(Editor& editor, Selection shape, std::uint8_t mode) {
-    const IntRect picture = shown_picture_rect(editor);
-    if (editor.tool_settings().feather_radius > 0 &&
-        tool_is(editor.tool_state().tool(), tools::kind::feathers))
-        if (auto f =
-                raster::feather_selection(shape, editor.tool_settings().feather_radius, picture))
+void SelectionPathsPart::replace_shown_selection(std::string label,
+                                                 std::optional<Selection> selection,
+                                                 bool announce_unchanged) {
+    DocumentTab* tab = s_.documents.current_tab();
+    if (!tab) return;
+    const std::uint64_t changes = tab->change_count;
+    tab->replace_selection(std::move(label), std::move(selection), s_.documents.now());
+    if (tab->change_count == changes && !announce_unchanged) return;
+    s_.documents.drop_preview();
+    // The canvas shows the tab's own picture again, outlined anew; the history has a new row.
+    s_.refresh_canvas(ChangeKind::selection | ChangeKind::window);
+}
+
+void SelectionPathsPart::commit_selection(Selection shape, std::uint8_t mode) {
+    const IntRect picture = shown_picture_rect();
+    if (s_.settings.feather_radius > 0 && tool_is(s_.tool_state.tool(), tools::kind::feathers))
+        if (auto f = raster::feather_selection(shape, s_.settings.feather_radius, picture))
             shape = *f;
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = s_.documents.current_tab();
     Selection result = std::move(shape);
     if (mode != 0 && tab && tab->selection)
         result = raster::combine_selection(*tab->selection, result, raster::SelectionOp(mode));
-    apply_selection_change(editor, std::string(l10n::canvas_tools().step_select),
-                           std::move(result));
+    apply_selection_change(std::string(l10n::canvas_tools().step_select), std::move(result));
 }
 
-void wand_select_at(Editor& editor, PicturePoint at, std::uint8_t mode) {
-    std::optional<raster::TiledImage> src = sample_source(editor);
+void SelectionPathsPart::wand_select_at(PicturePoint at, std::uint8_t mode) {
+    std::optional<raster::TiledImage> src = s_.sample_source();
     if (!src) return;
-    const IntRect picture = shown_picture_rect(editor);
+    const IntRect picture = shown_picture_rect();
     if (picture.empty()) return;
-    auto m = raster::flood_fill_select(
-        *src, std::int32_t(std::floor(at.x)), std::int32_t(std::floor(at.y)),
-        editor.tool_settings().tolerance, editor.tool_settings().contiguous,
-        editor.tool_settings().anti_alias, picture);
+    auto m = raster::flood_fill_select(*src, std::int32_t(std::floor(at.x)),
+                                       std::int32_t(std::floor(at.y)), s_.settings.tolerance,
+                                       s_.settings.contiguous, s_.settings.anti_alias, picture);
     if (!m) return;
-    commit_selection(editor, std::move(*m), mode);
+    commit_selection(std::move(*m), mode);
 }
 
 namespace {
@@ -160,23 +186,21 @@ Selection selection_dab(const raster::TiledImage& src, const IntRect& picture, d
 
 }  // namespace
 
-void paint_selection_dab(Editor& e, PicturePoint at) {
-    auto* drag = e.canvas_tools_part().gesture
-                     ? std::get_if<SelectionPaintDrag>(&*e.canvas_tools_part().gesture)
-                     : nullptr;
+void SelectionPathsPart::paint_selection_dab(PicturePoint at) {
+    auto* drag = s_.tools.gesture ? std::get_if<SelectionPaintDrag>(&*s_.tools.gesture) : nullptr;
     if (!drag) return;
-    std::optional<raster::TiledImage> src = sample_source(e);
-    const IntRect picture = shown_picture_rect(e);
+    std::optional<raster::TiledImage> src = s_.sample_source();
+    const IntRect picture = shown_picture_rect();
     if (!src || picture.empty()) return;
-    const Selection dab = selection_dab(*src, picture, e.tool_settings().brush_size, at);
+    const Selection dab = selection_dab(*src, picture, s_.settings.brush_size, at);
     drag->live = raster::combine_selection(
         drag->live, dab, drag->shrink ? raster::SelectionOp::subtract : raster::SelectionOp::add);
     // The selection being painted is outlined over the picture.
-    e.announce(ChangeKind::selection | ChangeKind::overlay);
+    s_.documents.announce(Change{ChangeKind::selection | ChangeKind::overlay, std::nullopt});
 }
 
-void commit_painted_selection(Editor& e, BrushStroke stroke) {
-    if (e.services().canvas) e.services().canvas->drop_drawn_tiles();
+void SelectionPathsPart::commit_painted_selection(BrushStroke stroke) {
+    if (s_.ports.canvas) s_.ports.canvas->drop_drawn_tiles();
     raster::Layer* l = stroke.working.layer_by_id_mut(stroke.layer_id);
     std::optional<Selection> next;
     if (l && l->mask) {
@@ -186,37 +210,61 @@ void commit_painted_selection(Editor& e, BrushStroke stroke) {
             l->mask->image,
             {0, 0, std::int32_t(stroke.working.width), std::int32_t(stroke.working.height)});
     }
-    if (Editor::Tab* tab = e.current_tab()) {
+    if (DocumentTab* tab = s_.documents.current_tab()) {
         tab->replace_selection(std::string(l10n::canvas_tools().step_paint_selection),
-                               std::move(next), e.now());
-        e.refresh_canvas(std::nullopt);
+                               std::move(next), s_.documents.now());
+        s_.documents.refresh_canvas(std::nullopt);
     }
 }
 
-void add_polygon_point(Editor& editor, PicturePoint at, bool double_click) {
-    if (!editor.canvas_tools_part().polygon_points.empty()) {
-        const PicturePoint& first = editor.canvas_tools_part().polygon_points.front();
-        const double screen = std::hypot(at.x - first.x, at.y - first.y) * canvas_zoom(editor);
-        if ((double_click || screen < 10) && editor.canvas_tools_part().polygon_points.size() > 2) {
-            close_polygon_selection(editor);
+void SelectionPathsPart::add_polygon_point(PicturePoint at, bool double_click) {
+    std::vector<PicturePoint>& points = s_.tools.polygon_points;
+    if (!points.empty()) {
+        const PicturePoint& first = points.front();
+        const double screen = std::hypot(at.x - first.x, at.y - first.y) * s_.zoom();
+        if ((double_click || screen < 10) && points.size() > 2) {
+            close_polygon_selection();
             return;
         }
     }
-    editor.canvas_tools_part().polygon_points.push_back(at);
+    points.push_back(at);
     // The polygon drawn so far.
-    editor.announce(ChangeKind::overlay);
+    s_.documents.announce(Change{ChangeKind::overlay, std::nullopt});
 }
 
-void close_polygon_selection(Editor& editor) {
-    std::vector<PicturePoint> pts = std::move(editor.canvas_tools_part().polygon_points);
-    editor.canvas_tools_part().polygon_points.clear();
+void SelectionPathsPart::close_polygon_selection() {
+    std::vector<PicturePoint> pts = std::move(s_.tools.polygon_points);
+    s_.tools.polygon_points.clear();
     if (pts.size() <= 2) return;
     std::vector<raster::PointF> poly;
     for (const PicturePoint& p : pts) poly.push_back({p.x, p.y});
-    commit_selection(editor,
-                     raster::mask_from_polygon(poly, editor.tool_settings().anti_alias,
-                                               editor.tile_pool, shown_picture_rect(editor)),
-                     editor.tool_settings().selection_mode);
+    commit_selection(raster::mask_from_polygon(poly, s_.settings.anti_alias, s_.tile_pool(),
+                                               shown_picture_rect()),
+                     s_.settings.selection_mode);
+}
+
+void SelectionPathsPart::view_channel(std::optional<std::uint64_t> channel) {
+    const DocumentTab* tab = shown_tab();
+    if (!tab) return;
+    const raster::ColourMode mode = tab->document().mode;
+    std::optional<unsigned> shown;
+    if (channel && mode != raster::ColourMode::gray && *channel < raster::colour_channels(mode))
+        shown = unsigned(*channel);
+    TabView& view = s_.views.of(tab->id);
+    if (view.viewed_channel == shown) return;
+    view.viewed_channel = shown;
+    s_.panels.of(tab->id).selected_saved_channel.reset();
+    // The Channels list marks the channel shown.
+    s_.refresh_canvas(ChangeKind::window);
+}
+
+std::optional<std::pair<bool, std::size_t>> SelectionPathsPart::load_choice() const {
+    const DocumentTab* tab = shown_tab();
+    if (!tab) return std::nullopt;
+    if (const auto saved = chosen_saved_channel(tab->id)) return std::pair{true, *saved};
+    if (const auto viewed = viewed_channel(tab->id)) return std::pair{false, std::size_t(*viewed)};
+    if (tab->document().mode == raster::ColourMode::gray) return std::pair{false, std::size_t(0)};
+    return std::nullopt;
 }
 
 }  // namespace corvel_app::editor

@@ -4,7 +4,7 @@
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 
 namespace corvel_app::editor {
 

@@ -7,9 +7,10 @@
 
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/history.h"
-#include "corvel_app/editor/selection_editing.h"
 
 namespace corvel_app::editor {
+
+class SelectionPathsPart;
 
 class SubjectEditing {
   public:
@@ -21,7 +22,8 @@ class SubjectEditing {
     virtual void end_subject_search(std::uint32_t tab_id, bool result_follows) = 0;
     // The live preview, the text box, the transform and the crop frame go; announced.
     virtual void drop_tool_previews() = 0;
-    virtual SelectionEditing& selection_editing() = 0;
+    // The selection a subject found becomes (editor/selection_paths_part.h).
+    virtual SelectionPathsPart& selection_paths() = 0;
     virtual DocumentEditing& document_editing() = 0;
 
     virtual ~SubjectEditing() = default;

@@ -70,7 +70,7 @@ DocumentEditing& Editor::document_editing() {
 }
 
 bool Editor::has_path_outline() const {
-    return current_path_outline(*this).has_value();
+    return selection_paths_->current_path_outline().has_value();
 }
 
 void Editor::run_tool_bar_button(std::string_view id) {

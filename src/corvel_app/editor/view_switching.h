@@ -20,9 +20,6 @@ class ViewSwitching {
     virtual void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) = 0;
     // Flips one switch of the preferences through the window's road; nothing without one.
     virtual void flip_view_switch(bool shell::Preferences::*flag) = 0;
-    // Shows colour channel `channel` of the shown tab alone (none: all of them) and clears the
-    // saved-selection choice; nothing when that is already shown.
-    virtual void show_channel(std::optional<unsigned> channel) = 0;
 
     virtual ~ViewSwitching() = default;
 };

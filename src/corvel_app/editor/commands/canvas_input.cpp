@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/content_edges.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/canvas_tool_texts.h"
@@ -118,18 +119,19 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
                 e, LassoDrag{{at}, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
         case P::polygon:
-            e.polygon_corner(at, press.clicks >= 2);
+            e.selection_paths().add_polygon_point(at, press.clicks >= 2);
             break;
         case P::paint_selection: {
             Selection live = tab.selection
                                  ? *tab.selection
                                  : raster::TiledImage::new_mask_filled(e.picture_tiles(), 0);
             start_gesture(e, SelectionPaintDrag{std::move(live), m.alt});
-            e.paint_selection_at(at);
+            e.selection_paths().paint_selection_dab(at);
             break;
         }
         case P::wand:
-            e.wand_select(at, press_selection_mode(m, e.tool_settings().selection_mode));
+            e.selection_paths().wand_select_at(
+                at, press_selection_mode(m, e.tool_settings().selection_mode));
             break;
         case P::crop: {
             if (!part.crop_box) e.crop_frame_to_picture();
@@ -168,10 +170,10 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             e.fill_area_at(at.x, at.y);
             break;
         case P::pen:
-            e.pen_click({at.x, at.y}, press.clicks >= 2, e.shown_zoom());
+            e.selection_paths().pen_tool_click({at.x, at.y}, press.clicks >= 2, e.shown_zoom());
             break;
         case P::path_points:
-            e.path_points_press({at.x, at.y}, m.shift, m.alt, e.shown_zoom());
+            e.selection_paths().path_tool_press({at.x, at.y}, m.shift, m.alt, e.shown_zoom());
             break;
         case P::text:
             e.text_click(at.x, at.y);
@@ -193,7 +195,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             }
             [[fallthrough]];
         case P::stroke:
-            if (e.quick_mask_shown())
+            if (e.selection_paths().quick_mask_shown())
                 e.begin_quick_mask_stroke(at, m.alt);
             else
                 e.begin_paint_stroke(at, m.alt);

@@ -62,21 +62,21 @@ void paste(CommandRoads& e) {
 
 // The path tools' Delete: the chosen points of the path, else the path they work on. False
 // when it is not theirs to handle.
-bool delete_on_path(CommandRoads& e, CanvasToolsEditing& tools) {
+bool delete_on_path(CommandRoads& e, CanvasToolsEditing& tools, SelectionPathsPart& paths) {
     const tools::PathPoints does = tools::traits(e.active_tool()).path_points;
     const bool point_tools = does == tools::PathPoints::edit || does == tools::PathPoints::remove;
     if (point_tools && !tools.canvas_tools_part().selected_anchors.empty()) {
-        const std::vector<canvas::path_fit::Subpath> subs = e.shown_subpaths();
+        const std::vector<canvas::path_fit::Subpath> subs = paths.current_subpaths();
         const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
         const std::vector<PathAnchorRef> chosen = tools.canvas_tools_part().selected_anchors;
         tools.change_canvas_tools([](CanvasToolsState& part) { part.selected_anchors.clear(); });
-        e.commit_path_curve(std::string(l10n::draw_tools().step_delete_point),
-                            canvas::path_fit::delete_path_anchors(curve, chosen));
+        paths.commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
+                               canvas::path_fit::delete_path_anchors(curve, chosen));
         return true;
     }
-    if (!tool_is(e.active_tool(), tools::kind::paths) || !e.current_tab() || !e.path_chosen())
+    if (!tool_is(e.active_tool(), tools::kind::paths) || !e.current_tab() || !paths.path_chosen())
         return false;
-    e.delete_chosen_path();
+    paths.delete_path();
     return true;
 }
 
@@ -100,7 +100,7 @@ void free_transform(const CommandContext& c) {
 
 // Clears the selected pixels (or the mask while it is edited), else deletes the active layer.
 void delete_command(const CommandContext& c) {
-    if (delete_on_path(c.roads, c.canvas_tools)) return;
+    if (delete_on_path(c.roads, c.canvas_tools, c.selection)) return;
     DocumentEditing& e = c.documents;
     auto [tab, id] = active(e);
     if (!tab) return;

@@ -42,9 +42,4 @@ const std::vector<std::pair<std::string_view, Handler>>& command_handlers() {
     return table;
 }
 
-void commit_selection(SelectionCommitting& hub, std::string label,
-                      std::optional<Selection> selection) {
-    hub.commit_selection(std::move(label), std::move(selection));
-}
-
 }  // namespace corvel_app::editor::commands

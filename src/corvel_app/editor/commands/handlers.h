@@ -17,38 +17,35 @@
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/layer_queue_editing.h"
 #include "corvel_app/editor/panels_view_editing.h"
-#include "corvel_app/editor/quick_mask_switching.h"
-#include "corvel_app/editor/selection_committing.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/editor/view_switching.h"
 #include "corvel_app/ops/refusal.h"
 
 namespace corvel_app::editor::commands {
 
-// The roles a handler reaches the hub through, each handler taking the ones it names. The hub
-// is every one of them and fills the context as it is passed to a handler.
+// The roles and parts a handler reaches the hub through, each handler taking the ones it
+// names. The hub is every role and lends its parts, filling the context as it is passed to a
+// handler.
 struct CommandContext {
     DocumentEditing& documents;
-    SelectionCommitting& selection;
+    // The selection, the paths and the quick mask.
+    SelectionPathsPart& selection;
     ViewSwitching& view;
     PanelsViewEditing& panels;
-    QuickMaskSwitching& quick_mask;
     LayerQueueEditing& layer_queue;
     CanvasToolsEditing& canvas_tools;
     CommandRoads& roads;
 
     template <class Hub>
-    requires std::derived_from<Hub, DocumentEditing> &&
-        std::derived_from<Hub, SelectionCommitting> && std::derived_from<Hub, ViewSwitching> &&
-        std::derived_from<Hub, PanelsViewEditing> && std::derived_from<Hub, QuickMaskSwitching> &&
-        std::derived_from<Hub, LayerQueueEditing> && std::derived_from<Hub, CanvasToolsEditing> &&
-        std::derived_from<Hub, CommandRoads>
+    requires std::derived_from<Hub, DocumentEditing> && std::derived_from<Hub, ViewSwitching> &&
+        std::derived_from<Hub, PanelsViewEditing> && std::derived_from<Hub, LayerQueueEditing> &&
+        std::derived_from<Hub, CanvasToolsEditing> && std::derived_from<Hub, CommandRoads>
         CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
-          selection(hub),
+          selection(hub.selection_paths()),
           view(hub),
           panels(hub),
-          quick_mask(hub),
           layer_queue(hub),
           canvas_tools(hub),
           roads(hub) {}
@@ -64,10 +61,6 @@ inline void show_refusal(DocumentEditing& editing, ops::EditRefusal refusal) {
 
 // Every command these handlers serve, each once.
 const std::vector<std::pair<std::string_view, Handler>>& command_handlers();
-
-// The shown tab's selection becomes `selection` (none: deselected) as a step `label`.
-void commit_selection(SelectionCommitting& hub, std::string label,
-                      std::optional<Selection> selection);
 
 // Fits the shown picture on screen, animated unless the animations are off.
 void fit_on_screen(CommandRoads& roads);
@@ -93,12 +86,6 @@ tasks::StepJobs& command_step_jobs(CommandRoads& roads);
 enum class SaveSelectionNotice : std::uint8_t { quiet, applying };
 void save_selection(CommandRoads& roads, SaveSelectionNotice notice);
 
-// Shows colour channel `channel` of the shown picture alone, or all of them when none is
-// asked, the mode lacks it, or the picture is grey (its one channel is the whole picture);
-// a change clears the saved-selection choice and redraws. Not a history step. The View menu
-// and the Channels list both show channels through it.
-void view_channel(ViewSwitching& view, std::optional<std::uint64_t> channel);
-
 // Links the active layer's mask to its moves, or unlinks it, as the step "Link mask"; refuses
 // without a mask.
 void toggle_mask_link(DocumentEditing& editing);
@@ -108,7 +95,7 @@ void toggle_mask_link(DocumentEditing& editing);
 // removing specks smaller than the radius). Each is one step on the shown tab; without a
 // selection, or with an amount that is not a positive finite number, nothing happens.
 enum class SelectionChangeKind : std::uint8_t { soft_edge, grow, shrink, border, smooth };
-void change_selection(SelectionCommitting& hub, SelectionChangeKind kind, double amount);
+void change_selection(SelectionPathsPart& selection, SelectionChangeKind kind, double amount);
 
 // A duplicate's name: one " copy" in English however many the source had; the localised
 // suffix added to the whole name in other languages.

@@ -19,11 +19,12 @@ namespace corvel_app::editor::commands {
 namespace {
 
 // A change refused: its reason as a sticky toast, and the selection as it was.
-void refuse(SelectionCommitting& e, EditRefusal refusal) {
-    e.notice(ToastRequest{std::string(ops::edit_refusal_text(refusal)), true, {}, {}});
+void refuse(SelectionPathsPart& e, EditRefusal refusal) {
+    e.document_editing().notice(
+        ToastRequest{std::string(ops::edit_refusal_text(refusal)), true, {}, {}});
 }
 
-void selection_from_layer(SelectionCommitting& e) {
+void selection_from_layer(SelectionPathsPart& e) {
     DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
     const raster::Layer* layer = raster::find_layer_by_id(tab->document(), *tab->active_layer);
@@ -32,11 +33,11 @@ void selection_from_layer(SelectionCommitting& e) {
                             std::holds_alternative<raster::TextContent>(layer->kind) ||
                             std::holds_alternative<raster::SmartContent>(layer->kind);
     if (!own_pixels || !layer->content_image()) return;
-    commit_selection(e, std::string(l10n::layer_edit().select),
-                     layer->content_image()->alpha_mask());
+    e.commit_selection(std::string(l10n::layer_edit().select),
+                       layer->content_image()->alpha_mask());
 }
 
-void toggle_quick_mask(QuickMaskSwitching& mask, CommandRoads& roads) {
+void toggle_quick_mask(SelectionPathsPart& mask, CommandRoads& roads) {
     if (!mask.current_tab()) return;
     mask.show_quick_mask(!mask.quick_mask_shown());
     const auto& t = l10n::command_extra();
@@ -94,7 +95,7 @@ void save_selection(CommandRoads& e, SaveSelectionNotice notice) {
     command_step_jobs(e).launch(tab->id, label, std::move(op), saved, std::move(applied));
 }
 
-void change_selection(SelectionCommitting& e, SelectionChangeKind kind, double amount) {
+void change_selection(SelectionPathsPart& e, SelectionChangeKind kind, double amount) {
     const DocumentTab* tab = e.current_tab();
     if (!tab || !tab->selection || !std::isfinite(amount) || amount <= 0) return;
     const IntRect picture = e.selection_area();
@@ -142,7 +143,7 @@ void change_selection(SelectionCommitting& e, SelectionChangeKind kind, double a
         }
     }
     if (!changed) return refuse(e, EditRefusal::too_large);
-    commit_selection(e, std::string(label), std::move(changed).value());
+    e.commit_selection(std::string(label), std::move(changed).value());
 }
 
 void add_select_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
@@ -153,29 +154,29 @@ void add_select_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
         Selection s = Selection::new_selection(tab->document().pool);
         s.write_buffer(all.x0, all.y0,
                        raster::FloatBuffer::filled(all.width(), all.height(), 1, 1.0f));
-        commit_selection(c.selection, std::string(l10n::command_texts().select_all), std::move(s));
+        c.selection.commit_selection(std::string(l10n::command_texts().select_all), std::move(s));
     });
     t.emplace_back(names::Deselect, [](const CommandContext& c, const Command&) {
-        commit_selection(c.selection, std::string(l10n::menu().deselect), std::nullopt);
+        c.selection.commit_selection(std::string(l10n::menu().deselect), std::nullopt);
     });
     t.emplace_back(names::Reselect, [](const CommandContext& c, const Command&) {
         DocumentTab* tab = c.selection.current_tab();
         if (!tab || !tab->previous_selection) return;
-        commit_selection(c.selection, std::string(l10n::command_texts().reselect),
-                         *tab->previous_selection);
+        c.selection.commit_selection(std::string(l10n::command_texts().reselect),
+                                     *tab->previous_selection);
     });
     t.emplace_back(names::InvertSelection, [](const CommandContext& c, const Command&) {
         DocumentTab* tab = c.selection.current_tab();
         if (!tab || !tab->selection) return;
-        commit_selection(
-            c.selection, std::string(l10n::command_texts().invert_selection),
+        c.selection.commit_selection(
+            std::string(l10n::command_texts().invert_selection),
             raster::invert_mask_in_rect(*tab->selection, c.selection.selection_area()));
     });
     t.emplace_back(names::SelectionFromLayer, [](const CommandContext& c, const Command&) {
         selection_from_layer(c.selection);
     });
     t.emplace_back(names::ToggleQuickMask, [](const CommandContext& c, const Command&) {
-        toggle_quick_mask(c.quick_mask, c.roads);
+        toggle_quick_mask(c.selection, c.roads);
     });
     t.emplace_back(names::SaveSelection, [](const CommandContext& c, const Command&) {
         save_selection(c.roads, SaveSelectionNotice::quiet);

@@ -1,5 +1,6 @@
 #include "corvel_app/editor/commands/tool_commands.h"
 
+#include "corvel_app/editor/selection_paths_part.h"
 #include "l10n/canvas_tool_texts.h"
 #include "tools/tool_table.h"
 
@@ -21,9 +22,9 @@ void finish_tool(CanvasToolRoads& e) {
     } else if (tool_presses(e, Press::crop) && part.crop_box) {
         e.finish_crop();
     } else if (tool_presses(e, Press::polygon) && part.polygon_points.size() >= 3) {
-        e.close_polygon();
+        e.selection_paths().close_polygon_selection();
     } else if (tool_presses(e, Press::pen) && part.pen_points.size() >= 2) {
-        e.finish_pen(false);
+        e.selection_paths().finish_pen_path(false);
     }
     e.canvas_input_shown();
 }
@@ -53,7 +54,8 @@ void cancel_tool(CanvasToolRoads& e) {
                 tools.path_edit.reset();
             });
         } else if (const DocumentTab* tab = e.current_tab(); tab && tab->selection) {
-            e.change_selection(std::string(l10n::canvas_tools().step_deselect), std::nullopt);
+            e.selection_paths().change_selection(std::string(l10n::canvas_tools().step_deselect),
+                                                 std::nullopt);
         }
         return;
     }

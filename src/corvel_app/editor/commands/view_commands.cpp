@@ -92,16 +92,6 @@ void start_liquify(DocumentEditing& e, CanvasToolsEditing& tools) {
 
 }  // namespace
 
-void view_channel(ViewSwitching& view, std::optional<std::uint64_t> channel) {
-    const DocumentTab* tab = view.current_tab();
-    if (!tab) return;
-    const raster::ColourMode mode = tab->document().mode;
-    std::optional<unsigned> shown;
-    if (channel && mode != raster::ColourMode::gray && *channel < raster::colour_channels(mode))
-        shown = unsigned(*channel);
-    view.show_channel(shown);
-}
-
 void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     t.emplace_back(names::ActualSize, [](const CommandContext& cx, const Command&) {
         with_canvas(cx.view, [&](canvas::view::TileCanvas& c, double x, double y) {
@@ -156,7 +146,7 @@ void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
         repeat_filter(c.documents, c.roads);
     });
     t.emplace_back(names::ViewChannel, [](const CommandContext& c, const Command& cmd) {
-        view_channel(c.view, cmd.data);
+        c.selection.view_channel(cmd.data);
     });
     t.emplace_back(names::Liquify, [](const CommandContext& c, const Command&) {
         start_liquify(c.documents, c.canvas_tools);

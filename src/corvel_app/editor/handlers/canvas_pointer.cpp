@@ -11,7 +11,7 @@
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/patch.h"
 #include "corvel_app/ops/red_eye.h"
 #include "l10n/canvas_tool_texts.h"
@@ -76,7 +76,8 @@ void commit_shape(Editor& e, const ShapeDrag& d, const Modifiers& m) {
 }
 
 void deselect(Editor& e) {
-    apply_selection_change(e, std::string(l10n::canvas_tools().step_deselect), std::nullopt);
+    e.selection_paths().apply_selection_change(std::string(l10n::canvas_tools().step_deselect),
+                                               std::nullopt);
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         return;
     }
     if (e.canvas_tools_part().path_edit) {
-        move_path_edit(e, {at.x, at.y});
+        e.selection_paths().move_path_edit({at.x, at.y});
         return;
     }
     if (!e.canvas_tools_part().gesture) {
@@ -130,7 +131,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         advance_stroke(e, *d->stroke, {at.x, at.y, pen_pressure(e)});
         return;
     } else if (std::holds_alternative<SelectionPaintDrag>(g)) {
-        paint_selection_dab(e, at);
+        e.selection_paths().paint_selection_dab(at);
         return;
     } else if (auto* d = std::get_if<MoveDrag>(&g)) {
         std::int32_t dx = round_offset(at.x - d->press.x), dy = round_offset(at.y - d->press.y);
@@ -151,7 +152,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         d->dx = dx, d->dy = dy;
         preview_move_drag(e, d->layer_id, dx, dy, d->had_selection);
     } else if (std::holds_alternative<PenDrag>(g)) {
-        drag_pen_handle(e, {at.x, at.y});
+        e.selection_paths().drag_pen_handle({at.x, at.y});
         return;
     } else if (auto* d = std::get_if<PatchDrag>(&g)) {
         d->current = at;
@@ -180,7 +181,7 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         return;
     }
     if (e.canvas_tools_part().path_edit) {
-        end_path_edit(e);
+        e.selection_paths().end_path_edit();
         return;
     }
     if (!e.canvas_tools_part().gesture) return;
@@ -194,30 +195,31 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         if (r[2] - r[0] < 1 || r[3] - r[1] < 1) {
             if (plain) deselect(e);
         } else {
-            const IntRect picture = shown_picture_rect(e);
+            const IntRect picture = e.selection_paths().shown_picture_rect();
             Selection shape =
                 tool_is(e.tool_state().tool(), tools::kind::oval)
                     ? raster::mask_from_ellipse(r[0], r[1], r[2], r[3],
                                                 e.tool_settings().anti_alias, e.tile_pool, picture)
                     : raster::mask_from_rect(r[0], r[1], r[2], r[3], e.tool_settings().anti_alias,
                                              e.tile_pool, picture);
-            commit_selection(e, std::move(shape), d->mode);
+            e.selection_paths().commit_selection(std::move(shape), d->mode);
         }
     } else if (auto* d = std::get_if<LassoDrag>(&g)) {
         if (d->points.size() > 2) {
             std::vector<raster::PointF> poly;
             for (const PicturePoint& p : d->points) poly.push_back({p.x, p.y});
-            commit_selection(e,
-                             raster::mask_from_polygon(poly, e.tool_settings().anti_alias,
-                                                       e.tile_pool, shown_picture_rect(e)),
-                             d->mode);
+            e.selection_paths().commit_selection(
+                raster::mask_from_polygon(poly, e.tool_settings().anti_alias, e.tile_pool,
+                                          e.selection_paths().shown_picture_rect()),
+                d->mode);
         } else if (d->mode == 0) {
             deselect(e);
         }
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
         release_stroke(e, std::move(d->stroke));
     } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
-        apply_selection_change(e, std::string(t.step_select_by_painting), std::move(d->live));
+        e.selection_paths().apply_selection_change(std::string(t.step_select_by_painting),
+                                                   std::move(d->live));
         shell::learn::report_lesson_event("select");
     } else if (auto* d = std::get_if<MoveDrag>(&g)) {
         if (d->dx == 0 && d->dy == 0) {

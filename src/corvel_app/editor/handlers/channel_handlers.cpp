@@ -1,5 +1,5 @@
-// The Channels list's handlers: viewing one colour channel, choosing a saved selection, saving
-// the selection, loading a saved selection or a channel back, renaming and deleting; and the
+// The Channels list's handlers: choosing a channel row (a colour channel or a saved selection),
+// saving the selection, loading a saved selection or a channel back, renaming and deleting; and the
 // tool rail's keys.
 #include "corvel_app/editor/handlers/channel_handlers.h"
 
@@ -54,57 +54,53 @@ bool edit_saved_channels(DocumentEditing& e, std::size_t index, std::string labe
 
 }  // namespace
 
-void view_channel(Editor& editor, std::optional<unsigned> channel) {
-    commands::view_channel(editor, channel);
-}
-
-void choose_channel_row(Editor& editor, std::string_view row_id) {
+void choose_channel_row(SelectionPathsPart& paths, std::string_view row_id) {
     const panels::ChannelRow row = panels::parse_channel_row(row_id);
     switch (row.kind) {
         case panels::ChannelRow::Kind::colour:
-            view_channel(editor,
-                         row.index > 64 ? std::optional<unsigned>(64) : unsigned(row.index));
+            paths.view_channel(std::min<std::uint64_t>(row.index, 64));
             return;
         case panels::ChannelRow::Kind::saved:
-            if (Editor::Tab* tab = editor.current_tab()) {
-                editor.tab_panels().of(tab->id).selected_saved_channel = std::size_t(row.index);
-                editor.announce(Change{ChangeKind::window, std::nullopt});
+            if (TabPanels* panels = paths.shown_panels()) {
+                panels->selected_saved_channel = std::size_t(row.index);
+                paths.document_editing().announce(Change{ChangeKind::window, std::nullopt});
             }
             return;
         case panels::ChannelRow::Kind::composite:
-            view_channel(editor, std::nullopt);
+            paths.view_channel(std::nullopt);
             return;
     }
 }
 
-void select_tool_by_key(Editor& editor, std::string_view key) {
-    if (const auto t = tool_by_key(key)) select_tool(editor, *t);
+void select_tool_by_key(CommandRoads& roads, std::string_view key) {
+    if (const auto t = tool_by_key(key)) roads.activate_tool(*t);
 }
 
-void save_selection(Editor& editor) {
-    commands::save_selection(editor, commands::SaveSelectionNotice::applying);
+void save_selection(SelectionPathsPart& paths) {
+    commands::save_selection(paths.command_roads(), commands::SaveSelectionNotice::applying);
 }
 
-void load_saved_selection(Editor& editor, bool saved, std::size_t index, std::uint8_t combine) {
-    Editor::Tab* tab = editor.current_tab();
+void load_saved_selection(SelectionPathsPart& paths, bool saved, std::size_t index,
+                          std::uint8_t combine) {
+    const DocumentTab* tab = paths.current_tab();
     if (!tab) return;
     auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
     const std::uint32_t tab_id = tab->id;
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    std::weak_ptr<SelectionPathsPart> weak = paths.weak_from_this();
     const auto read = [doc, saved, index]() -> std::optional<Selection> {
         if (saved) return corvel_app::file_tasks::load_saved_selection_task(*doc, index);
         return corvel_app::file_tasks::colour_channel_mask(*doc, index);
     };
-    ExecutorPort* executor = editor.services().executor;
+    ExecutorPort* executor = paths.executor();
     if (!executor) {
-        tasks::finish_load_saved_selection(editor, tab_id, combine, read());
+        tasks::finish_load_saved_selection(paths, tab_id, combine, read());
         return;
     }
     executor->background([read, weak, tab_id, combine, executor] {
         auto mask = std::make_shared<std::optional<Selection>>(read());
         executor->foreground([weak, tab_id, combine, mask] {
-            if (auto e = weak.lock())
-                tasks::finish_load_saved_selection(*e, tab_id, combine, std::move(*mask));
+            if (auto part = weak.lock())
+                tasks::finish_load_saved_selection(*part, tab_id, combine, std::move(*mask));
         });
     });
 }

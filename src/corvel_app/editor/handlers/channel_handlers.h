@@ -1,5 +1,5 @@
 #pragma once
-// The Channels list's handlers: viewing one colour channel, choosing a saved selection, saving
+// The Channels list's handlers: a colour channel shown alone or a saved selection chosen, saving
 // the selection, loading a saved selection or a channel back, renaming and deleting; and the
 // tool rail's keys. UI thread only; no Qt.
 #include <cstddef>
@@ -7,26 +7,25 @@
 #include <optional>
 #include <string_view>
 
+#include "corvel_app/editor/command_roads.h"
 #include "corvel_app/editor/document_editing.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/selection_paths_part.h"
 
 namespace corvel_app::editor::handlers {
 
-// Shows colour channel `channel` of the shown picture alone, or all of them (none, an index
-// the mode lacks, or a grey picture); clears the saved-selection choice on a change.
-void view_channel(Editor& editor, std::optional<unsigned> channel);
 // A click on a Channels row: "c<n>" views a channel, "a<n>" chooses a saved selection,
 // anything else shows all channels.
-void choose_channel_row(Editor& editor, std::string_view row_id);
+void choose_channel_row(SelectionPathsPart& paths, std::string_view row_id);
 // The tool with the rail key `key`; an unknown key does nothing.
-void select_tool_by_key(Editor& editor, std::string_view key);
+void select_tool_by_key(CommandRoads& roads, std::string_view key);
 // Keeps the selection as "Saved selection N" (the smallest free N) in the background, one
 // step "Save selection"; at most 56 are kept.
-void save_selection(Editor& editor);
+void save_selection(SelectionPathsPart& paths);
 // Reads saved selection `index` (`saved`) or colour channel `index` in the background and
 // makes it the selection, combined by `combine` (0 replace, 1 add, 2 subtract, 3
-// intersect); dropped when another tab is shown by then.
-void load_saved_selection(Editor& editor, bool saved, std::size_t index, std::uint8_t combine);
+// intersect); dropped when another tab is shown by then, or once the editor has gone.
+void load_saved_selection(SelectionPathsPart& paths, bool saved, std::size_t index,
+                          std::uint8_t combine);
 // The saved selection of Channels row `row_id` takes the first 200 characters of `name`.
 void rename_saved_selection(DocumentEditing& editor, std::string_view row_id,
                             std::string_view name);

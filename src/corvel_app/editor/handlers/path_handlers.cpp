@@ -8,9 +8,10 @@
 
 #include "common/utf8.h"
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/command_roads.h"
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/paths.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -38,16 +39,31 @@ std::optional<std::uint64_t> saved_path_index_of_row(std::string_view id) {
     return v;
 }
 
-void select_path_row(TabPanels* panels, CanvasToolsState& tools, ChangeSignal& changes,
-                     std::string_view row_id) {
+namespace {
+
+// The row's saved path (or the work path) chosen, no anchor kept.
+void choose_path_row(TabPanels* panels, CanvasToolsState& tools, std::string_view row_id) {
     if (panels) {
         const auto index = saved_path_index_of_row(row_id);
         panels->selected_path =
             index ? std::optional<std::size_t>(std::size_t(*index)) : std::nullopt;
     }
     tools.selected_anchors.clear();
+}
+
+}  // namespace
+
+void select_path_row(TabPanels* panels, CanvasToolsState& tools, ChangeSignal& changes,
+                     std::string_view row_id) {
+    choose_path_row(panels, tools, row_id);
     // The row chosen in the Paths tab and the path outlined over the picture.
     changes.announce(ChangeKind::overlay | ChangeKind::window);
+}
+
+void select_path_row(SelectionPathsPart& paths, std::string_view row_id) {
+    choose_path_row(paths.shown_panels(), paths.path_tools(), row_id);
+    paths.document_editing().announce(
+        Change{ChangeKind::overlay | ChangeKind::window, std::nullopt});
 }
 
 namespace {
@@ -156,9 +172,9 @@ void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
         });
 }
 
-void draw_a_path(Editor& editor) {
+void draw_a_path(SelectionPathsPart& paths) {
     // The tool road, so a crop frame or point-selection corners in progress go with their tool.
-    select_tool(editor, Tool::pen);
+    paths.command_roads().activate_tool(Tool::pen);
 }
 
 // ---- the trace ----
@@ -378,57 +394,50 @@ common::Result<SelectionTrace, TraceFailure> trace_selection(const raster::Tiled
     return out;
 }
 
-void path_from_selection(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
+void path_from_selection(SelectionPathsPart& paths) {
+    DocumentTab* tab = paths.current_tab();
     if (!tab || !tab->selection) return;
     const auto trace = trace_selection(*tab->selection, ops::picture_rect(tab->document()));
     if (!trace) {
-        show_toast(editor, {std::string(l10n::draw_tools().no_path_from_selection), false, {}, {}});
+        paths.document_editing().notice(
+            {std::string(l10n::draw_tools().no_path_from_selection), false, {}, {}});
         return;
     }
-    editor.tab_panels().of(tab->id).selected_path.reset();
-    commit_path_edit(editor, std::string(l10n::draw_tools().step_path_from_selection), trace->path);
+    paths.shown_panels()->selected_path.reset();
+    paths.commit_path_edit(std::string(l10n::draw_tools().step_path_from_selection), trace->path);
 }
 
-void selection_from_path(Editor& editor) {
-    const auto path = current_path_outline(editor);
-    if (!path || !editor.current_tab()) return;
-    commit_selection(editor,
-                     raster::mask_from_path(*path, editor.tile_pool, shown_picture_rect(editor)),
-                     editor.tool_settings().selection_mode);
+void selection_from_path(SelectionPathsPart& paths) {
+    const auto path = paths.current_path_outline();
+    if (!path || !paths.current_tab()) return;
+    paths.commit_selection(
+        raster::mask_from_path(*path, paths.tile_pool(), paths.shown_picture_rect()),
+        paths.tool_settings().selection_mode);
 }
 
-void shape_from_path(Editor& editor) {
-    const auto path = current_path_outline(editor);
-    Editor::Tab* tab = editor.current_tab();
-    if (!path || !tab) return;
-    const auto b = ops::path_bounds(*path);
-    if (!b) return;
-    records::ShapeSpec spec = shape_from_options(editor, b->x0, b->y0, b->x1, b->y1);
-    spec.path = raster::path_to_svg(*path);
-    commit_shape_drag(editor, std::string(l10n::live().shape_layer), std::move(spec),
-                      tab->active_layer);
+void shape_from_path(SelectionPathsPart& paths) {
+    if (const auto path = paths.current_path_outline()) paths.make_shape_layer(*path);
 }
 
-bool run_path_control(Editor& editor, std::string_view id) {
+bool run_path_control(SelectionPathsPart& paths, std::string_view id) {
     if (id == "path-select" || id == "paths-select") {
-        selection_from_path(editor);
+        selection_from_path(paths);
     } else if (id == "path-fill" || id == "paths-fill") {
-        fill_or_stroke_path(editor, false);
+        paths.fill_or_stroke_path(false);
     } else if (id == "path-stroke" || id == "paths-stroke") {
-        fill_or_stroke_path(editor, true);
+        paths.fill_or_stroke_path(true);
     } else if (id == "path-shape") {
-        shape_from_path(editor);
+        shape_from_path(paths);
     } else if (id == "path-clear" || id == "path-delete") {
-        delete_path(editor);
+        paths.delete_path();
     } else if (id == "path-new") {
-        if (TabPanels* panels = editor.shown_panels())
-            new_path(editor, panels->selected_path, editor.canvas_tools_part());
+        if (TabPanels* panels = paths.shown_panels())
+            new_path(paths.document_editing(), panels->selected_path, paths.path_tools());
     } else if (id == "path-save") {
-        if (TabPanels* panels = editor.shown_panels())
-            save_work_path(editor, panels->selected_path, editor.canvas_tools_part());
+        if (TabPanels* panels = paths.shown_panels())
+            save_work_path(paths.document_editing(), panels->selected_path, paths.path_tools());
     } else if (id == "paths-from-selection") {
-        path_from_selection(editor);
+        path_from_selection(paths);
     } else {
         return false;
     }

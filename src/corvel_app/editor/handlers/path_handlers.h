@@ -9,7 +9,7 @@
 
 #include "common/result.h"
 #include "corvel_app/editor/document_editing.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "raster/document.h"
 
 namespace corvel_app::editor::handlers {
@@ -24,6 +24,8 @@ std::optional<std::uint64_t> saved_path_index_of_row(std::string_view row_id);
 // selected: the tab's and the canvas tools' view state only, no step.
 void select_path_row(TabPanels* panels, CanvasToolsState& tools, ChangeSignal& changes,
                      std::string_view row_id);
+// The same on the shown tab of `paths`.
+void select_path_row(SelectionPathsPart& paths, std::string_view row_id);
 void rename_path(DocumentEditing& editor, std::string_view row_id, std::string_view name);
 // A new empty saved path ("New path"), or the work path moved into one ("Save path"; none:
 // refused), as one step; it becomes the tab's choice (`chosen`, the shown tab's) and no anchor
@@ -32,17 +34,17 @@ void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen, Canva
 void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
                     CanvasToolsState& tools);
 // The Pen becomes the tool; what the crop and point selection had in progress goes.
-void draw_a_path(Editor& editor);
+void draw_a_path(SelectionPathsPart& paths);
 // The current path as a soft-edged selection, combined by the options bar's mode ("Select").
-void selection_from_path(Editor& editor);
+void selection_from_path(SelectionPathsPart& paths);
 // The current path as a new shape layer above the active layer, drawn with the Shapes tool's
 // options over the path's bounds ("Shape").
-void shape_from_path(Editor& editor);
+void shape_from_path(SelectionPathsPart& paths);
 // The path controls by their ids: "path-select", "path-fill", "path-stroke", "path-shape",
 // "path-clear" of the options bar and "paths-select", "paths-fill", "paths-stroke",
 // "path-new", "path-save", "path-delete", "paths-from-selection" of the Paths section. False
 // for an id that is not one of them.
-bool run_path_control(Editor& editor, std::string_view id);
+bool run_path_control(SelectionPathsPart& paths, std::string_view id);
 
 // The edge of a selection as closed polygonal loops along pixel corners, simplified; the
 // outer edges run clockwise on screen and holes anticlockwise. `everything` is what a
@@ -59,6 +61,6 @@ std::vector<std::uint8_t> selection_grid(const raster::TiledImage& selection,
                                          const raster::Rect& bounds, std::uint32_t scale);
 
 // "Path from selection": the trace stored as the work path, one step.
-void path_from_selection(Editor& editor);
+void path_from_selection(SelectionPathsPart& paths);
 
 }  // namespace corvel_app::editor::handlers

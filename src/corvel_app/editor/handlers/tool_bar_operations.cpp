@@ -33,7 +33,7 @@ void run_tool_bar_action(Editor& editor, std::string_view id) {
         cancel_liquify(editor);
     else if (id == "liquify-reset")
         reset_liquify(editor);
-    else if (!run_path_control(editor, id))
+    else if (!run_path_control(editor.selection_paths(), id))
         return;
     // The options bar's buttons follow the tool's state.
     editor.announce(Change{ChangeKind::tool, std::nullopt});

@@ -8,7 +8,7 @@
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
-#include "corvel_app/editor/selection_tools.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/sheets/num_command.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/masks.h"
@@ -214,8 +214,8 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
             common::Result<Selection, raster::RasterOpError> out =
                 changed_selection(a.command, *tab->selection, amount, limit);
             if (!out.ok()) return show_refusal(editor, ops::EditRefusal::too_large);
-            return apply_selection_change(editor, std::string(t.num_change_selection),
-                                          std::move(out.value()));
+            return editor.selection_paths().apply_selection_change(
+                std::string(t.num_change_selection), std::move(out.value()));
         }
         case NumCommand::new_guide:
             return add_guide(editor, a.choice == 0, value_of(a, 0));

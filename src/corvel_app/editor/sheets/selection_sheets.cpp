@@ -223,7 +223,8 @@ void load_selection_source(SheetHosting& editor, std::uint8_t kind, std::uint32_
         *doc = raster::Document{};
         executor->foreground([weak, mask, mode, tab_id] {
             if (auto e = weak.lock())
-                tasks::finish_load_saved_selection(*e, tab_id, std::min<std::uint8_t>(mode, 3),
+                tasks::finish_load_saved_selection(e->selection_paths(), tab_id,
+                                                   std::min<std::uint8_t>(mode, 3),
                                                    std::move(*mask));
         });
     });

@@ -58,7 +58,7 @@ void refresh_histogram(const ShownTabReading& editor, const std::shared_ptr<Hist
     });
 }
 
-void finish_load_saved_selection(SelectionEditing& selecting, std::uint32_t tab_id,
+void finish_load_saved_selection(SelectionPathsPart& selecting, std::uint32_t tab_id,
                                  std::uint8_t mode, std::optional<Selection> mask) {
     DocumentEditing& e = selecting.document_editing();
     const DocumentTab* tab = e.current_tab();

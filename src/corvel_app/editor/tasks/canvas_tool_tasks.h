@@ -7,7 +7,7 @@
 
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/selection_editing.h"
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/shown_tab_reading.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/filters/liquify.h"
@@ -49,7 +49,7 @@ void refresh_histogram(const ShownTabReading& editor, const std::shared_ptr<Hist
 // A saved selection read back for the tab: dropped when another tab is shown now; none shows
 // that it could not be read; otherwise combined with the selection by `mode` (0 new, 1 add,
 // 2 take away, 3 overlap) and applied as "Load selection".
-void finish_load_saved_selection(SelectionEditing& editor, std::uint32_t tab_id, std::uint8_t mode,
-                                 std::optional<Selection> mask);
+void finish_load_saved_selection(SelectionPathsPart& selecting, std::uint32_t tab_id,
+                                 std::uint8_t mode, std::optional<Selection> mask);
 
 }  // namespace corvel_app::editor::tasks

@@ -1,5 +1,6 @@
 #include "corvel_app/editor/tasks/subject_tasks.h"
 
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops/refusal.h"
 #include "corvel_app/ops_live/subject.h"
@@ -77,8 +78,7 @@ void finish_select_subject(SubjectEditing& editor, const SubjectJobTicket& ticke
     if (!tab) return;
     const l10n::ModelsTexts& t = l10n::models_texts();
     // Announced by the change itself, once the selection is the tab's.
-    editor.selection_editing().change_selection(std::string(t.select_subject_step),
-                                                std::move(mask));
+    editor.selection_paths().change_selection(std::string(t.select_subject_step), std::move(mask));
     editor.document_editing().notice(plain_toast(with_paint_select(t.subject_selected)));
 }
 

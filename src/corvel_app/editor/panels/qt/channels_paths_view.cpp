@@ -125,22 +125,11 @@ std::string_view composite_name(raster::ColourMode mode) {
     }
 }
 
-// What "channel-load" loads: the chosen saved selection, else the channel shown alone, else
-// the one channel of a grey picture; none on the composite.
-std::optional<std::pair<bool, std::size_t>> load_choice(const Editor& editor,
-                                                        const Editor::Tab& tab) {
-    const TabPanels& panels = editor.tab_panels().of(tab.id);
-    const TabView& view = editor.tab_views().of(tab.id);
-    if (panels.selected_saved_channel) return std::pair{true, *panels.selected_saved_channel};
-    if (view.viewed_channel) return std::pair{false, std::size_t(*view.viewed_channel)};
-    if (tab.document().mode == raster::ColourMode::gray) return std::pair{false, std::size_t(0)};
-    return std::nullopt;
-}
-
 }  // namespace
 
-ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* parent)
-    : PanelView(editor, QStringLiteral("channels-paths"), parent) {
+ChannelsPathsView::ChannelsPathsView(std::weak_ptr<SelectionPathsPart> paths, QWidget* parent)
+    : QWidget(parent), paths_part_(std::move(paths)) {
+    setObjectName(QStringLiteral("channels-paths"));
     auto* col = column_layout(this, 8, 4);
 
     channels_ = new QWidget(this);
@@ -153,7 +142,7 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
     auto* bar = new QWidget(channels_);
     bar->setObjectName(QStringLiteral("channels-toolbar"));
     auto* bl = row_layout(bar, {0, 0, 0, 4}, 2);
-    std::weak_ptr<Editor> weak = editor_;
+    const std::weak_ptr<SelectionPathsPart> weak = paths_part_;
     load_ =
         new ui::widgets::IconButton(QStringLiteral("channel-load"),
                                     QStringLiteral("icons/square-dashed-mouse-pointer.svg"), bar);
@@ -161,25 +150,26 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
     load_->set_on_click([this, weak] {
         // Shift adds to the selection; the choice is the one the buttons were built for.
         const bool add = QApplication::keyboardModifiers() & Qt::ShiftModifier;
-        later(this, weak, [add](Editor& e) {
-            if (Editor::Tab* tab = e.current_tab())
-                if (auto choice = load_choice(e, *tab))
-                    handlers::load_saved_selection(e, choice->first, choice->second, add ? 1 : 0);
+        later(this, weak, [add](SelectionPathsPart& p) {
+            if (auto choice = p.load_choice())
+                handlers::load_saved_selection(p, choice->first, choice->second, add ? 1 : 0);
         });
     });
     save_ = new ui::widgets::IconButton(QStringLiteral("channel-save"),
                                         QStringLiteral("icons/save.svg"), bar);
     // The menu command's own name: the button runs the same command.
     save_->set_tooltip_text([] { return qs(l10n::menu().save_selection); });
-    save_->set_on_click(
-        [this, weak] { later(this, weak, [](Editor& e) { handlers::save_selection(e); }); });
+    save_->set_on_click([this, weak] {
+        later(this, weak, [](SelectionPathsPart& p) { handlers::save_selection(p); });
+    });
     delete_ = new ui::widgets::IconButton(QStringLiteral("channel-delete"),
                                           QStringLiteral("icons/trash.svg"), bar);
     delete_->set_tooltip_text([] { return qs(l10n::inspector().delete_saved_selection_step); });
     delete_->set_on_click([this, weak] {
-        later(this, weak, [](Editor& e) {
-            if (TabPanels* panels = e.shown_panels())
-                handlers::delete_saved_selection(e, panels->selected_saved_channel);
+        later(this, weak, [](SelectionPathsPart& p) {
+            if (TabPanels* panels = p.shown_panels())
+                handlers::delete_saved_selection(p.document_editing(),
+                                                 panels->selected_saved_channel);
         });
     });
     bl->addWidget(load_);
@@ -202,7 +192,7 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
         auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), path_bar_);
         b->set_tooltip_text(std::move(tip));
         b->set_on_click([this, weak, id = std::string(id)] {
-            later(this, weak, [id](Editor& e) { handlers::run_path_control(e, id); });
+            later(this, weak, [id](SelectionPathsPart& p) { handlers::run_path_control(p, id); });
         });
         return b;
     };
@@ -234,7 +224,7 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
                                        ui::components::ButtonSize::Small, path_actions_);
         b->set_label(std::move(label));
         b->set_on_click([this, weak, id = std::string(id)] {
-            later(this, weak, [id](Editor& e) { handlers::run_path_control(e, id); });
+            later(this, weak, [id](SelectionPathsPart& p) { handlers::run_path_control(p, id); });
         });
         flow->addWidget(b);
         return b;
@@ -260,29 +250,29 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
                                                QStringLiteral("icons/pen-tool.svg"), paths_);
     no_paths_->set_texts([] { return qs(l10n::inspector().no_paths_title); },
                          [] { return qs(l10n::paths_view().no_paths_description); });
-    no_paths_->set_action(
-        [] { return qs(l10n::inspector().draw_a_path); },
-        [this, weak] { later(this, weak, [](Editor& e) { handlers::draw_a_path(e); }); });
+    no_paths_->set_action([] { return qs(l10n::inspector().draw_a_path); },
+                          [this, weak] {
+                              later(this, weak,
+                                    [](SelectionPathsPart& p) { handlers::draw_a_path(p); });
+                          });
     pc->addWidget(no_paths_);
     col->addWidget(paths_);
     col->addStretch(1);
     refresh();
 }
 
-void ChannelsPathsView::rebuild_channels(const Editor::Tab& shown, const TabView& view,
-                                         const TabPanels& panels) {
+void ChannelsPathsView::rebuild_channels(const DocumentTab& tab, std::optional<unsigned> viewed,
+                                         std::optional<std::size_t> chosen_saved) {
     clear_layout(channel_rows_);
-    const Editor::Tab* tab = &shown;
-    const raster::Document& doc = tab->document();
+    const raster::Document& doc = tab.document();
     const auto names = channel_names(doc.mode);
-    const std::optional<unsigned> viewed = view.viewed_channel;
-    const std::optional<std::size_t> chosen_saved = panels.selected_saved_channel;
     const auto row = [this](const std::string& key, const QString& label, bool chosen,
                             const char* icon) {
         auto* r = new Row(
             QStringLiteral("channels-") + qs(key), label, chosen,
             [this, key] {
-                later(this, editor_, [key](Editor& ed) { handlers::choose_channel_row(ed, key); });
+                later(this, paths_part_,
+                      [key](SelectionPathsPart& p) { handlers::choose_channel_row(p, key); });
             },
             channel_rows_->parentWidget());
         r->set_icon(QLatin1String(icon));
@@ -298,14 +288,14 @@ void ChannelsPathsView::rebuild_channels(const Editor::Tab& shown, const TabView
         row(key, qs(saved[i].name), chosen_saved == i, "icons/square-dashed.svg");
         static_cast<Row*>(channel_rows_->itemAt(channel_rows_->count() - 1)->widget())
             ->set_rename([this, key](QString name) {
-                later(this, editor_, [key, name = name.toStdString()](Editor& ed) {
-                    handlers::rename_saved_selection(ed, key, name);
+                later(this, paths_part_, [key, name = name.toStdString()](SelectionPathsPart& p) {
+                    handlers::rename_saved_selection(p.document_editing(), key, name);
                 });
             });
     }
 }
 
-void ChannelsPathsView::rebuild_paths(const Editor::Tab& tab, bool valid, std::uint64_t chosen) {
+void ChannelsPathsView::rebuild_paths(const DocumentTab& tab, bool valid, std::uint64_t chosen) {
     clear_layout(path_rows_);
     const records::DocExtra extra = records::doc_extra(tab.document());
     const bool none = extra.paths.empty() && !extra.work_path;
@@ -316,10 +306,8 @@ void ChannelsPathsView::rebuild_paths(const Editor::Tab& tab, bool valid, std::u
         auto* r = new Row(
             QStringLiteral("paths-") + qs(key), label, on,
             [this, key] {
-                later(this, editor_, [key](Editor& ed) {
-                    handlers::select_path_row(ed.shown_panels(), ed.canvas_tools_part(),
-                                              ed.changes(), key);
-                });
+                later(this, paths_part_,
+                      [key](SelectionPathsPart& p) { handlers::select_path_row(p, key); });
             },
             path_rows_->parentWidget());
         path_rows_->addWidget(r);
@@ -333,50 +321,51 @@ void ChannelsPathsView::rebuild_paths(const Editor::Tab& tab, bool valid, std::u
         Row* r = row(key, qs(extra.paths[i].name), valid && chosen == i);
         r->set_icon(QStringLiteral("icons/spline.svg"));
         r->set_rename([this, key](QString name) {
-            later(this, editor_, [key, name = name.trimmed().toStdString()](Editor& ed) {
-                // An emptied name keeps the old one.
-                if (!name.empty()) handlers::rename_path(ed, key, name);
-            });
+            later(this, paths_part_,
+                  [key, name = name.trimmed().toStdString()](SelectionPathsPart& p) {
+                      // An emptied name keeps the old one.
+                      if (!name.empty()) handlers::rename_path(p.document_editing(), key, name);
+                  });
         });
     }
 }
 
 void ChannelsPathsView::refresh() {
-    auto e = editor_.lock();
-    Editor::Tab* tab = e ? e->current_tab() : nullptr;
-    const std::uint8_t view = e ? e->panels_view().layers_view : 0;
+    auto p = paths_part_.lock();
+    const DocumentTab* tab = p ? p->current_tab() : nullptr;
+    const std::uint8_t view = p ? p->layers_view() : 0;
     setVisible(tab && (view == 1 || view == 2));
     if (!tab) return;
     channels_->setVisible(view == 1);
     paths_->setVisible(view == 2);
     const std::string base = std::to_string(l10n::current_index()) + ':' + std::to_string(tab->id) +
                              ':' + std::to_string(tab->change_count);
-    const TabPanels& panels = e->tab_panels().of(tab->id);
-    std::string ckey = base + ':' +
-                       std::to_string(e->tab_views().of(tab->id).viewed_channel.value_or(99)) +
-                       ':' + std::to_string(panels.selected_saved_channel.value_or(999));
+    const std::optional<unsigned> viewed = p->viewed_channel(tab->id);
+    const std::optional<std::size_t> chosen_saved = p->chosen_saved_channel(tab->id);
+    std::string ckey = base + ':' + std::to_string(viewed.value_or(99)) + ':' +
+                       std::to_string(chosen_saved.value_or(999));
     if (view == 1 && ckey != channels_key_) {
         channels_key_ = std::move(ckey);
-        rebuild_channels(*tab, e->tab_views().of(tab->id), e->tab_panels().of(tab->id));
+        rebuild_channels(*tab, viewed, chosen_saved);
     }
-    const auto [valid, chosen] = selected_path_index(*e);
+    const auto [valid, chosen] = p->selected_path_index();
     std::string pkey = base + ':' + std::to_string(valid) + ':' + std::to_string(chosen);
     if (view == 2 && pkey != paths_key_) {
         paths_key_ = std::move(pkey);
         rebuild_paths(*tab, valid, chosen);
     }
-    load_->setEnabled(load_choice(*e, *tab).has_value());
+    load_->setEnabled(p->load_choice().has_value());
     if (view == 2) {
         // The pen's path in progress and the selection change without a new step.
         path_save_->setEnabled(records::doc_extra(tab->document()).work_path.has_value());
-        const bool outline = current_path_outline(*e).has_value();
+        const bool outline = p->current_path_outline().has_value();
         for (auto* b : outline_buttons_) b->setEnabled(outline);
         from_selection_->setEnabled(tab->selection.has_value());
         for (auto* b : {path_new_, path_save_, path_delete_}) b->refresh();
         for (auto* b : outline_buttons_) b->refresh();
         from_selection_->refresh();
     }
-    delete_->setEnabled(panels.selected_saved_channel.has_value());
+    delete_->setEnabled(chosen_saved.has_value());
     no_paths_->refresh();
 }
 

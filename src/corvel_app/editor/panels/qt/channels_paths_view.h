@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/panels/qt/panel_view.h"
+#include "corvel_app/editor/selection_paths_part.h"
 
 class QVBoxLayout;
 
@@ -27,16 +26,19 @@ class EmptyState;
 
 namespace corvel_app::editor::panels::qt {
 
-class ChannelsPathsView : public PanelView {
+// Holds the part weakly: the window owns the editor, and a queued click may run after it has
+// gone.
+class ChannelsPathsView : public QWidget {
   public:
-    explicit ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
+    explicit ChannelsPathsView(std::weak_ptr<SelectionPathsPart> paths, QWidget* parent = nullptr);
     void refresh();
 
   private:
     // The channel shown alone is `view`'s, the saved selection chosen `panels`'.
-    void rebuild_channels(const Editor::Tab& tab, const TabView& view, const TabPanels& panels);
+    void rebuild_channels(const DocumentTab& tab, std::optional<unsigned> viewed,
+                          std::optional<std::size_t> chosen_saved);
     // `valid` and `chosen`: the path the path tools work on (editor/paths.h: selected_path_index).
-    void rebuild_paths(const Editor::Tab& tab, bool valid, std::uint64_t chosen);
+    void rebuild_paths(const DocumentTab& tab, bool valid, std::uint64_t chosen);
     QWidget* channels_ = nullptr;
     QVBoxLayout* channel_rows_ = nullptr;
     ui::widgets::IconButton *load_ = nullptr, *save_ = nullptr, *delete_ = nullptr;
@@ -47,6 +49,7 @@ class ChannelsPathsView : public PanelView {
     std::vector<ui::components::Button*> outline_buttons_;
     ui::components::Button* from_selection_ = nullptr;
     ui::components::EmptyState* no_paths_ = nullptr;
+    std::weak_ptr<SelectionPathsPart> paths_part_;
     std::string channels_key_, paths_key_;
 };
 

@@ -188,7 +188,7 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     layers.mounted.emplace_back(layers_,
                                 [](QWidget* w) { static_cast<LayersPanel*>(w)->refresh(); });
     // The Channels and Paths views stand under the layers panel's header while it shows them.
-    auto* channels = new ChannelsPathsView(editor_, layers.page);
+    auto* channels = new ChannelsPathsView(editor_->selection_paths_handle(), layers.page);
     layers.column->addWidget(channels, 1);
     layers.mounted.emplace_back(channels, [column = layers.column, panel = layers_](QWidget* w) {
         static_cast<ChannelsPathsView*>(w)->refresh();
