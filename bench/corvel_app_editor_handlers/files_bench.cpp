@@ -77,9 +77,9 @@ void open_to_tab(benchmark::State& state, int layers) {
     auto editor = Editor::create({});
     corvel_app::editor::FileServices services;
     services.tasks = &tasks;
-    editor->files_part().file_services = services;
+    editor->files_part().change_file_services([&](FileServices& s) { s = services; });
     for (auto _ : state) {
-        open_document_file(*editor, file);
+        editor->files_part().open_document_file(file);
         if (editor->tabs.size() != 1) state.SkipWithError("the file did not open");
         editor->remove_document_tab(0);
     }

@@ -1,5 +1,4 @@
 #include "corvel_app/editor/tasks/autosave.h"
-#include "corvel_app/editor/unsaved_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -381,7 +380,7 @@ TEST(Autosave, AWriteEndingAfterItsWorkWasSavedClosedOrThrownAwayLeavesNoEntry) 
          false},
         {"\"Don’t Save\" on quitting",
          [](Fixture& f) {
-             prompt_unsaved_on_quit(*f.editor, [] {});
+             f.editor->files_part().prompt_unsaved_on_quit([] {});
              f.prompt.answer(dont_save);
          },
          true},

@@ -40,9 +40,9 @@ struct Fixture {
         s.canvas = &canvas;
         s.redraw = [this] { ++redraws; };
         editor = Editor::create(std::move(s));
-        editor->files_part().file_services.notice = [this](FileNotice n) {
-            notices.push_back(std::move(n));
-        };
+        editor->files_part().change_file_services([&](FileServices& s) {
+            s.notice = [this](FileNotice n) { notices.push_back(std::move(n)); };
+        });
         host = std::make_shared<EditorStepHost>(editor, [] { return Instant{}; });
         jobs = std::make_unique<StepJobs>(host, exec);
         for (const char* name : {"a.png", "b.png"}) {

@@ -1,5 +1,4 @@
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/unsaved_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +197,7 @@ TEST(QuitPrompts, EveryChangedTabIsAskedInTurnShownFirst) {
     for (const char* n : {"a", "b", "c"}) f.new_picture(n);
     for (std::size_t i = 0; i < 3; ++i) f.edit(i);
     bool quit = false;
-    prompt_unsaved_on_quit(*f.editor, [&] { quit = true; });
+    f.editor->files_part().prompt_unsaved_on_quit([&] { quit = true; });
     for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(f.prompt.open.size(), 1u) << i;
         EXPECT_EQ(f.editor->active_tab, i);
@@ -216,7 +215,7 @@ TEST(QuitPrompts, ACancelledWalkChangesNoTab) {
     for (const char* n : {"a", "b", "c"}) f.new_picture(n);
     for (std::size_t i = 0; i < 3; ++i) f.edit(i);
     bool quit = false;
-    prompt_unsaved_on_quit(*f.editor, [&] { quit = true; });
+    f.editor->files_part().prompt_unsaved_on_quit([&] { quit = true; });
     f.prompt.answer(dont_save);
     f.prompt.answer(cancel);
     EXPECT_FALSE(quit);

@@ -68,7 +68,7 @@ TEST(EditorAnnouncements, AnOpenReachesTheViewsOnceWhenItsTabShows) {
     Fixture f;
     const auto path = f.picture("a.png");
     Heard heard(f.editor->changes());
-    open_document_file(*f.editor, path);
+    f.editor->files_part().open_document_file(path);
     // "Opening…" shows while the file is read.
     ASSERT_EQ(heard.changes.size(), 1u);
     heard.changes.clear();
@@ -81,7 +81,7 @@ TEST(EditorAnnouncements, AnOpenReachesTheViewsOnceWhenItsTabShows) {
     // A file that cannot be read: its notice and the status line's end, once.
     const auto broken = f.dir.path / "broken.png";
     write_file(broken, std::string("\x01\x02\x03"));
-    open_document_file(*f.editor, broken);
+    f.editor->files_part().open_document_file(broken);
     heard.changes.clear();
     f.executor.drain();
     EXPECT_EQ(heard.changes.size(), 1u);

@@ -40,9 +40,11 @@ struct Rig {
         editor = Editor::create(s);
         // A background job's refusal comes as a file notice; the user reads it where the toasts
         // are, so it is kept in their order.
-        editor->files_part().file_services.notice = [this](FileNotice n) {
-            toasts.show(ToastRequest{std::move(n.text), n.sticky, {}, {}});
-        };
+        editor->files_part().change_file_services([&](FileServices& s) {
+            s.notice = [this](FileNotice n) {
+                toasts.show(ToastRequest{std::move(n.text), n.sticky, {}, {}});
+            };
+        });
     }
     void run(std::string_view name, std::optional<std::uint64_t> data) {
         for (const auto& [n, h] : commands::command_handlers())

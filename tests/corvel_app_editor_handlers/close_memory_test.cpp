@@ -34,14 +34,14 @@ struct CloseRig {
         s.executor = &executor;
         editor = Editor::create(std::move(s));
         canvas.editor = editor.get();
-        editor->files_part().file_services.tasks = &file_tasks;
+        editor->files_part().change_file_services([&](FileServices& s) { s.tasks = &file_tasks; });
     }
     ~CloseRig() { canvas.editor = nullptr; }
 
     void open(const std::string& name, std::uint32_t side) {
         const fs::path p = dir.path / name;
         write_file(p, encoded(picture_io::PictureKind::png, side, side));
-        open_document_file(*editor, p);
+        editor->files_part().open_document_file(p);
         executor.drain();
         ASSERT_TRUE(editor->current_tab());
     }

@@ -26,9 +26,9 @@ TEST(FileDrop, EachFileOpensIsPlacedOrIsRefusedByItsExtension) {
     for (const Case& c : cases) {
         CanvasRig r;
         test_support::RecordingFileTasks tasks;
-        r.editor->files_part().file_services.tasks = &tasks;
+        r.editor->files_part().change_file_services([&](FileServices& s) { s.tasks = &tasks; });
         if (c.picture_open) r.white(10, 10);
-        files_dropped(*r.editor, c.dropped);
+        files_dropped(*r.editor, r.editor->files_part(), c.dropped);
         EXPECT_EQ(tasks.calls, c.calls);
         EXPECT_EQ(r.toasts.shown.size(), c.refusals);
         for (const ToastRequest& t : r.toasts.shown) {

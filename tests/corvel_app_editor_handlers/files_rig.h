@@ -10,7 +10,6 @@
 #include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/handlers/task_files.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
-#include "corvel_app/editor/unsaved_prompts.h"
 #include "corvel_app/file_tasks/file_tasks.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/file_task_texts.h"
@@ -121,10 +120,11 @@ struct Fixture {
         };
         file_services.backup_on_save = [this] { return backup; };
         s.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
-            save_document(*editor, id, false, [done](Editor&) { done(true); });
+            editor->files_part().save_document(id, false, [done] { done(true); });
         };
         editor = Editor::create(std::move(s));
-        editor->files_part().file_services = std::move(file_services);
+        editor->files_part().change_file_services(
+            [&](FileServices& s) { s = std::move(file_services); });
     }
 
     fs::path picture(const std::string& name) {
@@ -139,7 +139,7 @@ struct Fixture {
         return *editor->current_tab();
     }
     Editor::Tab& open(const fs::path& p) {
-        open_document_file(*editor, p);
+        editor->files_part().open_document_file(p);
         executor.drain();
         EXPECT_TRUE(editor->current_tab());
         return *editor->current_tab();

@@ -17,13 +17,13 @@ TEST(EditorOpen, AFileBecomesATabNamedAfterItsFileOnceItIsRead) {
     Fixture f;
     const fs::path jpg = f.dir.path / "PHOTO.JPG";
     write_file(jpg, encoded(picture_io::PictureKind::jpeg, 9, 5));
-    open_document_file(*f.editor, jpg);
+    f.editor->files_part().open_document_file(jpg);
     // Nothing is read on the UI thread: the status shows until the read comes back.
-    EXPECT_EQ(f.editor->files_part().status_text, "Opening PHOTO.JPG…");
+    EXPECT_EQ(f.editor->files_part().status_text(), "Opening PHOTO.JPG…");
     EXPECT_TRUE(f.editor->tabs.empty());
     ASSERT_EQ(f.executor.back.size(), 1u);
     f.executor.drain();
-    EXPECT_FALSE(f.editor->files_part().status_text);
+    EXPECT_FALSE(f.editor->files_part().status_text());
     ASSERT_EQ(f.editor->tabs.size(), 1u);
     const Editor::Tab& tab = f.editor->tabs[0];
     EXPECT_EQ(f.editor->active_tab, 0u);
@@ -45,7 +45,7 @@ TEST(EditorOpen, TheOpenDialogTakesOnlyOpenableExtensions) {
     std::vector<fs::path> chosen = {
         a, f.picture("notes.txt"), f.picture(".png"), f.picture("noextension"), f.dir.path / "..",
         b};
-    open_files_dialog(*f.editor);
+    f.editor->files_part().open_files_dialog();
     ASSERT_EQ(f.dialogs.opens.size(), 1u);
     f.dialogs.opens.front()(chosen);
     f.executor.drain();
@@ -63,12 +63,12 @@ TEST(EditorOpen, APathATabShowsActivatesThatTabWithoutReading) {
     f.open(b);
     int opened = 0;
     // The same file by another spelling of its path.
-    open_document_file(*f.editor, f.dir.path / "." / "a.png", std::nullopt,
-                       [&](Editor& e) { opened += e.active_tab == 0u; });
+    f.editor->files_part().open_document_file(f.dir.path / "." / "a.png", std::nullopt,
+                                              [&] { opened += f.editor->active_tab == 0u; });
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(f.editor->active_tab, 0u);
     EXPECT_TRUE(f.executor.back.empty());
-    EXPECT_FALSE(f.editor->files_part().status_text);
+    EXPECT_FALSE(f.editor->files_part().status_text());
     EXPECT_EQ(f.editor->tabs.size(), 2u);
 }
 
@@ -89,11 +89,11 @@ TEST(EditorOpen, FailuresShowTheirNoticeAndAddNoTab) {
         SCOPED_TRACE(c.name);
         f.notices.clear();
         int opened = 0;
-        open_document_file(*f.editor, f.dir.path / c.name, std::nullopt,
-                           [&](Editor&) { ++opened; });
+        f.editor->files_part().open_document_file(f.dir.path / c.name, std::nullopt,
+                                                  [&] { ++opened; });
         f.executor.drain();
         EXPECT_TRUE(f.editor->tabs.empty());
-        EXPECT_FALSE(f.editor->files_part().status_text);
+        EXPECT_FALSE(f.editor->files_part().status_text());
         EXPECT_EQ(opened, 0);
         ASSERT_EQ(f.notices.size(), 1u);
         EXPECT_EQ(f.notices[0].text, c.text);
@@ -118,10 +118,10 @@ TEST(EditorOpen, SeveralPathsBecomeTabsInTheOrderGivenWhicheverReadEndsFirst) {
         SCOPED_TRACE(::testing::PrintToString(c.ends));
         Fixture f;
         test_support::HeldReads reads;
-        f.editor->files_part().file_services.tasks = &reads;
+        f.editor->files_part().change_file_services([&](FileServices& s) { s.tasks = &reads; });
         const std::vector<fs::path> paths = {f.dir.path / "a.jpg", f.dir.path / "b.png",
                                              f.dir.path / "c.png", f.dir.path / "." / "a.jpg"};
-        open_chosen_files(*f.editor, paths);
+        f.editor->files_part().open_chosen_files(paths);
         // The same file by two spellings is read once.
         EXPECT_EQ(reads.reads.size(), 3u);
         ASSERT_GE(reads.reads.size(), 3u);
@@ -149,7 +149,7 @@ TEST(EditorOpen, SeveralPathsBecomeTabsInTheOrderGivenWhicheverReadEndsFirst) {
         // The recent list ends with the last path given on top.
         ASSERT_FALSE(f.recent.empty());
         EXPECT_EQ(f.recent.back().filename(), "c.png");
-        f.editor->files_part().file_services.tasks = nullptr;
+        f.editor->files_part().change_file_services([&](FileServices& s) { s.tasks = nullptr; });
     }
 }
 
@@ -159,19 +159,19 @@ TEST(EditorOpen, APathATabShowsIsActivatedInItsTurn) {
     const fs::path a = f.picture("a.png");
     f.open(a);
     test_support::HeldReads reads;
-    f.editor->files_part().file_services.tasks = &reads;
-    open_chosen_files(*f.editor, {f.dir.path / "new.png", a});
+    f.editor->files_part().change_file_services([&](FileServices& s) { s.tasks = &reads; });
+    f.editor->files_part().open_chosen_files({f.dir.path / "new.png", a});
     ASSERT_EQ(reads.reads.size(), 1u);
     EXPECT_EQ(f.editor->active_tab, 0u);
     reads.reads[0].second(OpenOutcome(OpenedFile{small_document(), std::nullopt}));
     ASSERT_EQ(f.editor->tabs.size(), 2u);
     EXPECT_EQ(f.editor->active_tab, 0u);
-    f.editor->files_part().file_services.tasks = nullptr;
+    f.editor->files_part().change_file_services([&](FileServices& s) { s.tasks = nullptr; });
 }
 
 TEST(EditorOpen, AReadThatEndsAfterTheEditorWentIsDropped) {
     Fixture f;
-    open_document_file(*f.editor, f.picture("a.png"));
+    f.editor->files_part().open_document_file(f.picture("a.png"));
     std::weak_ptr<Editor> weak = f.editor;
     f.editor.reset();
     EXPECT_TRUE(weak.expired());
@@ -190,7 +190,7 @@ TEST(EditorRevert, AsksThenGivesTheTabAFreshHistoryFromItsFile) {
     const tasks::TabSnapshot running = tasks::snapshot_tab(*tab);   // a filter job under way
     write_file(png, encoded(picture_io::PictureKind::png, 12, 7));  // the file changed on disk
 
-    handlers::revert_command(*f.editor);
+    handlers::revert_command(f.editor->files_part(), f.editor->current_tab());
     ASSERT_EQ(f.prompt.open.size(), 1u);
     const PromptRequest& r = f.prompt.open.front().request;
     EXPECT_EQ(r.message, "Go back to the saved file?");
@@ -200,7 +200,7 @@ TEST(EditorRevert, AsksThenGivesTheTabAFreshHistoryFromItsFile) {
     f.executor.drain();
     EXPECT_EQ(f.editor->tab_by_id(id)->steps.size(), 3u);
 
-    handlers::revert_command(*f.editor);
+    handlers::revert_command(f.editor->files_part(), f.editor->current_tab());
     f.prompt.answer(0);
     f.executor.drain();
     tab = f.editor->tab_by_id(id);
@@ -223,14 +223,14 @@ TEST(EditorRevert, AsksThenGivesTheTabAFreshHistoryFromItsFile) {
 TEST(EditorRevert, NeedsAFileAndAReadableOne) {
     Fixture f;
     f.changed_picture("Untitled");
-    handlers::revert_command(*f.editor);
+    handlers::revert_command(f.editor->files_part(), f.editor->current_tab());
     EXPECT_TRUE(f.prompt.open.empty());
 
     const fs::path png = f.picture("photo.png");
     Editor::Tab* tab = &f.open(png);
     f.edit(*tab);
     write_file(png, "no longer a picture");
-    handlers::revert_command(*f.editor);
+    handlers::revert_command(f.editor->files_part(), f.editor->current_tab());
     f.prompt.answer(0);
     f.executor.drain();
     EXPECT_EQ(f.notice_texts(),
@@ -245,32 +245,34 @@ TEST(EditorRecentFiles, OpenedAndSavedFilesComeFirstWithinTheLimit) {
     f.open(b);
     f.editor->remove_document_tab(0);
     f.open(a);  // again: moves to the front, once
-    EXPECT_EQ(f.editor->files_part().recent_files, (std::vector<fs::path>{a, b}));
-    EXPECT_EQ(f.published.back(), f.editor->files_part().recent_files);
+    EXPECT_EQ(f.editor->files_part().recent_files(), (std::vector<fs::path>{a, b}));
+    EXPECT_EQ(f.published.back(), f.editor->files_part().recent_files());
     EXPECT_EQ(f.recent, (std::vector<fs::path>{a, b, a}));
 
     // Open Recent by position; a position past the list (a stale menu) does nothing.
     f.editor->remove_document_tab(*f.editor->active_tab);
-    open_recent(*f.editor, 5);
+    f.editor->files_part().open_recent(5);
     EXPECT_TRUE(f.executor.back.empty());
-    open_recent(*f.editor, 1);
+    f.editor->files_part().open_recent(1);
     f.executor.drain();
     EXPECT_EQ(f.editor->current_tab()->record.path, b.string());
 
     // Forgetting one path takes every entry of it; clearing takes all; each is published.
-    f.editor->files_part().recent_files.push_back(b);
-    forget_recent_file(*f.editor, b);
-    EXPECT_EQ(f.editor->files_part().recent_files, (std::vector<fs::path>{a}));
+    std::vector<fs::path> twice = f.editor->files_part().recent_files();
+    twice.push_back(b);
+    f.editor->files_part().set_recent_files(std::move(twice));
+    f.editor->files_part().forget_recent_file(b);
+    EXPECT_EQ(f.editor->files_part().recent_files(), (std::vector<fs::path>{a}));
     EXPECT_EQ(f.published.back(), (std::vector<fs::path>{a}));
-    clear_recent_files(*f.editor);
-    EXPECT_TRUE(f.editor->files_part().recent_files.empty());
+    f.editor->files_part().clear_recent_files();
+    EXPECT_TRUE(f.editor->files_part().recent_files().empty());
     EXPECT_TRUE(f.published.back().empty());
 
     // With the limit at 0 nothing is recorded, not even on the desktop.
     f.recent.clear();
     f.recent_limit = 0;
     f.open(f.picture("c.png"));
-    EXPECT_TRUE(f.editor->files_part().recent_files.empty());
+    EXPECT_TRUE(f.editor->files_part().recent_files().empty());
     EXPECT_TRUE(f.recent.empty());
 }
 
@@ -311,7 +313,7 @@ TEST(EditorFiles, DuplicateStartsANewTabFromTheShownPicture) {
     f.edit(source);
     const std::uint32_t source_id = source.id;
     const double resolution = source.document().resolution;
-    handlers::duplicate_command(*f.editor);
+    handlers::duplicate_command(*f.editor, f.editor->shown_document_name());
     ASSERT_EQ(f.editor->tabs.size(), 2u);
     const Editor::Tab& copy = *f.editor->current_tab();
     EXPECT_NE(copy.id, source_id);
@@ -330,9 +332,9 @@ TEST(EditorFolderRun, AsksForBothFoldersThenReports) {
     write_file(pictures / "one.png", encoded(picture_io::PictureKind::png, 5, 5));
     write_file(pictures / "two.png", encoded(picture_io::PictureKind::png, 6, 4));
     fs::create_directory_symlink(pictures, f.dir.path / "link");
-    f.editor->files_part().folder_run_format = picture_io::ExportFormat::jpeg;
+    f.editor->files_part().set_folder_run_format(picture_io::ExportFormat::jpeg);
 
-    run_steps_on_folder(*f.editor, {});
+    f.editor->files_part().run_steps_on_folder({});
     ASSERT_EQ(f.dialogs.folders.size(), 1u);
     EXPECT_EQ(f.dialogs.folders.front().first, "Choose the folder with the pictures");
     f.dialogs.answer_folder(pictures);
@@ -350,7 +352,7 @@ TEST(EditorFolderRun, AsksForBothFoldersThenReports) {
 
     // The results folder is the pictures folder by another road: nothing is written.
     f.notices.clear();
-    run_steps_on_folder(*f.editor, {});
+    f.editor->files_part().run_steps_on_folder({});
     f.dialogs.answer_folder(pictures);
     f.dialogs.answer_folder(f.dir.path / "link");
     f.executor.drain();
@@ -363,9 +365,9 @@ TEST(EditorFolderRun, AsksForBothFoldersThenReports) {
 
     // Cancelled at either question: nothing said.
     f.notices.clear();
-    run_steps_on_folder(*f.editor, {});
+    f.editor->files_part().run_steps_on_folder({});
     f.dialogs.answer_folder(std::nullopt);
-    run_steps_on_folder(*f.editor, {});
+    f.editor->files_part().run_steps_on_folder({});
     f.dialogs.answer_folder(pictures);
     f.dialogs.answer_folder(std::nullopt);
     f.executor.drain();

@@ -227,16 +227,34 @@ TEST(RecordedActionsWithoutHub, RenamesAndDeletesTouchOnlyActionsThatExist) {
     }
 }
 
+// A files part with no tabs behind it.
+struct NoFileTabs : FileTabs {
+    std::vector<std::uint32_t> tab_ids() const override { return {}; }
+    DocumentTab* tab_by_id(std::uint32_t) override { return nullptr; }
+    TabRecord* record_of(std::uint32_t) override { return nullptr; }
+    DocumentTab* current_tab() override { return nullptr; }
+    void show_tab(std::uint32_t) override {}
+    std::uint32_t push_document_tab(DocumentTab, TabRecord) override { return 0; }
+    void start_tab_over(std::uint32_t) override {}
+    bool has_unsaved_changes(std::uint32_t) const override { return false; }
+    void keep_unsaved_changes(std::uint32_t) override {}
+    void finish_released_stroke() override {}
+    void clear_tool_previews() override {}
+    void guide_step_done(std::string_view) override {}
+};
+
 TEST(BatchFormatWithoutHub, OnlyTheOfferedFormatsAreKept) {
     handlers::HandlersState state;
-    FilesPart files;
     ChangeSignal changes;
+    JournalBook journal;
+    EditorServices services;
+    FilesPart files(std::make_unique<NoFileTabs>(), changes, journal, services);
     int heard = 0;
     const auto token = changes.subscribe([&](const Change&) { ++heard; });
-    handlers::set_batch_format(state, files, changes, 5);
-    handlers::set_batch_format(state, files, changes, 6);
+    handlers::set_batch_format(state, files, 5);
+    handlers::set_batch_format(state, files, 6);
     EXPECT_EQ(state.batch_format, 5);
-    EXPECT_EQ(files.folder_run_format, picture_io::ExportFormat(5));
+    EXPECT_EQ(files.folder_run_format(), picture_io::ExportFormat(5));
     EXPECT_EQ(heard, 1);
 }
 

@@ -262,12 +262,11 @@ TEST(RecordedActions, PlayWithoutAPictureOrAnActionDoesNothing) {
 
 TEST(RecordedActions, BatchFormatTakesOnlyOfferedFormats) {
     Rig r;
-    handlers::set_batch_format(handlers::state(*r.editor), r.editor->files_part(),
-                               r.editor->changes(), 3);
+    handlers::set_batch_format(handlers::state(*r.editor), r.editor->files_part(), 3);
     EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
-    EXPECT_EQ(r.editor->files_part().folder_run_format, picture_io::ExportFormat::tiff);
+    EXPECT_EQ(r.editor->files_part().folder_run_format(), picture_io::ExportFormat::tiff);
     handlers::set_batch_format(handlers::state(*r.editor), r.editor->files_part(),
-                               r.editor->changes(), 6);  // GIF is never offered
+                               6);  // GIF is never offered
     EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
 }
 

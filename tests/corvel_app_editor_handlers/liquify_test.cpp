@@ -160,9 +160,9 @@ struct LiquifyJobRig : LiquifyRig {
     std::vector<FileNotice> notices;
     LiquifyJobRig() {
         editor->canvas_tools_part().launch_liquify_job = tasks::liquify_job_launcher(jobs);
-        editor->files_part().file_services.notice = [this](FileNotice n) {
-            notices.push_back(std::move(n));
-        };
+        editor->files_part().change_file_services([&](FileServices& s) {
+            s.notice = [this](FileNotice n) { notices.push_back(std::move(n)); };
+        });
     }
 };
 

@@ -330,7 +330,7 @@ TEST(LostTileSave, TheSaveSaysOnceWhichLayerLostPixelsAndWritesNothing) {
         "picture.";
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        save_document(*f.editor, tab.id, true);
+        f.editor->files_part().save_document(tab.id, true);
         f.dialogs.answer_save(f.dir.path / "photo.psd");
         f.executor.drain();
         EXPECT_EQ(f.notice_texts(), std::vector<std::string>(std::size_t(attempt), said));

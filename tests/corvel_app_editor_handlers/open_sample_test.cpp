@@ -41,12 +41,12 @@ struct Fixture {
         EditorServices s;
         s.canvas = &canvas;
         editor = Editor::create(std::move(s));
-        editor->files_part().file_services.tasks = &file_tasks;
+        editor->files_part().change_file_services([&](FileServices& s) { s.tasks = &file_tasks; });
     }
     ~Fixture() { unsetenv("XDG_DATA_HOME"); }
     fs::path folder() const { return *shell::home::samples_folder_path(); }
     void show_me(std::string_view key) {
-        open_sample(*editor, key, [this](Editor&) { ++opened; });
+        editor->files_part().open_sample(key, [this] { ++opened; });
         executor.drain();
     }
     std::vector<std::string> files() const {

@@ -624,7 +624,7 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
 
     ExecutorRig r;
     KeptSave files;
-    r.editor->files_part().file_services.tasks = &files;
+    r.editor->files_part().change_file_services([&](FileServices& s) { s.tasks = &files; });
     canvas::view::TileCanvas canvas = canvas_at(0.25);
     r.editor->canvas_show().canvas = &canvas;
     r.layer = spot.layer;
@@ -633,7 +633,7 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
     r.editor->tool_state().set_tool(Tool::brush);
     big_zigzag(r, 0.25);
     ASSERT_TRUE(r.editor->canvas_tools_part().ending_stroke) << "the end is made behind";
-    save_document(*r.editor, r.tab().id, false);
+    r.editor->files_part().save_document(r.tab().id, false);
     ASSERT_TRUE(files.saved);
     EXPECT_TRUE(same_pixels(*raster::find_layer_by_id(*files.saved, r.layer)->content_image(),
                             layer_of(spot)));

@@ -129,7 +129,8 @@ struct PlaceFixture {
         FileServices s;
         s.tasks = &file_tasks;
         s.notice = [this](FileNotice n) { notices.push_back(std::move(n)); };
-        editor->files_part().file_services = std::move(s);
+        editor->files_part().change_file_services(
+            [&](FileServices& wired) { wired = std::move(s); });
         raster::Document d = ops_test::document(100, 100, ColourMode::rgb, SampleDepth::u8);
         ops_test::add_pixel_layer(
             d,
@@ -165,7 +166,7 @@ TEST(EditorPlace, EachFileBecomesAStepAboveTheActiveLayer) {
     shell::learn::lesson_progress().set_active_guide(placing_guide());
     Editor::Tab& tab = *f.editor->current_tab();
     tab.active_layer = 1;  // "Bottom": the new layer goes between the two
-    place_chosen_files(*f.editor, {f.png("b.png", 20, 10), f.png("c.PNG", 30, 30)});
+    f.editor->files_part().place_chosen_files({f.png("b.png", 20, 10), f.png("c.PNG", 30, 30)});
     EXPECT_EQ(tab.steps.size(), 1u);  // nothing is decoded on the UI thread
     f.executor.drain();
     EXPECT_TRUE(f.notices.empty());
@@ -199,8 +200,8 @@ TEST(EditorPlace, FailuresShowTheirNoticeAndAddNoStep) {
     test_support::write_file(big, "");
     ASSERT_EQ(::truncate(big.c_str(), off_t(4294967296ll + 1)), 0);
     shell::learn::lesson_progress().set_active_guide(placing_guide());
-    place_chosen_files(*f.editor, {f.dir.path / "notes.txt", f.dir.path / "broken.png", big,
-                                   f.dir.path / "gone.png"});
+    f.editor->files_part().place_chosen_files(
+        {f.dir.path / "notes.txt", f.dir.path / "broken.png", big, f.dir.path / "gone.png"});
     f.executor.drain();
     std::vector<std::string> texts;
     for (const auto& n : f.notices) texts.push_back(n.text);
@@ -221,7 +222,7 @@ TEST(EditorPlace, PastedBytesArePlacedUnderTheirName) {
         const std::string s = test_support::read_file(png);
         return std::vector<std::uint8_t>(s.begin(), s.end());
     }());
-    place_picture(*f.editor, bytes, "Pasted picture");
+    f.editor->files_part().place_picture(bytes, "Pasted picture");
     f.executor.drain();
     const auto& layers = f.editor->current_tab()->document().layers;
     ASSERT_EQ(layers.size(), 3u);
@@ -255,7 +256,7 @@ TEST(NewPicture, OneFilledBackgroundOrOneTransparentLayer) {
 
 TEST(EditorPlace, APictureReadyAfterItsTabClosedGoesNowhere) {
     PlaceFixture f;
-    place_picture_file(*f.editor, f.png("b.png", 4, 4));
+    f.editor->files_part().place_picture_file(f.png("b.png", 4, 4));
     f.editor->remove_document_tab(0);
     f.executor.drain();
     EXPECT_TRUE(f.editor->tabs.empty());

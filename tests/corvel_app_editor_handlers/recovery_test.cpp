@@ -55,7 +55,7 @@ struct RecoveryFixture {
         FileServices f;
         f.tasks = &file_tasks;
         f.notice = [this](FileNotice n) { notices.push_back(std::move(n)); };
-        editor->files_part().file_services = std::move(f);
+        editor->files_part().change_file_services([&](FileServices& s) { s = std::move(f); });
         autosave = std::make_unique<tasks::Autosave>(
             editor, executor, std::make_shared<handlers::FolderJournalWriter>(own_folder),
             tasks::AutosaveServices{});
@@ -90,7 +90,7 @@ TEST(RecoveryOffer, OnlyJournalFoldersAreOffered) {
         shell::write_journal_entry_info(f.old_folder, 4, {"old.psd", std::nullopt, 5}).ok());
     test_support::write_file(f.old_folder / "4.pdf", "%PDF-1.4");
     ASSERT_EQ(f.entries().size(), 1u);
-    offer_recovery(*f.editor, f.entries());
+    f.editor->files_part().offer_recovery(f.entries());
     EXPECT_TRUE(f.prompt.open.empty());
     EXPECT_EQ(names_in(f.old_folder), (std::set<std::string>{"4.json", "4.pdf"}));
 }
@@ -103,7 +103,7 @@ TEST(RecoveryOffer, OpenBringsBackWhatCanBeReadAndKeepsTheRest) {
     test_support::write_file(f.old_folder / "2.journal" / "state.json", "{ damaged");
     const auto entries = f.entries();
     ASSERT_EQ(entries.size(), 3u);
-    offer_recovery(*f.editor, entries);
+    f.editor->files_part().offer_recovery(entries);
     ASSERT_EQ(f.prompt.open.size(), 1u);
     const PromptRequest& r = f.prompt.open.front().request;
     EXPECT_EQ(r.message, "Recover unsaved work?");
@@ -144,12 +144,12 @@ TEST(RecoveryOffer, LaterKeepsEverythingAndDiscardEmptiesTheFolder) {
     RecoveryFixture f;
     f.kept(1, "one.png", std::nullopt);
     f.kept(2, "two.png", std::nullopt);
-    offer_recovery(*f.editor, f.entries());
+    f.editor->files_part().offer_recovery(f.entries());
     f.answer(2);
     EXPECT_TRUE(f.editor->tabs.empty());
     EXPECT_EQ(f.entries().size(), 2u);
     // The next start asks again.
-    offer_recovery(*f.editor, f.entries());
+    f.editor->files_part().offer_recovery(f.entries());
     ASSERT_EQ(f.prompt.open.size(), 1u);
     f.answer(1);
     EXPECT_TRUE(f.editor->tabs.empty());
@@ -159,7 +159,7 @@ TEST(RecoveryOffer, LaterKeepsEverythingAndDiscardEmptiesTheFolder) {
 TEST(RecoveryOffer, AnAnswerAfterTheEditorWentLeavesTheEntries) {
     RecoveryFixture f;
     f.kept(1, "one.png", std::nullopt);
-    offer_recovery(*f.editor, f.entries());
+    f.editor->files_part().offer_recovery(f.entries());
     f.autosave.reset();
     f.editor.reset();
     f.answer(0);

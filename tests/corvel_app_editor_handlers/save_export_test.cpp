@@ -18,7 +18,7 @@ TEST(EditorSave, AFlatPictureAsksInItsFolderOnceThenSavesInPlace) {
     Editor::Tab& tab = f.open(f.picture("photo.png"));
     const std::uint32_t id = tab.id;
     f.edit(tab);
-    save_document(*f.editor, id, false);
+    f.editor->files_part().save_document(id, false);
     ASSERT_EQ(f.dialogs.saves.size(), 1u);
     EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path);
     EXPECT_EQ(f.dialogs.saves[0].name, "photo.psd");
@@ -42,20 +42,20 @@ TEST(EditorSave, AFlatPictureAsksInItsFolderOnceThenSavesInPlace) {
     // From now on Save writes the PSD without asking.
     f.edit(saved);
     fs::remove(f.dir.path / "photo.psd");
-    save_document(*f.editor, id, false);
+    f.editor->files_part().save_document(id, false);
     EXPECT_TRUE(f.dialogs.saves.empty());
     f.executor.drain();
     EXPECT_TRUE(is_psd(f.dir.path / "photo.psd"));
     EXPECT_FALSE(f.editor->tab_by_id(id)->has_unsaved_changes());
     // Save As still asks, in the same folder.
-    save_document(*f.editor, id, true);
+    f.editor->files_part().save_document(id, true);
     ASSERT_EQ(f.dialogs.saves.size(), 1u);
     EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path);
 }
 
 TEST(EditorSave, AnUntitledPictureStartsInPictures) {
     Fixture f;
-    save_document(*f.editor, f.changed_picture(std::nullopt).id, false);
+    f.editor->files_part().save_document(f.changed_picture(std::nullopt).id, false);
     ASSERT_EQ(f.dialogs.saves.size(), 1u);
     EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path / "Pictures");
     EXPECT_EQ(f.dialogs.saves[0].name, "Untitled.psd");
@@ -90,7 +90,7 @@ TEST(EditorSave, TheChosenNameGetsADocumentExtensionAndAnExistingOneIsAskedAbout
             f.changed_picture("photo.png");
             const fs::path written = f.dir.path / c.written;
             if (c.exists_before) write_file(written, "the user's other file");
-            save_document(*f.editor, f.editor->current_tab()->id, true);
+            f.editor->files_part().save_document(f.editor->current_tab()->id, true);
             f.dialogs.answer_save(ChosenSavePath{f.dir.path / c.chosen, c.chooser_confirmed});
             if (c.asked) {
                 ASSERT_EQ(f.prompt.open.size(), 1u);
@@ -123,8 +123,8 @@ TEST(EditorSave, AnEditDuringTheWriteKeepsTheTabUnsavedAndUndoFindsTheWrittenSte
     const std::uint32_t id = tab->id;
     tab->record.path = (f.dir.path / "a.psd").string();
     f.edit(*tab);
-    save_document(*f.editor, id, false);  // writes step 1
-    f.edit(*tab);                         // step 2, made while the file is written
+    f.editor->files_part().save_document(id, false);  // writes step 1
+    f.edit(*tab);                                     // step 2, made while the file is written
     f.executor.drain();
     tab = f.editor->tab_by_id(id);
     EXPECT_EQ(f.notice_texts(), std::vector<std::string>{"Saved a.psd."});
@@ -139,7 +139,7 @@ TEST(EditorSave, AnEditDuringTheWriteKeepsTheTabUnsavedAndUndoFindsTheWrittenSte
     // Undone and replaced by another edit while written: no step matches the file any more.
     f.editor->undo_redo(false, Instant{});  // back on step 1
     f.edit(*tab);                           // step 2 again
-    save_document(*f.editor, id, false);
+    f.editor->files_part().save_document(id, false);
     f.editor->undo_redo(true, Instant{});
     f.edit(*tab);  // replaces the written step 2
     f.executor.drain();
@@ -150,11 +150,50 @@ TEST(EditorSave, AnEditDuringTheWriteKeepsTheTabUnsavedAndUndoFindsTheWrittenSte
     EXPECT_TRUE(tab->has_unsaved_changes());
 }
 
+// A save, a place or a dialog that ends after the editor went finds nothing: no notice, no
+// recent file, no callback, and nothing is asked.
+TEST(EditorSave, WorkThatEndsAfterTheEditorWentIsDropped) {
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&, std::uint32_t tab_id, int& ran)> start;
+    };
+    const Case cases[] = {
+        {"save written",
+         [](Fixture& f, std::uint32_t id, int& ran) {
+             f.editor->files_part().save_document(id, true, [&ran] { ++ran; });
+             f.dialogs.answer_save(f.dir.path / "late.psd");
+         }},
+        {"save dialog",
+         [](Fixture& f, std::uint32_t id, int& ran) {
+             f.editor->files_part().save_document(id, true, [&ran] { ++ran; });
+         }},
+        {"place", [](Fixture& f, std::uint32_t,
+                     int&) { f.editor->files_part().place_picture_file(f.picture("b.png")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const std::uint32_t id = f.changed_picture("photo.png").id;
+        int ran = 0;
+        c.start(f, id, ran);
+        std::weak_ptr<Editor> weak = f.editor;
+        f.editor.reset();
+        EXPECT_TRUE(weak.expired());
+        f.executor.drain();
+        if (!f.dialogs.saves.empty()) f.dialogs.answer_save(f.dir.path / "late.psd");
+        f.executor.drain();
+        EXPECT_EQ(ran, 0);
+        EXPECT_TRUE(f.notices.empty());
+        EXPECT_TRUE(f.recent.empty());
+        EXPECT_TRUE(f.prompt.open.empty());
+    }
+}
+
 TEST(EditorSave, AFailedWriteSaysWhyAndChangesNothing) {
     Fixture f;
     Editor::Tab* tab = &f.changed_picture("photo.png");
     int saved = 0;
-    save_document(*f.editor, tab->id, true, [&](Editor&) { ++saved; });
+    f.editor->files_part().save_document(tab->id, true, [&] { ++saved; });
     f.dialogs.answer_save(f.dir.path / "no such folder" / "photo.psd");
     f.executor.drain();
     EXPECT_EQ(saved, 0);
@@ -176,14 +215,14 @@ TEST(EditorSave, AFailedWriteSaysWhyAndChangesNothing) {
 TEST(EditorSave, SavingOverAHardLinkedFileSaysTheOtherNameKeepsTheFormerPicture) {
     Fixture f;
     Editor::Tab* tab = &f.changed_picture("photo.psd");
-    save_document(*f.editor, tab->id, true);
+    f.editor->files_part().save_document(tab->id, true);
     f.dialogs.answer_save(f.dir.path / "photo.psd");
     f.executor.drain();
     ASSERT_EQ(f.notice_texts(), (std::vector<std::string>{"Saved photo.psd."}));
     const std::string first = read_file(f.dir.path / "photo.psd");
     fs::create_hard_link(f.dir.path / "photo.psd", f.dir.path / "other.psd");
     f.edit(*f.editor->current_tab());
-    save_document(*f.editor, f.editor->current_tab()->id, false);
+    f.editor->files_part().save_document(f.editor->current_tab()->id, false);
     f.executor.drain();
     ASSERT_EQ(f.notices.size(), 2u);
     EXPECT_EQ(f.notices[1].text,
@@ -201,7 +240,7 @@ TEST(EditorSave, KeepsTheOldFileWhenAskedAndFinishesForAClosedTab) {
     tab.record.path = psd.string();
     write_file(psd, "the previous file");
     f.backup = true;
-    save_document(*f.editor, tab.id, false);
+    f.editor->files_part().save_document(tab.id, false);
     // The tab goes while its file is written: the file is still finished and reported.
     f.editor->remove_document_tab(0);
     f.executor.drain();
@@ -220,7 +259,7 @@ TEST(EditorSave, TheUnsavedChangesPromptsSaveClosesOnlyOnceWritten) {
     for (std::optional<fs::path> chosen :
          {std::optional<fs::path>{}, std::optional(f.dir.path / "gone" / "photo.psd"),
           std::optional(f.dir.path / "photo.psd")}) {
-        prompt_save_changes(*f.editor, id, [&] { ++closed; });
+        f.editor->files_part().prompt_save_changes(id, [&] { ++closed; });
         f.prompt.answer(0);
         ASSERT_EQ(f.dialogs.saves.size(), 1u);
         f.dialogs.answer_save(chosen);
@@ -251,7 +290,7 @@ TEST(EditorExport, QuickExportAsPngWritesAPngWhateverExtensionWasTyped) {
         Fixture f;
         f.editor->add_document_tab(small_document(), std::nullopt, std::nullopt);
         Answers answers;
-        export_document(*f.editor, ExportOptions{}, answers.reply());
+        f.editor->files_part().export_document(ExportOptions{}, answers.reply());
         ASSERT_EQ(f.dialogs.saves.size(), 1u);
         EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path / "Pictures");
         EXPECT_EQ(f.dialogs.saves[0].name, "Untitled.png");
@@ -303,7 +342,7 @@ TEST(EditorExport, TheAssistantHearsOfEveryEnd) {
         // The running guide's Export step is done by a written file only.
         shell::learn::lesson_progress().set_active_guide(
             shell::RunningGuide{{{"export", "Export a copy"}}, "add-text", "Add text", {}});
-        export_document(*f.editor, ExportOptions{}, answers.reply());
+        f.editor->files_part().export_document(ExportOptions{}, answers.reply());
         EXPECT_EQ(f.dialogs.saves.front().name, "photo.png");
         f.dialogs.answer_save(c.chosen);
         if (c.replace_answer) {
@@ -328,7 +367,7 @@ TEST(EditorExport, TheAssistantHearsOfEveryEnd) {
     EXPECT_EQ(read_file(f.dir.path / "taken.png").substr(0, 4), "\x89PNG");
     // The editor gone while the file is written: the assistant is still answered.
     Answers late;
-    export_document(*f.editor, ExportOptions{}, late.reply());
+    f.editor->files_part().export_document(ExportOptions{}, late.reply());
     f.dialogs.answer_save(f.dir.path / "late.png");
     f.editor.reset();
     f.executor.drain();
@@ -364,7 +403,7 @@ TEST(EditorExport, AFailedWriteNamesTheUsersFile) {
         l10n::set_ui_language(c.language);
         Answers answers;
         f.notices.clear();
-        export_document(*f.editor, ExportOptions{}, answers.reply());
+        f.editor->files_part().export_document(ExportOptions{}, answers.reply());
         f.dialogs.answer_save(c.chosen);
         // An existing file: replacing it is agreed to.
         if (!f.prompt.open.empty()) f.prompt.answer(0);
@@ -460,7 +499,7 @@ TEST(EditorExport, PixelsLostToTheScratchFileAreToldInTheUsersLanguage) {
             pool->faults().read = 1;
         }
         Answers answers;
-        export_document(*f.editor, ExportOptions{}, answers.reply());
+        f.editor->files_part().export_document(ExportOptions{}, answers.reply());
         f.dialogs.answer_save(f.dir.path / "photo.png");
         f.executor.drain();
         l10n::set_ui_language(0);

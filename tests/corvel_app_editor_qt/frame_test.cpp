@@ -394,10 +394,10 @@ TEST(EditorFrame, TheStatusBarReadsThePointerAndShowsAReportUntilItsTimeIsUp) {
     show_status_message(w.editor(), "Copied");
     w.view()->refresh();
     EXPECT_EQ(text("status-message"), QStringLiteral("Copied"));
-    w.editor().files_part().status_text = "Opening b.png…";
+    w.editor().files_part().set_opening_status("Opening b.png…");
     w.view()->refresh();
     EXPECT_EQ(text("status-message"), QStringLiteral("Opening b.png…"));
-    w.editor().files_part().status_text.reset();
+    w.editor().files_part().set_opening_status(std::nullopt);
     w.editor().status_part().status_message_until =
         w.editor().now() + std::chrono::milliseconds(150);
     w.view()->refresh();

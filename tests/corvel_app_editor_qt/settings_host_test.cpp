@@ -145,7 +145,7 @@ TEST(EditorSettingsHost, QuitWithoutAWindowAsksNothing) {
 TEST(EditorSettingsHost, RecentFilesAreReportedAndCleared) {
     Window w;
     EXPECT_FALSE(w.host->has_recent_files());
-    w.editor().files_part().recent_files = {"/p/a.png", "/p/b.psd"};
+    w.editor().files_part().set_recent_files({"/p/a.png", "/p/b.psd"});
     EXPECT_TRUE(w.host->has_recent_files());
     w.host->clear_recent_files();
     EXPECT_FALSE(w.host->has_recent_files());

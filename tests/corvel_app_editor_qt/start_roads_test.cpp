@@ -265,7 +265,7 @@ TEST(StartRoads, AnOpenUnderWayShowsTheFileNameTurningOverTheStartScreenAndTheEd
         SCOPED_TRACE(with_picture);
         Window w;
         test_support::HeldReads reads;
-        w.editor().files_part().file_services.tasks = &reads;
+        w.editor().files_part().change_file_services([&](FileServices& s) { s.tasks = &reads; });
         if (with_picture) w.picture("a.png");
         EXPECT_FALSE(w.shown("opening-indicator"));
         w.host->open_paths({"/pictures/big river.png"}, w.window);
@@ -296,7 +296,7 @@ TEST(StartRoads, AnOpenUnderWayShowsTheFileNameTurningOverTheStartScreenAndTheEd
         reads.reads[0].second(OpenOutcome(common::err(error)));
         w.settle();
         EXPECT_FALSE(w.shown("opening-indicator"));
-        w.editor().files_part().file_services.tasks = nullptr;
+        w.editor().files_part().change_file_services([&](FileServices& s) { s.tasks = nullptr; });
     }
 }
 
@@ -305,9 +305,9 @@ TEST(StartRoads, AnOpenUnderWayShowsTheFileNameTurningOverTheStartScreenAndTheEd
 TEST(StartRoads, CommandLinePathsShowTheirTabsInTheOrderGiven) {
     Window w;
     test_support::HeldReads reads;
-    w.editor().files_part().file_services.tasks = &reads;
+    w.editor().files_part().change_file_services([&](FileServices& s) { s.tasks = &reads; });
     // The desktop's own list of recent files stays out of it.
-    w.editor().files_part().file_services.note_recent = nullptr;
+    w.editor().files_part().change_file_services([&](FileServices& s) { s.note_recent = nullptr; });
     w.host->open_paths({"/pictures/big.jpg", "/pictures/small.png"}, w.window);
     ASSERT_EQ(reads.reads.size(), 2u);
     reads.reads[1].second(OpenOutcome(OpenedFile{ops_test::document(16, 16), std::nullopt}));
@@ -321,7 +321,7 @@ TEST(StartRoads, CommandLinePathsShowTheirTabsInTheOrderGiven) {
     for (const auto& t : strip->tabs()) labels.push_back(t.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"big.jpg", "small.png"}));
     EXPECT_EQ(strip->active(), 1u);
-    w.editor().files_part().file_services.tasks = nullptr;
+    w.editor().files_part().change_file_services([&](FileServices& s) { s.tasks = nullptr; });
 }
 
 // A lesson's tool shows in the rail and the options bar the moment its picture opens: the

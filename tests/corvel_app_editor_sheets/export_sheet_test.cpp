@@ -229,11 +229,11 @@ TEST(ExportSheet, IntoAReadOnlyFolderTheFailureIsToldAndNothingIsWritten) {
     OnePathDialogs dialogs;
     dialogs.answer = locked / "copy.jpg";
     std::vector<FileNotice> notices;
-    r.editor->files_part().file_services.tasks = &files;
-    r.editor->files_part().file_services.dialogs = &dialogs;
-    r.editor->files_part().file_services.notice = [&](FileNotice n) {
-        notices.push_back(std::move(n));
-    };
+    r.editor->files_part().change_file_services([&](FileServices& s) { s.tasks = &files; });
+    r.editor->files_part().change_file_services([&](FileServices& s) { s.dialogs = &dialogs; });
+    r.editor->files_part().change_file_services([&](FileServices& s) {
+        s.notice = [&](FileNotice n) { notices.push_back(std::move(n)); };
+    });
     ExportSheet sheet(r.editor, &ex, export_estimate_encoder(), false);
     sheet.settings.format = ExportFormat::jpeg;
     sheet.confirm();

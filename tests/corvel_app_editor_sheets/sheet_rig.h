@@ -26,7 +26,9 @@ struct SheetRig {
         s.toasts = &toasts;
         s.executor = &exec;
         auto e = Editor::create(s);
-        e->files_part().file_services.notice = [this](FileNotice n) { notices.push_back(n.text); };
+        e->files_part().change_file_services([&](FileServices& s) {
+            s.notice = [this](FileNotice n) { notices.push_back(n.text); };
+        });
         return e;
     }();
     std::uint32_t layer = 0;

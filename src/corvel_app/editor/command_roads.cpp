@@ -17,10 +17,6 @@ void Editor::copy_to_clipboard(bool cut, bool merged) {
     copy_selection(*this, cut, merged);
 }
 
-void Editor::paste_picture(raster::SharedBytes bytes, std::string name) {
-    place_picture(*this, std::move(bytes), std::move(name));
-}
-
 const tools::ToolState& Editor::active_tool_state() const {
     return tool_state_;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the menus' commands need of the hub beyond the document's road and the view's switches:
-// the clipboard, the picture placed or opened, the path tools' Delete, the free transform's
+// the clipboard, the files part, the path tools' Delete, the free transform's
 // start, the fill layers and automatic corrections, the fit on screen, the step jobs the commands
 // launch and the handles they keep for a job's end. Each road commits and announces its own
 // steps. The editor implements it; the command handlers take this (beside their narrower roles)
@@ -16,6 +16,7 @@
 #include "canvas/path_fit/path_fit.h"
 #include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
+#include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/ports.h"
@@ -42,8 +43,8 @@ class CommandRoads {
     virtual std::shared_ptr<raster::TilePool> picture_tiles() const = 0;
     // A new tab for `document`, named `name`.
     virtual void add_new_picture(raster::Document document, std::string name) = 0;
-    // Places the picture file as a layer of the shown document (editor/files.h).
-    virtual void place_file(const std::filesystem::path& path) = 0;
+    // Opening, placing and saving pictures (editor/files.h).
+    virtual FilesPart& files_part() = 0;
     // Fills the selection (editor/layer_edit_ops.h: fill_selection).
     virtual void fill_selected_area(FillSource content, float opacity) = 0;
     virtual bool mask_editing() const = 0;
@@ -56,8 +57,6 @@ class CommandRoads {
     virtual ClipboardPort* clipboard() const = 0;
     // Copies (or cuts) the selection of the active layer, or of the merged picture.
     virtual void copy_to_clipboard(bool cut, bool merged) = 0;
-    // Places picture bytes as a new layer named `name` of the shown document.
-    virtual void paste_picture(raster::SharedBytes bytes, std::string name) = 0;
     // The active tool, the clone source and the working colours.
     virtual const tools::ToolState& active_tool_state() const = 0;
     // The free transform's frame over the active layer's pixels; false when it has none.

@@ -20,14 +20,6 @@ void Editor::default_colours() {
     announce(ChangeKind::colours);
 }
 
-void Editor::open_file(const std::filesystem::path& path) {
-    open_document_file(*this, path);
-}
-
-void Editor::place_file(const std::filesystem::path& path) {
-    place_picture_file(*this, path);
-}
-
 void Editor::move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) {
     canvas::view::TileCanvas* canvas = tile_canvas();
     if (!canvas) return;
@@ -90,7 +82,7 @@ void Editor::fit_picture_in_view() {
 }
 
 void Editor::export_shown_picture(ExportOptions options, std::shared_ptr<ExportReply> reply) {
-    export_document(*this, std::move(options), std::move(reply));
+    files_part_->export_document(std::move(options), std::move(reply));
 }
 
 bool Editor::begin_subject_search(std::uint32_t tab_id) {

@@ -91,7 +91,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     };
     // 5. The recorded actions: any failure to find, read or parse the file gives none.
     e->data_folder = std::move(start.data_folder);
-    e->files_part_.recent_files = std::move(start.recent_files);
+    e->files_part_ = make_files_part(*e, std::move(start.recent_files));
     e->actions_part().store.emplace(e->data_folder, actions::catalogue_filter_rule());
     e->actions_part().actions = e->actions_part().store->load();
     // 6. The autosave check, on the UI thread until the editor goes. (The marching ants tick

@@ -11,5 +11,8 @@ namespace corvel_app::editor {
 void on_preferences_changed(Editor& editor);
 // The window turned light or dark: the canvas backdrop follows the theme.
 void on_window_appearance_changed(Editor& editor);
+// The editor's files part, reaching its tabs through the hub (editor_files.cpp).
+std::shared_ptr<FilesPart> make_files_part(Editor& editor,
+                                           std::vector<std::filesystem::path> recent_files);
 
 }  // namespace corvel_app::editor

@@ -8,7 +8,6 @@
 
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/transform_preview.h"
-#include "corvel_app/editor/unsaved_prompts.h"
 
 #include "l10n/base_texts.h"
 #include "l10n/editor_texts.h"
@@ -201,7 +200,7 @@ void Editor::close_document_tab(std::size_t index) {
     }
     const std::uint32_t id = tabs[index].id;
     std::weak_ptr<Editor> weak = weak_from_this();
-    prompt_save_changes(*this, id, [weak, id] {
+    files_part_->prompt_save_changes(id, [weak, id] {
         auto self = weak.lock();
         if (!self) return;
         for (std::size_t i = 0; i < self->tabs.size(); ++i)

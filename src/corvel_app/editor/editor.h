@@ -27,7 +27,6 @@
 #include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
-#include "corvel_app/editor/file_dropping.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/history.h"
@@ -95,7 +94,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
                // The commands' roles (editor/commands, editor/panels, ai/exec).
                public ColourEditing,
                public CommandsKeeping,
-               public FileDropping,
                public ViewSwitching,
                public PanelsViewEditing,
                public PreviewDismissing,
@@ -111,6 +109,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
             : DocumentTab(std::move(document), std::move(label)) {}
+        explicit Tab(DocumentTab tab) : DocumentTab(std::move(tab)) {}
         TabRecord record;
         std::optional<std::uint64_t> saved_change_count;  // edit_count at "Don’t Save"
 
@@ -271,10 +270,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void run_tool_bar_button(std::string_view id) override;
 
     // ---- Files, notices and the journal: the parts the file roads keep ----
-    // The file roads' services, the "Opening…" text, the recent files and the folder runs'
-    // format (editor/files.h).
-    FilesPart& files_part() { return files_part_; }
-    const FilesPart& files_part() const { return files_part_; }
+    // The file roads: opening, saving, placing, exporting, the recovery, the recent files and
+    // the unsaved-changes prompts (editor/files.h).
+    FilesPart& files_part() override { return *files_part_; }
+    const FilesPart& files_part() const { return *files_part_; }
     // The status bar's short report (editor/notices.h).
     StatusPart& status_part() { return status_part_; }
     const StatusPart& status_part() const { return status_part_; }
@@ -373,8 +372,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     //      (editor/command_roles.cpp) ----
     void swap_colours() override;
     void default_colours() override;
-    void open_file(const std::filesystem::path& path) override;
-    void place_file(const std::filesystem::path& path) override;
     void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
     void flip_view_switch(bool shell::Preferences::*flag) override;
     void change_panels_view(
@@ -423,7 +420,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // ---- The menus' commands' roads (editor/command_roads.cpp) ----
     ClipboardPort* clipboard() const override;
     void copy_to_clipboard(bool cut, bool merged) override;
-    void paste_picture(raster::SharedBytes bytes, std::string name) override;
     const tools::ToolState& active_tool_state() const override;
     bool begin_layer_transform() override;
     void add_fill_layer(std::uint8_t kind) override;
@@ -449,7 +445,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     tools::ToolState tool_state_;
     CanvasToolsState canvas_tools_part_;
     corvel_app::panels_view::PanelsView panels_view_;
-    FilesPart files_part_;
+    std::shared_ptr<FilesPart> files_part_;
     StatusPart status_part_;
     JournalBook journal_part_;
     PerTab<TabView> tab_views_;

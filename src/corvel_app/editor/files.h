@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,14 +19,16 @@
 #include "common/result.h"
 #include "corvel_app/actions/folder_run.h"
 #include "corvel_app/actions/steps.h"
+#include "corvel_app/editor/change_signal.h"
+#include "corvel_app/editor/editor_parts.h"
+#include "corvel_app/editor/history.h"
+#include "corvel_app/editor/journal_book.h"
 #include "picture_io/export.h"
 #include "picture_io/open_error.h"
 #include "raster/document.h"
 #include "shell/journal_entries.h"
 
 namespace corvel_app::editor {
-
-class Editor;
 
 // A picture file read into what a new tab is made of.
 struct OpenedFile {
@@ -199,73 +202,169 @@ struct FileServices {
     std::function<std::chrono::steady_clock::time_point()> now;
 };
 
-// What the file roads keep between calls, reached by `Editor::files_part()`.
-struct FilesPart {
-    // The reads, writes, dialogs and notices they go through; set once after create().
-    FileServices file_services;
-    // "Opening photo.jpg…" while a read runs; the latest open's text, cleared by any open's end.
-    std::optional<std::string> status_text;
-    // Recently opened or saved files, newest first: Open Recent and the start screen show them.
-    std::vector<std::filesystem::path> recent_files;
-    // What folder runs save their results as.
-    picture_io::ExportFormat folder_run_format = picture_io::ExportFormat::png;
+// What the file roads need of the open tabs; the hub gives it, a test may fake it. UI thread only.
+class FileTabs {
+  public:
+    // The open tabs' ids in strip order.
+    virtual std::vector<std::uint32_t> tab_ids() const = 0;
+    // The tab and its file's record; none once the tab was closed.
+    virtual DocumentTab* tab_by_id(std::uint32_t id) = 0;
+    virtual TabRecord* record_of(std::uint32_t id) = 0;
+    // The tab shown; none: the start screen shows.
+    virtual DocumentTab* current_tab() = 0;
+    // Shows the open tab `id`.
+    virtual void show_tab(std::uint32_t id) = 0;
+    // Appends the tab and shows it; answers the id it was given.
+    virtual std::uint32_t push_document_tab(DocumentTab tab, TabRecord record) = 0;
+    // The tab took a fresh history from its file: what the canvas, the panels, the tools and
+    // the journal kept of the old one goes (the canvas's place of it stays).
+    virtual void start_tab_over(std::uint32_t id) = 0;
+    // Neither at its saved step nor answered "Don’t Save" at its edit count.
+    virtual bool has_unsaved_changes(std::uint32_t id) const = 0;
+    // "Don’t Save": its changes at this edit count are not asked about again.
+    virtual void keep_unsaved_changes(std::uint32_t id) = 0;
+    // A stroke released just before goes into its tab first.
+    virtual void finish_released_stroke() = 0;
+    // The shown tab's tools give way to a new layer, and the change is announced.
+    virtual void clear_tool_previews() = 0;
+    // A running Learn guide hears that the user took `step` ("place", "export").
+    virtual void guide_step_done(std::string_view step) = 0;
+
+    virtual ~FileTabs() = default;
 };
 
-// Runs once the file is shown, or once it was saved; dropped unrun on failure or cancel.
-using FileCallback = std::function<void(Editor&)>;
+// Runs once the file is shown, or once it was saved; dropped unrun on failure or cancel, and
+// when the files part went meanwhile (so it may use what the part's owner owns).
+using FileCallback = std::function<void()>;
 
-// ---- The file roads of the editor (this file's .cpp; open_sample in open_sample.cpp) ----
+// The editor's file roads: pictures in and out of its tabs, the recovery, the recent files and
+// the folder runs. It keeps the "Opening…" text, the recent files and the folder runs' format,
+// and reaches the disk only through its `FileServices`. Made by the hub (`Editor::files_part`)
+// and held shared, so a read, a write or a dialog that answers after the editor went finds
+// nothing and ends quietly. UI thread only.
+class FilesPart : public std::enable_shared_from_this<FilesPart> {
+  public:
+    // `journal` and `services` (the prompt, the journal entries' removal, the prompt's Save)
+    // belong to the hub and outlive the part.
+    FilesPart(std::unique_ptr<FileTabs> tabs, ChangeSignal& changes, JournalBook& journal,
+              const EditorServices& services, std::vector<std::filesystem::path> recent_files = {});
 
-// The status bar's "Opening…" text while a file is read; none: the read ended.
-void set_opening_status(Editor& editor, std::optional<std::string> text);
-// A path a tab already shows activates that tab; otherwise the file is read in the background
-// and, once decoded, becomes a new active tab.
-void open_document_file(Editor& editor, const std::filesystem::path& path,
-                        std::optional<std::uint8_t> guide_task = std::nullopt,
-                        FileCallback opened = {});
-// Several paths at once (the command line, a drop, the Open dialog): each is opened as
-// `open_document_file` does, and their tabs come in the order given, whichever read ends first;
-// a path given twice opens once.
-void open_document_files(Editor& editor, const std::vector<std::filesystem::path>& paths);
-// The Open dialog's choice: every path goes to the read, which refuses what it cannot open with
-// its notice.
-void open_chosen_files(Editor& editor, const std::vector<std::filesystem::path>& paths);
-void open_files_dialog(Editor& editor);
-// Save writes in place when the tab has a PSD or PSB file; otherwise, and for Save As, the save
-// dialog asks for one.
-void save_document(Editor& editor, std::uint32_t tab_id, bool save_as, FileCallback saved = {});
-// Writes the tab's current state to `target` in the background.
-void spawn_save_task(Editor& editor, std::uint32_t tab_id, std::filesystem::path target,
-                     FileCallback saved);
-// Each chosen file in order becomes a placed layer above the active layer of the shown tab, one
-// step "Place picture" each; every failure shows its own notice.
-void place_files_dialog(Editor& editor);
-void place_chosen_files(Editor& editor, const std::vector<std::filesystem::path>& paths);
-void place_picture_file(Editor& editor, const std::filesystem::path& path);
-void place_picture(Editor& editor, raster::SharedBytes bytes, std::string name);
-// The work earlier instances kept for recovery: entries whose journal is a "*.journal" folder
-// are offered in one prompt (Open, Discard, Later); others stay on disk unoffered.
-void offer_recovery(Editor& editor, std::vector<shell::RecoveryEntry> entries);
-// Asks "Go back to the saved file?" for the tab, then gives it a fresh history from its file.
-void revert_document(Editor& editor, std::uint32_t tab_id);
-// Exports the shown picture through the save dialog; `reply` answers the assistant that asked
-// for it, if one did.
-void export_document(Editor& editor, ExportOptions options,
-                     std::shared_ptr<ExportReply> reply = nullptr);
-void note_recent_document(Editor& editor, const std::filesystem::path& path);
-void clear_recent_files(Editor& editor);
-void forget_recent_file(Editor& editor, const std::filesystem::path& path);
-// Opens the entry at `index`; an index past the list (it changed after the menu was built) does
-// nothing.
-void open_recent(Editor& editor, std::uint64_t index);
-// Asks for a folder of pictures and one for the results, then applies the steps to every
-// picture in the background; needs no open picture.
-void run_steps_on_folder(Editor& editor, std::vector<actions::Step> steps);
-// Opens the sample picture `key` for a guide's "Show me": an earlier copy in the samples folder
-// (the sample's stem alone, or with a space and a number) opens again, else a new copy is
-// written there first; the built-in file itself is never opened. An unknown key, no samples
-// folder or a failed copy opens nothing. `opened` runs once the picture shows.
-void open_sample(Editor& editor, std::string_view key, FileCallback opened = {});
+    // The reads, writes, dialogs and notices the roads go through, plugged in by the program
+    // around the editor (or a test) once it is made.
+    const FileServices& file_services() const { return file_services_; }
+    void change_file_services(const std::function<void(FileServices&)>& change) {
+        change(file_services_);
+    }
+    // "Opening photo.jpg…" while a read runs; the latest open's text, cleared by any open's end.
+    const std::optional<std::string>& status_text() const { return status_text_; }
+    // Recently opened or saved files, newest first: Open Recent and the start screen show them.
+    const std::vector<std::filesystem::path>& recent_files() const { return recent_files_; }
+    // The list as the last instance left it, or as a test sets it; published like any change.
+    void set_recent_files(std::vector<std::filesystem::path> files);
+    // What folder runs save their results as.
+    picture_io::ExportFormat folder_run_format() const { return folder_run_format_; }
+    void set_folder_run_format(picture_io::ExportFormat format);
+
+    // The status bar's "Opening…" text while a file is read; none: the read ended.
+    void set_opening_status(std::optional<std::string> text);
+    // A path a tab already shows activates that tab; otherwise the file is read in the
+    // background and, once decoded, becomes a new active tab.
+    void open_document_file(const std::filesystem::path& path,
+                            std::optional<std::uint8_t> guide_task = std::nullopt,
+                            FileCallback opened = {});
+    // Several paths at once (the command line, a drop, the Open dialog): each is opened as
+    // `open_document_file` does, and their tabs come in the order given, whichever read ends
+    // first; a path given twice opens once.
+    void open_document_files(const std::vector<std::filesystem::path>& paths);
+    // The Open dialog's choice: every path goes to the read, which refuses what it cannot open
+    // with its notice.
+    void open_chosen_files(const std::vector<std::filesystem::path>& paths);
+    void open_files_dialog();
+    // Save writes in place when the tab has a PSD or PSB file; otherwise, and for Save As, the
+    // save dialog asks for one.
+    void save_document(std::uint32_t tab_id, bool save_as, FileCallback saved = {});
+    // Writes the tab's current state to `target` in the background.
+    void spawn_save_task(std::uint32_t tab_id, std::filesystem::path target, FileCallback saved);
+    // Each chosen file in order becomes a placed layer above the active layer of the shown tab,
+    // one step "Place picture" each; every failure shows its own notice.
+    void place_files_dialog();
+    void place_chosen_files(const std::vector<std::filesystem::path>& paths);
+    void place_picture_file(const std::filesystem::path& path);
+    void place_picture(raster::SharedBytes bytes, std::string name);
+    // The work earlier instances kept for recovery: entries whose journal is a "*.journal"
+    // folder are offered in one prompt (Open, Discard, Later); others stay on disk unoffered.
+    void offer_recovery(std::vector<shell::RecoveryEntry> entries);
+    // Asks "Go back to the saved file?" for the tab, then gives it a fresh history from its file.
+    void revert_document(std::uint32_t tab_id);
+    // Exports the shown picture through the save dialog; `reply` answers the assistant that
+    // asked for it, if one did.
+    void export_document(ExportOptions options, std::shared_ptr<ExportReply> reply = nullptr);
+    void note_recent_document(const std::filesystem::path& path);
+    void clear_recent_files();
+    void forget_recent_file(const std::filesystem::path& path);
+    // Opens the entry at `index`; an index past the list (it changed after the menu was built)
+    // does nothing.
+    void open_recent(std::uint64_t index);
+    // Asks for a folder of pictures and one for the results, then applies the steps to every
+    // picture in the background; needs no open picture.
+    void run_steps_on_folder(std::vector<actions::Step> steps);
+    // Opens the sample picture `key` for a guide's "Show me": an earlier copy in the samples
+    // folder (the sample's stem alone, or with a space and a number) opens again, else a new
+    // copy is written there first; the built-in file itself is never opened. An unknown key, no
+    // samples folder or a failed copy opens nothing. `opened` runs once the picture shows
+    // (open_sample.cpp).
+    void open_sample(std::string_view key, FileCallback opened = {});
+
+    // The prompts between a tab with unsaved changes and its closing, or the program's quitting
+    // (unsaved_prompts.cpp).
+    // Asks whether to save the tab; `then` runs once it was saved or the user chose not to.
+    void prompt_save_changes(std::uint32_t tab_id, std::function<void()> then);
+    // Asks for every tab with unsaved changes in turn, then runs `then` (the close or the
+    // quit). "Don’t Save" answers take effect only when the walk completes: a walk cancelled at
+    // a later prompt leaves every tab as it was, its changes and its recovery entry kept.
+    void prompt_unsaved_on_quit(std::function<void()> then);
+
+  private:
+    class OpenTurns;
+    void notice(std::string text, bool sticky = true);
+    Instant file_clock() const;
+    void open_in_turn(const std::filesystem::path& path, std::optional<std::uint8_t> guide_task,
+                      FileCallback opened, const std::shared_ptr<OpenTurns>& turns,
+                      std::size_t turn);
+    std::optional<std::uint32_t> tab_showing(const std::filesystem::path& wanted) const;
+    void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
+                     std::optional<std::uint8_t> guide_task, FileCallback opened);
+    void save_to_chosen_path(std::uint32_t tab_id, const ChosenSavePath& chosen,
+                             FileCallback saved);
+    void finish_save(SaveOutcome outcome, const std::filesystem::path& path, std::uint32_t tab_id,
+                     std::uint64_t edit_count, std::uint64_t step_serial, FileCallback saved);
+    void finish_place(std::uint32_t tab_id, PlaceOutcome outcome);
+    void finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome outcome);
+    void answer_recovery(std::optional<std::size_t> answer,
+                         std::vector<shell::RecoveryEntry> entries);
+    void finish_revert(std::uint32_t tab_id, const std::filesystem::path& path,
+                       OpenOutcome outcome);
+    void export_to_chosen_path(std::shared_ptr<raster::Document> doc, const ChosenSavePath& chosen,
+                               ExportOptions options, std::shared_ptr<ExportReply> reply);
+    void start_export(raster::Document document, const std::filesystem::path& target,
+                      ExportOptions options, std::shared_ptr<ExportReply> reply);
+    void report_export(ExportOutcome outcome, const std::filesystem::path& path,
+                       std::shared_ptr<ExportReply> reply);
+    void recent_files_changed();
+    void ask_save(std::uint32_t tab_id, std::function<void(bool dont_save)> answered);
+    void quit_walk(std::set<std::uint32_t> asked, std::vector<std::uint32_t> dont_save_ids,
+                   std::function<void()> then);
+    void apply_dont_save(std::uint32_t tab_id);
+
+    std::unique_ptr<FileTabs> tabs_;
+    ChangeSignal& changes_;
+    JournalBook& journal_;
+    const EditorServices& services_;
+    FileServices file_services_;
+    std::optional<std::string> status_text_;
+    std::vector<std::filesystem::path> recent_files_;
+    picture_io::ExportFormat folder_run_format_ = picture_io::ExportFormat::png;
+};
 
 // A new RGB 8-bit picture at 72 pixels per inch with one layer (id 1): "Background" filled with
 // `background` (RGB 0..1), else a transparent "Layer 1".

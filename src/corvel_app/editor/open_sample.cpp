@@ -4,13 +4,13 @@
 #include <string>
 
 #include "common/log.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/files.h"
 #include "shell/home/builtin_samples.h"
 #include "shell/home/samples.h"
 
 namespace corvel_app::editor {
 
-void open_sample(Editor& editor, std::string_view key, FileCallback opened) {
+void FilesPart::open_sample(std::string_view key, FileCallback opened) {
     const shell::home::BuiltinSample* found = nullptr;
     for (const shell::home::BuiltinSample& b : shell::home::builtin_samples())
         if (b.key == key) found = &b;
@@ -32,7 +32,7 @@ void open_sample(Editor& editor, std::string_view key, FileCallback opened) {
         }
         copy = *made;
     }
-    open_document_file(editor, *copy, std::nullopt, std::move(opened));
+    open_document_file(*copy, std::nullopt, std::move(opened));
 }
 
 }  // namespace corvel_app::editor

@@ -105,7 +105,7 @@ void Editor::add_new_picture(raster::Document document, std::string name) {
 }
 
 void Editor::export_picture(const ExportOptions& options) {
-    export_document(*this, options);
+    files_part_->export_document(options);
 }
 
 void Editor::fill_selected_area(FillSource content, float opacity) {

@@ -7,8 +7,8 @@
 namespace corvel_app::editor {
 
 void Editor::step_job_refused(std::string why) {
-    if (files_part_.file_services.notice)
-        files_part_.file_services.notice(FileNotice{std::move(why), true, {}, {}});
+    if (files_part_->file_services().notice)
+        files_part_->file_services().notice(FileNotice{std::move(why), true, {}, {}});
     announce(Change::everything());
 }
 

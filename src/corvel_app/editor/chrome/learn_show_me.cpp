@@ -52,11 +52,12 @@ void run_show_me(Editor& editor, const shell::learn::GuideAction& action,
                  std::function<void(const CoachMark&)> coach,
                  std::function<void(Editor&, std::string_view follow_up)> other) {
     std::string follow_up = action.follow_up;
-    open_sample(editor, action.sample_key, [follow_up, coach, other](Editor& e) {
-        if (std::optional<CoachMark> mark = apply_show_me_follow_up(e, follow_up)) {
+    // The files part runs `opened` only while it lives, and it goes with the editor.
+    editor.files_part().open_sample(action.sample_key, [&editor, follow_up, coach, other] {
+        if (std::optional<CoachMark> mark = apply_show_me_follow_up(editor, follow_up)) {
             if (coach) coach(*mark);
         } else if (other) {
-            other(e, follow_up);
+            other(editor, follow_up);
         }
     });
 }

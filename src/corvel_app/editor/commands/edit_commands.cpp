@@ -43,8 +43,9 @@ void paste(CommandRoads& e) {
     };
     if (content.picture) {
         if (e.current_tab()) {
-            e.paste_picture(std::make_shared<const std::vector<std::uint8_t>>(*content.picture),
-                            std::string(t.pasted));
+            e.files_part().place_picture(
+                std::make_shared<const std::vector<std::uint8_t>>(*content.picture),
+                std::string(t.pasted));
             return;
         }
         auto doc =
@@ -57,7 +58,7 @@ void paste(CommandRoads& e) {
         return;
     }
     if (content.files.empty()) return nothing();
-    for (const auto& path : content.files) e.place_file(path);
+    for (const auto& path : content.files) e.files_part().place_picture_file(path);
 }
 
 // The path tools' Delete: the chosen points of the path, else the path they work on. False

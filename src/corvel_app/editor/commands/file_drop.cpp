@@ -21,20 +21,21 @@ std::optional<std::string> dropped_extension(const std::filesystem::path& path) 
     return ext;
 }
 
-void files_dropped(FileDropping& hub, const std::vector<std::filesystem::path>& paths) {
+void files_dropped(DocumentEditing& editing, FilesPart& files,
+                   const std::vector<std::filesystem::path>& paths) {
     static constexpr std::array<std::string_view, 15> openable{
         "jpeg", "tiff", "webp", "heic", "heif", "psd", "psb", "png",
         "jpg",  "tif",  "gif",  "bmp",  "tga",  "exr", "hdr"};
     for (const std::filesystem::path& p : paths) {
         const std::optional<std::string> ext = p.empty() ? std::nullopt : dropped_extension(p);
         if (!ext || std::find(openable.begin(), openable.end(), *ext) == openable.end()) {
-            hub.notice({std::string(l10n::chrome().cannot_open_here), true, {}, {}});
+            editing.notice({std::string(l10n::chrome().cannot_open_here), true, {}, {}});
             continue;
         }
-        if (hub.current_tab() && *ext != "psd" && *ext != "psb")
-            hub.place_file(p);
+        if (editing.current_tab() && *ext != "psd" && *ext != "psb")
+            files.place_picture_file(p);
         else
-            hub.open_file(p);
+            files.open_document_file(p);
     }
 }
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/file_dropping.h"
+#include "corvel_app/editor/document_editing.h"
+#include "corvel_app/editor/files.h"
 
 namespace corvel_app::editor {
 
@@ -17,6 +18,7 @@ std::optional<std::string> dropped_extension(const std::filesystem::path& path);
 // pictures are placed as layers; with none, every picture opens. An empty path stands for a
 // file that cannot be opened (a remote address, a name with NUL): it gets the notice that
 // this kind of file cannot be opened, and the others are still handled.
-void files_dropped(FileDropping& hub, const std::vector<std::filesystem::path>& paths);
+void files_dropped(DocumentEditing& editing, FilesPart& files,
+                   const std::vector<std::filesystem::path>& paths);
 
 }  // namespace corvel_app::editor

@@ -4,33 +4,33 @@
 
 namespace corvel_app::editor::handlers {
 
-void open_command(Editor& editor) {
-    open_files_dialog(editor);
+void open_command(FilesPart& files) {
+    files.open_files_dialog();
 }
 
-void save_command(Editor& editor, bool save_as) {
-    if (Editor::Tab* tab = editor.current_tab()) save_document(editor, tab->id, save_as);
+void save_command(FilesPart& files, const DocumentTab* shown, bool save_as) {
+    if (shown) files.save_document(shown->id, save_as);
 }
 
-void place_command(Editor& editor) {
-    place_files_dialog(editor);
+void place_command(FilesPart& files) {
+    files.place_files_dialog();
 }
 
-void revert_command(Editor& editor) {
-    if (Editor::Tab* tab = editor.current_tab(); tab && tab->record.path)
-        revert_document(editor, tab->id);
+void revert_command(FilesPart& files, const DocumentTab* shown) {
+    // A tab without a file is not asked about.
+    if (shown) files.revert_document(shown->id);
 }
 
-void duplicate_command(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
+void duplicate_command(CommandRoads& roads, std::string_view shown_name) {
+    DocumentTab* tab = roads.current_tab();
     if (!tab) return;
     std::string name =
-        l10n::fill_placeholders(l10n::files().name_copy, {{"name", tab->record.name}});
-    editor.add_document_tab(tab->document().shallow_clone(), std::move(name), std::nullopt);
+        l10n::fill_placeholders(l10n::files().name_copy, {{"name", std::string(shown_name)}});
+    roads.add_new_picture(tab->document().shallow_clone(), std::move(name));
 }
 
-void quick_export_png_command(Editor& editor) {
-    export_document(editor, ExportOptions{});
+void quick_export_png_command(FilesPart& files) {
+    files.export_document(ExportOptions{});
 }
 
 }  // namespace corvel_app::editor::handlers

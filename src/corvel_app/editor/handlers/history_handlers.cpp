@@ -277,15 +277,14 @@ void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& 
 
 void run_action_on_folder(Editor& editor, std::size_t index) {
     if (index >= editor.actions_part().actions.size()) return;
-    run_steps_on_folder(editor, actions::clone_steps(editor.actions_part().actions[index].steps));
+    editor.files_part().run_steps_on_folder(
+        actions::clone_steps(editor.actions_part().actions[index].steps));
 }
 
-void set_batch_format(HandlersState& state, FilesPart& files, ChangeSignal& changes,
-                      std::uint8_t format) {
+void set_batch_format(HandlersState& state, FilesPart& files, std::uint8_t format) {
     if (format > 5) return;
     state.batch_format = format;
-    files.folder_run_format = picture_io::ExportFormat(format);
-    changes.announce(ChangeKind::window);
+    files.set_folder_run_format(picture_io::ExportFormat(format));
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -44,8 +44,7 @@ void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& 
                             std::size_t index, std::string_view text);
 void run_action_on_folder(Editor& editor, std::size_t index);
 // The format folder runs write (0 PNG … 5 HEIC), kept in the handlers' state and the files part.
-void set_batch_format(HandlersState& state, FilesPart& files, ChangeSignal& changes,
-                      std::uint8_t format);
+void set_batch_format(HandlersState& state, FilesPart& files, std::uint8_t format);
 // Writes "actions.json"; a failure shows the sticky reason and answers false.
 bool save_recorded_actions(ActionsEditing& editor);
 

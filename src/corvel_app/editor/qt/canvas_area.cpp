@@ -751,7 +751,7 @@ void CanvasArea::dropEvent(QDropEvent* e) {
     const std::vector<std::filesystem::path> paths = dropped_paths(*e->mimeData());
     if (paths.empty()) return;
     e->acceptProposedAction();
-    files_dropped(*editor_, paths);
+    files_dropped(*editor_, editor_->files_part(), paths);
     update();
 }
 

@@ -1,5 +1,4 @@
 #include "corvel_app/editor/qt/editor_host.h"
-#include "corvel_app/editor/unsaved_prompts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,7 +91,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     files.backup_on_save = [this] { return editor_->preferences.backup_on_save; };
     // The unsaved-changes prompt's Save: the tab's own Save, asking for a file when it has none.
     services.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
-        save_document(*editor_, id, false, [done](Editor&) { done(true); });
+        editor_->files_part().save_document(id, false, [done] { done(true); });
     };
     // One writer per journal folder: every write and removal goes through the schedule, which
     // waits for a tab's running write before it writes or removes again.
@@ -123,7 +122,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
         shell::qt::notify_host_changed(shell::qt::HostChange::state);
     });
     // Open Recent lists what the last instance left.
-    commands::set_recent_files_global(editor_->files_part().recent_files);
+    commands::set_recent_files_global(editor_->files_part().recent_files());
     // The file tasks draw their tiles from the editor's pool, within its one budget.
     file_tasks_ = std::make_unique<handlers::BackgroundFileTasks>(tasks::qt::app_executor(),
                                                                   editor_->tile_pool);
@@ -134,7 +133,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
         return e ? e->now() : system_clock().now();
     };
     files.now = files_now;
-    editor_->files_part().file_services = std::move(files);
+    editor_->files_part().change_file_services([&files](FileServices& s) { s = std::move(files); });
     if (recovery_folder_) {
         tasks::AutosaveServices schedule;
         schedule.now = files_now;
@@ -155,7 +154,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
 }
 
 void EditorHost::offer_recovery(std::vector<shell::RecoveryEntry> entries) {
-    corvel_app::editor::offer_recovery(*editor_, std::move(entries));
+    editor_->files_part().offer_recovery(std::move(entries));
 }
 
 EditorHost::~EditorHost() = default;
@@ -177,7 +176,7 @@ void EditorHost::request_quit() {
         QCoreApplication::quit();
         return;
     }
-    prompt_unsaved_on_quit(*editor_, [this] {
+    editor_->files_part().prompt_unsaved_on_quit([this] {
         // What is still changed after the questions is kept for the next start.
         if (autosave_ && autosave_->journal_all_tabs() == tasks::AutosaveOutcome::failed)
             shell::log_warn("corvel_app::editor", "some work could not be kept for recovery");
@@ -191,12 +190,12 @@ void EditorHost::request_quit() {
 // ---- the settings window's operations ----
 
 bool EditorHost::has_recent_files() const {
-    return !editor_->files_part().recent_files.empty();
+    return !editor_->files_part().recent_files().empty();
 }
 
 void EditorHost::clear_recent_files() {
     // The editor's list change stores "recent.json" and rebuilds the menus.
-    corvel_app::editor::clear_recent_files(*editor_);
+    editor_->files_part().clear_recent_files();
 }
 
 std::vector<shell::qt::ExtraSettingsPage> EditorHost::extra_settings_pages() const {
@@ -250,7 +249,7 @@ void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* wind
         shell::log_info("corvel_app::editor", "open " + p);
         files.emplace_back(p);
     }
-    open_document_files(*editor_, files);
+    editor_->files_part().open_document_files(files);
     if (window) {
         window->raise();
         window->activateWindow();
@@ -259,12 +258,12 @@ void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* wind
 
 std::vector<shell::qt::RecentEntry> EditorHost::recent_files() const {
     std::vector<shell::qt::RecentEntry> out;
-    for (const auto& p : editor_->files_part().recent_files) out.push_back({p.string(), false});
+    for (const auto& p : editor_->files_part().recent_files()) out.push_back({p.string(), false});
     return out;
 }
 
 void EditorHost::remove_recent_file(const std::string& path) {
-    forget_recent_file(*editor_, std::filesystem::path(path));
+    editor_->files_part().forget_recent_file(std::filesystem::path(path));
 }
 
 bool EditorHost::is_openable_path(const std::string& path) const {

@@ -70,7 +70,7 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     void show_document(std::size_t index) override;
     void close_document(std::size_t index) override;
     std::optional<std::string> opening_text() const override {
-        return editor_->files_part().status_text;
+        return editor_->files_part().status_text();
     }
     // ---- Learn guides: the start screen offers its Learn tab while the catalogue has guides ----
     std::vector<std::string> guides() const override {

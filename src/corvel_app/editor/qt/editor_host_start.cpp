@@ -40,7 +40,7 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
         std::shared_ptr<Editor> e = weak.lock();
         if (!e || f.isEmpty()) return;
         std::weak_ptr<Editor> again = e;
-        open_document_file(*e, f.toStdString(), lesson, [again, lesson](Editor&) {
+        e->files_part().open_document_file(f.toStdString(), lesson, [again, lesson] {
             if (auto ed = again.lock()) handlers::select_tool_for_guide(*ed, lesson);
         });
     };

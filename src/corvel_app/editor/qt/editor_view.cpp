@@ -2,7 +2,6 @@
 #include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/paint_stroke.h"
-#include "corvel_app/editor/unsaved_prompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -202,7 +201,7 @@ bool EditorView::eventFilter(QObject* watched, QEvent* e) {
     auto* prompt = watched_window_->findChild<QMessageBox*>(QStringLiteral("editor-prompt"));
     if (prompt && prompt->isVisible()) return true;
     QPointer<QWidget> window = watched_window_;
-    prompt_unsaved_on_quit(*editor_, [window] {
+    editor_->files_part().prompt_unsaved_on_quit([window] {
         if (window) window->close();
     });
     return true;
@@ -228,28 +227,30 @@ void EditorView::register_handlers() {
             if (auto e = weak.lock()) turn_picture(*e, kind);
         };
     handlers[names::Open] = [weak](const Command&) {
-        if (auto e = weak.lock()) file_commands::open_command(*e);
+        if (auto e = weak.lock()) file_commands::open_command(e->files_part());
     };
     handlers[names::Save] = [weak](const Command&) {
-        if (auto e = weak.lock()) file_commands::save_command(*e, false);
+        if (auto e = weak.lock())
+            file_commands::save_command(e->files_part(), e->current_tab(), false);
     };
     handlers[names::SaveAs] = [weak](const Command&) {
-        if (auto e = weak.lock()) file_commands::save_command(*e, true);
+        if (auto e = weak.lock())
+            file_commands::save_command(e->files_part(), e->current_tab(), true);
     };
     handlers[names::Place] = [weak](const Command&) {
-        if (auto e = weak.lock()) file_commands::place_command(*e);
+        if (auto e = weak.lock()) file_commands::place_command(e->files_part());
     };
     handlers[names::OpenRecent] = [weak](const Command& c) {
-        if (auto e = weak.lock(); e && c.data) open_recent(*e, *c.data);
+        if (auto e = weak.lock(); e && c.data) e->files_part().open_recent(*c.data);
     };
     handlers[names::DuplicateDocument] = [weak](const Command&) {
-        if (auto e = weak.lock()) file_commands::duplicate_command(*e);
+        if (auto e = weak.lock()) file_commands::duplicate_command(*e, e->shown_document_name());
     };
     handlers[names::Revert] = [weak](const Command&) {
-        if (auto e = weak.lock()) file_commands::revert_command(*e);
+        if (auto e = weak.lock()) file_commands::revert_command(e->files_part(), e->current_tab());
     };
     handlers[names::QuickExportPng] = [weak](const Command&) {
-        if (auto e = weak.lock()) file_commands::quick_export_png_command(*e);
+        if (auto e = weak.lock()) file_commands::quick_export_png_command(e->files_part());
     };
     // Select Subject and Remove Background ask about the subject model in this window first.
     handlers[names::SelectSubject] = [weak, this](const Command&) {

@@ -352,7 +352,7 @@ QWidget* HistoryPage::batch_format_row(const handlers::HandlersState& handlers) 
     formats->set_on_change([this, offered](std::size_t k) {
         if (k < offered.size())
             later(this, editor_, [f = offered[k].format](Editor& e) {
-                handlers::set_batch_format(handlers::state(e), e.files_part(), e.changes(), f);
+                handlers::set_batch_format(handlers::state(e), e.files_part(), f);
             });
     });
     fl->addWidget(new Bleed(formats, ui::components::ring_room, format_row));
