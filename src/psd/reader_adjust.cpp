@@ -7,6 +7,7 @@
 #include "psd/layer_data.h"
 #include "psd/reader_import_parts.h"
 #include "raster/colour_mode.h"
+#include "records/adjust/kinds.h"
 
 namespace psd {
 
@@ -17,37 +18,56 @@ std::optional<std::vector<float>> read_be_float_list(Bytes bytes, std::size_t co
     return out;
 }
 
+namespace {
+
+// A stored value brought into the range its control offers, as the program's own block is
+// written only from settings that were in it.
+float within_shown(float v, const records::AdjustmentSettingDecl& d) {
+    return std::clamp(v, d.shown.lo, d.shown.hi);
+}
+
+}  // namespace
+
 std::optional<records::Adjustment> read_own_adjustment(const std::vector<PsdBlock>& blocks) {
+    namespace ra = records::adjust;
+    using records::declared_setting;
     const PsdBlock* b = first_block(blocks, key_of("qvaj"));
     if (!b || b->data.size() < 2 || b->data[0] != 1) return std::nullopt;
     const std::uint8_t kind = b->data[1];
-    if (kind == 1) {
+    if (kind == records::row_of<ra::SelectiveColor>().own_psd_block) {
         if (b->data.size() < 3) return std::nullopt;
         auto v = read_be_float_list(b->data.subspan(3), 4);
         if (!v) return std::nullopt;
-        records::adjust::SelectiveColor s;
-        s.family = std::min<std::uint8_t>(b->data[2], 8);
-        for (int i = 0; i < 4; ++i) s.cmyk[i] = std::clamp((*v)[i], -100.0f, 100.0f);
+        constexpr auto& declared = records::selective_colour_settings;
+        ra::SelectiveColor s;
+        s.family = std::min<std::uint8_t>(
+            b->data[2], std::uint8_t(declared_setting(declared, "family").shown.hi));
+        constexpr const records::AdjustmentSettingDecl* inks[] = {
+            &declared_setting(declared, "cmyk", 0), &declared_setting(declared, "cmyk", 1),
+            &declared_setting(declared, "cmyk", 2), &declared_setting(declared, "cmyk", 3)};
+        for (std::size_t i = 0; i < 4; ++i) s.cmyk[i] = within_shown((*v)[i], *inks[i]);
         return records::Adjustment(s);
     }
-    if (kind == 2) {
+    if (kind == records::row_of<ra::ReplaceColor>().own_psd_block) {
         auto v = read_be_float_list(b->data.subspan(2), 5);
         if (!v) return std::nullopt;
-        records::adjust::ReplaceColor r;
+        constexpr auto& declared = records::replace_colour_settings;
+        ra::ReplaceColor r;
         r.hue = std::fmod((*v)[0], 360.0f);
         if (r.hue < 0) r.hue += 360.0f;
-        r.tolerance = std::clamp((*v)[1], 5.0f, 180.0f);
-        r.shift = std::clamp((*v)[2], -180.0f, 180.0f);
-        r.saturation = std::clamp((*v)[3], -100.0f, 100.0f);
-        r.brightness = std::clamp((*v)[4], -100.0f, 100.0f);
+        r.tolerance = within_shown((*v)[1], declared_setting(declared, "tolerance"));
+        r.shift = within_shown((*v)[2], declared_setting(declared, "shift"));
+        r.saturation = within_shown((*v)[3], declared_setting(declared, "saturation"));
+        r.brightness = within_shown((*v)[4], declared_setting(declared, "brightness"));
         return records::Adjustment(r);
     }
-    if (kind == 3) {
+    if (kind == records::row_of<ra::ShadowsHighlights>().own_psd_block) {
         auto v = read_be_float_list(b->data.subspan(2), 2);
         if (!v) return std::nullopt;
-        records::adjust::ShadowsHighlights s;
-        s.shadows = std::clamp((*v)[0], 0.0f, 100.0f);
-        s.highlights = std::clamp((*v)[1], 0.0f, 100.0f);
+        constexpr auto& declared = records::shadows_highlights_settings;
+        ra::ShadowsHighlights s;
+        s.shadows = within_shown((*v)[0], declared_setting(declared, "shadows"));
+        s.highlights = within_shown((*v)[1], declared_setting(declared, "highlights"));
         return records::Adjustment(s);
     }
     return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "psd/writer_adjust.h"
 #include "psd/writer_sink.h"
+#include "records/adjust/kinds.h"
 
 namespace psd {
 
@@ -198,7 +199,7 @@ struct ToPsd {
     Out operator()(const ra::SelectiveColor& a) const {
         ByteOut b;
         b.u8(1);
-        b.u8(1);
+        b.u8(records::row_of<ra::SelectiveColor>().own_psd_block);
         b.u8(a.family);
         for (float v : a.cmyk) b.f32(v);
         return OwnAdjustmentBlock{std::move(b.out)};
@@ -206,14 +207,14 @@ struct ToPsd {
     Out operator()(const ra::ReplaceColor& a) const {
         ByteOut b;
         b.u8(1);
-        b.u8(2);
+        b.u8(records::row_of<ra::ReplaceColor>().own_psd_block);
         for (float v : {a.hue, a.tolerance, a.shift, a.saturation, a.brightness}) b.f32(v);
         return OwnAdjustmentBlock{std::move(b.out)};
     }
     Out operator()(const ra::ShadowsHighlights& a) const {
         ByteOut b;
         b.u8(1);
-        b.u8(3);
+        b.u8(records::row_of<ra::ShadowsHighlights>().own_psd_block);
         b.f32(a.shadows);
         b.f32(a.highlights);
         return OwnAdjustmentBlock{std::move(b.out)};

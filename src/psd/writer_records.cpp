@@ -12,6 +12,7 @@
 #include "raster/adjust.h"
 #include "raster/composite.h"
 #include "raster/fill_render.h"
+#include "records/adjust/kinds.h"
 
 namespace psd {
 
@@ -170,11 +171,9 @@ class Builder {
             if (a->adjustment) {
                 for (PsdWriteBlock& b : adjustment_layer_blocks(*a->adjustment))
                     rec.blocks.push_back(std::move(b));
-                const auto kind = records::kind_of(*a->adjustment);
-                if ((kind == records::AdjustmentKind::selective_color ||
-                     kind == records::AdjustmentKind::replace_color ||
-                     kind == records::AdjustmentKind::shadows_highlights) &&
-                    top_level && !L.clipped) {
+                // Other applications cannot read the program's own block: they get the pixels.
+                if (records::adjustment_row(*a->adjustment).own_psd_block != 0 && top_level &&
+                    !L.clipped) {
                     bool lost = false;
                     raster::TiledImage img =
                         render_adjusted_below(doc_, index, *a->adjustment, lost);

@@ -217,6 +217,56 @@ TEST(ActionsJson, MembersInAnyOrderUnknownSkippedPositionalFormsRead) {
     EXPECT_EQ((*action)[0], (Action{"Named", {step::Grayscale{}}}));
 }
 
+// Every kind's record in its positional form, its optional last member left out and given, and
+// what it reads as, written back: the field names of each kind are pinned here.
+TEST(ActionsJson, EveryKindsPositionalRecordReadsAsItsNamedFields) {
+    const char* adjustments[] = {
+        R"({"Layer":[0,[[0.1,0.9,1.5,0,1]]]})",
+        R"({"Layer":[1,[[[0,0],[0.5,0.6],[1,1]]]]})",
+        R"({"Layer":[2,10,20,true]})",
+        R"({"Layer":[3,10,-20,5,false]})",
+        R"({"Layer":[3,10,-20,5,true,[[[1,2,3,4],5,6,7]]]})",
+        R"({"Layer":[4,10,20]})",
+        R"({"Layer":[5,[1,2,3],[4,5,6],[7,8,9],true]})",
+        R"({"Layer":[6,[1,2,3,4,5,6]]})",
+        R"({"Layer":[6,[1,2,3,4,5,6],null]})",
+        R"({"Layer":[6,[1,2,3,4,5,6],[0.1,0.2,0.3]]})",
+        R"({"Layer":[7,1,0.1,1.2]})",
+        R"({"Layer":[8]})",
+        R"({"Layer":[9,0.25]})",
+        R"({"Layer":[10,6]})",
+        R"({"Layer":[11,[[0,[0,0,0]],[1,[1,1,1]]],true]})",
+        R"({"Layer":[12,[0.5,0.4,0.3],0.2,true]})",
+        R"({"Layer":[13,[[100,0,0,0],[0,100,0,0],[0,0,100,0]],false]})",
+        R"({"Layer":[14,2,[1,2,3,4]]})",
+        R"({"Layer":[15,10,20,30,40,50]})",
+        R"({"Layer":[16,30,40]})",
+        R"({"Layer":["shadows-highlights",30,40]})",
+        R"({"Layer":[3,10,-20]})",
+        R"({"Layer":[16,30,40,50]})",
+        R"({"Layer":[5,[1,2,3],[4,5,6],[7,8,9]]})",
+        R"({"Local":["selective_color",2,[1,2,3,4]]})",
+        R"({"Local":["shadows_highlights",30,40]})",
+        R"({"Local":["replace_color",10,20,30,40,50]})",
+        R"({"Local":{"kind":"replace_color","hue":10,"tolerance":20,"shift":30,"saturation":40,"brightness":50}})",
+        R"({"Local":["replace_color",10,20,30,40]})",
+    };
+    std::string text;
+    for (const char* a : adjustments) {
+        text += std::string(a) + "\n  ";
+        const std::string step = std::string(R"(["adjust",)") + a + ",true]";
+        auto s = read_step(*common::parse_json_strict(step));
+        if (!s.ok()) {
+            text += "refused: " + s.error() + "\n";
+            continue;
+        }
+        common::JsonWriter w(common::JsonWriter::Layout::compact);
+        write_step(w, *s, nullptr);
+        text += w.take() + "\n";
+    }
+    expect_golden("positional_kinds.txt", text);
+}
+
 TEST(ActionsJson, StrictReaderRefusesEachMalformedCaseWithItsMessage) {
     const std::string kinds =
         "expected one of `adjust`, `filter`, `auto`, `image_size`, `turn`, `rotate`, "

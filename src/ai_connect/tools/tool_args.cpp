@@ -283,8 +283,10 @@ const Field<SelectLayerArgs> select_layer_fields[] = {
      read_member<SelectLayerArgs, &SelectLayerArgs::id>},
 };
 
-// The ranges assistants are told are the controls' own, from the settings' declarations.
-std::string number_text(float v) {
+// The ranges assistants are told are the controls' own, from the settings' declarations, in
+// the shortest form that reads back as the same float or double.
+template <class T>
+std::string number_text(T v) {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, v);
     return std::string(text, written.ptr);
@@ -320,6 +322,10 @@ const std::string gamma_description =
     shown_range(records::declared_setting(records::levels_settings, "gamma")) +
     " (above 1 brightens).";
 
+const std::string points_description =
+    "curves: points as [input, output] pairs from 0 to 1, at most " +
+    std::to_string(records::max_curve_points) + ".";
+
 const Field<AdjustArgs> adjust_fields[] = {
     {"kind", FieldType::Text, "levels, curves, hue_saturation or brightness_contrast.",
      read_member<AdjustArgs, &AdjustArgs::kind>},
@@ -339,8 +345,7 @@ const Field<AdjustArgs> adjust_fields[] = {
      read_member<AdjustArgs, &AdjustArgs::white>},
     {"gamma", FieldType::OptSingle, gamma_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::gamma>},
-    {"points", FieldType::OptPoints,
-     "curves: points as [input, output] pairs from 0 to 1, at most 16.",
+    {"points", FieldType::OptPoints, points_description.c_str(),
      read_member<AdjustArgs, &AdjustArgs::points>},
     {"as_layer", FieldType::OptBool,
      "Add it as an adjustment layer (default) so the picture stays unchanged underneath.",
@@ -435,13 +440,20 @@ const Field<TurnArgs> turn_fields[] = {
      read_member<TurnArgs, &TurnArgs::operation>},
 };
 
+const std::string quality_description = "JPEG quality, " + std::to_string(export_quality_lowest) +
+                                        " to " + std::to_string(export_quality_highest) +
+                                        ". Default " + std::to_string(export_quality_default) + ".";
+const std::string scale_description = "Size as a share of the picture, " +
+                                      number_text(export_scale_smallest) + " to " +
+                                      number_text(export_scale_largest) + ". Default 1.";
+
 const Field<ExportArgs> export_fields[] = {
     {"format", FieldType::Text,
      "png, jpeg, webp, tiff, psd, gif or bmp (heic where the computer can write it).",
      read_member<ExportArgs, &ExportArgs::format>},
-    {"quality", FieldType::OptU8, "JPEG quality, 10 to 100. Default 85.",
+    {"quality", FieldType::OptU8, quality_description.c_str(),
      read_member<ExportArgs, &ExportArgs::quality>},
-    {"scale", FieldType::OptSingle, "Size as a share of the picture, 0.05 to 4. Default 1.",
+    {"scale", FieldType::OptSingle, scale_description.c_str(),
      read_member<ExportArgs, &ExportArgs::scale>},
 };
 

@@ -76,9 +76,14 @@ struct ExportArgs {
     std::optional<std::uint8_t> quality;
     std::optional<float> scale;
 };
-// The quality an export is made with: 85 when not given, else brought into 10 to 100.
+// The export's JPEG quality and size as a share of the picture, as assistants are told them.
+inline constexpr std::uint8_t export_quality_lowest = 10, export_quality_highest = 100,
+                              export_quality_default = 85;
+inline constexpr double export_scale_smallest = 0.05, export_scale_largest = 4;
+// The quality an export is made with: the default when not given, else brought into range.
 inline std::uint8_t export_quality_used(std::optional<std::uint8_t> quality) {
-    return std::clamp<std::uint8_t>(quality.value_or(85), 10, 100);
+    return std::clamp<std::uint8_t>(quality.value_or(export_quality_default), export_quality_lowest,
+                                    export_quality_highest);
 }
 
 // A fresh schema object per call: "type", "additionalProperties", "properties", "required".

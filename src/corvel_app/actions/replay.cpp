@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "l10n/actions_texts.h"
+#include "records/adjust/kinds.h"
 
 namespace corvel_app::actions {
 namespace {
 
 using common::err;
-using records::AdjustmentKind;
 
 std::optional<std::uint32_t> topmost(const raster::Document& doc) {
     if (doc.layers.empty()) return std::nullopt;
@@ -20,47 +20,7 @@ std::optional<std::uint32_t> topmost(const raster::Document& doc) {
 }  // namespace
 
 std::string adjustment_layer_name(const records::Adjustment& a) {
-    const auto& t = l10n::actions();
-    switch (records::kind_of(a)) {
-        case AdjustmentKind::levels:
-            return std::string(t.layer_levels);
-        case AdjustmentKind::curves:
-            return std::string(t.layer_curves);
-        case AdjustmentKind::brightness_contrast:
-            return std::string(t.layer_brightness_contrast);
-        case AdjustmentKind::hue_saturation: {
-            const auto& h = std::get<records::adjust::HueSaturation>(a.variant());
-            bool removes = h.hue == 0 && h.lightness == 0 && h.saturation <= -100 && !h.colorize;
-            return std::string(removes ? t.layer_remove_colour : t.layer_hue_saturation);
-        }
-        case AdjustmentKind::vibrance:
-            return std::string(t.layer_vibrance);
-        case AdjustmentKind::color_balance:
-            return std::string(t.layer_colour_balance);
-        case AdjustmentKind::black_white:
-            return std::string(t.layer_black_white);
-        case AdjustmentKind::exposure:
-            return std::string(t.layer_exposure);
-        case AdjustmentKind::invert:
-            return std::string(t.layer_invert);
-        case AdjustmentKind::threshold:
-            return std::string(t.layer_threshold);
-        case AdjustmentKind::posterize:
-            return std::string(t.layer_posterize);
-        case AdjustmentKind::gradient_map:
-            return std::string(t.layer_gradient_map);
-        case AdjustmentKind::photo_filter:
-            return std::string(t.layer_photo_filter);
-        case AdjustmentKind::channel_mixer:
-            return std::string(t.layer_channel_mixer);
-        case AdjustmentKind::selective_color:
-            return std::string(t.layer_selective_color);
-        case AdjustmentKind::replace_color:
-            return std::string(t.layer_replace_color);
-        case AdjustmentKind::shadows_highlights:
-            return std::string(t.layer_shadows_highlights);
-    }
-    return std::string(t.layer_levels);
+    return std::string(records::adjustment_name(a));
 }
 
 raster::Layer make_adjustment_layer(const records::Adjustment& a, std::string name) {

@@ -5,7 +5,7 @@
 
 #include "common/utf8.h"
 #include "corvel_app/ops/filters/catalogue.h"
-#include "records/adjust/settings.h"
+#include "records/adjust/kinds.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -28,8 +28,13 @@ constexpr std::string_view step_names[] = {"adjust", "filter", "auto",      "ima
 constexpr std::string_view auto_names[] = {"tone", "contrast", "color", "improve"};
 constexpr std::string_view turn_names[] = {"clockwise", "counter_clockwise", "half",
                                            "flip_horizontal", "flip_vertical"};
-constexpr std::string_view local_names[] = {"selective_color", "shadows_highlights",
-                                            "replace_color"};
+// The direct corrections are recorded by their kinds' ids.
+constexpr auto local_names = [] {
+    std::array<std::string_view, std::size(local_kinds)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = records::adjustment_row(local_kinds[i]).id;
+    return names;
+}();
 // In the order of raster::ResampleFilter.
 constexpr std::string_view method_names[] = {"nearest", "bilinear", "bicubic", "lanczos3"};
 constexpr std::string_view kept_side_names[] = {"width", "height"};
@@ -42,29 +47,6 @@ const std::array<std::string_view, filter_kind_count>& filter_names() {
         return n;
     }();
     return names;
-}
-
-// The fields of every adjustment kind in declaration order, for the positional form.
-const std::vector<std::vector<std::string_view>>& adjustment_fields() {
-    static const std::vector<std::vector<std::string_view>> f = {
-        {"channels"},
-        {"curves"},
-        {"brightness", "contrast", "legacy"},
-        {"hue", "saturation", "lightness", "colorize", "ranges"},
-        {"vibrance", "saturation"},
-        {"shadows", "midtones", "highlights", "preserve_luminosity"},
-        {"weights", "tint"},
-        {"exposure", "offset", "gamma"},
-        {},
-        {"level"},
-        {"levels"},
-        {"stops", "reverse"},
-        {"color", "density", "preserve_luminosity"},
-        {"rows", "monochrome"},
-        {"family", "cmyk"},
-        {"hue", "tolerance", "shift", "saturation", "brightness"},
-        {"shadows", "highlights"}};
-    return f;
 }
 
 // ---- the reader's messages ----
@@ -240,7 +222,7 @@ Json nulls_to_nan(const Json& v, bool& had_null) {
     return v;
 }
 
-Result<Json> nested_to_objects(const Json& list, std::initializer_list<std::string_view> keys,
+Result<Json> nested_to_objects(const Json& list, std::span<const std::string_view> keys,
                                std::string_view record) {
     if (!list.is_array()) return list;  // the records module reports the type
     Json out = Json::array();
@@ -266,14 +248,13 @@ Result<Json> as_adjustment_object(const Json& v, bool& had_null) {
     if (v.is_array()) {
         if (v.empty()) return err(missing("kind"));
         kind = LUMARA_TRY(read_choice_adjustment(v[0]));
-        const auto& keys = adjustment_fields()[kind];
-        std::size_t present = v.size() - 1;
-        // "ranges" and "tint" may be left out at the end.
-        bool last_optional = kind == 3 || kind == 6;
-        if (present < keys.size() - (last_optional ? 1 : 0) || present > keys.size())
+        const records::AdjustmentRow& row = records::adjustment_row(records::AdjustmentKind(kind));
+        const std::size_t present = v.size() - 1;
+        if (present < row.fields.size() - (row.last_field_optional ? 1 : 0) ||
+            present > row.fields.size())
             return err(wrong_length(present, "internally tagged enum Adjustment"));
         obj = Json::object();
-        for (std::size_t i = 0; i < present; ++i) obj[std::string(keys[i])] = v[i + 1];
+        for (std::size_t i = 0; i < present; ++i) obj[std::string(row.fields[i])] = v[i + 1];
     } else if (v.is_object()) {
         obj = v;
         auto it = obj.find("kind");
@@ -282,22 +263,17 @@ Result<Json> as_adjustment_object(const Json& v, bool& had_null) {
     } else {
         return err(wrong_type(v, "internally tagged enum Adjustment"));
     }
-    obj["kind"] = std::string(records::adjustment_kind_name(records::AdjustmentKind(kind)));
+    const records::AdjustmentRow& row = records::adjustment_row(records::AdjustmentKind(kind));
+    obj["kind"] = std::string(row.record_name);
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const std::string& k = it.key();
         if (k == "kind") continue;
-        if (kind == 6 && k == "tint") {
+        if (!row.nullable_field.empty() && k == row.nullable_field) {
             if (!it->is_null()) *it = nulls_to_nan(*it, had_null);
             continue;
         }
-        if (kind == 0 && k == "channels")
-            *it = LUMARA_TRY(nested_to_objects(
-                *it, {"in_black", "in_white", "gamma", "out_black", "out_white"}, "LevelsChannel"));
-        else if (kind == 3 && k == "ranges")
-            *it = LUMARA_TRY(
-                nested_to_objects(*it, {"bounds", "hue", "saturation", "lightness"}, "HueRange"));
-        else if (kind == 11 && k == "stops")
-            *it = LUMARA_TRY(nested_to_objects(*it, {"position", "color"}, "MapStop"));
+        if (!row.nested.field.empty() && k == row.nested.field)
+            *it = LUMARA_TRY(nested_to_objects(*it, row.nested.keys, row.nested.type_name));
         *it = nulls_to_nan(*it, had_null);
     }
     return obj;
@@ -504,10 +480,10 @@ std::string write_actions_text(const std::vector<Action>& actions, const FilterR
 
 Result<std::size_t> read_choice_adjustment(const Json& v) {
     // The names come from the adjustment records, so both files read one vocabulary.
-    static const auto names = [] {
+    static constexpr auto names = [] {
         std::array<std::string_view, records::adjustment_kind_count> a{};
-        for (int i = 0; i < records::adjustment_kind_count; ++i)
-            a[std::size_t(i)] = records::adjustment_kind_name(records::AdjustmentKind(i));
+        for (const records::AdjustmentRow& row : records::adjustment_rows)
+            a[std::size_t(row.kind)] = row.record_name;
         return a;
     }();
     return read_choice(v, names);
@@ -553,8 +529,7 @@ Result<Local> read_local(const Json& v) {
             LUMARA_TRY(m.check_length());
             local::ReplaceColor k;
             float* out[] = {&k.hue, &k.tolerance, &k.shift, &k.saturation, &k.brightness};
-            constexpr std::string_view keys[] = {"hue", "tolerance", "shift", "saturation",
-                                                 "brightness"};
+            const auto keys = records::row_of<records::adjust::ReplaceColor>().fields;
             for (std::size_t i = 0; i < 5; ++i)
                 *out[i] = LUMARA_TRY(read_f32(*LUMARA_TRY(m.get(i, keys[i]))));
             return storable(Local(k));

@@ -53,6 +53,12 @@ struct ReplaceColor {
 }  // namespace local
 // A direct correction of the active layer's pixels (colour pictures only).
 using Local = std::variant<local::SelectiveColor, local::ShadowsHighlights, local::ReplaceColor>;
+// The kind of each direct correction, in the variant's order: its recorded name and its
+// settings are that kind's.
+inline constexpr records::AdjustmentKind local_kinds[] = {
+    records::AdjustmentKind::selective_color, records::AdjustmentKind::shadows_highlights,
+    records::AdjustmentKind::replace_color};
+static_assert(std::size(local_kinds) == std::variant_size_v<Local>);
 
 // "Layer" (index 0) or "Local" (index 1).
 using AnyAdjustment = std::variant<records::Adjustment, Local>;

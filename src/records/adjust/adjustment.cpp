@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/json_kind.h"
-#include "records/adjust/settings.h"
+#include "records/adjust/kinds.h"
 
 namespace records {
 namespace {
@@ -14,24 +14,6 @@ namespace {
 using common::err;
 using common::Json;
 using Status = common::Status<>;
-
-constexpr std::string_view kind_names[adjustment_kind_count] = {"levels",
-                                                                "curves",
-                                                                "brightness-contrast",
-                                                                "hue-saturation",
-                                                                "vibrance",
-                                                                "color-balance",
-                                                                "black-white",
-                                                                "exposure",
-                                                                "invert",
-                                                                "threshold",
-                                                                "posterize",
-                                                                "gradient-map",
-                                                                "photo-filter",
-                                                                "channel-mixer",
-                                                                "selective-color",
-                                                                "replace-color",
-                                                                "shadows-highlights"};
 
 // The range a setting is brought into when it is not finite (see bring_into).
 struct Lim {
@@ -46,7 +28,7 @@ consteval Lim kept(std::span<const AdjustmentSettingDecl> list, std::string_view
 // ---- the fields of every record, in declaration (and key) order ----
 
 template <class F>
-void fields(LevelsChannel& c, F&& f) {
+constexpr void fields(LevelsChannel& c, F&& f) {
     f("in_black", c.in_black);
     f("in_white", c.in_white);
     f("gamma", c.gamma, kept(levels_settings, "gamma"));
@@ -54,33 +36,33 @@ void fields(LevelsChannel& c, F&& f) {
     f("out_white", c.out_white);
 }
 template <class F>
-void fields(HueRange& r, F&& f) {
+constexpr void fields(HueRange& r, F&& f) {
     f("bounds", r.bounds);
     f("hue", r.hue);
     f("saturation", r.saturation);
     f("lightness", r.lightness);
 }
 template <class F>
-void fields(MapStop& s, F&& f) {
+constexpr void fields(MapStop& s, F&& f) {
     f("position", s.position);
     f("color", s.color);
 }
 template <class F>
-void fields(adjust::Levels& a, F&& f) {
+constexpr void fields(adjust::Levels& a, F&& f) {
     f("channels", a.channels);
 }
 template <class F>
-void fields(adjust::Curves& a, F&& f) {
+constexpr void fields(adjust::Curves& a, F&& f) {
     f("curves", a.curves);
 }
 template <class F>
-void fields(adjust::BrightnessContrast& a, F&& f) {
+constexpr void fields(adjust::BrightnessContrast& a, F&& f) {
     f("brightness", a.brightness, kept(brightness_contrast_settings, "brightness"));
     f("contrast", a.contrast, kept(brightness_contrast_settings, "contrast"));
     f("legacy", a.legacy);
 }
 template <class F>
-void fields(adjust::HueSaturation& a, F&& f) {
+constexpr void fields(adjust::HueSaturation& a, F&& f) {
     f("hue", a.hue);
     f("saturation", a.saturation, kept(hue_saturation_settings, "saturation"));
     f("lightness", a.lightness, kept(hue_saturation_settings, "lightness"));
@@ -88,61 +70,61 @@ void fields(adjust::HueSaturation& a, F&& f) {
     f("ranges", a.ranges);
 }
 template <class F>
-void fields(adjust::Vibrance& a, F&& f) {
+constexpr void fields(adjust::Vibrance& a, F&& f) {
     f("vibrance", a.vibrance, kept(vibrance_settings, "vibrance"));
     f("saturation", a.saturation, kept(vibrance_settings, "saturation"));
 }
 template <class F>
-void fields(adjust::ColorBalance& a, F&& f) {
+constexpr void fields(adjust::ColorBalance& a, F&& f) {
     f("shadows", a.shadows, kept(colour_balance_settings, "shadows"));
     f("midtones", a.midtones, kept(colour_balance_settings, "midtones"));
     f("highlights", a.highlights, kept(colour_balance_settings, "highlights"));
     f("preserve_luminosity", a.preserve_luminosity);
 }
 template <class F>
-void fields(adjust::BlackWhite& a, F&& f) {
+constexpr void fields(adjust::BlackWhite& a, F&& f) {
     f("weights", a.weights);
     f("tint", a.tint);
 }
 template <class F>
-void fields(adjust::Exposure& a, F&& f) {
+constexpr void fields(adjust::Exposure& a, F&& f) {
     f("exposure", a.exposure, kept(exposure_settings, "exposure"));
     f("offset", a.offset);
     f("gamma", a.gamma, kept(exposure_settings, "gamma"));
 }
 template <class F>
-void fields(adjust::Invert&, F&&) {}
+constexpr void fields(adjust::Invert&, F&&) {}
 template <class F>
-void fields(adjust::Threshold& a, F&& f) {
+constexpr void fields(adjust::Threshold& a, F&& f) {
     f("level", a.level, kept(threshold_settings, "level"));
 }
 template <class F>
-void fields(adjust::Posterize& a, F&& f) {
+constexpr void fields(adjust::Posterize& a, F&& f) {
     f("levels", a.levels);
 }
 template <class F>
-void fields(adjust::GradientMap& a, F&& f) {
+constexpr void fields(adjust::GradientMap& a, F&& f) {
     f("stops", a.stops);
     f("reverse", a.reverse);
 }
 template <class F>
-void fields(adjust::PhotoFilter& a, F&& f) {
+constexpr void fields(adjust::PhotoFilter& a, F&& f) {
     f("color", a.color);
     f("density", a.density, kept(photo_filter_settings, "density"));
     f("preserve_luminosity", a.preserve_luminosity);
 }
 template <class F>
-void fields(adjust::ChannelMixer& a, F&& f) {
+constexpr void fields(adjust::ChannelMixer& a, F&& f) {
     f("rows", a.rows);
     f("monochrome", a.monochrome);
 }
 template <class F>
-void fields(adjust::SelectiveColor& a, F&& f) {
+constexpr void fields(adjust::SelectiveColor& a, F&& f) {
     f("family", a.family);
     f("cmyk", a.cmyk, kept(selective_colour_settings, "cmyk"));
 }
 template <class F>
-void fields(adjust::ReplaceColor& a, F&& f) {
+constexpr void fields(adjust::ReplaceColor& a, F&& f) {
     f("hue", a.hue);
     f("tolerance", a.tolerance);
     f("shift", a.shift);
@@ -150,7 +132,7 @@ void fields(adjust::ReplaceColor& a, F&& f) {
     f("brightness", a.brightness, kept(replace_colour_settings, "brightness"));
 }
 template <class F>
-void fields(adjust::ShadowsHighlights& a, F&& f) {
+constexpr void fields(adjust::ShadowsHighlights& a, F&& f) {
     f("shadows", a.shadows, kept(shadows_highlights_settings, "shadows"));
     f("highlights", a.highlights, kept(shadows_highlights_settings, "highlights"));
 }
@@ -176,6 +158,46 @@ struct is_float_array<std::array<float, N>> : std::true_type {};
 template <class T>
 constexpr bool optional_on_absence =
     std::is_same_v<T, std::vector<HueRange>> || std::is_same_v<T, std::optional<Triple>>;
+
+// ---- the rows name the same fields ----
+
+// The keys `fields` visits are `keys`, in that order.
+template <class R>
+constexpr bool keys_are(std::span<const std::string_view> keys) {
+    R record{};
+    std::size_t i = 0;
+    bool same = true;
+    fields(record, [&](std::string_view key, auto&, Lim = {}) {
+        same = same && i < keys.size() && keys[i] == key;
+        ++i;
+    });
+    return same && i == keys.size();
+}
+// Whether the last field may be absent, and which one, if any, keeps a null as "none".
+template <class R>
+constexpr bool optional_fields_are(const AdjustmentRow& row) {
+    R record{};
+    bool last = false, nullable_found = row.nullable_field.empty();
+    fields(record, [&](std::string_view key, auto& member, Lim = {}) {
+        using M = std::remove_cvref_t<decltype(member)>;
+        last = optional_on_absence<M>;
+        if (key == row.nullable_field) nullable_found = std::is_same_v<M, std::optional<Triple>>;
+    });
+    return last == row.last_field_optional && nullable_found;
+}
+template <std::size_t... I>
+constexpr bool rows_name_the_fields(std::index_sequence<I...>) {
+    return (
+        (keys_are<std::variant_alternative_t<I, AdjustmentVariant>>(adjustment_rows[I].fields) &&
+         optional_fields_are<std::variant_alternative_t<I, AdjustmentVariant>>(
+             adjustment_rows[I])) &&
+        ...);
+}
+static_assert(rows_name_the_fields(std::make_index_sequence<adjustment_kind_count>{}),
+              "a row's field names are its record's keys in order");
+static_assert(keys_are<LevelsChannel>(kind_rows::levels_channel_keys) &&
+              keys_are<HueRange>(kind_rows::hue_range_keys) &&
+              keys_are<MapStop>(kind_rows::map_stop_keys));
 
 // ---- error texts of the mapping ----
 
@@ -480,20 +502,20 @@ float bring_into(float v, float lo, float hi, float nan) {
 }
 
 std::string_view adjustment_kind_name(AdjustmentKind kind) {
-    return kind_names[std::size_t(kind) % adjustment_kind_count];
+    return adjustment_row(kind).record_name;
 }
 
 common::Result<AdjustmentKind> parse_adjustment_kind(const Json& value) {
     if (!value.is_string()) return err(wrong_type("kind", "a string", value));
     const std::string& s = value.get_ref<const std::string&>();
-    for (int i = 0; i < adjustment_kind_count; ++i)
-        if (kind_names[i] == s) return AdjustmentKind(i);
+    for (const AdjustmentRow& row : adjustment_rows)
+        if (row.record_name == s) return row.kind;
     std::string m = "kind: unknown name ";
     common::append_json_string(m, s);
     m += ", expected one of ";
-    for (int i = 0; i < adjustment_kind_count; ++i) {
-        if (i) m += ", ";
-        common::append_json_string(m, kind_names[i]);
+    for (const AdjustmentRow& row : adjustment_rows) {
+        if (row.kind != AdjustmentKind::levels) m += ", ";
+        common::append_json_string(m, row.record_name);
     }
     return err(std::move(m));
 }
@@ -589,6 +611,11 @@ const bool* switch_value(const R& record, std::string_view id) {
     template const float* setting_value<R>(const R&, std::string_view, std::size_t); \
     template const bool* switch_value<R>(const R&, std::string_view);
 LUMARA_SETTING_FIELDS(LevelsChannel)
+LUMARA_SETTING_FIELDS(adjust::Levels)
+LUMARA_SETTING_FIELDS(adjust::Curves)
+LUMARA_SETTING_FIELDS(adjust::Invert)
+LUMARA_SETTING_FIELDS(adjust::Posterize)
+LUMARA_SETTING_FIELDS(adjust::GradientMap)
 LUMARA_SETTING_FIELDS(adjust::BrightnessContrast)
 LUMARA_SETTING_FIELDS(adjust::HueSaturation)
 LUMARA_SETTING_FIELDS(adjust::Vibrance)

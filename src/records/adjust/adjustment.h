@@ -49,6 +49,8 @@ struct CurvePoint {
     float x = 0, y = 0;
     bool operator==(const CurvePoint&) const = default;
 };
+// A curve keeps at most this many points.
+inline constexpr std::size_t max_curve_points = 16;
 
 namespace adjust {
 struct Levels {

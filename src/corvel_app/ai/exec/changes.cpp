@@ -101,8 +101,9 @@ common::Result<records::Adjustment, ai_connect::tools::ToolError> adjustment_fro
         return records::Adjustment(records::adjust::Levels{{master}});
     }
     if (a.kind == "curves") {
-        if (!a.points || a.points->size() < 2 || a.points->size() > 16)
-            return common::err(invalid("curves needs 2 to 16 points."));
+        if (!a.points || a.points->size() < 2 || a.points->size() > records::max_curve_points)
+            return common::err(invalid("curves needs 2 to " +
+                                       std::to_string(records::max_curve_points) + " points."));
         std::vector<records::CurvePoint> points;
         for (const auto& p : *a.points) points.push_back(records::CurvePoint{p[0], p[1]});
         return records::Adjustment(
@@ -397,7 +398,9 @@ ai_connect::tools::AiToolResult prepare_export(AiEditing& ed,
         (*format == picture_io::ExportFormat::heic && !picture_io::heic_encoding_available()))
         return invalid("format is png, jpeg, webp, tiff, psd, gif or bmp.");
     const double scale = a.scale.value_or(1.0f);
-    if (auto e = check_range("scale", scale, 0.05, 4)) return *e;
+    if (auto e = check_range("scale", scale, ai_connect::tools::export_scale_smallest,
+                             ai_connect::tools::export_scale_largest))
+        return *e;
     editor::ExportOptions options;
     options.scale = float(scale);
     options.quality = ai_connect::tools::export_quality_used(a.quality);

@@ -8,7 +8,7 @@
 #include "common/hue.h"
 #include "corvel_app/editor/adjustments.h"
 #include "l10n/adjust_row_texts.h"
-#include "records/adjust/settings.h"
+#include "records/adjust/kinds.h"
 
 namespace corvel_app::editor::panels {
 namespace {
@@ -105,110 +105,83 @@ adj::ReplaceColor as_record(const actions::local::ReplaceColor& l) {
 adj::ShadowsHighlights as_record(const actions::local::ShadowsHighlights& l) {
     return {l.shadows, l.highlights};
 }
-
-Rows start() {
-    Rows rows;
-    rows.reserve(10);
-    return rows;
+adj::SelectiveColor as_record(const actions::local::SelectiveColor& l) {
+    return {l.family, l.cmyk};
+}
+actions::local::ReplaceColor as_local(const adj::ReplaceColor& r) {
+    return {r.hue, r.tolerance, r.shift, r.saturation, r.brightness};
+}
+actions::local::ShadowsHighlights as_local(const adj::ShadowsHighlights& s) {
+    return {s.shadows, s.highlights};
+}
+actions::local::SelectiveColor as_local(const adj::SelectiveColor& s) {
+    return {s.family, s.cmyk};
 }
 
-Rows levels_rows(const adj::Levels& l) {
+// A kind's rows are its row's declared settings read from the record by name, except where the
+// record stores them otherwise (overloads below).
+template <class K>
+Rows rows_of(const K& k) {
+    return declared_rows(k, records::row_of<K>().settings);
+}
+Rows rows_of(const adj::Levels& l) {
     const records::LevelsChannel c = l.channels.empty() ? records::LevelsChannel{} : l.channels[0];
-    return declared_rows(c, records::levels_settings);
+    return declared_rows(c, records::row_of<adj::Levels>().settings);
 }
-
-Rows gradient_map_rows(const adj::GradientMap& g) {
+Rows rows_of(const adj::GradientMap& g) {
     const records::Triple dark = g.stops.empty() ? records::Triple{0, 0, 0} : g.stops.front().color;
     const records::Triple light = g.stops.empty() ? records::Triple{1, 1, 1} : g.stops.back().color;
     const auto d = hue_and_saturation(dark), l = hue_and_saturation(light);
-    const Decls decls = records::gradient_map_settings;
+    const Decls decls = records::row_of<adj::GradientMap>().settings;
     return {declared_row(decls[0], d[0]), declared_row(decls[1], d[1]),
             declared_row(decls[2], l[0]), declared_row(decls[3], l[1])};
 }
-
-Rows shadows_highlights_rows(const adj::ShadowsHighlights& s) {
-    return declared_rows(s, records::shadows_highlights_settings);
+Rows rows_of(const adj::Posterize& p) {
+    return {declared_row(records::row_of<adj::Posterize>().settings[0], float(p.levels))};
+}
+Rows rows_of(const adj::PhotoFilter& p) {
+    // The colour shows as its hue; the rest are stored as shown.
+    const Decls decls = records::row_of<adj::PhotoFilter>().settings;
+    Rows rows = declared_rows(p, decls.subspan(1));
+    rows.insert(rows.begin(), declared_row(decls[0], hue_and_saturation(p.color)[0]));
+    return rows;
+}
+Rows rows_of(const adj::SelectiveColor& s) {
+    return selective_colour_settings(s.family, s.cmyk);
+}
+// The direct corrections show the rows of the kinds of the same name.
+Rows rows_of(const actions::local::SelectiveColor& l) {
+    return rows_of(as_record(l));
+}
+Rows rows_of(const actions::local::ReplaceColor& l) {
+    return rows_of(as_record(l));
+}
+Rows rows_of(const actions::local::ShadowsHighlights& l) {
+    return rows_of(as_record(l));
 }
 
-Rows rows_of(const records::Adjustment& a) {
-    return std::visit(
-        [&](const auto& k) -> Rows {
-            using K = std::decay_t<decltype(k)>;
-            Rows rows = start();
-            if constexpr (std::is_same_v<K, adj::Levels>) {
-                return levels_rows(k);
-            } else if constexpr (std::is_same_v<K, adj::BrightnessContrast>) {
-                return declared_rows(k, records::brightness_contrast_settings);
-            } else if constexpr (std::is_same_v<K, adj::HueSaturation>) {
-                return declared_rows(k, records::hue_saturation_settings);
-            } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
-                return declared_rows(k, records::vibrance_settings);
-            } else if constexpr (std::is_same_v<K, adj::ColorBalance>) {
-                return declared_rows(k, records::colour_balance_settings);
-            } else if constexpr (std::is_same_v<K, adj::BlackWhite>) {
-                return declared_rows(k, records::black_white_settings);
-            } else if constexpr (std::is_same_v<K, adj::Exposure>) {
-                return declared_rows(k, records::exposure_settings);
-            } else if constexpr (std::is_same_v<K, adj::Threshold>) {
-                return declared_rows(k, records::threshold_settings);
-            } else if constexpr (std::is_same_v<K, adj::Posterize>) {
-                rows.push_back(declared_row(records::posterize_settings[0], float(k.levels)));
-            } else if constexpr (std::is_same_v<K, adj::GradientMap>) {
-                return gradient_map_rows(k);
-            } else if constexpr (std::is_same_v<K, adj::PhotoFilter>) {
-                // The colour shows as its hue; the rest are stored as shown.
-                const Decls decls = records::photo_filter_settings;
-                rows = declared_rows(k, decls.subspan(1));
-                rows.insert(rows.begin(), declared_row(decls[0], hue_and_saturation(k.color)[0]));
-            } else if constexpr (std::is_same_v<K, adj::ChannelMixer>) {
-                return declared_rows(k, records::channel_mixer_settings);
-            } else if constexpr (std::is_same_v<K, adj::SelectiveColor>) {
-                return selective_colour_settings(k.family, k.cmyk);
-            } else if constexpr (std::is_same_v<K, adj::ReplaceColor>) {
-                return replace_colour_settings(k.hue, k.tolerance, k.shift, k.saturation,
-                                               k.brightness);
-            } else if constexpr (std::is_same_v<K, adj::ShadowsHighlights>) {
-                return shadows_highlights_rows(k);
-            }
-            return rows;  // curves and invert have none
-        },
-        a.variant());
+// A shown value set on the kind's declared setting at `index` (past the last row: the last
+// row), except where the record stores it otherwise (overloads below).
+template <class K>
+void set_on(K& k, unsigned index, float x) {
+    const Decls decls = records::row_of<K>().settings;
+    if (!decls.empty()) set_declared(k, declared_at(decls, index), x);  // curves, invert: none
 }
 
-void set_selective(std::uint8_t& family, records::Quad& cmyk, unsigned index, float x) {
+void set_on(adj::SelectiveColor& s, unsigned index, float x) {
     const records::AdjustmentSettingDecl& d =
-        declared_at(records::selective_colour_settings, index);
-    if (d.id == "family") {
-        family = std::uint8_t(clamp_to(std::round(x), d.shown.lo, d.shown.hi));
-        return;
-    }
-    adj::SelectiveColor s{family, cmyk};
-    set_declared(s, d, x);
-    cmyk = s.cmyk;
+        declared_at(records::row_of<adj::SelectiveColor>().settings, index);
+    if (d.id == "family")
+        s.family = std::uint8_t(clamp_to(std::round(x), d.shown.lo, d.shown.hi));
+    else
+        set_declared(s, d, x);
 }
 
-void set_replace(adj::ReplaceColor& r, unsigned index, float x) {
-    set_declared(r, declared_at(records::replace_colour_settings, index), x);
-}
-void set_replace(actions::local::ReplaceColor& l, unsigned index, float x) {
-    adj::ReplaceColor r = as_record(l);
-    set_replace(r, index, x);
-    l = {r.hue, r.tolerance, r.shift, r.saturation, r.brightness};
-}
-
-void set_shadows_highlights(adj::ShadowsHighlights& s, unsigned index, float x) {
-    set_declared(s, declared_at(records::shadows_highlights_settings, index), x);
-}
-void set_shadows_highlights(actions::local::ShadowsHighlights& l, unsigned index, float x) {
-    adj::ShadowsHighlights s = as_record(l);
-    set_shadows_highlights(s, index, x);
-    l = {s.shadows, s.highlights};
-}
-
-void set_levels(adj::Levels& l, unsigned index, float x) {
+void set_on(adj::Levels& l, unsigned index, float x) {
     if (l.channels.empty()) l.channels.push_back(records::LevelsChannel{0, 1, 1, 0, 1});
     records::LevelsChannel& c = l.channels[0];
-    const records::AdjustmentSettingDecl& d = declared_at(records::levels_settings, index);
+    const records::AdjustmentSettingDecl& d =
+        declared_at(records::row_of<adj::Levels>().settings, index);
     // The two input bounds stay this far apart, whatever their declared ranges allow.
     constexpr float gap = 2.0f / 255.0f;
     if (d.id == "in_black") {
@@ -221,72 +194,47 @@ void set_levels(adj::Levels& l, unsigned index, float x) {
     }
 }
 
-void set_gradient_map(adj::GradientMap& g, unsigned index, float x) {
-    const Rows rows = gradient_map_rows(g);
+void set_on(adj::GradientMap& g, unsigned index, float x) {
+    const Rows rows = rows_of(g);
     std::array<float, 4> values{rows[0].value, rows[1].value, rows[2].value, rows[3].value};
     if (index < 4) values[index] = x;
     g = gradient_map_from_settings(values, g.reverse);
 }
 
-void set_on(records::Adjustment& a, unsigned index, float x) {
-    std::visit(
-        [&](auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, adj::Levels>) {
-                set_levels(k, index, x);
-            } else if constexpr (std::is_same_v<K, adj::BrightnessContrast>) {
-                set_declared(k, declared_at(records::brightness_contrast_settings, index), x);
-            } else if constexpr (std::is_same_v<K, adj::HueSaturation>) {
-                set_declared(k, declared_at(records::hue_saturation_settings, index), x);
-            } else if constexpr (std::is_same_v<K, adj::Vibrance>) {
-                set_declared(k, declared_at(records::vibrance_settings, index), x);
-            } else if constexpr (std::is_same_v<K, adj::ColorBalance>) {
-                set_declared(k, declared_at(records::colour_balance_settings, index), x);
-            } else if constexpr (std::is_same_v<K, adj::BlackWhite>) {
-                // Past the weights there is nothing: the tint has no row.
-                if (index < std::size(records::black_white_settings))
-                    set_declared(k, records::black_white_settings[index], x);
-            } else if constexpr (std::is_same_v<K, adj::Exposure>) {
-                set_declared(k, declared_at(records::exposure_settings, index), x);
-            } else if constexpr (std::is_same_v<K, adj::Threshold>) {
-                set_declared(k, declared_at(records::threshold_settings, index), x);
-            } else if constexpr (std::is_same_v<K, adj::Posterize>) {
-                const records::AdjustmentSettingDecl& d = records::posterize_settings[0];
-                k.levels = std::uint32_t(clamp_to(std::round(x), d.shown.lo, d.shown.hi));
-            } else if constexpr (std::is_same_v<K, adj::GradientMap>) {
-                set_gradient_map(k, index, x);
-            } else if constexpr (std::is_same_v<K, adj::PhotoFilter>) {
-                const auto& d = declared_at(records::photo_filter_settings, index);
-                if (d.id == "color")
-                    k.color = filter_colour_from_hue(x);
-                else
-                    set_declared(k, d, x);
-            } else if constexpr (std::is_same_v<K, adj::ChannelMixer>) {
-                set_declared(k, declared_at(records::channel_mixer_settings, index), x);
-            } else if constexpr (std::is_same_v<K, adj::SelectiveColor>) {
-                set_selective(k.family, k.cmyk, index, x);
-            } else if constexpr (std::is_same_v<K, adj::ReplaceColor>) {
-                set_replace(k, index, x);
-            } else if constexpr (std::is_same_v<K, adj::ShadowsHighlights>) {
-                set_shadows_highlights(k, index, x);
-            }
-            // curves and invert: unchanged
-        },
-        a.variant());
+void set_on(adj::BlackWhite& b, unsigned index, float x) {
+    // Past the weights there is nothing: the tint has no row.
+    const Decls decls = records::row_of<adj::BlackWhite>().settings;
+    if (index < decls.size()) set_declared(b, decls[index], x);
 }
 
-void set_on(Local& l, unsigned index, float x) {
-    std::visit(
-        [&](auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, actions::local::SelectiveColor>)
-                set_selective(k.family, k.cmyk, index, x);
-            else if constexpr (std::is_same_v<K, actions::local::ReplaceColor>)
-                set_replace(k, index, x);
-            else
-                set_shadows_highlights(k, index, x);
-        },
-        l);
+void set_on(adj::Posterize& p, unsigned, float x) {
+    const records::AdjustmentSettingDecl& d = records::row_of<adj::Posterize>().settings[0];
+    p.levels = std::uint32_t(clamp_to(std::round(x), d.shown.lo, d.shown.hi));
+}
+
+void set_on(adj::PhotoFilter& p, unsigned index, float x) {
+    const auto& d = declared_at(records::row_of<adj::PhotoFilter>().settings, index);
+    if (d.id == "color")
+        p.color = filter_colour_from_hue(x);
+    else
+        set_declared(p, d, x);
+}
+
+// The direct corrections set the fields of the kinds of the same name.
+template <class L>
+void set_on_local(L& l, unsigned index, float x) {
+    auto record = as_record(l);
+    set_on(record, index, x);
+    l = as_local(record);
+}
+void set_on(actions::local::SelectiveColor& l, unsigned index, float x) {
+    set_on_local(l, index, x);
+}
+void set_on(actions::local::ReplaceColor& l, unsigned index, float x) {
+    set_on_local(l, index, x);
+}
+void set_on(actions::local::ShadowsHighlights& l, unsigned index, float x) {
+    set_on_local(l, index, x);
 }
 
 }  // namespace
@@ -327,30 +275,21 @@ std::vector<AdjustmentSetting> selective_colour_settings(std::uint8_t family,
 
 std::vector<AdjustmentSetting> replace_colour_settings(float hue, float tolerance, float shift,
                                                        float saturation, float brightness) {
-    return declared_rows(adj::ReplaceColor{hue, tolerance, shift, saturation, brightness},
-                         records::replace_colour_settings);
+    return rows_of(adj::ReplaceColor{hue, tolerance, shift, saturation, brightness});
 }
 
 std::vector<AdjustmentSetting> adjustment_settings(const AnyAdjustment& adjustment) {
-    if (const auto* a = std::get_if<records::Adjustment>(&adjustment)) return rows_of(*a);
     return std::visit(
-        [](const auto& k) -> Rows {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, actions::local::SelectiveColor>)
-                return selective_colour_settings(k.family, k.cmyk);
-            else if constexpr (std::is_same_v<K, actions::local::ReplaceColor>)
-                return replace_colour_settings(k.hue, k.tolerance, k.shift, k.saturation,
-                                               k.brightness);
-            else
-                return shadows_highlights_rows(as_record(k));
+        [](const auto& any) {
+            return std::visit([](const auto& k) -> Rows { return rows_of(k); }, any);
         },
-        std::get<Local>(adjustment));
+        adjustment);
 }
 
 AnyAdjustment set_adjustment_setting(const AnyAdjustment& adjustment, unsigned index, float value) {
     const float x = std::isfinite(value) ? value : 0.0f;
     AnyAdjustment out = adjustment;
-    std::visit([&](auto& a) { set_on(a, index, x); }, out);
+    std::visit([&](auto& any) { std::visit([&](auto& k) { set_on(k, index, x); }, any); }, out);
     return out;
 }
 
@@ -370,58 +309,13 @@ std::vector<records::CurvePoint> normalize_curve_points(std::vector<records::Cur
         points.begin(), points.end(),
         [](const records::CurvePoint& a, const records::CurvePoint& b) { return a.x < b.x; });
     std::vector<records::CurvePoint> kept;
-    kept.reserve(std::min<std::size_t>(points.size(), 16));
+    kept.reserve(std::min<std::size_t>(points.size(), records::max_curve_points));
     for (const records::CurvePoint& p : points) {
-        if (kept.size() == 16) break;
+        if (kept.size() == records::max_curve_points) break;
         if (kept.empty() || curve_points_apart(kept.back().x, p.x)) kept.push_back(p);
     }
     if (kept.size() < 2) return {{0, 0}, {1, 1}};
     return kept;
-}
-
-std::uint8_t adjustment_name_index(const records::Adjustment& adjustment) {
-    using K = records::AdjustmentKind;
-    switch (records::kind_of(adjustment)) {
-        case K::levels:
-            return 1;
-        case K::curves:
-            return 2;
-        case K::brightness_contrast:
-            return 0;
-        case K::hue_saturation: {
-            const auto& h = std::get<adj::HueSaturation>(adjustment);
-            const bool removes_colour =
-                h.hue == 0 && h.saturation <= -100 && h.lightness == 0 && !h.colorize;
-            return removes_colour ? 17 : 5;
-        }
-        case K::vibrance:
-            return 4;
-        case K::color_balance:
-            return 6;
-        case K::black_white:
-            return 7;
-        case K::exposure:
-            return 3;
-        case K::invert:
-            return 10;
-        case K::threshold:
-            return 12;
-        case K::posterize:
-            return 11;
-        case K::gradient_map:
-            return 13;
-        case K::photo_filter:
-            return 8;
-        case K::channel_mixer:
-            return 9;
-        case K::selective_color:
-            return 14;
-        case K::replace_color:
-            return 16;
-        case K::shadows_highlights:
-            return 15;
-    }
-    return 0;
 }
 
 void install_adjustment_rows(AdjustmentRows& rows) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "corvel_app/actions/steps.h"
+#include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/layer_edit.h"
 #include "records/adjust/adjustment.h"
 
@@ -42,7 +43,8 @@ std::vector<AdjustmentSetting> replace_colour_settings(float hue, float toleranc
 AnyAdjustment set_adjustment_setting(const AnyAdjustment& adjustment, unsigned index, float value);
 
 // A curve's points cleaned: non-finite points gone, values brought into 0 to 1, sorted by input
-// (stably), points closer than 0.01 to the last one kept dropped, at most 16, and the straight
+// (stably), points closer than 0.01 to the last one kept dropped, at most
+// `records::max_curve_points`, and the straight
 // line when fewer than two remain.
 std::vector<records::CurvePoint> normalize_curve_points(std::vector<records::CurvePoint> points);
 // Whether `b` lies far enough right of `a` to survive cleaning; the curve editor's neighbour
@@ -51,9 +53,7 @@ bool curve_points_apart(float a, float b);
 // The smallest step between inputs that `curve_points_apart` accepts, in f32.
 inline constexpr float curve_point_spacing = 0.01f;
 
-// The adjustment menu entry (0 to 17) whose name the adjustment goes by; a hue-saturation that
-// only removes colour is "Remove colour" (17).
-std::uint8_t adjustment_name_index(const records::Adjustment& adjustment);
+using editor::adjustment_name_index;
 
 // The photo filter colour of a hue (degrees): full chroma 0.85, kept a little below white.
 records::Triple filter_colour_from_hue(float hue);

@@ -23,15 +23,8 @@ Overload(F...) -> Overload<F...>;
 }  // namespace
 
 std::string local_label(const actions::Local& l) {
-    const auto& t = l10n::actions();
-    switch (l.index()) {
-        case 0:
-            return std::string(t.layer_selective_color);
-        case 1:
-            return std::string(t.layer_shadows_highlights);
-        default:
-            return std::string(t.layer_replace_color);
-    }
+    return std::string(l10n::actions().*
+                       (records::adjustment_row(actions::local_kinds[l.index()]).name));
 }
 
 std::string step_label(const actions::Step& step) {

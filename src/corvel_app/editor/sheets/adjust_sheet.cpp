@@ -7,13 +7,9 @@
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "l10n/sheet_texts.h"
 #include "raster/adjust_u8.h"
-#include "records/adjust/settings.h"
+#include "records/adjust/kinds.h"
 
 namespace corvel_app::editor::sheets {
-
-namespace {
-constexpr std::uint8_t curves_choice = 2, colour_balance_choice = 6;
-}
 
 AdjustSheet::AdjustSheet(std::weak_ptr<Editor> editor, records::Adjustment adjustment)
     : Sheet(std::move(editor)), adjustment_(std::move(adjustment)), preview_(*this) {}
@@ -23,7 +19,7 @@ std::string AdjustSheet::title() const {
 }
 
 bool AdjustSheet::is_curves() const {
-    return panels::adjustment_name_index(adjustment_) == curves_choice;
+    return records::kind_of(adjustment_) == records::AdjustmentKind::curves;
 }
 
 std::vector<panels::AdjustmentSetting> AdjustSheet::rows() const {
@@ -38,10 +34,10 @@ std::vector<records::CurvePoint> AdjustSheet::curve_points() const {
 }
 
 std::string AdjustSheet::heading_before(unsigned index) const {
-    if (panels::adjustment_name_index(adjustment_) != colour_balance_choice) return {};
+    if (records::kind_of(adjustment_) != records::AdjustmentKind::color_balance) return {};
     // A tone range's heading stands before the first of its rows.
-    const auto& rows = records::colour_balance_settings;
-    if (index >= std::size(rows)) return {};
+    const auto rows = records::adjustment_row(adjustment_).settings;
+    if (index >= rows.size()) return {};
     const std::string_view range = rows[index].id;
     if (index > 0 && rows[index - 1].id == range) return {};
     const auto& t = l10n::sheets();
