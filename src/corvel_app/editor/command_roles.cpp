@@ -53,12 +53,6 @@ void Editor::show_channel(std::optional<unsigned> channel) {
     refresh_canvas(std::nullopt, ChangeKind::window);
 }
 
-void Editor::change_panels_view(
-    const std::function<void(corvel_app::panels_view::PanelsView&)>& change) {
-    change(panels_view_);
-    announce(ChangeKind::window);
-}
-
 void Editor::commit_selection(std::string label, std::optional<Selection> selection) {
     // A command that changed nothing stays silent.
     replace_shown_selection(std::move(label), std::move(selection), false);

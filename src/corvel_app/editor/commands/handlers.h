@@ -16,7 +16,7 @@
 #include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/layer_queue_editing.h"
-#include "corvel_app/editor/panels_view_editing.h"
+#include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/quick_mask_switching.h"
 #include "corvel_app/editor/selection_committing.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
@@ -31,7 +31,7 @@ struct CommandContext {
     DocumentEditing& documents;
     SelectionCommitting& selection;
     ViewSwitching& view;
-    PanelsViewEditing& panels;
+    PanelsViewPart& panels;
     QuickMaskSwitching& quick_mask;
     LayerQueueEditing& layer_queue;
     CanvasToolsEditing& canvas_tools;
@@ -40,14 +40,13 @@ struct CommandContext {
     template <class Hub>
     requires std::derived_from<Hub, DocumentEditing> &&
         std::derived_from<Hub, SelectionCommitting> && std::derived_from<Hub, ViewSwitching> &&
-        std::derived_from<Hub, PanelsViewEditing> && std::derived_from<Hub, QuickMaskSwitching> &&
-        std::derived_from<Hub, LayerQueueEditing> && std::derived_from<Hub, CanvasToolsEditing> &&
-        std::derived_from<Hub, CommandRoads>
+        std::derived_from<Hub, QuickMaskSwitching> && std::derived_from<Hub, LayerQueueEditing> &&
+        std::derived_from<Hub, CanvasToolsEditing> && std::derived_from<Hub, CommandRoads>
         CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
           selection(hub),
           view(hub),
-          panels(hub),
+          panels(hub.panels_view_part()),
           quick_mask(hub),
           layer_queue(hub),
           canvas_tools(hub),

@@ -344,7 +344,7 @@ void ChannelsPathsView::rebuild_paths(const Editor::Tab& tab, bool valid, std::u
 void ChannelsPathsView::refresh() {
     auto e = editor_.lock();
     Editor::Tab* tab = e ? e->current_tab() : nullptr;
-    const std::uint8_t view = e ? e->panels_view().layers_view : 0;
+    const std::uint8_t view = e ? e->panels_view_part().layers_view() : 0;
     setVisible(tab && (view == 1 || view == 2));
     if (!tab) return;
     channels_->setVisible(view == 1);
