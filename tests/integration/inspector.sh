@@ -6,7 +6,7 @@
 # deletes (shot to test-artifacts/inspector-paths.png with the saved path); the Channels view
 # reads "All colours (RGB)" with its toolbar above the list (test-artifacts/inspector-channels.png);
 # the panel's edge dragged 60 px left widens the panel by as much and "preferences.json" keeps
-# the width; the Adjust tab with the second picture's histogram is shot to test-artifacts/inspector.png.
+# the width (test-artifacts/inspector-wide.png); the Adjust tab with the second picture's histogram is shot to test-artifacts/inspector.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -163,9 +163,12 @@ for dx in 15 30 45 60; do
 done
 xdotool mouseup 1
 wait_for_new inspector-tabs-0 "$placed"
-sleep 0.5
-new_x=$(grep -F "] control inspector-tabs-0 " "$log" | tail -1 | awk '{print $(NF-3)}')
-[ $(( tab_x - new_x )) -eq 60 ] || fail "the tabs moved from x $tab_x to $new_x, not 60 px left"
+deadline=$(( $(date +%s) + 10 ))
+until new_x=$(grep -F "] control inspector-tabs-0 " "$log" | tail -1 | awk '{print $(NF-3)}')
+  [ $(( tab_x - new_x )) -eq 60 ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the tabs moved from x $tab_x to $new_x, not 60 px left"
+  sleep 0.2
+done
 prefs=$(find "$data" -name preferences.json | head -1)
 deadline=$(( $(date +%s) + 10 ))
 until python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])).get("panel_width") != 364)' \
@@ -174,6 +177,10 @@ until python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])).get("pa
   sleep 0.2
 done
 echo "  the tabs moved 60 px left; preferences.json keeps panel_width 364"
+sleep 1
+wide_shot=$artifacts/${LUMARA_WIDE_SHOT:-inspector-wide.png}
+import -window root "$wide_shot"
+echo "  screenshot: $wide_shot"
 
 echo "- the Adjust tab shows the second picture's histogram"
 click inspector-tabs-0
