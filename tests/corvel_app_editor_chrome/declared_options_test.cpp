@@ -7,6 +7,7 @@
 #include <string>
 
 #include "corvel_app/editor/chrome/options_bar.h"
+#include "corvel_app/editor/editor.h"
 #include "l10n/options_texts.h"
 #include "tools/tool_settings.h"
 
@@ -23,7 +24,7 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredOptionsWithTheirRanges) {
         for (bool advanced : {false, true}) {
             for (std::uint8_t kind = 0; kind < 5; ++kind) {
                 e->tool_settings().shape_kind = kind;
-                for (const OptionControl& c : options_bar(*e, advanced)) {
+                for (const OptionControl& c : options_bar(OptionsBarSource::of(*e), advanced)) {
                     if (c.kind == OptionKind::number) {
                         const tools::NumberOption* declared = nullptr;
                         for (const tools::NumberOption* o : tools::tool_numbers(tool))
@@ -71,7 +72,7 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredChoices) {
         e->tool_state().set_tool(tool);
         std::set<std::string> shown;
         for (bool advanced : {false, true}) {
-            for (const OptionControl& c : options_bar(*e, advanced)) {
+            for (const OptionControl& c : options_bar(OptionsBarSource::of(*e), advanced)) {
                 if (c.kind != OptionKind::segments) continue;
                 const tools::ChoiceOption* declared = tools::choice_option(c.id);
                 if (!declared) continue;  // the liquify brush's mode is not a setting
@@ -106,7 +107,7 @@ TEST(DeclaredOptions, AShapeKindsOwnNumberShowsWhileItIsChosen) {
     for (std::uint8_t kind = 0; kind < 8; ++kind) {
         e->tool_settings().shape_kind = kind;
         std::set<std::string> ids;
-        for (const OptionControl& c : options_bar(*e, true)) ids.insert(c.id);
+        for (const OptionControl& c : options_bar(OptionsBarSource::of(*e), true)) ids.insert(c.id);
         EXPECT_EQ(ids.count("radius"), kind == 1 ? 1u : 0u) << int(kind);
         EXPECT_EQ(ids.count("sides"), kind == 3 ? 1u : 0u) << int(kind);
     }

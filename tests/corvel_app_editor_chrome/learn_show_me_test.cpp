@@ -39,35 +39,50 @@ TEST(LearnShowMe, EachFollowUpSetsItsToolOrTabAndNamesItsAnchor) {
     };
     for (const Case& c : cases) {
         auto editor = Editor::create(s);
-        editor->panels_view().panels_visible = false;
-        editor->panels_view().side_panel_tab = 2;
+        editor->panels_view_part().show_panels_at(2);
+        editor->panels_view_part().toggle_panels_visible();
         const Tool before = editor->tool_state().tool();
-        const auto mark = apply_show_me_follow_up(*editor, c.follow_up);
+        int heard = 0;
+        const ChangeSignal::Token token =
+            editor->changes().subscribe([&](const Change&) { ++heard; });
+        const auto mark = apply_show_me_follow_up(editor->panels_view_part(), *editor,
+                                                  editor->changes(), c.follow_up);
         ASSERT_TRUE(mark) << c.follow_up;
+        // The tool or the tab came as one change; pointing at the rail changes nothing.
+        EXPECT_EQ(heard, c.tool || c.tab >= 0 ? 1 : 0) << c.follow_up;
         EXPECT_EQ(mark->anchor, c.anchor) << c.follow_up;
         EXPECT_EQ(mark->title, c.title) << c.follow_up;
         EXPECT_FALSE(mark->body.empty()) << c.follow_up;
         EXPECT_EQ(editor->tool_state().tool(), c.tool.value_or(before)) << c.follow_up;
         if (c.tab >= 0) {
-            EXPECT_TRUE(editor->panels_view().panels_visible) << c.follow_up;
-            EXPECT_EQ(editor->panels_view().side_panel_tab, c.tab) << c.follow_up;
+            EXPECT_TRUE(editor->panels_view_part().panels_visible()) << c.follow_up;
+            EXPECT_EQ(editor->panels_view_part().side_panel_tab(), c.tab) << c.follow_up;
         } else {
-            EXPECT_EQ(editor->panels_view().side_panel_tab, 2) << c.follow_up;
+            EXPECT_EQ(editor->panels_view_part().side_panel_tab(), 2) << c.follow_up;
         }
     }
     // The guides without a coach mark change nothing.
     for (const char* none : {"", "open", "save", "zebra"}) {
         auto editor = Editor::create(s);
         const Tool before = editor->tool_state().tool();
-        EXPECT_FALSE(apply_show_me_follow_up(*editor, none)) << none;
+        EXPECT_FALSE(
+            apply_show_me_follow_up(editor->panels_view_part(), *editor, editor->changes(), none))
+            << none;
         EXPECT_EQ(editor->tool_state().tool(), before) << none;
     }
     // The "background" mark has its own text, the texts follow the language.
     auto editor = Editor::create(s);
-    EXPECT_NE(apply_show_me_follow_up(*editor, "background")->body,
-              apply_show_me_follow_up(*editor, "select")->body);
+    EXPECT_NE(
+        apply_show_me_follow_up(editor->panels_view_part(), *editor, editor->changes(),
+                                "background")
+            ->body,
+        apply_show_me_follow_up(editor->panels_view_part(), *editor, editor->changes(), "select")
+            ->body);
     l10n::set_ui_language(1);
-    EXPECT_EQ(apply_show_me_follow_up(*editor, "crop")->title, "Zuschneiden");
+    EXPECT_EQ(
+        apply_show_me_follow_up(editor->panels_view_part(), *editor, editor->changes(), "crop")
+            ->title,
+        "Zuschneiden");
     l10n::set_ui_language(saved);
 }
 

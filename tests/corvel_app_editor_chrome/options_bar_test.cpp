@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "corvel_app/editor/chrome/options_bar.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tasks/tool_options.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
@@ -68,7 +69,7 @@ struct Fixture {
     ~Fixture() { tasks::install_tool_operations(tasks::editor_tool_operations()); }
     std::vector<OptionControl> bar(Tool t, bool advanced) {
         editor->tool_state().set_tool(t);
-        return options_bar(*editor, advanced);
+        return options_bar(OptionsBarSource::of(*editor), advanced);
     }
 };
 
@@ -256,20 +257,30 @@ TEST(OptionsBar, SetKeyChangesOnlyWithTheSet) {
     Fixture f;
     Editor& e = *f.editor;
     e.tool_state().set_tool(Tool::brush);
-    const std::string brush = options_bar_set_key(options_bar(e, false), e.tool_state().tool());
+    const std::string brush =
+        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool());
     e.tool_settings().brush_size = 400;
     e.tool_settings().brush_opacity = 0.2f;
-    EXPECT_EQ(options_bar_set_key(options_bar(e, false), e.tool_state().tool()), brush)
+    EXPECT_EQ(
+        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool()),
+        brush)
         << "values only";
-    EXPECT_NE(options_bar_set_key(options_bar(e, true), e.tool_state().tool()), brush)
+    EXPECT_NE(
+        options_bar_set_key(options_bar(OptionsBarSource::of(e), true), e.tool_state().tool()),
+        brush)
         << "advanced";
     e.tool_state().set_tool(Tool::eraser);
-    EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool_state().tool()), brush)
+    EXPECT_NE(
+        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool()),
+        brush)
         << "another tool";
     e.tool_state().set_tool(Tool::shapes);
-    const std::string shapes = options_bar_set_key(options_bar(e, false), e.tool_state().tool());
+    const std::string shapes =
+        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool());
     e.tool_settings().shape_kind = 3;
-    EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool_state().tool()), shapes)
+    EXPECT_NE(
+        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool()),
+        shapes)
         << "shape kind";
 }
 
@@ -293,8 +304,8 @@ TEST(OptionsBar, UpdatingInPlaceGivesTheFreshBarAndNamesWhatChanged) {
     std::string key;
     const auto step = [&](bool advanced, const std::string& what) {
         SCOPED_TRACE(what);
-        update_options_bar(e, advanced, kept, changes);
-        const auto fresh = options_bar(e, advanced);
+        update_options_bar(OptionsBarSource::of(e), advanced, kept, changes);
+        const auto fresh = options_bar(OptionsBarSource::of(e), advanced);
         EXPECT_EQ(kept, fresh);
         ASSERT_EQ(changes.changed.size(), kept.size());
         const std::string now = options_bar_set_key(fresh, Tool::move);

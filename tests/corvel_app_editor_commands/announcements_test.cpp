@@ -56,7 +56,7 @@ TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
         {"the colours swapped", {}, [](Rig& r) { swap_colours(*r.editor); }, K::colours},
         {"the default colours", {}, [](Rig& r) { default_colours(*r.editor); }, K::colours},
         {"the grid switched on", {}, run(names::ToggleGrid), K::overlay | K::window},
-        {"the panels hidden", {}, run(names::TogglePanels), K::window},
+        {"the panels hidden", {}, run(names::TogglePanels), K::panels},
         {"a channel shown alone", {}, run(names::ViewChannel, 1), K::picture | K::window},
         {"deselected", select_some, run(names::Deselect), K::picture | K::selection | K::window},
         {"all selected", {}, run(names::SelectAll), K::picture | K::selection | K::window},

@@ -132,7 +132,7 @@ TEST(EditorConstruction, ANewEditorStartsEmptyWithTheBrushInBlackOnWhite) {
     EXPECT_EQ(e->tool_state().main_colour(), (RgbColour{0, 0, 0}));
     EXPECT_EQ(e->tool_state().second_colour(), (RgbColour{1, 1, 1}));
     EXPECT_EQ(e->canvas_show().ants_phase, 0u);
-    EXPECT_EQ(e->panels_view().side_panel_tab, 1);
+    EXPECT_EQ(e->panels_view_part().side_panel_tab(), 1);
     EXPECT_TRUE(e->actions_part().actions.empty());
     EXPECT_FALSE(e->actions_part().recording);
     EXPECT_TRUE(f.toasts.shown.empty());

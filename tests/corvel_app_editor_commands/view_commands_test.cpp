@@ -48,7 +48,7 @@ TEST(ViewCommands, SwitchesFlipTheirPreferenceAndBackAgain) {
     }
     Rig r;
     r.run(names::TogglePanels);
-    EXPECT_FALSE(r.editor->panels_view().panels_visible);
+    EXPECT_FALSE(r.editor->panels_view_part().panels_visible());
 }
 
 TEST(ViewCommands, ClearGuidesIsAStepOrARefusal) {

@@ -233,36 +233,6 @@ TEST(AdjustmentResetOnDocumentEditing, IsOneUnmergedStepOnAdjustmentLayersOnly) 
     EXPECT_EQ(fake.notices[2].text, nothing);
 }
 
-TEST(InspectorViewHandlers, NeedOnlyThePanelsViewAndTheSignal) {
-    corvel_app::panels_view::PanelsView view;
-    ChangeSignal changes;
-    std::vector<Change> heard;
-    const ChangeSignal::Token token =
-        changes.subscribe([&](const Change& c) { heard.push_back(c); });
-    view.inspector_tab_count = 3;
-    const struct {
-        unsigned index;
-        std::uint8_t shown;
-    } tabs[] = {{0, 0}, {2, 2}, {3, 2}, {1000, 2}, {1, 1}};
-    for (const auto& t : tabs) {
-        handlers::select_inspector_tab(view, changes, t.index);
-        EXPECT_EQ(view.side_panel_tab, t.shown) << t.index;
-    }
-    EXPECT_EQ(heard.size(), std::size(tabs));
-    handlers::toggle_learn_panel(view, changes);
-    EXPECT_TRUE(view.learn_panel_open);
-    handlers::toggle_learn_panel(view, changes);
-    EXPECT_FALSE(view.learn_panel_open);
-    // The edge drag's release ends a drag under way; without one it says nothing.
-    view.panel_resize = corvel_app::panels_view::PanelResize{400, 320};
-    handlers::panel_resize_end(view, changes);
-    EXPECT_FALSE(view.panel_resize);
-    handlers::panel_resize_end(view, changes);
-    ASSERT_EQ(heard.size(), std::size(tabs) + 3);
-    // The panels are the window's: nothing else changed.
-    for (const Change& c : heard) EXPECT_EQ(c, (Change{ChangeKind::window, std::nullopt}));
-}
-
 TEST(GroupFold, NeedsOnlyTheTabsPanelRecordAndTheSignal) {
     TabPanels panels;
     ChangeSignal changes;

@@ -111,7 +111,7 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     CanvasRig r;
     r.white(400, 300);
     r.editor->tool_state().set_tool(Tool::text);
-    r.editor->panels_view().side_panel_tab = 2;
+    r.editor->panels_view_part().select_inspector_tab(2);
     r.editor->tool_state().set_main_colour({1, 0, 0});
     r.press(100, 200);
     r.release();
@@ -124,9 +124,9 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     EXPECT_EQ(spec.x, 100);
     EXPECT_EQ(spec.y, 164);  // size 72: half of it above the click
     EXPECT_EQ(spec.color, (records::Rgb{1, 0, 0}));
-    EXPECT_EQ(r.editor->panels_view().side_panel_tab, 1);
+    EXPECT_EQ(r.editor->panels_view_part().side_panel_tab(), 1);
     // The new layer's placeholder is selected, so the first key typed replaces it.
-    EXPECT_EQ(r.editor->panels_view().focus_text_box,
+    EXPECT_EQ(r.editor->panels_view_part().focus_text_box(),
               corvel_app::panels_view::TextBoxFocus::select_all);
     EXPECT_EQ(r.tab().document().layers.back().id, first);
 
@@ -147,14 +147,14 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     for (const Case& c : cases) {
         const std::size_t steps = r.tab().current_step;
         r.tab().active_layer = r.layer;
-        r.editor->panels_view().focus_text_box = corvel_app::panels_view::TextBoxFocus::none;
+        r.editor->panels_view_part().take_text_box_focus();
         r.press(c.x, c.y);
         r.release();
         if (c.edits) {
             EXPECT_EQ(r.tab().current_step, steps) << c.what;
             EXPECT_EQ(r.tab().active_layer, first) << c.what;
             // An existing layer's text is kept: the caret goes after it.
-            EXPECT_EQ(r.editor->panels_view().focus_text_box,
+            EXPECT_EQ(r.editor->panels_view_part().focus_text_box(),
                       corvel_app::panels_view::TextBoxFocus::caret_at_end)
                 << c.what;
         } else {

@@ -268,7 +268,7 @@ struct NavigatorFake : FakeCanvasViewing {
         view.view.transform.zoom = 0.5;
         *view.bounds = canvas::view::CanvasBounds{100, 50, 800, 600};
         canvas = &view;
-        panels.navigator_picture_size = std::pair<double, double>(180, 135);
+        panels.set_navigator_picture_size(std::pair<double, double>(180, 135));
         tab.emplace(picture(1600, 1200), "Opened");
     }
     canvas::view::Point centre() const { return view.view_to_picture_point(400, 300); }
@@ -284,8 +284,8 @@ TEST(NavigatorWithoutHub, APressCentresTheViewAndTellsTheViewsOnlyWhenItMoved) {
         {"a tab, a canvas and a navigator picture", [](NavigatorFake&) {}, true},
         {"no tab", [](NavigatorFake& f) { f.tab.reset(); }, false},
         {"no canvas", [](NavigatorFake& f) { f.canvas = nullptr; }, false},
-        {"no navigator picture", [](NavigatorFake& f) { f.panels.navigator_picture_size.reset(); },
-         false},
+        {"no navigator picture",
+         [](NavigatorFake& f) { f.panels.set_navigator_picture_size(std::nullopt); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -24,7 +24,7 @@ struct NavRig : test::CanvasRig {
         view.view.transform.zoom = 0.5;
         *view.bounds = canvas::view::CanvasBounds{100, 50, 800, 600};
         editor->canvas_show().canvas = &view;
-        editor->panels_view().navigator_picture_size = std::pair<double, double>(180, 135);
+        editor->panels_view_part().set_navigator_picture_size(std::pair<double, double>(180, 135));
         white(1600, 1200);
     }
     ~NavRig() { editor->canvas_show().canvas = nullptr; }
@@ -89,10 +89,12 @@ TEST(Navigator, WithoutATabPictureOrCanvasTheViewStays) {
     const Case cases[] = {
         {"no tab", [](NavRig& r) { r.editor->active_tab.reset(); }, 792, 564.5},
         {"no navigator picture",
-         [](NavRig& r) { r.editor->panels_view().navigator_picture_size.reset(); }, 792, 564.5},
+         [](NavRig& r) { r.editor->panels_view_part().set_navigator_picture_size(std::nullopt); },
+         792, 564.5},
         {"an empty navigator picture",
          [](NavRig& r) {
-             r.editor->panels_view().navigator_picture_size = std::pair<double, double>(0, 0);
+             r.editor->panels_view_part().set_navigator_picture_size(
+                 std::pair<double, double>(0, 0));
          },
          792, 564.5},
         {"no canvas bounds", [](NavRig& r) { r.view.bounds->reset(); }, 792, 564.5},

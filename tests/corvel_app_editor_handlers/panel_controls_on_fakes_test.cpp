@@ -504,7 +504,8 @@ TEST(FillPatternOnDocumentEditing, RepaintsInTheWorkingColoursOrRefuses) {
     EXPECT_TRUE(empty.announced.empty());
 }
 
-TEST(PreferenceControlsOnPreferencesEditing, SectionFoldsAndTheEdgeDragChangeTheStoredRecord) {
+// The edge drag's half is the panels view part's (tests/corvel_app_panels_view).
+TEST(PreferenceControlsOnPreferencesEditing, SectionFoldsChangeTheStoredRecord) {
     FakePreferencesEditing prefs;
     prefs.stored.folded = 1;
     handlers::toggle_panel_section_fold(prefs, 32, false);
@@ -514,23 +515,6 @@ TEST(PreferenceControlsOnPreferencesEditing, SectionFoldsAndTheEdgeDragChangeThe
     EXPECT_EQ(prefs.stored.folded, 1u | 8u);
     EXPECT_EQ(prefs.writes, 3);
     EXPECT_EQ(prefs.announced, (std::vector<Change>(3, Change{ChangeKind::window, std::nullopt})));
-
-    // The edge drag: the press notes the shown width, each move stores the dragged one.
-    FakePreferencesEditing edge;
-    corvel_app::panels_view::PanelsView view;
-    handlers::panel_resize_move(view, edge, 700);  // no drag under way
-    EXPECT_EQ(edge.writes, 0);
-    EXPECT_TRUE(edge.announced.empty());
-    edge.stored.panel_width = 900;
-    handlers::panel_resize_start(view, edge, 1000);
-    ASSERT_TRUE(view.panel_resize);
-    EXPECT_EQ(view.panel_resize->start_width, panels::panel_width_max);
-    EXPECT_EQ(edge.writes, 0);
-    handlers::panel_resize_move(view, edge, 1100);
-    EXPECT_EQ(edge.stored.panel_width, panels::dragged_panel_width(1000, 560, 1100));
-    EXPECT_LT(edge.stored.panel_width, 560) << "moving right narrows the panel";
-    EXPECT_EQ(edge.writes, 1);
-    EXPECT_EQ(edge.announced, (std::vector<Change>(2, Change{ChangeKind::window, std::nullopt})));
 }
 
 // The hub's side of the layer-control road: what the canvas and the views are told.

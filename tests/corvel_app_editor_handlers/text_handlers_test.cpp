@@ -254,11 +254,11 @@ TEST(TextStyleUpdate, APixelLayerOnlyKeepsTheOptionAndALockedLayerIsRefused) {
 
 TEST(TextInput, AHistoryMoveDropsTheKeptBox) {
     Rig r;
-    r.editor->panels_view().text_input = corvel_app::panels_view::TextInput{r.text, "typed"};
+    r.editor->panels_view_part().start_text_input({r.text, "typed"});
     handlers::set_text_size(*r.editor, r.text, 60);
-    EXPECT_TRUE(r.editor->panels_view().text_input) << "a change of the layer keeps the box";
+    EXPECT_TRUE(r.editor->panels_view_part().text_input()) << "a change of the layer keeps the box";
     r.editor->undo_redo(true, r.clock.t);
-    EXPECT_FALSE(r.editor->panels_view().text_input) << "undo makes it again from the layer";
+    EXPECT_FALSE(r.editor->panels_view_part().text_input()) << "undo makes it again from the layer";
 }
 
 TEST(ShapeColourChips, QueueOneChangeShapeStepPerColourAndRefuseOtherLayers) {

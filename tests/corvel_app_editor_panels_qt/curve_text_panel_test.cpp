@@ -170,7 +170,8 @@ TEST(TextPanelView, ATextToolClickReplacesTheNewPlaceholderAndKeepsAnExistingTex
     EXPECT_FALSE(box->textCursor().hasSelection());
     QTest::keyClicks(box, QStringLiteral(" you"));
     EXPECT_EQ(r.spec().text, "Hello you");
-    EXPECT_EQ(r.editor->panels_view().focus_text_box, corvel_app::panels_view::TextBoxFocus::none)
+    EXPECT_EQ(r.editor->panels_view_part().focus_text_box(),
+              corvel_app::panels_view::TextBoxFocus::none)
         << "the request is one shot";
 }
 

@@ -94,7 +94,7 @@ TEST(InspectorView, EdgeDragWidensWithinLimitsAndAReleaseAnywhereEndsIt) {
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(r.view->width(), 304);
     Rig::send(edge, QEvent::MouseButtonPress, 3, Qt::LeftButton);
-    ASSERT_TRUE(r.editor->panels_view().panel_resize.has_value());
+    ASSERT_TRUE(r.editor->panels_view_part().panel_resize().has_value());
     Rig::send(edge, QEvent::MouseMove, -47, Qt::LeftButton);
     EXPECT_EQ(r.editor->preferences.panel_width, 354);
     EXPECT_EQ(r.view->width(), 354);
@@ -105,11 +105,64 @@ TEST(InspectorView, EdgeDragWidensWithinLimitsAndAReleaseAnywhereEndsIt) {
     EXPECT_EQ(r.view->width(), 560);
     // Released far outside the panel: the grab brings the release to the edge all the same.
     Rig::send(edge, QEvent::MouseButtonRelease, -2000, Qt::NoButton);
-    EXPECT_FALSE(r.editor->panels_view().panel_resize.has_value());
+    EXPECT_FALSE(r.editor->panels_view_part().panel_resize().has_value());
     const int writes = r.preference_writes;
     Rig::send(edge, QEvent::MouseMove, 100, Qt::NoButton);
     EXPECT_EQ(r.preference_writes, writes);  // no drag, no write
     EXPECT_EQ(r.editor->preferences.panel_width, 560);
+}
+
+// The window's preferences: a change is stored, then every observer hears of it, as the
+// shell's road does.
+struct WindowPreferences : PreferencesPort {
+    shell::Preferences stored;
+    std::vector<std::function<void()>> observers;
+    shell::Preferences read() const override { return stored; }
+    Subscription observe(std::function<void()> changed) override {
+        observers.push_back(std::move(changed));
+        return {};
+    }
+    void change(const std::function<void(shell::Preferences&)>& f) {
+        f(stored);
+        for (const auto& o : observers) o();
+    }
+};
+
+TEST(InspectorView, EachMoveOfTheEdgeStoresTheWidthAndAnnouncesOnlyTheWidthOnce) {
+    QApplication& app = test_app();
+    (void)app;
+    WindowPreferences prefs;
+    int menus_built = 0;
+    EditorServices s;
+    s.preferences = &prefs;
+    s.rebuild_menus = [&menus_built] { ++menus_built; };
+    auto editor = Editor::create(s);
+    editor->add_document_tab(ops_test::document(16, 16), std::string("p"), std::nullopt);
+    editor->hooks().change_preferences = [&prefs](const auto& f) { prefs.change(f); };
+    Inspector view(editor);
+    view.resize(304, 800);
+    view.show();
+    std::vector<Change> heard;
+    const ChangeSignal::Token token = editor->changes().subscribe([&](const Change& c) {
+        heard.push_back(c);
+        view.refresh();
+    });
+    auto* edge = view.findChild<QWidget*>(QStringLiteral("panel-edge"));
+    ASSERT_NE(edge, nullptr);
+    Rig::send(edge, QEvent::MouseButtonPress, 3, Qt::LeftButton);
+    heard.clear();
+    menus_built = 0;
+    for (const int x : {-7, -27, -47}) {
+        Rig::send(edge, QEvent::MouseMove, x, Qt::LeftButton);
+        EXPECT_EQ(prefs.stored.panel_width, float(3 + 304 - x)) << x;
+        EXPECT_EQ(view.width(), 3 + 304 - x) << x;
+    }
+    // One announcement a move, saying only that the width moved; the menus were built again
+    // after every change of the preferences all the same.
+    ASSERT_EQ(heard.size(), 3u);
+    for (const Change& c : heard) EXPECT_EQ(c.kinds, ChangeKinds(ChangeKind::panel_width));
+    EXPECT_EQ(menus_built, 3);
+    EXPECT_FALSE(canvas_change_kinds.has(ChangeKind::panel_width));
 }
 
 TEST(InspectorView, AStoredWidthOutsideTheLimitsShowsClamped) {
@@ -118,8 +171,8 @@ TEST(InspectorView, AStoredWidthOutsideTheLimitsShowsClamped) {
     r.view->refresh();
     EXPECT_EQ(r.view->width(), 260);
     r.editor->preferences.panel_width = 900;
-    handlers::panel_resize_start(r.editor->panels_view(), *r.editor, 0);
-    EXPECT_EQ(r.editor->panels_view().panel_resize->start_width,
+    r.editor->panels_view_part().panel_resize_start(0);
+    EXPECT_EQ(r.editor->panels_view_part().panel_resize()->start_width,
               560);  // a drag starts from the shown width
 }
 
@@ -129,17 +182,17 @@ TEST(InspectorView, TabsChooseThePageAndAnIndexPastThemTheLast) {
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-layers"));
     QTest::mouseClick(r.find(QStringLiteral("inspector-tabs-2")), Qt::LeftButton);
-    EXPECT_EQ(r.editor->panels_view().side_panel_tab, 2);
+    EXPECT_EQ(r.editor->panels_view_part().side_panel_tab(), 2);
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-history"));
     QTest::mouseClick(r.find(QStringLiteral("inspector-tabs-0")), Qt::LeftButton);
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-adjust"));
-    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 5);
-    EXPECT_EQ(r.editor->panels_view().side_panel_tab, 2);
+    r.editor->panels_view_part().select_inspector_tab(5);
+    EXPECT_EQ(r.editor->panels_view_part().side_panel_tab(), 2);
 }
 
 TEST(InspectorView, SimpleModeShowsEightButtonsAdvancedEighteenAndTheAutoRow) {
     Rig r;
-    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 0);
+    r.editor->panels_view_part().select_inspector_tab(0);
     ASSERT_NE(r.find(QStringLiteral("auto-improve")), nullptr);
     EXPECT_TRUE(r.find(QStringLiteral("auto-improve"))->isVisible());
     EXPECT_FALSE(r.find(QStringLiteral("auto-tone"))->isVisible());
@@ -156,7 +209,7 @@ TEST(InspectorView, SimpleModeShowsEightButtonsAdvancedEighteenAndTheAutoRow) {
 
 TEST(InspectorView, AnAdjustmentButtonNobodyTakesAddsItsLayer) {
     Rig r;
-    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 0);
+    r.editor->panels_view_part().select_inspector_tab(0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto* levels = r.find<QAbstractButton>(QStringLiteral("adj-levels"));
     ASSERT_NE(levels, nullptr);
@@ -188,7 +241,7 @@ TEST(InspectorView, AnAddedTabGetsTheNextIndexAndItsRefresh) {
     auto* tab = r.find(QStringLiteral("inspector-tabs-3"));
     ASSERT_NE(tab, nullptr);
     QTest::mouseClick(tab, Qt::LeftButton);
-    EXPECT_EQ(r.editor->panels_view().side_panel_tab, 3);
+    EXPECT_EQ(r.editor->panels_view_part().side_panel_tab(), 3);
     EXPECT_GT(refreshed, 0);
     EXPECT_TRUE(r.find(QStringLiteral("extra-body"))->isVisible());
     EXPECT_TRUE(r.view->add_section(
@@ -202,7 +255,7 @@ TEST(InspectorHistory, RowsGoBackAndOnlyTheCurrentRowPastStepZeroHasATrashButton
     for (int i = 0; i < 4; ++i)
         r.editor->commit_document("Step " + std::to_string(i), tab.document().shallow_clone(),
                                   {tab.active_layer, tab.selection}, std::nullopt);
-    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
+    r.editor->panels_view_part().select_inspector_tab(2);
     ASSERT_NE(r.find(QStringLiteral("history-4")), nullptr);
     EXPECT_NE(r.find(QStringLiteral("history-delete-4")), nullptr);
     EXPECT_NE(r.find(QStringLiteral("history-brush-4")), nullptr);
@@ -221,7 +274,7 @@ TEST(InspectorHistory, RowsGoBackAndOnlyTheCurrentRowPastStepZeroHasATrashButton
 
 TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     Rig r;
-    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
+    r.editor->panels_view_part().select_inspector_tab(2);
     QTest::mouseClick(r.find(QStringLiteral("action-record")), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_TRUE(r.editor->actions_part().recording.has_value());
@@ -269,7 +322,7 @@ TEST(InspectorHistory, ARecordedPictureSizeSaysWhichSideItKeeps) {
         r.editor->actions_part().actions.push_back(
             {"Web",
              {actions::step::ImageSize{1200, 800, raster::ResampleFilter::bicubic, c.kept}}});
-        handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
+        r.editor->panels_view_part().select_inspector_tab(2);
         r.view->refresh();
         auto* remove = r.find(QStringLiteral("action-step-delete-0-0"));
         ASSERT_NE(remove, nullptr);
@@ -290,7 +343,7 @@ TEST(InspectorHistory, ARecordedPictureSizeSaysWhichSideItKeeps) {
 
 TEST(InspectorHistory, TheActionsFoldIsAPreference) {
     Rig r;
-    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
+    r.editor->panels_view_part().select_inspector_tab(2);
     auto* actions = r.find<ui::components::Section>(QStringLiteral("actions"));
     ASSERT_NE(actions, nullptr);
     EXPECT_TRUE(actions->is_open());
@@ -321,7 +374,7 @@ TEST(InspectorHistory, TheActionsFoldIsAPreference) {
 
 TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     Rig r;
-    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
+    r.editor->panels_view_part().select_inspector_tab(2);
     auto* formats = r.find<ui::components::SegmentedControl>(QStringLiteral("batch-format"));
     ASSERT_NE(formats, nullptr);
     EXPECT_EQ(formats->count(), picture_io::heic_encoding_available() ? 6u : 5u);
@@ -363,7 +416,7 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
         static_cast<HistogramView*>(inspector.findChild<QWidget*>(QStringLiteral("histogram")));
     ASSERT_NE(histogram, nullptr);
     EXPECT_FALSE(histogram->state().running);  // the Layers tab shows: nothing is computed
-    handlers::select_inspector_tab(editor->panels_view(), editor->changes(), 0);
+    editor->panels_view_part().select_inspector_tab(0);
     EXPECT_TRUE(histogram->state().running);
     auto* pixels = inspector.findChild<QLabel*>(QStringLiteral("histogram-pixels"));
     ASSERT_NE(pixels, nullptr);
@@ -378,7 +431,7 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
 
 TEST(InspectorChannels, LoadIsOffOnTheCompositeAndOnForAChannel) {
     Rig r;
-    r.editor->panels_view().layers_view = 1;
+    r.editor->panels_view_part().show_layers_view(1);
     r.view->refresh();
     auto* load = r.find<QAbstractButton>(QStringLiteral("channel-load"));
     ASSERT_NE(load, nullptr);
@@ -413,7 +466,7 @@ TEST(InspectorChannels, TheRowsFollowThePicturesColourModel) {
         Rig r;
         r.editor->add_document_tab(ops_test::document(16, 16, c.mode), std::string("m"),
                                    std::nullopt);
-        r.editor->panels_view().layers_view = 1;
+        r.editor->panels_view_part().show_layers_view(1);
         r.view->refresh();
         const auto label = [&r](const QString& id) {
             QWidget* w = r.find(id);
@@ -447,7 +500,7 @@ TEST(InspectorChannels, ASavedSelectionIsRenamedInPlace) {
             .ok());
     r.editor->commit_document("Keep", std::move(d), {tab.active_layer, tab.selection},
                               std::nullopt);
-    r.editor->panels_view().layers_view = 1;
+    r.editor->panels_view_part().show_layers_view(1);
     r.view->refresh();
     QWidget* row = r.find(QStringLiteral("channels-a0"));
     ASSERT_NE(row, nullptr);
@@ -466,7 +519,7 @@ TEST(InspectorChannels, ASavedSelectionIsRenamedInPlace) {
 
 TEST(InspectorChannels, NoPathsOffersThePen) {
     Rig r;
-    r.editor->panels_view().layers_view = 2;
+    r.editor->panels_view_part().show_layers_view(2);
     r.view->refresh();
     auto* action = r.find<QAbstractButton>(QStringLiteral("no-paths-action"));
     ASSERT_NE(action, nullptr);
@@ -481,13 +534,13 @@ TEST(InspectorPaths, TheButtonsKeepRenameAndDeleteAPath) {
     Rig r;
     Editor::Tab& tab = *r.editor->current_tab();
     const auto extra = [&tab] { return records::doc_extra(tab.document()); };
-    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 1);
+    r.editor->panels_view_part().select_inspector_tab(1);
     // The layers panel's switch brings the whole window along, the Paths view included.
     auto* views = r.find(QStringLiteral("layers-view"));
     ASSERT_NE(views, nullptr);
     QTest::mouseClick(views->findChild<QWidget*>(QStringLiteral("segment-2")), Qt::LeftButton);
     Rig::settle();
-    EXPECT_EQ(r.editor->panels_view().layers_view, 2);
+    EXPECT_EQ(r.editor->panels_view_part().layers_view(), 2);
     // Without a path only the empty state shows.
     EXPECT_TRUE(r.find(QStringLiteral("no-paths"))->isVisible());
     EXPECT_FALSE(r.find(QStringLiteral("paths-toolbar"))->isVisible());

@@ -467,7 +467,7 @@ TEST(LayersPanelView, PictureSectionFoldsInBit0AndNoPictureShowsNothing) {
     r.editor->close_document_tab(0);
     r.panel->refresh();
     EXPECT_FALSE(r.find(QStringLiteral("layers-view"))->isVisible());
-    r.editor->panels_view().layers_view = 1;
+    r.editor->panels_view_part().show_layers_view(1);
     r.panel->refresh();
     EXPECT_TRUE(r.find(QStringLiteral("layers-view"))->isVisible());
 }

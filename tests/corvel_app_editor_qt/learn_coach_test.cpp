@@ -44,7 +44,7 @@ struct Window {
     }
     // Opens the guide in the help panel and presses its "Show me".
     void show_me(const char* guide) {
-        editor().panels_view().learn_panel_open = true;
+        editor().panels_view_part().toggle_learn_panel();
         view()->refresh();
         shell::learn::app_learn_panel().open_guide(guide);
         QCoreApplication::processEvents();

@@ -81,8 +81,8 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
         const Editor& e = *r.editor;
         return std::tuple(e.tabs.size(), e.active_tab, e.next_tab_id, e.tool_state().tool(),
                           e.tool_state().main_colour(), e.tool_state().second_colour(),
-                          e.files_part().recent_files(), e.panels_view().panels_visible,
-                          e.panels_view().side_panel_tab, e.canvas_show().ants_phase,
+                          e.files_part().recent_files(), e.panels_view_part().panels_visible(),
+                          e.panels_view_part().side_panel_tab(), e.canvas_show().ants_phase,
                           bool(e.preview_part().document), bool(e.actions_part().recording));
     };
     const auto before = untouched();

@@ -5,7 +5,8 @@
 # step; the Pen draws a path by mouse, which the Paths view keeps under a name, renames and
 # deletes (shot to test-artifacts/inspector-paths.png with the saved path); the Channels view
 # reads "All colours (RGB)" with its toolbar above the list (test-artifacts/inspector-channels.png);
-# the Adjust tab with the second picture's histogram is shot to test-artifacts/inspector.png.
+# the panel's edge dragged 60 px left widens the panel by as much and "preferences.json" keeps
+# the width (test-artifacts/inspector-wide.png); the Adjust tab with the second picture's histogram is shot to test-artifacts/inspector.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -150,6 +151,36 @@ channels_shot=$artifacts/${LUMARA_CHANNELS_SHOT:-inspector-channels.png}
 import -window root "$channels_shot"
 echo "  screenshot: $channels_shot"
 click layers-view/segment-0
+
+echo "- the panel's edge, dragged 60 px left, widens the panel and keeps the width"
+read -r ex ey < <(centre_of panel-edge)
+tab_x=$(grep -F "] control inspector-tabs-0 " "$log" | tail -1 | awk '{print $(NF-3)}')
+placed=$(count_of inspector-tabs-0)
+xdotool mousemove --sync "$ex" "$ey" mousedown 1
+for dx in 15 30 45 60; do
+  xdotool mousemove --sync $(( ex - dx )) "$ey"
+  sleep 0.1
+done
+xdotool mouseup 1
+wait_for_new inspector-tabs-0 "$placed"
+deadline=$(( $(date +%s) + 10 ))
+until new_x=$(grep -F "] control inspector-tabs-0 " "$log" | tail -1 | awk '{print $(NF-3)}')
+  [ $(( tab_x - new_x )) -eq 60 ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the tabs moved from x $tab_x to $new_x, not 60 px left"
+  sleep 0.2
+done
+prefs=$(find "$data" -name preferences.json | head -1)
+deadline=$(( $(date +%s) + 10 ))
+until python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])).get("panel_width") != 364)' \
+  "$prefs" 2>/dev/null; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "preferences.json keeps no width of 364: $(cat "$prefs")"
+  sleep 0.2
+done
+echo "  the tabs moved 60 px left; preferences.json keeps panel_width 364"
+sleep 1
+wide_shot=$artifacts/${LUMARA_WIDE_SHOT:-inspector-wide.png}
+import -window root "$wide_shot"
+echo "  screenshot: $wide_shot"
 
 echo "- the Adjust tab shows the second picture's histogram"
 click inspector-tabs-0

@@ -201,22 +201,6 @@ struct FakeActionsEditing : corvel_app::editor::ActionsEditing {
     }
 };
 
-// The canvas view without a hub: an optional tab, the test's tile canvas (none: no canvas area)
-// and panels' view state, and every announcement kept.
-struct FakeCanvasViewing : corvel_app::editor::CanvasViewing {
-    std::optional<corvel_app::editor::DocumentTab> tab;
-    canvas::view::TileCanvas* canvas = nullptr;
-    corvel_app::panels_view::PanelsView panels;
-    std::vector<corvel_app::editor::Change> announced;
-
-    corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
-    canvas::view::TileCanvas* tile_canvas() override { return canvas; }
-    corvel_app::panels_view::PanelsView& panels_view() override { return panels; }
-    void announce(const corvel_app::editor::Change& change) override {
-        announced.push_back(change);
-    }
-};
-
 // The hub's preferences road without a hub: `stored` stands for the window's record, which every
 // change reads afresh, and `writes` counts the changes; every announcement is kept in order.
 struct FakePreferencesEditing : corvel_app::editor::PreferencesEditing {
@@ -229,6 +213,24 @@ struct FakePreferencesEditing : corvel_app::editor::PreferencesEditing {
         change(stored);
         ++writes;
     }
+    void announce(const corvel_app::editor::Change& change) override {
+        announced.push_back(change);
+    }
+};
+
+// The canvas view without a hub: an optional tab, the test's tile canvas (none: no canvas area)
+// and panels' view part (on a signal and preferences of its own), and every announcement kept.
+struct FakeCanvasViewing : corvel_app::editor::CanvasViewing {
+    std::optional<corvel_app::editor::DocumentTab> tab;
+    canvas::view::TileCanvas* canvas = nullptr;
+    corvel_app::editor::ChangeSignal panels_changes;
+    FakePreferencesEditing panels_preferences;
+    corvel_app::editor::PanelsViewPart panels{panels_changes, panels_preferences};
+    std::vector<corvel_app::editor::Change> announced;
+
+    corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
+    canvas::view::TileCanvas* tile_canvas() override { return canvas; }
+    const corvel_app::editor::PanelsViewPart& panels_view_part() const override { return panels; }
     void announce(const corvel_app::editor::Change& change) override {
         announced.push_back(change);
     }

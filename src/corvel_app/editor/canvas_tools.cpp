@@ -59,7 +59,7 @@ void reset_tool_states(Editor& editor) {
 void clear_tool_previews(Editor& editor) {
     editor.preview_part().document.reset();
     // Undo and redo refill the text box from the layer.
-    editor.panels_view().text_input.reset();
+    editor.panels_view_part().drop_text_input();
     editor.canvas_tools_part().transform.reset();
     editor.canvas_tools_part().crop_box.reset();
     if (editor.canvas_port()) editor.canvas_port()->refresh(std::nullopt);

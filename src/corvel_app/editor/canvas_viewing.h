@@ -6,7 +6,7 @@
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/history.h"
-#include "corvel_app/panels_view/panels_view.h"
+#include "corvel_app/editor/panels_view_part.h"
 
 namespace corvel_app::editor {
 
@@ -16,7 +16,7 @@ class CanvasViewing {
     virtual DocumentTab* current_tab() = 0;
     // The canvas area's tile canvas while it lives; none before and after.
     virtual canvas::view::TileCanvas* tile_canvas() = 0;
-    virtual corvel_app::panels_view::PanelsView& panels_view() = 0;
+    virtual const PanelsViewPart& panels_view_part() const = 0;
     virtual void announce(const Change& change) = 0;
 
     virtual ~CanvasViewing() = default;

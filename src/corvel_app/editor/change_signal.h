@@ -28,6 +28,10 @@ enum class ChangeKind : std::uint32_t {
     view = 1u << 8,            // the canvas's pan, zoom or turn
     ants = 1u << 9,            // the selection outline's dashes moved on by one step
     window = 1u << 10,         // anything else the window shows: tabs, panels, status, sheets
+    // The side panels' view state: the inspector's tab, the panels shown, the Layers tab's
+    // page, the Learn panel, the text box asked to take the keys.
+    panels = 1u << 11,
+    panel_width = 1u << 12,  // the inspector's width, and its edge while it is dragged
 };
 
 class ChangeKinds {
@@ -55,7 +59,7 @@ class ChangeKinds {
     friend constexpr bool operator==(ChangeKinds, ChangeKinds) = default;
 
   private:
-    static constexpr std::uint32_t all_bits = (1u << 11) - 1;
+    static constexpr std::uint32_t all_bits = (1u << 13) - 1;
     std::uint32_t bits_ = 0;
 };
 
@@ -79,7 +83,8 @@ struct Change {
 // The kinds the canvas draws: a change of only other kinds leaves its pixels as they are.
 inline constexpr ChangeKinds canvas_change_kinds =
     ChangeKinds::from_bits(ChangeKinds::all().bits() & ~std::uint32_t(ChangeKind::colours) &
-                           ~std::uint32_t(ChangeKind::window));
+                           ~std::uint32_t(ChangeKind::window) & ~std::uint32_t(ChangeKind::panels) &
+                           ~std::uint32_t(ChangeKind::panel_width));
 
 class ChangeSignal {
   public:

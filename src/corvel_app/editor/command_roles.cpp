@@ -35,10 +35,6 @@ void Editor::flip_view_switch(bool shell::Preferences::*flag) {
     announce(ChangeKind::overlay | ChangeKind::window);
 }
 
-void Editor::change_panels_view(
-    const std::function<void(corvel_app::panels_view::PanelsView&)>& change) {
-    change(panels_view_);
-    announce(ChangeKind::window);
 }
 
 void Editor::dismiss_preview() {

@@ -140,7 +140,13 @@ Instant Editor::now() const {
 void on_preferences_changed(Editor& editor) {
     const EditorServices& services = editor.services();
     if (services.rebuild_menus) services.rebuild_menus();
+    shell::Preferences before = editor.preferences;
     if (services.preferences) editor.preferences = services.preferences->read();
+    // The edge drag stores the width on every move: only the inspector shows it.
+    const bool width_moved = before.panel_width != editor.preferences.panel_width;
+    before.panel_width = editor.preferences.panel_width;
+    if (width_moved && before == editor.preferences)
+        return editor.announce(ChangeKind::panel_width);
     // set_budget gives back what lies above the new budget at once.
     editor.tile_pool->set_budget(
         raster::TilePool::budget_from_memory_gb(editor.preferences.memory_gb));

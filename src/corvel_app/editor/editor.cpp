@@ -22,7 +22,9 @@ bool Editor::Tab::has_unsaved_changes() const {
 }
 
 Editor::Editor(EditorServices services)
-    : canvas_show_(make_canvas_show_state()), services_(std::move(services)) {}
+    : canvas_show_(make_canvas_show_state()),
+      services_(std::move(services)),
+      panels_view_part_(changes_, *this) {}
 
 Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     for (Tab& t : tabs)

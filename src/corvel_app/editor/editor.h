@@ -36,7 +36,7 @@
 #include "corvel_app/editor/layer_queue_editing.h"
 #include "corvel_app/editor/layer_thumbnails_editing.h"
 #include "corvel_app/editor/notices.h"
-#include "corvel_app/editor/panels_view_editing.h"
+#include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/preferences_editing.h"
@@ -95,7 +95,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public ColourEditing,
                public CommandsKeeping,
                public ViewSwitching,
-               public PanelsViewEditing,
                public PreviewDismissing,
                public CanvasToolsEditing,
                public ToolSettingsEditing,
@@ -197,9 +196,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     bool gesture_running() const override;
     // The tools' previews go (editor/canvas_tools.h: clear_tool_previews).
     void drop_tool_previews() override;
-    // The side panels' view state (corvel_app/panels_view/panels_view.h).
-    corvel_app::panels_view::PanelsView& panels_view() override { return panels_view_; }
-    const corvel_app::panels_view::PanelsView& panels_view() const override { return panels_view_; }
+    // The side panels' view state and its operations (corvel_app/panels_view/panels_view.h).
+    PanelsViewPart& panels_view_part() { return panels_view_part_; }
+    const PanelsViewPart& panels_view_part() const override { return panels_view_part_; }
     // What the program around plugs in after creation: the pen's pressure, the clipboard's
     // encoder, the guide's step report, the preferences' change (editor/editor_parts.h).
     EditorHooks& hooks() { return hooks_; }
@@ -374,8 +373,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void default_colours() override;
     void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
     void flip_view_switch(bool shell::Preferences::*flag) override;
-    void change_panels_view(
-        const std::function<void(corvel_app::panels_view::PanelsView&)>& change) override;
     void dismiss_preview() override;
     void change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) override;
     bool start_liquify() override;
@@ -444,7 +441,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     tools::ToolSettings tool_settings_;
     tools::ToolState tool_state_;
     CanvasToolsState canvas_tools_part_;
-    corvel_app::panels_view::PanelsView panels_view_;
+    PanelsViewPart panels_view_part_;
     std::shared_ptr<FilesPart> files_part_;
     StatusPart status_part_;
     JournalBook journal_part_;

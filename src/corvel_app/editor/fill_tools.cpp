@@ -167,15 +167,10 @@ void text_tool_click(Editor& editor, double x, double y) {
     Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     // The inspector's Text tab opens with its box focused.
-    const auto open_text_editing = [&editor](corvel_app::panels_view::TextBoxFocus focus) {
-        editor.panels_view().side_panel_tab = 1;
-        editor.panels_view().text_input.reset();
-        editor.panels_view().focus_text_box = focus;
-    };
     if (auto hit = text_layer_at(tab->document(), pixel_of(x), pixel_of(y))) {
         editor.set_active_layer(*hit);
-        open_text_editing(corvel_app::panels_view::TextBoxFocus::caret_at_end);
-        editor.announce(ChangeKind::window);
+        editor.panels_view_part().open_text_box(
+            corvel_app::panels_view::TextBoxFocus::caret_at_end);
         return;
     }
     records::TextSpec spec;
@@ -195,10 +190,9 @@ void text_tool_click(Editor& editor, double x, double y) {
     if (!id) return refuse_edit(editor, id.error());
     editor.commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
                            {*id, tab->selection}, std::nullopt);
-    open_text_editing(corvel_app::panels_view::TextBoxFocus::select_all);
+    // The inspector's text box opens on the new layer.
+    editor.panels_view_part().open_text_box(corvel_app::panels_view::TextBoxFocus::select_all);
     shell::learn::report_lesson_event("text");
-    // The inspector's text box opened on the new layer.
-    editor.announce(ChangeKind::window);
 }
 
 records::ShapeSpec shape_from_options(const Editor& editor, double x1, double y1, double x2,

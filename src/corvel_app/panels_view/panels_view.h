@@ -1,14 +1,26 @@
 #pragma once
-// The side panels' view state: which inspector tab shows and how many it has, whether the
-// panels show, the Layers tab's page, the Learn panel, the edge drag in progress, the text
-// panel's text box and the navigator's picture size. It is not part of any picture's history.
-// Qt-free; the editor holds one (`Editor::panels_view`).
+// The side panels' view state's records and rules: the inspector's tabs, the panel width and
+// its edge drag, the text panel's text box. The state itself and its operations are the editor's
+// panels view part (corvel_app/editor/panels_view_part.h). Qt-free.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace corvel_app::panels_view {
+
+// The tabs every inspector has, in order; tabs added by other views follow them.
+inline constexpr std::uint8_t inspector_adjust_tab = 0, inspector_layers_tab = 1,
+                              inspector_history_tab = 2, inspector_fixed_tab_count = 3;
+// The panel is never narrower or wider than this, whatever the preferences hold.
+inline constexpr float panel_width_min = 260, panel_width_max = 560, panel_width_default = 304;
+// The stored width kept within the limits; a width that is not a number reads as the default.
+float clamp_panel_width(float stored);
+// The width while the edge is dragged: the panel sits at the right edge, so moving left widens
+// it.
+float dragged_panel_width(float start_x, float start_width, float pointer_x);
+// The tab a selection index stands for: indexes past the last tab choose the last one.
+std::uint8_t inspector_tab_for(unsigned index, std::uint8_t tab_count);
 
 // The inspector's edge while it is dragged.
 struct PanelResize {
@@ -27,24 +39,5 @@ struct TextInput {
 // whole text selected, so the first key typed replaces it (a new layer's placeholder), or with
 // the caret after its last character, so a layer's own text is kept.
 enum class TextBoxFocus : std::uint8_t { none, select_all, caret_at_end };
-
-struct PanelsView {
-    std::uint8_t side_panel_tab = 1;  // 0 Adjust, 1 Layers, 2 History
-    bool panels_visible = true;
-    std::uint8_t layers_view = 0;  // 0 Layers, 1 Channels, 2 Paths
-    bool learn_panel_open = false;
-    // How many tabs the inspector shows (its view sets it when a tab is added).
-    std::uint8_t inspector_tab_count = 3;
-    std::optional<PanelResize> panel_resize;  // present while the panel's edge is dragged
-
-    std::optional<TextInput> text_input;
-    TextBoxFocus focus_text_box = TextBoxFocus::none;
-    // The navigator picture's width and height in window pixels while the canvas area shows
-    // one; none: no navigator picture (not drawn yet, or the navigator is off).
-    std::optional<std::pair<double, double>> navigator_picture_size;
-
-    // The Layers tab's page as shown: a value past the three pages shows the layers.
-    std::uint8_t layers_page() const;
-};
 
 }  // namespace corvel_app::panels_view

@@ -1,11 +1,12 @@
 #include "corvel_app/editor/chrome/learn_show_me.h"
 
-#include "corvel_app/editor/canvas_tools.h"
 #include "l10n/tour_texts.h"
 
 namespace corvel_app::editor {
 
-std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_view follow_up) {
+std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, ToolOptionsEditing& tools,
+                                                 ChangeSignal& changes,
+                                                 std::string_view follow_up) {
     using Text = l10n::Text l10n::TourTexts::*;
     struct Step {
         std::string_view name;
@@ -35,13 +36,12 @@ std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_vie
     };
     for (const Step& s : steps) {
         if (s.name != follow_up) continue;
-        if (s.tab) {
-            editor.panels_view().panels_visible = true;
-            editor.panels_view().side_panel_tab = *s.tab;
+        {
+            // The panels shown with the tab chosen and the tool: one change for the views.
+            const ChangeSignal::Hold hold = changes.hold();
+            if (s.tab) panels.show_panels_at(*s.tab);
+            if (s.tool) tools.activate_tool(*s.tool);
         }
-        if (s.tool) select_tool(editor, *s.tool);
-        // The panels shown and the tab chosen.
-        editor.announce(ChangeKind::window);
         const T& t = l10n::tour();
         return CoachMark{s.anchor, std::string(t.*s.title), std::string(t.*s.body)};
     }
@@ -50,14 +50,15 @@ std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_vie
 
 void run_show_me(Editor& editor, const shell::learn::GuideAction& action,
                  std::function<void(const CoachMark&)> coach,
-                 std::function<void(Editor&, std::string_view follow_up)> other) {
+                 std::function<void(std::string_view follow_up)> other) {
     std::string follow_up = action.follow_up;
     // The files part runs `opened` only while it lives, and it goes with the editor.
     editor.files_part().open_sample(action.sample_key, [&editor, follow_up, coach, other] {
-        if (std::optional<CoachMark> mark = apply_show_me_follow_up(editor, follow_up)) {
+        if (std::optional<CoachMark> mark = apply_show_me_follow_up(
+                editor.panels_view_part(), editor, editor.changes(), follow_up)) {
             if (coach) coach(*mark);
         } else if (other) {
-            other(editor, follow_up);
+            other(follow_up);
         }
     });
 }

@@ -19,14 +19,16 @@ struct CoachMark {
 };
 
 // What the follow-up named `follow_up` changes once the sample shows, and the coach mark that
-// points at it; unknown names and the empty name change nothing and show none.
-std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_view follow_up);
+// points at it; unknown names and the empty name change nothing and show none. The views hear
+// of the panels and the tool as one change.
+std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, ToolOptionsEditing& tools,
+                                                 ChangeSignal& changes, std::string_view follow_up);
 
 // Opens the action's sample; once it shows, applies the follow-up and hands its coach mark to
 // `coach` (the window shows it a moment later, once the anchor is laid out). A follow-up with no
 // coach mark of its own (the save guide's, which opens the export sheet) goes to `other`.
 void run_show_me(Editor& editor, const shell::learn::GuideAction& action,
                  std::function<void(const CoachMark&)> coach = {},
-                 std::function<void(Editor&, std::string_view follow_up)> other = {});
+                 std::function<void(std::string_view follow_up)> other = {});
 
 }  // namespace corvel_app::editor

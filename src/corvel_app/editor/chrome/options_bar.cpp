@@ -139,13 +139,13 @@ void toggle(Out& out, std::string_view id, l10n::Text label, bool on, Text tip =
 }
 
 // A declared option with the value the tools' settings hold.
-void number(Out& out, const Editor& e, const tools::NumberOption& o) {
+void number(Out& out, const OptionsBarSource& e, const tools::NumberOption& o) {
     number(out, o.id, l10n::options().*o.label, tools::unit_text(o.unit), o.min, o.max,
-           tools::shown_value(e.tool_settings(), o));
+           tools::shown_value(e.options.tool_settings(), o));
 }
-void toggle(Out& out, const Editor& e, const tools::ToggleOption& o) {
+void toggle(Out& out, const OptionsBarSource& e, const tools::ToggleOption& o) {
     const auto& t = l10n::options();
-    toggle(out, o.id, t.*o.label, e.tool_settings().*o.field,
+    toggle(out, o.id, t.*o.label, e.options.tool_settings().*o.field,
            o.tip ? Text(t.*o.tip) : std::nullopt);
 }
 
@@ -194,9 +194,10 @@ Seg icon_segment(std::string_view icon, l10n::Text tip, Text shortcut = std::nul
     return Seg{{}, icon, tip, std::nullopt, shortcut};
 }
 
-void segments(Out& out, const Editor& e, std::string_view id, std::span<const Seg> options) {
+void segments(Out& out, const OptionsBarSource& e, std::string_view id,
+              std::span<const Seg> options) {
     OptionControl& c = out.next(K::segments, id);
-    out.set(c.selected, selected_segment(e, id));
+    out.set(c.selected, selected_segment(e.options, id));
     out.segment_count(c, options.size());
     for (std::size_t i = 0; i < options.size(); ++i) {
         OptionSegment& seg = c.segments[i];
@@ -207,12 +208,13 @@ void segments(Out& out, const Editor& e, std::string_view id, std::span<const Se
         out.set(seg.tip_shortcut, options[i].tip_shortcut);
     }
 }
-void segments(Out& out, const Editor& e, std::string_view id, std::initializer_list<Seg> options) {
+void segments(Out& out, const OptionsBarSource& e, std::string_view id,
+              std::initializer_list<Seg> options) {
     segments(out, e, id, std::span<const Seg>(options.begin(), options.size()));
 }
 
 // A declared choice: icon segments name themselves in their tips.
-void choice(Out& out, const Editor& e, const tools::ChoiceOption& o) {
+void choice(Out& out, const OptionsBarSource& e, const tools::ChoiceOption& o) {
     const auto& t = l10n::options();
     std::array<Seg, 8> segs;
     const std::size_t n = std::min(o.choices.size(), segs.size());
@@ -227,26 +229,23 @@ void choice(Out& out, const Editor& e, const tools::ChoiceOption& o) {
 }
 
 // The number option the chosen choice brings with it, if any.
-void chosen_own_number(Out& out, const Editor& e, const tools::ChoiceOption& o) {
-    const std::size_t i = tools::chosen_index(e.tool_settings(), o);
+void chosen_own_number(Out& out, const OptionsBarSource& e, const tools::ChoiceOption& o) {
+    const std::size_t i = tools::chosen_index(e.options.tool_settings(), o);
     if (i < o.choices.size() && o.choices[i].own) number(out, e, *o.choices[i].own);
 }
 
-void wand_options(const Editor& e, Out& out) {
+void wand_options(const OptionsBarSource& e, Out& out) {
     number(out, e, opt::tolerance);
     toggle(out, e, opt::touching_only);
     toggle(out, e, opt::all_layers);
 }
 
-void selection_set(const Editor& e, Out& out) {
+void selection_set(const OptionsBarSource& e, Out& out) {
     const auto& t = l10n::options();
     const auto& m = l10n::menu();
-    for (const tools::ChoiceOption* c : tools::tool_choices(e.tool_state().tool()))
-        choice(out, e, *c);
-    for (const tools::NumberOption* n : tools::tool_numbers(e.tool_state().tool()))
-        number(out, e, *n);
-    for (const tools::ToggleOption* o : tools::tool_toggles(e.tool_state().tool()))
-        toggle(out, e, *o);
+    for (const tools::ChoiceOption* c : tools::tool_choices(e.tool)) choice(out, e, *c);
+    for (const tools::NumberOption* n : tools::tool_numbers(e.tool)) number(out, e, *n);
+    for (const tools::ToggleOption* o : tools::tool_toggles(e.tool)) toggle(out, e, *o);
     separator(out);
     button(out, "refine", t.refine_edge, cmd::RefineEdge);
     const auto& ops = tasks::tool_operations();
@@ -257,14 +256,14 @@ void selection_set(const Editor& e, Out& out) {
                      t.remove_background_tip);
 }
 
-void brush_options(const Editor& e, bool advanced, Out& out) {
+void brush_options(const OptionsBarSource& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
-    const Tool tool = e.tool_state().tool();
+    const Tool tool = e.tool;
     for (const tools::NumberOption* n : tools::tool_numbers(tool)) {
         // The mix mode follows the opacity and the flow.
         if (n == &opt::smoothing && tool_is(tool, tools::kind::blends)) {
             const tools::BlendModeOption& mix = opt::mix_mode;
-            const std::uint8_t mode = e.tool_settings().*mix.field;
+            const std::uint8_t mode = e.options.tool_settings().*mix.field;
             OptionControl& menu = out.next(K::blend_menu, mix.id);
             out.set(menu.label, std::string_view(blend_mode_label(mode)));
             out.set(menu.selected, std::size_t(mode));
@@ -277,19 +276,18 @@ void brush_options(const Editor& e, bool advanced, Out& out) {
     for (const tools::ToggleOption* o : tools::tool_toggles(tool))
         if (advanced || !o->advanced) toggle(out, e, *o);
     for (const tools::ChoiceOption* c : tools::tool_choices(tool)) choice(out, e, *c);
-    if (e.active_tab && *e.active_tab < e.tabs.size() &&
-        e.tab_panels().of(e.tabs[*e.active_tab].id).mask_editing) {
+    if (e.mask_editing) {
         OptionControl& chip = out.next(K::mask_chip, {});
         out.set(chip.label, t.painting_mask);
     }
 }
 
-void text_options(const Editor& e, Out& out) {
+void text_options(const OptionsBarSource& e, Out& out) {
     const auto& t = l10n::options();
     OptionControl& font = out.next(K::font_trigger, "font-family");
-    out.set(
-        font.label,
-        e.tool_settings().text_font);  // empty: the view names the family the default resolves to
+    out.set(font.label,
+            e.options.tool_settings()
+                .text_font);  // empty: the view names the family the default resolves to
     out.set(font.tip_title, Text(t.font));
     out.set(font.tip_description, Text(t.font_tip));
     number(out, e, opt::font_size);
@@ -298,7 +296,7 @@ void text_options(const Editor& e, Out& out) {
     choice(out, e, opt::text_align);
 }
 
-void shape_options(const Editor& e, Out& out) {
+void shape_options(const OptionsBarSource& e, Out& out) {
     choice(out, e, opt::shape_kind);
     toggle(out, e, opt::shape_fill);
     toggle(out, e, opt::shape_outline);
@@ -307,7 +305,7 @@ void shape_options(const Editor& e, Out& out) {
     chosen_own_number(out, e, opt::shape_kind);
 }
 
-void liquify_set(const Editor& e, const tasks::LiquifyBrush& brush, Out& out) {
+void liquify_set(const OptionsBarSource& e, const tasks::LiquifyBrush& brush, Out& out) {
     const auto& t = l10n::options();
     segments(out, e, "liquify-mode",
              {text_segment(t.push, t.push_tip), text_segment(t.twirl, t.twirl_tip),
@@ -337,11 +335,11 @@ void transform_set(const tasks::TransformBox& box, Out& out) {
     button(out, "transform-apply", t.apply_enter, cmd::FinishTool, OptionVariant::primary);
 }
 
-void crop_set(const Editor& e, bool advanced, Out& out) {
+void crop_set(const OptionsBarSource& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
     caption(out, t.*opt::crop_ratio.label);
     choice(out, e, opt::crop_ratio);
-    const auto box = tasks::open_crop_box(e);
+    const auto box = tasks::open_crop_box(e.options);
     number(out, "straighten", t.straighten, "°", -45, 45, box ? box->angle : 0);
     if (advanced || !opt::delete_outside.advanced) toggle(out, e, opt::delete_outside);
     separator(out);
@@ -349,9 +347,9 @@ void crop_set(const Editor& e, bool advanced, Out& out) {
     button(out, "crop-apply", t.crop, cmd::FinishTool, OptionVariant::primary);
 }
 
-void path_set(const Editor& e, Out& out) {
+void path_set(const OptionsBarSource& e, Out& out) {
     const auto& t = l10n::options();
-    if (!tasks::has_current_path(e)) {
+    if (!tasks::has_current_path(e.options)) {
         caption(out, t.no_path);
         return;
     }
@@ -362,11 +360,11 @@ void path_set(const Editor& e, Out& out) {
     button(out, "path-clear", t.clear, "", OptionVariant::ghost);
 }
 
-void build_bar(const Editor& e, bool advanced, Out& out) {
-    const auto liquify = tasks::open_liquify(e);
-    const auto transform = liquify ? std::nullopt : tasks::open_transform(e);
+void build_bar(const OptionsBarSource& e, bool advanced, Out& out) {
+    const auto liquify = tasks::open_liquify(e.options);
+    const auto transform = liquify ? std::nullopt : tasks::open_transform(e.options);
     OptionControl& title = out.next(K::title, {});
-    out.set(title.label, liquify ? l10n::options().liquify : tool_info(e.tool_state().tool()).name);
+    out.set(title.label, liquify ? l10n::options().liquify : tool_info(e.tool).name);
     separator(out);
     if (liquify) {
         liquify_set(e, *liquify, out);
@@ -379,7 +377,7 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
     const auto& m = l10n::menu();
     const auto& t = l10n::options();
     using S = tools::OptionSet;
-    switch (tools::traits(e.tool_state().tool()).options) {
+    switch (tools::traits(e.tool).options) {
         case S::selection:
             selection_set(e, out);
             break;
@@ -488,7 +486,7 @@ double option_width_sample(double min, double max, double value, unsigned decima
     return len(value) >= range->len ? value : range->best;
 }
 
-std::vector<OptionControl> options_bar(const Editor& e, bool advanced) {
+std::vector<OptionControl> options_bar(const OptionsBarSource& e, bool advanced) {
     std::vector<OptionControl> records;
     records.reserve(16);
     OptionsBarChanges changes;
@@ -496,8 +494,8 @@ std::vector<OptionControl> options_bar(const Editor& e, bool advanced) {
     return records;
 }
 
-void update_options_bar(const Editor& e, bool advanced, std::vector<OptionControl>& records,
-                        OptionsBarChanges& changes) {
+void update_options_bar(const OptionsBarSource& e, bool advanced,
+                        std::vector<OptionControl>& records, OptionsBarChanges& changes) {
     Out out(records, changes);
     build_bar(e, advanced, out);
 }

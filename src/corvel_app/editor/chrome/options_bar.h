@@ -4,13 +4,15 @@
 // current values. The view builds one control per record and writes through editor/tasks'
 // bindings; it builds its row again only when the set key changes, and otherwise only takes
 // the new values.
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tool_options_editing.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor::chrome {
 
@@ -69,8 +71,24 @@ double option_width_sample(double min, double max, double value, unsigned decima
 // The names the mix mode menu offers, for modes 1 to 27 in order (pass-through is never offered).
 std::vector<std::string> blend_menu_names();
 
-// The bar for the editor as it is now. `advanced` is the shell's advanced mode.
-std::vector<OptionControl> options_bar(const Editor& e, bool advanced);
+// What the bar shows: the tool settings with the open crop frame, transform, liquify and path,
+// the active tool, and whether the shown tab's layer mask is painted.
+struct OptionsBarSource {
+    const ToolOptionsEditing& options;
+    Tool tool{};
+    bool mask_editing = false;
+
+    // The editor's, as it is now.
+    template <class Hub>
+    requires std::derived_from<Hub, ToolOptionsEditing>
+    static OptionsBarSource of(const Hub& hub) {
+        return {hub, hub.tool_state().tool(),
+                hub.active_tab && *hub.active_tab < hub.tabs.size() && hub.mask_editing()};
+    }
+};
+
+// The bar for `source` as it is now. `advanced` is the shell's advanced mode.
+std::vector<OptionControl> options_bar(const OptionsBarSource& source, bool advanced);
 
 // What `update_options_bar` did to the records it was given.
 struct OptionsBarChanges {
@@ -83,8 +101,8 @@ struct OptionsBarChanges {
 // Brings `records` to what `options_bar` gives for the editor now, in place: a record that
 // stays the same is compared field by field and left alone, so a refresh that moves one value
 // builds no strings and reports one changed record.
-void update_options_bar(const Editor& e, bool advanced, std::vector<OptionControl>& records,
-                        OptionsBarChanges& changes);
+void update_options_bar(const OptionsBarSource& source, bool advanced,
+                        std::vector<OptionControl>& records, OptionsBarChanges& changes);
 
 // What decides whether the row must be built again: the kinds, ids and segment counts in order
 // (a new tool, liquify or a transform begun or ended, the advanced mode, the shape kind, a path

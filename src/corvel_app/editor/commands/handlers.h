@@ -16,7 +16,7 @@
 #include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/layer_queue_editing.h"
-#include "corvel_app/editor/panels_view_editing.h"
+#include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/editor/view_switching.h"
@@ -32,20 +32,20 @@ struct CommandContext {
     // The selection, the paths and the quick mask.
     SelectionPathsPart& selection;
     ViewSwitching& view;
-    PanelsViewEditing& panels;
+    PanelsViewPart& panels;
     LayerQueueEditing& layer_queue;
     CanvasToolsEditing& canvas_tools;
     CommandRoads& roads;
 
     template <class Hub>
     requires std::derived_from<Hub, DocumentEditing> && std::derived_from<Hub, ViewSwitching> &&
-        std::derived_from<Hub, PanelsViewEditing> && std::derived_from<Hub, LayerQueueEditing> &&
+        std::derived_from<Hub, LayerQueueEditing> &&
         std::derived_from<Hub, CanvasToolsEditing> && std::derived_from<Hub, CommandRoads>
         CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
           selection(hub.selection_paths()),
           view(hub),
-          panels(hub),
+          panels(hub.panels_view_part()),
           layer_queue(hub),
           canvas_tools(hub),
           roads(hub) {}

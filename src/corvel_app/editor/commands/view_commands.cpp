@@ -137,8 +137,7 @@ void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
             c.view.flip_view_switch(flag);
         });
     t.emplace_back(names::TogglePanels, [](const CommandContext& c, const Command&) {
-        c.panels.change_panels_view(
-            [](corvel_app::panels_view::PanelsView& v) { v.panels_visible = !v.panels_visible; });
+        c.panels.toggle_panels_visible();
     });
     t.emplace_back(names::ClearGuides,
                    [](const CommandContext& c, const Command&) { clear_guides(c.documents); });

@@ -33,7 +33,7 @@ void navigator_release(bool& dragging) {
 void centre_view_on_navigator_point(CanvasViewing& view, double x, double y) {
     const DocumentTab* tab = view.current_tab();
     canvas::view::TileCanvas* canvas = view.tile_canvas();
-    const auto& picture = view.panels_view().navigator_picture_size;
+    const auto& picture = view.panels_view_part().navigator_picture_size();
     if (!tab || !canvas || !*canvas->bounds || !picture) return;
     const auto [w, h] = *picture;
     if (!(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y)) return;

@@ -1,6 +1,6 @@
 #pragma once
-// The inspector's rules without Qt: its tabs, the panel width and the edge drag, and the
-// adjustment buttons of the Adjust tab with their groups in Simple and Advanced mode.
+// The inspector's rules without Qt: the adjustment buttons of the Adjust tab with their groups
+// in Simple and Advanced mode.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -8,23 +8,22 @@
 #include <vector>
 
 #include "corvel_app/editor/adjustments.h"
+#include "corvel_app/panels_view/panels_view.h"
 
 namespace corvel_app::editor::panels {
 
-// The tabs every inspector has, in order; tabs added by other views follow them.
-inline constexpr std::uint8_t inspector_adjust_tab = 0, inspector_layers_tab = 1,
-                              inspector_history_tab = 2, inspector_fixed_tab_count = 3;
-
-// The panel is never narrower or wider than this, whatever the preferences hold.
-inline constexpr float panel_width_min = 260, panel_width_max = 560, panel_width_default = 304;
-// The stored width kept within the limits; a width that is not a number reads as the default.
-float clamp_panel_width(float stored);
-// The width while the edge is dragged: the panel sits at the right edge, so moving left widens
-// it.
-float dragged_panel_width(float start_x, float start_width, float pointer_x);
-
-// The tab a selection index stands for: indexes past the last tab choose the last one.
-std::uint8_t inspector_tab_for(unsigned index, std::uint8_t tab_count);
+// The tabs, the panel width and the edge drag are the panels' view state's
+// (corvel_app/panels_view/panels_view.h).
+using corvel_app::panels_view::clamp_panel_width;
+using corvel_app::panels_view::dragged_panel_width;
+using corvel_app::panels_view::inspector_adjust_tab;
+using corvel_app::panels_view::inspector_fixed_tab_count;
+using corvel_app::panels_view::inspector_history_tab;
+using corvel_app::panels_view::inspector_layers_tab;
+using corvel_app::panels_view::inspector_tab_for;
+using corvel_app::panels_view::panel_width_default;
+using corvel_app::panels_view::panel_width_max;
+using corvel_app::panels_view::panel_width_min;
 
 // An adjustment button: its entry of the adjustment menu and the name in its element id
 // ("adj-" + name).

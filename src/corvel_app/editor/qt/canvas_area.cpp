@@ -497,7 +497,7 @@ void CanvasArea::keep_navigator() {
     const Editor::Tab* tab = editor_->current_tab();
     if (!tab || !read_preferences().navigator) {
         navigator_->hide();
-        editor_->panels_view().navigator_picture_size.reset();
+        editor_->panels_view_part().set_navigator_picture_size(std::nullopt);
         return;
     }
     const std::uint64_t key = (std::uint64_t(tab->id) << 48) ^ tab->edit_count;
@@ -524,11 +524,11 @@ void CanvasArea::keep_navigator() {
     }
     if (navigator_picture_.isNull()) {
         navigator_->hide();
-        editor_->panels_view().navigator_picture_size.reset();
+        editor_->panels_view_part().set_navigator_picture_size(std::nullopt);
         return;
     }
-    editor_->panels_view().navigator_picture_size =
-        std::pair<double, double>(navigator_picture_.width(), navigator_picture_.height());
+    editor_->panels_view_part().set_navigator_picture_size(
+        std::pair<double, double>(navigator_picture_.width(), navigator_picture_.height()));
     const QSize size =
         navigator_picture_.size() + QSize(2 * navigator_padding, 2 * navigator_padding);
     navigator_->setGeometry(width() - navigator_inset - size.width(),
@@ -540,7 +540,7 @@ void CanvasArea::keep_navigator() {
 
 CanvasArea::~CanvasArea() {
     change_token_.reset();
-    editor_->panels_view().navigator_picture_size.reset();
+    editor_->panels_view_part().set_navigator_picture_size(std::nullopt);
     handlers::navigator_release(handlers::state(*editor_).navigator_drag);
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
     if (editor_->canvas_show().canvas == &canvas()) editor_->canvas_show().canvas = nullptr;

@@ -116,9 +116,9 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     if (tasks::StepJobs* jobs = sheets::sheet_step_jobs(*editor_))
         editor_->canvas_tools_part().launch_liquify_job = tasks::liquify_job_launcher(*jobs);
     // The start screen and the shell's other views follow what the editor holds (its tabs, its
-    // recent files); a step of the marching ants changes none of that.
+    // recent files); a step of the marching ants or the inspector's width changes none of that.
     host_change_token_ = editor_->changes().subscribe([](const Change& c) {
-        if (c.kinds.within(ChangeKind::ants)) return;
+        if (c.kinds.within(ChangeKind::ants | ChangeKind::panel_width)) return;
         shell::qt::notify_host_changed(shell::qt::HostChange::state);
     });
     // Open Recent lists what the last instance left.

@@ -133,7 +133,10 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // Every change the editor announces brings the frame up to date (its panels, status bar
     // and title bar read the editor); the ants' steps only move the canvas's dashes.
     change_token_ = editor_->changes().subscribe([this](const Change& c) {
-        if (!c.kinds.within(ChangeKind::ants)) refresh();
+        if (c.kinds.within(ChangeKind::panel_width))
+            frame_->refresh_panel_width();
+        else if (!c.kinds.within(ChangeKind::ants))
+            refresh();
     });
     // The picture's backdrop is drawn in the theme's colour.
     std::weak_ptr<Editor> weak = editor_;

@@ -357,7 +357,7 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
                         if (tour) tour->start({{mark.anchor, mark.title, mark.body}});
                     });
                 },
-                [](Editor&, std::string_view follow_up) {
+                [](std::string_view follow_up) {
                     // The export sheet is the save guide's place; the window's sheet host opens it.
                     if (follow_up == "save")
                         shell::qt::CommandDispatcher::instance().dispatch(
@@ -485,8 +485,12 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
 
 void EditorFrame::toggle_help() {
     // The Learn panel's open state is the editor's, which redraws the window.
-    handlers::toggle_learn_panel(editor_->panels_view(), editor_->changes());
+    editor_->panels_view_part().toggle_learn_panel();
     refresh();
+}
+
+void EditorFrame::refresh_panel_width() {
+    if (built_ && editor_->current_tab()) inspector_view_->refresh_width();
 }
 
 void EditorFrame::toggle_panels() {
@@ -684,7 +688,7 @@ void EditorFrame::refresh() {
     // Set only when they differ: each set repaints the control, and this runs on every change.
     if (const std::size_t m = advanced_mode() ? 1 : 0; mode_ && mode_->selected() != m)
         mode_->set_selected(m);
-    if (const bool open = editor_->panels_view().learn_panel_open;
+    if (const bool open = editor_->panels_view_part().learn_panel_open();
         help_ && help_->selected() != open)
         help_->set_selected(open);
 
@@ -697,7 +701,7 @@ void EditorFrame::refresh() {
         help_panel_->setParent(host->parentWidget());
         host->addWidget(help_panel_);
     }
-    help_panel_->setVisible(editor_->panels_view().learn_panel_open);
+    help_panel_->setVisible(editor_->panels_view_part().learn_panel_open());
     tabs_->setVisible(doc && editor_->tabs.size() >= 2);
     if (doc) {
         std::vector<ui::components::StripTab> strip;
@@ -709,7 +713,7 @@ void EditorFrame::refresh() {
     }
     rail_holder_->setVisible(panels_visible_);
     colours_->refresh();
-    inspector_->setVisible(panels_visible_ && !editor_->panels_view().learn_panel_open);
+    inspector_->setVisible(panels_visible_ && !editor_->panels_view_part().learn_panel_open());
     if (doc) refresh_status();
     if (doc) refresh_tool_bars();
     if (guide_checklist_) guide_checklist_->refresh();  // Learn: the active tab may have changed

@@ -93,7 +93,9 @@ class EditorFrame : public QWidget {
     void refresh();
 
     ui::chrome::TitleBar* title_bar() const { return title_bar_; }
-    bool help_open() const { return editor_->panels_view().learn_panel_open; }
+    // The inspector's width alone, for a change of nothing else (its edge dragged).
+    void refresh_panel_width();
+    bool help_open() const { return editor_->panels_view_part().learn_panel_open(); }
     void toggle_help();
     bool panels_visible() const { return panels_visible_; }
     void toggle_panels();

@@ -558,7 +558,8 @@ void OptionsBarView::end_work() {
 void OptionsBarView::refresh() {
     const auto e = editor_.lock();
     if (!e) return;
-    update_options_bar(*e, ui::Appearance::instance().advanced().value(), records_, changes_);
+    update_options_bar(OptionsBarSource::of(*e), ui::Appearance::instance().advanced().value(),
+                       records_, changes_);
     const bool rebuilt = changes_.set_changed || tool_ != e->tool_state().tool();
     if (rebuilt) {
         tool_ = e->tool_state().tool();

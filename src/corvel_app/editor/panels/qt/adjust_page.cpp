@@ -169,7 +169,8 @@ void AdjustPage::refresh() {
     if (QWidget* extra = corrections_->findChild<QWidget*>(QStringLiteral("auto-corrections")))
         extra->setVisible(advanced);
     for (auto* b : corrections_->findChildren<ui::components::Button*>()) b->refresh();
-    histogram_->refresh(editor && editor->panels_view().side_panel_tab == inspector_adjust_tab);
+    histogram_->refresh(editor &&
+                        editor->panels_view_part().side_panel_tab() == inspector_adjust_tab);
 }
 
 }  // namespace corvel_app::editor::panels::qt

@@ -30,7 +30,7 @@ inline constexpr const char* history_page[] = {
     "action-name-<i>", "action-rename",     "action-step-delete-<i>-<j>",
     "action-play-<i>", "action-batch-<i>",  "action-delete-<i>",
     "batch-format",    "history-list",      "actions-intro",
-    "action-<n>",      "batch-format-row"};
+    "action-<n>",      "batch-format-row",  "history-tab"};
 // LayersPanel: the blend and opacity row, the buttons, the list and its rows, the Picture section.
 inline constexpr const char* layers_panel[] = {
     "layers-view",  "blend-trigger",  "blend-menu",     "blend-<n>",        "layer-opacity",

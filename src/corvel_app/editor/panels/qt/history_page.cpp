@@ -135,8 +135,9 @@ ui::components::Button* small_button(const QString& id, ui::components::ButtonVa
 
 }  // namespace
 
-HistoryPage::HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent)
-    : PanelView(editor, QStringLiteral("history-tab"), parent) {
+HistoryPage::HistoryPage(HistoryPageParts parts, QWidget* parent)
+    : QWidget(parent), parts_(std::move(parts)) {
+    setObjectName(QStringLiteral("history-tab"));
     auto* col = column_layout(this, 0, 0);
     rows_ = new QWidget(this);
     rows_->setObjectName(QStringLiteral("history-list"));
@@ -152,8 +153,8 @@ HistoryPage::HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent)
     // widget of the application, which must not run inside the header's mouse event.
     if (const auto mask = section_fold_mask("actions"))
         actions_->set_on_toggle([this, m = *mask](bool open) {
-            QTimer::singleShot(0, this, [this, m, open] {
-                if (auto e = editor_.lock()) handlers::toggle_panel_section_fold(*e, m, open);
+            later([this, m, open] {
+                handlers::toggle_panel_section_fold(parts_.preferences, m, open);
             });
         });
     col->addWidget(actions_);
@@ -170,17 +171,18 @@ void HistoryPage::rebuild_rows(const DocumentTab* tab) {
                           : i > tab->current_step ? HistoryRow::Look::undone
                                                   : HistoryRow::Look::done;
         auto* row = new HistoryRow(i, qs(tab->steps[i].label), look, rows_);
-        row->set_on_click([this, i] {
-            later(this, editor_, [i](Editor& e) { handlers::go_to_history_row(e, i); });
-        });
+        row->set_on_click(
+            [this, i] { later([this, i] { handlers::go_to_history_row(parts_.history, i); }); });
         if (i == tab->current_step) {
             auto* brush = new ui::widgets::IconButton(QStringLiteral("history-brush-%1").arg(i),
                                                       QStringLiteral("icons/paintbrush.svg"), row);
             brush->set_tooltip_text([] { return qs(l10n::inspector().history_brush_tip); });
             brush->set_on_click([this] {
-                later(this, editor_, [](Editor& e) {
-                    handlers::set_history_brush_source(e.current_tab(), e.shown_work(),
-                                                       e.services().toasts, e.changes());
+                later([this] {
+                    handlers::set_history_brush_source(
+                        parts_.history.current_tab(),
+                        parts_.shown_work ? parts_.shown_work() : nullptr, parts_.toasts,
+                        parts_.changes);
                 });
             });
             row->add_button(brush);
@@ -190,7 +192,7 @@ void HistoryPage::rebuild_rows(const DocumentTab* tab) {
                                                 QStringLiteral("icons/trash.svg"), row);
                 trash->set_tooltip_text([] { return qs(l10n::inspector().history_delete_tip); });
                 trash->set_on_click([this, i] {
-                    later(this, editor_, [i](Editor& e) { handlers::delete_history_steps(e, i); });
+                    later([this, i] { handlers::delete_history_steps(parts_.history, i); });
                 });
                 row->add_button(trash);
             }
@@ -227,8 +229,7 @@ QWidget* HistoryPage::record_row(const ActionsPart& actions) {
             QStringLiteral("action-record"), V::Secondary,
             [] { return qs(l10n::inspector().record); }, bar);
         b->set_icon_path(QStringLiteral("icons/circle.svg"));
-        b->set_on_click(
-            [this] { later(this, editor_, [](Editor& e) { handlers::start_recording(e); }); });
+        b->set_on_click([this] { later([this] { handlers::start_recording(parts_.actions); }); });
         rr->addWidget(b);
     } else {
         const auto n = std::uint32_t(std::min<std::size_t>(actions.recording->size(), 4294967295u));
@@ -239,8 +240,7 @@ QWidget* HistoryPage::record_row(const ActionsPart& actions) {
                 return qs(ui::plural_text({t.stop_one, t.stop_few, t.stop_other}, n));
             },
             bar);
-        b->set_on_click(
-            [this] { later(this, editor_, [](Editor& e) { handlers::stop_recording(e); }); });
+        b->set_on_click([this] { later([this] { handlers::stop_recording(parts_.actions); }); });
         rr->addWidget(b);
     }
     rr->addStretch(1);
@@ -264,8 +264,9 @@ QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
         auto* field = new RenameField(
             QStringLiteral("action-rename"), qs(a.name),
             [this, i](QString text) {
-                later(this, editor_, [i, text = text.toStdString()](Editor& e) {
-                    handlers::rename_recorded_action(e, handlers::state(e).action_rename, i, text);
+                later([this, i, text = text.toStdString()] {
+                    handlers::rename_recorded_action(parts_.actions, parts_.handlers.action_rename,
+                                                     i, text);
                 });
             },
             {}, card);
@@ -275,8 +276,9 @@ QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
         cl->addWidget(new ActionName(
             i, qs(a.name),
             [this, i] {
-                later(this, editor_, [i](Editor& e) {
-                    handlers::begin_rename_recorded_action(e, handlers::state(e).action_rename, i);
+                later([this, i] {
+                    handlers::begin_rename_recorded_action(parts_.actions,
+                                                           parts_.handlers.action_rename, i);
                 });
             },
             card));
@@ -297,8 +299,8 @@ QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
                                         QStringLiteral("icons/x.svg"), step);
         x->set_tooltip_text([] { return qs(l10n::inspector().delete_step); });
         x->set_on_click([this, i, j] {
-            later(this, editor_, [i, j](Editor& e) {
-                handlers::delete_action_step(e, handlers::state(e).action_rename, i, j);
+            later([this, i, j] {
+                handlers::delete_action_step(parts_.actions, parts_.handlers.action_rename, i, j);
             });
         });
         sl->addWidget(x);
@@ -309,20 +311,18 @@ QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
     auto* play = small_button(
         QStringLiteral("action-play-%1").arg(i), V::Secondary,
         [] { return qs(l10n::inspector().play); }, buttons);
-    play->set_on_click(
-        [this, i] { later(this, editor_, [i](Editor& e) { handlers::play_action(e, i); }); });
+    play->set_on_click([this, i] { later([this, i] { parts_.play_action(i); }); });
     auto* batch = small_button(
         QStringLiteral("action-batch-%1").arg(i), V::Secondary,
         [] { return qs(l10n::inspector().run_on_folder); }, buttons);
-    batch->set_on_click([this, i] {
-        later(this, editor_, [i](Editor& e) { handlers::run_action_on_folder(e, i); });
-    });
+    batch->set_on_click([this, i] { later([this, i] { parts_.run_action_on_folder(i); }); });
     auto* del = small_button(
         QStringLiteral("action-delete-%1").arg(i), V::Ghost,
         [] { return qs(l10n::inspector().delete_action); }, buttons);
     del->set_on_click([this, i] {
-        later(this, editor_,
-              [i](Editor& e) { handlers::delete_action(e, handlers::state(e).action_rename, i); });
+        later([this, i] {
+            handlers::delete_action(parts_.actions, parts_.handlers.action_rename, i);
+        });
     });
     for (auto* b : {play, batch, del}) bl->addWidget(b);
     cl->addWidget(buttons);
@@ -351,18 +351,20 @@ QWidget* HistoryPage::batch_format_row(const handlers::HandlersState& handlers) 
     formats->set_compact(true);
     formats->set_on_change([this, offered](std::size_t k) {
         if (k < offered.size())
-            later(this, editor_, [f = offered[k].format](Editor& e) {
-                handlers::set_batch_format(handlers::state(e), e.files_part(), f);
+            later([this, f = offered[k].format] {
+                handlers::set_batch_format(parts_.handlers, parts_.files, f);
             });
     });
     fl->addWidget(new Bleed(formats, ui::components::ring_room, format_row));
     return format_row;
 }
 
+void HistoryPage::later(std::function<void()> op) {
+    QTimer::singleShot(0, this, std::move(op));
+}
+
 void HistoryPage::refresh() {
-    auto editor = editor_.lock();
-    if (!editor) return;
-    Editor::Tab* tab = editor->current_tab();
+    const DocumentTab* tab = parts_.history.current_tab();
     std::string rows_key = std::to_string(l10n::current_index());
     if (tab) {
         rows_key += ':' + std::to_string(tab->id) + ':' + std::to_string(tab->current_step);
@@ -373,27 +375,23 @@ void HistoryPage::refresh() {
         rebuild_rows(tab);
     }
     actions_->setVisible(tab != nullptr);
-    if (const auto open = section_open(editor->preferences.folded, "actions");
+    if (const auto open = section_open(parts_.preferences.current_preferences().folded, "actions");
         open != actions_open_) {
         actions_open_ = open;
         actions_->set_open(open);
     }
+    const ActionsPart& actions = parts_.actions.actions_part();
     std::string key =
-        std::to_string(l10n::current_index()) + '|' +
-        std::to_string(handlers::state(*editor).batch_format) + '|' +
-        (editor->actions_part().recording ? std::to_string(editor->actions_part().recording->size())
-                                          : "-") +
-        '|' +
-        (handlers::state(*editor).action_rename
-             ? std::to_string(*handlers::state(*editor).action_rename)
-             : "-");
-    for (const actions::Action& a : editor->actions_part().actions) {
+        std::to_string(l10n::current_index()) + '|' + std::to_string(parts_.handlers.batch_format) +
+        '|' + (actions.recording ? std::to_string(actions.recording->size()) : "-") + '|' +
+        (parts_.handlers.action_rename ? std::to_string(*parts_.handlers.action_rename) : "-");
+    for (const actions::Action& a : actions.actions) {
         key += '|' + a.name + '#';
         for (const actions::Step& s : a.steps) key += step_label(s) + ';';
     }
     if (key != actions_key_) {
         actions_key_ = std::move(key);
-        rebuild_actions(editor->actions_part(), handlers::state(*editor));
+        rebuild_actions(actions, parts_.handlers);
     }
 }
 

@@ -5,12 +5,16 @@
 // "action-name-<i>", "action-step-delete-<i>-<j>", "action-play-<i>", "action-batch-<i>",
 // "action-delete-<i>", and the "batch-format" row). Rebuilt only when what it shows changed.
 #include <QWidget>
-#include <memory>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/panels/qt/panel_view.h"
+#include "corvel_app/editor/actions_editing.h"
+#include "corvel_app/editor/files.h"
+#include "corvel_app/editor/history_browsing.h"
+#include "corvel_app/editor/preferences_editing.h"
+#include "corvel_app/editor/tab_parts.h"
 
 namespace corvel_app::editor::handlers {
 struct HandlersState;
@@ -24,9 +28,27 @@ class Section;
 
 namespace corvel_app::editor::panels::qt {
 
-class HistoryPage : public PanelView {
+// What the tab shows and changes: the shown tab's history, the recorded actions, the
+// preferences (the Actions section's fold), the handlers' state (the name edited, the folder
+// runs' format) with the files part that keeps the format too, the signal, the toasts and the
+// shown tab's tools' record (the history brush's source), and the two roads that run an action
+// as a step job (Play, a folder run). Each outlives the page (the inspector, which holds the
+// editor, fills it).
+struct HistoryPageParts {
+    HistoryBrowsing& history;
+    ActionsEditing& actions;
+    PreferencesEditing& preferences;
+    handlers::HandlersState& handlers;
+    FilesPart& files;
+    ChangeSignal& changes;
+    ToastPort* toasts = nullptr;
+    std::function<TabWork*()> shown_work;
+    std::function<void(std::size_t action)> play_action, run_action_on_folder;
+};
+
+class HistoryPage : public QWidget {
   public:
-    explicit HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
+    explicit HistoryPage(HistoryPageParts parts, QWidget* parent = nullptr);
     void refresh();
 
   private:
@@ -40,6 +62,9 @@ class HistoryPage : public PanelView {
     QWidget* action_card(const actions::Action& a, std::size_t i,
                          const handlers::HandlersState& handlers);
     QWidget* batch_format_row(const handlers::HandlersState& handlers);
+    // Runs `op` after the event that asked for it (it may rebuild the page under the click).
+    void later(std::function<void()> op);
+    HistoryPageParts parts_;
     QWidget* rows_ = nullptr;
     QVBoxLayout* rows_column_ = nullptr;
     ui::components::Section* actions_ = nullptr;

@@ -14,7 +14,8 @@
 #include <type_traits>
 
 #include "common/log.h"
-#include "corvel_app/editor/handlers/inspector_handlers.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
+#include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/adjust_page.h"
 #include "corvel_app/editor/panels/qt/box_layouts.h"
@@ -93,8 +94,7 @@ class TabButton : public QAbstractButton {
 // release wherever the pointer goes, so a release outside the panel ends the drag too.
 class PanelEdge : public QWidget {
   public:
-    PanelEdge(std::weak_ptr<Editor> editor, QWidget* parent)
-        : QWidget(parent), editor_(std::move(editor)) {
+    PanelEdge(PanelsViewPart& panels, QWidget* parent) : QWidget(parent), panels_(panels) {
         setObjectName(QStringLiteral("panel-edge"));
         setCursor(Qt::SizeHorCursor);
         setAttribute(Qt::WA_Hover);
@@ -105,9 +105,8 @@ class PanelEdge : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        auto e = editor_.lock();
         QPainter p(this);
-        if (e && e->panels_view().panel_resize)
+        if (panels_.panel_resize())
             p.fillRect(rect(), role(ui::pal::accent_tint));
         else if (underMouse())
             p.fillRect(rect(), role(ui::pal::hover_overlay));
@@ -115,21 +114,19 @@ class PanelEdge : public QWidget {
     void mousePressEvent(QMouseEvent* ev) override {
         if (ev->button() != Qt::LeftButton) return;
         ev->accept();
-        if (auto e = editor_.lock())
-            handlers::panel_resize_start(e->panels_view(), *e, float(ev->scenePosition().x()));
+        panels_.panel_resize_start(float(ev->scenePosition().x()));
         update();
     }
     void mouseMoveEvent(QMouseEvent* ev) override {
-        if (auto e = editor_.lock())
-            handlers::panel_resize_move(e->panels_view(), *e, float(ev->scenePosition().x()));
+        panels_.panel_resize_move(float(ev->scenePosition().x()));
     }
     void mouseReleaseEvent(QMouseEvent*) override {
-        if (auto e = editor_.lock()) handlers::panel_resize_end(e->panels_view(), e->changes());
+        panels_.panel_resize_end();
         update();
     }
 
   private:
-    std::weak_ptr<Editor> editor_;
+    PanelsViewPart& panels_;
 };
 
 QScrollArea* scroller(QWidget* content, QWidget* parent) {
@@ -202,12 +199,26 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
 
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
-    mount_scrolled(history, new HistoryPage(editor_));
+    std::weak_ptr<Editor> weak = editor_;
+    const auto run_action = [weak](void (*run)(Editor&, std::size_t)) {
+        return [weak, run](std::size_t i) {
+            if (auto e = weak.lock()) run(*e, i);
+        };
+    };
+    mount_scrolled(history, new HistoryPage({*editor_, *editor_, *editor_,
+                                             handlers::state(*editor_), editor_->files_part(),
+                                             editor_->changes(), editor_->services().toasts,
+                                             [weak] {
+                                                 auto e = weak.lock();
+                                                 return e ? e->shown_work() : nullptr;
+                                             },
+                                             run_action(&handlers::play_action),
+                                             run_action(&handlers::run_action_on_folder)}));
 
     for (const InspectorTab& tab : registered_tabs()) add_tab(tab);
     for (const auto& [key, section] : registered_sections()) add_section(key, section);
 
-    edge_ = new PanelEdge(editor_, this);
+    edge_ = new PanelEdge(editor_->panels_view_part(), this);
     edge_->raise();
     rebuild_tab_buttons();
     refresh();
@@ -234,8 +245,8 @@ void Inspector::mount(Page& page, const InspectorMount& m) {
 std::size_t Inspector::add_tab(InspectorTab tab) {
     Page& page = add_page(std::move(tab.key), std::move(tab.label), std::move(tab.hint));
     mount(page, tab.body);
-    editor_->panels_view().inspector_tab_count =
-        std::uint8_t(std::min<std::size_t>(pages_.size(), 255));
+    editor_->panels_view_part().set_inspector_tab_count(
+        std::uint8_t(std::min<std::size_t>(pages_.size(), 255)));
     if (edge_) {
         rebuild_tab_buttons();
         edge_->raise();
@@ -255,7 +266,7 @@ bool Inspector::add_section(const std::string& tab_key, InspectorMount section) 
 void Inspector::rebuild_tab_buttons() {
     for (QWidget* b : tab_buttons_) b->deleteLater();
     tab_buttons_.clear();
-    std::weak_ptr<Editor> weak = editor_;
+    PanelsViewPart& panels = editor_->panels_view_part();
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         auto* b = new TabButton(QStringLiteral("inspector-tabs-%1").arg(i), tabs_);
         b->setProperty("tab-key", qs(pages_[i].key));
@@ -263,19 +274,23 @@ void Inspector::rebuild_tab_buttons() {
             ui::components::set_tip(b, [hint = pages_[i].hint, label = pages_[i].label] {
                 return ui::Tip{label().toStdString(), hint().toStdString(), {}, {}};
             });
-        QObject::connect(b, &QAbstractButton::clicked, b, [weak, i] {
-            if (auto e = weak.lock())
-                handlers::select_inspector_tab(e->panels_view(), e->changes(), unsigned(i));
-        });
+        QObject::connect(b, &QAbstractButton::clicked, b,
+                         [&panels, i] { panels.select_inspector_tab(unsigned(i)); });
         tabs_row_->insertWidget(int(i), b);
         tab_buttons_.push_back(b);
     }
 }
 
-void Inspector::refresh() {
+void Inspector::refresh_width() {
     setFixedWidth(int(std::lround(clamp_panel_width(editor_->preferences.panel_width))));
+    edge_->update();
+    queue_trace();
+}
+
+void Inspector::refresh() {
+    refresh_width();
     const std::size_t shown =
-        std::min<std::size_t>(editor_->panels_view().side_panel_tab, pages_.size() - 1);
+        std::min<std::size_t>(editor_->panels_view_part().side_panel_tab(), pages_.size() - 1);
     for (std::size_t i = 0; i < tab_buttons_.size(); ++i) {
         auto* b = static_cast<TabButton*>(tab_buttons_[i]);
         b->setText(pages_[i].label ? pages_[i].label() : QString());
@@ -286,7 +301,10 @@ void Inspector::refresh() {
     for (Page& p : pages_)
         for (auto& [w, f] : p.mounted)
             if (f) f(w);
-    edge_->update();
+    queue_trace();
+}
+
+void Inspector::queue_trace() {
     // Where the controls landed, for the scripts that click them: once laid out, and only
     // when something moved.
     if (!trace_queued_) {

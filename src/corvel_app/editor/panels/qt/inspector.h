@@ -53,6 +53,9 @@ class Inspector : public QWidget {
 
     // Width, chosen tab, the tabs' selection and every page's own refresh.
     void refresh();
+    // The width alone (the preferences' and the edge's while it is dragged), for a change of
+    // nothing else.
+    void refresh_width();
 
     // Appends a tab after the existing ones and returns its index (its tab button is
     // "inspector-tabs-<index>").
@@ -79,8 +82,9 @@ class Inspector : public QWidget {
     void mount(Page& page, const InspectorMount& m);
     void rebuild_tab_buttons();
     // At trace level: "control <id> x y w h" in window pixels for the tab buttons and the
-    // controls of the pages.
+    // controls of the pages, a moment after a refresh moved them.
     void trace_controls();
+    void queue_trace();
 
     std::shared_ptr<Editor> editor_;
     QWidget* tabs_ = nullptr;

@@ -159,8 +159,7 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
         if (auto e = editor_.lock()) {
             // The Channels and Paths views beside this panel read the same choice, so the whole
             // window follows, not only this panel.
-            e->change_panels_view(
-                [i](corvel_app::panels_view::PanelsView& v) { v.layers_view = std::uint8_t(i); });
+            e->panels_view_part().show_layers_view(std::uint8_t(i));
             refresh();
         }
     });
@@ -431,8 +430,8 @@ void LayersPanel::refresh() {
     // The Text tool's options changed since the last render: restyle the active text layer.
     schedule_text_style_update(e, this);
     Editor::Tab* tab = e->current_tab();
-    view_->set_selected(e->panels_view().layers_page());
-    const bool layers_view = e->panels_view().layers_view == 0 || e->panels_view().layers_view > 2;
+    view_->set_selected(e->panels_view_part().layers_page());
+    const bool layers_view = e->panels_view_part().layers_page() == 0;
     // With no picture open the Layers view shows nothing at all, not even the switcher.
     view_->parentWidget()->setVisible(tab || !layers_view);
     body_->setVisible(tab && layers_view);

@@ -50,8 +50,7 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
         auto e = editor_.lock();
         if (!e || !layer_id_) return;
         std::string text = box_->toPlainText().toStdString();
-        if (e->panels_view().text_input && e->panels_view().text_input->layer_id == *layer_id_)
-            e->panels_view().text_input->text = text;
+        e->panels_view_part().type_into_text_input(*layer_id_, text);
         handlers::edit_layer_text(*e, *layer_id_, std::move(text));
     });
     section_->add_child(box_);
@@ -140,19 +139,20 @@ void TextPanel::refresh(const raster::Layer* layer) {
     layer_id_ = layer->id;
     // The box is the source of the text while it lives; a dropped box (a history move, another
     // layer) is made again from the layer's text.
-    if (!e->panels_view().text_input || e->panels_view().text_input->layer_id != layer->id) {
-        e->panels_view().text_input = corvel_app::panels_view::TextInput{layer->id, spec->text};
+    PanelsViewPart& panels = e->panels_view_part();
+    if (!panels.text_input() || panels.text_input()->layer_id != layer->id) {
+        panels.start_text_input({layer->id, spec->text});
         const QSignalBlocker quiet(box_);
         box_->setPlainText(qs(spec->text));
         fit_box_height();
     }
-    if (e->panels_view().focus_text_box != corvel_app::panels_view::TextBoxFocus::none) {
+    if (const corvel_app::panels_view::TextBoxFocus focus = panels.take_text_box_focus();
+        focus != corvel_app::panels_view::TextBoxFocus::none) {
         QTextCursor at = box_->textCursor();
-        if (e->panels_view().focus_text_box == corvel_app::panels_view::TextBoxFocus::select_all)
+        if (focus == corvel_app::panels_view::TextBoxFocus::select_all)
             at.select(QTextCursor::Document);
         else
             at.movePosition(QTextCursor::End);
-        e->panels_view().focus_text_box = corvel_app::panels_view::TextBoxFocus::none;
         box_->setTextCursor(at);
         box_->setFocus(Qt::OtherFocusReason);
     }
