@@ -35,8 +35,6 @@ void Editor::flip_view_switch(bool shell::Preferences::*flag) {
     announce(ChangeKind::overlay | ChangeKind::window);
 }
 
-}
-
 void Editor::dismiss_preview() {
     preview_part_.document.reset();
     refresh_canvas(std::nullopt);

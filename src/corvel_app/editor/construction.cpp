@@ -119,7 +119,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .mode_colours = [hub] { return mode_colours(*hub); },
         .refresh_canvas = [hub](ChangeKinds also) { hub->refresh_canvas(std::nullopt, also); },
         .drop_quick_mask_overlay = [hub] { hub->canvas_show().quick_mask_overlay.reset(); },
-        .layers_view = [hub] { return hub->panels_view().layers_view; },
+        .layers_view = [hub] { return hub->panels_view_part().layers_view(); },
         .roads = *e,
         .make_shape_layer =
             [hub](const std::vector<PathElement>& path) { shape_layer_of_path(*hub, path); }});
