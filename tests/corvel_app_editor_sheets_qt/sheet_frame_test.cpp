@@ -40,7 +40,7 @@ struct FrameRig : SheetRig {
         return w;
     }();
     FrameRig() {
-        install_sheet_host(window.get(), editor);
+        install_sheet_host(window.get(), editor->sheets_host());
         picture();
     }
     SheetDialog* dialog() { return open_sheet_dialog(window.get()); }
@@ -238,7 +238,7 @@ TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
                                             ui::components::button_variant(b).has_value();
                 EXPECT_TRUE(program_button) << o.name << " " << own;
             }
-        sheets::close_sheet(*r.editor);
+        r.editor->sheets_host().close_sheet();
         QApplication::processEvents();
         EXPECT_FALSE(scrim->isVisible()) << o.name << ": the scrim goes with the sheet";
     }
@@ -277,7 +277,7 @@ TEST(SheetFrame, TheCardShowsThroughTheSheetsScrollers) {
                 << o.name << ": " << area->objectName().toStdString() << " at " << bare->x() << ","
                 << bare->y();
         }
-        sheets::close_sheet(*r.editor);
+        r.editor->sheets_host().close_sheet();
         QApplication::processEvents();
     }
     EXPECT_GE(scrollers, 3);
@@ -288,7 +288,7 @@ TEST(SheetFrame, TheCardShowsThroughTheSheetsScrollers) {
 TEST(SheetFrame, WithACompositorTheCardFloatsWithItsShadowAtTheSameWidth) {
     ui::components::set_window_compositing_for_tests(true);
     FrameRig r;
-    sheets::open_num_sheet(*r.editor, 1);
+    r.editor->sheets_host().open_num_sheet(1);
     QApplication::processEvents();
     SheetDialog* d = r.dialog();
     ASSERT_TRUE(d);
