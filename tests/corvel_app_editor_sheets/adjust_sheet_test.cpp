@@ -68,9 +68,9 @@ TEST(AdjustSheet, OnlyTheLatestOfThreeQuickChangesReachesTheCanvas) {
 TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
     // Cancel, the toolkit's own dismissal (Escape) and opening another sheet over it.
     const std::function<void(Editor&)> closes[] = {
-        [](Editor& e) { sheets::cancel_sheet(e); },
-        [](Editor& e) { sheets::close_sheet(e); },
-        [](Editor& e) { sheets::open_adjustment_sheet(e, invert); },
+        [](Editor& e) { e.sheets_host().cancel_sheet(); },
+        [](Editor& e) { e.sheets_host().close_sheet(); },
+        [](Editor& e) { e.sheets_host().open_adjustment_sheet(invert); },
     };
     for (const auto& close : closes) {
         SheetRig r;

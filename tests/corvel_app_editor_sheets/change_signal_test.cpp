@@ -203,7 +203,7 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
         {"a colour set in the colour sheet",
          {},
          [](Rig& r) {
-             ColorSheet(r.editor, false).set_colour({255, 128, 0});
+             ColorSheet(r.editor->sheets_host().weak_from_this(), false).set_colour({255, 128, 0});
          },
          ChangeKind::colours,
          std::nullopt,

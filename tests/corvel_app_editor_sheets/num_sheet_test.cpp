@@ -179,7 +179,7 @@ TEST(NumCommand, AKeptWidthRecordedOnOnePictureFitsEveryOther) {
     } cases[] = {{40, 30, 900}, {20, 30, 1800}, {25, 25, 1200}, {35, 25, 857}, {30, 20, 800}};
     for (const Case& c : cases) {
         // What the sheet itself makes of 1200 wide on this picture.
-        NumSheet sheet(r.editor, NumCommand::image_size, c.w, c.h);
+        NumSheet sheet(r.editor->sheets_host().weak_from_this(), NumCommand::image_size, c.w, c.h);
         sheet.set_value(0, 1200);
         ASSERT_EQ(sheet.values()[1], double(c.replayed_h)) << c.w << "x" << c.h;
         raster::Document d = ops_test::document(c.w, c.h);

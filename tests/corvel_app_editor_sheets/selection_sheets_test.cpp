@@ -38,7 +38,7 @@ TEST(RangeSheet, OnlyTheNewestPreviewLandsAndApplyEqualsIt) {
     red_blue(r);
     r.editor->tool_state().set_main_colour({0, 0, 1});
     tasks::ManualExecutor ex;
-    RangeSheet sheet(r.editor, &ex);
+    RangeSheet sheet(r.editor->sheets_host().weak_from_this(), &ex);
     sheet.request_preview();  // main colour: the blue half
     sheet.choose_range(1);    // reds
     ASSERT_EQ(ex.back.size(), 2u);
@@ -93,7 +93,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
     r.editor->tool_state().set_main_colour({1, 0, 0});
     tasks::ManualExecutor ex;
     {
-        RangeSheet sheet(r.editor, &ex);
+        RangeSheet sheet(r.editor->sheets_host().weak_from_this(), &ex);
         sheet.request_preview();
         sheet.toggle_invert();  // still computing: Apply works it out itself
         sheet.apply();
@@ -102,7 +102,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
     }
     ex.drain();  // answers for a closed sheet find nothing
     const std::size_t steps = r.tab().steps.size();
-    RangeSheet sheet(r.editor, &ex);
+    RangeSheet sheet(r.editor->sheets_host().weak_from_this(), &ex);
     sheet.set_tolerance(120);
     ex.drain();
     sheet.cancel();
@@ -111,7 +111,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
 
     // No picture: Apply changes nothing.
     test::CanvasRig empty;
-    RangeSheet none(empty.editor, &ex);
+    RangeSheet none(empty.editor->sheets_host().weak_from_this(), &ex);
     none.request_preview();
     EXPECT_TRUE(ex.back.empty());
     none.apply();

@@ -32,19 +32,21 @@ TEST(SheetPreviews, AnyPreviewThatGoesIsFreedByTheBackgroundLine) {
     } cases[] = {
         {"replaced by a newer preview",
          [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
-             sheets::set_preview_override(
-                 e, preview_on(raster::TilePool::create(raster::TilePool::unlimited)));
+             e.sheets_host().set_preview_override(
+                 preview_on(raster::TilePool::create(raster::TilePool::unlimited)));
          }},
         {"cleared",
          [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
-             sheets::clear_preview_override(e);
+             e.sheets_host().clear_preview_override();
          }},
         {"cancelled",
          [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
-             sheets::cancel_sheet_preview(e);
+             sheets::cancel_sheet_preview(e.sheets_host().hub());
          }},
         {"sheet closed",
-         [](Editor& e, const std::shared_ptr<raster::TilePool>&) { sheets::close_sheet(e); }},
+         [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
+             e.sheets_host().close_sheet();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

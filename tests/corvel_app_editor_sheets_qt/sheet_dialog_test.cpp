@@ -76,17 +76,17 @@ struct Opener {
     int width;
 };
 const Opener openers[] = {
-    {"adjustment", [](Editor& e) { sheets::open_adjustment_sheet(e, 1); }, 420},
-    {"filter", [](Editor& e) { sheets::open_filter_sheet(e, 0); }, 420},
+    {"adjustment", [](Editor& e) { e.sheets_host().open_adjustment_sheet(1); }, 420},
+    {"filter", [](Editor& e) { e.sheets_host().open_filter_sheet(0); }, 420},
     {"refine edge",
      [](Editor& e) {
          e.current_tab()->selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-         sheets::open_refine_sheet(e);
+         e.sheets_host().open_refine_sheet();
      },
      420},
-    {"fill", [](Editor& e) { sheets::open_fill_sheet(e); }, 560},
-    {"numeric", [](Editor& e) { sheets::open_num_sheet(e, 1); }, 440},
-    {"layer style", [](Editor& e) { sheets::open_style_sheet(e); }, 440},
+    {"fill", [](Editor& e) { e.sheets_host().open_fill_sheet(); }, 560},
+    {"numeric", [](Editor& e) { e.sheets_host().open_num_sheet(1); }, 440},
+    {"layer style", [](Editor& e) { e.sheets_host().open_style_sheet(); }, 440},
 };
 
 TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
@@ -169,8 +169,8 @@ std::vector<QWidget*> body_stops(const SheetDialog* d) {
 // the keys stay on the control that had them.
 TEST(SheetDialog, AnOpenSheetTakesANewLanguageAtOnceAndKeepsTheKeysWhereTheyWere) {
     std::vector<Opener> all(std::begin(openers), std::end(openers));
-    all.push_back({"export", [](Editor& e) { sheets::open_export_sheet(e); }, 520});
-    all.push_back({"new picture", [](Editor& e) { sheets::open_new_sheet(e); }, 560});
+    all.push_back({"export", [](Editor& e) { e.sheets_host().open_export_sheet(); }, 520});
+    all.push_back({"new picture", [](Editor& e) { e.sheets_host().open_new_sheet(); }, 560});
     for (const Opener& o : all) {
         SCOPED_TRACE(o.name);
         l10n::set_ui_language(0);

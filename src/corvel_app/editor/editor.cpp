@@ -25,8 +25,8 @@ bool Editor::Tab::has_unsaved_changes() const {
 Editor::Editor(EditorServices services)
     : canvas_show_(make_canvas_show_state()),
       services_(std::move(services)),
-      sheets_host_(std::make_shared<SheetsHost>(*this, *this, changes_, *canvas_show_, tab_views_,
-                                                services_.executor)) {}
+      sheets_host_(
+          std::make_shared<SheetsHost>(*this, *this, changes_, *canvas_show_, tab_views_)) {}
 
 Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     for (Tab& t : tabs)

@@ -52,6 +52,8 @@ class SheetHosting {
     virtual DocumentTab* tab_by_id(std::uint32_t id) = 0;
     // What the canvas shows: the preview, else the tab's picture; none without a tab.
     virtual const raster::Document* shown_picture() const = 0;
+    // Where a sheet's background work runs; none in a build without one.
+    virtual ExecutorPort* executor() const = 0;
 
     // A first look shown alone is a preview's picture too.
     virtual bool preview_picture_shown() const = 0;
@@ -108,10 +110,9 @@ class SheetHosting {
 
 class SheetsHost : public std::enable_shared_from_this<SheetsHost> {
   public:
-    // `executor` is where a sheet's background work runs; none in a build without one. `views`
-    // are the tabs' view records (the channel a first look is drawn in).
+    // `views` are the tabs' view records (the channel a first look is drawn in).
     SheetsHost(DocumentEditing& editing, SheetHosting& hub, ChangeSignal& changes,
-               CanvasShowState& canvas_show, const PerTab<TabView>& views, ExecutorPort* executor);
+               CanvasShowState& canvas_show, const PerTab<TabView>& views);
     ~SheetsHost();
     SheetsHost(const SheetsHost&) = delete;
     SheetsHost& operator=(const SheetsHost&) = delete;
@@ -119,7 +120,7 @@ class SheetsHost : public std::enable_shared_from_this<SheetsHost> {
     // ---- The services a sheet works with ----
     DocumentEditing& editing() const { return editing_; }
     SheetHosting& hub() const { return hub_; }
-    ExecutorPort* executor() const { return executor_; }
+    ExecutorPort* executor() const { return hub_.executor(); }
     // The canvas the previews are drawn on; none while no canvas area lives.
     const canvas::view::TileCanvas* shown_canvas() const;
 
@@ -200,7 +201,6 @@ class SheetsHost : public std::enable_shared_from_this<SheetsHost> {
     ChangeSignal& changes_;
     CanvasShowState& canvas_show_;
     const PerTab<TabView>& views_;
-    ExecutorPort* executor_;
     std::shared_ptr<sheets::Sheet> shown_;
     std::function<void()> changed_;
     std::shared_ptr<void> jobs_;

@@ -42,14 +42,8 @@ ChangeKinds preview_end(bool kept, bool document, bool selection) {
 }  // namespace
 
 SheetsHost::SheetsHost(DocumentEditing& editing, SheetHosting& hub, ChangeSignal& changes,
-                       CanvasShowState& canvas_show, const PerTab<TabView>& views,
-                       ExecutorPort* executor)
-    : editing_(editing),
-      hub_(hub),
-      changes_(changes),
-      canvas_show_(canvas_show),
-      views_(views),
-      executor_(executor) {}
+                       CanvasShowState& canvas_show, const PerTab<TabView>& views)
+    : editing_(editing), hub_(hub), changes_(changes), canvas_show_(canvas_show), views_(views) {}
 
 // The sheet on show and the jobs go with the host, before the services it was built with.
 SheetsHost::~SheetsHost() = default;

@@ -82,8 +82,8 @@ using namespace sheets;
 
 void SheetsHost::open_export_sheet() {
     if (!editing_.current_tab()) return;
-    open_sheet(std::make_shared<ExportSheet>(weak_from_this(), executor_, export_estimate_encoder(),
-                                             heic_export_available()));
+    open_sheet(std::make_shared<ExportSheet>(weak_from_this(), executor(),
+                                             export_estimate_encoder(), heic_export_available()));
 }
 
 void SheetsHost::open_new_sheet() {
@@ -92,7 +92,7 @@ void SheetsHost::open_new_sheet() {
 
 void SheetsHost::open_colour_range_sheet() {
     if (!editing_.current_tab()) return;
-    open_sheet(std::make_shared<RangeSheet>(weak_from_this(), executor_));
+    open_sheet(std::make_shared<RangeSheet>(weak_from_this(), executor()));
 }
 
 void SheetsHost::open_load_selection_sheet() {
