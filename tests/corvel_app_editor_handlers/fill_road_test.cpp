@@ -51,11 +51,11 @@ TEST(FillFromSurroundingsRoad, APaintedAndGrownRocketGoesIntoTheSky) {
     ASSERT_TRUE(r.tab().selection);
 
     // Refine edge (the window opens its sheet for the command), grown by 5 px.
-    sheets::open_refine_sheet(*r.editor);
-    auto* refine = dynamic_cast<sheets::RefineSheet*>(sheets::shown_sheet(*r.editor).get());
+    r.editor->sheets_host().open_refine_sheet();
+    auto* refine = dynamic_cast<sheets::RefineSheet*>(r.editor->sheets_host().shown_sheet().get());
     ASSERT_TRUE(refine);
     refine->set_value(3, 5);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     ASSERT_EQ(r.last_label(), "Refine edge");
     const Selection sel = *r.tab().selection;
 

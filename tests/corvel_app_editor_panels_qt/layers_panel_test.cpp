@@ -417,7 +417,7 @@ TEST(LayersPanelView, EffectsBadgeOpensTheStyleSheetForItsLayer) {
     window.resize(1200, 800);
     auto* panel = new LayersPanel(editor, &window);
     panel->setGeometry(896, 0, 304, 800);
-    sheets::qt::install_sheet_host(&window, editor);
+    sheets::qt::install_sheet_host(&window, editor->sheets_host());
     window.show();
     panel->refresh();
     QApplication::processEvents();
@@ -435,11 +435,11 @@ TEST(LayersPanelView, EffectsBadgeOpensTheStyleSheetForItsLayer) {
     QTest::mouseClick(badge, Qt::LeftButton, {}, badge->rect().center());
     QApplication::processEvents();
 
-    ASSERT_NE(sheets::shown_sheet(*editor), nullptr);
-    EXPECT_EQ(sheets::shown_sheet(*editor)->kind(), sheets::SheetKind::layer_style);
+    ASSERT_NE(editor->sheets_host().shown_sheet(), nullptr);
+    EXPECT_EQ(editor->sheets_host().shown_sheet()->kind(), sheets::SheetKind::layer_style);
     EXPECT_EQ(editor->current_tab()->active_layer, 1u);
     EXPECT_NE(sheets::qt::open_sheet_dialog(&window), nullptr);
-    sheets::cancel_sheet(*editor);
+    editor->sheets_host().cancel_sheet();
 }
 
 // Without an active layer the picture's section shows its size, folded in bit 0 of the

@@ -98,8 +98,9 @@ TEST(CanvasRepaint, ChangesOfTheModelRepaintTheCanvasWithoutAnyInput) {
     const Case cases[] = {
         {"a Levels preview from its sheet",
          [](Window& w) {
-             sheets::open_adjustment_sheet(w.editor(), 1);
-             auto* s = dynamic_cast<sheets::AdjustSheet*>(sheets::shown_sheet(w.editor()).get());
+             w.editor().sheets_host().open_adjustment_sheet(1);
+             auto* s =
+                 dynamic_cast<sheets::AdjustSheet*>(w.editor().sheets_host().shown_sheet().get());
              ASSERT_TRUE(s);
              s->toggle_as_layer();
              s->set_row(0, 150);  // the darkest input raised: the grey goes black

@@ -104,12 +104,13 @@ TEST(ColourChips, ShowTheEditorsColoursAfterThePickerTheSheetAndSwap) {
          rgb(0.2f, 0.8f, 0.4f), Qt::white},
         {"colour sheet",
          [](Window& w) {
-             sheets::open_color_sheet(w.editor(), false);
+             w.editor().sheets_host().open_color_sheet(false);
              ASSERT_TRUE(QTest::qWaitFor([&] { return w.sheet() && w.sheet()->isVisible(); }));
-             auto* s = dynamic_cast<sheets::ColorSheet*>(sheets::shown_sheet(w.editor()).get());
+             auto* s =
+                 dynamic_cast<sheets::ColorSheet*>(w.editor().sheets_host().shown_sheet().get());
              ASSERT_TRUE(s);
              s->set_colour({255, 0, 0});
-             sheets::close_sheet(w.editor());
+             w.editor().sheets_host().close_sheet();
              ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sheet(); }));
          },
          Qt::black, Qt::red},
@@ -208,7 +209,7 @@ TEST(EditorKeys, CtrlSReachesSaveAfterEveryCardClosesAndAfterAPanelEdit) {
     };
     auto sheet_closed_by = [](const char* button) {
         return [button](Window& w) {
-            sheets::open_adjustment_sheet(w.editor(), 1);
+            w.editor().sheets_host().open_adjustment_sheet(1);
             ASSERT_TRUE(QTest::qWaitFor([&] { return w.sheet() && w.sheet()->isVisible(); }));
             QTest::mouseClick(w.sheet()->findChild<QPushButton*>(button), Qt::LeftButton);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sheet(); }));

@@ -95,7 +95,7 @@ TEST(EditorSettingsHost, QuitWithASheetOpenDismissesItAsksAsWithoutItAndCloses) 
         ASSERT_TRUE(view);
         view->refresh();
         const std::size_t steps = w.editor().tabs.back().steps.size();
-        sheets::open_adjustment_sheet(w.editor(), 1);  // Levels, previewing on the canvas
+        w.editor().sheets_host().open_adjustment_sheet(1);  // Levels, previewing on the canvas
         QPointer<sheets::qt::SheetDialog> sheet;
         ASSERT_TRUE(QTest::qWaitFor([&] {
             sheet = sheets::qt::open_sheet_dialog(view);
@@ -118,14 +118,15 @@ TEST(EditorSettingsHost, QuitWithASheetOpenDismissesItAsksAsWithoutItAndCloses) 
         if (c.unsaved) {
             QMessageBox* box = nullptr;
             ASSERT_TRUE(QTest::qWaitFor([&] { return (box = open_prompt()) != nullptr; }));
-            EXPECT_FALSE(sheets::shown_sheet(w.editor())) << "the sheet goes before the question";
+            EXPECT_FALSE(w.editor().sheets_host().shown_sheet())
+                << "the sheet goes before the question";
             EXPECT_FALSE(sheet && sheet->isVisible());
             QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("prompt-answer-1")),
                               Qt::LeftButton);  // Don't Save
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window || !w.window->isVisible(); }));
         EXPECT_FALSE(open_prompt());
-        EXPECT_FALSE(sheets::shown_sheet(w.editor()));
+        EXPECT_FALSE(w.editor().sheets_host().shown_sheet());
         EXPECT_EQ(w.editor().tabs.back().steps.size(), steps) << "the sheet's Apply did not run";
         delete w.window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -93,7 +93,7 @@ TEST(SheetFocus, AfterASheetFromTheMenuTheCanvasTakesTheKeys) {
                 break;
         }
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !w.sheet() && !sheets::shown_sheet(w.editor()); }));
+            QTest::qWaitFor([&] { return !w.sheet() && !w.editor().sheets_host().shown_sheet(); }));
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), w.canvas()) << "close " << int(how);
         // The canvas's own keys, the tool letters.
@@ -126,7 +126,7 @@ TEST(SheetFocus, AClickOnTheMenuKeepsATextFieldsFocusAndItComesBack) {
 // gives the keys back to that control: Escape then reaches the sheet, the arrow keys its slider.
 TEST(SheetFocus, SettingsOpenedOverASheetGiveTheKeysBackToItWhenTheyClose) {
     Window w;
-    sheets::open_adjustment_sheet(w.editor(), 1);  // Levels
+    w.editor().sheets_host().open_adjustment_sheet(1);  // Levels
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.sheet() && w.sheet()->isVisible(); }));
     sheets::qt::SheetDialog* sheet = w.sheet();
     QApplication::setActiveWindow(sheet);
@@ -152,7 +152,7 @@ TEST(SheetFocus, SettingsOpenedOverASheetGiveTheKeysBackToItWhenTheyClose) {
     EXPECT_EQ(QApplication::focusWidget(), track);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet,
                     Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheets::shown_sheet(w.editor()); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.editor().sheets_host().shown_sheet(); }))
         << "Escape did not reach the sheet";
 }
 
@@ -190,15 +190,17 @@ TEST(SheetFocus, AfterAClickBesideTheSheetItsKeysStillReachIt) {
 
         switch (c.then) {
             case Then::closed:
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !sheets::shown_sheet(w.editor()); }));
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return !w.editor().sheets_host().shown_sheet(); }));
                 EXPECT_EQ(w.editor().tabs.back().steps.size(), steps);
                 break;
             case Then::applied:
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !sheets::shown_sheet(w.editor()); }));
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return !w.editor().sheets_host().shown_sheet(); }));
                 EXPECT_EQ(w.editor().tabs.back().steps.size(), steps + 1);
                 break;
             case Then::walked:
-                EXPECT_TRUE(sheets::shown_sheet(w.editor()));
+                EXPECT_TRUE(w.editor().sheets_host().shown_sheet());
                 ASSERT_TRUE(sheet);
                 EXPECT_NE(QApplication::focusWidget(), held);
                 EXPECT_TRUE(QApplication::focusWidget() &&

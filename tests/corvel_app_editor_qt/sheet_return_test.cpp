@@ -135,8 +135,9 @@ TEST(SheetReturn, ReturnInANumberFieldCommitsItAndAppliesTheSheet) {
         EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
         w.key(Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return c.applied(w); })) << "nothing was applied";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sheet() && !sheets::shown_sheet(w.editor()); }))
-            << "the sheet stayed open";
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !w.sheet() && !w.editor().sheets_host().shown_sheet();
+        })) << "the sheet stayed open";
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), w.canvas());
         // The next key is the canvas's again, not the field's.
@@ -156,7 +157,7 @@ TEST(SheetReturn, ARefusedEntryLeavesTheSheetOpenAndThePictureAlone) {
     w.type(QStringLiteral("12++"));
     w.key(Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_TRUE(w.sheet() && sheets::shown_sheet(w.editor()));
+    EXPECT_TRUE(w.sheet() && w.editor().sheets_host().shown_sheet());
     EXPECT_EQ(w.picture().width, 40u);
     EXPECT_EQ(w.picture().height, 20u);
 }

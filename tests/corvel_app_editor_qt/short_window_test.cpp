@@ -120,7 +120,7 @@ TEST(ShortWindow, TheColourChipsStandWholeInsideAndClearOfTheToolsInSight) {
 TEST(ShortWindow, TheExportSheetKeepsItsMarginAndItsSlidersWhole) {
     ui::components::set_window_compositing_for_tests(false);
     Window w;
-    sheets::open_export_sheet(w.editor());
+    w.editor().sheets_host().open_export_sheet();
     sheets::qt::SheetDialog* sheet = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         sheet = sheets::qt::open_sheet_dialog(w.view());

@@ -35,7 +35,7 @@ float levels_red(float darkest) {
 }
 
 AdjustSheet& open_pixels_sheet(SheetRig& r, std::uint8_t choice = levels) {
-    sheets::open_adjustment_sheet(*r.editor, choice);
+    r.editor->sheets_host().open_adjustment_sheet(choice);
     auto* s = r.open_sheet<AdjustSheet>();
     EXPECT_TRUE(s);
     s->toggle_as_layer();  // straight onto the pixels: the background preview
@@ -68,9 +68,9 @@ TEST(AdjustSheet, OnlyTheLatestOfThreeQuickChangesReachesTheCanvas) {
 TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
     // Cancel, the toolkit's own dismissal (Escape) and opening another sheet over it.
     const std::function<void(Editor&)> closes[] = {
-        [](Editor& e) { sheets::cancel_sheet(e); },
-        [](Editor& e) { sheets::close_sheet(e); },
-        [](Editor& e) { sheets::open_adjustment_sheet(e, invert); },
+        [](Editor& e) { e.sheets_host().cancel_sheet(); },
+        [](Editor& e) { e.sheets_host().close_sheet(); },
+        [](Editor& e) { e.sheets_host().open_adjustment_sheet(invert); },
     };
     for (const auto& close : closes) {
         SheetRig r;
@@ -83,7 +83,7 @@ TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
         r.editor->canvas_tools_part().preview_selection = r.editor->current_tab()->selection;
         close(*r.editor);
         r.settle();
-        const bool other_sheet = sheets::shown_sheet(*r.editor) != nullptr;
+        const bool other_sheet = r.editor->sheets_host().shown_sheet() != nullptr;
         if (!other_sheet) {
             EXPECT_FALSE(r.editor->preview_part().document);
             EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
@@ -100,9 +100,9 @@ TEST(AdjustSheet, ApplyCommitsTheShownPreviewWithoutComputingItAgain) {
     AdjustSheet& s = open_pixels_sheet(r);
     s.set_row(0, 30);
     r.settle();
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     EXPECT_TRUE(r.exec.back.empty() && r.exec.timers.empty()) << "no second computation";
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Levels");
     EXPECT_FLOAT_EQ(r.tab_red(), levels_red(30));
@@ -165,7 +165,7 @@ TEST(AdjustSheet, OnAPictureShownReducedAFirstLookComesAtOnceAndApplyCommitsTheF
         EXPECT_TRUE(r.editor->canvas_show().sheet_look);
         EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u);
         if (!apply) {
-            sheets::close_sheet(*r.editor);
+            r.editor->sheets_host().close_sheet();
             r.settle();
             EXPECT_FALSE(v.looking());
             EXPECT_FALSE(r.editor->canvas_show().sheet_look);
@@ -182,7 +182,7 @@ TEST(AdjustSheet, OnAPictureShownReducedAFirstLookComesAtOnceAndApplyCommitsTheF
         const tasks::StepResult old_road = tasks::run_step_operation(
             *op, std::move(snap.document), {snap.active_layer, snap.selection});
         ASSERT_TRUE(old_road.document);
-        sheets::confirm_sheet(*r.editor);
+        r.editor->sheets_host().confirm_sheet();
         r.settle();
         ASSERT_EQ(r.editor->current_tab()->steps.size(), 2u);
         EXPECT_EQ(
@@ -213,7 +213,7 @@ TEST(AdjustSheet, APreviewsTilesCarryTheViewsCopiesAndTheAppliedOnesNone) {
         raster::shrink_for_stroke(tile->load()->u8().data(), want.data());
         EXPECT_EQ(*half, want);
     }
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
     ASSERT_EQ(r.editor->current_tab()->steps.size(), 2u);
     const raster::Layer* kept =
@@ -251,7 +251,7 @@ TEST(AdjustSheet, ApplyWhileWorkingRunsOneStepJob) {
     Editor::Tab& tab = r.picture();
     AdjustSheet& s = open_pixels_sheet(r);
     s.set_row(0, 30);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Levels…");
     r.settle();
@@ -273,7 +273,7 @@ TEST(AdjustSheet, ApplyAfterAnUndoRecomputesOnTheUndoneState) {
     r.settle();
     r.clock.t += 10s;
     r.editor->undo_redo(true, r.clock.t);  // back to 0.2 red, while the sheet is open
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Levels");
@@ -283,14 +283,14 @@ TEST(AdjustSheet, ApplyAfterAnUndoRecomputesOnTheUndoneState) {
 TEST(AdjustSheet, AsItsOwnLayerPreviewsAtOnceAndAddsOneNamedLayer) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
-    sheets::open_adjustment_sheet(*r.editor, levels);
+    r.editor->sheets_host().open_adjustment_sheet(levels);
     auto* s = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(s && s->as_layer());
     ASSERT_TRUE(r.editor->preview_part().document) << "no background job for a new layer";
     EXPECT_FALSE(s->working());
     EXPECT_EQ(r.editor->preview_part().document->layers.size(), 2u);
     s->set_row(0, 30);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     ASSERT_EQ(tab.steps.size(), 2u);
     const auto& layers = tab.document().layers;
     ASSERT_EQ(layers.size(), 2u);
@@ -302,9 +302,9 @@ TEST(AdjustSheet, AsItsOwnLayerPreviewsAtOnceAndAddsOneNamedLayer) {
 TEST(AdjustSheet, TheTitleFollowsTheAdjustmentAndLabelsTheStep) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
-    sheets::open_adjustment_sheet(*r.editor, remove_colour);
-    EXPECT_EQ(sheets::shown_sheet(*r.editor)->title(), "Remove colour");
-    sheets::open_adjustment_sheet(*r.editor, hue_saturation);
+    r.editor->sheets_host().open_adjustment_sheet(remove_colour);
+    EXPECT_EQ(r.editor->sheets_host().shown_sheet()->title(), "Remove colour");
+    r.editor->sheets_host().open_adjustment_sheet(hue_saturation);
     auto* s = r.open_sheet<AdjustSheet>();
     EXPECT_EQ(s->title(), "Hue and saturation");
     s->set_row(1, -100);  // saturation
@@ -312,7 +312,7 @@ TEST(AdjustSheet, TheTitleFollowsTheAdjustmentAndLabelsTheStep) {
     s->set_row(0, 30);  // any hue turns it back
     EXPECT_EQ(s->title(), "Hue and saturation");
     s->set_row(0, 0);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Remove colour");
 }
@@ -320,7 +320,7 @@ TEST(AdjustSheet, TheTitleFollowsTheAdjustmentAndLabelsTheStep) {
 TEST(AdjustSheet, ACheckRowTurnsOffAboveAHalfAndOnOtherwise) {
     SheetRig r;
     r.picture();
-    sheets::open_adjustment_sheet(*r.editor, hue_saturation);
+    r.editor->sheets_host().open_adjustment_sheet(hue_saturation);
     auto* s = r.open_sheet<AdjustSheet>();
     const auto rows = s->rows();
     unsigned check = 0;
@@ -341,11 +341,11 @@ TEST(AdjustSheet, ACheckRowTurnsOffAboveAHalfAndOnOtherwise) {
 TEST(AdjustSheet, LayoutFollowsTheKind) {
     SheetRig r;
     r.picture();
-    sheets::open_adjustment_sheet(*r.editor, invert);
+    r.editor->sheets_host().open_adjustment_sheet(invert);
     auto* s = r.open_sheet<AdjustSheet>();
     EXPECT_TRUE(s->rows().empty());
     EXPECT_FALSE(s->is_curves());
-    sheets::open_adjustment_sheet(*r.editor, curves);
+    r.editor->sheets_host().open_adjustment_sheet(curves);
     s = r.open_sheet<AdjustSheet>();
     EXPECT_TRUE(s->is_curves());
     EXPECT_EQ(s->curve_points(), (std::vector<records::CurvePoint>{{0, 0}, {1, 1}}));
@@ -354,7 +354,7 @@ TEST(AdjustSheet, LayoutFollowsTheKind) {
     EXPECT_EQ(s->curve_points(), (std::vector<records::CurvePoint>{{0, 0}, {0.5f, 0.7f}, {1, 1}}));
     s->set_curve({{0.3f, 0.3f}});
     EXPECT_EQ(s->curve_points(), (std::vector<records::CurvePoint>{{0, 0}, {1, 1}}));
-    sheets::open_adjustment_sheet(*r.editor, colour_balance);
+    r.editor->sheets_host().open_adjustment_sheet(colour_balance);
     s = r.open_sheet<AdjustSheet>();
     EXPECT_EQ(s->heading_before(0), "Midtones");
     EXPECT_EQ(s->heading_before(3), "Shadows");
@@ -364,15 +364,15 @@ TEST(AdjustSheet, LayoutFollowsTheKind) {
 
 TEST(AdjustSheet, NoTabNoSheetAndATabClosedUnderItCommitsNothing) {
     SheetRig r;
-    sheets::open_adjustment_sheet(*r.editor, levels);
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    r.editor->sheets_host().open_adjustment_sheet(levels);
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
     r.picture();
     open_pixels_sheet(r);
     r.settle();
     r.editor->remove_document_tab(0);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
     EXPECT_TRUE(r.editor->tabs.empty());
 }
 

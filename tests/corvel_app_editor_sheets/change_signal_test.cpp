@@ -15,6 +15,7 @@
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/colour_sheet.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
+#include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/picture_sheets.h"
@@ -130,7 +131,7 @@ struct Rig : SheetRig {
         editor->canvas_show().canvas = &canvas;
     }
     AdjustSheet& levels_on_pixels() {
-        sheets::open_adjustment_sheet(*editor, levels);
+        editor->sheets_host().open_adjustment_sheet(levels);
         auto* s = open_sheet<AdjustSheet>();
         EXPECT_TRUE(s);
         s->toggle_as_layer();  // on the pixels: the preview is a worker's
@@ -205,14 +206,14 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
         {"a colour set in the colour sheet",
          {},
          [](Rig& r) {
-             ColorSheet(r.editor, false).set_colour({255, 128, 0});
+             ColorSheet(r.editor->sheets_host().weak_from_this(), false).set_colour({255, 128, 0});
          },
          ChangeKind::colours,
          std::nullopt,
          ChangeKind::picture | ChangeKind::selection | ChangeKind::tool | ChangeKind::window},
         {"a font chosen in the font sheet",
          {},
-         [](Rig& r) { choose_font(*r.editor, "Serif"); },
+         [](Rig& r) { choose_font(r.editor->sheets_host().hub(), "Serif"); },
          ChangeKind::tool,
          std::nullopt,
          ChangeKind::picture | ChangeKind::selection | ChangeKind::colours | ChangeKind::window},
@@ -237,8 +238,8 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
         {"a preview shown",
          {},
          [](Rig& r) {
-             sheets::set_preview_override(*r.editor,
-                                          r.editor->current_tab()->document().shallow_clone());
+             r.editor->sheets_host().set_preview_override(
+                 r.editor->current_tab()->document().shallow_clone());
          },
          ChangeKind::preview_start,
          std::nullopt,
@@ -246,44 +247,47 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          ChangeKind::picture},
         {"a preview replaced",
          [](Rig& r) {
-             sheets::set_preview_override(*r.editor,
-                                          r.editor->current_tab()->document().shallow_clone());
+             r.editor->sheets_host().set_preview_override(
+                 r.editor->current_tab()->document().shallow_clone());
          },
          [](Rig& r) {
-             sheets::set_preview_override(*r.editor,
-                                          r.editor->current_tab()->document().shallow_clone());
+             r.editor->sheets_host().set_preview_override(
+                 r.editor->current_tab()->document().shallow_clone());
          },
          ChangeKind::preview_start, std::nullopt,
          ChangeKind::preview_stop | ChangeKind::preview_commit, ChangeKind::picture},
         {"a selection previewed",
          {},
          [](Rig& r) {
-             sheets::set_preview_selection(*r.editor, ops_test::selection_with({0, 0, 3, 3}, 1.0f));
+             r.editor->sheets_host().set_preview_selection(
+                 ops_test::selection_with({0, 0, 3, 3}, 1.0f));
          },
          ChangeKind::preview_start,
          std::nullopt,
          ChangeKind::preview_commit,
          ChangeKind::selection},
         // A worker's outline: the selection it shows and its start, as any previewed selection.
-        {"a colour range previewed", [](Rig& r) { open_colour_range_sheet(*r.editor); },
+        {"a colour range previewed",
+         [](Rig& r) { r.editor->sheets_host().open_colour_range_sheet(); },
          [](Rig& r) { r.settle(); }, ChangeKind::preview_start, std::nullopt,
          ChangeKind::preview_stop | ChangeKind::preview_commit, ChangeKind::selection},
         {"a colour range cancelled",
          [](Rig& r) {
-             open_colour_range_sheet(*r.editor);
+             r.editor->sheets_host().open_colour_range_sheet();
              r.settle();
          },
-         [](Rig& r) { sheets::cancel_sheet(*r.editor); }, ChangeKind::preview_stop, std::nullopt,
-         ChangeKind::preview_start | ChangeKind::preview_commit, ChangeKind::selection},
+         [](Rig& r) { r.editor->sheets_host().cancel_sheet(); }, ChangeKind::preview_stop,
+         std::nullopt, ChangeKind::preview_start | ChangeKind::preview_commit,
+         ChangeKind::selection},
         {"a sheet's preview cancelled", [](Rig& r) { r.levels_on_pixels(); },
-         [](Rig& r) { sheets::cancel_sheet(*r.editor); }, ChangeKind::preview_stop, std::nullopt,
-         ChangeKind::preview_start | ChangeKind::preview_commit, ChangeKind::picture},
+         [](Rig& r) { r.editor->sheets_host().cancel_sheet(); }, ChangeKind::preview_stop,
+         std::nullopt, ChangeKind::preview_start | ChangeKind::preview_commit, ChangeKind::picture},
         {"a sheet closed by Escape", [](Rig& r) { r.levels_on_pixels(); },
-         [](Rig& r) { sheets::close_sheet(*r.editor); }, ChangeKind::preview_stop, std::nullopt,
-         ChangeKind::preview_start | ChangeKind::preview_commit, ChangeKind::picture},
+         [](Rig& r) { r.editor->sheets_host().close_sheet(); }, ChangeKind::preview_stop,
+         std::nullopt, ChangeKind::preview_start | ChangeKind::preview_commit, ChangeKind::picture},
         {"a sheet's preview kept", [](Rig& r) { r.levels_on_pixels(); },
-         [](Rig& r) { sheets::confirm_sheet(*r.editor); }, ChangeKind::preview_commit, std::nullopt,
-         ChangeKind::preview_start | ChangeKind::preview_stop, ChangeKind::picture},
+         [](Rig& r) { r.editor->sheets_host().confirm_sheet(); }, ChangeKind::preview_commit,
+         std::nullopt, ChangeKind::preview_start | ChangeKind::preview_stop, ChangeKind::picture},
     };
     for (const Case& c : cases) {
         Rig r;
@@ -304,6 +308,49 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
                 EXPECT_EQ(h.count(ChangeKind(bit)), 1) << c.what << " with kind " << bit;
             }
         }
+    }
+}
+
+// A sheet's Apply or Cancel is one user action: its step, the preview it ends and the sheet's
+// close reach the views as one change, not one for each road it took.
+TEST(EditorChanges, ASheetsApplyOrCancelReachesTheViewsAsOneChange) {
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> open;
+        bool apply = true;
+    };
+    const Case cases[] = {
+        {"a selection feathered by numbers",
+         [](Rig& r) {
+             r.editor->current_tab()->selection = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
+             r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::feather_selection));
+         }},
+        {"a guide placed by numbers",
+         [](Rig& r) {
+             r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::new_guide));
+         }},
+        {"the fill sheet applied", [](Rig& r) { r.editor->sheets_host().open_fill_sheet(); }},
+        {"a previewed colour range applied",
+         [](Rig& r) {
+             r.editor->sheets_host().open_colour_range_sheet();
+             r.settle();
+         }},
+        {"a sheet's preview cancelled", [](Rig& r) { r.levels_on_pixels(); }, false},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.picture();
+        c.open(r);
+        ASSERT_TRUE(r.editor->sheets_host().shown_sheet()) << c.what;
+        Heard h;
+        h.listen(*r.editor);
+        if (c.apply)
+            r.editor->sheets_host().confirm_sheet();
+        else
+            r.editor->sheets_host().cancel_sheet();
+        EXPECT_FALSE(r.editor->sheets_host().shown_sheet()) << c.what;
+        EXPECT_EQ(h.changes.size(), 1u) << c.what;
+        EXPECT_EQ(h.count(ChangeKind::window), 1) << c.what << ": the sheet went";
     }
 }
 
@@ -357,7 +404,7 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
     const Case cases[] = {
         {"a sheet's preview",
          [](Rig& r) {
-             sheets::open_adjustment_sheet(*r.editor, levels);
+             r.editor->sheets_host().open_adjustment_sheet(levels);
              auto* s = r.open_sheet<AdjustSheet>();
              s->toggle_as_layer();
              r.settle();

@@ -93,7 +93,7 @@ struct Rig {
     explicit Rig(std::uint32_t w = 1920, std::uint32_t h = 1080) {
         r.white(w, h);
         sheet = std::make_unique<ExportSheet>(
-            r.editor, &ex,
+            r.editor->sheets_host().weak_from_this(), &ex,
             [this](raster::Document, ExportOptions o) -> std::optional<std::uint64_t> {
                 encoded.push_back(o);
                 if (!answer) return std::nullopt;
@@ -234,7 +234,8 @@ TEST(ExportSheet, IntoAReadOnlyFolderTheFailureIsToldAndNothingIsWritten) {
     r.editor->files_part().change_file_services([&](FileServices& s) {
         s.notice = [&](FileNotice n) { notices.push_back(std::move(n)); };
     });
-    ExportSheet sheet(r.editor, &ex, export_estimate_encoder(), false);
+    ExportSheet sheet(r.editor->sheets_host().weak_from_this(), &ex, export_estimate_encoder(),
+                      false);
     sheet.settings.format = ExportFormat::jpeg;
     sheet.confirm();
     ex.drain();

@@ -41,7 +41,7 @@ TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
     SheetRig r;
     edge_picture(r);
     commands::commands_state(*r.editor).last_filter = actions::AnyFilter{blur, {9}};
-    sheets::open_filter_sheet(*r.editor, blur);
+    r.editor->sheets_host().open_filter_sheet(blur);
     auto* s = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->title(), "Blur");
@@ -57,9 +57,10 @@ TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
     EXPECT_EQ(s->note(), "Working out the preview…");
     s->set_value(0, std::numeric_limits<double>::infinity());
     EXPECT_EQ(s->values()[0], 4.0f);
-    sheets::open_filter_sheet(*r.editor, find_edges);
+    r.editor->sheets_host().open_filter_sheet(find_edges);
     EXPECT_TRUE(r.open_sheet<FilterSheet>()->settings().empty());
-    sheets::open_filter_sheet(*r.editor, 200);  // past the catalogue: the sheet stays as it was
+    r.editor->sheets_host().open_filter_sheet(
+        200);  // past the catalogue: the sheet stays as it was
     EXPECT_EQ(r.open_sheet<FilterSheet>()->filter_kind(), find_edges);
 }
 
@@ -67,20 +68,20 @@ TEST(FilterSheet, ApplyBecomesTheLastFilterAndCancelLeavesItAlone) {
     SheetRig r;
     Editor::Tab& tab = edge_picture(r);
     commands::commands_state(*r.editor).last_filter = actions::AnyFilter{find_edges, {}};
-    sheets::open_filter_sheet(*r.editor, blur);
+    r.editor->sheets_host().open_filter_sheet(blur);
     r.open_sheet<FilterSheet>()->set_value(0, 3);
     r.settle();
-    sheets::cancel_sheet(*r.editor);
+    r.editor->sheets_host().cancel_sheet();
     r.settle();
     EXPECT_EQ(commands::commands_state(*r.editor).last_filter->kind, find_edges);
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_FALSE(r.editor->preview_part().document);
 
-    sheets::open_filter_sheet(*r.editor, blur);
+    r.editor->sheets_host().open_filter_sheet(blur);
     r.open_sheet<FilterSheet>()->set_value(0, 3);
     r.settle();
     const float previewed = r.shown_red(3, 4);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     ASSERT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps.back().label, "Blur");
     EXPECT_FLOAT_EQ(r.tab_red(3, 4), previewed) << "the preview is what was committed";
@@ -92,10 +93,10 @@ TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     tab.active_layer.reset();
-    sheets::open_filter_sheet(*r.editor, blur);
+    r.editor->sheets_host().open_filter_sheet(blur);
     r.settle();
     EXPECT_FALSE(r.editor->preview_part().document);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
     EXPECT_EQ(r.notices, std::vector<std::string>{"Choose a layer first."});
     EXPECT_EQ(tab.steps.size(), 1u);
@@ -163,7 +164,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     const raster::Document original = tab.document().shallow_clone();
     const raster::FloatBuffer picture = plane_of(original, r.layer).read_rect({0, 0, big, big});
     QuarterView view(r);
-    sheets::open_filter_sheet(*r.editor, blur);
+    r.editor->sheets_host().open_filter_sheet(blur);
     auto* s = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(s);
     r.settle();
@@ -219,7 +220,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     EXPECT_EQ(shown(r), filtered(original, r.layer, 7));
 
     // Apply commits the full result, pixel for pixel the bare filter's.
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
     EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, big, big}),
               filtered(original, r.layer, 7));
@@ -228,7 +229,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
 
     // Apply while only the first look is on screen: the full filter runs as a step job, and the
     // committed pixels are again the bare filter's, not the first look's.
-    sheets::open_filter_sheet(*r.editor, blur);
+    r.editor->sheets_host().open_filter_sheet(blur);
     s = r.open_sheet<FilterSheet>();
     r.settle();
     const raster::Document before = tab.document().shallow_clone();
@@ -236,20 +237,20 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     r.exec.run_background();
     r.exec.run_foreground();
     ASSERT_EQ(shown(r), filtered(before, r.layer, 16, 2));
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
     EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, big, big}),
               filtered(before, r.layer, 16));
 
     // Escape after a first look: the picture as it was.
-    sheets::open_filter_sheet(*r.editor, blur);
+    r.editor->sheets_host().open_filter_sheet(blur);
     const raster::Document committed = tab.document().shallow_clone();
     s = r.open_sheet<FilterSheet>();
     s->set_value(0, 40);
     r.exec.drain();  // the opening's first look never runs, this one does
     ASSERT_TRUE(r.editor->preview_part().document);
     ASSERT_EQ(shown(r), filtered(committed, r.layer, 40, 2));
-    sheets::cancel_sheet(*r.editor);
+    r.editor->sheets_host().cancel_sheet();
     r.settle();
     EXPECT_FALSE(r.editor->preview_part().document);
     EXPECT_EQ(shown(r), plane_of(committed, r.layer).read_rect({0, 0, big, big}));
@@ -267,7 +268,7 @@ TEST(FilterSheet, ZoomedInThePartOnScreenComesFirstAtFullResolutionAndTheWholeFo
     view.canvas.view.view_height = 400;
     view.canvas.view.transform.pan_x = -1000;
     view.canvas.view.transform.pan_y = -900;
-    sheets::open_filter_sheet(*r.editor, blur);
+    r.editor->sheets_host().open_filter_sheet(blur);
     auto* s = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(s);
     r.settle();
@@ -295,7 +296,7 @@ TEST(FilterSheet, ZoomedInThePartOnScreenComesFirstAtFullResolutionAndTheWholeFo
     EXPECT_NE(shown_in(above), full_in(above));
     r.settle();
     EXPECT_EQ(shown(r), full);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
     EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, big, big}), full);
 }
@@ -316,7 +317,7 @@ TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedFullViewsAndSmallPicturesW
         edge_picture(r, 64);
         std::optional<QuarterView> view;
         if (c.quarter) view.emplace(r);
-        sheets::open_filter_sheet(*r.editor, c.kind);
+        r.editor->sheets_host().open_filter_sheet(c.kind);
         EXPECT_TRUE(r.exec.back.empty()) << "nothing before the pause";
         r.exec.advance(tasks::SheetPreview::pause);
         EXPECT_EQ(r.exec.back.size(), 1u);
@@ -345,7 +346,7 @@ TEST(FilterSheet, AFirstLookStartsOnlyOnABigPictureShownReduced) {
         SheetRig r;
         const raster::Document original = edge_picture(r, c.side).document().shallow_clone();
         QuarterView view(r, c.zoom);
-        sheets::open_filter_sheet(*r.editor, blur);
+        r.editor->sheets_host().open_filter_sheet(blur);
         auto* s = r.open_sheet<FilterSheet>();
         ASSERT_TRUE(s);
         EXPECT_EQ(r.exec.back.size(), c.first_look ? 1u : 0u) << "a first look at once or none";
@@ -399,7 +400,7 @@ TEST(FilterSheet, AValueChangedWhileTheOpeningReductionRunsReducesThePictureOnce
     SheetRig r;
     const raster::Document original = edge_picture(r, big).document().shallow_clone();
     QuarterView view(r);
-    sheets::open_filter_sheet(*r.editor, blur);
+    r.editor->sheets_host().open_filter_sheet(blur);
     auto* s = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(s);
     HeldReducer held;
@@ -468,7 +469,7 @@ struct ShownAtLevel {
     bool looking() const { return canvas.source && canvas.source->provisional(); }
     // The sheet of `kind` opened and its opening preview done.
     FilterSheet* open(ops::filters::FilterKind kind) {
-        sheets::open_filter_sheet(*r.editor, kind);
+        r.editor->sheets_host().open_filter_sheet(kind);
         auto* s = r.open_sheet<FilterSheet>();
         r.exec.drain();
         r.exec.advance(tasks::SheetPreview::pause + longest_first_look_wait);
@@ -519,7 +520,7 @@ TEST(FilterSheet, ShownReducedAFilterKeepingItsLookIsFirstWorkedOnTheShownLevel)
             EXPECT_TRUE(r.editor->canvas_show().sheet_look) << name;
             EXPECT_EQ(s->note(), "Working out the preview…") << name << ": the full one follows";
         }
-        sheets::cancel_sheet(*r.editor);
+        r.editor->sheets_host().cancel_sheet();
         r.exec.drain();
     }
     EXPECT_GE(looked, 10u) << "the blurs, sharpens and distortions keep their look";
@@ -562,7 +563,7 @@ TEST(FilterSheet, AfterAFirstLookAtTheShownLevelApplyCommitsTheFullResult) {
             EXPECT_FALSE(v.looking()) << "the full preview took its place";
             ASSERT_TRUE(r.editor->preview_part().document);
         }
-        sheets::confirm_sheet(*r.editor);
+        r.editor->sheets_host().confirm_sheet();
         r.settle();
         raster::Document d = original.shallow_clone();
         ASSERT_TRUE(

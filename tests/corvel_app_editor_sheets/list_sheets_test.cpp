@@ -106,42 +106,43 @@ TEST(FontSheet, RowsFollowTheQueryUpToTwoHundred) {
 
 TEST(FontSheet, TheListIsBuiltOnceAndChoosingSetsThePendingStyle) {
     test::CanvasRig r;
-    auto first = editor_font_families(*r.editor);
-    auto second = editor_font_families(*r.editor);
+    auto first = r.editor->sheets_host().editor_font_families();
+    auto second = r.editor->sheets_host().editor_font_families();
     EXPECT_EQ(first.get(), second.get());
     EXPECT_EQ(sorted_font_families(*first), *first);
     r.editor->canvas_tools_part().text_style_pending = false;
-    choose_font(*r.editor, "DejaVu Serif");
+    choose_font(r.editor->sheets_host().hub(), "DejaVu Serif");
     EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
     EXPECT_TRUE(r.editor->canvas_tools_part().text_style_pending);
 }
 
 TEST(ListSheets, EnterAndARowCloseThePaletteAndAFontRowClosesItsSheet) {
     test::CanvasRig r;
-    sheets::open_command_palette(*r.editor);
-    auto* palette = dynamic_cast<PaletteSheet*>(sheets::shown_sheet(*r.editor).get());
+    r.editor->sheets_host().open_command_palette();
+    auto* palette = dynamic_cast<PaletteSheet*>(r.editor->sheets_host().shown_sheet().get());
     ASSERT_TRUE(palette);
     palette->set_query("zzzq");
     EXPECT_FALSE(palette->enter());
-    EXPECT_TRUE(sheets::shown_sheet(*r.editor));  // nothing matches: stays open
+    EXPECT_TRUE(r.editor->sheets_host().shown_sheet());  // nothing matches: stays open
     palette->set_query("blur");
     const auto cmd = palette->enter();
     ASSERT_TRUE(cmd);
     EXPECT_EQ(cmd->name, palette_rows("blur").front().command.name);
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
 
-    sheets::sheets_state(*r.editor).font_families =
-        std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"A", "b"});
-    sheets::open_font_sheet(*r.editor);
-    auto* fonts = dynamic_cast<FontSheet*>(sheets::shown_sheet(*r.editor).get());
+    r.editor->sheets_host().keep_font_families(
+        std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"A", "b"}));
+    r.editor->sheets_host().open_font_sheet();
+    auto* fonts = dynamic_cast<FontSheet*>(r.editor->sheets_host().shown_sheet().get());
     ASSERT_TRUE(fonts);
     EXPECT_EQ(fonts->rows(), (std::vector<std::string>{"A", "b"}));
     fonts->choose("b");
     EXPECT_EQ(r.editor->tool_settings().text_font, "b");
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
-    sheets::open_font_sheet(*r.editor);  // the same list again, an empty query
-    EXPECT_EQ(dynamic_cast<FontSheet*>(sheets::shown_sheet(*r.editor).get())->query(), "");
-    EXPECT_EQ(dynamic_cast<FontSheet*>(sheets::shown_sheet(*r.editor).get())->rows().size(), 2u);
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
+    r.editor->sheets_host().open_font_sheet();  // the same list again, an empty query
+    EXPECT_EQ(dynamic_cast<FontSheet*>(r.editor->sheets_host().shown_sheet().get())->query(), "");
+    EXPECT_EQ(dynamic_cast<FontSheet*>(r.editor->sheets_host().shown_sheet().get())->rows().size(),
+              2u);
 }
 
 }  // namespace

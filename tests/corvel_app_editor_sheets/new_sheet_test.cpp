@@ -45,7 +45,7 @@ TEST(NewSheet, PresetsHighlightAndKeepTheirResolutionAfterATypedSide) {
     for (const auto& p : presets) at_300 += p.ppi == 300;
     EXPECT_EQ(at_300, 1);
 
-    NewSheet sheet{std::weak_ptr<Editor>()};
+    NewSheet sheet{std::weak_ptr<SheetsHost>()};
     EXPECT_EQ(sheet.highlighted_preset(), 4u);  // Full HD screen
     sheet.choose_preset(0);
     EXPECT_EQ(sheet.highlighted_preset(), 0u);
@@ -70,7 +70,7 @@ TEST(NewSheet, CreateMakesTheTabWithTheChosenBackground) {
                           {3, "Background", {0.2f, 0.4f, 0.6f, 1}}};
     for (const Case& c : cases) {
         test::CanvasRig r;
-        NewSheet sheet(r.editor);
+        NewSheet sheet(r.editor->sheets_host().weak_from_this());
         sheet.choose_preset(6);
         sheet.set_width(300);
         sheet.set_height(200);

@@ -27,7 +27,8 @@ float at(const Selection& s, int x, int y) {
 
 TEST(NumSheet, KeptProportionsFollowThePictureAtOpening) {
     SheetRig r;
-    auto sheet = std::make_shared<NumSheet>(r.editor, NumCommand::image_size, 1920, 1080);
+    auto sheet = std::make_shared<NumSheet>(r.editor->sheets_host().weak_from_this(),
+                                            NumCommand::image_size, 1920, 1080);
     EXPECT_TRUE(sheet->linked());
     EXPECT_EQ(sheet->size_note(), "Now: 1920 × 1080 px");
     EXPECT_EQ(sheet->keep_tip(), "Proportions kept");
@@ -42,9 +43,11 @@ TEST(NumSheet, KeptProportionsFollowThePictureAtOpening) {
     EXPECT_EQ(sheet->keep_tip(), "Proportions free");
     sheet->set_value(0, 500);
     EXPECT_EQ(sheet->values(), (std::vector<double>{500, 600}));
-    auto canvas = std::make_shared<NumSheet>(r.editor, NumCommand::canvas_size, 1920, 1080);
+    auto canvas = std::make_shared<NumSheet>(r.editor->sheets_host().weak_from_this(),
+                                             NumCommand::canvas_size, 1920, 1080);
     EXPECT_FALSE(canvas->linked());
-    auto move = std::make_shared<NumSheet>(r.editor, NumCommand::numeric_transform, 10, 10);
+    auto move = std::make_shared<NumSheet>(r.editor->sheets_host().weak_from_this(),
+                                           NumCommand::numeric_transform, 10, 10);
     move->set_value(2, 50);
     EXPECT_EQ(move->values(), (std::vector<double>{0, 0, 50, 50, 0}));
 }
@@ -81,7 +84,8 @@ TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     r.editor->actions_part().recording.emplace();
-    sheets::apply_num_command(*r.editor, {{40'000, 25'001}, 0, NumCommand::image_size, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(),
+                              {{40'000, 25'001}, 0, NumCommand::image_size, 1, 1});
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
@@ -89,11 +93,12 @@ TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_TRUE(r.editor->actions_part().recording->empty()) << "a refused size is not recorded";
     // One billion pixels is allowed: the job is queued (and not run here).
-    sheets::apply_num_command(*r.editor, {{40'000, 25'000}, 0, NumCommand::image_size, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(),
+                              {{40'000, 25'000}, 0, NumCommand::image_size, 1, 1});
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Picture size…");
     EXPECT_FALSE(r.toasts.shown.back().sticky);
     EXPECT_EQ(r.toasts.shown.back().duration, std::chrono::seconds(8)) << "progress goes by itself";
-    EXPECT_EQ(sheet_step_jobs(*r.editor)->pending(tab.id), 1u);
+    EXPECT_EQ(r.editor->sheets_host().sheet_step_jobs()->pending(tab.id), 1u);
     EXPECT_TRUE(r.editor->actions_part().recording->empty()) << "not before it applied";
 }
 
@@ -136,7 +141,7 @@ TEST(NumCommand, PictureSizeRecordsTheSideTypedWithProportionsKept) {
         SheetRig r;
         Editor::Tab& tab = picture_of(r, 30, 20);
         r.editor->actions_part().recording.emplace();
-        sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::image_size));
+        r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::image_size));
         auto* s = r.open_sheet<NumSheet>();
         ASSERT_TRUE(s);
         for (const auto& e : c.edits) {
@@ -145,7 +150,7 @@ TEST(NumCommand, PictureSizeRecordsTheSideTypedWithProportionsKept) {
             else
                 s->toggle_linked();
         }
-        sheets::confirm_sheet(*r.editor);
+        r.editor->sheets_host().confirm_sheet();
         r.settle();
         EXPECT_EQ(tab.document().width, c.w);
         EXPECT_EQ(tab.document().height, c.h);
@@ -161,11 +166,11 @@ TEST(NumCommand, AKeptWidthRecordedOnOnePictureFitsEveryOther) {
     SheetRig r;
     picture_of(r, 30, 20);
     r.editor->actions_part().recording.emplace();
-    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::image_size));
+    r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::image_size));
     auto* s = r.open_sheet<NumSheet>();
     ASSERT_TRUE(s);
     s->set_value(0, 1200);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
     const std::vector<actions::Step> recorded = *r.editor->actions_part().recording;
     ASSERT_EQ(recorded.size(), 1u);
@@ -174,7 +179,7 @@ TEST(NumCommand, AKeptWidthRecordedOnOnePictureFitsEveryOther) {
     } cases[] = {{40, 30, 900}, {20, 30, 1800}, {25, 25, 1200}, {35, 25, 857}, {30, 20, 800}};
     for (const Case& c : cases) {
         // What the sheet itself makes of 1200 wide on this picture.
-        NumSheet sheet(r.editor, NumCommand::image_size, c.w, c.h);
+        NumSheet sheet(r.editor->sheets_host().weak_from_this(), NumCommand::image_size, c.w, c.h);
         sheet.set_value(0, 1200);
         ASSERT_EQ(sheet.values()[1], double(c.replayed_h)) << c.w << "x" << c.h;
         raster::Document d = ops_test::document(c.w, c.h);
@@ -208,7 +213,7 @@ TEST(NumCommand, TheApplyingNoticeEndsWithTheWork) {
         SheetRig r;
         Editor::Tab& tab = r.picture();
         if (c.select) tab.selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-        sheets::apply_num_command(*r.editor, c.args);
+        sheets::apply_num_command(r.editor->sheets_host(), c.args);
         EXPECT_EQ(r.toasts.on_screen().rfind("Applying ", 0), 0u) << r.toasts.on_screen();
         r.settle();
         EXPECT_EQ(tab.steps.size(), 2u);
@@ -217,7 +222,7 @@ TEST(NumCommand, TheApplyingNoticeEndsWithTheWork) {
     // A toast shown while the job runs is the newer one and stays.
     SheetRig r;
     Editor::Tab& tab = r.picture();
-    sheets::apply_num_command(*r.editor, {{16, 4}, 2, NumCommand::image_size, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(), {{16, 4}, 2, NumCommand::image_size, 1, 1});
     show_toast(*r.editor, timed_toast("Exported p.png."));
     r.settle();
     EXPECT_EQ(tab.steps.size(), 2u);
@@ -230,7 +235,7 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     std::vector<std::string> guide;
     r.editor->hooks().guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
     r.editor->actions_part().recording.emplace();
-    sheets::apply_num_command(*r.editor, {{16, 4}, 2, NumCommand::image_size, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(), {{16, 4}, 2, NumCommand::image_size, 1, 1});
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Picture size");
@@ -240,7 +245,7 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     EXPECT_EQ(guide, std::vector<std::string>{"size"});
     // Canvas 16 -> 32 wide, kept at the middle column: the picture lands at x 8.
     r.editor->tool_state().set_second_colour({1, 0, 0});
-    sheets::apply_num_command(*r.editor, {{32, 4}, 1, NumCommand::canvas_size, 1, 0});
+    sheets::apply_num_command(r.editor->sheets_host(), {{32, 4}, 1, NumCommand::canvas_size, 1, 0});
     r.settle();
     ASSERT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps.back().label, "Canvas size");
@@ -250,9 +255,11 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     EXPECT_EQ(ops_test::pixel(std::get<raster::PixelContent>(tab.document().layers[0].kind).image,
                               7, 0)[1],
               0.0f);
-    sheets::apply_num_command(*r.editor, {{300'001, 4}, 0, NumCommand::canvas_size, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(),
+                              {{300'001, 4}, 0, NumCommand::canvas_size, 1, 1});
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.");
-    sheets::apply_num_command(*r.editor, {{200'000, 200'000}, 0, NumCommand::canvas_size, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(),
+                              {{200'000, 200'000}, 0, NumCommand::canvas_size, 1, 1});
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.") << "over a billion pixels";
     r.settle();
     EXPECT_EQ(tab.steps.size(), 3u);
@@ -275,7 +282,8 @@ TEST(NumCommand, PictureSizeWithAFullScratchFolderStopsAndTheNextTryWorks) {
     Editor::Tab& tab = *r.editor->current_tab();
     const float before = r.tab_red(300, 300);
 
-    sheets::apply_num_command(*r.editor, {{768, 768}, 0, NumCommand::image_size, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(),
+                              {{768, 768}, 0, NumCommand::image_size, 1, 1});
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u) << "the resize was taken";
     EXPECT_EQ(tab.document().width, 512u);
@@ -289,7 +297,8 @@ TEST(NumCommand, PictureSizeWithAFullScratchFolderStopsAndTheNextTryWorks) {
     EXPECT_EQ(r.toasts.on_screen(), "") << "the notice of work under way goes";
 
     r.editor->tile_pool->faults().write = 0;
-    sheets::apply_num_command(*r.editor, {{768, 768}, 0, NumCommand::image_size, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(),
+                              {{768, 768}, 0, NumCommand::image_size, 1, 1});
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.document().width, 768u);
@@ -300,15 +309,15 @@ TEST(NumCommand, PictureSizeWithAFullScratchFolderStopsAndTheNextTryWorks) {
 TEST(NumCommand, SelectionChangesWorkOnTheSelectionAndNeedOne) {
     SheetRig r;
     Editor::Tab& tab = r.picture(32);
-    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::border_selection));
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::border_selection));
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
     EXPECT_EQ(r.toasts.shown.back().text, "Select an area first.");
     tab.selection = ops_test::selection_with({10, 10, 22, 22}, 1.0f);
-    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::border_selection));
+    r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::border_selection));
     auto* s = r.open_sheet<NumSheet>();
     ASSERT_TRUE(s);
     s->set_value(0, 9);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Change selection");
     // Row 16: the old edge at x 10; the band runs from 5 (5 outside) to 13 (4 inside).
@@ -316,10 +325,12 @@ TEST(NumCommand, SelectionChangesWorkOnTheSelectionAndNeedOne) {
     EXPECT_EQ(at(*tab.selection, 5, 16), 1.0f);
     EXPECT_EQ(at(*tab.selection, 13, 16), 1.0f);
     EXPECT_EQ(at(*tab.selection, 14, 16), 0.0f);
-    sheets::apply_num_command(*r.editor, {{-3}, 0, NumCommand::expand_selection, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(),
+                              {{-3}, 0, NumCommand::expand_selection, 1, 1});
     EXPECT_EQ(at(*tab.selection, 4, 16), 0.0f) << "grow by a negative amount grows by 0";
     EXPECT_EQ(at(*tab.selection, 5, 16), 1.0f);
-    sheets::apply_num_command(*r.editor, {{3}, 0, NumCommand::smooth_selection, 1, 1});
+    sheets::apply_num_command(r.editor->sheets_host(),
+                              {{3}, 0, NumCommand::smooth_selection, 1, 1});
     for (int x = 0; x < 32; ++x) {
         const float v = at(*tab.selection, x, 16);
         EXPECT_TRUE(v == 0.0f || v == 1.0f) << x;
@@ -330,12 +341,12 @@ TEST(NumCommand, TurnByAnAngleIsAStepJobRecordedOnceApplied) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     r.editor->actions_part().recording.emplace();
-    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::rotate_arbitrary));
+    r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::rotate_arbitrary));
     auto* s = r.open_sheet<NumSheet>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->values(), std::vector<double>{15});
     s->set_choice(1);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Turn…");
     EXPECT_TRUE(r.editor->actions_part().recording->empty());
     r.settle();
@@ -392,14 +403,14 @@ TEST(NumCommand, TheOutlinePaintsTheBandABruteForceSearchFinds) {
         Editor::Tab& tab = r.picture(32);
         tab.selection = disc_selection();
         r.editor->tool_state().set_main_colour({1, 0, 0});
-        sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::stroke));
+        r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::stroke));
         auto* s = r.open_sheet<NumSheet>();
         ASSERT_TRUE(s);
         EXPECT_EQ(s->values(), std::vector<double>{4});
         EXPECT_EQ(s->choice(), 1u) << "centred at opening";
         s->set_value(0, c.width);
         s->set_choice(c.position);
-        sheets::confirm_sheet(*r.editor);
+        r.editor->sheets_host().confirm_sheet();
         EXPECT_EQ(r.toasts.shown.back().text, "Applying Outline…");
         r.settle();
         ASSERT_EQ(tab.steps.size(), 2u);
@@ -428,19 +439,19 @@ TEST(NumCommand, TheOutlineNeedsALayerItCanPaintAndASelectionInThePicture) {
     Editor::Tab& tab = r.picture(16);
     const NumCommandArgs outline{{4}, 1, NumCommand::stroke, 1, 1};
     // No selection: the opener and the command both say what is missing.
-    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::stroke));
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::stroke));
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
     EXPECT_EQ(r.toasts.shown.back().text, "Select an area first.");
     // A selection wholly outside the picture: nothing to paint, no step.
     tab.selection = ops_test::selection_with({40, 40, 50, 50}, 1.0f);
-    sheets::apply_num_command(*r.editor, outline);
+    sheets::apply_num_command(r.editor->sheets_host(), outline);
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u);
     // No active layer: nothing happens and nothing is said.
     tab.selection = ops_test::selection_with({4, 4, 12, 12}, 1.0f);
     tab.active_layer.reset();
     const std::size_t toasts = r.toasts.shown.size();
-    sheets::apply_num_command(*r.editor, outline);
+    sheets::apply_num_command(r.editor->sheets_host(), outline);
     r.settle();
     EXPECT_EQ(r.toasts.shown.size(), toasts);
     EXPECT_EQ(tab.steps.size(), 1u);
@@ -449,7 +460,7 @@ TEST(NumCommand, TheOutlineNeedsALayerItCanPaintAndASelectionInThePicture) {
     const std::uint32_t group = d.next_layer_id++;
     d.layers.push_back(raster::Layer::make(group, "G", raster::GroupContent{}));
     r.editor->commit_document("group", std::move(d), {group, tab.selection}, std::nullopt);
-    sheets::apply_num_command(*r.editor, outline);
+    sheets::apply_num_command(r.editor->sheets_host(), outline);
     r.settle();
     ASSERT_FALSE(r.notices.empty());
     EXPECT_EQ(r.notices.back(), "A group has no pixels of its own. Choose a layer inside it.");
@@ -496,7 +507,8 @@ TEST(NumCommand, MoveAndTurnMatchesTransformLayerAboutTheLayersMiddle) {
         tab.selection = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
         const raster::Document expected =
             transformed_by_hand(tab.document(), r.layer, 10, 14, c.dx, c.dy, c.sx, c.sy, c.degrees);
-        sheets::apply_num_command(*r.editor, {c.values, 0, NumCommand::numeric_transform, 1, 1});
+        sheets::apply_num_command(r.editor->sheets_host(),
+                                  {c.values, 0, NumCommand::numeric_transform, 1, 1});
         r.settle();
         ASSERT_EQ(tab.steps.size(), 2u);
         EXPECT_EQ(tab.steps.back().label, "Transform");
@@ -530,7 +542,7 @@ TEST(NumCommand, MoveAndTurnTurnsALayerWithoutPixelsAboutTheCanvasMiddle) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     tab.active_layer.reset();
-    sheets::apply_num_command(*r.editor,
+    sheets::apply_num_command(r.editor->sheets_host(),
                               {{5, 5, 100, 100, 0}, 0, NumCommand::numeric_transform, 1, 1});
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u);

@@ -66,10 +66,10 @@ TEST(RefineSelection, SmoothLeavesAHardEdgeAndCrisperSteepensASoftOne) {
 
 TEST(RefineSheet, NeedsASelection) {
     SheetRig r;
-    sheets::open_refine_sheet(*r.editor);
+    r.editor->sheets_host().open_refine_sheet();
     r.picture();
-    sheets::open_refine_sheet(*r.editor);
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    r.editor->sheets_host().open_refine_sheet();
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
     ASSERT_EQ(r.toasts.shown.size(), 1u) << "without a picture nothing is said";
     EXPECT_EQ(r.toasts.shown[0].text, "Select an area first.");
 }
@@ -77,7 +77,7 @@ TEST(RefineSheet, NeedsASelection) {
 TEST(RefineSheet, OnlyTheLatestRefinementIsOutlinedAndApplyIsOneStep) {
     SheetRig r;
     Editor::Tab& tab = selected_picture(r);
-    sheets::open_refine_sheet(*r.editor);
+    r.editor->sheets_host().open_refine_sheet();
     auto* s = r.open_sheet<RefineSheet>();
     ASSERT_TRUE(s);
     EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection) << "nothing to compute at 0";
@@ -94,7 +94,7 @@ TEST(RefineSheet, OnlyTheLatestRefinementIsOutlinedAndApplyIsOneStep) {
     EXPECT_EQ(at(*r.editor->canvas_tools_part().preview_selection, 6, 16), 0.0f)
         << "grown by 1, not by 2 or 4";
     EXPECT_EQ(at(*tab.selection, 7, 16), 0.0f) << "the tab's selection stays";
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Refine edge");
@@ -108,12 +108,12 @@ TEST(RefineSheet, CancelAndEscapeLeaveTheSelectionAndALateResultIsDropped) {
     for (bool escape : {false, true}) {
         SheetRig r;
         Editor::Tab& tab = selected_picture(r);
-        sheets::open_refine_sheet(*r.editor);
+        r.editor->sheets_host().open_refine_sheet();
         r.open_sheet<RefineSheet>()->set_value(0, 3);
         r.settle();
         ASSERT_TRUE(r.editor->canvas_tools_part().preview_selection);
         r.open_sheet<RefineSheet>()->set_value(3, 5);
-        escape ? sheets::close_sheet(*r.editor) : sheets::cancel_sheet(*r.editor);
+        escape ? r.editor->sheets_host().close_sheet() : r.editor->sheets_host().cancel_sheet();
         r.settle();
         EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
         EXPECT_EQ(tab.steps.size(), 1u);

@@ -38,7 +38,7 @@ TEST(RangeSheet, OnlyTheNewestPreviewLandsAndApplyEqualsIt) {
     red_blue(r);
     r.editor->tool_state().set_main_colour({0, 0, 1});
     tasks::ManualExecutor ex;
-    RangeSheet sheet(r.editor, &ex);
+    RangeSheet sheet(r.editor->sheets_host().weak_from_this(), &ex);
     sheet.request_preview();  // main colour: the blue half
     sheet.choose_range(1);    // reds
     ASSERT_EQ(ex.back.size(), 2u);
@@ -70,8 +70,8 @@ TEST(RangeSheet, EachNewerPreviewRenewsTheOutlineTheCanvasDraws) {
     red_blue(r);
     r.editor->tool_state().set_main_colour({0, 0, 1});
     tasks::ManualExecutor ex;
-    auto sheet = std::make_shared<RangeSheet>(r.editor, &ex);
-    open_sheet(*r.editor, sheet);  // its first preview: the blue half
+    auto sheet = std::make_shared<RangeSheet>(r.editor->sheets_host().weak_from_this(), &ex);
+    r.editor->sheets_host().open_sheet(sheet);  // its first preview: the blue half
     ex.drain();
     const CanvasToolsState& tools = r.editor->canvas_tools_part();
     ASSERT_TRUE(tools.preview_selection);
@@ -83,7 +83,7 @@ TEST(RangeSheet, EachNewerPreviewRenewsTheOutlineTheCanvasDraws) {
     EXPECT_GT(at(*tools.preview_selection, 10, 10), 0.9f);
     EXPECT_LT(at(*tools.preview_selection, 500, 10), 0.1f);
     EXPECT_GT(tools.preview_selection_serial, first);
-    close_sheet(*r.editor);
+    r.editor->sheets_host().close_sheet();
     EXPECT_FALSE(tools.preview_selection);
 }
 
@@ -93,7 +93,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
     r.editor->tool_state().set_main_colour({1, 0, 0});
     tasks::ManualExecutor ex;
     {
-        RangeSheet sheet(r.editor, &ex);
+        RangeSheet sheet(r.editor->sheets_host().weak_from_this(), &ex);
         sheet.request_preview();
         sheet.toggle_invert();  // still computing: Apply works it out itself
         sheet.apply();
@@ -102,7 +102,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
     }
     ex.drain();  // answers for a closed sheet find nothing
     const std::size_t steps = r.tab().steps.size();
-    RangeSheet sheet(r.editor, &ex);
+    RangeSheet sheet(r.editor->sheets_host().weak_from_this(), &ex);
     sheet.set_tolerance(120);
     ex.drain();
     sheet.cancel();
@@ -111,7 +111,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
 
     // No picture: Apply changes nothing.
     test::CanvasRig empty;
-    RangeSheet none(empty.editor, &ex);
+    RangeSheet none(empty.editor->sheets_host().weak_from_this(), &ex);
     none.request_preview();
     EXPECT_TRUE(ex.back.empty());
     none.apply();
@@ -190,7 +190,7 @@ TEST(LoadSelection, AChannelTimesAlphaAndTheWaysToMeetTheSelection) {
     for (const Case& c : cases) {
         r.tab().selection.reset();
         if (c.selected) r.tab().selection = ops_test::selection_with({0, 0, 512, 300}, 0.5f);
-        auto sheet = LoadSelectionSheet::make(*r.editor);
+        auto sheet = LoadSelectionSheet::make(r.editor->sheets_host());
         ASSERT_TRUE(sheet);
         sheet->choose_source(1);  // Green
         sheet->choose_how(c.how);
@@ -209,7 +209,7 @@ TEST(LoadSelection, AnUnreadableSavedSelectionSaysSo) {
     r.add(std::move(d), std::nullopt);
     tasks::ManualExecutor ex;
     const_cast<EditorServices*>(&r.editor->services())->executor = &ex;
-    auto sheet = LoadSelectionSheet::make(*r.editor);
+    auto sheet = LoadSelectionSheet::make(r.editor->sheets_host());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->sources[0].label, "X");
     const std::size_t steps = r.tab().steps.size();
@@ -220,7 +220,7 @@ TEST(LoadSelection, AnUnreadableSavedSelectionSaysSo) {
     EXPECT_FALSE(read_load_source(r.tab().document(), 1, 5));  // past the list
 
     test::CanvasRig empty;
-    EXPECT_FALSE(LoadSelectionSheet::make(*empty.editor));
+    EXPECT_FALSE(LoadSelectionSheet::make(empty.editor->sheets_host()));
 }
 
 }  // namespace

@@ -32,26 +32,28 @@ TEST(SheetPreviews, AnyPreviewThatGoesIsFreedByTheBackgroundLine) {
     } cases[] = {
         {"replaced by a newer preview",
          [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
-             sheets::set_preview_override(
-                 e, preview_on(raster::TilePool::create(raster::TilePool::unlimited)));
+             e.sheets_host().set_preview_override(
+                 preview_on(raster::TilePool::create(raster::TilePool::unlimited)));
          }},
         {"cleared",
          [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
-             sheets::clear_preview_override(e);
+             e.sheets_host().clear_preview_override();
          }},
         {"cancelled",
          [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
-             sheets::cancel_sheet_preview(e);
+             sheets::cancel_sheet_preview(e.sheets_host().hub());
          }},
         {"sheet closed",
-         [](Editor& e, const std::shared_ptr<raster::TilePool>&) { sheets::close_sheet(e); }},
+         [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
+             e.sheets_host().close_sheet();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         SheetRig r;
         r.picture();
         auto pool = raster::TilePool::create(raster::TilePool::unlimited);
-        sheets::set_preview_override(*r.editor, preview_on(pool));
+        r.editor->sheets_host().set_preview_override(preview_on(pool));
         ASSERT_GT(pool->resident_bytes(), 0u);
         const std::size_t waiting = r.exec.back.size();
         c.leave(*r.editor, pool);
@@ -72,7 +74,7 @@ TEST(SheetPreviews, AnyPreviewThatGoesIsFreedByTheBackgroundLine) {
     // Cancelling with no preview shown leaves nothing to free.
     SheetRig r;
     r.picture();
-    sheets::cancel_sheet_preview(*r.editor);
+    sheets::cancel_sheet_preview(r.editor->sheets_host().hub());
     EXPECT_TRUE(r.exec.back.empty());
 }
 
@@ -84,13 +86,13 @@ TEST(SheetPreviews, AComputedSelectionReplacesThePreviewedMaskAsOneStep) {
     for (const auto& c : cases) {
         SheetRig r;
         Editor::Tab& tab = r.picture();
-        sheets::set_preview_selection(*r.editor, ops_test::selection_with({0, 0, 8, 8}, 0.5f));
+        r.editor->sheets_host().set_preview_selection(ops_test::selection_with({0, 0, 8, 8}, 0.5f));
         const std::uint64_t serial = r.editor->canvas_tools_part().preview_selection_serial;
         Selection chosen = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
         if (c.refined)
-            sheets::apply_refined_selection(*r.editor, chosen);
+            sheets::apply_refined_selection(r.editor->sheets_host().hub(), chosen);
         else
-            sheets::apply_colour_range_selection(*r.editor, chosen);
+            sheets::apply_colour_range_selection(r.editor->sheets_host().hub(), chosen);
         EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
         EXPECT_GT(r.editor->canvas_tools_part().preview_selection_serial, serial);
         ASSERT_EQ(tab.steps.size(), 2u);

@@ -62,7 +62,7 @@ struct SheetRig {
     }
     template <class S>
     S* open_sheet() {
-        return dynamic_cast<S*>(sheets::shown_sheet(*editor).get());
+        return dynamic_cast<S*>(editor->sheets_host().shown_sheet().get());
     }
 };
 

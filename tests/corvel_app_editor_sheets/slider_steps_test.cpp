@@ -73,7 +73,7 @@ TEST(FractionalSliders, EveryAdjustmentRowWithDecimalsReachesItsDefaultAndEveryS
     r.picture();
     unsigned fractional = 0;
     for (std::uint8_t kind = 0; kind < 18; ++kind) {
-        sheets::open_adjustment_sheet(*r.editor, kind);
+        r.editor->sheets_host().open_adjustment_sheet(kind);
         auto* sheet = r.open_sheet<AdjustSheet>();
         if (!sheet) continue;
         const auto rows = sheet->rows();
@@ -84,7 +84,7 @@ TEST(FractionalSliders, EveryAdjustmentRowWithDecimalsReachesItsDefaultAndEveryS
                                                 rows[i].decimals, rows[i].minimum, rows[i].maximum,
                                                 rows[i].default_value});
         }
-        sheets::close_sheet(*r.editor);
+        r.editor->sheets_host().close_sheet();
     }
     EXPECT_GE(fractional, 4u) << "midtones, exposure, offset, gamma";
 }
@@ -92,7 +92,7 @@ TEST(FractionalSliders, EveryAdjustmentRowWithDecimalsReachesItsDefaultAndEveryS
 TEST(FractionalSliders, LevelsMidtonesKeepATyped13AndResetToOne) {
     SheetRig r;
     r.picture();
-    sheets::open_adjustment_sheet(*r.editor, 1);  // Levels
+    r.editor->sheets_host().open_adjustment_sheet(1);  // Levels
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
     const auto rows = sheet->rows();
@@ -111,7 +111,7 @@ TEST(FractionalSliders, LevelsMidtonesKeepATyped13AndResetToOne) {
 TEST(FilterSheet, ATypedRadiusInRangeIsTakenAndOneOutOfRangeHeldToIt) {
     SheetRig r;
     r.picture();
-    sheets::open_filter_sheet(*r.editor, 0);  // Blur: 0 to 100 px, one decimal
+    r.editor->sheets_host().open_filter_sheet(0);  // Blur: 0 to 100 px, one decimal
     auto* sheet = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(sheet);
     const auto& s = sheet->settings()[0];

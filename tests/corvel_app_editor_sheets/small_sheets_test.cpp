@@ -27,7 +27,7 @@ TEST(ColorSheet, EditsTheChipItOpenedFromAndMarksOnlyTheEqualSwatch) {
     SheetRig r;
     r.editor->tool_state().set_main_colour({1.0f, 0.5f, 0.0f});
     r.editor->tool_state().set_second_colour({1, 1, 1});
-    sheets::open_color_sheet(*r.editor, false);
+    r.editor->sheets_host().open_color_sheet(false);
     auto* s = r.open_sheet<ColorSheet>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->title(), "Second colour");
@@ -56,7 +56,7 @@ TEST(ColorSheet, EditsTheChipItOpenedFromAndMarksOnlyTheEqualSwatch) {
 TEST(ColorSheet, RecentColoursFollowTheFixedOnesWithoutRepeats) {
     RecentColours recent;
     SheetRig r;
-    sheets::open_color_sheet(*r.editor, true);
+    r.editor->sheets_host().open_color_sheet(true);
     auto* s = r.open_sheet<ColorSheet>();
     ui::push_recent_color({0, 0, 0});  // one of the sixteen
     for (std::uint8_t i = 1; i <= 6; ++i) ui::push_recent_color({i, i, i});
@@ -78,7 +78,7 @@ TEST(FillSheet, AppliesTheContentAtItsOpacityAsOneStep) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     tab.selection = ops_test::selection_with({0, 0, 4, 8}, 1.0f);
-    sheets::open_fill_sheet(*r.editor);
+    r.editor->sheets_host().open_fill_sheet();
     auto* s = r.open_sheet<FillSheet>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->content(), 0u);
@@ -93,7 +93,7 @@ TEST(FillSheet, AppliesTheContentAtItsOpacityAsOneStep) {
     s->set_opacity(std::numeric_limits<double>::quiet_NaN());
     s->set_content(6);
     EXPECT_EQ(s->content(), 4u);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Fill");
     EXPECT_NEAR(r.tab_red(1, 1), 0.2f * 0.5f + 0.5f * 0.5f, 1e-4);
@@ -112,17 +112,17 @@ TEST(FillSheet, FromAroundItIgnoresTheOpacityAndCancelChangesNothing) {
         d.layers[0].kind = raster::PixelContent{std::move(img)};
         r.editor->commit_document("Paint", std::move(d), {r.layer, std::nullopt}, std::nullopt);
         tab.selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-        sheets::open_fill_sheet(*r.editor);
+        r.editor->sheets_host().open_fill_sheet();
         auto* s = r.open_sheet<FillSheet>();
         s->set_content(1);
         s->set_opacity(10);
-        sheets::cancel_sheet(*r.editor);
+        r.editor->sheets_host().cancel_sheet();
         EXPECT_EQ(tab.steps.size(), 2u);
-        sheets::open_fill_sheet(*r.editor);
+        r.editor->sheets_host().open_fill_sheet();
         s = r.open_sheet<FillSheet>();
         s->set_content(5);
         s->set_opacity(opacity);
-        sheets::confirm_sheet(*r.editor);
+        r.editor->sheets_host().confirm_sheet();
         ASSERT_EQ(tab.steps.size(), 3u);
         EXPECT_EQ(tab.steps.back().label, "Fill from surroundings");
         results.push_back(r.tab_red(3, 3));

@@ -52,7 +52,7 @@ Editor::Tab& square_picture(SheetRig& r) {
 TEST(StyleSheet, PreviewsTheShadowAndApplyAddsItsLayerOnce) {
     SheetRig r;
     Editor::Tab& tab = square_picture(r);
-    sheets::open_style_sheet(*r.editor);
+    r.editor->sheets_host().open_style_sheet();
     auto* s = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->effects().drop_shadow) << "on at opening";
@@ -60,7 +60,7 @@ TEST(StyleSheet, PreviewsTheShadowAndApplyAddsItsLayerOnce) {
     ASSERT_TRUE(r.editor->preview_part().document);
     EXPECT_EQ(r.editor->preview_part().document->layers.size(), 2u);
     EXPECT_EQ(tab.document().layers.size(), 1u);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Layer style");
     ASSERT_EQ(tab.document().layers.size(), 2u);
@@ -70,18 +70,18 @@ TEST(StyleSheet, PreviewsTheShadowAndApplyAddsItsLayerOnce) {
 TEST(StyleSheet, AllEffectsOffIsRefusedOnceAndEscapeLeavesNothing) {
     SheetRig r;
     Editor::Tab& tab = square_picture(r);
-    sheets::open_style_sheet(*r.editor);
+    r.editor->sheets_host().open_style_sheet();
     r.open_sheet<StyleSheet>()->toggle(StyleEffect::drop_shadow);
     r.settle();
     EXPECT_FALSE(r.editor->preview_part().document);
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
     EXPECT_EQ(r.notices, std::vector<std::string>{"There is nothing to change here."});
     EXPECT_EQ(tab.steps.size(), 1u);
-    sheets::open_style_sheet(*r.editor);
+    r.editor->sheets_host().open_style_sheet();
     r.settle();
     ASSERT_TRUE(r.editor->preview_part().document);
-    sheets::close_sheet(*r.editor);
+    r.editor->sheets_host().close_sheet();
     r.settle();
     EXPECT_FALSE(r.editor->preview_part().document);
     EXPECT_EQ(tab.steps.size(), 1u);
@@ -160,7 +160,7 @@ TEST(StyleSheet, EachSectionHasItsColoursLabelsAndResetValues) {
 TEST(StyleSheet, ValuesKeepToTheirSlidersRanges) {
     SheetRig r;
     square_picture(r);
-    sheets::open_style_sheet(*r.editor);
+    r.editor->sheets_host().open_style_sheet();
     auto* s = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(s);
     s->toggle(StyleEffect::outer_glow);
@@ -181,14 +181,14 @@ TEST(StyleSheet, ValuesKeepToTheirSlidersRanges) {
         EXPECT_FLOAT_EQ(ops::style_value(s->effects(), c.which, c.index).value_or(-1), c.kept)
             << style_effect_id(c.which) << " #" << c.index << " typed " << c.typed;
     }
-    sheets::close_sheet(*r.editor);
+    r.editor->sheets_host().close_sheet();
     r.settle();
 }
 
 TEST(StyleSheet, AChosenColourIsPreviewedAndAppliedInOneStep) {
     SheetRig r;
     Editor::Tab& tab = square_picture(r);
-    sheets::open_style_sheet(*r.editor);
+    r.editor->sheets_host().open_style_sheet();
     auto* s = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(s);
     r.settle();
@@ -225,7 +225,7 @@ TEST(StyleSheet, AChosenColourIsPreviewedAndAppliedInOneStep) {
     EXPECT_EQ(s->colour(StyleEffect::gradient_over, false), (ui::Rgb{255, 199, 115}));
     s->toggle(StyleEffect::gradient_over);
     r.settle();
-    sheets::confirm_sheet(*r.editor);
+    r.editor->sheets_host().confirm_sheet();
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     const auto& applied = std::get<raster::PixelContent>(tab.document().layers.front().kind).image;

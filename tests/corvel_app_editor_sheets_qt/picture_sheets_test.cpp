@@ -45,7 +45,7 @@ struct QtRig : SheetRig {
         return w;
     }();
     QtRig() {
-        install_sheet_host(window.get(), editor);
+        install_sheet_host(window.get(), editor->sheets_host());
         picture();
     }
     SheetDialog* dialog() { return open_sheet_dialog(window.get()); }
@@ -63,7 +63,7 @@ struct QtRig : SheetRig {
 
 TEST(PictureSheets, ExportControlsByIdAndTheEstimate) {
     QtRig r;
-    sheets::open_export_sheet(*r.editor);
+    r.editor->sheets_host().open_export_sheet();
     auto* sheet = r.open_sheet<ExportSheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(r.dialog()->width(), 520);
@@ -84,12 +84,12 @@ TEST(PictureSheets, ExportControlsByIdAndTheEstimate) {
     EXPECT_TRUE(size->text().startsWith(QString::fromUtf8("4 \u00d7 4 px, about ")))
         << size->text().toStdString();
     r.click("sheet-cancel");
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
 }
 
 TEST(PictureSheets, NewPictureHighlightsItsPresetAndCreates) {
     QtRig r;
-    sheets::open_new_sheet(*r.editor);
+    r.editor->sheets_host().open_new_sheet();
     ASSERT_TRUE(r.dialog());
     EXPECT_EQ(r.dialog()->width(), 560);
     EXPECT_TRUE(r.find<QWidget>("new-size-4")->property("highlighted").toBool());
@@ -116,7 +116,7 @@ TEST(PictureSheets, NewPictureCardsFitTheSheetInEveryLanguage) {
     for (int language = 0; language < l10n::language_count; ++language) {
         l10n::set_ui_language(std::uint8_t(language));
         QtRig r;
-        sheets::open_new_sheet(*r.editor);
+        r.editor->sheets_host().open_new_sheet();
         ASSERT_TRUE(r.dialog());
         QApplication::processEvents();
         const char* code = l10n::language_code(language).data();
@@ -151,7 +151,7 @@ TEST(PictureSheets, NewPictureCardsFitTheSheetInEveryLanguage) {
 TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {
     QtRig r;
     r.editor->tool_state().set_main_colour({0.2f, 0.4f, 0.6f});
-    sheets::open_colour_range_sheet(*r.editor);
+    r.editor->sheets_host().open_colour_range_sheet();
     auto* sheet = r.open_sheet<RangeSheet>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(r.find<QWidget>("range-0"));
@@ -173,7 +173,7 @@ TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {
 
 TEST(PictureSheets, LoadSelectionRowsAndHow) {
     QtRig r;
-    sheets::open_load_selection_sheet(*r.editor);
+    r.editor->sheets_host().open_load_selection_sheet();
     auto* sheet = r.open_sheet<LoadSelectionSheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(r.dialog()->width(), 400);
@@ -192,7 +192,7 @@ TEST(PictureSheets, LoadSelectionWaysReadWhole) {
     for (int language = 0; language < l10n::language_count; ++language) {
         l10n::set_ui_language(std::uint8_t(language));
         QtRig r;
-        sheets::open_load_selection_sheet(*r.editor);
+        r.editor->sheets_host().open_load_selection_sheet();
         ASSERT_TRUE(r.dialog());
         r.dialog()->show();
         r.settle();
@@ -218,7 +218,7 @@ TEST(PictureSheets, LoadSelectionWaysReadWhole) {
 
 TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
     QtRig r;
-    sheets::open_command_palette(*r.editor);
+    r.editor->sheets_host().open_command_palette();
     ASSERT_TRUE(r.find<QWidget>("command-0"));
     EXPECT_TRUE(r.find<QWidget>("command-11"));
     auto* search = r.find<QLineEdit>("palette-search");
@@ -227,7 +227,7 @@ TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
     EXPECT_FALSE(r.find<QWidget>("command-0"));
     EXPECT_TRUE(r.find<QWidget>("palette-none")->isVisible());
     QTest::keyClick(search, Qt::Key_Return);
-    EXPECT_TRUE(sheets::shown_sheet(*r.editor));  // nothing matches: stays open
+    EXPECT_TRUE(r.editor->sheets_host().shown_sheet());  // nothing matches: stays open
     search->clear();
     QTest::keyClicks(search, "keyboard");
     ASSERT_TRUE(r.find<QWidget>("command-0"));
@@ -235,13 +235,13 @@ TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
     QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);  // the keypad's Enter
     QApplication::processEvents();
     // The palette closed first; the command it ran opened the shortcut card in its place.
-    ASSERT_TRUE(sheets::shown_sheet(*r.editor));
-    EXPECT_EQ(sheets::shown_sheet(*r.editor)->kind(), SheetKind::shortcuts);
+    ASSERT_TRUE(r.editor->sheets_host().shown_sheet());
+    EXPECT_EQ(r.editor->sheets_host().shown_sheet()->kind(), SheetKind::shortcuts);
 }
 
 TEST(PictureSheets, ShortcutCardAndDone) {
     QtRig r;
-    sheets::open_shortcut_sheet(*r.editor);
+    r.editor->sheets_host().open_shortcut_sheet();
     ASSERT_TRUE(r.dialog());
     EXPECT_EQ(r.dialog()->width(), 620);
     ASSERT_TRUE(r.find<QScrollArea>("shortcut-list"));
@@ -249,7 +249,7 @@ TEST(PictureSheets, ShortcutCardAndDone) {
     EXPECT_FALSE(r.find<QWidget>("shortcut-42"));
     EXPECT_FALSE(r.find<QWidget>("sheet-ok"));
     r.click("shortcuts-done");
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
 }
 
 // In every language each shortcut's key keeps clear of the list's scroll bar, whole inside the
@@ -259,7 +259,7 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
         l10n::set_ui_language(std::uint8_t(language));
         QtRig r;
         ui::apply_theme(false);  // the program's style, which draws the floating bar
-        sheets::open_shortcut_sheet(*r.editor);
+        r.editor->sheets_host().open_shortcut_sheet();
         ASSERT_TRUE(r.dialog());
         r.dialog()->show();
         QApplication::processEvents();
@@ -292,10 +292,9 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
 
 TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     QtRig r;
-    sheets::sheets_state(*r.editor).font_families =
-        std::make_shared<const std::vector<std::string>>(
-            std::vector<std::string>{"DejaVu Sans", "DejaVu Serif", "Noto Sans"});
-    sheets::open_font_sheet(*r.editor);
+    r.editor->sheets_host().keep_font_families(std::make_shared<const std::vector<std::string>>(
+        std::vector<std::string>{"DejaVu Sans", "DejaVu Serif", "Noto Sans"}));
+    r.editor->sheets_host().open_font_sheet();
     ASSERT_TRUE(r.dialog());
     EXPECT_EQ(r.dialog()->width(), 420);
     auto* search = r.find<QLineEdit>("font-search");
@@ -304,7 +303,7 @@ TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     QTest::keyClicks(search, "SERIF");
     EXPECT_FALSE(r.find<QWidget>("font-1"));
     QTest::keyClick(search, Qt::Key_Return);  // Enter does nothing
-    EXPECT_TRUE(sheets::shown_sheet(*r.editor));
+    EXPECT_TRUE(r.editor->sheets_host().shown_sheet());
     auto* row = r.find<QPushButton>("font-0");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(), "DejaVu Serif");
@@ -313,7 +312,7 @@ TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     r.click("font-0");
     EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
     EXPECT_TRUE(r.editor->canvas_tools_part().text_style_pending);
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
 }
 
 // The options bar's font button opens the font sheet; the bar's other buttons still reach the
@@ -323,10 +322,10 @@ TEST(PictureSheets, TheBarsFontButtonOpensTheFontSheet) {
     install_tool_bar_buttons([&](Editor&, std::string_view id) { passed_on.emplace_back(id); });
     {
         QtRig r;
-        sheets::sheets_state(*r.editor).font_families =
-            std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"Noto Sans"});
+        r.editor->sheets_host().keep_font_families(std::make_shared<const std::vector<std::string>>(
+            std::vector<std::string>{"Noto Sans"}));
         tasks::action_binding(r.editor, "font-family")();
-        EXPECT_TRUE(dynamic_cast<FontSheet*>(sheets::shown_sheet(*r.editor).get()));
+        EXPECT_TRUE(dynamic_cast<FontSheet*>(r.editor->sheets_host().shown_sheet().get()));
         EXPECT_TRUE(passed_on.empty());
         tasks::action_binding(r.editor, "path-fill")();
         EXPECT_EQ(passed_on, (std::vector<std::string>{"path-fill"}));

@@ -50,7 +50,7 @@ struct QtRig : SheetRig {
         return w;
     }();
     QtRig() {
-        install_sheet_host(window.get(), editor);
+        install_sheet_host(window.get(), editor->sheets_host());
         picture();
     }
     SheetDialog* dialog() { return open_sheet_dialog(window.get()); }
@@ -76,17 +76,17 @@ struct Opener {
     int width;
 };
 const Opener openers[] = {
-    {"adjustment", [](Editor& e) { sheets::open_adjustment_sheet(e, 1); }, 420},
-    {"filter", [](Editor& e) { sheets::open_filter_sheet(e, 0); }, 420},
+    {"adjustment", [](Editor& e) { e.sheets_host().open_adjustment_sheet(1); }, 420},
+    {"filter", [](Editor& e) { e.sheets_host().open_filter_sheet(0); }, 420},
     {"refine edge",
      [](Editor& e) {
          e.current_tab()->selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-         sheets::open_refine_sheet(e);
+         e.sheets_host().open_refine_sheet();
      },
      420},
-    {"fill", [](Editor& e) { sheets::open_fill_sheet(e); }, 560},
-    {"numeric", [](Editor& e) { sheets::open_num_sheet(e, 1); }, 440},
-    {"layer style", [](Editor& e) { sheets::open_style_sheet(e); }, 440},
+    {"fill", [](Editor& e) { e.sheets_host().open_fill_sheet(); }, 560},
+    {"numeric", [](Editor& e) { e.sheets_host().open_num_sheet(1); }, 440},
+    {"layer style", [](Editor& e) { e.sheets_host().open_style_sheet(); }, 440},
 };
 
 TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
@@ -101,7 +101,7 @@ TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
             EXPECT_EQ(d->windowModality(), Qt::WindowModal);
             EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
             r.click(button);
-            EXPECT_FALSE(sheets::shown_sheet(*r.editor)) << o.name << " " << button;
+            EXPECT_FALSE(r.editor->sheets_host().shown_sheet()) << o.name << " " << button;
             EXPECT_FALSE(r.dialog()) << o.name << " " << button;
         }
     }
@@ -133,7 +133,7 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
         QApplication::processEvents();
         r.settle();
         QTest::qWait(20);
-        EXPECT_FALSE(sheets::shown_sheet(*r.editor)) << o.name;
+        EXPECT_FALSE(r.editor->sheets_host().shown_sheet()) << o.name;
         EXPECT_FALSE(r.editor->preview_part().document) << o.name;
         EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection) << o.name;
         EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u) << o.name;
@@ -169,8 +169,8 @@ std::vector<QWidget*> body_stops(const SheetDialog* d) {
 // the keys stay on the control that had them.
 TEST(SheetDialog, AnOpenSheetTakesANewLanguageAtOnceAndKeepsTheKeysWhereTheyWere) {
     std::vector<Opener> all(std::begin(openers), std::end(openers));
-    all.push_back({"export", [](Editor& e) { sheets::open_export_sheet(e); }, 520});
-    all.push_back({"new picture", [](Editor& e) { sheets::open_new_sheet(e); }, 560});
+    all.push_back({"export", [](Editor& e) { e.sheets_host().open_export_sheet(); }, 520});
+    all.push_back({"new picture", [](Editor& e) { e.sheets_host().open_new_sheet(); }, 560});
     for (const Opener& o : all) {
         SCOPED_TRACE(o.name);
         l10n::set_ui_language(0);
@@ -216,7 +216,7 @@ TEST(SheetDialog, AnOpenSheetTakesANewLanguageAtOnceAndKeepsTheKeysWhereTheyWere
 
 TEST(SheetDialog, TheAdjustmentSlidersAndChecksActOnTheSheet) {
     QtRig r;
-    sheets::open_adjustment_sheet(*r.editor, 1);  // Levels
+    r.editor->sheets_host().open_adjustment_sheet(1);  // Levels
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
     // The program's check row, as in the panels, not the toolkit's stock check box.
@@ -242,10 +242,10 @@ TEST(SheetDialog, TheAdjustmentSlidersAndChecksActOnTheSheet) {
 
 TEST(SheetDialog, TheAdjustmentNotesFollowTheKind) {
     QtRig r;
-    sheets::open_adjustment_sheet(*r.editor, 10);  // Invert colours: no settings
+    r.editor->sheets_host().open_adjustment_sheet(10);  // Invert colours: no settings
     EXPECT_TRUE(r.find<QWidget>("adj-sheet-none"));
     EXPECT_FALSE(r.find<QWidget>("adj-sheet-0"));
-    sheets::open_adjustment_sheet(*r.editor, 5);  // Hue and saturation: a switch
+    r.editor->sheets_host().open_adjustment_sheet(5);  // Hue and saturation: a switch
     EXPECT_FALSE(r.find<QWidget>("adj-sheet-none"));
     auto* colourize = r.find<panels::qt::CheckRow>("adj-sheet-t3");
     ASSERT_TRUE(colourize);
@@ -257,7 +257,7 @@ TEST(SheetDialog, TheAdjustmentNotesFollowTheKind) {
 TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
     QtRig r;
     r.editor->tool_state().set_second_colour({1, 1, 1});
-    sheets::open_color_sheet(*r.editor, false);
+    r.editor->sheets_host().open_color_sheet(false);
     SheetDialog* d = r.dialog();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->width(), 380);
@@ -269,13 +269,14 @@ TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
     d->refresh();
     EXPECT_EQ(grid->selected(), std::nullopt) << "no swatch has the colour: none is marked";
     r.click("colour-done");
-    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    EXPECT_FALSE(r.editor->sheets_host().shown_sheet());
     EXPECT_FALSE(r.dialog());
 }
 
 TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
     QtRig r;
-    sheets::open_num_sheet(*r.editor, 0);  // picture size of the 8 x 8 picture, proportions kept
+    r.editor->sheets_host().open_num_sheet(
+        0);  // picture size of the 8 x 8 picture, proportions kept
     auto* sheet = r.open_sheet<NumSheet>();
     ASSERT_TRUE(sheet);
     // The field's input carries the field's id.
@@ -311,7 +312,7 @@ TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
     EXPECT_FALSE(sheet->linked());
     EXPECT_FALSE(keep->selected());
     EXPECT_EQ(tip_title(), "Proportions free");
-    sheets::open_num_sheet(*r.editor, 1);  // canvas size
+    r.editor->sheets_host().open_num_sheet(1);  // canvas size
     auto* canvas = r.open_sheet<NumSheet>();
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(r.find<QPushButton>("anchor-4")->isChecked()) << "the centre at opening";
@@ -324,7 +325,7 @@ TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
 
 TEST(SheetDialog, TheShadowSwitchTurnsTheEffectOffAndOnWithItsStartingValues) {
     QtRig r;
-    sheets::open_style_sheet(*r.editor);
+    r.editor->sheets_host().open_style_sheet();
     auto* sheet = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(sheet);
     auto* opacity = r.find<ui::components::Slider>("fx-shadow-opacity");
@@ -412,7 +413,7 @@ TEST(SheetDialog, TheMoveAndTurnSheetKeepsItsPercentagesTogether) {
     r.click("sheet-cancel");
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u) << "Cancel changes nothing";
-    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::numeric_transform));
+    r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::numeric_transform));
     type_into(r, "num-x", "2");
     r.click("sheet-ok");
     r.settle();
@@ -424,7 +425,7 @@ TEST(SheetDialog, TheMoveAndTurnSheetKeepsItsPercentagesTogether) {
 
 TEST(SheetDialog, TheShadowColourChipOpensThePickerAndItsColourIsApplied) {
     QtRig r;
-    sheets::open_style_sheet(*r.editor);
+    r.editor->sheets_host().open_style_sheet();
     auto* sheet = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(sheet);
     auto* control = r.find<ui::color::CustomColor>("fx-shadow-colour-control");
@@ -454,7 +455,7 @@ TEST(SheetDialog, TheShadowColourChipOpensThePickerAndItsColourIsApplied) {
 
 TEST(SheetDialog, TheCurvesSheetShowsTheCurveEditorAndItsDragsReachTheAdjustment) {
     QtRig r;
-    sheets::open_adjustment_sheet(*r.editor, 2);  // Curves
+    r.editor->sheets_host().open_adjustment_sheet(2);  // Curves
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
     auto* curve = r.find<panels::qt::CurveEditor>("sheet-curve");
@@ -482,7 +483,7 @@ TEST(SheetDialog, TheCurvesSheetShowsTheCurveEditorAndItsDragsReachTheAdjustment
     r.settle();
     EXPECT_GT(r.tab_red(), 0.2f);
     EXPECT_EQ(r.editor->current_tab()->steps.size(), 2u);
-    sheets::open_adjustment_sheet(*r.editor, 1);  // Levels has no curve
+    r.editor->sheets_host().open_adjustment_sheet(1);  // Levels has no curve
     EXPECT_FALSE(r.find<QWidget>("sheet-curve"));
 }
 
@@ -500,7 +501,7 @@ void type_into_slider(ui::components::Slider* s, const char* typed) {
 
 TEST(SheetDialog, ARadiusTypedIntoTheBlurSheetIsTakenOrHeldToTheRange) {
     QtRig r;
-    sheets::open_filter_sheet(*r.editor, 0);  // Blur, 0 to 100 px, default 4
+    r.editor->sheets_host().open_filter_sheet(0);  // Blur, 0 to 100 px, default 4
     auto* sheet = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(sheet);
     auto* radius = r.find<ui::components::Slider>("filter-0");
@@ -543,7 +544,7 @@ TEST(SheetDialog, AShrinkOrGrowTypedIntoRefineEdgeStaysAndApplies) {
         SCOPED_TRACE(row.name);
         QtRig r;
         r.picture(16).selection = ops_test::selection_with({6, 6, 10, 10}, 1.0f);
-        sheets::open_refine_sheet(*r.editor);
+        r.editor->sheets_host().open_refine_sheet();
         auto* sheet = r.open_sheet<RefineSheet>();
         ASSERT_TRUE(sheet);
         r.dialog()->activateWindow();
@@ -575,7 +576,7 @@ TEST(SheetDialog, AShrinkOrGrowTypedIntoRefineEdgeStaysAndApplies) {
 
 TEST(SheetDialog, LevelsMidtonesTakeATyped13AndResetToOne) {
     QtRig r;
-    sheets::open_adjustment_sheet(*r.editor, 1);  // Levels
+    r.editor->sheets_host().open_adjustment_sheet(1);  // Levels
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
     auto* mid = r.find<ui::components::Slider>("adj-sheet-1");
@@ -602,7 +603,7 @@ TEST(SheetDialog, TabOutOfALinkedFieldUpdatesItsPartner) {
     ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 16, 8}, {0.2f, 0.4f, 0.6f, 1}));
     r.editor->add_document_tab(std::move(d), std::string("wide"), std::nullopt);
-    sheets::open_num_sheet(*r.editor, 0);  // picture size, proportions kept: 16 x 8
+    r.editor->sheets_host().open_num_sheet(0);  // picture size, proportions kept: 16 x 8
     auto* sheet = r.open_sheet<NumSheet>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(r.dialog());

@@ -40,7 +40,7 @@ struct FrameRig : SheetRig {
         return w;
     }();
     FrameRig() {
-        install_sheet_host(window.get(), editor);
+        install_sheet_host(window.get(), editor->sheets_host());
         picture();
     }
     SheetDialog* dialog() { return open_sheet_dialog(window.get()); }
@@ -53,29 +53,29 @@ struct Opener {
     bool canvas_clear;
 };
 const Opener every_sheet[] = {
-    {"colour", [](Editor& e) { sheets::open_color_sheet(e, true); }, false, false},
-    {"colour range", [](Editor& e) { sheets::open_colour_range_sheet(e); }, true, true},
-    {"layer style", [](Editor& e) { sheets::open_style_sheet(e); }, true, true},
-    {"adjustment", [](Editor& e) { sheets::open_adjustment_sheet(e, 1); }, true, true},
-    {"export", [](Editor& e) { sheets::open_export_sheet(e); }, true, false},
-    {"filter", [](Editor& e) { sheets::open_filter_sheet(e, 0); }, true, true},
+    {"colour", [](Editor& e) { e.sheets_host().open_color_sheet(true); }, false, false},
+    {"colour range", [](Editor& e) { e.sheets_host().open_colour_range_sheet(); }, true, true},
+    {"layer style", [](Editor& e) { e.sheets_host().open_style_sheet(); }, true, true},
+    {"adjustment", [](Editor& e) { e.sheets_host().open_adjustment_sheet(1); }, true, true},
+    {"export", [](Editor& e) { e.sheets_host().open_export_sheet(); }, true, false},
+    {"filter", [](Editor& e) { e.sheets_host().open_filter_sheet(0); }, true, true},
     {"refine edge",
      [](Editor& e) {
          e.current_tab()->selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-         sheets::open_refine_sheet(e);
+         e.sheets_host().open_refine_sheet();
      },
      true, true},
-    {"palette", [](Editor& e) { sheets::open_command_palette(e); }, false, false},
-    {"shortcuts", [](Editor& e) { sheets::open_shortcut_sheet(e); }, false, false},
-    {"load selection", [](Editor& e) { sheets::open_load_selection_sheet(e); }, true, false},
-    {"new picture", [](Editor& e) { sheets::open_new_sheet(e); }, true, false},
-    {"numeric", [](Editor& e) { sheets::open_num_sheet(e, 1); }, true, false},
-    {"fill", [](Editor& e) { sheets::open_fill_sheet(e); }, true, false},
+    {"palette", [](Editor& e) { e.sheets_host().open_command_palette(); }, false, false},
+    {"shortcuts", [](Editor& e) { e.sheets_host().open_shortcut_sheet(); }, false, false},
+    {"load selection", [](Editor& e) { e.sheets_host().open_load_selection_sheet(); }, true, false},
+    {"new picture", [](Editor& e) { e.sheets_host().open_new_sheet(); }, true, false},
+    {"numeric", [](Editor& e) { e.sheets_host().open_num_sheet(1); }, true, false},
+    {"fill", [](Editor& e) { e.sheets_host().open_fill_sheet(); }, true, false},
     {"font",
      [](Editor& e) {
-         sheets::sheets_state(e).font_families = std::make_shared<const std::vector<std::string>>(
-             std::vector<std::string>{"DejaVu Sans", "DejaVu Serif"});
-         sheets::open_font_sheet(e);
+         e.sheets_host().keep_font_families(std::make_shared<const std::vector<std::string>>(
+             std::vector<std::string>{"DejaVu Sans", "DejaVu Serif"}));
+         e.sheets_host().open_font_sheet();
      },
      false, false},
 };
@@ -238,7 +238,7 @@ TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
                                             ui::components::button_variant(b).has_value();
                 EXPECT_TRUE(program_button) << o.name << " " << own;
             }
-        sheets::close_sheet(*r.editor);
+        r.editor->sheets_host().close_sheet();
         QApplication::processEvents();
         EXPECT_FALSE(scrim->isVisible()) << o.name << ": the scrim goes with the sheet";
     }
@@ -277,7 +277,7 @@ TEST(SheetFrame, TheCardShowsThroughTheSheetsScrollers) {
                 << o.name << ": " << area->objectName().toStdString() << " at " << bare->x() << ","
                 << bare->y();
         }
-        sheets::close_sheet(*r.editor);
+        r.editor->sheets_host().close_sheet();
         QApplication::processEvents();
     }
     EXPECT_GE(scrollers, 3);
@@ -288,7 +288,7 @@ TEST(SheetFrame, TheCardShowsThroughTheSheetsScrollers) {
 TEST(SheetFrame, WithACompositorTheCardFloatsWithItsShadowAtTheSameWidth) {
     ui::components::set_window_compositing_for_tests(true);
     FrameRig r;
-    sheets::open_num_sheet(*r.editor, 1);
+    r.editor->sheets_host().open_num_sheet(1);
     QApplication::processEvents();
     SheetDialog* d = r.dialog();
     ASSERT_TRUE(d);

@@ -24,7 +24,9 @@ bool Editor::Tab::has_unsaved_changes() const {
 Editor::Editor(EditorServices services)
     : canvas_show_(make_canvas_show_state()),
       services_(std::move(services)),
-      panels_view_part_(changes_, *this) {}
+      panels_view_part_(changes_, *this),
+      sheets_host_(
+          std::make_shared<SheetsHost>(*this, *this, changes_, *canvas_show_, tab_views_)) {}
 
 Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     for (Tab& t : tabs)

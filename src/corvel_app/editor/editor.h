@@ -40,16 +40,13 @@
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/preferences_editing.h"
-#include "corvel_app/editor/preview_dismissing.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/selection_paths_part.h"
-#include "corvel_app/editor/sheet_applying.h"
 #include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/shown_tab_reading.h"
 #include "corvel_app/editor/step_jobs_editing.h"
 #include "corvel_app/editor/subject_editing.h"
 #include "corvel_app/editor/tab_parts.h"
-#include "corvel_app/editor/tool_choices.h"
 #include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/tool_settings_editing.h"
 #include "corvel_app/editor/view_switching.h"
@@ -69,9 +66,6 @@ struct CommandsState;
 namespace handlers {
 struct HandlersState;
 }
-namespace sheets {
-struct SheetsState;
-}
 namespace tasks {
 struct LayerOpQueue;
 }
@@ -83,8 +77,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public CanvasViewing,
                public PreferencesEditing,
                public SheetHosting,
-               public SheetApplying,
-               public ToolChoices,
                public ToolOptionsEditing,
                public LayerQueueEditing,
                public LayerThumbnailsEditing,
@@ -95,7 +87,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public ColourEditing,
                public CommandsKeeping,
                public ViewSwitching,
-               public PreviewDismissing,
                public CanvasToolsEditing,
                public ToolSettingsEditing,
                // The canvas's input (editor/commands/canvas_input.h, tool_commands.h).
@@ -300,7 +291,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     bool mask_editing() const override;
     void set_mask_editing(bool on) override;
     void select_plane(std::string label, Selection plane) override;
-    // The sheets' Apply (editor/sheet_applying.h).
+    // The sheets' Apply; also the sheets host's (editor/sheet_hosting.h).
     void change_selection(std::string label, std::optional<Selection> selection) override {
         selection_paths_->change_selection(std::move(label), std::move(selection));
     }
@@ -324,20 +315,13 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void step_job_committed(std::uint32_t tab_id) override;
 
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
-    // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the
-    // sheets at their first use.
-    std::shared_ptr<sheets::SheetsState>& sheets_part() { return sheets_part_; }
-    const std::shared_ptr<sheets::SheetsState>& sheets_part() const { return sheets_part_; }
+    // The sheet on show and its operations (editor/sheet_hosting.h).
+    SheetsHost& sheets_host() { return *sheets_host_; }
     // The preview override of a sheet is `preview_part()`; the selection it shows in place of
     // the tab's is the canvas tools' `preview_selection`.
-    // The sheets' roads (editor/sheet_hosting.h, sheet_applying.h, tool_choices.h), in
-    // editor/sheet_roads.cpp.
+    // The sheets host's roads (editor/sheet_hosting.h), in editor/sheet_roads.cpp.
     const raster::Document* shown_picture() const override { return shown_document(); }
     ExecutorPort* executor() const override { return services_.executor; }
-    std::shared_ptr<sheets::SheetsState>& sheets_slot() override { return sheets_part_; }
-    const std::shared_ptr<sheets::SheetsState>& sheets_slot() const override {
-        return sheets_part_;
-    }
     // A first look shown alone is a preview's picture too.
     bool preview_picture_shown() const override;
     bool preview_selection_shown() const override {
@@ -348,8 +332,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void release_preview_picture() override;
     void release_preview_selection() override;
     void end_sheet_previews(bool kept) override;
-    void refuse_sheet(ops::EditRefusal refusal) override;
-    std::weak_ptr<Editor> sheet_editor() override { return weak_from_this(); }
     const RgbColour& working_colour(bool main) const override {
         return main ? tool_state_.main_colour() : tool_state_.second_colour();
     }
@@ -452,7 +434,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;
     TimerHandle autosave_timer_;
-    std::shared_ptr<sheets::SheetsState> sheets_part_;
+    std::shared_ptr<SheetsHost> sheets_host_;
     std::shared_ptr<tasks::LayerOpQueue> layer_ops_part_;
     std::shared_ptr<handlers::HandlersState> handlers_part_;
     // Made by `create` with the hub's roads; declared last, so it goes first.

@@ -35,8 +35,8 @@ double canvas_zoom(const Editor& editor) {
     return 1;
 }
 
-void add_guide(Editor& editor, bool vertical, double position) {
-    Editor::Tab* tab = editor.current_tab();
+void add_guide(DocumentEditing& editor, bool vertical, double position) {
+    DocumentTab* tab = editor.current_tab();
     if (!tab || !std::isfinite(position)) return;
     const raster::Document& cur = tab->document();
     const double limit = vertical ? cur.width : cur.height;
@@ -44,14 +44,14 @@ void add_guide(Editor& editor, bool vertical, double position) {
     ExtraFound found = find_doc_extra(cur);
     if (found.present && !found.extra) {
         // A record this program cannot read belongs to someone else: keep its bytes.
-        show_refusal(editor, l10n::edit().nothing_to_change);
+        editor.notice({std::string(l10n::edit().nothing_to_change), true, {}, {}});
         return;
     }
     records::DocExtra extra = found.extra ? std::move(*found.extra) : records::DocExtra{};
     extra.guides.push_back({vertical, std::round(position)});
     raster::Document doc = cur.shallow_clone();
     if (!records::store_doc_extra(doc, extra)) {
-        show_refusal(editor, l10n::edit().too_large);
+        editor.notice({std::string(l10n::edit().too_large), true, {}, {}});
         return;
     }
     editor.commit_document(std::string(l10n::canvas_tools().step_guide), std::move(doc),

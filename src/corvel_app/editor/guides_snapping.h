@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/gesture.h"
 
 namespace corvel_app::editor {
@@ -21,6 +22,6 @@ std::pair<double, double> snap_positions(const Editor& editor, const std::vector
                                          const std::vector<double>& ys);
 // Adds a guide at `position` rounded, as the step "Guide"; outside the picture nothing. An
 // unreadable guide record is never rewritten: the guide is refused.
-void add_guide(Editor& editor, bool vertical, double position);
+void add_guide(DocumentEditing& editor, bool vertical, double position);
 
 }  // namespace corvel_app::editor

@@ -284,11 +284,14 @@ std::optional<canvas::view::TileBuffer> FirstLookSource::render_tile(
 }
 
 std::uint32_t first_look_level(const Editor& editor) {
-    const CanvasShowState& show = editor.canvas_show();
     const bool has_tab = editor.active_tab && *editor.active_tab < editor.tabs.size();
-    if (!has_tab || !show.canvas || !show.canvas->has_pool()) return 0;
-    const Editor::Tab* tab = &editor.tabs[*editor.active_tab];
-    return std::min({show.canvas->shown_mip_level(), raster::top_view_level(tab->document()),
+    return first_look_level(editor.canvas_show(),
+                            has_tab ? &editor.tabs[*editor.active_tab] : nullptr);
+}
+
+std::uint32_t first_look_level(const CanvasShowState& show, const DocumentTab* shown) {
+    if (!shown || !show.canvas || !show.canvas->has_pool()) return 0;
+    return std::min({show.canvas->shown_mip_level(), raster::top_view_level(shown->document()),
                      raster::deepest_reduced_level});
 }
 
@@ -299,18 +302,25 @@ std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, s
 }
 
 void show_first_look(Editor& editor, raster::Document reduced, std::uint32_t level) {
-    CanvasShowState& show = editor.canvas_show();
     const Editor::Tab* tab = editor.current_tab();
-    if (!tab || !show.canvas || level == 0) return;
+    if (!tab) return;
+    show_first_look(editor.canvas_show(), editor.changes(), *tab,
+                    editor.tab_views().of(tab->id).viewed_channel, std::move(reduced), level);
+}
+
+void show_first_look(CanvasShowState& show, ChangeSignal& changes, const DocumentTab& tab,
+                     std::optional<unsigned> channel, raster::Document reduced,
+                     std::uint32_t level) {
+    if (!show.canvas || level == 0) return;
     const std::uint64_t g = ++show.render_generation;
-    const raster::Document& doc = tab->document();
+    const raster::Document& doc = tab.document();
     auto source = std::make_shared<const FirstLookSource>(
         std::make_shared<const raster::Document>(std::move(reduced)), level,
-        canvas_render_options(show.settings, editor.tab_views().of(tab->id).viewed_channel), g);
-    show.sheet_look = CanvasShowState::SheetLook{tab->id, tab->change_count};
+        canvas_render_options(show.settings, channel), g);
+    show.sheet_look = CanvasShowState::SheetLook{tab.id, tab.change_count};
     show.canvas->set_source({0, 0, double(doc.width), double(doc.height)}, std::move(source), g,
                             std::nullopt);
-    editor.changes().announce(ChangeKind::picture, std::nullopt);
+    changes.announce(ChangeKind::picture, std::nullopt);
 }
 
 void drop_first_look(Editor& editor) {

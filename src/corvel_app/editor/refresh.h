@@ -197,6 +197,8 @@ void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document
 // held to the picture's top level and raster::deepest_reduced_level; 0 (none) without a canvas
 // that renders on a pool, or when the picture is shown at full size.
 std::uint32_t first_look_level(const Editor& editor);
+// The same for `shown`, the tab on show (none: the start screen).
+std::uint32_t first_look_level(const CanvasShowState& show, const DocumentTab* shown);
 // Takes out of the show state everything it keeps for the closing tab `tab` (view tiles, preview
 // tiles, reductions and, when it shows that tab, the picture itself, which the canvas lets go
 // too), for the caller to let go of where freeing it does not hold up the window.
@@ -207,6 +209,11 @@ std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, s
 // Shows `reduced` (the active tab's document reduced to `level` with a sheet's change worked on
 // it) until the sheet's preview comes or the preview ends; nothing without a tab or a canvas.
 void show_first_look(Editor& editor, raster::Document reduced, std::uint32_t level);
+// The same for `tab`, the tab on show, drawn in `channel` (none: the composite), announced on
+// `changes`.
+void show_first_look(CanvasShowState& show, ChangeSignal& changes, const DocumentTab& tab,
+                     std::optional<unsigned> channel, raster::Document reduced,
+                     std::uint32_t level);
 // Ends the first look: the next refresh hands the canvas its picture again.
 void drop_first_look(Editor& editor);
 // Whether the canvas shows a picture newer than generation `before` whole: every tile of the

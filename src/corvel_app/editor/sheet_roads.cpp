@@ -1,5 +1,6 @@
-// The hub's side of the sheets: the previews a sheet shows in place of the tab's picture and
-// selection, and the roads its Apply takes. Every setter here announces what it changed.
+// The hub's side of the sheets: the sheets host it builds, the previews a sheet shows in place of
+// the tab's picture and selection, and the roads its Apply takes. Every setter here announces
+// what it changed.
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/notices.h"
@@ -39,6 +40,32 @@ ChangeKinds preview_end(bool kept, bool document, bool selection) {
     return k;
 }
 }  // namespace
+
+SheetsHost::SheetsHost(DocumentEditing& editing, SheetHosting& hub, ChangeSignal& changes,
+                       CanvasShowState& canvas_show, const PerTab<TabView>& views)
+    : editing_(editing), hub_(hub), changes_(changes), canvas_show_(canvas_show), views_(views) {}
+
+// The sheet on show and the jobs go with the host, before the services it was built with.
+SheetsHost::~SheetsHost() = default;
+
+const canvas::view::TileCanvas* SheetsHost::shown_canvas() const {
+    return canvas_show_.canvas;
+}
+
+std::uint32_t SheetsHost::sheet_look_level() const {
+    return first_look_level(canvas_show_, editing_.current_tab());
+}
+
+void SheetsHost::show_sheet_look(raster::Document reduced, std::uint32_t level) {
+    const DocumentTab* tab = editing_.current_tab();
+    if (!tab) return;
+    show_first_look(canvas_show_, changes_, *tab, views_.of(tab->id).viewed_channel,
+                    std::move(reduced), level);
+}
+
+std::shared_ptr<raster::LevelReductions> SheetsHost::sheet_reductions(std::uint32_t tab_id) {
+    return tab_reductions(canvas_show_, tab_id);
+}
 
 void Editor::release_preview_picture() {
     release_in_background(services_.executor, preview_part_.document);
@@ -82,10 +109,6 @@ void Editor::end_sheet_previews(bool kept) {
     if (had_document || had_selection) hand_canvas_picture(std::nullopt);
     // One change for the close: the sheet, and the preview it took off the canvas or kept.
     changes_.announce(preview_end(kept, had_document, had_selection));
-}
-
-void Editor::refuse_sheet(ops::EditRefusal refusal) {
-    show_refusal(*this, refusal);
 }
 
 void Editor::set_working_colour(bool main, RgbColour colour) {

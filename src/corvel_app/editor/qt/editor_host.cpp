@@ -113,7 +113,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     ports_.fill(services);
     editor_ = Editor::create(std::move(services), std::move(start));
     // Liquify's Apply queues behind the filters and adjustments applied on the same tab.
-    if (tasks::StepJobs* jobs = sheets::sheet_step_jobs(*editor_))
+    if (tasks::StepJobs* jobs = editor_->sheets_host().sheet_step_jobs())
         editor_->canvas_tools_part().launch_liquify_job = tasks::liquify_job_launcher(*jobs);
     // The start screen and the shell's other views follow what the editor holds (its tabs, its
     // recent files); a step of the marching ants or the inspector's width changes none of that.
@@ -168,7 +168,7 @@ QWidget* EditorHost::make_view(QWidget* parent) {
 void EditorHost::request_quit() {
     // A sheet open over the window is dismissed as any other close takes it (without its
     // handler), so the questions meet the window as they do without one.
-    if (sheets::shown_sheet(*editor_)) sheets::close_sheet(*editor_);
+    if (editor_->sheets_host().shown_sheet()) editor_->sheets_host().close_sheet();
     if (!shell::qt::main_window()) {
         // No window to ask over: keep every unsaved change for recovery, then quit.
         if (autosave_ && autosave_->journal_all_tabs() == tasks::AutosaveOutcome::failed)

@@ -127,7 +127,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     col->addWidget(frame_);
     // The modal sheets: shown over this window, their commands taken before the view's own
     // handlers, which would otherwise swallow them.
-    sheets::qt::install_sheet_host(this, editor_);
+    sheets::qt::install_sheet_host(this, editor_->sheets_host());
     register_handlers();
     new ReleasedStrokeGate(editor_, this);
     // Every change the editor announces brings the frame up to date (its panels, status bar
@@ -192,7 +192,7 @@ bool EditorView::eventFilter(QObject* watched, QEvent* e) {
     if (watched != watched_window_ || e->type() != QEvent::Close) return false;
     // An open sheet goes first, as any dismissal takes it (without its handler): the questions
     // then come as without it, and the window never goes with a sheet still over it.
-    if (sheets::shown_sheet(*editor_)) sheets::close_sheet(*editor_);
+    if (editor_->sheets_host().shown_sheet()) editor_->sheets_host().close_sheet();
     finish_released_stroke(*editor_);
     bool unsaved = false;
     for (const auto& tab : editor_->tabs) unsaved = unsaved || tab.has_unsaved_changes();

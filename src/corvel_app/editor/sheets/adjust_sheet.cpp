@@ -11,8 +11,8 @@
 
 namespace corvel_app::editor::sheets {
 
-AdjustSheet::AdjustSheet(std::weak_ptr<Editor> editor, records::Adjustment adjustment)
-    : Sheet(std::move(editor)), adjustment_(std::move(adjustment)), preview_(*this) {}
+AdjustSheet::AdjustSheet(std::weak_ptr<SheetsHost> host, records::Adjustment adjustment)
+    : Sheet(std::move(host)), adjustment_(std::move(adjustment)), preview_(*this) {}
 
 std::string AdjustSheet::title() const {
     return std::string(adjustment_display_name(panels::adjustment_name_index(adjustment_)));
@@ -82,8 +82,8 @@ void AdjustSheet::set_curve(std::vector<records::CurvePoint> points) {
 }
 
 void AdjustSheet::refresh_preview() {
-    auto e = editor();
-    if (!e) return;
+    auto h = host();
+    if (!h) return;
     // The preview's tiles come with the view's shrunk copies: at fit the view then makes its
     // levels without another pass over the full pixels.
     auto op =
@@ -91,15 +91,15 @@ void AdjustSheet::refresh_preview() {
     if (as_layer_) {
         // A new adjustment layer costs no pixel work until drawn: it shows at once.
         preview_.reset();
-        preview_now(*e, op);
+        h->preview_now(op);
         return;
     }
-    preview_.request_at_shown_level(*e, std::move(op), !worked_from_bytes(*e));
+    preview_.request_at_shown_level(*h, std::move(op), !worked_from_bytes(*h));
 }
 
-bool AdjustSheet::worked_from_bytes(SheetHosting& hosting) const {
+bool AdjustSheet::worked_from_bytes(SheetsHost& host) const {
     // The full run of an 8-bit layer through byte tables costs a few milliseconds of the workers.
-    const DocumentTab* tab = hosting.current_tab();
+    const DocumentTab* tab = host.editing().current_tab();
     if (!tab || !tab->active_layer) return false;
     const raster::Document& doc = tab->document();
     const raster::Layer* l = raster::find_layer_by_id(doc, *tab->active_layer);
@@ -109,14 +109,14 @@ bool AdjustSheet::worked_from_bytes(SheetHosting& hosting) const {
 }
 
 void AdjustSheet::confirm() {
-    std::shared_ptr<Editor> bound = editor();
-    if (!bound) return;
-    Editor& editor = *bound;
+    std::shared_ptr<SheetsHost> sheets = this->host();
+    if (!sheets) return;
+    DocumentEditing& editor = sheets->editing();
     std::optional<TakenPreview> taken = preview_.take_current();
-    tasks::StepJobs* jobs = sheet_step_jobs(editor);
-    tasks::StepJobHost* host = sheet_step_host(editor);
+    tasks::StepJobs* jobs = sheets->sheet_step_jobs();
+    tasks::StepJobHost* host = sheets->sheet_step_host();
     if (!jobs || !host) return;
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = editor.current_tab();
     const std::uint64_t steps_before = tab ? tab->edit_count : 0;
     const std::uint32_t tab_id = tab ? tab->id : 0;
     std::optional<tasks::StepResult> stored;
@@ -134,7 +134,7 @@ void AdjustSheet::confirm() {
     handlers::apply_adjustment_sheet(editor, panels::AnyAdjustment{adjustment_}, as_layer_, *jobs,
                                      *host, std::move(stored), change_count);
     // The guide's "tone" step is done once an adjustment went in.
-    Editor::Tab* after = editor.tab_by_id(tab_id);
+    DocumentTab* after = sheets->hub().tab_by_id(tab_id);
     if (after && after->edit_count != steps_before) editor.guide_step_done("tone");
 }
 

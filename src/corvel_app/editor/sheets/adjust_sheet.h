@@ -11,7 +11,7 @@ namespace corvel_app::editor::sheets {
 
 class AdjustSheet final : public Sheet {
   public:
-    AdjustSheet(std::weak_ptr<Editor> editor, records::Adjustment adjustment);
+    AdjustSheet(std::weak_ptr<SheetsHost> host, records::Adjustment adjustment);
 
     SheetKind kind() const override { return SheetKind::adjustment; }
     // The name of the kind the adjustment now is: a hue and saturation that only removes colour
@@ -43,7 +43,7 @@ class AdjustSheet final : public Sheet {
     void refresh_preview();
     // Whether the active layer is 8-bit and the adjustment keeps its channels apart, so that
     // the full run works through byte tables.
-    bool worked_from_bytes(SheetHosting& hosting) const;
+    bool worked_from_bytes(SheetsHost& host) const;
     void set_adjustment(records::Adjustment a);
 
     records::Adjustment adjustment_;

@@ -30,9 +30,9 @@ std::string ColorSheet::title() const {
 }
 
 ui::Rgb ColorSheet::current() const {
-    auto e = editor();
-    if (!e) return {};
-    const RgbColour& c = e->working_colour(main_);
+    auto h = host();
+    if (!h) return {};
+    const RgbColour& c = h->hub().working_colour(main_);
     return {colour_byte(c.r), colour_byte(c.g), colour_byte(c.b)};
 }
 
@@ -69,10 +69,10 @@ void ColorSheet::set_edits_main(bool main) {
 }
 
 void ColorSheet::set_colour(ui::Rgb c) {
-    auto e = editor();
-    if (!e) return;
+    auto h = host();
+    if (!h) return;
     const RgbColour value{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f};
-    e->set_working_colour(main_, value);
+    h->hub().set_working_colour(main_, value);
     changed();
 }
 

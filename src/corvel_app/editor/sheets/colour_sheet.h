@@ -18,7 +18,7 @@ class ColorSheet final : public Sheet {
   public:
     static constexpr std::size_t fixed_swatch_count = 16;
 
-    ColorSheet(std::weak_ptr<Editor> editor, bool main) : Sheet(std::move(editor)), main_(main) {}
+    ColorSheet(std::weak_ptr<SheetsHost> host, bool main) : Sheet(std::move(host)), main_(main) {}
     SheetKind kind() const override { return SheetKind::colour; }
     // "Main colour" or "Second colour".
     std::string title() const override;

@@ -9,7 +9,7 @@
 
 namespace corvel_app::editor::sheets {
 
-void create_from_new_sheet(SheetApplying& editor, std::uint8_t background, std::uint32_t width,
+void create_from_new_sheet(SheetHosting& editor, std::uint8_t background, std::uint32_t width,
                            std::uint32_t height, double ppi, std::string_view name) {
     // The second colour as it is at the confirm, not as it was when the sheet opened.
     std::optional<RgbColour> fill;
@@ -35,20 +35,20 @@ void cancel_sheet_preview(SheetHosting& editor) {
     editor.show_preview_picture(std::nullopt);
 }
 
-void export_from_sheet(SheetApplying& editor, const ExportOptions& options) {
+void export_from_sheet(SheetHosting& editor, const ExportOptions& options) {
     editor.export_picture(options);
 }
 
-void fill_from_sheet(SheetApplying& editor, FillSource content, double percent) {
+void fill_from_sheet(SheetHosting& editor, FillSource content, double percent) {
     editor.fill_selected_area(content, float(percent / 100));
 }
 
-void apply_colour_range_selection(SheetApplying& editor, std::optional<Selection> selection) {
+void apply_colour_range_selection(SheetHosting& editor, std::optional<Selection> selection) {
     editor.release_preview_selection();
     editor.change_selection(std::string(l10n::canvas_tools().step_select), std::move(selection));
 }
 
-void apply_refined_selection(SheetApplying& editor, std::optional<Selection> selection) {
+void apply_refined_selection(SheetHosting& editor, std::optional<Selection> selection) {
     editor.release_preview_selection();
     editor.change_selection(std::string(l10n::sheets().refine_title), std::move(selection));
 }

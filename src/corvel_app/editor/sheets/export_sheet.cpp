@@ -119,9 +119,9 @@ void run_estimate(const std::shared_ptr<ExportSheet::Queue>& q, ExecutorPort* ex
 
 }  // namespace
 
-ExportSheet::ExportSheet(std::weak_ptr<Editor> editor, ExecutorPort* executor,
+ExportSheet::ExportSheet(std::weak_ptr<SheetsHost> host, ExecutorPort* executor,
                          EstimateEncoder encoder, bool heic_available)
-    : Sheet(std::move(editor)),
+    : Sheet(std::move(host)),
       executor_(executor),
       encoder_(std::move(encoder)),
       heic_(heic_available),
@@ -212,9 +212,9 @@ void run_estimate(const std::shared_ptr<ExportSheet::Queue>& q, ExecutorPort* ex
 
 void ExportSheet::request_estimate() {
     ++request_;
-    std::shared_ptr<Editor> editor = this->editor();
-    if (!editor || !executor_ || !encoder_) return;
-    const DocumentTab* tab = editor->current_tab();
+    std::shared_ptr<SheetsHost> h = host();
+    if (!h || !executor_ || !encoder_) return;
+    const DocumentTab* tab = h->editing().current_tab();
     if (!tab) return;
     Queue::Pending job{tab->document().shallow_clone(), settings, request_};
     if (queue_->running) {
@@ -245,9 +245,9 @@ bool ExportSheet::estimate_waiting() const {
 }
 
 std::optional<std::string> ExportSheet::size_line() const {
-    std::shared_ptr<Editor> editor = this->editor();
-    if (!editor) return std::nullopt;
-    const raster::Document* shown = editor->shown_picture();
+    std::shared_ptr<SheetsHost> host = this->host();
+    if (!host) return std::nullopt;
+    const raster::Document* shown = host->hub().shown_picture();
     if (!shown) return std::nullopt;
     const auto& t = l10n::picture_sheets();
     if (state_ == EstimateState::failed) return std::string(t.size_unknown);
@@ -263,7 +263,7 @@ std::optional<std::string> ExportSheet::size_line() const {
 }
 
 void ExportSheet::confirm() {
-    if (auto e = editor()) export_from_sheet(*e, settings);
+    if (auto h = host()) export_from_sheet(h->hub(), settings);
 }
 
 }  // namespace corvel_app::editor::sheets

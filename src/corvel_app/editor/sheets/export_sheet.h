@@ -51,7 +51,7 @@ using EstimateEncoder =
 
 class ExportSheet final : public Sheet {
   public:
-    ExportSheet(std::weak_ptr<Editor> editor, ExecutorPort* executor, EstimateEncoder encoder,
+    ExportSheet(std::weak_ptr<SheetsHost> host, ExecutorPort* executor, EstimateEncoder encoder,
                 bool heic_available);
     ~ExportSheet() override;
 

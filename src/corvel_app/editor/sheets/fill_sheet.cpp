@@ -37,7 +37,7 @@ void FillSheet::set_opacity(double percent) {
 }
 
 void FillSheet::confirm() {
-    if (auto e = editor()) fill_from_sheet(*e, FillSource(content_), opacity_);
+    if (auto h = host()) fill_from_sheet(h->hub(), FillSource(content_), opacity_);
 }
 
 }  // namespace corvel_app::editor::sheets

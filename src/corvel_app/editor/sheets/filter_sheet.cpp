@@ -18,16 +18,15 @@ namespace {
 constexpr ops::filters::FilterKind reduce_noise = 10;
 
 // The mip level the canvas shows the picture at; 0 without a canvas.
-unsigned shown_level(const Editor& e, const raster::Document& doc) {
-    if (!e.canvas_show().canvas) return 0;
-    return std::min(e.canvas_show().canvas->shown_mip_level(), raster::top_view_level(doc));
+unsigned shown_level(const canvas::view::TileCanvas* c, const raster::Document& doc) {
+    if (!c) return 0;
+    return std::min(c->shown_mip_level(), raster::top_view_level(doc));
 }
 
 // The part of the picture on screen, in picture pixels rounded out to whole tiles of the
 // shown `level`; the whole plane without a canvas and in a turned view. (The canvas counts its
 // levels the other way round: its level -2 is the picture at a quarter.)
-raster::Rect shown_rect(const Editor& e, unsigned level) {
-    const canvas::view::TileCanvas* c = e.canvas_show().canvas;
+raster::Rect shown_rect(const canvas::view::TileCanvas* c, unsigned level) {
     if (!c || c->view.transform.rotation != 0) return raster::unheld_plane;
     const auto r = c->visible_tile_range(-std::int32_t(level));
     if (!r) return raster::unheld_plane;
@@ -57,8 +56,8 @@ tasks::StepOperation level_step_operation(ops::filters::LevelFilter filter,
 }
 }  // namespace
 
-FilterSheet::FilterSheet(std::weak_ptr<Editor> editor, ops::filters::FilterKind kind)
-    : Sheet(std::move(editor)), kind_(kind), preview_(*this) {
+FilterSheet::FilterSheet(std::weak_ptr<SheetsHost> host, ops::filters::FilterKind kind)
+    : Sheet(std::move(host)), kind_(kind), preview_(*this) {
     for (const auto& s : settings()) values_.push_back(s.default_value);
 }
 
@@ -102,28 +101,28 @@ void FilterSheet::set_value(unsigned index, double value) {
 }
 
 void FilterSheet::refresh_preview() {
-    auto e = editor();
-    if (!e) return;
-    Editor::Tab* tab = e->current_tab();
+    auto h = host();
+    if (!h) return;
+    DocumentTab* tab = h->editing().current_tab();
     if (!tab) {
-        preview_.request(*e, nullptr);
+        preview_.request(*h, nullptr);
         return;
     }
     const ops::filters::FilterColours colours =
-        handlers::filter_colours(e->tool_state(), tab->document());
+        handlers::filter_colours(h->hub().active_tool_state(), tab->document());
     // On a big picture the part on screen comes first: shown reduced, the filter worked at the
     // shown level; zoomed in, the filter at full resolution on the tiles on screen alone. The
     // full result follows and replaces it. Filters that do not keep their look at a level, and
     // small pictures, wait for the full one.
     const raster::Document& doc = tab->document();
-    const bool mask_editing = e->mask_editing();
+    const bool mask_editing = h->hub().mask_editing();
     // A newer preview supersedes the ones working: what they have left to do is never seen.
     first_look_.request_stop();
     first_look_ = std::stop_source();
     full_.request_stop();
     full_ = std::stop_source();
-    const unsigned level = shown_level(*e, doc);
-    const raster::Rect shown = shown_rect(*e, level);
+    const unsigned level = shown_level(h->shown_canvas(), doc);
+    const raster::Rect shown = shown_rect(h->shown_canvas(), level);
     const ops::filters::AnyFilter filter{kind_, values_};
     auto full = handlers::filter_step_operation(filter, colours, mask_editing,
                                                 {raster::unheld_plane, full_.get_token()});
@@ -137,35 +136,37 @@ void FilterSheet::refresh_preview() {
     // Where the view keeps the picture reduced to the level it shows, the first look is the
     // filter worked on those very pixels and drawn at that level: no full-size tile is written
     // or reduced again for it. A picture the view cannot reduce keeps the look above.
-    const std::uint32_t look = first_look_level(*e);
+    const std::uint32_t look = h->sheet_look_level();
     if (auto at = ops::filters::first_look_filter(filter, doc.width, doc.height, look);
         at && at->level == look) {
         const raster::Rect within = ops::filters::rect_at_level(shown, look);
         preview_.request_at_shown_level(
-            *e, std::move(full),
+            *h, std::move(full),
             handlers::filter_step_operation(at->filter, colours, mask_editing,
                                             {within, first_look_.get_token()}),
             look, std::move(quick));
         return;
     }
-    preview_.request(*e, std::move(full), std::move(quick));
+    preview_.request(*h, std::move(full), std::move(quick));
 }
 
 void FilterSheet::confirm() {
-    std::shared_ptr<Editor> bound = editor();
-    if (!bound) return;
-    Editor& editor = *bound;
+    std::shared_ptr<SheetsHost> sheets = this->host();
+    if (!sheets) return;
+    DocumentEditing& editor = sheets->editing();
+    SheetHosting& hub = sheets->hub();
     // Apply commits a full result: a first look still working would only take cores from it.
     // A full preview still working is not taken either (Apply runs the filter again).
     first_look_.request_stop();
     full_.request_stop();
     std::optional<TakenPreview> taken = preview_.take_current();
-    std::optional<actions::AnyFilter>& last_filter = commands::commands_state(editor).last_filter;
+    std::optional<actions::AnyFilter>& last_filter =
+        commands::commands_state(hub.commands_keeping()).last_filter;
     last_filter = actions::AnyFilter{kind_, values_};
     editor.add_to_recording(actions::step::Filter{*last_filter});
-    Editor::Tab* tab = editor.current_tab();
-    tasks::StepJobs* jobs = sheet_step_jobs(editor);
-    tasks::StepJobHost* host = sheet_step_host(editor);
+    DocumentTab* tab = editor.current_tab();
+    tasks::StepJobs* jobs = sheets->sheet_step_jobs();
+    tasks::StepJobHost* host = sheets->sheet_step_host();
     if (!tab || !jobs || !host) return;
     const std::string label = title();
     const bool noise = kind_ == reduce_noise;
@@ -178,16 +179,16 @@ void FilterSheet::confirm() {
     // Still working, or computed on a state the tab has left: the filter runs again on the
     // current state as a step job.
     auto op = handlers::filter_step_operation(
-        {kind_, values_}, handlers::filter_colours(editor.tool_state(), tab->document()),
-        editor.mask_editing());
-    clear_preview_override(editor);
-    auto applied = show_progress_toast(
-        editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
+        {kind_, values_}, handlers::filter_colours(hub.active_tool_state(), tab->document()),
+        hub.mask_editing());
+    sheets->clear_preview_override();
+    auto applied = editor.progress_notice(
+        l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
+    std::weak_ptr<SheetsHost> weak = sheets;
     jobs->launch(
         tab->id, label, std::move(op),
         [weak, noise] {
-            if (auto e = weak.lock(); e && noise) e->guide_step_done("noise");
+            if (auto h = weak.lock(); h && noise) h->editing().guide_step_done("noise");
         },
         std::move(applied));
 }

@@ -14,7 +14,7 @@ namespace corvel_app::editor::sheets {
 
 class FilterSheet final : public Sheet {
   public:
-    FilterSheet(std::weak_ptr<Editor> editor, ops::filters::FilterKind kind);
+    FilterSheet(std::weak_ptr<SheetsHost> host, ops::filters::FilterKind kind);
     ~FilterSheet() override;
 
     SheetKind kind() const override { return SheetKind::filter; }

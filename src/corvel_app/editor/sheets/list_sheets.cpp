@@ -100,13 +100,6 @@ std::vector<std::string> installed_font_families() {
     return sorted_font_families(std::move(names));
 }
 
-std::shared_ptr<const std::vector<std::string>> editor_font_families(SheetHosting& editor) {
-    std::shared_ptr<const std::vector<std::string>>& families = sheets_state(editor).font_families;
-    if (!families)
-        families = std::make_shared<const std::vector<std::string>>(installed_font_families());
-    return families;
-}
-
 std::vector<std::string> font_rows(const std::vector<std::string>& families,
                                    std::string_view query) {
     const std::string q = commands::lower_case(query);
@@ -119,8 +112,19 @@ std::vector<std::string> font_rows(const std::vector<std::string>& families,
     return out;
 }
 
-void choose_font(ToolChoices& editor, std::string family) {
+void choose_font(SheetHosting& editor, std::string family) {
     editor.choose_text_font(std::move(family));
 }
 
 }  // namespace corvel_app::editor::sheets
+
+namespace corvel_app::editor {
+
+std::shared_ptr<const std::vector<std::string>> SheetsHost::editor_font_families() {
+    if (!font_families_)
+        font_families_ =
+            std::make_shared<const std::vector<std::string>>(sheets::installed_font_families());
+    return font_families_;
+}
+
+}  // namespace corvel_app::editor

@@ -14,7 +14,6 @@
 #include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/sheets/export_sheet.h"
 #include "corvel_app/editor/sheets/sheet.h"
-#include "corvel_app/editor/tool_choices.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -37,8 +36,6 @@ inline constexpr std::size_t fixed_shortcut_count = 22;
 std::vector<std::string> sorted_font_families(std::vector<std::string> names);
 // The installed families through the thread's font context, leased only for the copy.
 std::vector<std::string> installed_font_families();
-// The family list the editor keeps for every font sheet it opens: built at the first call.
-std::shared_ptr<const std::vector<std::string>> editor_font_families(SheetHosting& editor);
 
 inline constexpr std::size_t font_row_limit = 200;
 // Rows for the typed text: every family whose lower-case name holds the lower-case query, in
@@ -48,7 +45,7 @@ std::vector<std::string> font_rows(const std::vector<std::string>& families,
 
 // The font row's click: the editor's text font becomes `family`, the text style waits to be
 // applied (an active text layer restyles), the view redraws.
-void choose_font(ToolChoices& editor, std::string family);
+void choose_font(SheetHosting& editor, std::string family);
 
 // The command palette: a search field and at most twelve rows; no title, no button row.
 class PaletteSheet final : public Sheet {
@@ -84,8 +81,8 @@ class ShortcutSheet final : public Sheet {
 // family and closes the sheet.
 class FontSheet final : public Sheet {
   public:
-    FontSheet(std::weak_ptr<Editor> editor, std::shared_ptr<const std::vector<std::string>> list)
-        : Sheet(std::move(editor)), families_(std::move(list)) {}
+    FontSheet(std::weak_ptr<SheetsHost> host, std::shared_ptr<const std::vector<std::string>> list)
+        : Sheet(std::move(host)), families_(std::move(list)) {}
     SheetKind kind() const override { return SheetKind::font; }
     std::string title() const override;
     std::string confirm_text() const override { return {}; }

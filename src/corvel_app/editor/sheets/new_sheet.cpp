@@ -178,10 +178,10 @@ std::optional<std::size_t> NewSheet::highlighted_preset() const {
 }
 
 void NewSheet::confirm() {
-    if (auto e = editor()) create(*e, name_text);
+    if (auto h = host()) create(h->hub(), name_text);
 }
 
-void NewSheet::create(SheetApplying& editor, std::string_view typed_name) const {
+void NewSheet::create(SheetHosting& editor, std::string_view typed_name) const {
     create_from_new_sheet(editor, background, width, height, ppi, typed_name);
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "corvel_app/editor/handlers/start_screen.h"
-#include "corvel_app/editor/sheet_applying.h"
 #include "corvel_app/editor/sheets/sheet.h"
 
 namespace corvel_app::editor::sheets {
@@ -54,7 +53,7 @@ raster::Document create_new_picture(std::shared_ptr<raster::TilePool> pool, std:
 
 class NewSheet final : public Sheet {
   public:
-    explicit NewSheet(std::weak_ptr<Editor> editor) : Sheet(std::move(editor)) {}
+    explicit NewSheet(std::weak_ptr<SheetsHost> host) : Sheet(std::move(host)) {}
 
     SheetKind kind() const override { return SheetKind::new_picture; }
     std::string title() const override;
@@ -76,7 +75,7 @@ class NewSheet final : public Sheet {
     // The preset whose size equals the fields; none after a size no preset has.
     std::optional<std::size_t> highlighted_preset() const;
     // The picture as a new active tab "<name>.psd", its history the one step "Opened".
-    void create(SheetApplying& editor, std::string_view typed_name) const;
+    void create(SheetHosting& editor, std::string_view typed_name) const;
 };
 
 }  // namespace corvel_app::editor::sheets

@@ -5,10 +5,8 @@
 
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/actions/replay.h"
-#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
-#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/sheets/num_command.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/masks.h"
@@ -105,29 +103,28 @@ common::Result<Selection, raster::RasterOpError> changed_selection(NumCommand co
 
 namespace corvel_app::editor::sheets {
 
-void apply_num_command(SheetHosting& host, NumCommandArgs a) {
+void apply_num_command(SheetsHost& host, NumCommandArgs a) {
     // The commands run the editor's own roads (guides, selection, recording, the view's fit).
-    std::shared_ptr<Editor> bound = host.sheet_editor().lock();
-    if (!bound) return;
-    Editor& editor = *bound;
-    Editor::Tab* tab = editor.current_tab();
+    DocumentEditing& editing = host.editing();
+    SheetHosting& hub = host.hub();
+    DocumentTab* tab = editing.current_tab();
     const auto& t = l10n::sheets();
     const std::string label = num_command_label(a.command);
     // Turning and resizing change the whole picture: the view fits it again afterwards; an
     // outline or a moved layer leaves the view where the user put it.
-    auto launch = [&](tasks::StepOperation op, std::function<void(Editor&)> committed,
+    auto launch = [&](tasks::StepOperation op, std::function<void(DocumentEditing&)> committed,
                       bool fit = true) {
-        tasks::StepJobs* jobs = sheet_step_jobs(editor);
+        tasks::StepJobs* jobs = host.sheet_step_jobs();
         if (!jobs) return;
-        auto applied = show_progress_toast(
-            editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
-        std::weak_ptr<Editor> weak = editor.weak_from_this();
+        auto applied = editing.progress_notice(
+            l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
+        std::weak_ptr<SheetsHost> weak = host.weak_from_this();
         jobs->launch(
             tab->id, label, std::move(op),
             [weak, committed, fit] {
-                if (auto e = weak.lock()) {
-                    if (committed) committed(*e);
-                    if (fit) e->fit_on_screen(std::nullopt);
+                if (auto h = weak.lock()) {
+                    if (committed) committed(h->editing());
+                    if (fit) h->hub().fit_picture_from(std::nullopt);
                 }
             },
             std::move(applied));
@@ -135,8 +132,8 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
     // A size past the pixel limit is refused, and the view fits the picture as it is.
     const auto size_allowed = [&](std::uint32_t w, std::uint32_t h) {
         if (actions::image_size_allowed(w, h)) return true;
-        editor.fit_on_screen(std::nullopt);
-        show_refusal(editor, ops::EditRefusal::too_large);
+        hub.fit_picture_from(std::nullopt);
+        host.refuse_sheet(ops::EditRefusal::too_large);
         return false;
     };
     switch (a.command) {
@@ -156,7 +153,7 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
                     LUMARA_TRY(actions::ImageOperations{}.resize_image(d, w, h, method));
                     return without_selection();
                 });
-            return launch(std::move(op), [w, h, method, kept](Editor& e) {
+            return launch(std::move(op), [w, h, method, kept](DocumentEditing& e) {
                 e.add_to_recording(actions::step::ImageSize{w, h, method, kept});
                 e.guide_step_done("size");
             });
@@ -170,7 +167,7 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
                         ay = float(std::min<std::uint8_t>(a.anchor_row, 2)) * 0.5f;
             std::optional<std::vector<float>> colour;
             if (a.choice == 1) {
-                colour = mode_colours(editor).second;
+                colour = hub.shown_mode_colours().second;
                 colour->push_back(1.0f);
             }
             auto op = std::make_shared<const tasks::StepFunction>(
@@ -197,7 +194,7 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
                     LUMARA_TRY(ops::rotate_by_degrees(d, degrees));
                     return without_selection();
                 });
-            return launch(std::move(op), [degrees](Editor& e) {
+            return launch(std::move(op), [degrees](DocumentEditing& e) {
                 e.add_to_recording(actions::step::Rotate{degrees});
             });
         }
@@ -207,32 +204,32 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
         case NumCommand::border_selection:
         case NumCommand::smooth_selection: {
             if (!tab || !tab->selection)
-                return show_refusal(editor, ops::EditRefusal::select_area_first);
-            const raster::Document* shown = editor.shown_document();
+                return host.refuse_sheet(ops::EditRefusal::select_area_first);
+            const raster::Document* shown = hub.shown_picture();
             const raster::Rect limit{0, 0, std::int32_t(shown->width), std::int32_t(shown->height)};
             const double amount = value_of(a, 0);
             common::Result<Selection, raster::RasterOpError> out =
                 changed_selection(a.command, *tab->selection, amount, limit);
-            if (!out.ok()) return show_refusal(editor, ops::EditRefusal::too_large);
-            return editor.selection_paths().apply_selection_change(
-                std::string(t.num_change_selection), std::move(out.value()));
+            if (!out.ok()) return host.refuse_sheet(ops::EditRefusal::too_large);
+            return hub.change_selection(std::string(t.num_change_selection),
+                                        std::move(out.value()));
         }
         case NumCommand::new_guide:
-            return add_guide(editor, a.choice == 0, value_of(a, 0));
+            return add_guide(editing, a.choice == 0, value_of(a, 0));
         case NumCommand::stroke: {
             // Without a layer there is nothing to paint on, and nothing to say about it.
             if (!tab || !tab->active_layer) return;
-            if (!tab->selection) return show_refusal(editor, ops::EditRefusal::select_area_first);
-            std::vector<float> colour = mode_colours(editor).first;
+            if (!tab->selection) return host.refuse_sheet(ops::EditRefusal::select_area_first);
+            std::vector<float> colour = hub.shown_mode_colours().first;
             colour.push_back(1.0f);
             const auto position = raster::StrokePosition(std::min(a.choice, 2u));
             return launch(handlers::stroke_step_operation(float(value_of(a, 0)), position,
-                                                          std::move(colour), editor.mask_editing()),
+                                                          std::move(colour), hub.mask_editing()),
                           {}, false);
         }
         case NumCommand::numeric_transform: {
             if (!tab || !tab->active_layer) return;
-            const raster::Document* shown = editor.shown_document();
+            const raster::Document* shown = hub.shown_picture();
             const auto [cx, cy] = handlers::move_and_turn_centre(*shown, *tab->active_layer);
             return launch(handlers::transform_step_operation(handlers::move_and_turn_matrix(
                               cx, cy, value_of(a, 0), value_of(a, 1), value_of(a, 2) / 100,

@@ -7,6 +7,6 @@ namespace corvel_app::editor::sheets {
 
 // Picture size, canvas size and turning run as step jobs ("Applying {step}…"); the others
 // change the picture at once. One step, or a refusal.
-void apply_num_command(SheetHosting& host, NumCommandArgs args);
+void apply_num_command(SheetsHost& host, NumCommandArgs args);
 
 }  // namespace corvel_app::editor::sheets

@@ -59,9 +59,9 @@ std::string num_command_label(NumCommand command) {
     }
 }
 
-NumSheet::NumSheet(std::weak_ptr<Editor> editor, NumCommand command, std::uint32_t doc_width,
+NumSheet::NumSheet(std::weak_ptr<SheetsHost> host, NumCommand command, std::uint32_t doc_width,
                    std::uint32_t doc_height)
-    : Sheet(std::move(editor)), command_(command), doc_width_(doc_width), doc_height_(doc_height) {
+    : Sheet(std::move(host)), command_(command), doc_width_(doc_width), doc_height_(doc_height) {
     switch (command) {
         case NumCommand::image_size:
             values_ = {double(doc_width), double(doc_height)};
@@ -169,7 +169,7 @@ void NumSheet::toggle_linked() {
 }
 
 void NumSheet::confirm() {
-    if (auto e = editor()) apply_num_command(*e, args());
+    if (auto h = host()) apply_num_command(*h, args());
 }
 
 }  // namespace corvel_app::editor::sheets

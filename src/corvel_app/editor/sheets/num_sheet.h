@@ -50,7 +50,7 @@ std::string num_command_label(NumCommand command);
 
 class NumSheet final : public Sheet {
   public:
-    NumSheet(std::weak_ptr<Editor> editor, NumCommand command, std::uint32_t doc_width,
+    NumSheet(std::weak_ptr<SheetsHost> host, NumCommand command, std::uint32_t doc_width,
              std::uint32_t doc_height);
 
     SheetKind kind() const override { return SheetKind::numeric; }

@@ -4,84 +4,61 @@
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/sheet.h"
 
-namespace corvel_app::editor::sheets {
+namespace corvel_app::editor {
 
-SheetsState& sheets_state(SheetHosting& editor) {
-    std::shared_ptr<SheetsState>& part = editor.sheets_slot();
-    if (!part) part = std::make_shared<SheetsState>();
-    return *part;
+void SheetsHost::tell_sheet_view() {
+    if (changed_) changed_();
 }
 
-std::shared_ptr<Sheet> shown_sheet(const SheetHosting& editor) {
-    const std::shared_ptr<SheetsState>& part = editor.sheets_slot();
-    return part ? part->shown : nullptr;
-}
-
-void set_sheet_changed(SheetHosting& editor, std::function<void()> changed) {
-    sheets_state(editor).changed = std::move(changed);
-}
-
-namespace {
-void tell_host(SheetHosting& editor) {
-    if (SheetsState& state = sheets_state(editor); state.changed) state.changed();
-}
-}  // namespace
-
-void release_preview_document(SheetHosting& editor) {
-    editor.release_preview_picture();
-}
-
-void release_preview_selection(SheetHosting& editor) {
-    editor.release_preview_selection();
-}
-
-void open_sheet(SheetHosting& editor, std::shared_ptr<Sheet> opened) {
+void SheetsHost::open_sheet(std::shared_ptr<sheets::Sheet> opened) {
     if (!opened) return;
-    SheetsState& state = sheets_state(editor);
-    if (state.shown) close_sheet(editor);
-    state.shown = opened;
-    tell_host(editor);
+    if (shown_) close_sheet();
+    shown_ = opened;
+    tell_sheet_view();
     // The first preview starts once the sheet is the editor's, so its result finds it open.
-    if (state.shown == opened) opened->start();
+    if (shown_ == opened) opened->start();
 }
 
-namespace {
-// The close of the sheet; `kept`: its preview became a step (Apply while it showed).
-void close_sheet_keeping(SheetHosting& editor, bool kept) {
-    SheetsState& state = sheets_state(editor);
-    std::shared_ptr<Sheet> closing = std::move(state.shown);
-    state.shown.reset();
+void SheetsHost::close_sheet_keeping(bool kept) {
+    std::shared_ptr<sheets::Sheet> closing = std::move(shown_);
+    shown_.reset();
     closing.reset();  // a preview still working is dropped with its sheet
-    tell_host(editor);
-    editor.end_sheet_previews(kept);
-}
-}  // namespace
-
-void close_sheet(SheetHosting& editor) {
-    close_sheet_keeping(editor, false);
+    tell_sheet_view();
+    hub_.end_sheet_previews(kept);
 }
 
-void confirm_sheet(SheetHosting& editor) {
-    const bool previewing = editor.preview_picture_shown() || editor.preview_selection_shown();
-    if (std::shared_ptr<Sheet> s = shown_sheet(editor)) s->confirm();
-    close_sheet_keeping(editor, previewing);
+void SheetsHost::close_sheet() {
+    close_sheet_keeping(false);
 }
 
-void cancel_sheet(SheetHosting& editor) {
-    if (std::shared_ptr<Sheet> s = shown_sheet(editor)) s->cancel();
-    close_sheet(editor);
+void SheetsHost::confirm_sheet() {
+    // Apply's step, its previews' end and the sheet's close reach the views as one change.
+    ChangeSignal::Hold hold = changes_.hold();
+    const bool previewing = hub_.preview_picture_shown() || hub_.preview_selection_shown();
+    if (std::shared_ptr<sheets::Sheet> s = shown_) s->confirm();
+    close_sheet_keeping(previewing);
 }
 
-void set_preview_override(SheetHosting& editor, std::optional<raster::Document> document) {
-    editor.show_preview_picture(std::move(document));
+void SheetsHost::cancel_sheet() {
+    ChangeSignal::Hold hold = changes_.hold();
+    if (std::shared_ptr<sheets::Sheet> s = shown_) s->cancel();
+    close_sheet();
 }
 
-void set_preview_selection(SheetHosting& editor, std::optional<Selection> selection) {
-    editor.show_preview_selection(std::move(selection));
+void SheetsHost::refuse_sheet(ops::EditRefusal refusal) {
+    sticky_refusal(editing_, ops::edit_refusal_text(refusal));
 }
 
-void clear_preview_override(SheetHosting& editor) {
-    if (editor.preview_picture_shown()) editor.show_preview_picture(std::nullopt);
+void SheetsHost::set_preview_override(std::optional<raster::Document> document) {
+    hub_.show_preview_picture(std::move(document));
 }
 
-}  // namespace corvel_app::editor::sheets
+void SheetsHost::set_preview_selection(std::optional<Selection> selection) {
+    hub_.show_preview_selection(std::move(selection));
+}
+
+void SheetsHost::clear_preview_override() {
+    if (hub_.preview_picture_shown()) hub_.show_preview_picture(std::nullopt);
+}
+
+}  // namespace corvel_app::editor

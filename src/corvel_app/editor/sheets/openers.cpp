@@ -11,53 +11,54 @@
 #include "corvel_app/editor/sheets/refine_sheet.h"
 #include "corvel_app/editor/sheets/style_sheet.h"
 
-namespace corvel_app::editor::sheets {
+namespace corvel_app::editor {
 
-void open_adjustment_sheet(SheetHosting& editor, std::uint8_t choice) {
-    if (!editor.current_tab()) return;
-    open_sheet(editor, std::make_shared<AdjustSheet>(editor.sheet_editor(),
-                                                     adjustment_default_for_kind(choice)));
+using namespace sheets;
+
+void SheetsHost::open_adjustment_sheet(std::uint8_t choice) {
+    if (!editing_.current_tab()) return;
+    open_sheet(
+        std::make_shared<AdjustSheet>(weak_from_this(), adjustment_default_for_kind(choice)));
 }
 
-void open_filter_sheet(SheetHosting& editor, std::uint8_t filter_kind) {
-    if (!editor.current_tab() || filter_kind >= ops::filters::filter_count) return;
-    open_sheet(editor, std::make_shared<FilterSheet>(editor.sheet_editor(), filter_kind));
+void SheetsHost::open_filter_sheet(std::uint8_t filter_kind) {
+    if (!editing_.current_tab() || filter_kind >= ops::filters::filter_count) return;
+    open_sheet(std::make_shared<FilterSheet>(weak_from_this(), filter_kind));
 }
 
-void open_refine_sheet(SheetHosting& editor) {
-    DocumentTab* tab = editor.current_tab();
+void SheetsHost::open_refine_sheet() {
+    DocumentTab* tab = editing_.current_tab();
     // Without a picture a command does nothing, as every command does; without a selection
     // the refusal says what is missing.
     if (!tab) return;
-    if (!tab->selection) return editor.refuse_sheet(ops::EditRefusal::select_area_first);
+    if (!tab->selection) return refuse_sheet(ops::EditRefusal::select_area_first);
     const raster::Document& d = tab->document();
-    open_sheet(editor, std::make_shared<RefineSheet>(
-                           editor.sheet_editor(), *tab->selection,
-                           raster::Rect{0, 0, std::int32_t(d.width), std::int32_t(d.height)}));
+    open_sheet(std::make_shared<RefineSheet>(
+        weak_from_this(), *tab->selection,
+        raster::Rect{0, 0, std::int32_t(d.width), std::int32_t(d.height)}));
 }
 
-void open_fill_sheet(SheetHosting& editor) {
-    open_sheet(editor, std::make_shared<FillSheet>(editor.sheet_editor()));
+void SheetsHost::open_fill_sheet() {
+    open_sheet(std::make_shared<FillSheet>(weak_from_this()));
 }
 
-void open_color_sheet(SheetHosting& editor, bool main) {
-    open_sheet(editor, std::make_shared<ColorSheet>(editor.sheet_editor(), main));
+void SheetsHost::open_color_sheet(bool main) {
+    open_sheet(std::make_shared<ColorSheet>(weak_from_this(), main));
 }
 
-void open_num_sheet(SheetHosting& editor, std::uint8_t command) {
-    const raster::Document* shown = editor.shown_picture();
+void SheetsHost::open_num_sheet(std::uint8_t command) {
+    const raster::Document* shown = hub_.shown_picture();
     if (!shown || command >= num_command_count) return;
     const auto c = NumCommand(command);
     if (c >= NumCommand::feather_selection && c <= NumCommand::stroke &&
-        !editor.current_tab()->selection)
-        return editor.refuse_sheet(ops::EditRefusal::select_area_first);
-    open_sheet(editor,
-               std::make_shared<NumSheet>(editor.sheet_editor(), c, shown->width, shown->height));
+        !editing_.current_tab()->selection)
+        return refuse_sheet(ops::EditRefusal::select_area_first);
+    open_sheet(std::make_shared<NumSheet>(weak_from_this(), c, shown->width, shown->height));
 }
 
-void open_style_sheet(SheetHosting& editor) {
-    if (!editor.current_tab()) return;
-    open_sheet(editor, std::make_shared<StyleSheet>(editor.sheet_editor()));
+void SheetsHost::open_style_sheet() {
+    if (!editing_.current_tab()) return;
+    open_sheet(std::make_shared<StyleSheet>(weak_from_this()));
 }
 
-}  // namespace corvel_app::editor::sheets
+}  // namespace corvel_app::editor

@@ -41,7 +41,7 @@ void PaletteSheet::set_query(std::string text) {
 std::optional<commands::Command> PaletteSheet::enter() {
     auto command = palette_enter(query_);
     if (!command) return std::nullopt;
-    if (auto e = editor(); e && is_open()) close_sheet(*e);
+    if (auto h = host(); h && is_open()) h->close_sheet();
     return command;
 }
 
@@ -49,7 +49,7 @@ std::optional<commands::Command> PaletteSheet::run_row(std::size_t index) {
     auto r = rows();
     if (index >= r.size()) return std::nullopt;
     commands::Command command = r[index].command;
-    if (auto e = editor(); e && is_open()) close_sheet(*e);
+    if (auto h = host(); h && is_open()) h->close_sheet();
     return command;
 }
 
@@ -67,44 +67,48 @@ void FontSheet::set_query(std::string text) {
 }
 
 void FontSheet::choose(const std::string& family) {
-    std::shared_ptr<Editor> e = editor();
-    if (!e) return;
+    std::shared_ptr<SheetsHost> h = host();
+    if (!h) return;
     const bool open = is_open();
-    choose_font(*e, family);
-    if (open) close_sheet(*e);
-}
-
-void open_export_sheet(SheetHosting& editor) {
-    if (!editor.current_tab()) return;
-    open_sheet(editor,
-               std::make_shared<ExportSheet>(editor.sheet_editor(), editor.executor(),
-                                             export_estimate_encoder(), heic_export_available()));
-}
-
-void open_new_sheet(SheetHosting& editor) {
-    open_sheet(editor, std::make_shared<NewSheet>(editor.sheet_editor()));
-}
-
-void open_colour_range_sheet(SheetHosting& editor) {
-    if (!editor.current_tab()) return;
-    open_sheet(editor, std::make_shared<RangeSheet>(editor.sheet_editor(), editor.executor()));
-}
-
-void open_load_selection_sheet(SheetHosting& editor) {
-    if (auto sheet = LoadSelectionSheet::make(editor)) open_sheet(editor, sheet);
-}
-
-void open_command_palette(SheetHosting& editor) {
-    open_sheet(editor, std::make_shared<PaletteSheet>(editor.sheet_editor()));
-}
-
-void open_shortcut_sheet(SheetHosting& editor) {
-    open_sheet(editor, std::make_shared<ShortcutSheet>(editor.sheet_editor()));
-}
-
-void open_font_sheet(SheetHosting& editor) {
-    open_sheet(editor,
-               std::make_shared<FontSheet>(editor.sheet_editor(), editor_font_families(editor)));
+    choose_font(h->hub(), family);
+    if (open) h->close_sheet();
 }
 
 }  // namespace corvel_app::editor::sheets
+
+namespace corvel_app::editor {
+
+using namespace sheets;
+
+void SheetsHost::open_export_sheet() {
+    if (!editing_.current_tab()) return;
+    open_sheet(std::make_shared<ExportSheet>(weak_from_this(), executor(),
+                                             export_estimate_encoder(), heic_export_available()));
+}
+
+void SheetsHost::open_new_sheet() {
+    open_sheet(std::make_shared<NewSheet>(weak_from_this()));
+}
+
+void SheetsHost::open_colour_range_sheet() {
+    if (!editing_.current_tab()) return;
+    open_sheet(std::make_shared<RangeSheet>(weak_from_this(), executor()));
+}
+
+void SheetsHost::open_load_selection_sheet() {
+    if (auto sheet = LoadSelectionSheet::make(*this)) open_sheet(sheet);
+}
+
+void SheetsHost::open_command_palette() {
+    open_sheet(std::make_shared<PaletteSheet>(weak_from_this()));
+}
+
+void SheetsHost::open_shortcut_sheet() {
+    open_sheet(std::make_shared<ShortcutSheet>(weak_from_this()));
+}
+
+void SheetsHost::open_font_sheet() {
+    open_sheet(std::make_shared<FontSheet>(weak_from_this(), editor_font_families()));
+}
+
+}  // namespace corvel_app::editor

@@ -39,8 +39,8 @@ common::Result<Selection, raster::RasterOpError> refine_selection(const Selectio
     return s;
 }
 
-RefineSheet::RefineSheet(std::weak_ptr<Editor> editor, Selection start, raster::Rect canvas)
-    : Sheet(std::move(editor)), start_(std::move(start)), canvas_(canvas) {}
+RefineSheet::RefineSheet(std::weak_ptr<SheetsHost> host, Selection start, raster::Rect canvas)
+    : Sheet(std::move(host)), start_(std::move(start)), canvas_(canvas) {}
 
 std::string RefineSheet::title() const {
     return std::string(l10n::sheets().refine_title);
@@ -56,9 +56,9 @@ void RefineSheet::set_value(unsigned index, double value) {
 
 void RefineSheet::request_preview() {
     const std::uint64_t generation = ++generation_;
-    auto e = editor();
-    if (!e || !e->executor()) return;
-    ExecutorPort* exec = e->executor();
+    auto h = host();
+    if (!h || !h->executor()) return;
+    ExecutorPort* exec = h->executor();
     std::weak_ptr<Sheet> weak = weak_from_this();
     // The work runs on a copy sharing tiles with the start; the sheet is touched only back on
     // the UI thread, where a newer request or a closed sheet drops the result.
@@ -69,27 +69,27 @@ void RefineSheet::request_preview() {
             auto sheet = std::static_pointer_cast<RefineSheet>(weak.lock());
             if (!sheet || !sheet->is_open() || sheet->generation_ != generation) return;
             if (!refined->ok()) return;
-            set_preview_selection(*sheet->editor(), std::move(refined->value()));
+            if (auto h = sheet->host()) h->set_preview_selection(std::move(refined->value()));
         });
     });
 }
 
 void RefineSheet::cancel() {
-    if (auto e = editor()) set_preview_selection(*e, std::nullopt);
+    if (auto h = host()) h->set_preview_selection(std::nullopt);
 }
 
 void RefineSheet::confirm() {
-    std::shared_ptr<Editor> e = editor();
-    if (!e) return;
-    SheetHosting& host = *e;
+    std::shared_ptr<SheetsHost> h = host();
+    if (!h) return;
+    SheetHosting& hub = h->hub();
     auto refined = refine_selection(start_, values_, canvas_);
     if (!refined.ok()) {
-        host.show_preview_selection(std::nullopt);
-        return host.refuse_sheet(ops::EditRefusal::too_large);
+        hub.show_preview_selection(std::nullopt);
+        return h->refuse_sheet(ops::EditRefusal::too_large);
     }
-    if (!host.current_tab()) return host.release_preview_selection();
-    apply_refined_selection(*e, std::move(refined.value()));
-    e->guide_step_done("refine");
+    if (!h->editing().current_tab()) return hub.release_preview_selection();
+    apply_refined_selection(hub, std::move(refined.value()));
+    h->editing().guide_step_done("refine");
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -31,7 +31,7 @@ common::Result<Selection, raster::RasterOpError> refine_selection(const Selectio
 
 class RefineSheet final : public Sheet {
   public:
-    RefineSheet(std::weak_ptr<Editor> editor, Selection start, raster::Rect canvas);
+    RefineSheet(std::weak_ptr<SheetsHost> host, Selection start, raster::Rect canvas);
 
     SheetKind kind() const override { return SheetKind::refine_edge; }
     std::string title() const override;

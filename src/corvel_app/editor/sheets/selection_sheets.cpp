@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "corvel_app/editor/chrome/frame_model.h"
-#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
@@ -55,8 +54,8 @@ struct RangeSheet::Alive {
     RangeSheet* sheet = nullptr;
 };
 
-RangeSheet::RangeSheet(std::weak_ptr<Editor> editor, ExecutorPort* executor)
-    : Sheet(std::move(editor)), executor_(executor), alive_(std::make_shared<Alive>()) {
+RangeSheet::RangeSheet(std::weak_ptr<SheetsHost> host, ExecutorPort* executor)
+    : Sheet(std::move(host)), executor_(executor), alive_(std::make_shared<Alive>()) {
     alive_->sheet = this;
 }
 
@@ -92,8 +91,8 @@ void RangeSheet::toggle_invert() {
 
 void RangeSheet::request_preview() {
     const std::uint64_t generation = ++generation_;
-    std::shared_ptr<Editor> editor = this->editor();
-    Editor::Tab* tab = editor ? editor->current_tab() : nullptr;
+    std::shared_ptr<SheetsHost> h = host();
+    DocumentTab* tab = h ? h->editing().current_tab() : nullptr;
     if (!tab || !executor_) {
         preview_.reset();
         kept_.reset();
@@ -107,7 +106,7 @@ void RangeSheet::request_preview() {
         std::optional<Selection> result;
     };
     auto job = std::make_shared<Job>(Job{tab->document().shallow_clone(), values,
-                                         mode_colours(*editor).first,
+                                         h->hub().shown_mode_colours().first,
                                          Kept{values, tab->id, tab->change_count}, std::nullopt});
     std::weak_ptr<Alive> weak = alive_;
     ExecutorPort* executor = executor_;
@@ -121,37 +120,37 @@ void RangeSheet::request_preview() {
             if (generation != s.generation_) return;  // a newer request is under way
             s.preview_ = std::move(job->result);
             s.kept_ = job->kept;
-            if (auto e = s.editor(); e && s.is_open()) set_preview_selection(*e, s.preview_);
+            if (auto h = s.host(); h && s.is_open()) h->set_preview_selection(s.preview_);
             s.changed();
         });
     });
 }
 
 void RangeSheet::apply() {
-    std::shared_ptr<Editor> e = editor();
-    if (!e) return;
-    Editor& editor = *e;
-    Editor::Tab* tab = editor.current_tab();
+    std::shared_ptr<SheetsHost> h = host();
+    if (!h) return;
+    DocumentTab* tab = h->editing().current_tab();
     std::optional<Selection> selection;
     if (tab) {
         if (preview_ && kept_ && kept_->values == values && kept_->tab_id == tab->id &&
             kept_->change_count == tab->change_count)
             selection = std::move(preview_);
         else
-            selection = colour_range_of(tab->document(), values, mode_colours(editor).first);
+            selection =
+                colour_range_of(tab->document(), values, h->hub().shown_mode_colours().first);
     }
     preview_.reset();
     kept_.reset();
     ++generation_;
-    apply_colour_range_selection(editor, std::move(selection));
+    apply_colour_range_selection(h->hub(), std::move(selection));
 }
 
 void RangeSheet::cancel() {
     preview_.reset();
     kept_.reset();
     ++generation_;
-    if (auto e = editor(); e && e->preview_selection_shown())
-        set_preview_selection(*e, std::nullopt);
+    if (auto h = host(); h && h->hub().preview_selection_shown())
+        h->set_preview_selection(std::nullopt);
 }
 
 std::vector<LoadSource> load_sources(const raster::Document& doc) {
@@ -210,30 +209,30 @@ std::optional<Selection> read_load_source(const raster::Document& doc, std::uint
     return raster::TiledImage::mask_from_buffer(doc.pool, 0, 0, whole);
 }
 
-void load_selection_source(SheetHosting& editor, std::uint8_t kind, std::uint32_t index,
+void load_selection_source(SheetsHost& host, std::uint8_t kind, std::uint32_t index,
                            std::uint8_t mode) {
-    DocumentTab* tab = editor.current_tab();
-    ExecutorPort* executor = editor.executor();
+    DocumentTab* tab = host.editing().current_tab();
+    ExecutorPort* executor = host.executor();
     if (!tab || !executor) return;
     auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
     const std::uint32_t tab_id = tab->id;
-    std::weak_ptr<Editor> weak = editor.sheet_editor();
+    std::weak_ptr<SheetsHost> weak = host.weak_from_this();
     executor->background([doc, kind, index, mode, tab_id, weak, executor] {
         auto mask = std::make_shared<std::optional<Selection>>(read_load_source(*doc, kind, index));
         *doc = raster::Document{};
         executor->foreground([weak, mask, mode, tab_id] {
-            if (auto e = weak.lock())
-                tasks::finish_load_saved_selection(e->selection_paths(), tab_id,
+            if (auto h = weak.lock())
+                tasks::finish_load_saved_selection(h->hub().selection_paths(), tab_id,
                                                    std::min<std::uint8_t>(mode, 3),
                                                    std::move(*mask));
         });
     });
 }
 
-std::shared_ptr<LoadSelectionSheet> LoadSelectionSheet::make(SheetHosting& editor) {
-    DocumentTab* tab = editor.current_tab();
+std::shared_ptr<LoadSelectionSheet> LoadSelectionSheet::make(SheetsHost& host) {
+    DocumentTab* tab = host.editing().current_tab();
     if (!tab) return nullptr;
-    auto sheet = std::make_shared<LoadSelectionSheet>(editor.sheet_editor());
+    auto sheet = std::make_shared<LoadSelectionSheet>(host.weak_from_this());
     sheet->sources = load_sources(tab->document());
     return sheet;
 }
@@ -259,10 +258,10 @@ void LoadSelectionSheet::choose_how(std::size_t index) {
 }
 
 void LoadSelectionSheet::load() const {
-    std::shared_ptr<Editor> e = editor();
-    if (!e || selected >= sources.size()) return;
+    std::shared_ptr<SheetsHost> h = host();
+    if (!h || selected >= sources.size()) return;
     const LoadSource& s = sources[selected];
-    load_selection_source(*e, s.kind, s.index, std::uint8_t(std::min<std::size_t>(how, 3)));
+    load_selection_source(*h, s.kind, s.index, std::uint8_t(std::min<std::size_t>(how, 3)));
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -37,7 +37,7 @@ Selection colour_range_of(const raster::Document& doc, const ColourRangeValues& 
 
 class RangeSheet final : public Sheet {
   public:
-    RangeSheet(std::weak_ptr<Editor> editor, ExecutorPort* executor);
+    RangeSheet(std::weak_ptr<SheetsHost> host, ExecutorPort* executor);
     ~RangeSheet() override;
 
     SheetKind kind() const override { return SheetKind::colour_range; }
@@ -96,14 +96,14 @@ std::optional<Selection> read_load_source(const raster::Document& doc, std::uint
 
 // Reads the source off the UI thread on a copy of the shown picture and commits it to that
 // tab (dropped when another tab shows by then); `mode` 0 replace, 1 add, 2 take away, 3 overlap.
-void load_selection_source(SheetHosting& editor, std::uint8_t kind, std::uint32_t index,
+void load_selection_source(SheetsHost& host, std::uint8_t kind, std::uint32_t index,
                            std::uint8_t mode);
 
 class LoadSelectionSheet final : public Sheet {
   public:
     // None when no tab is shown.
-    static std::shared_ptr<LoadSelectionSheet> make(SheetHosting& editor);
-    explicit LoadSelectionSheet(std::weak_ptr<Editor> editor) : Sheet(std::move(editor)) {}
+    static std::shared_ptr<LoadSelectionSheet> make(SheetsHost& host);
+    explicit LoadSelectionSheet(std::weak_ptr<SheetsHost> host) : Sheet(std::move(host)) {}
 
     SheetKind kind() const override { return SheetKind::load_selection; }
     std::string title() const override;

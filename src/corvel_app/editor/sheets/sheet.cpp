@@ -45,20 +45,17 @@ std::string Sheet::confirm_text() const {
 }
 
 bool Sheet::is_open() const {
-    auto e = editor_.lock();
-    return e && shown_sheet(*e).get() == this;
+    auto h = host_.lock();
+    return h && h->shown_sheet().get() == this;
 }
 
 void Sheet::changed() {
     ++revision_;
-    if (auto e = editor_.lock(); e && shown_sheet(*e).get() == this) {
-        SheetsState& state = sheets_state(*e);
-        if (state.changed) state.changed();
-    }
+    if (auto h = host_.lock(); h && h->shown_sheet().get() == this) h->tell_sheet_view();
 }
 
 void Sheet::cancel() {
-    if (auto e = editor()) cancel_sheet_preview(*e);
+    if (auto h = host()) cancel_sheet_preview(h->hub());
 }
 
 namespace {
@@ -66,30 +63,25 @@ namespace {
 struct SheetJobs {
     std::shared_ptr<tasks::EditorStepHost> host;
     tasks::StepJobs jobs;
-    SheetJobs(std::weak_ptr<Editor> editor, ExecutorPort& executor)
-        : host(std::make_shared<tasks::EditorStepHost>(editor,
-                                                       [editor] {
-                                                           auto e = editor.lock();
-                                                           return e ? e->now() : Instant{};
+    SheetJobs(std::weak_ptr<StepJobsEditing> editing, std::weak_ptr<SheetsHost> sheets,
+              ExecutorPort& executor)
+        : host(std::make_shared<tasks::EditorStepHost>(std::move(editing),
+                                                       [sheets = std::move(sheets)] {
+                                                           auto h = sheets.lock();
+                                                           return h ? h->editing().now()
+                                                                    : Instant{};
                                                        })),
           jobs(host, executor) {}
 };
 
-SheetJobs* jobs_of(SheetHosting& e) {
-    if (!e.executor()) return nullptr;
-    std::shared_ptr<void>& jobs = sheets_state(e).jobs;
-    if (!jobs) jobs = std::make_shared<SheetJobs>(e.sheet_editor(), *e.executor());
-    return static_cast<SheetJobs*>(jobs.get());
-}
-
 // Calls `release` once the canvas shows the first look whole, polling it every few
 // milliseconds while `waiting` holds (the fallback has not released it yet).
-void release_when_shown(std::weak_ptr<Editor> weak, std::uint64_t before,
+void release_when_shown(std::weak_ptr<SheetsHost> weak, std::uint64_t before,
                         std::shared_ptr<bool> waiting, std::function<void()> release) {
-    auto e = weak.lock();
-    if (!e || !*waiting) return;
-    const canvas::view::TileCanvas* c = e->canvas_show().canvas;
-    tasks::StepExecutor* exec = e->services().executor;
+    auto h = weak.lock();
+    if (!h || !*waiting) return;
+    const canvas::view::TileCanvas* c = h->shown_canvas();
+    ExecutorPort* exec = h->executor();
     if (!c || !exec || shows_newer_whole(*c, before)) {
         *waiting = false;
         return release();
@@ -103,15 +95,45 @@ void release_when_shown(std::weak_ptr<Editor> weak, std::uint64_t before,
 
 }  // namespace
 
-tasks::StepJobs* sheet_step_jobs(SheetHosting& editor) {
-    SheetJobs* j = jobs_of(editor);
+}  // namespace corvel_app::editor::sheets
+
+namespace corvel_app::editor {
+
+namespace {
+sheets::SheetJobs* jobs_of(SheetsHost& host, std::shared_ptr<void>& jobs) {
+    if (!host.executor()) return nullptr;
+    if (!jobs)
+        jobs = std::make_shared<sheets::SheetJobs>(host.hub().step_jobs_handle(),
+                                                   host.weak_from_this(), *host.executor());
+    return static_cast<sheets::SheetJobs*>(jobs.get());
+}
+}  // namespace
+
+tasks::StepJobs* SheetsHost::sheet_step_jobs() {
+    sheets::SheetJobs* j = jobs_of(*this, jobs_);
     return j ? &j->jobs : nullptr;
 }
 
-tasks::StepJobHost* sheet_step_host(SheetHosting& editor) {
-    SheetJobs* j = jobs_of(editor);
+tasks::StepJobHost* SheetsHost::sheet_step_host() {
+    sheets::SheetJobs* j = jobs_of(*this, jobs_);
     return j ? j->host.get() : nullptr;
 }
+
+void SheetsHost::preview_now(const tasks::StepOperation& op) {
+    DocumentTab* tab = editing_.current_tab();
+    if (!tab || !op) return;
+    tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
+    tasks::StepResult r = tasks::run_step_operation(*op, std::move(snap.document),
+                                                    {snap.active_layer, snap.selection});
+    if (r.document)
+        set_preview_override(std::move(*r.document));
+    else
+        clear_preview_override();
+}
+
+}  // namespace corvel_app::editor
+
+namespace corvel_app::editor::sheets {
 
 namespace {
 
@@ -122,19 +144,19 @@ tasks::SheetPreview::OnReady shown_as_preview(std::weak_ptr<Sheet> weak, const c
         auto sheet = weak.lock();
         if (!sheet || !sheet->is_open()) return;
         common::log_debug("editor::sheets", what);
-        auto e = sheet->editor();
+        auto h = sheet->host();
         if (r.result.document)
-            set_preview_override(*e, r.result.document->shallow_clone());
+            h->set_preview_override(r.result.document->shallow_clone());
         else
-            clear_preview_override(*e);
-        if (SheetsState& state = sheets_state(*e); state.changed) state.changed();
+            h->clear_preview_override();
+        h->tell_sheet_view();
     };
 }
 
 // Starts the full run once the canvas shows the first look whole, the canvas's content
 // generation before it being `before`; a view that never completes keeps it waiting a moment at
 // most.
-tasks::SheetPreview::Hold hold_until_shown(std::weak_ptr<Editor> weak, ExecutorPort* exec,
+tasks::SheetPreview::Hold hold_until_shown(std::weak_ptr<SheetsHost> weak, ExecutorPort* exec,
                                            std::shared_ptr<std::uint64_t> before) {
     return
         [weak = std::move(weak), before = std::move(before), exec](std::function<void()> release) {
@@ -150,18 +172,17 @@ tasks::SheetPreview::Hold hold_until_shown(std::weak_ptr<Editor> weak, ExecutorP
 
 LivePreview::LivePreview(Sheet& owner) : owner_(owner) {}
 
-void LivePreview::request(SheetHosting& editor, tasks::StepOperation op) {
-    request(editor, std::move(op), nullptr);
+void LivePreview::request(SheetsHost& host, tasks::StepOperation op) {
+    request(host, std::move(op), nullptr);
 }
 
-void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
-                          tasks::StepOperation quick) {
+void LivePreview::request(SheetsHost& host, tasks::StepOperation op, tasks::StepOperation quick) {
     ++generation_;
     if (!preview_) {
-        if (!editor.executor()) return;
-        preview_.emplace(*editor.executor());
+        if (!host.executor()) return;
+        preview_.emplace(*host.executor());
     }
-    DocumentTab* tab = editor.current_tab();
+    DocumentTab* tab = host.editing().current_tab();
     std::optional<tasks::TabSnapshot> snap;
     if (tab) snap = tasks::snapshot_tab(*tab);
     std::weak_ptr<Sheet> weak = owner_.weak_from_this();
@@ -173,48 +194,42 @@ void LivePreview::request(SheetHosting& editor, tasks::StepOperation op,
         auto shown = [weak, before,
                       show = show_as("first look shown")](const tasks::PreviewResult& r) {
             if (auto sheet = weak.lock())
-                if (auto e = sheet->editor(); e && e->canvas_show().canvas)
-                    *before = e->canvas_show().canvas->content_generation;
+                if (auto h = sheet->host(); h && h->shown_canvas())
+                    *before = h->shown_canvas()->content_generation;
             show(r);
         };
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"),
                           std::move(quick), std::move(shown),
-                          hold_until_shown(editor.sheet_editor(), editor.executor(), before));
+                          hold_until_shown(host.weak_from_this(), host.executor(), before));
     } else
         preview_->request(std::move(snap), std::move(op), show_as("preview shown"));
 }
 
-void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op,
+void LivePreview::request_at_shown_level(SheetsHost& host, tasks::StepOperation op,
                                          bool full_run_yields) {
-    const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
-    if (!bound) return request(hosting, op);
-    request_at_level(hosting, op, op, first_look_level(*bound), nullptr, false, full_run_yields);
+    request_at_level(host, op, op, host.sheet_look_level(), nullptr, false, full_run_yields);
 }
 
-void LivePreview::request_at_shown_level(SheetHosting& hosting, tasks::StepOperation op,
+void LivePreview::request_at_shown_level(SheetsHost& host, tasks::StepOperation op,
                                          tasks::StepOperation at_level, std::uint32_t level,
                                          tasks::StepOperation full_size) {
-    const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
-    if (!bound || !at_level || level != first_look_level(*bound))
-        return request(hosting, op, std::move(full_size));
-    request_at_level(hosting, std::move(op), std::move(at_level), level, std::move(full_size), true,
+    if (!at_level || level != host.sheet_look_level())
+        return request(host, op, std::move(full_size));
+    request_at_level(host, std::move(op), std::move(at_level), level, std::move(full_size), true,
                      true);
 }
 
-void LivePreview::request_at_level(SheetHosting& hosting, tasks::StepOperation op,
+void LivePreview::request_at_level(SheetsHost& host, tasks::StepOperation op,
                                    tasks::StepOperation at_level, std::uint32_t level,
                                    tasks::StepOperation full_size, bool held,
                                    bool full_run_yields) {
-    // The reductions kept for the view are the canvas's, reached through the sheet's editor.
-    const std::shared_ptr<Editor> bound = hosting.sheet_editor().lock();
-    if (!bound) return request(hosting, op);
-    Editor& editor = *bound;
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab || !op || level == 0 || !editor.services().executor) return request(editor, op);
+    DocumentTab* tab = host.editing().current_tab();
+    if (!tab || !op || level == 0 || !host.executor()) return request(host, op);
     ++generation_;
-    if (!preview_) preview_.emplace(*editor.services().executor);
+    if (!preview_) preview_.emplace(*host.executor());
     tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
-    std::shared_ptr<raster::LevelReductions> kept = tab_reductions(editor.canvas_show(), tab->id);
+    // The reductions kept for the view are the canvas's.
+    std::shared_ptr<raster::LevelReductions> kept = host.sheet_reductions(tab->id);
     // The reduced picture stands in for the snapshot's: the first look is never kept for
     // Apply, and its selection is reduced with it.
     auto quick = std::make_shared<const tasks::StepFunction>(
@@ -253,18 +268,18 @@ void LivePreview::request_at_level(SheetHosting& hosting, tasks::StepOperation o
          full_look = shown_as_preview(weak, "first look shown")](const tasks::PreviewResult& r) {
             auto sheet = weak.lock();
             if (!sheet || !sheet->is_open() || !r.result.document) return;
-            auto e = sheet->editor();
-            Editor::Tab* now = e->current_tab();
+            auto h = sheet->host();
+            DocumentTab* now = h->editing().current_tab();
             if (!now || now->id != r.tab_id) return;
             const bool reduced = r.result.document->width != full_width;
             if (!reduced && !has_full_size) return;
-            if (e->canvas_show().canvas) *before = e->canvas_show().canvas->content_generation;
+            if (h->shown_canvas()) *before = h->shown_canvas()->content_generation;
             if (!reduced) return full_look(r);
             common::log_debug("editor::sheets", "first look shown");
-            show_first_look(*e, r.result.document->shallow_clone(), level);
+            h->show_sheet_look(r.result.document->shallow_clone(), level);
         };
     tasks::SheetPreview::Hold hold;
-    if (held) hold = hold_until_shown(editor.weak_from_this(), editor.services().executor, before);
+    if (held) hold = hold_until_shown(host.weak_from_this(), host.executor(), before);
     preview_->request(std::move(snap), std::move(op), std::move(on_full), std::move(quick),
                       std::move(on_quick), std::move(hold), full_run_yields);
 }
@@ -283,18 +298,6 @@ void LivePreview::reset() {
 
 bool LivePreview::working() const {
     return preview_ && preview_->running();
-}
-
-void preview_now(SheetHosting& editor, const tasks::StepOperation& op) {
-    DocumentTab* tab = editor.current_tab();
-    if (!tab || !op) return;
-    tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
-    tasks::StepResult r = tasks::run_step_operation(*op, std::move(snap.document),
-                                                    {snap.active_layer, snap.selection});
-    if (r.document)
-        set_preview_override(editor, std::move(*r.document));
-    else
-        clear_preview_override(editor);
 }
 
 }  // namespace corvel_app::editor::sheets

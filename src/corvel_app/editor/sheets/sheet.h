@@ -1,14 +1,13 @@
 #pragma once
 // The modal sheets: the settings of one command, asked for in a panel of fixed width over the
 // editor window. A sheet's state and rules live here, free of Qt; its view (sheets/qt) reads
-// the state and calls the handlers. The editor holds the one open sheet; every close drops it
+// the state and calls the handlers. The sheets host holds the one open sheet; every close drops it
 // with the previews it put on the canvas. UI thread only.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/tasks/sheet_preview.h"
 
@@ -36,7 +35,7 @@ unsigned sheet_width(SheetKind kind);
 
 class Sheet : public std::enable_shared_from_this<Sheet> {
   public:
-    explicit Sheet(std::weak_ptr<Editor> editor) : editor_(std::move(editor)) {}
+    explicit Sheet(std::weak_ptr<SheetsHost> host) : host_(std::move(host)) {}
     virtual ~Sheet() = default;
     Sheet(const Sheet&) = delete;
     Sheet& operator=(const Sheet&) = delete;
@@ -48,7 +47,7 @@ class Sheet : public std::enable_shared_from_this<Sheet> {
     virtual std::string confirm_text() const;
     // Runs once the sheet is open (the first preview of the preview sheets).
     virtual void start() {}
-    // The handlers of "sheet-ok" and "sheet-cancel" on the sheet's editor; the sheet closes
+    // The handlers of "sheet-ok" and "sheet-cancel" on the sheet's host; the sheet closes
     // after either.
     virtual void confirm() {}
     // Without an override: the previewed picture goes, the canvas redraws.
@@ -56,9 +55,10 @@ class Sheet : public std::enable_shared_from_this<Sheet> {
 
     // Raised by every change the view must show.
     std::uint64_t revision() const { return revision_; }
-    // The editor the sheet was opened on: its Apply runs the editor's own roads.
-    std::shared_ptr<Editor> editor() const { return editor_.lock(); }
-    // True while the editor shows this sheet.
+    // The host the sheet was opened on, and through it the roads its Apply takes; none once
+    // the editor has gone.
+    std::shared_ptr<SheetsHost> host() const { return host_.lock(); }
+    // True while the host shows this sheet.
     bool is_open() const;
 
   protected:
@@ -66,13 +66,9 @@ class Sheet : public std::enable_shared_from_this<Sheet> {
     void changed();
 
   private:
-    std::weak_ptr<Editor> editor_;
+    std::weak_ptr<SheetsHost> host_;
     std::uint64_t revision_ = 0;
 };
-
-// The sheets' step jobs on the editor, made at their first use; none without an executor.
-tasks::StepJobs* sheet_step_jobs(SheetHosting& editor);
-tasks::StepJobHost* sheet_step_host(SheetHosting& editor);
 
 // A preview of the latest request, ready for Apply.
 struct TakenPreview {
@@ -92,17 +88,17 @@ class LivePreview {
     explicit LivePreview(Sheet& owner);
     // Runs `op` on a snapshot of the active tab in the background; none without a tab or an
     // executor, and the canvas then shows the picture.
-    void request(SheetHosting& editor, tasks::StepOperation op);
+    void request(SheetsHost& host, tasks::StepOperation op);
     // The same with a first look: `quick` (the operation on the picture at the shown mip level)
     // is shown as soon as it is done, until the full result replaces it; the full run starts
     // once the canvas shows the first look whole (or after longest_first_look_wait), since the
     // two would share the workers. None: as above.
-    void request(SheetHosting& editor, tasks::StepOperation op, tasks::StepOperation quick);
+    void request(SheetsHost& host, tasks::StepOperation op, tasks::StepOperation quick);
     // The same with `op` itself as the first look, worked at once on the picture reduced to
     // the level the canvas shows (raster::reduced_document), for operations that change each
-    // pixel by itself (an adjustment); as request(editor, op) where the picture is shown at
+    // pixel by itself (an adjustment); as request(host, op) where the picture is shown at
     // full size or cannot be reduced. `full_run_yields` as tasks::SheetPreview::request.
-    void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op,
+    void request_at_shown_level(SheetsHost& host, tasks::StepOperation op,
                                 bool full_run_yields = true);
     // The same with `at_level` worked on the reduced picture instead of `op`: an operation that
     // reads around each pixel, made for `level` (its distances shrunk with the picture), as a
@@ -110,8 +106,8 @@ class LivePreview {
     // (or after longest_first_look_wait), since the two would share the workers. Where the
     // picture cannot be reduced (not of 8 bits), or `level` is not the one first_look_level
     // gives, `full_size` (none: no first look) is the first look on the full-size picture, as in
-    // request(editor, op, quick).
-    void request_at_shown_level(SheetHosting& editor, tasks::StepOperation op,
+    // request(host, op, quick).
+    void request_at_shown_level(SheetsHost& host, tasks::StepOperation op,
                                 tasks::StepOperation at_level, std::uint32_t level,
                                 tasks::StepOperation full_size);
     // The finished result of the latest request, taken out; none while it works.
@@ -122,17 +118,13 @@ class LivePreview {
     std::uint64_t generation() const { return generation_; }
 
   private:
-    void request_at_level(SheetHosting& hosting, tasks::StepOperation op,
-                          tasks::StepOperation at_level, std::uint32_t level,
-                          tasks::StepOperation full_size, bool held, bool full_run_yields);
+    void request_at_level(SheetsHost& host, tasks::StepOperation op, tasks::StepOperation at_level,
+                          std::uint32_t level, tasks::StepOperation full_size, bool held,
+                          bool full_run_yields);
 
     Sheet& owner_;
     std::optional<tasks::SheetPreview> preview_;
     std::uint64_t generation_ = 0;
 };
-
-// Runs `op` at once on a copy of the active tab's current step and shows the result as the
-// preview override (none on a refusal). Nothing without a tab.
-void preview_now(SheetHosting& editor, const tasks::StepOperation& op);
 
 }  // namespace corvel_app::editor::sheets

@@ -100,7 +100,7 @@ std::span<const StyleColourControl> style_colour_controls(ops::StyleEffect which
     return at < std::size(by_effect) ? by_effect[at] : std::span<const StyleColourControl>{};
 }
 
-StyleSheet::StyleSheet(std::weak_ptr<Editor> editor) : Sheet(std::move(editor)), preview_(*this) {}
+StyleSheet::StyleSheet(std::weak_ptr<SheetsHost> host) : Sheet(std::move(host)), preview_(*this) {}
 
 std::string StyleSheet::title() const {
     return std::string(l10n::sheets().style_title);
@@ -183,26 +183,25 @@ tasks::StepOperation StyleSheet::operation() const {
 }
 
 void StyleSheet::refresh_preview() {
-    if (auto e = editor()) preview_.request(*e, operation());
+    if (auto h = host()) preview_.request(*h, operation());
 }
 
 void StyleSheet::confirm() {
-    std::shared_ptr<Editor> bound = editor();
-    if (!bound) return;
-    Editor& editor = *bound;
+    std::shared_ptr<SheetsHost> sheets = host();
+    if (!sheets) return;
     std::optional<TakenPreview> taken = preview_.take_current();
-    Editor::Tab* tab = editor.current_tab();
-    tasks::StepJobs* jobs = sheet_step_jobs(editor);
-    tasks::StepJobHost* host = sheet_step_host(editor);
+    DocumentTab* tab = sheets->editing().current_tab();
+    tasks::StepJobs* jobs = sheets->sheet_step_jobs();
+    tasks::StepJobHost* host = sheets->sheet_step_host();
     if (!tab || !jobs || !host) return;
     const std::string label = title();
     if (taken && taken->tab_id == tab->id &&
         host->finish_step_job(label, std::move(taken->result), taken->change_count, tab->id) !=
             tasks::FinishAnswer::stale)
         return;
-    clear_preview_override(editor);
-    auto applied = show_progress_toast(
-        editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
+    sheets->clear_preview_override();
+    auto applied = sheets->editing().progress_notice(
+        l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
     jobs->launch(tab->id, label, operation(), {}, std::move(applied));
 }
 

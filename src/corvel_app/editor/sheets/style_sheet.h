@@ -46,7 +46,7 @@ std::span<const StyleColourControl> style_colour_controls(ops::StyleEffect which
 
 class StyleSheet final : public Sheet {
   public:
-    explicit StyleSheet(std::weak_ptr<Editor> editor);
+    explicit StyleSheet(std::weak_ptr<SheetsHost> host);
 
     SheetKind kind() const override { return SheetKind::layer_style; }
     std::string title() const override;

@@ -628,7 +628,7 @@ class ShortcutBody final : public SheetBody {
                                                 ui::components::ButtonSize::Medium, this);
         done->set_label([] { return qs(l10n::ui().done); });
         done->set_on_click([this] {
-            if (auto e = sheet_.editor()) sheets::close_sheet(*e);
+            if (auto h = sheet_.host()) h->close_sheet();
         });
         col->addWidget(done, 0, Qt::AlignRight);
     }
@@ -653,26 +653,30 @@ void register_picture_sheet_bodies() {
     add_body<FontBody, FontSheet>(SheetKind::font);
 }
 
-void install_picture_sheet_commands(QWidget* view, std::weak_ptr<Editor> editor) {
+void install_picture_sheet_commands(QWidget* view, std::weak_ptr<SheetsHost> host) {
     register_picture_sheet_bodies();
     namespace n = commands::names;
     auto& d = shell::qt::CommandDispatcher::instance();
-    const auto route = [&](std::string_view name, void (*open)(SheetHosting&)) {
-        d.on_widget(view, name, [editor, open](const shell::qt::Command&) {
-            if (auto e = editor.lock()) open(*e);
+    const auto route = [&](std::string_view name, void (SheetsHost::*open)()) {
+        d.on_widget(view, name, [host, open](const shell::qt::Command&) {
+            if (auto h = host.lock()) ((*h).*open)();
         });
     };
-    route(n::Export, &sheets::open_export_sheet);
-    route(n::NewDocument, &sheets::open_new_sheet);
-    route(n::ColorRange, &sheets::open_colour_range_sheet);
-    route(n::LoadSelection, &sheets::open_load_selection_sheet);
-    route(n::CommandPalette, &sheets::open_command_palette);
-    route(n::ShowShortcuts, &sheets::open_shortcut_sheet);
-    // The options bar's font button opens the font sheet; its other buttons keep their owners.
-    install_tool_bar_buttons([previous = tool_bar_buttons()](Editor& e, std::string_view id) {
-        if (id == "font-family") return sheets::open_font_sheet(e);
-        if (previous) previous(e, id);
-    });
+    route(n::Export, &SheetsHost::open_export_sheet);
+    route(n::NewDocument, &SheetsHost::open_new_sheet);
+    route(n::ColorRange, &SheetsHost::open_colour_range_sheet);
+    route(n::LoadSelection, &SheetsHost::open_load_selection_sheet);
+    route(n::CommandPalette, &SheetsHost::open_command_palette);
+    route(n::ShowShortcuts, &SheetsHost::open_shortcut_sheet);
+    // The options bar's font button opens the font sheet of the host the window shows; its
+    // other buttons keep their owners.
+    install_tool_bar_buttons(
+        [previous = tool_bar_buttons(), host](auto& editor, std::string_view id) {
+            if (id != "font-family") {
+                if (previous) previous(editor, id);
+            } else if (auto h = host.lock())
+                h->open_font_sheet();
+        });
 }
 
 }  // namespace corvel_app::editor::sheets::qt

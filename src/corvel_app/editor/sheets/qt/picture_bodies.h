@@ -12,6 +12,6 @@ namespace corvel_app::editor::sheets::qt {
 void register_picture_sheet_bodies();
 // Routes Export, New Document, Select by Colour, Load Selection, the command palette and the
 // shortcut card to their openers on `view`.
-void install_picture_sheet_commands(QWidget* view, std::weak_ptr<Editor> editor);
+void install_picture_sheet_commands(QWidget* view, std::weak_ptr<SheetsHost> host);
 
 }  // namespace corvel_app::editor::sheets::qt

@@ -49,19 +49,18 @@ constexpr int padding = 20, spacing = 10, button_gap = 8;
 // Keeps the editor's sheet and the dialog showing it in step; lives as a child of the view.
 class SheetHost final : public QObject {
   public:
-    SheetHost(QWidget* view, std::shared_ptr<Editor> editor)
-        : QObject(view), view_(view), editor_(editor) {
+    SheetHost(QWidget* view, SheetsHost& host)
+        : QObject(view), view_(view), host_(host.weak_from_this()) {
         setObjectName(QStringLiteral("sheet-host"));
-        std::weak_ptr<Editor> weak = editor;
         QPointer<SheetHost> self = this;
-        sheets::set_sheet_changed(*editor, [self] {
+        host.set_sheet_changed([self] {
             if (self) self->sync();
         });
         connect(qApp, &QGuiApplication::focusWindowChanged, this,
                 [this](QWindow* now) { keep_keys_on_sheet(now); });
     }
     ~SheetHost() override {
-        if (auto e = editor_.lock()) sheets::set_sheet_changed(*e, nullptr);
+        if (auto h = host_.lock()) h->set_sheet_changed(nullptr);
         // The sheet's window belongs to the editor's window, which may go on a little longer
         // than its view (the window is deleted after the event loop); it never outlives this.
         if (QPointer<SheetDialog> d = dialog_) {
@@ -73,9 +72,9 @@ class SheetHost final : public QObject {
     SheetDialog* dialog() const { return dialog_; }
 
     void sync() {
-        auto e = editor_.lock();
-        if (!e) return;
-        if (dialog_ && dialog_->sheet() == sheets::shown_sheet(*e)) {
+        auto h = host_.lock();
+        if (!h) return;
+        if (dialog_ && dialog_->sheet() == h->shown_sheet()) {
             dialog_->refresh();
             return;
         }
@@ -88,25 +87,24 @@ class SheetHost final : public QObject {
             d->deleteLater();
             restore_focus();
         }
-        if (!sheets::shown_sheet(*e)) return;
+        const std::shared_ptr<Sheet> opened = h->shown_sheet();
+        if (!opened) return;
         focus_.take(view_->window());
-        auto* d = new SheetDialog(e, sheets::shown_sheet(*e), view_->window());
+        auto* d = new SheetDialog(*h, opened, view_->window());
         common::log_debug("editor::sheets",
-                          "open " + std::to_string(int(sheets::shown_sheet(*e)->kind())) + " " +
-                              sheets::shown_sheet(*e)->title());
+                          "open " + std::to_string(int(opened->kind())) + " " + opened->title());
         dialog_ = d;
-        std::weak_ptr<Editor> weak = e;
-        std::weak_ptr<Sheet> shown = sheets::shown_sheet(*e);
+        std::weak_ptr<SheetsHost> weak = h;
+        std::weak_ptr<Sheet> shown = opened;
         // Escape, or any other close the toolkit makes: the sheet closes without its handler.
         connect(d, &QDialog::finished, this, [this, weak, shown, d](int) {
             if (dialog_ != d) return;
             dialog_ = nullptr;
             common::log_debug("editor::sheets", "dismissed");
             d->deleteLater();
-            auto editor = weak.lock();
-            if (editor && sheets::shown_sheet(*editor) &&
-                sheets::shown_sheet(*editor) == shown.lock())
-                sheets::close_sheet(*editor);
+            auto host = weak.lock();
+            if (host && host->shown_sheet() && host->shown_sheet() == shown.lock())
+                host->close_sheet();
             restore_focus();
         });
         d->open();
@@ -133,7 +131,7 @@ class SheetHost final : public QObject {
     }
 
     QWidget* view_;
-    std::weak_ptr<Editor> editor_;
+    std::weak_ptr<SheetsHost> host_;
     QPointer<SheetDialog> dialog_;
     shell::qt::FocusReturn focus_;
 };
@@ -210,13 +208,13 @@ std::function<QRect()> canvas_kept_clear(SheetKind kind, QWidget* window) {
 }
 
 // The picture where the canvas shows it, in global coordinates; empty without one in sight.
-std::function<QRect()> picture_on_screen(std::weak_ptr<Editor> editor, QWidget* window) {
+std::function<QRect()> picture_on_screen(std::weak_ptr<SheetsHost> host, QWidget* window) {
     QPointer<QWidget> w = window;
-    return [editor = std::move(editor), w]() -> QRect {
-        auto e = editor.lock();
+    return [host = std::move(host), w]() -> QRect {
+        auto h = host.lock();
         QWidget* area = w ? w->findChild<QWidget*>(QStringLiteral("canvas")) : nullptr;
-        const raster::Document* doc = e ? e->shown_document() : nullptr;
-        const canvas::view::TileCanvas* c = e ? e->canvas_show().canvas : nullptr;
+        const raster::Document* doc = h ? h->hub().shown_picture() : nullptr;
+        const canvas::view::TileCanvas* c = h ? h->shown_canvas() : nullptr;
         if (!area || !area->isVisible() || !doc || !c) return {};
         double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
         for (const auto& [x, y] : {std::pair{0.0, 0.0},
@@ -235,13 +233,12 @@ std::function<QRect()> picture_on_screen(std::weak_ptr<Editor> editor, QWidget* 
 
 }  // namespace
 
-SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet,
-                         QWidget* window)
+SheetDialog::SheetDialog(SheetsHost& host, std::shared_ptr<Sheet> sheet, QWidget* window)
     : ui::components::SheetWindow(window, canvas_kept_clear(sheet->kind(), window)),
-      editor_(editor),
+      host_(host.weak_from_this()),
       sheet_(std::move(sheet)) {
     setObjectName(QStringLiteral("sheet"));
-    set_keep_visible(picture_on_screen(editor_, window));
+    set_keep_visible(picture_on_screen(host_, window));
     setFixedWidth(int(sheet_width(sheet_->kind())) + 2 * shadow_room());
     QWidget* card = frame();
     auto* col = panels::qt::column_layout(card, padding, spacing);
@@ -276,12 +273,12 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
         row->addWidget(ok);
         col->addLayout(row);
         // The handler runs, then the editor closes the sheet and the host closes this dialog.
-        std::weak_ptr<Editor> weak = editor;
+        std::weak_ptr<SheetsHost> weak = host_;
         connect(cancel, &QPushButton::clicked, this, [weak] {
-            if (auto e = weak.lock()) sheets::cancel_sheet(*e);
+            if (auto h = weak.lock()) h->cancel_sheet();
         });
         connect(ok, &QPushButton::clicked, this, [weak] {
-            if (auto e = weak.lock()) sheets::confirm_sheet(*e);
+            if (auto h = weak.lock()) h->confirm_sheet();
         });
     }
     refresh();
@@ -346,18 +343,18 @@ void SheetDialog::rebuild_body() {
     (index < now.size() ? now[index] : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
 }
 
-void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
+void install_sheet_host(QWidget* view, SheetsHost& sheets) {
     register_editor_sheet_bodies();
-    auto* host = new SheetHost(view, editor);
+    auto* host = new SheetHost(view, sheets);
     host->setParent(view);
     namespace names = commands::names;
-    std::weak_ptr<Editor> weak = editor;
+    std::weak_ptr<SheetsHost> weak = sheets.weak_from_this();
     auto& dispatcher = shell::qt::CommandDispatcher::instance();
     dispatcher.on_widget(view, names::OpenAdjustment, [weak](const shell::qt::Command& c) {
-        if (auto e = weak.lock()) sheets::open_adjustment_sheet(*e, narrow_kind(c));
+        if (auto h = weak.lock()) h->open_adjustment_sheet(narrow_kind(c));
     });
     dispatcher.on_widget(view, names::OpenFilter, [weak](const shell::qt::Command& c) {
-        if (auto e = weak.lock()) sheets::open_filter_sheet(*e, narrow_kind(c));
+        if (auto h = weak.lock()) h->open_filter_sheet(narrow_kind(c));
     });
     install_picture_sheet_commands(view, weak);
     // The numeric entry sheet's commands, each with its command number.
@@ -375,21 +372,21 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
         {names::NumericTransform, NumCommand::numeric_transform}};
     for (const auto& [name, command] : numeric)
         dispatcher.on_widget(view, name, [weak, command = command](const shell::qt::Command&) {
-            if (auto e = weak.lock()) sheets::open_num_sheet(*e, std::uint8_t(command));
+            if (auto h = weak.lock()) h->open_num_sheet(std::uint8_t(command));
         });
     dispatcher.on_widget(view, names::LayerStyle, [weak](const shell::qt::Command&) {
-        if (auto e = weak.lock()) sheets::open_style_sheet(*e);
+        if (auto h = weak.lock()) h->open_style_sheet();
     });
     dispatcher.on_widget(view, names::Fill, [weak](const shell::qt::Command&) {
-        if (auto e = weak.lock()) sheets::open_fill_sheet(*e);
+        if (auto h = weak.lock()) h->open_fill_sheet();
     });
     // The colour chips: 1 the main colour chip, 0 the second colour chip.
     if (auto* chips = view->findChild<chrome::qt::ColourBlock*>(QStringLiteral("colours")))
         chips->set_on_click([weak](int which) {
-            if (auto e = weak.lock()) sheets::open_color_sheet(*e, which == 1);
+            if (auto h = weak.lock()) h->open_color_sheet(which == 1);
         });
     dispatcher.on_widget(view, names::RefineEdge, [weak](const shell::qt::Command&) {
-        if (auto e = weak.lock()) sheets::open_refine_sheet(*e);
+        if (auto h = weak.lock()) h->open_refine_sheet();
     });
 }
 

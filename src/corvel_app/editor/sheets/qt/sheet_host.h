@@ -42,7 +42,7 @@ void add_body(SheetKind kind) {
 
 class SheetDialog final : public ui::components::SheetWindow {
   public:
-    SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet, QWidget* window);
+    SheetDialog(SheetsHost& host, std::shared_ptr<Sheet> sheet, QWidget* window);
     const std::shared_ptr<Sheet>& sheet() const { return sheet_; }
     SheetBody* body() const { return body_; }
     // Shows the sheet's state again (its title, its body, its buttons' words).
@@ -55,7 +55,7 @@ class SheetDialog final : public ui::components::SheetWindow {
 
   private:
     void rebuild_body();
-    std::weak_ptr<Editor> editor_;
+    std::weak_ptr<SheetsHost> host_;
     std::shared_ptr<Sheet> sheet_;
     QLabel* title_ = nullptr;
     SheetBody* body_ = nullptr;
@@ -63,10 +63,10 @@ class SheetDialog final : public ui::components::SheetWindow {
     bool rebuild_pending_ = false;
 };
 
-// Shows the editor's sheet in a dialog over `view`'s window while the editor holds one, and
-// routes the sheet commands (the adjustment and filter keys and menu rows) to the openers.
-// Call before the view registers its own command handlers. Lives as long as `view`.
-void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor);
+// Shows the host's sheet in a dialog over `view`'s window while the host holds one, and routes
+// the sheet commands (the adjustment and filter keys and menu rows) to the openers. Call before
+// the view registers its own command handlers. Lives as long as `view`; holds the host weakly.
+void install_sheet_host(QWidget* view, SheetsHost& host);
 
 // The dialog showing the editor's sheet, if any (tests).
 SheetDialog* open_sheet_dialog(QWidget* view);

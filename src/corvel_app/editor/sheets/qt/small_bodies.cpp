@@ -103,7 +103,7 @@ class ColourBody final : public SheetBody {
         // The sheet's one way out, so its confirm: the program's filled button.
         ui::components::set_button_variant(done, ui::components::ButtonVariant::Primary);
         connect(done, &QPushButton::clicked, this, [this] {
-            if (auto e = sheet_.editor()) sheets::close_sheet(*e);
+            if (auto h = sheet_.host()) h->close_sheet();
         });
         col->addWidget(done, 0, Qt::AlignRight);
         refresh();
