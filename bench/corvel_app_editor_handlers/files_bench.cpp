@@ -77,7 +77,8 @@ void open_to_tab(benchmark::State& state, int layers) {
     auto editor = Editor::create({});
     corvel_app::editor::FileServices services;
     services.tasks = &tasks;
-    editor->files_part().change_file_services([&](FileServices& s) { s = services; });
+    editor->files_part().change_file_services(
+        [&](corvel_app::editor::FileServices& s) { s = services; });
     for (auto _ : state) {
         editor->files_part().open_document_file(file);
         if (editor->tabs.size() != 1) state.SkipWithError("the file did not open");

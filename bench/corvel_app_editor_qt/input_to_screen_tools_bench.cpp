@@ -251,14 +251,15 @@ void zoom_fill_in(benchmark::State& state) {
 void blur_step(benchmark::State& state, bool profile, double radius) {
     Window w(photo(6000, 4000, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
-    sheets::open_filter_sheet(w.editor(), 0);
+    w.editor().sheets_host().open_filter_sheet(0);
     QWidget* slider = nullptr;
     for (int i = 0; i < 500 && !slider; ++i) {
         QTest::qWait(10);
         slider = find_anywhere("filter-0");
     }
     QWidget* target = slider ? track_of(slider) : nullptr;
-    auto sheet = std::dynamic_pointer_cast<sheets::FilterSheet>(sheets::shown_sheet(w.editor()));
+    auto sheet =
+        std::dynamic_pointer_cast<sheets::FilterSheet>(w.editor().sheets_host().shown_sheet());
     if (!target || !sheet) return state.SkipWithError("the Blur sheet did not open");
     sheet->set_value(0, radius);
     w.settle();
@@ -289,7 +290,7 @@ void blur_first_step(benchmark::State& state) {
     Stats s;
     for (auto _ : state) {
         state.PauseTiming();
-        sheets::open_filter_sheet(w.editor(), 0);
+        w.editor().sheets_host().open_filter_sheet(0);
         QWidget* slider = nullptr;
         for (int i = 0; i < 500 && !slider; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -297,7 +298,7 @@ void blur_first_step(benchmark::State& state) {
         }
         QWidget* target = slider ? track_of(slider) : nullptr;
         auto sheet =
-            std::dynamic_pointer_cast<sheets::FilterSheet>(sheets::shown_sheet(w.editor()));
+            std::dynamic_pointer_cast<sheets::FilterSheet>(w.editor().sheets_host().shown_sheet());
         if (!target || !sheet) return state.SkipWithError("the Blur sheet did not open");
         // The step comes as the opening preview reaches the canvas, as a hand's would.
         for (int i = 0; i < 30'000 && sheet->working(); ++i)

@@ -112,7 +112,8 @@ void BM_BareEncode(benchmark::State& state) {
 void BM_SheetEstimate(benchmark::State& state) {
     const auto format = formats[state.range(0)];
     Rig& r = rig();
-    sheets::ExportSheet sheet(r.editor, &r.ex, sheets::export_estimate_encoder(), false);
+    sheets::ExportSheet sheet(r.editor->sheets_host().weak_from_this(), &r.ex,
+                              sheets::export_estimate_encoder(), false);
     sheet.settings.format = format;
     for (auto _ : state) {
         sheet.request_estimate();
@@ -129,7 +130,7 @@ void BM_SizeDrag20(benchmark::State& state) {
     std::size_t encodes = 0;
     auto encoder = sheets::export_estimate_encoder();
     sheets::ExportSheet sheet(
-        r.editor, &r.ex,
+        r.editor->sheets_host().weak_from_this(), &r.ex,
         [&](raster::Document d, ExportOptions o) {
             ++encodes;
             return encoder(std::move(d), o);
@@ -219,7 +220,7 @@ void BM_ColourRangeBare(benchmark::State& state) {
 
 void BM_ColourRangePreview(benchmark::State& state) {
     Rig& r = rig();
-    sheets::RangeSheet sheet(r.editor, &r.ex);
+    sheets::RangeSheet sheet(r.editor->sheets_host().weak_from_this(), &r.ex);
     sheet.values.range = 1;
     for (auto _ : state) {
         sheet.request_preview();

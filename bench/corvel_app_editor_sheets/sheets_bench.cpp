@@ -79,8 +79,8 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
     auto e = editor::Editor::create(s);
     e->add_document_tab(layer24(), std::string("p"), std::nullopt);
     e->current_tab()->active_layer = 1;
-    editor::sheets::open_filter_sheet(*e, 0);
-    auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*e).get());
+    e->sheets_host().open_filter_sheet(0);
+    auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(e->sheets_host().shown_sheet().get());
     double ui_ms = 0;
     auto ui = [&](auto&& f) {
         const auto t0 = Clock::now();
@@ -112,7 +112,7 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
     }
     state.counters["ui_ms"] = ui_ms;
     state.counters["ui_goal_ms"] = 16;
-    editor::sheets::close_sheet(*e);
+    e->sheets_host().close_sheet();
 }
 BENCHMARK(BM_BlurPreviewRoundTrip24)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -220,7 +220,7 @@ struct FitRig {
         composite_fit_frame(*e);  // the picture on screen before the sheet opens
     }
     ~FitRig() {
-        editor::sheets::close_sheet(*e);
+        e->sheets_host().close_sheet();
         exec.settle();
         e->canvas_show().canvas = nullptr;
     }
@@ -295,9 +295,9 @@ BENCHMARK(BM_GimpGaussSigma10)->Unit(benchmark::kMillisecond)->Iterations(1)->Us
 // preview that follows runs outside the timing.
 void BM_FirstLookAtFit24(benchmark::State& state) {
     FitRig rig;
-    editor::sheets::open_filter_sheet(*rig.e, 0);
+    rig.e->sheets_host().open_filter_sheet(0);
     auto* sheet =
-        dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*rig.e).get());
+        dynamic_cast<editor::sheets::FilterSheet*>(rig.e->sheets_host().shown_sheet().get());
     rig.exec.settle();
     float v = sigma;
     double most = 0;
@@ -330,9 +330,9 @@ void BM_FirstLookOfAValueChangedAtOpening24(benchmark::State& state) {
     const auto first_look = [&](bool change) {
         const std::uint64_t g = rig.e->canvas_show().render_generation;
         const auto t0 = Clock::now();
-        editor::sheets::open_filter_sheet(*rig.e, 0);
+        rig.e->sheets_host().open_filter_sheet(0);
         auto* sheet =
-            dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*rig.e).get());
+            dynamic_cast<editor::sheets::FilterSheet*>(rig.e->sheets_host().shown_sheet().get());
         if (change) {
             // The value changes as soon as the opening's reduction has started.
             while (sheet->reduced_planes().reductions() == 0) std::this_thread::yield();
@@ -343,7 +343,7 @@ void BM_FirstLookOfAValueChangedAtOpening24(benchmark::State& state) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         rig.exec.settle();
         reductions = std::max(reductions, sheet->reduced_planes().reductions());
-        editor::sheets::close_sheet(*rig.e);
+        rig.e->sheets_host().close_sheet();
         rig.exec.settle();
         return ms;
     };
@@ -465,11 +465,11 @@ void BM_SheetRoundTripAtFit24(benchmark::State& state) {
         editor::Editor::Tab& tab = *rig.e->current_tab();
         const std::size_t steps = tab.steps.size();
         const auto t0 = Clock::now();
-        editor::sheets::open_filter_sheet(*rig.e, 0);
+        rig.e->sheets_host().open_filter_sheet(0);
         auto* sheet =
-            dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*rig.e).get());
+            dynamic_cast<editor::sheets::FilterSheet*>(rig.e->sheets_host().shown_sheet().get());
         sheet->set_value(0, sigma);
-        editor::sheets::confirm_sheet(*rig.e);
+        rig.e->sheets_host().confirm_sheet();
         rig.exec.run_until([&] { return tab.steps.size() > steps; });
         benchmark::DoNotOptimize(composite_fit_frame(*rig.e));
         const auto t1 = Clock::now();
