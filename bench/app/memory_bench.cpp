@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/big_files.h"
 #include "support/noisy_picture.h"
 
 namespace {
@@ -27,15 +28,8 @@ namespace fs = std::filesystem;
 // A `side` x `side` uncompressed 8-bit RGB TIFF of the benchmarks' photo-like picture, written
 // a row at a time.
 bool write_picture(const fs::path& path, std::uint32_t side) {
-    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFF* t = bench_support::open_rgb8_tiff(path, side, side, "w");
     if (!t) return false;
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, side);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, side);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
     std::vector<std::uint8_t> rgb(std::size_t(side) * 3);
     bool ok = true;

@@ -18,6 +18,7 @@
 
 #include "picture_io/decode.h"
 #include "picture_io/export.h"
+#include "support/big_files.h"
 #include "support/noisy_picture.h"
 
 namespace {
@@ -185,13 +186,8 @@ std::size_t bare_encode(PictureKind kind, const std::vector<std::uint8_t>& rgb) 
             return n;
         }
         case PictureKind::tiff: {
-            TIFF* t = TIFFOpen("/tmp/lumara-bench-out.tif", "wl");
-            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
-            TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
-            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-            TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFF* t = bench_support::open_rgb8_tiff("/tmp/lumara-bench-out.tif", kW, kH, "wl");
+            if (!t) return 0;
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
             for (std::uint32_t y = 0; y < kH; ++y)
                 TIFFWriteScanline(

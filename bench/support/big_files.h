@@ -29,16 +29,26 @@ inline std::vector<std::uint8_t> big_rgb_rows(std::uint32_t w, std::uint32_t y, 
     return out;
 }
 
-// A `side` x `side` picture at `p` as an uncompressed tiled TIFF.
-inline void write_big_tiled_tiff(const std::filesystem::path& p, std::uint32_t side) {
-    TIFF* t = TIFFOpen(p.c_str(), side >= 23000 ? "w8" : "w");
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, side);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, side);
+// A TIFF at `p` opened in `mode` for a `w` x `h` uncompressed interleaved 8-bit RGB picture;
+// the caller sets its strips or tiles. Null when the file cannot be made.
+inline TIFF* open_rgb8_tiff(const std::filesystem::path& p, std::uint32_t w, std::uint32_t h,
+                            const char* mode) {
+    TIFF* t = TIFFOpen(p.c_str(), mode);
+    if (!t) return nullptr;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    return t;
+}
+
+// A `side` x `side` picture at `p` as an uncompressed tiled TIFF.
+inline void write_big_tiled_tiff(const std::filesystem::path& p, std::uint32_t side) {
+    TIFF* t = open_rgb8_tiff(p, side, side, side >= 23000 ? "w8" : "w");
+    if (!t) return;
     TIFFSetField(t, TIFFTAG_TILEWIDTH, 256);
     TIFFSetField(t, TIFFTAG_TILELENGTH, 256);
     std::vector<std::uint8_t> tile(256 * 256 * 3);
