@@ -22,7 +22,7 @@ inline constexpr const char* channels_paths[] = {
     "channel-delete", "path-new",      "path-save",     "path-delete",      "paths-work",
     "paths-p<n>",     "paths-select",  "paths-fill",    "paths-stroke",     "paths-from-selection",
     "no-paths",       "channels-view", "channels",      "channels-toolbar", "paths-view",
-    "paths-toolbar",  "paths",         "paths-actions"};
+    "paths-toolbar",  "paths",         "paths-actions", "channels-paths"};
 // HistoryPage: the steps, the Actions section.
 inline constexpr const char* history_page[] = {
     "history-<i>",     "history-brush-<i>", "history-delete-<i>",
