@@ -39,8 +39,8 @@ struct CommandContext {
 
     template <class Hub>
     requires std::derived_from<Hub, DocumentEditing> && std::derived_from<Hub, ViewSwitching> &&
-        std::derived_from<Hub, LayerQueueEditing> &&
-        std::derived_from<Hub, CanvasToolsEditing> && std::derived_from<Hub, CommandRoads>
+        std::derived_from<Hub, LayerQueueEditing> && std::derived_from<Hub, CanvasToolsEditing> &&
+        std::derived_from<Hub, CommandRoads>
         CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
           selection(hub.selection_paths()),
