@@ -119,7 +119,7 @@ TEST(FreeTransform, EnterAppliesOneStepAndEscapeOrNoChangeMakesNone) {
 TEST(CropFrame, DragsShapeTheFrameAndAClickResetsIt) {
     CanvasRig r;
     r.white(300, 200);
-    select_tool(*r.editor, Tool::crop);
+    r.editor->canvas_tools().select_tool(Tool::crop);
     ASSERT_TRUE(r.editor->canvas_tools_part().crop_box);
     EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{0, 0, 300, 200, 0}));
     // Corner 0 dragged past the opposite corner swaps the sides.
@@ -136,7 +136,7 @@ TEST(CropFrame, DragsShapeTheFrameAndAClickResetsIt) {
                              false),
               (CropBox{0, 0, 60, 40, 0}));
     // Another tool ends the frame.
-    select_tool(*r.editor, Tool::brush);
+    r.editor->canvas_tools().select_tool(Tool::brush);
     EXPECT_FALSE(r.editor->canvas_tools_part().crop_box);
 }
 
@@ -167,7 +167,7 @@ TEST(CropFrame, EnterCropsPlainlyOrTurnedAndRefusesWhatIsTooLarge) {
         CanvasRig r;
         r.white(200, 100);
         r.tab().selection = ops_test::selection_with({0, 0, 10, 10}, 1);
-        select_tool(*r.editor, Tool::crop);
+        r.editor->canvas_tools().select_tool(Tool::crop);
         r.editor->canvas_tools_part().crop_box = c.frame;
         finish_tool(*r.editor);
         EXPECT_FALSE(r.editor->canvas_tools_part().crop_box) << c.name;
@@ -192,7 +192,7 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
         extra.work_path = "M20,30 L25,35";
         EXPECT_TRUE(records::store_doc_extra(d, extra));
         tab.steps[0].document = std::move(d);
-        select_tool(*r.editor, Tool::crop);
+        r.editor->canvas_tools().select_tool(Tool::crop);
     };
     CanvasRig plain;
     with_extra(plain);
@@ -221,7 +221,7 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
         std::vector<std::uint8_t>{0xff, 0x00, '{', 'x'});
     d.kept_resources.push_back({records::kDocExtraResource, bytes});
     tab.steps[0].document = std::move(d);
-    select_tool(*foreign.editor, Tool::crop);
+    foreign.editor->canvas_tools().select_tool(Tool::crop);
     foreign.editor->canvas_tools_part().crop_box = CropBox{10, 10, 100, 90, 0};
     finish_tool(*foreign.editor);
     ASSERT_EQ(tab.steps.size(), 2u);
@@ -232,12 +232,12 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
 TEST(ToolCommands, EscapeResetsTheFrameOrDeselectsAndTheColourKeysSwap) {
     CanvasRig r;
     r.white(200, 100);
-    select_tool(*r.editor, Tool::crop);
+    r.editor->canvas_tools().select_tool(Tool::crop);
     r.editor->canvas_tools_part().crop_box = CropBox{5, 5, 50, 50, 0};
     cancel_tool(*r.editor);
     EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{0, 0, 200, 100, 0}));
 
-    select_tool(*r.editor, Tool::brush);
+    r.editor->canvas_tools().select_tool(Tool::brush);
     r.tab().selection = ops_test::selection_with({0, 0, 10, 10}, 1);
     cancel_tool(*r.editor);
     EXPECT_FALSE(r.tab().selection);

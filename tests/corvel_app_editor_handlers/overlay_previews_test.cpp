@@ -134,7 +134,7 @@ TEST(StraightenPreview, TheFrameAndItsThirdsLandWhereTheCropPutsTheEdgesAndThird
     for (const double angle : {15.0, -15.0, 45.0}) {
         CanvasRig r;
         r.white(260, 200);
-        select_tool(*r.editor, Tool::crop);
+        r.editor->canvas_tools().select_tool(Tool::crop);
         r.editor->canvas_tools_part().crop_box = CropBox{50, 50, 210, 150, 0};
         tasks::write_number_option(*r.editor, "straighten", -45, 45, angle);
         const CanvasOverlay o = overlay_of(*r.editor);
@@ -184,7 +184,7 @@ TEST(StraightenPreview, TheFrameAndItsThirdsLandWhereTheCropPutsTheEdgesAndThird
 TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     CanvasRig r;
     r.white(400, 300);
-    select_tool(*r.editor, Tool::crop);
+    r.editor->canvas_tools().select_tool(Tool::crop);
     r.editor->canvas_tools_part().crop_box = CropBox{10, 20, 100, 80, 0};
     CanvasOverlay o = overlay_of(*r.editor);
     ASSERT_TRUE(o.crop);
@@ -200,7 +200,7 @@ TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     o = overlay_of(*r.editor);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].x, 100);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].y, 80);
-    select_tool(*r.editor, Tool::brush);
+    r.editor->canvas_tools().select_tool(Tool::brush);
     EXPECT_FALSE(overlay_of(*r.editor).crop);
 }
 

@@ -223,7 +223,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         if (c.into_mask) r.editor->set_mask_editing(true);
         reduce_layers_ahead(c.rested);
         r.editor->refresh_canvas(std::nullopt);
-        select_tool(*r.editor, c.tool);
+        r.editor->canvas_tools().select_tool(c.tool);
         r.editor->tool_settings().brush_size = c.size;
         r.editor->tool_settings().brush_hardness = 0.8f;
         r.editor->tool_settings().brush_flow = 0.7f;
@@ -338,7 +338,7 @@ TEST(PaintStrokes, ASecondBigStrokeCoversThePictureTheFirstLeft) {
         r.editor->tool_settings().brush_opacity = 1;
         const auto stroke = [&](Tool tool, std::uint32_t layer) {
             r.tab().active_layer = layer;
-            select_tool(*r.editor, tool);
+            r.editor->canvas_tools().select_tool(tool);
             wait_reduced_ahead();
             const std::shared_ptr<raster::LevelReductions> kept =
                 tab_reductions(r.editor->canvas_show(), r.tab().id);
@@ -456,7 +456,7 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
         {"nothing: the end comes back by itself", [](ExecutorRig&) {}, 2, 1, &one},
         {"undo", [](ExecutorRig& r) { r.editor->undo_redo(true, r.clock.at); }, 2, 0, &untouched},
         {"a second stroke", [](ExecutorRig& r) { big_zigzag(r, 0.25, 90); }, 3, 2, &two},
-        {"another tool", [](ExecutorRig& r) { select_tool(*r.editor, Tool::eraser); }, 2, 1, &one},
+        {"another tool", [](ExecutorRig& r) { r.editor->canvas_tools().select_tool(Tool::eraser); }, 2, 1, &one},
         {"another picture opened", [](ExecutorRig& r) { r.add(noisy_photo(300, 200), {}); }, 2, 1,
          &one},
     };

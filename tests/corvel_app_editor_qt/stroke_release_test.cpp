@@ -22,7 +22,7 @@ TEST(StrokeRelease, AKeyOnALayerControlRightAfterTheReleaseComesAfterTheStrokesS
     Editor& e = *host->editor();
     e.add_document_tab(ops_test::noisy_photo(3000, 2000, 99), std::string("photo"), std::nullopt);
     const std::uint32_t layer = *e.current_tab()->active_layer;
-    select_tool(e, Tool::brush);
+    e.canvas_tools().select_tool(Tool::brush);
     e.tool_settings().brush_size = 900;
     auto* area = window->findChild<CanvasArea*>(QStringLiteral("canvas"));
     ASSERT_TRUE(area);
@@ -67,7 +67,7 @@ TEST(StrokeRelease, CtrlZRightAfterTheReleaseTakesTheStrokeOffTheCanvasWithoutWa
     QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1400, 900));
     Editor& e = *host->editor();
     e.add_document_tab(ops_test::noisy_photo(3000, 2000, 99), std::string("photo"), std::nullopt);
-    select_tool(e, Tool::brush);
+    e.canvas_tools().select_tool(Tool::brush);
     e.tool_settings().brush_size = 900;
     auto* area = window->findChild<CanvasArea*>(QStringLiteral("canvas"));
     ASSERT_TRUE(area);

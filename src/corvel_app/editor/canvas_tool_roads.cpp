@@ -24,7 +24,7 @@ bool Editor::animations_off() const {
 }
 
 CanvasToolsState& Editor::canvas_input_state() {
-    return canvas_tools_part_;
+    return canvas_tools_part_.held();
 }
 
 void Editor::canvas_input_shown() {
@@ -117,18 +117,6 @@ void Editor::path_points_press(raster::PointF p, bool shift, bool alt, double zo
 
 void Editor::finish_pen(bool closed) {
     finish_pen_path(*this, closed);
-}
-
-void Editor::begin_paint_stroke(PicturePoint at, bool alt) {
-    begin_stroke(*this, at, alt);
-}
-
-void Editor::begin_quick_mask_stroke(PicturePoint at, bool alt) {
-    quick_mask_stroke_start(*this, at, alt);
-}
-
-void Editor::commit_released_stroke() {
-    editor::finish_released_stroke(*this);
 }
 
 void Editor::change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) {

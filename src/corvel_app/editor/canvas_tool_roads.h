@@ -60,6 +60,8 @@ class CanvasToolRoads {
     // What a press or a key shows besides the steps it commits (which announce themselves): the
     // gesture's frame over the picture, the tool's state and the status bar.
     virtual void canvas_input_shown() = 0;
+    // The canvas tools' part: the strokes and the active tool's choice (editor/canvas_tools.h).
+    virtual CanvasTools& canvas_tools() = 0;
     // The Clone tool's source, in picture pixels.
     virtual void set_clone_source(std::pair<std::int32_t, std::int32_t> source) = 0;
 
@@ -87,10 +89,6 @@ class CanvasToolRoads {
     virtual void pen_click(raster::PointF p, bool double_click, double zoom) = 0;
     virtual void path_points_press(raster::PointF p, bool shift, bool alt, double zoom) = 0;
     virtual void finish_pen(bool closed) = 0;
-    virtual void begin_paint_stroke(PicturePoint at, bool alt) = 0;
-    virtual void begin_quick_mask_stroke(PicturePoint at, bool alt) = 0;
-    // A stroke released before that still finishes behind commits its step now.
-    virtual void commit_released_stroke() = 0;
     // The layer's opacity as one step `label`.
     virtual void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) = 0;
 

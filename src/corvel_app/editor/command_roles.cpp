@@ -86,7 +86,7 @@ void Editor::dismiss_preview() {
 }
 
 void Editor::change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) {
-    change(canvas_tools_part_);
+    change(canvas_tools_part_.held());
     announce(ChangeKind::overlay);
 }
 

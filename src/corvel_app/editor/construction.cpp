@@ -9,6 +9,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/picture_geometry.h"
+#include "corvel_app/editor/refresh.h"
 #include "l10n/editor_core_texts.h"
 #include "l10n/start_task_texts.h"
 #include "raster/transform.h"
@@ -115,10 +116,47 @@ void on_window_appearance_changed(Editor& editor) {
     editor.announce(Change::everything());
 }
 
+namespace {
+
+// The canvas tools' road to what the hub keeps of the tabs and the canvas's show.
+class HubCanvasToolsHost final : public CanvasToolsHost {
+  public:
+    explicit HubCanvasToolsHost(Editor& editor) : editor_(editor) {}
+    bool mask_editing() const override { return editor_.mask_editing(); }
+    void undo_redo(bool undo, Instant now) override { editor_.undo_redo(undo, now); }
+    void show_working_document(const raster::Document& document,
+                               std::optional<IntRect> changed) override {
+        editor::show_working_document(editor_, document, changed);
+    }
+    void update_quick_mask_overlay() override { editor::update_quick_mask_overlay(editor_); }
+    void commit_painted_selection(BrushStroke stroke) override {
+        editor::commit_painted_selection(editor_, std::move(stroke));
+    }
+
+  private:
+    Editor& editor_;
+};
+
+}  // namespace
+
+CanvasToolsServices canvas_tools_services(Editor& e) {
+    return CanvasToolsServices{e,
+                               e.changes(),
+                               std::make_unique<HubCanvasToolsHost>(e),
+                               e.services(),
+                               e.hooks(),
+                               e.tool_state(),
+                               e.tool_settings(),
+                               e.canvas_show(),
+                               e.preview_part(),
+                               e.tab_views(),
+                               e.tab_work()};
+}
+
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
                              std::optional<IntRect> changed) {
     // A stroke still finishing behind goes in first, so this step is laid over it.
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     Tab* tab = current_tab();
     if (!tab) return;
     LayerAndSelection before{tab->active_layer, tab->selection};
@@ -138,7 +176,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
 }
 
 void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Document document) {
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     Tab* tab = current_tab();
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());

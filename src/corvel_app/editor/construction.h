@@ -11,5 +11,7 @@ namespace corvel_app::editor {
 void on_preferences_changed(Editor& editor);
 // The window turned light or dark: the canvas backdrop follows the theme.
 void on_window_appearance_changed(Editor& editor);
+// The services the hub builds its canvas tools with.
+CanvasToolsServices canvas_tools_services(Editor& editor);
 
 }  // namespace corvel_app::editor

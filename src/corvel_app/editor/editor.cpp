@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/paint_stroke.h"
 
@@ -23,7 +24,9 @@ bool Editor::Tab::has_unsaved_changes() const {
 }
 
 Editor::Editor(EditorServices services)
-    : canvas_show_(make_canvas_show_state()), services_(std::move(services)) {}
+    : canvas_show_(make_canvas_show_state()),
+      services_(std::move(services)),
+      canvas_tools_part_(canvas_tools_services(*this)) {}
 
 Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     for (Tab& t : tabs)
@@ -32,11 +35,13 @@ Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
 }
 
 bool Editor::gesture_running() const {
-    return canvas_tools_part_.gesture_active || canvas_tools_part_.gesture;
+    return canvas_tools_part_.held().gesture_active || canvas_tools_part_.held().gesture;
 }
 
 void Editor::drop_tool_previews() {
-    clear_tool_previews(*this);
+    // Undo and redo refill the text box from the layer.
+    panels_view_.text_input.reset();
+    canvas_tools_part_.clear_tool_previews();
 }
 
 canvas::view::TileCanvas* Editor::tile_canvas() {
@@ -64,7 +69,7 @@ void Editor::add_document_tab(raster::Document document, std::optional<std::stri
 }
 
 void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) {
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     keep_view_of_active_tab();
     tab.id = next_tab_id++;
     tab_work_.of(tab.id).history_source = tab.document().shallow_clone();
@@ -74,20 +79,20 @@ void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) 
     const std::uint32_t id = tab.id;
     tabs.push_back(std::move(tab));
     active_tab = tabs.size() - 1;
-    reset_tool_states(*this);
+    canvas_tools_part_.reset_tool_states();
     if (journal && services_.journal_now) services_.journal_now(id);
 }
 
 void Editor::activate_document_tab(std::size_t index) {
     if (index >= tabs.size() || active_tab == index) return;
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     keep_view_of_active_tab();
     active_tab = index;
-    reset_tool_states(*this);
+    canvas_tools_part_.reset_tool_states();
 }
 
 void Editor::show_start_screen() {
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     keep_view_of_active_tab();
     active_tab.reset();
     preview_part_.document.reset();
@@ -107,10 +112,12 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
 }
 
 void Editor::undo_redo(bool undo, Instant now) {
-    if (undo && !canvas_tools_part_.gesture_active && take_back_released_stroke(*this)) return;
-    finish_released_stroke(*this);
+    if (undo && !canvas_tools_part_.held().gesture_active &&
+        canvas_tools_part_.take_back_released_stroke())
+        return;
+    canvas_tools_part_.finish_released_stroke();
     Tab* tab = current_tab();
-    if (!tab || canvas_tools_part_.gesture_active) return;
+    if (!tab || canvas_tools_part_.held().gesture_active) return;
     cancel_liquify(*this);
     // An Apply still waiting for its warp is the newest change: an undo takes it back, a redo
     // waits for the step it will make.
@@ -129,11 +136,11 @@ void Editor::undo_redo(bool undo, Instant now) {
     tab->selection = std::move(state->selection);
     tab->dirty_rect.reset();
     tab->note_change(std::nullopt, now);
-    clear_tool_previews(*this);
+    drop_tool_previews();
 }
 
 void Editor::commit_layer_control(std::uint64_t key, std::string label, raster::Document document) {
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     if (!services_.canvas) return commit_coalesced(key, std::move(label), std::move(document));
     Tab* tab = current_tab();
     if (!tab) return;
@@ -194,7 +201,7 @@ void let_go_of_closed_tab(ExecutorPort* executor, Editor::Tab gone,
 
 void Editor::close_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     if (!tabs[index].has_unsaved_changes()) {
         remove_document_tab(index);
         return;
@@ -214,7 +221,7 @@ void Editor::close_document_tab(std::size_t index) {
 
 void Editor::remove_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     const std::uint32_t id = tabs[index].id;
     Tab gone = std::move(tabs[index]);
     tabs.erase(tabs.begin() + std::ptrdiff_t(index));
@@ -231,7 +238,7 @@ void Editor::remove_document_tab(std::size_t index) {
             --*active_tab;
         else if (index == *active_tab && *active_tab >= tabs.size())
             active_tab = tabs.size() - 1;
-        reset_tool_states(*this);
+        canvas_tools_part_.reset_tool_states();
     } else {
         show_start_screen();
     }

@@ -186,7 +186,7 @@ void finish_place(Editor& editor, std::uint32_t tab_id, PlaceOutcome outcome) {
     // The shown tab's tools give way to the new layer (and announce it); another tab's name
     // in the strip says it changed.
     if (editor.current_tab() == tab)
-        clear_tool_previews(editor);
+        editor.drop_tool_previews();
     else
         editor.announce(ChangeKind::window);
     // A guide's "Place a photo" and "Place the second photo" both count the picture that went in.
@@ -276,7 +276,7 @@ void finish_revert(Editor& editor, std::uint32_t tab_id, const fs::path& path,
     discard_history_steps(std::move(old_steps));
     if (editor.services().remove_journal_entry) editor.services().remove_journal_entry(tab_id);
     // A fresh history of fresh pixels: everything a view shows of the tab.
-    if (shown) reset_tool_states(editor);
+    if (shown) editor.canvas_tools().reset_tool_states();
     editor.announce(Change::everything());
 }
 
@@ -518,7 +518,7 @@ void open_files_dialog(Editor& editor) {
 
 void save_document(Editor& editor, std::uint32_t tab_id, bool save_as, FileCallback saved) {
     // A stroke released just before is saved with the picture.
-    finish_released_stroke(editor);
+    editor.canvas_tools().finish_released_stroke();
     const FileServices& file_services = editor.files_part().file_services;
     Tab* tab = editor.tab_by_id(tab_id);
     if (!tab) return;

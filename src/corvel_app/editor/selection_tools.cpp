@@ -51,7 +51,7 @@ void commit_selection(Editor& editor, Selection shape, std::uint8_t mode) {
 }
 
 void wand_select_at(Editor& editor, PicturePoint at, std::uint8_t mode) {
-    std::optional<raster::TiledImage> src = sample_source(editor);
+    std::optional<raster::TiledImage> src = editor.canvas_tools().sample_source();
     if (!src) return;
     const IntRect picture = shown_picture_rect(editor);
     if (picture.empty()) return;
@@ -165,7 +165,7 @@ void paint_selection_dab(Editor& e, PicturePoint at) {
                      ? std::get_if<SelectionPaintDrag>(&*e.canvas_tools_part().gesture)
                      : nullptr;
     if (!drag) return;
-    std::optional<raster::TiledImage> src = sample_source(e);
+    std::optional<raster::TiledImage> src = e.canvas_tools().sample_source();
     const IntRect picture = shown_picture_rect(e);
     if (!src || picture.empty()) return;
     const Selection dab = selection_dab(*src, picture, e.tool_settings().brush_size, at);

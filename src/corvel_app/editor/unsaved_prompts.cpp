@@ -88,7 +88,7 @@ void prompt_save_changes(Editor& editor, std::uint32_t tab_id, std::function<voi
 }
 
 void prompt_unsaved_on_quit(Editor& editor, std::function<void()> then) {
-    finish_released_stroke(editor);
+    editor.canvas_tools().finish_released_stroke();
     quit_walk(editor, {}, {}, std::move(then));
 }
 

@@ -39,7 +39,7 @@ std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_vie
             editor.panels_view().panels_visible = true;
             editor.panels_view().side_panel_tab = *s.tab;
         }
-        if (s.tool) select_tool(editor, *s.tool);
+        if (s.tool) editor.canvas_tools().select_tool(*s.tool);
         // The panels shown and the tab chosen.
         editor.announce(ChangeKind::window);
         const T& t = l10n::tour();

@@ -194,9 +194,9 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             [[fallthrough]];
         case P::stroke:
             if (e.quick_mask_shown())
-                e.begin_quick_mask_stroke(at, m.alt);
+                e.canvas_tools().quick_mask_stroke_start(at, m.alt);
             else
-                e.begin_paint_stroke(at, m.alt);
+                e.canvas_tools().begin_stroke(at, m.alt);
             break;
         case P::zoom:
             if (canvas::view::TileCanvas* c = e.tile_canvas())
@@ -221,7 +221,7 @@ void canvas_press(CanvasToolRoads& e, const PressEvent& press) {
         return;
     }
     // A stroke released just before is still finishing behind: every tool starts from its step.
-    e.commit_released_stroke();
+    e.canvas_tools().finish_released_stroke();
     const PicturePoint at = to_picture(e, press.x, press.y);
     if (!press_taken_before_the_tool(e, press, at)) press_with_tool(e, tool, press, at);
     e.canvas_input_shown();

@@ -34,11 +34,6 @@ canvas::view::TileCanvas* tile_canvas(Editor& e) {
     return e.canvas_show().canvas;
 }
 
-float pen_pressure(const Editor& e) {
-    if (!e.hooks().latest_pen_pressure) return 1.0f;
-    const std::optional<float> p = e.hooks().latest_pen_pressure();
-    return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
-}
 
 // A drag of at least a pixel on a tab with an active layer lays the gradient.
 void commit_gradient(Editor& e, const GradientDrag& d) {
@@ -127,7 +122,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
             std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * canvas_zoom(e) > 1.5)
             d->points.push_back(at);
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
-        advance_stroke(e, *d->stroke, {at.x, at.y, pen_pressure(e)});
+        e.canvas_tools().advance_stroke(*d->stroke, {at.x, at.y, e.canvas_tools().pen_pressure()});
         return;
     } else if (std::holds_alternative<SelectionPaintDrag>(g)) {
         paint_selection_dab(e, at);
@@ -215,7 +210,7 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             deselect(e);
         }
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
-        release_stroke(e, std::move(d->stroke));
+        e.canvas_tools().release_stroke(std::move(d->stroke));
     } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
         apply_selection_change(e, std::string(t.step_select_by_painting), std::move(d->live));
         shell::learn::report_lesson_event("select");

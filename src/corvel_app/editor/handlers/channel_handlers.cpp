@@ -78,7 +78,7 @@ void choose_channel_row(Editor& editor, std::string_view row_id) {
 }
 
 void select_tool_by_key(Editor& editor, std::string_view key) {
-    if (const auto t = tool_by_key(key)) select_tool(editor, *t);
+    if (const auto t = tool_by_key(key)) editor.canvas_tools().select_tool(*t);
 }
 
 void save_selection(Editor& editor) {

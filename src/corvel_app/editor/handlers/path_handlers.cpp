@@ -158,7 +158,7 @@ void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
 
 void draw_a_path(Editor& editor) {
     // The tool road, so a crop frame or point-selection corners in progress go with their tool.
-    select_tool(editor, Tool::pen);
+    editor.canvas_tools().select_tool(Tool::pen);
 }
 
 // ---- the trace ----
