@@ -99,7 +99,7 @@ TEST(ColourChips, ShowTheEditorsColoursAfterThePickerTheSheetAndSwap) {
         {"picker",
          [](Window& w) {
              w.editor().canvas_tools().select_tool(Tool::colour_picker);
-             pick_colour_at(w.editor(), 10, 10, true);
+             w.editor().canvas_tools().pick_colour_at(10, 10, true);
          },
          rgb(0.2f, 0.8f, 0.4f), Qt::white},
         {"colour sheet",

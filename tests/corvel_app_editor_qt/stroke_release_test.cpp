@@ -41,10 +41,10 @@ TEST(StrokeRelease, AKeyOnALayerControlRightAfterTheReleaseComesAfterTheStrokesS
         QTest::qWait(20);
     }
     QTest::mouseRelease(area, Qt::LeftButton, {}, a + QPoint(160, 0));
-    ASSERT_TRUE(e.canvas_tools_part().ending_stroke) << "the release finishes the stroke behind";
+    ASSERT_TRUE(e.canvas_tools().ending_stroke()) << "the release finishes the stroke behind";
     track->setFocus();
     QTest::keyClick(track, Qt::Key_Left);
-    for (int i = 0; i < 100 && e.canvas_tools_part().ending_stroke; ++i) QTest::qWait(10);
+    for (int i = 0; i < 100 && e.canvas_tools().ending_stroke(); ++i) QTest::qWait(10);
     QTest::qWait(100);
     const Editor::Tab& tab = *e.current_tab();
     ASSERT_GE(tab.steps.size(), 3u);
@@ -80,11 +80,11 @@ TEST(StrokeRelease, CtrlZRightAfterTheReleaseTakesTheStrokeOffTheCanvasWithoutWa
         QTest::qWait(20);
     }
     QTest::mouseRelease(area, Qt::LeftButton, {}, a + QPoint(160, 0));
-    ASSERT_TRUE(e.canvas_tools_part().ending_stroke) << "the release finishes the stroke behind";
+    ASSERT_TRUE(e.canvas_tools().ending_stroke()) << "the release finishes the stroke behind";
     ASSERT_FALSE(area->canvas().live.empty()) << "the live tiles show the stroke";
     QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(area->canvas().live.empty()) << "the stroke's live tiles stay after the undo";
-    for (int i = 0; i < 300 && e.canvas_tools_part().ending_stroke; ++i) QTest::qWait(10);
+    for (int i = 0; i < 300 && e.canvas_tools().ending_stroke(); ++i) QTest::qWait(10);
     QTest::qWait(50);
     const Editor::Tab& tab = *e.current_tab();
     ASSERT_EQ(tab.steps.size(), 2u);

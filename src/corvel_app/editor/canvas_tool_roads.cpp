@@ -35,38 +35,6 @@ void Editor::set_clone_source(std::pair<std::int32_t, std::int32_t> source) {
     tool_state_.set_clone_source(source);
 }
 
-void Editor::liquify_press(PicturePoint at) {
-    liquify_dab(*this, at);
-}
-
-void Editor::finish_liquify() {
-    apply_liquify(*this);
-}
-
-void Editor::abandon_liquify() {
-    cancel_liquify(*this);
-}
-
-std::optional<Handle> Editor::transform_handle_at(PicturePoint at) const {
-    return hit_transform_handle(*this, at);
-}
-
-void Editor::finish_transform() {
-    apply_transform(*this);
-}
-
-std::optional<Handle> Editor::crop_handle_at(PicturePoint at) const {
-    return hit_crop_handle(*this, at);
-}
-
-void Editor::crop_frame_to_picture() {
-    crop_box_to_picture_size(*this);
-}
-
-void Editor::finish_crop() {
-    commit_crop(*this);
-}
-
 PicturePoint Editor::snapped(PicturePoint at) const {
     return snap_point(*this, at);
 }
@@ -89,22 +57,6 @@ void Editor::paint_selection_at(PicturePoint at) {
 
 void Editor::wand_select(PicturePoint at, std::uint8_t mode) {
     wand_select_at(*this, at, mode);
-}
-
-void Editor::pick_colour(double x, double y, bool main) {
-    pick_colour_at(*this, x, y, main);
-}
-
-void Editor::erase_similar(double x, double y) {
-    erase_similar_colour(*this, x, y);
-}
-
-void Editor::fill_area_at(double x, double y) {
-    fill_at(*this, x, y);
-}
-
-void Editor::text_click(double x, double y) {
-    text_tool_click(*this, x, y);
 }
 
 void Editor::pen_click(raster::PointF p, bool double_click, double zoom) {

@@ -67,14 +67,6 @@ class CanvasToolRoads {
 
     // ---- The tools' roads (editor/liquify.h, crop_transform.h, selection_tools.h,
     //      guides_snapping.h, fill_tools.h, paths.h, paint_stroke.h, layer_edit_ops.h) ----
-    virtual void liquify_press(PicturePoint at) = 0;
-    virtual void finish_liquify() = 0;
-    virtual void abandon_liquify() = 0;
-    virtual std::optional<Handle> transform_handle_at(PicturePoint at) const = 0;
-    virtual void finish_transform() = 0;
-    virtual std::optional<Handle> crop_handle_at(PicturePoint at) const = 0;
-    virtual void crop_frame_to_picture() = 0;
-    virtual void finish_crop() = 0;
     // `at` snapped to the guides and the grid while snapping is on.
     virtual PicturePoint snapped(PicturePoint at) const = 0;
     virtual double shown_zoom() const = 0;
@@ -82,10 +74,6 @@ class CanvasToolRoads {
     virtual void close_polygon() = 0;
     virtual void paint_selection_at(PicturePoint at) = 0;
     virtual void wand_select(PicturePoint at, std::uint8_t mode) = 0;
-    virtual void pick_colour(double x, double y, bool main) = 0;
-    virtual void erase_similar(double x, double y) = 0;
-    virtual void fill_area_at(double x, double y) = 0;
-    virtual void text_click(double x, double y) = 0;
     virtual void pen_click(raster::PointF p, bool double_click, double zoom) = 0;
     virtual void path_points_press(raster::PointF p, bool shift, bool alt, double zoom) = 0;
     virtual void finish_pen(bool closed) = 0;

@@ -8,13 +8,16 @@
 
 namespace corvel_app::editor {
 
+void refuse_tool(DocumentEditing& editing, std::string_view why) {
+    editing.notice(ToastRequest{std::string(why), true, {}, {}});
+}
+
 CanvasTools::CanvasTools(CanvasToolsServices services) : s_(std::move(services)) {}
 
 void CanvasTools::select_tool(Tool chosen) {
     finish_released_stroke();
     using tools::Press;
-    const Press now = tools::traits(s_.tool_state.tool()).press,
-                next = tools::traits(chosen).press;
+    const Press now = tools::traits(s_.tool_state.tool()).press, next = tools::traits(chosen).press;
     if (now == Press::crop && next != Press::crop) held_.crop_box.reset();
     if (next != Press::polygon) held_.polygon_points.clear();
     s_.tool_state.set_tool(chosen);
@@ -66,6 +69,10 @@ void CanvasTools::clear_tool_previews() {
     // Undo and redo also bring back a selection and the panels' state of their step.
     s_.changes.announce(ChangeKind::picture | ChangeKind::overlay | ChangeKind::selection |
                         ChangeKind::window);
+}
+
+double CanvasTools::zoom() const {
+    return s_.show.canvas ? s_.show.canvas->view.transform.zoom : 1;
 }
 
 std::optional<raster::TiledImage> CanvasTools::sample_source() {

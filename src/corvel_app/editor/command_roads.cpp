@@ -44,7 +44,7 @@ void Editor::delete_chosen_path() {
 }
 
 bool Editor::begin_layer_transform() {
-    return begin_free_transform(*this);
+    return canvas_tools_part_.begin_free_transform();
 }
 
 void Editor::add_fill_layer(std::uint8_t kind) {

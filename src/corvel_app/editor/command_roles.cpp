@@ -92,7 +92,7 @@ void Editor::change_canvas_tools(const std::function<void(CanvasToolsState&)>& c
 
 bool Editor::start_liquify() {
     // The picture's own announcement comes from the preview the start puts on show.
-    if (!begin_liquify(*this)) return false;
+    if (!canvas_tools_part_.begin_liquify()) return false;
     announce(ChangeKind::tool | ChangeKind::overlay);
     return true;
 }
@@ -126,7 +126,7 @@ bool Editor::shown_mask_edited() {
 }
 
 std::pair<std::vector<float>, std::vector<float>> Editor::shown_mode_colours() const {
-    return mode_colours(*this);
+    return canvas_tools_part_.mode_colours();
 }
 
 void Editor::fit_picture_in_view() {

@@ -132,6 +132,26 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
     void commit_painted_selection(BrushStroke stroke) override {
         editor::commit_painted_selection(editor_, std::move(stroke));
     }
+    const raster::Document* shown_document() const override { return editor_.shown_document(); }
+    void set_active_layer(std::uint32_t layer_id) override { editor_.set_active_layer(layer_id); }
+    DocumentTab* tab_by_id(std::uint32_t id) override { return editor_.tab_by_id(id); }
+    void fit_on_screen() override { editor_.fit_on_screen(std::nullopt); }
+    void refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) override {
+        editor_.refresh_canvas(changed, also);
+    }
+    std::uint32_t first_look_level() const override { return editor::first_look_level(editor_); }
+    void show_first_look(raster::Document reduced, std::uint32_t level) override {
+        editor::show_first_look(editor_, std::move(reduced), level);
+    }
+    void drop_first_look() override { editor::drop_first_look(editor_); }
+    void step_job_committed(std::uint32_t tab_id) override { editor_.step_job_committed(tab_id); }
+    void open_text_editing(bool select_all) override {
+        panels_view::PanelsView& panels = editor_.panels_view();
+        panels.side_panel_tab = 1;
+        panels.text_input.reset();
+        panels.focus_text_box = select_all ? panels_view::TextBoxFocus::select_all
+                                           : panels_view::TextBoxFocus::caret_at_end;
+    }
 
   private:
     Editor& editor_;

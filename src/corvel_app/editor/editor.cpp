@@ -118,11 +118,11 @@ void Editor::undo_redo(bool undo, Instant now) {
     canvas_tools_part_.finish_released_stroke();
     Tab* tab = current_tab();
     if (!tab || canvas_tools_part_.held().gesture_active) return;
-    cancel_liquify(*this);
+    canvas_tools_part_.cancel_liquify();
     // An Apply still waiting for its warp is the newest change: an undo takes it back, a redo
     // waits for the step it will make.
-    if (transform_apply_pending(*this)) {
-        if (undo) take_back_transform_apply(*this);
+    if (canvas_tools_part_.transform_apply_pending()) {
+        if (undo) canvas_tools_part_.take_back_transform_apply();
         return;
     }
     if (undo ? tab->current_step == 0 : tab->current_step + 1 >= tab->steps.size()) return;

@@ -69,9 +69,8 @@ struct ToolSetup {
 ToolSetup tool_setup(const tools::ToolSettings& settings, Tool tool) {
     const auto& t = l10n::canvas_tools();
     const tools::ToolTraits& row = tools::traits(tool);
-    ToolSetup s{row.stroke.step ? t.*row.stroke.step : t.step_paint,
-                settings.brush_hardness, 0.12f, settings.brush_flow,
-                settings.brush_opacity};
+    ToolSetup s{row.stroke.step ? t.*row.stroke.step : t.step_paint, settings.brush_hardness, 0.12f,
+                settings.brush_flow, settings.brush_opacity};
     switch (row.stroke.dabs) {
         case tools::Dabs::spots:
             s.flow = 1, s.opacity = 0.6f;
@@ -87,8 +86,7 @@ ToolSetup tool_setup(const tools::ToolSettings& settings, Tool tool) {
         s.opacity = strength;
         s.flow = std::max(strength / 2, 0.05f);
     }
-    if (row.is(tools::kind::blends))
-        s.blend = raster::BlendMode(settings.brush_blend_mode);
+    if (row.is(tools::kind::blends)) s.blend = raster::BlendMode(settings.brush_blend_mode);
     return s;
 }
 
@@ -105,7 +103,6 @@ raster::BrushStroke engine_stroke(const tools::ToolSettings& settings, const Too
     b.blend_mode = s.blend;
     return b;
 }
-
 
 bool covers(const raster::Document& d, const raster::Layer& l, const IntRect& r) {
     if (!l.visible || l.clipped || l.blend != raster::BlendMode::normal || l.opacity < 0.999f ||
@@ -191,11 +188,6 @@ raster::TiledImage stroke_source(tools::StrokePaint paint, const raster::TiledIm
 
 std::atomic<bool> strokes_finished_behind{true};
 
-// A stroke refused: `why` as a sticky toast.
-void refuse(DocumentEditing& editing, std::string_view why) {
-    editing.notice(ToastRequest{std::string(why), true, {}, {}});
-}
-
 StrokeShowing showing_of(CanvasToolsServices& s, const DocumentTab& tab) {
     return {s.show, std::as_const(s.views).of(tab.id), s.preview.document.has_value()};
 }
@@ -213,7 +205,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
     if (!tab) return;
     const auto& t = l10n::canvas_tools();
     if (!tab->active_layer) {
-        refuse(s_.editing, l10n::edit().choose_layer_first);
+        refuse_tool(s_.editing, l10n::edit().choose_layer_first);
         return;
     }
     const std::uint32_t id = *tab->active_layer;
@@ -221,7 +213,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
     const raster::Document history = s_.work.of(tab->id).history_source.shallow_clone();
     const raster::Layer* layer = raster::find_layer_by_id(working, id);
     if (!layer) {
-        refuse(s_.editing, l10n::edit().choose_layer_first);
+        refuse_tool(s_.editing, l10n::edit().choose_layer_first);
         return;
     }
     const ToolSetup setup = tool_setup(s_.tool_settings, s_.tool_state.tool());
@@ -235,7 +227,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
         is_settings_layer(*layer)) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
-                refuse(s_.editing, ops::edit_refusal_text(r.error()));
+                refuse_tool(s_.editing, ops::edit_refusal_text(r.error()));
                 return;
             }
             layer = raster::find_layer_by_id(working, id);
@@ -294,8 +286,8 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
             break;
         }
         case Paint::smudge:
-            b.mode = raster::BrushSmudge{
-                std::clamp(s_.tool_settings.brush_strength, 0.0f, 100.0f) / 100};
+            b.mode = raster::BrushSmudge{std::clamp(s_.tool_settings.brush_strength, 0.0f, 100.0f) /
+                                         100};
             break;
         case Paint::replace_colour:
         case Paint::soften:
@@ -304,7 +296,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
         case Paint::darken:
         case Paint::colour_strength: {
             if (!store) {
-                refuse(s_.editing, l10n::edit().drawn_from_settings);
+                refuse_tool(s_.editing, l10n::edit().drawn_from_settings);
                 return;
             }
             b.mode = raster::BrushClone{
@@ -322,7 +314,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
     }
     auto target = ops::paint_target(working, target_id, into_mask && !spot);
     if (!target) {
-        refuse(s_.editing, ops::edit_refusal_text(target.error()));
+        refuse_tool(s_.editing, ops::edit_refusal_text(target.error()));
         return;
     }
     if (paints.like_first_colour && store && !into_mask)
@@ -588,7 +580,7 @@ void CanvasTools::commit_stroke(BrushStroke s, IntRect bounds) {
         }
         auto r = ops::fill_from_surroundings(filled, *tab->active_layer, &*grown);
         if (!r) {
-            refuse(s_.editing, ops::edit_refusal_text(r.error()));
+            refuse_tool(s_.editing, ops::edit_refusal_text(r.error()));
             s_.editing.refresh_canvas(std::nullopt);
             return;
         }
@@ -597,7 +589,8 @@ void CanvasTools::commit_stroke(BrushStroke s, IntRect bounds) {
             return;
         }
         s_.editing.drop_preview();
-        s_.editing.commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection}, *r);
+        s_.editing.commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection},
+                                   *r);
         report_stroke_lesson(s_.tool_state.tool(), false);
         return;
     }
@@ -632,7 +625,8 @@ void CanvasTools::commit_stroke(BrushStroke s, IntRect bounds) {
         }
     }
     const bool masked = s_.host->mask_editing();
-    s_.editing.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
+    s_.editing.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection},
+                               bounds);
     // The stroke's live tiles stay over the picture until the view has drawn the committed one.
     if (s.shown_first && s.shown_first->shown)
         if (canvas::view::TileCanvas* canvas = s_.show.canvas) {
@@ -679,19 +673,19 @@ void CanvasTools::release_stroke(std::unique_ptr<BrushStroke> stroke) {
     ending_stroke_ = ending;
     std::weak_ptr<const bool> alive = alive_;
     std::weak_ptr<EndingStroke> mine = ending;
-    ending->end = std::async(std::launch::async, [s = ending->stroke.get(), executor, alive, mine,
-                                                  tools = this] {
-            const common::PriorityScope behind(common::Priority::background);
-            const IntRect bounds = lay_stroke_end(*s);
-            // Handed back once the UI thread comes to it, unless something there committed it
-            // first.
-            executor->foreground([alive, mine, tools] {
-                const std::shared_ptr<EndingStroke> ending = mine.lock();
-                if (alive.lock() && ending && tools->ending_stroke_ == ending)
-                    tools->finish_released_stroke();
-            });
-            return bounds;
-        });
+    ending->end = std::async(std::launch::async,
+                             [s = ending->stroke.get(), executor, alive, mine, tools = this] {
+                                 const common::PriorityScope behind(common::Priority::background);
+                                 const IntRect bounds = lay_stroke_end(*s);
+                                 // Handed back once the UI thread comes to it, unless something
+                                 // there committed it first.
+                                 executor->foreground([alive, mine, tools] {
+                                     const std::shared_ptr<EndingStroke> ending = mine.lock();
+                                     if (alive.lock() && ending && tools->ending_stroke_ == ending)
+                                         tools->finish_released_stroke();
+                                 });
+                                 return bounds;
+                             });
 }
 
 void CanvasTools::finish_released_stroke() {

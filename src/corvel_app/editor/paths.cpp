@@ -439,7 +439,7 @@ void fill_or_stroke_path(Editor& editor, bool outline) {
     Editor::Tab* tab = editor.current_tab();
     if (!path || !tab || !tab->active_layer) return;
     raster::Document doc = tab->document().shallow_clone();
-    const auto colours = mode_colours(editor);
+    const auto colours = editor.canvas_tools().mode_colours();
     std::vector<PathElement> shape = *path;
     if (outline) {
         ops::StrokeStyle style;

@@ -39,7 +39,7 @@ void Editor::set_crop_frame(const CropBox& box) {
 void Editor::set_transform_corners(const std::array<PicturePoint, 4>& quad, bool perspective) {
     if (!canvas_tools_part().transform) return;
     // A moved corner announces its preview; the fields and the frame follow here.
-    set_transform_quad(*this, quad, perspective);
+    canvas_tools_part_.set_transform_quad(quad, perspective);
     announce(ChangeKind::overlay | ChangeKind::tool);
 }
 

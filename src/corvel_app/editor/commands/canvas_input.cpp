@@ -69,7 +69,7 @@ bool press_taken_before_the_tool(CanvasToolRoads& e, const PressEvent& press, Pi
     if (part.liquify) {
         // No other tool acts while liquify runs.
         part.liquify->pointer_down = false;
-        e.liquify_press(at);
+        e.canvas_tools().liquify_dab(at);
         return true;
     }
     if (e.current_preferences().rulers && !e.current_preferences().lock_guides) {
@@ -83,10 +83,10 @@ bool press_taken_before_the_tool(CanvasToolRoads& e, const PressEvent& press, Pi
         }
     }
     if (part.transform) {
-        if (std::optional<Handle> h = e.transform_handle_at(at))
+        if (std::optional<Handle> h = e.canvas_tools().hit_transform_handle(at))
             start_gesture(e, TransformDrag{*h, part.transform->quad, at, m.ctrl || m.super});
         else
-            e.finish_transform();  // a click beside the frame applies it
+            e.canvas_tools().apply_transform();  // a click beside the frame applies it
         return true;
     }
     return false;
@@ -132,9 +132,9 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             e.wand_select(at, press_selection_mode(m, e.tool_settings().selection_mode));
             break;
         case P::crop: {
-            if (!part.crop_box) e.crop_frame_to_picture();
+            if (!part.crop_box) e.canvas_tools().crop_box_to_picture_size();
             if (!part.crop_box) break;
-            if (std::optional<Handle> h = e.crop_handle_at(at)) {
+            if (std::optional<Handle> h = e.canvas_tools().hit_crop_handle(at)) {
                 start_gesture(e, CropDrag{*h, *part.crop_box, at});
             } else {
                 // A new frame from the press point, dragged by its bottom-right corner.
@@ -144,7 +144,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             break;
         }
         case P::pick_colour:
-            e.pick_colour(at.x, at.y, !m.alt);
+            e.canvas_tools().pick_colour_at(at.x, at.y, !m.alt);
             break;
         case P::patch:
             // Without a selection the first drag draws the area to patch.
@@ -157,7 +157,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             start_gesture(e, RedEyeDrag{at, at});
             break;
         case P::erase_similar:
-            e.erase_similar(at.x, at.y);
+            e.canvas_tools().erase_similar_colour(at.x, at.y);
             break;
         case P::gradient: {
             const PicturePoint s = e.snapped(at);
@@ -165,7 +165,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             break;
         }
         case P::fill:
-            e.fill_area_at(at.x, at.y);
+            e.canvas_tools().fill_at(at.x, at.y);
             break;
         case P::pen:
             e.pen_click({at.x, at.y}, press.clicks >= 2, e.shown_zoom());
@@ -174,7 +174,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             e.path_points_press({at.x, at.y}, m.shift, m.alt, e.shown_zoom());
             break;
         case P::text:
-            e.text_click(at.x, at.y);
+            e.canvas_tools().text_tool_click(at.x, at.y);
             break;
         case P::shape: {
             const PicturePoint s = e.snapped(at);

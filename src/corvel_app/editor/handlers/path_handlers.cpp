@@ -404,10 +404,10 @@ void shape_from_path(Editor& editor) {
     if (!path || !tab) return;
     const auto b = ops::path_bounds(*path);
     if (!b) return;
-    records::ShapeSpec spec = shape_from_options(editor, b->x0, b->y0, b->x1, b->y1);
+    records::ShapeSpec spec = editor.canvas_tools().shape_from_options(b->x0, b->y0, b->x1, b->y1);
     spec.path = raster::path_to_svg(*path);
-    commit_shape_drag(editor, std::string(l10n::live().shape_layer), std::move(spec),
-                      tab->active_layer);
+    editor.canvas_tools().commit_shape_drag(std::string(l10n::live().shape_layer), std::move(spec),
+                                            tab->active_layer);
 }
 
 bool run_path_control(Editor& editor, std::string_view id) {

@@ -61,7 +61,7 @@ class ReleasedStrokeGate : public QObject {
             t == QEvent::KeyPress || t == QEvent::TabletPress || t == QEvent::TouchBegin ||
             t == QEvent::Wheel)
             if (auto editor = editor_.lock();
-                editor && editor->canvas_tools().stroke_ending() && !lets_stroke_end(e))
+                editor && editor->canvas_tools().ending_stroke() && !lets_stroke_end(e))
                 editor->canvas_tools().finish_released_stroke();
         return false;
     }

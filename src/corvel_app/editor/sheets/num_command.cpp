@@ -170,7 +170,7 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
                         ay = float(std::min<std::uint8_t>(a.anchor_row, 2)) * 0.5f;
             std::optional<std::vector<float>> colour;
             if (a.choice == 1) {
-                colour = mode_colours(editor).second;
+                colour = editor.canvas_tools().mode_colours().second;
                 colour->push_back(1.0f);
             }
             auto op = std::make_shared<const tasks::StepFunction>(
@@ -223,7 +223,7 @@ void apply_num_command(SheetHosting& host, NumCommandArgs a) {
             // Without a layer there is nothing to paint on, and nothing to say about it.
             if (!tab || !tab->active_layer) return;
             if (!tab->selection) return show_refusal(editor, ops::EditRefusal::select_area_first);
-            std::vector<float> colour = mode_colours(editor).first;
+            std::vector<float> colour = editor.canvas_tools().mode_colours().first;
             colour.push_back(1.0f);
             const auto position = raster::StrokePosition(std::min(a.choice, 2u));
             return launch(handlers::stroke_step_operation(float(value_of(a, 0)), position,

@@ -107,7 +107,7 @@ void RangeSheet::request_preview() {
         std::optional<Selection> result;
     };
     auto job = std::make_shared<Job>(Job{tab->document().shallow_clone(), values,
-                                         mode_colours(*editor).first,
+                                         editor->canvas_tools().mode_colours().first,
                                          Kept{values, tab->id, tab->change_count}, std::nullopt});
     std::weak_ptr<Alive> weak = alive_;
     ExecutorPort* executor = executor_;
@@ -138,7 +138,8 @@ void RangeSheet::apply() {
             kept_->change_count == tab->change_count)
             selection = std::move(preview_);
         else
-            selection = colour_range_of(tab->document(), values, mode_colours(editor).first);
+            selection = colour_range_of(tab->document(), values,
+                                        editor.canvas_tools().mode_colours().first);
     }
     preview_.reset();
     kept_.reset();
