@@ -217,7 +217,7 @@ struct BrushRoad {
     QPoint start;
 };
 BrushRoad choose_brush(Window& w, float size, Tool tool = Tool::brush) {
-    select_tool(w.editor(), tool);
+    w.editor().canvas_tools().select_tool(tool);
     w.editor().tool_settings().brush_size = size;
     qt::CanvasArea* a = w.area();
     const double zoom = a->canvas().view.transform.zoom;

@@ -43,7 +43,8 @@ void type_angle(Window& w, QLineEdit& box, double angle) {
 void typed_angle(benchmark::State& state, bool profile) {
     Window w(photo(3136, 2104, profile));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
-    if (!begin_free_transform(w.editor())) return state.SkipWithError("no free transform");
+    if (!w.editor().canvas_tools().begin_free_transform())
+        return state.SkipWithError("no free transform");
     w.settle();
     QLineEdit* box = angle_field();
     if (!box) return state.SkipWithError("the angle field is not shown");
@@ -62,7 +63,8 @@ void typed_angle(benchmark::State& state, bool profile) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             const std::uint64_t now = w.area()->paint_count();
             if (frame_ms < 0 && now > paints) frame_ms = ms_since(t0);
-            if (!settled_at && transform_preview_settled(w.editor())) settled_at = now;
+            if (!settled_at && w.editor().canvas_tools().transform_preview_settled())
+                settled_at = now;
             if (settled_at && now > settled_at && w.area()->canvas().last_frame_complete())
                 full_ms = ms_since(t0);
         }
@@ -95,7 +97,8 @@ void typed_angle_apply(benchmark::State& state, bool profile) {
     double angle = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!begin_free_transform(e)) return state.SkipWithError("no free transform");
+        if (!e.canvas_tools().begin_free_transform())
+            return state.SkipWithError("no free transform");
         w.settle();
         QLineEdit* box = angle_field();
         if (!box) return state.SkipWithError("the angle field is not shown");

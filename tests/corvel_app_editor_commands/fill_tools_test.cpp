@@ -65,9 +65,9 @@ TEST(FillTools, FillMeetsTheSelectionEraseIgnoresIt) {
         if (c.selection) tab.selection = ops_test::selection_with(*c.selection, 1.0f);
         r.editor->tool_state().set_main_colour({0, 1, 0});
         if (c.erase)
-            erase_similar_colour(*r.editor, 10.7, 5.2);
+            r.editor->canvas_tools().erase_similar_colour(10.7, 5.2);
         else
-            fill_at(*r.editor, 10.7, 5.2);
+            r.editor->canvas_tools().fill_at(10.7, 5.2);
         EXPECT_EQ(r.at(10, 5), c.at_10) << c.what;
         EXPECT_EQ(r.at(40, 5), c.at_40) << c.what;
         EXPECT_EQ(r.at(60, 5), c.at_60) << c.what;
@@ -95,14 +95,14 @@ TEST(FillTools, PickerTakesTheStraightColour) {
         return b;
     }());
     r.editor->commit_document("seed", std::move(d), {r.layer, std::nullopt}, std::nullopt);
-    pick_colour_at(*r.editor, 5.5, 5.5, true);
+    r.editor->canvas_tools().pick_colour_at(5.5, 5.5, true);
     EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1, 0, 0}));
     ASSERT_FALSE(ui::recent_colors().empty());
     EXPECT_EQ(ui::recent_colors().front(), (ui::Rgb{255, 0, 0}));  // 0x0000FF, red in the low byte
-    pick_colour_at(*r.editor, 70, 20, false);
+    r.editor->canvas_tools().pick_colour_at(70, 20, false);
     EXPECT_EQ(r.editor->tool_state().second_colour(), (RgbColour{0, 0, 1}));
     // Outside the picture (x = -0.2 reads column -1): nothing changes.
-    pick_colour_at(*r.editor, -0.2, 3, true);
+    r.editor->canvas_tools().pick_colour_at(-0.2, 3, true);
     EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1, 0, 0}));
     EXPECT_EQ(r.editor->current_tab()->steps.size(), 2u);  // picking makes no step
     ui::install_recent_colors(std::nullopt);
@@ -119,8 +119,8 @@ TEST(FillTools, RepairDragsCommitOneStepOrRefuse) {
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(r.toasts.texts().back(), "There is nothing to change here.");
 
-    commit_patch_drag(*r.editor, "Patch", ops_test::selection_with({60, 10, 70, 20}, 1.0f), r.layer,
-                      -40, 0);
+    r.editor->canvas_tools().commit_patch_drag(
+        "Patch", ops_test::selection_with({60, 10, 70, 20}, 1.0f), r.layer, -40, 0);
     EXPECT_EQ(tab.steps.size(), 3u);
     // The red from 40 px to the left, shifted by what the edge shows (blue minus red): the
     // patch meets its blue surroundings.
@@ -131,11 +131,11 @@ TEST(FillTools, RepairDragsCommitOneStepOrRefuse) {
     g.second = {0, 0, 0};
     g.x1 = 100;
     g.layer_id = 77;  // no such layer
-    commit_gradient_drag(*r.editor, "Gradient", g);
+    r.editor->canvas_tools().commit_gradient_drag("Gradient", g);
     EXPECT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(r.toasts.texts().back(), "Choose a layer first.");
     g.layer_id = r.layer;
-    commit_gradient_drag(*r.editor, "Gradient", g);
+    r.editor->canvas_tools().commit_gradient_drag("Gradient", g);
     EXPECT_EQ(tab.steps.size(), 4u);
     EXPECT_EQ(tab.steps.back().label, "Gradient");
 }

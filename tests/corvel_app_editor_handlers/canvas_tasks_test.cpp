@@ -77,10 +77,10 @@ TEST(CanvasTasks, ALoadedSelectionCombinesOrSaysItCouldNotBeRead) {
 TEST(CanvasTasks, LiquifyStartOverGivesAFreshMeshAndThePictureAsItWas) {
     CanvasRig r;
     r.white(1000, 600);
-    ASSERT_TRUE(begin_liquify(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_liquify());
     r.drag({{500, 300}, {560, 300}});
     ASSERT_NE(r.editor->canvas_tools_part().liquify->mesh.moved_rect(), (IntRect{}));
-    reset_liquify(*r.editor);
+    r.editor->canvas_tools().reset_liquify();
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.cols, 169u);
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.rows, 102u);
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.moved_rect(), (IntRect{}));
@@ -88,9 +88,9 @@ TEST(CanvasTasks, LiquifyStartOverGivesAFreshMeshAndThePictureAsItWas) {
     EXPECT_EQ(
         ops_test::pixel(*r.editor->preview_part().document->layers[0].content_image(), 560, 300),
         (std::vector<float>{1, 1, 1, 1}));
-    cancel_liquify(*r.editor);
+    r.editor->canvas_tools().cancel_liquify();
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
-    reset_liquify(*r.editor);  // not running: nothing
+    r.editor->canvas_tools().reset_liquify();  // not running: nothing
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
 }
 

@@ -29,7 +29,7 @@ TEST(FreeTransform, HandleDragsReshapeTheQuadFromItsPressState) {
     r.layer = ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 100, 50}, {1, 0, 0, 1}));
     r.add(std::move(d), r.layer);
-    ASSERT_TRUE(begin_free_transform(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
     const std::array<PicturePoint, 4> start{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}};
     expect_quad(r.editor->canvas_tools_part().transform->quad, start, "start");
 
@@ -51,9 +51,9 @@ TEST(FreeTransform, HandleDragsReshapeTheQuadFromItsPressState) {
         const PicturePoint centre{50, 25};
         const double a = c.degrees * M_PI / 180, len = 80;
         const PicturePoint press{centre.x + len, centre.y};
-        drag_transform_handle(*r.editor, {Handle::rotate, 0}, start, press,
-                              {centre.x + len * std::cos(a), centre.y + len * std::sin(a)}, false,
-                              true);
+        r.editor->canvas_tools().drag_transform_handle(
+            {Handle::rotate, 0}, start, press,
+            {centre.x + len * std::cos(a), centre.y + len * std::sin(a)}, false, true);
         const auto& q = r.editor->canvas_tools_part().transform->quad;
         const double turned = std::atan2(q[1].y - q[0].y, q[1].x - q[0].x) * 180 / M_PI;
         EXPECT_NEAR(turned, c.expected, 1e-6) << c.name;
@@ -62,7 +62,8 @@ TEST(FreeTransform, HandleDragsReshapeTheQuadFromItsPressState) {
     // Perspective: corner 0 by (+10, +4) moves corner 1 by (-10, +4).
     r.editor->canvas_tools_part().transform->quad = start;
     r.editor->canvas_tools_part().transform->perspective = true;
-    drag_transform_handle(*r.editor, {Handle::corner, 0}, start, {0, 0}, {10, 4}, false, false);
+    r.editor->canvas_tools().drag_transform_handle({Handle::corner, 0}, start, {0, 0}, {10, 4},
+                                                   false, false);
     expect_quad(r.editor->canvas_tools_part().transform->quad,
                 {{{10, 4}, {90, 4}, {100, 50}, {0, 50}}}, "perspective");
 }
@@ -83,11 +84,13 @@ TEST(FreeTransform, HitTestsReachEightViewPixels) {
         {{120, 50}, Handle{Handle::rotate, 0}},  // 20 view pixels out
         {{140, 50}, std::nullopt},               // 40 view pixels out
     };
-    for (const Case& c : cases) EXPECT_EQ(hit_transform_handle(*r.editor, c.p), c.h) << c.p.x;
+    for (const Case& c : cases)
+        EXPECT_EQ(r.editor->canvas_tools().hit_transform_handle(c.p), c.h) << c.p.x;
     // Four corners in one point: that corner near it, inside everywhere else.
     r.editor->canvas_tools_part().transform->quad = {{{5, 5}, {5, 5}, {5, 5}, {5, 5}}};
-    EXPECT_EQ(hit_transform_handle(*r.editor, {9, 5}), (Handle{Handle::corner, 0}));
-    EXPECT_EQ(hit_transform_handle(*r.editor, {300, 200}), (Handle{Handle::inside, 0}));
+    EXPECT_EQ(r.editor->canvas_tools().hit_transform_handle({9, 5}), (Handle{Handle::corner, 0}));
+    EXPECT_EQ(r.editor->canvas_tools().hit_transform_handle({300, 200}),
+              (Handle{Handle::inside, 0}));
 }
 
 TEST(FreeTransform, EnterAppliesOneStepAndEscapeOrNoChangeMakesNone) {
@@ -96,18 +99,18 @@ TEST(FreeTransform, EnterAppliesOneStepAndEscapeOrNoChangeMakesNone) {
     r.layer = ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 50, 50}, {1, 0, 0, 1}));
     r.add(std::move(d), r.layer);
-    ASSERT_TRUE(begin_free_transform(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
     finish_tool(*r.editor);
     EXPECT_FALSE(r.editor->canvas_tools_part().transform);
     EXPECT_EQ(r.tab().steps.size(), 1u);
 
-    ASSERT_TRUE(begin_free_transform(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
     r.drag({{25, 25}, {125, 125}});  // inside: moves the quad
     cancel_tool(*r.editor);
     EXPECT_FALSE(r.editor->canvas_tools_part().transform);
     EXPECT_EQ(r.tab().steps.size(), 1u);
 
-    ASSERT_TRUE(begin_free_transform(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
     r.drag({{25, 25}, {125, 125}});
     finish_tool(*r.editor);
     ASSERT_EQ(r.tab().steps.size(), 2u);
@@ -119,7 +122,7 @@ TEST(FreeTransform, EnterAppliesOneStepAndEscapeOrNoChangeMakesNone) {
 TEST(CropFrame, DragsShapeTheFrameAndAClickResetsIt) {
     CanvasRig r;
     r.white(300, 200);
-    select_tool(*r.editor, Tool::crop);
+    r.editor->canvas_tools().select_tool(Tool::crop);
     ASSERT_TRUE(r.editor->canvas_tools_part().crop_box);
     EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{0, 0, 300, 200, 0}));
     // Corner 0 dragged past the opposite corner swaps the sides.
@@ -132,11 +135,11 @@ TEST(CropFrame, DragsShapeTheFrameAndAClickResetsIt) {
     r.editor->tool_settings().crop_ratio_fixed = true;
     r.editor->tool_settings().crop_ratio_width = 3;
     r.editor->tool_settings().crop_ratio_height = 2;
-    EXPECT_EQ(box_after_drag(*r.editor, {Handle::corner, 2}, {0, 0, 30, 20, 0}, {30, 20}, {60, 21},
-                             false),
+    EXPECT_EQ(r.editor->canvas_tools().box_after_drag({Handle::corner, 2}, {0, 0, 30, 20, 0},
+                                                      {30, 20}, {60, 21}, false),
               (CropBox{0, 0, 60, 40, 0}));
     // Another tool ends the frame.
-    select_tool(*r.editor, Tool::brush);
+    r.editor->canvas_tools().select_tool(Tool::brush);
     EXPECT_FALSE(r.editor->canvas_tools_part().crop_box);
 }
 
@@ -167,7 +170,7 @@ TEST(CropFrame, EnterCropsPlainlyOrTurnedAndRefusesWhatIsTooLarge) {
         CanvasRig r;
         r.white(200, 100);
         r.tab().selection = ops_test::selection_with({0, 0, 10, 10}, 1);
-        select_tool(*r.editor, Tool::crop);
+        r.editor->canvas_tools().select_tool(Tool::crop);
         r.editor->canvas_tools_part().crop_box = c.frame;
         finish_tool(*r.editor);
         EXPECT_FALSE(r.editor->canvas_tools_part().crop_box) << c.name;
@@ -192,7 +195,7 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
         extra.work_path = "M20,30 L25,35";
         EXPECT_TRUE(records::store_doc_extra(d, extra));
         tab.steps[0].document = std::move(d);
-        select_tool(*r.editor, Tool::crop);
+        r.editor->canvas_tools().select_tool(Tool::crop);
     };
     CanvasRig plain;
     with_extra(plain);
@@ -221,7 +224,7 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
         std::vector<std::uint8_t>{0xff, 0x00, '{', 'x'});
     d.kept_resources.push_back({records::kDocExtraResource, bytes});
     tab.steps[0].document = std::move(d);
-    select_tool(*foreign.editor, Tool::crop);
+    foreign.editor->canvas_tools().select_tool(Tool::crop);
     foreign.editor->canvas_tools_part().crop_box = CropBox{10, 10, 100, 90, 0};
     finish_tool(*foreign.editor);
     ASSERT_EQ(tab.steps.size(), 2u);
@@ -232,12 +235,12 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
 TEST(ToolCommands, EscapeResetsTheFrameOrDeselectsAndTheColourKeysSwap) {
     CanvasRig r;
     r.white(200, 100);
-    select_tool(*r.editor, Tool::crop);
+    r.editor->canvas_tools().select_tool(Tool::crop);
     r.editor->canvas_tools_part().crop_box = CropBox{5, 5, 50, 50, 0};
     cancel_tool(*r.editor);
     EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{0, 0, 200, 100, 0}));
 
-    select_tool(*r.editor, Tool::brush);
+    r.editor->canvas_tools().select_tool(Tool::brush);
     r.tab().selection = ops_test::selection_with({0, 0, 10, 10}, 1);
     cancel_tool(*r.editor);
     EXPECT_FALSE(r.tab().selection);

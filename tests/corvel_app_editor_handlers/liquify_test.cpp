@@ -19,7 +19,7 @@ struct LiquifyRig : ExecutorRig {
         for (std::size_t i = 3; i < bar.data.size(); i += 4) bar.data[i] = 1;
         d.layers[0].content_image()->write_buffer(40, 0, bar);
         t.steps[0].document = std::move(d);
-        ASSERT_TRUE(begin_liquify(*editor));
+        ASSERT_TRUE(editor->canvas_tools().begin_liquify());
     }
     const ops::filters::LiquifyMesh::Node& node(std::uint64_t i, std::uint64_t j) {
         return editor->canvas_tools_part().liquify->mesh.at(i, j);
@@ -122,7 +122,7 @@ TEST(Liquify, RendersNeverOverlapAndCatchUpWithTheLastDab) {
     r.press(50, 30);
     r.move(60, 30);
     r.release();
-    reset_liquify(*r.editor);
+    r.editor->canvas_tools().reset_liquify();
     r.executor.drain();
     EXPECT_TRUE(r.mesh_still());
     r.press(50, 30);
@@ -140,7 +140,7 @@ TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     EXPECT_EQ(r.tab().steps.size(), 1u);
 
-    ASSERT_TRUE(begin_liquify(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_liquify());
     r.drag({{50, 30}, {60, 30}, {70, 30}});
     finish_tool(*r.editor);
     r.executor.drain();
@@ -159,7 +159,7 @@ struct LiquifyJobRig : LiquifyRig {
     tasks::StepJobs jobs{host, executor};
     std::vector<FileNotice> notices;
     LiquifyJobRig() {
-        editor->canvas_tools_part().launch_liquify_job = tasks::liquify_job_launcher(jobs);
+        editor->canvas_tools().set_liquify_job_launcher(tasks::liquify_job_launcher(jobs));
         editor->files_part().change_file_services([&](FileServices& s) {
             s.notice = [this](FileNotice n) { notices.push_back(std::move(n)); };
         });

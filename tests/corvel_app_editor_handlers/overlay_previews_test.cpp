@@ -56,7 +56,7 @@ TEST(TypedTransform, EachBoxFieldPreviewsTheContentAsTheCommitLeavesIt) {
         d.layers[0].content_image()->write_buffer(80, 90, strip);
         r.add(std::move(d), r.layer);
         const raster::FloatBuffer before = layer_pixels(r.tab().document(), r.layer);
-        ASSERT_TRUE(begin_free_transform(*r.editor));
+        ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
         EXPECT_FALSE(r.editor->preview_part().document) << c.id;
 
         tasks::write_number_option(*r.editor, c.id, c.lo, c.hi, c.value);
@@ -82,7 +82,7 @@ TEST(TypedTransform, TheSameValueAgainOrAnEndedTransformRendersNothing) {
     r.layer = ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {50, 50, 100, 80}, {1, 0, 0, 1}));
     r.add(std::move(d), r.layer);
-    ASSERT_TRUE(begin_free_transform(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
     tasks::write_number_option(*r.editor, "tangle", -360, 360, 45);
     ASSERT_TRUE(r.editor->preview_part().document);
     // A preview made again would be a new document; the one shown stays.
@@ -134,7 +134,7 @@ TEST(StraightenPreview, TheFrameAndItsThirdsLandWhereTheCropPutsTheEdgesAndThird
     for (const double angle : {15.0, -15.0, 45.0}) {
         CanvasRig r;
         r.white(260, 200);
-        select_tool(*r.editor, Tool::crop);
+        r.editor->canvas_tools().select_tool(Tool::crop);
         r.editor->canvas_tools_part().crop_box = CropBox{50, 50, 210, 150, 0};
         tasks::write_number_option(*r.editor, "straighten", -45, 45, angle);
         const CanvasOverlay o = overlay_of(*r.editor);
@@ -184,7 +184,7 @@ TEST(StraightenPreview, TheFrameAndItsThirdsLandWhereTheCropPutsTheEdgesAndThird
 TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     CanvasRig r;
     r.white(400, 300);
-    select_tool(*r.editor, Tool::crop);
+    r.editor->canvas_tools().select_tool(Tool::crop);
     r.editor->canvas_tools_part().crop_box = CropBox{10, 20, 100, 80, 0};
     CanvasOverlay o = overlay_of(*r.editor);
     ASSERT_TRUE(o.crop);
@@ -200,7 +200,7 @@ TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     o = overlay_of(*r.editor);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].x, 100);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].y, 80);
-    select_tool(*r.editor, Tool::brush);
+    r.editor->canvas_tools().select_tool(Tool::brush);
     EXPECT_FALSE(overlay_of(*r.editor).crop);
 }
 
@@ -229,7 +229,7 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
         r.editor->tool_settings().brush_size = 30;
         r.editor->tool_settings().brush_hardness = 0.5f;
         if (c.liquify) {
-            ASSERT_TRUE(begin_liquify(*r.editor)) << c.what;
+            ASSERT_TRUE(r.editor->canvas_tools().begin_liquify()) << c.what;
             r.editor->canvas_tools_part().liquify->brush_size = 120;
         }
         r.editor->tool_state().set_tool(c.tool);
@@ -252,7 +252,7 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
     r.editor = Editor::create(s);
     r.white(200, 100);
     r.editor->tool_state().set_tool(Tool::move);
-    ASSERT_TRUE(begin_liquify(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_liquify());
     EXPECT_TRUE(overlay_of(*r.editor, Point{5, 5}).brush_outline);
     cancel_tool(*r.editor);
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);

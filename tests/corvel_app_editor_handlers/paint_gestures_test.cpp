@@ -223,7 +223,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         if (c.into_mask) r.editor->set_mask_editing(true);
         reduce_layers_ahead(c.rested);
         r.editor->refresh_canvas(std::nullopt);
-        select_tool(*r.editor, c.tool);
+        r.editor->canvas_tools().select_tool(c.tool);
         r.editor->tool_settings().brush_size = c.size;
         r.editor->tool_settings().brush_hardness = 0.8f;
         r.editor->tool_settings().brush_flow = 0.7f;
@@ -338,7 +338,7 @@ TEST(PaintStrokes, ASecondBigStrokeCoversThePictureTheFirstLeft) {
         r.editor->tool_settings().brush_opacity = 1;
         const auto stroke = [&](Tool tool, std::uint32_t layer) {
             r.tab().active_layer = layer;
-            select_tool(*r.editor, tool);
+            r.editor->canvas_tools().select_tool(tool);
             wait_reduced_ahead();
             const std::shared_ptr<raster::LevelReductions> kept =
                 tab_reductions(r.editor->canvas_show(), r.tab().id);
@@ -456,7 +456,8 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
         {"nothing: the end comes back by itself", [](ExecutorRig&) {}, 2, 1, &one},
         {"undo", [](ExecutorRig& r) { r.editor->undo_redo(true, r.clock.at); }, 2, 0, &untouched},
         {"a second stroke", [](ExecutorRig& r) { big_zigzag(r, 0.25, 90); }, 3, 2, &two},
-        {"another tool", [](ExecutorRig& r) { select_tool(*r.editor, Tool::eraser); }, 2, 1, &one},
+        {"another tool", [](ExecutorRig& r) { r.editor->canvas_tools().select_tool(Tool::eraser); },
+         2, 1, &one},
         {"another picture opened", [](ExecutorRig& r) { r.add(noisy_photo(300, 200), {}); }, 2, 1,
          &one},
     };
@@ -472,13 +473,13 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
         r.editor->tool_state().set_tool(Tool::brush);
         big_zigzag(r, 0.25);
         // The release answered without the stroke's step: the live tiles go on showing it.
-        ASSERT_TRUE(r.editor->canvas_tools_part().ending_stroke);
+        ASSERT_TRUE(r.editor->canvas_tools().ending_stroke());
         EXPECT_EQ(r.tab().steps.size(), 1u);
         EXPECT_FALSE(canvas.live.empty());
         c.next(r);
-        if (auto& ending = r.editor->canvas_tools_part().ending_stroke) ending->end.wait();
+        if (auto* ending = r.editor->canvas_tools().ending_stroke()) ending->end.wait();
         r.executor.run_foreground();
-        EXPECT_FALSE(r.editor->canvas_tools_part().ending_stroke);
+        EXPECT_FALSE(r.editor->canvas_tools().ending_stroke());
         const Editor::Tab& painted = r.editor->tabs.front();
         ASSERT_EQ(painted.steps.size(), c.steps);
         EXPECT_EQ(painted.current_step, c.shown_step);
@@ -540,11 +541,11 @@ TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
         const canvas::view::CanvasFrame before = frame();
         r.editor->tool_state().set_tool(Tool::brush);
         big_zigzag(r, 0.25);
-        ASSERT_TRUE(r.editor->canvas_tools_part().ending_stroke);
+        ASSERT_TRUE(r.editor->canvas_tools().ending_stroke());
         ASSERT_FALSE(canvas.live.empty());
         frame();
         if (c.end_first) {
-            r.editor->canvas_tools_part().ending_stroke->end.wait();
+            r.editor->canvas_tools().ending_stroke()->end.wait();
             r.executor.run_foreground();
             ASSERT_EQ(r.tab().current_step, 1u);
             frame();
@@ -578,9 +579,9 @@ TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
         }
         EXPECT_GT(pixels, 0u);
         EXPECT_LT(double(far), 0.001 * double(pixels)) << "pixels off the picture from before";
-        if (auto& ending = r.editor->canvas_tools_part().ending_stroke) ending->end.wait();
+        if (auto* ending = r.editor->canvas_tools().ending_stroke()) ending->end.wait();
         r.executor.run_foreground();
-        EXPECT_FALSE(r.editor->canvas_tools_part().ending_stroke);
+        EXPECT_FALSE(r.editor->canvas_tools().ending_stroke());
         ASSERT_EQ(r.tab().steps.size(), 2u);
         EXPECT_EQ(r.tab().current_step, 0u);
         r.editor->undo_redo(false, r.clock.at);
@@ -632,7 +633,7 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
     r.editor->refresh_canvas(std::nullopt);
     r.editor->tool_state().set_tool(Tool::brush);
     big_zigzag(r, 0.25);
-    ASSERT_TRUE(r.editor->canvas_tools_part().ending_stroke) << "the end is made behind";
+    ASSERT_TRUE(r.editor->canvas_tools().ending_stroke()) << "the end is made behind";
     r.editor->files_part().save_document(r.tab().id, false);
     ASSERT_TRUE(files.saved);
     EXPECT_TRUE(same_pixels(*raster::find_layer_by_id(*files.saved, r.layer)->content_image(),

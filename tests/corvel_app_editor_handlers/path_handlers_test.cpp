@@ -305,7 +305,7 @@ TEST(PathFromSelection, PathsSurviveAPsdSaveAndReopen) {
 TEST(PathControls, DrawAPathLeavesNoCropFrameOrCornersBehind) {
     Rig r;
     r.picture();
-    select_tool(*r.editor, Tool::crop);
+    r.editor->canvas_tools().select_tool(Tool::crop);
     ASSERT_TRUE(r.editor->canvas_tools_part().crop_box);
     r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
     r.editor->canvas_tools_part().focus_canvas_pending = false;

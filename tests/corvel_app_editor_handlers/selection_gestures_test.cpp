@@ -119,7 +119,7 @@ TEST(SelectionGestures, LassoAndPolygonCloseTheirOutline) {
 
     CanvasRig p;
     p.white(100, 100);
-    select_tool(*p.editor, Tool::point_select);
+    p.editor->canvas_tools().select_tool(Tool::point_select);
     p.press(10, 10);
     p.press(60, 10);
     // Near the first point with only two corners: a third corner, no selection yet.
@@ -141,7 +141,7 @@ TEST(SelectionGestures, LassoAndPolygonCloseTheirOutline) {
     EXPECT_EQ(p.tab().selection->content_bounds(), (IntRect{70, 70, 90, 90}));
     // Choosing another tool forgets collected corners.
     p.press(10, 10);
-    select_tool(*p.editor, Tool::brush);
+    p.editor->canvas_tools().select_tool(Tool::brush);
     EXPECT_TRUE(p.editor->canvas_tools_part().polygon_points.empty());
 }
 

@@ -73,7 +73,7 @@ TEST(ToolBarActions, LiquifyButtonsAndBrushReachTheOpenLiquify) {
     Rig r;
     const tasks::ToolOperations ops = program_tool_operations();
     EXPECT_FALSE(ops.liquify(*r.editor)) << "closed";
-    ASSERT_TRUE(begin_liquify(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_liquify());
     ops.set_liquify(*r.editor, tasks::LiquifyBrush{2, 250, 30});
     EXPECT_EQ(ops.liquify(*r.editor), (tasks::LiquifyBrush{2, 250, 30}));
     run_tool_bar_action(*r.editor, "liquify-reset");

@@ -85,20 +85,20 @@ TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
     r.layer = ops_test::add_pixel_layer(d, ramp(30, 40, 170, 110));
     r.add(std::move(d), r.layer);
     const raster::Document before = r.tab().document().shallow_clone();
-    ASSERT_TRUE(begin_free_transform(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
     const TransformState t = *r.editor->canvas_tools_part().transform;
 
     // Two angles typed in a row: the UI thread warps nothing, and the older one's work is
     // stopped before it shows anything.
-    set_transform_quad(*r.editor, turned(t, 10), false);
+    r.editor->canvas_tools().set_transform_quad(turned(t, 10), false);
     EXPECT_FALSE(r.editor->preview_part().document);
-    set_transform_quad(*r.editor, turned(t, 25), false);
+    r.editor->canvas_tools().set_transform_quad(turned(t, 25), false);
     EXPECT_FALSE(r.editor->preview_part().document);
     EXPECT_EQ(r.executor.back.size(), 2u);
-    EXPECT_FALSE(transform_preview_settled(*r.editor));
+    EXPECT_FALSE(r.editor->canvas_tools().transform_preview_settled());
     r.executor.drain();
     ASSERT_TRUE(r.editor->preview_part().document);
-    EXPECT_TRUE(transform_preview_settled(*r.editor));
+    EXPECT_TRUE(r.editor->canvas_tools().transform_preview_settled());
     raster::Rect bounds;
     const raster::FloatBuffer want = warped_on_ui_thread(before, t, turned(t, 25), bounds);
     EXPECT_EQ(layer_pixels(*r.editor->preview_part().document, r.layer, bounds), want);
@@ -111,12 +111,12 @@ TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
     // Apply before the work is done warps nothing on the UI thread: the box goes, and the
     // same pixels are committed once the warp arrives.
     r.editor->undo_redo(true, r.clock.now());
-    ASSERT_TRUE(begin_free_transform(*r.editor));
-    set_transform_quad(*r.editor, turned(t, -40), false);
+    ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
+    r.editor->canvas_tools().set_transform_quad(turned(t, -40), false);
     finish_tool(*r.editor);
     EXPECT_EQ(r.tab().current_step, 0u);
     EXPECT_FALSE(r.editor->canvas_tools_part().transform);
-    EXPECT_TRUE(transform_apply_pending(*r.editor));
+    EXPECT_TRUE(r.editor->canvas_tools().transform_apply_pending());
     EXPECT_FALSE(r.toasts.on_screen().empty());
     r.executor.drain();
     ASSERT_EQ(r.tab().steps.size(), 2u);
@@ -126,15 +126,15 @@ TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
     const raster::FloatBuffer want40 = warped_on_ui_thread(before, t, turned(t, -40), b40);
     EXPECT_EQ(layer_pixels(r.tab().document(), r.layer, b40), want40);
     EXPECT_FALSE(r.editor->preview_part().document);
-    EXPECT_FALSE(transform_apply_pending(*r.editor));
+    EXPECT_FALSE(r.editor->canvas_tools().transform_apply_pending());
     EXPECT_TRUE(r.toasts.on_screen().empty());
 
     // A change of the picture after the work was done makes it stale: Apply warps again.
-    ASSERT_TRUE(begin_free_transform(*r.editor));
-    set_transform_quad(*r.editor, turned(t, 5), false);
+    ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
+    r.editor->canvas_tools().set_transform_quad(turned(t, 5), false);
     r.executor.drain();
     ++r.tab().change_count;
-    EXPECT_FALSE(take_full_transform(*r.editor));
+    EXPECT_FALSE(r.editor->canvas_tools().take_full_transform());
 }
 
 // A box turned, made smaller and mirrored, applied while its warp is still to come: the layer
@@ -152,20 +152,20 @@ TEST(TransformPreview, ATurnedScaledAndFlippedBoxLandsWithTheBitsOfTheReplacedWa
     l->mask->image.write_buffer(60, 70, soft);
     r.add(std::move(d), r.layer);
     const raster::Layer before = *raster::find_layer_by_id(r.tab().document(), r.layer);
-    ASSERT_TRUE(begin_free_transform(*r.editor));
+    ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
     const TransformState t = *r.editor->canvas_tools_part().transform;
     // Turned by 35 degrees, at 70 % and mirrored left to right about the box's middle.
     std::array<PicturePoint, 4> quad = turned(t, 35);
     const double mx = (t.source_min.x + t.source_max.x) / 2,
                  my = (t.source_min.y + t.source_max.y) / 2;
     for (PicturePoint& q : quad) q = {mx - 0.7 * (q.x - mx), my + 0.7 * (q.y - my)};
-    set_transform_quad(*r.editor, quad, false);
+    r.editor->canvas_tools().set_transform_quad(quad, false);
     TransformState s = t;
     s.quad = quad;
     const raster::Matrix3 m = *transform_matrix(s);
     EXPECT_LT(m[0] * m[4] - m[1] * m[3], 0) << "the box is mirrored";
     finish_tool(*r.editor);
-    EXPECT_TRUE(transform_apply_pending(*r.editor));
+    EXPECT_TRUE(r.editor->canvas_tools().transform_apply_pending());
     r.executor.drain();
     ASSERT_EQ(r.tab().current_step, 1u);
     const raster::Layer& after = *raster::find_layer_by_id(r.tab().document(), r.layer);
@@ -222,16 +222,16 @@ TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
         r.layer = ops_test::add_pixel_layer(d, ramp(20, 30, 150, 100));
         r.add(std::move(d), r.layer);
         const std::uint32_t tab_id = r.tab().id;
-        ASSERT_TRUE(begin_free_transform(*r.editor));
+        ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
         const TransformState t = *r.editor->canvas_tools_part().transform;
         if (c.dragged) {
             r.editor->canvas_tools_part().transform->quad = turned(t, 33);
-            request_transform_preview(*r.editor, false);
+            r.editor->canvas_tools().request_transform_preview(false);
         } else {
-            set_transform_quad(*r.editor, turned(t, 33), false);
+            r.editor->canvas_tools().set_transform_quad(turned(t, 33), false);
         }
         finish_tool(*r.editor);
-        ASSERT_TRUE(transform_apply_pending(*r.editor));
+        ASSERT_TRUE(r.editor->canvas_tools().transform_apply_pending());
         switch (c.then) {
             case Then::nothing:
                 break;
@@ -243,7 +243,7 @@ TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
                 cancel_tool(*r.editor);
                 break;
             case Then::transform_again:
-                EXPECT_FALSE(begin_free_transform(*r.editor));
+                EXPECT_FALSE(r.editor->canvas_tools().begin_free_transform());
                 break;
             case Then::edit: {
                 raster::Document e = r.tab().document().shallow_clone();
@@ -260,9 +260,9 @@ TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
                     ops_test::document(120, 90, raster::ColourMode::rgb, raster::SampleDepth::u8);
                 const std::uint32_t other = ops_test::add_pixel_layer(o, ramp(10, 10, 80, 60));
                 r.add(std::move(o), other);
-                ASSERT_TRUE(begin_free_transform(*r.editor));
-                set_transform_quad(*r.editor, turned(*r.editor->canvas_tools_part().transform, 15),
-                                   false);
+                ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
+                r.editor->canvas_tools().set_transform_quad(
+                    turned(*r.editor->canvas_tools_part().transform, 15), false);
                 finish_tool(*r.editor);
                 EXPECT_EQ(r.tab().steps.size(), 2u);
                 break;
@@ -275,7 +275,7 @@ TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
                                            ? r.editor->tab_by_id(tab_id)->document().shallow_clone()
                                            : raster::Document{};
         r.executor.drain();
-        EXPECT_FALSE(transform_apply_pending(*r.editor));
+        EXPECT_FALSE(r.editor->canvas_tools().transform_apply_pending());
         EXPECT_TRUE(r.toasts.on_screen().empty());
         Editor::Tab* tab = r.editor->tab_by_id(tab_id);
         if (c.steps == 0) {
@@ -380,9 +380,9 @@ TEST(TransformPreview, TheLookAtTheLevelGoesWithTheTransform) {
         r.layer = ops_test::add_pixel_layer(d, ramp(50, 60, 420, 300));
         r.add(std::move(d), r.layer);
         r.editor->refresh_canvas(std::nullopt);
-        ASSERT_TRUE(begin_free_transform(*r.editor));
+        ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
         const TransformState t = *r.editor->canvas_tools_part().transform;
-        set_transform_quad(*r.editor, turned(t, 20), false);
+        r.editor->canvas_tools().set_transform_quad(turned(t, 20), false);
         r.executor.drain();
         const auto& look = r.editor->canvas_show().sheet_look;
         ASSERT_TRUE(look);
@@ -397,7 +397,7 @@ TEST(TransformPreview, TheLookAtTheLevelGoesWithTheTransform) {
         r.executor.drain();
         EXPECT_FALSE(r.editor->canvas_show().sheet_look);
         EXPECT_EQ(r.editor->preview_part().document.has_value(), !escape);
-        EXPECT_EQ(transform_preview_settled(*r.editor), !escape);
+        EXPECT_EQ(r.editor->canvas_tools().transform_preview_settled(), !escape);
         EXPECT_EQ(r.editor->canvas_show().last_source.get(), canvas.source.get());
         r.editor->canvas_show().canvas = nullptr;
     }

@@ -153,7 +153,7 @@ TEST(TextPanelView, ATextToolClickReplacesTheNewPlaceholderAndKeepsAnExistingTex
     ASSERT_LT(hello.x1 + 20, 200) << "room right of the text for a click on empty picture";
 
     // Empty picture: a new layer whose box holds the placeholder, all of it selected.
-    text_tool_click(*r.editor, hello.x1 + 15.0, 60);
+    r.editor->canvas_tools().text_tool_click(hello.x1 + 15.0, 60);
     const std::uint32_t made = *r.tab().active_layer;
     ASSERT_NE(made, r.text);
     EXPECT_EQ(box->toPlainText(), QStringLiteral("Your text"));
@@ -164,7 +164,8 @@ TEST(TextPanelView, ATextToolClickReplacesTheNewPlaceholderAndKeepsAnExistingTex
     EXPECT_EQ(r.tab().steps.back().label, "Edit text");
 
     // An existing text layer: its text stays, and typing goes after it.
-    text_tool_click(*r.editor, (hello.x0 + hello.x1) / 2.0, (hello.y0 + hello.y1) / 2.0);
+    r.editor->canvas_tools().text_tool_click((hello.x0 + hello.x1) / 2.0,
+                                             (hello.y0 + hello.y1) / 2.0);
     ASSERT_EQ(*r.tab().active_layer, r.text);
     EXPECT_EQ(box->toPlainText(), QStringLiteral("Hello"));
     EXPECT_FALSE(box->textCursor().hasSelection());

@@ -71,7 +71,7 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
     for (const Tool tool : {Tool::move, Tool::brush, Tool::eraser, Tool::smudge}) {
         Window w;
         w.canvas()->setFocus();
-        select_tool(w.editor(), tool);
+        w.editor().canvas_tools().select_tool(tool);
         w.view()->refresh();
         QApplication::processEvents();
         const float opacity = w.editor().tool_settings().brush_opacity;

@@ -98,8 +98,8 @@ TEST(ColourChips, ShowTheEditorsColoursAfterThePickerTheSheetAndSwap) {
     const Case cases[] = {
         {"picker",
          [](Window& w) {
-             select_tool(w.editor(), Tool::colour_picker);
-             pick_colour_at(w.editor(), 10, 10, true);
+             w.editor().canvas_tools().select_tool(Tool::colour_picker);
+             w.editor().canvas_tools().pick_colour_at(10, 10, true);
          },
          rgb(0.2f, 0.8f, 0.4f), Qt::white},
         {"colour sheet",
@@ -132,7 +132,7 @@ TEST(ColourChips, ShowTheEditorsColoursAfterThePickerTheSheetAndSwap) {
 TEST(OptionsBarField, EscapeGivesTheKeysToTheCanvasAndEnterKeepsThem) {
     for (const bool escape : {true, false}) {
         Window w;
-        select_tool(w.editor(), Tool::brush);
+        w.editor().canvas_tools().select_tool(Tool::brush);
         w.view()->refresh();
         auto* field = w.find<widgets::qt::NumFieldView>("size-field");
         ASSERT_TRUE(field);
@@ -171,11 +171,11 @@ TEST(OptionsBarField, ABarButtonAfterTypingGivesTheKeysToTheCanvas) {
         const char* button;
     };
     const Case cases[] = {
-        {"crop", [](Window& w) { select_tool(w.editor(), Tool::crop); }, "straighten",
+        {"crop", [](Window& w) { w.editor().canvas_tools().select_tool(Tool::crop); }, "straighten",
          "crop-cancel"},
         {"transform",
          [](Window& w) {
-             select_tool(w.editor(), Tool::move);
+             w.editor().canvas_tools().select_tool(Tool::move);
              w.key(Qt::Key_T, Qt::ControlModifier);
          },
          "tangle", "transform-cancel"},
@@ -261,7 +261,7 @@ TEST(EditorKeys, CtrlSReachesSaveAfterEveryCardClosesAndAfterAPanelEdit) {
 // the tool letters act at once, wherever the click left the focus.
 TEST(EditorKeys, UndoRedoAndToolLettersWorkAfterAClickOnALayerRow) {
     Window w;
-    select_tool(w.editor(), Tool::move);
+    w.editor().canvas_tools().select_tool(Tool::move);
     auto& tab = w.editor().tabs.back();
     tab.push_step("Brush", tab.document().shallow_clone(), {}, {});
     w.view()->refresh();
@@ -295,7 +295,7 @@ TEST(EditorKeys, CanvasKeysActWhereTheToolLettersDoAfterAClickOnAChannelRow) {
     for (const Case& c : {Case{Qt::Key_Escape, false}, Case{Qt::Key_Return, true}}) {
         SCOPED_TRACE(int(c.key));
         Window w;
-        select_tool(w.editor(), Tool::move);
+        w.editor().canvas_tools().select_tool(Tool::move);
         w.view()->refresh();
         QApplication::processEvents();
         QWidget* views = w.find("layers-view");

@@ -31,11 +31,11 @@ TEST(LiquifyApply, TheWindowTakesKeysWhileTheWarpRunsAndTheWarpLandsOnWhatTheyDi
         for (QWidget* c : slider->findChildren<QWidget*>())
             if (dynamic_cast<ui::components::SliderTrack*>(c)) track = c;
     ASSERT_TRUE(track);
-    ASSERT_TRUE(begin_liquify(e));
+    ASSERT_TRUE(e.canvas_tools().begin_liquify());
     // Every node pushed: the whole picture is warped.
     for (auto& n : e.canvas_tools_part().liquify->mesh.nodes) n = {7.5f, -3.25f};
     QTest::qWait(200);
-    e.finish_liquify();
+    e.canvas_tools().apply_liquify();
     ASSERT_FALSE(e.canvas_tools_part().liquify);
     EXPECT_EQ(e.current_tab()->steps.size(), 1u) << "Apply leaves the warp to the background";
     track->setFocus();

@@ -78,7 +78,7 @@ enum class Close { escape, ok, cancel };
 TEST(SheetFocus, AfterASheetFromTheMenuTheCanvasTakesTheKeys) {
     for (const Close how : {Close::escape, Close::ok, Close::cancel}) {
         Window w;
-        select_tool(w.editor(), Tool::move);
+        w.editor().canvas_tools().select_tool(Tool::move);
         ASSERT_EQ(QApplication::focusWidget(), w.canvas());
         w.choose_picture_size();
         switch (how) {
@@ -106,7 +106,7 @@ TEST(SheetFocus, AfterASheetFromTheMenuTheCanvasTakesTheKeys) {
 
 TEST(SheetFocus, AClickOnTheMenuKeepsATextFieldsFocusAndItComesBack) {
     Window w;
-    select_tool(w.editor(), Tool::move);
+    w.editor().canvas_tools().select_tool(Tool::move);
     auto* field = new QLineEdit(w.view());
     field->show();
     field->setFocus();

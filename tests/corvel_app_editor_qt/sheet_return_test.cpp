@@ -111,7 +111,7 @@ TEST(SheetReturn, ReturnInANumberFieldCommitsItAndAppliesTheSheet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet);
         Window w;
-        select_tool(w.editor(), Tool::brush);
+        w.editor().canvas_tools().select_tool(Tool::brush);
         c.open(w);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.sheet() && w.sheet()->isVisible(); }));
         QLineEdit* box = w.box(c.field);

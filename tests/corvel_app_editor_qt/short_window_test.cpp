@@ -80,7 +80,7 @@ TEST(ShortWindow, TheColourChipsStandWholeInsideAndClearOfTheToolsInSight) {
     for (const Tool chosen : {Tool::move, Tool::zoom}) {
         SCOPED_TRACE(int(chosen));
         Window w;
-        select_tool(w.editor(), chosen);
+        w.editor().canvas_tools().select_tool(chosen);
         w.view()->refresh();
         QApplication::processEvents();
         QApplication::processEvents();

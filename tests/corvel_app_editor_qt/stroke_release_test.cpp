@@ -22,7 +22,7 @@ TEST(StrokeRelease, AKeyOnALayerControlRightAfterTheReleaseComesAfterTheStrokesS
     Editor& e = *host->editor();
     e.add_document_tab(ops_test::noisy_photo(3000, 2000, 99), std::string("photo"), std::nullopt);
     const std::uint32_t layer = *e.current_tab()->active_layer;
-    select_tool(e, Tool::brush);
+    e.canvas_tools().select_tool(Tool::brush);
     e.tool_settings().brush_size = 900;
     auto* area = window->findChild<CanvasArea*>(QStringLiteral("canvas"));
     ASSERT_TRUE(area);
@@ -41,10 +41,10 @@ TEST(StrokeRelease, AKeyOnALayerControlRightAfterTheReleaseComesAfterTheStrokesS
         QTest::qWait(20);
     }
     QTest::mouseRelease(area, Qt::LeftButton, {}, a + QPoint(160, 0));
-    ASSERT_TRUE(e.canvas_tools_part().ending_stroke) << "the release finishes the stroke behind";
+    ASSERT_TRUE(e.canvas_tools().ending_stroke()) << "the release finishes the stroke behind";
     track->setFocus();
     QTest::keyClick(track, Qt::Key_Left);
-    for (int i = 0; i < 100 && e.canvas_tools_part().ending_stroke; ++i) QTest::qWait(10);
+    for (int i = 0; i < 100 && e.canvas_tools().ending_stroke(); ++i) QTest::qWait(10);
     QTest::qWait(100);
     const Editor::Tab& tab = *e.current_tab();
     ASSERT_GE(tab.steps.size(), 3u);
@@ -67,7 +67,7 @@ TEST(StrokeRelease, CtrlZRightAfterTheReleaseTakesTheStrokeOffTheCanvasWithoutWa
     QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1400, 900));
     Editor& e = *host->editor();
     e.add_document_tab(ops_test::noisy_photo(3000, 2000, 99), std::string("photo"), std::nullopt);
-    select_tool(e, Tool::brush);
+    e.canvas_tools().select_tool(Tool::brush);
     e.tool_settings().brush_size = 900;
     auto* area = window->findChild<CanvasArea*>(QStringLiteral("canvas"));
     ASSERT_TRUE(area);
@@ -80,11 +80,11 @@ TEST(StrokeRelease, CtrlZRightAfterTheReleaseTakesTheStrokeOffTheCanvasWithoutWa
         QTest::qWait(20);
     }
     QTest::mouseRelease(area, Qt::LeftButton, {}, a + QPoint(160, 0));
-    ASSERT_TRUE(e.canvas_tools_part().ending_stroke) << "the release finishes the stroke behind";
+    ASSERT_TRUE(e.canvas_tools().ending_stroke()) << "the release finishes the stroke behind";
     ASSERT_FALSE(area->canvas().live.empty()) << "the live tiles show the stroke";
     QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(area->canvas().live.empty()) << "the stroke's live tiles stay after the undo";
-    for (int i = 0; i < 300 && e.canvas_tools_part().ending_stroke; ++i) QTest::qWait(10);
+    for (int i = 0; i < 300 && e.canvas_tools().ending_stroke(); ++i) QTest::qWait(10);
     QTest::qWait(50);
     const Editor::Tab& tab = *e.current_tab();
     ASSERT_EQ(tab.steps.size(), 2u);

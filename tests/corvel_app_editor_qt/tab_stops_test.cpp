@@ -152,7 +152,7 @@ TEST(EditorTabStops, ThePanelsStopsShowTheirFocusAndTheCanvasTogglesThePanels) {
             d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 32, 32}, {0.2f, 0.8f, 0.4f, 1}),
             "Background");
         host->editor()->add_document_tab(std::move(d), std::string("a.png"), std::nullopt);
-        select_tool(*host->editor(), c.tool);
+        host->editor()->canvas_tools().select_tool(c.tool);
         auto* view = window->findChild<EditorView*>(QStringLiteral("editor"));
         ASSERT_TRUE(view);
         view->refresh();

@@ -249,7 +249,7 @@ TEST(ToolBars, AButtonInTheMorePanelActsAndClosesIt) {
     // are the canvas's again, so Undo and the tool letters work at once.
     Window w(false);
     w.tool(Tool::crop);
-    select_tool(w.editor(), Tool::crop);
+    w.editor().canvas_tools().select_tool(Tool::crop);
     w.editor().canvas_tools_part().crop_box = CropBox{0, 0, 16, 16, 0};
     w.view()->refresh();
     OptionsBarView* bar = w.bar();

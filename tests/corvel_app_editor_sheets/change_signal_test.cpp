@@ -219,7 +219,7 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          ChangeKind::picture | ChangeKind::selection | ChangeKind::colours | ChangeKind::window},
         {"the tool",
          {},
-         [](Rig& r) { select_tool(*r.editor, Tool::crop); },
+         [](Rig& r) { r.editor->canvas_tools().select_tool(Tool::crop); },
          ChangeKind::tool,
          std::nullopt,
          ChangeKind::picture | ChangeKind::selection},

@@ -24,7 +24,7 @@ bool Editor::animations_off() const {
 }
 
 CanvasToolsState& Editor::canvas_input_state() {
-    return canvas_tools_part_;
+    return canvas_tools_part_.held();
 }
 
 void Editor::canvas_input_shown() {
@@ -35,72 +35,12 @@ void Editor::set_clone_source(std::pair<std::int32_t, std::int32_t> source) {
     tool_state_.set_clone_source(source);
 }
 
-void Editor::liquify_press(PicturePoint at) {
-    liquify_dab(*this, at);
-}
-
-void Editor::finish_liquify() {
-    apply_liquify(*this);
-}
-
-void Editor::abandon_liquify() {
-    cancel_liquify(*this);
-}
-
-std::optional<Handle> Editor::transform_handle_at(PicturePoint at) const {
-    return hit_transform_handle(*this, at);
-}
-
-void Editor::finish_transform() {
-    apply_transform(*this);
-}
-
-std::optional<Handle> Editor::crop_handle_at(PicturePoint at) const {
-    return hit_crop_handle(*this, at);
-}
-
-void Editor::crop_frame_to_picture() {
-    crop_box_to_picture_size(*this);
-}
-
-void Editor::finish_crop() {
-    commit_crop(*this);
-}
-
 PicturePoint Editor::snapped(PicturePoint at) const {
     return snap_point(*this, at);
 }
 
 double Editor::shown_zoom() const {
     return canvas_zoom(*this);
-}
-
-void Editor::pick_colour(double x, double y, bool main) {
-    pick_colour_at(*this, x, y, main);
-}
-
-void Editor::erase_similar(double x, double y) {
-    erase_similar_colour(*this, x, y);
-}
-
-void Editor::fill_area_at(double x, double y) {
-    fill_at(*this, x, y);
-}
-
-void Editor::text_click(double x, double y) {
-    text_tool_click(*this, x, y);
-}
-
-void Editor::begin_paint_stroke(PicturePoint at, bool alt) {
-    begin_stroke(*this, at, alt);
-}
-
-void Editor::begin_quick_mask_stroke(PicturePoint at, bool alt) {
-    quick_mask_stroke_start(*this, at, alt);
-}
-
-void Editor::commit_released_stroke() {
-    editor::finish_released_stroke(*this);
 }
 
 void Editor::change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) {

@@ -62,30 +62,16 @@ class CanvasToolRoads {
     // What a press or a key shows besides the steps it commits (which announce themselves): the
     // gesture's frame over the picture, the tool's state and the status bar.
     virtual void canvas_input_shown() = 0;
+    // The canvas tools' part: the strokes and the active tool's choice (editor/canvas_tools.h).
+    virtual CanvasTools& canvas_tools() = 0;
     // The Clone tool's source, in picture pixels.
     virtual void set_clone_source(std::pair<std::int32_t, std::int32_t> source) = 0;
 
     // ---- The tools' roads (editor/liquify.h, crop_transform.h, selection_tools.h,
     //      guides_snapping.h, fill_tools.h, paths.h, paint_stroke.h, layer_edit_ops.h) ----
-    virtual void liquify_press(PicturePoint at) = 0;
-    virtual void finish_liquify() = 0;
-    virtual void abandon_liquify() = 0;
-    virtual std::optional<Handle> transform_handle_at(PicturePoint at) const = 0;
-    virtual void finish_transform() = 0;
-    virtual std::optional<Handle> crop_handle_at(PicturePoint at) const = 0;
-    virtual void crop_frame_to_picture() = 0;
-    virtual void finish_crop() = 0;
     // `at` snapped to the guides and the grid while snapping is on.
     virtual PicturePoint snapped(PicturePoint at) const = 0;
     virtual double shown_zoom() const = 0;
-    virtual void pick_colour(double x, double y, bool main) = 0;
-    virtual void erase_similar(double x, double y) = 0;
-    virtual void fill_area_at(double x, double y) = 0;
-    virtual void text_click(double x, double y) = 0;
-    virtual void begin_paint_stroke(PicturePoint at, bool alt) = 0;
-    virtual void begin_quick_mask_stroke(PicturePoint at, bool alt) = 0;
-    // A stroke released before that still finishes behind commits its step now.
-    virtual void commit_released_stroke() = 0;
     // The layer's opacity as one step `label`.
     virtual void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) = 0;
 

@@ -10,23 +10,30 @@
 #include <utility>
 #include <vector>
 
+#include "corvel_app/editor/change_signal.h"
+#include "corvel_app/editor/document_editing.h"
+#include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/paths.h"
+#include "corvel_app/editor/preview_part.h"
+#include "corvel_app/editor/tab_parts.h"
+#include "corvel_app/ops/gradient.h"
+#include "corvel_app/ops/refusal.h"
 #include "raster/tiled_image.h"
+#include "raster/transform.h"
+#include "records/layer_extra.h"
+#include "tools/tool_settings.h"
+#include "tools/tool_state.h"
 #include "tools/tool_table.h"
 
 namespace corvel_app::editor {
 
-class Editor;
-
-// What the canvas tools hold between the events of the window, beside the gesture under way: the
-// hub keeps one and hands it out as `Editor::canvas_tools_part()`.
+// What the canvas tools hold between the events of the window, beside the gesture under way:
+// the canvas tools part keeps one (`CanvasTools::held`).
 struct CanvasToolsState {
     std::optional<PointerGesture> gesture;  // none: no drag is under way
     // A press-drag-release on the canvas is under way (set by the canvas tools).
     bool gesture_active = false;
-    // A released stroke whose end is still made behind; none once its step is in.
-    std::shared_ptr<EndingStroke> ending_stroke;
     // A pan by the middle button, the Hand tool or a held space bar; the origin is the last
     // pointer position in canvas pixels.
     bool middle_pan = false;
@@ -40,15 +47,6 @@ struct CanvasToolsState {
     // The transform whose Apply waits for its full warp (transform_preview.h), kept alive.
     std::shared_ptr<TransformWork> transform_applying;
     std::optional<LiquifyState> liquify;  // present while liquify runs
-    std::uint32_t next_liquify_id = 1;
-    // Queues the "Liquify" step as a step job (tasks::liquify_job_launcher, set where the
-    // editor is given its step jobs), calling `ended` when the job ends however it ended; unset
-    // (no executor), the warp runs on the UI thread.
-    using LiquifyJobLauncher =
-        std::function<void(std::uint32_t tab_id, std::string label,
-                           std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
-                           std::uint32_t layer_id, std::function<void()> ended)>;
-    LiquifyJobLauncher launch_liquify_job{};
     std::optional<MovePreview> move_preview;
     std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle
     std::vector<PathAnchorRef> selected_anchors;
@@ -63,19 +61,224 @@ struct CanvasToolsState {
     bool focus_canvas_pending = false;
 };
 
-// Makes `tool` the active tool: leaving Crop drops its frame, choosing Crop frames the whole
-// picture, leaving Point-to-point select forgets its corners. No step.
-void select_tool(Editor& editor, Tool tool);
-// Ends the gesture without committing it and forgets the crop frame, the transform and the
-// collected corners (a tab switch, an open, a revert).
-void end_canvas_tools(Editor& editor);
-// The tools ended and the previews dropped for another picture on show: the canvas forgets its
-// drawn tiles and takes the shown tab's view again.
-void reset_tool_states(Editor& editor);
-// Drops the previews and redraws the whole picture.
-void clear_tool_previews(Editor& editor);
-// The pixels the sampling tools read: the active layer's store, or the composite with
-// sample_all_layers or a layer without pixels; none without a tab.
-std::optional<raster::TiledImage> sample_source(const Editor& editor);
+// What the canvas tools need of the tabs and the canvas's show besides the commit road; the hub
+// fills it, a test may fake it. UI thread only.
+class CanvasToolsHost {
+  public:
+    // The shown tab's layer mask takes the paint.
+    virtual bool mask_editing() const = 0;
+    // Undo (true) or Redo on the shown tab, as the menu's.
+    virtual void undo_redo(bool undo, Instant now) = 0;
+    // Hands the canvas `document` in place of the shown tab's picture and announces `changed`.
+    virtual void show_working_document(const raster::Document& document,
+                                       std::optional<IntRect> changed) = 0;
+    // The quick mask's overlay made again for the shown tab, or dropped without one.
+    virtual void update_quick_mask_overlay() = 0;
+    // A painted selection's stroke (quick mask) commits its selection step.
+    virtual void commit_painted_selection(BrushStroke stroke) = 0;
+    // The document the canvas shows: a sheet's preview, the quick mask's overlay, else the
+    // shown tab's; none without a tab.
+    virtual const raster::Document* shown_document() const = 0;
+    virtual void set_active_layer(std::uint32_t layer_id) = 0;
+    // The inspector's Text tab opens with its box focused: the text all selected (a new text
+    // layer), else the caret at its end.
+    virtual void open_text_editing(bool select_all) = 0;
+    // The open tab `id`; none once it is closed.
+    virtual DocumentTab* tab_by_id(std::uint32_t id) = 0;
+    // Fits the shown picture with 48 px to spare, at once.
+    virtual void fit_on_screen() = 0;
+    // Hands the canvas the shown picture again and announces it with `also`.
+    virtual void refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) = 0;
+    // A first look (editor/refresh.h): the level it is made at for the shown tab (0: none), its
+    // showing and its end.
+    virtual std::uint32_t first_look_level() const = 0;
+    virtual void show_first_look(raster::Document reduced, std::uint32_t level) = 0;
+    virtual void drop_first_look() = 0;
+    // A step came into tab `tab_id` behind the one shown.
+    virtual void step_job_committed(std::uint32_t tab_id) = 0;
+
+    virtual ~CanvasToolsHost() = default;
+};
+
+// A tool's edit refused: `why` as a sticky toast.
+void refuse_tool(DocumentEditing& editing, std::string_view why);
+
+// What the hub builds the canvas tools with.
+struct CanvasToolsServices {
+    DocumentEditing& editing;  // the shown tab, the commits, the toasts, the change signal
+    ChangeSignal& changes;
+    std::unique_ptr<CanvasToolsHost> host;
+    // The canvas port and the executor as the program hands them in (either may be null).
+    const EditorServices& ports;
+    const EditorHooks& hooks;  // the pen's pressure
+    tools::ToolState& tool_state;
+    const tools::ToolSettings& tool_settings;
+    CanvasShowState& show;
+    PreviewPart& preview;  // what liquify shows in place of the tab's picture
+    PerTab<TabView>& views;
+    PerTab<TabWork>& work;
+};
+
+// The canvas tools: what they hold between events, the active tool's choice, and the roads of
+// the strokes. Built by the hub with the services it needs; UI thread only.
+class CanvasTools {
+  public:
+    explicit CanvasTools(CanvasToolsServices services);
+    CanvasTools(const CanvasTools&) = delete;
+    CanvasTools& operator=(const CanvasTools&) = delete;
+
+    // What the tools hold between events, written by the canvas's input while it lasts.
+    CanvasToolsState& held() { return held_; }
+    const CanvasToolsState& held() const { return held_; }
+
+    // ---- The tools as a whole ----
+    // Makes `tool` the active tool: leaving Crop drops its frame, choosing Crop frames the whole
+    // picture, leaving Point-to-point select forgets its corners. No step.
+    void select_tool(Tool tool);
+    // Ends the gesture without committing it and forgets the crop frame, the transform and the
+    // collected corners (a tab switch, an open, a revert).
+    void end_canvas_tools();
+    // The tools ended and the previews dropped for another picture on show: the canvas forgets
+    // its drawn tiles and takes the shown tab's view again.
+    void reset_tool_states();
+    // Drops the tools' previews and redraws the whole picture.
+    void clear_tool_previews();
+    // The pixels the sampling tools read: the active layer's store, or the composite with
+    // sample_all_layers or a layer without pixels; none without a tab.
+    std::optional<raster::TiledImage> sample_source();
+
+    // ---- Paint strokes: the press starts one (or refuses with a toast), the moves advance
+    //      it, the release commits one step labelled by the tool ----
+    void begin_stroke(PicturePoint at, bool alt);
+    void quick_mask_stroke_start(PicturePoint at, bool alt);
+    // Draws the dabs placed since the last call into the working document and shows it.
+    void refresh_stroke_area(BrushStroke& stroke);
+    // The pointer moved on while painting: the dabs up to `sample` are placed and shown.
+    void advance_stroke(BrushStroke& stroke, const raster::BrushSample& sample);
+    void finish_stroke(BrushStroke stroke);
+    // The release of a paint stroke. A stroke shown first on the canvas, with an executor to
+    // hand its end back, answers at once: its live tiles go on showing it while the full-size
+    // pass under way and the dabs still waiting are laid behind, and the step comes in on the UI
+    // thread once they are. Any other stroke is finished here and now.
+    void release_stroke(std::unique_ptr<BrushStroke> stroke);
+    // A released stroke whose end is still made behind is waited for and its step committed
+    // now, so that what comes next sees it; nothing when there is none. Taken at the entries
+    // that read or change the shown tab's history or picture, or leave the tab or the tool.
+    void finish_released_stroke();
+    // An undo of the shown tab's released stroke while its end is still made behind: the
+    // stroke's live tiles go at once, so the picture from before it shows in the next frame, and
+    // its step, once it comes, is undone as it is committed (a redo brings it back). False when
+    // there is no such stroke, or when its end is done and its step may simply be committed and
+    // undone.
+    bool take_back_released_stroke();
+    // The released stroke whose end is still made behind; none once its step is in.
+    const EndingStroke* ending_stroke() const { return ending_stroke_.get(); }
+    // The pressure (0 to 1) of the newest pen sample, 1 without a pen.
+    float pen_pressure() const;
+
+    // ---- The tools that paint or repair on one gesture: Fill, Erase similar colour, the
+    //      colour picker, the Text click, and the commits of the Gradient, Shape and Patch
+    //      drags ----
+    // The working colours in the shown picture's colour mode (main, second); RGB without one.
+    std::pair<std::vector<float>, std::vector<float>> mode_colours() const;
+    // Commits a tool's change of `doc`, shows its refusal, or does nothing for an empty rect.
+    void commit_tool_edit(std::string label, raster::Document doc,
+                          const ops::EditResult<IntRect>& result);
+    void commit_gradient_drag(std::string label, ops::GradientSpec spec);
+    void commit_patch_drag(std::string label, const Selection& selection, std::uint32_t layer_id,
+                           std::int32_t dx, std::int32_t dy);
+    // The region of colour similar to the clicked pixel (tolerance, contiguous, smooth edges).
+    std::optional<Selection> similar_colour_region(double x, double y);
+    void fill_at(double x, double y);
+    void erase_similar_colour(double x, double y);
+    void pick_colour_at(double x, double y, bool main);
+    // A click of the Text tool: a visible text layer within 4 pixels of its drawn pixels is
+    // chosen for editing; elsewhere a new "Your text" layer starts at the point, one step.
+    void text_tool_click(double x, double y);
+    // The Shapes tool's options as the spec of a new shape over the box (x1, y1)-(x2, y2).
+    records::ShapeSpec shape_from_options(double x1, double y1, double x2, double y2) const;
+    // A new shape layer above `above` (on top without one), made active, as one step.
+    void commit_shape_drag(std::string label, records::ShapeSpec spec,
+                           std::optional<std::uint32_t> above);
+
+    // ---- Liquify on the active pixel layer: each dab reshapes a coarse mesh of displacements
+    //      and renders its area in the background, one render at a time; apply commits
+    //      "Liquify" ----
+    // Queues the "Liquify" step as a step job (tasks::liquify_job_launcher), calling `ended`
+    // when the job ends however it ended; unset (no executor), the warp runs on the UI thread.
+    using LiquifyJobLauncher =
+        std::function<void(std::uint32_t tab_id, std::string label,
+                           std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
+                           std::uint32_t layer_id, std::function<void()> ended)>;
+    // Set where the editor is given its step jobs.
+    void set_liquify_job_launcher(LiquifyJobLauncher launcher) {
+        launch_liquify_job_ = std::move(launcher);
+    }
+    // False when the shown tab has no active pixel layer.
+    bool begin_liquify();
+    void liquify_dab(PicturePoint p);
+    void apply_liquify();
+    void cancel_liquify();
+    // Start over: a fresh mesh over the current picture.
+    void reset_liquify();
+
+    // ---- The crop frame and the free transform: hit tests in 8 view pixels, the drag of a
+    //      handle, the transform's preview and the commits "Transform" and "Crop" ----
+    std::optional<Handle> hit_transform_handle(PicturePoint p) const;
+    void drag_transform_handle(Handle handle, const std::array<PicturePoint, 4>& quad_at_press,
+                               PicturePoint press, PicturePoint current, bool corner_key,
+                               bool shift);
+    // Starts a free transform of the active layer's content; false when it has none.
+    bool begin_free_transform();
+    void preview_transform();
+    // The quad set from typed values (the options bar's box fields): the content is previewed
+    // at once, as after a drag; the same quad again renders nothing.
+    void set_transform_quad(const std::array<PicturePoint, 4>& quad, bool perspective);
+    void apply_transform();
+    std::optional<Handle> hit_crop_handle(PicturePoint p) const;
+    CropBox box_after_drag(Handle handle, const CropBox& at_press, PicturePoint press,
+                           PicturePoint current, bool shift) const;
+    void crop_box_to_picture_size();
+    // The crop of the frame (turned when its angle is over 0.01 degrees) as the step "Crop".
+    void commit_crop();
+    // The transform's preview made off the UI thread (editor/transform_preview.h): asks for
+    // the look of the quad as it is now at once and, with `full`, the full-resolution warp after
+    // it; without an executor the full warp is made here and shown.
+    void request_transform_preview(bool full);
+    // Reduces the transform's layer (and the rest of the picture) to the level its looks will
+    // be made at, on the workers, so that the first value typed finds them made.
+    void prepare_transform_preview();
+    // The kept full-resolution result when it answers the transform's current quad on the
+    // current tab as it is; taking it leaves none kept.
+    std::optional<raster::Document> take_full_transform();
+    // True when the full-resolution result of the latest request is shown.
+    bool transform_preview_settled() const;
+    // Apply of `t` (taken off the tools already) through `m` when its full warp is not made
+    // yet: the warp under way for this quad, or a new one, is committed when it arrives, with a
+    // notice of the work meanwhile; the look stays on the canvas until then and input goes on.
+    // False without an executor or a tab, or while another Apply waits: the caller warps on
+    // the spot.
+    bool apply_transform_when_warped(TransformState t, const raster::Matrix3& m);
+    // True while an Apply waits for its warp on the shown tab.
+    bool transform_apply_pending();
+    // An undo while an Apply waits for its warp takes that Apply back: nothing is committed and
+    // the picture shows as it was. True when there was one to take back.
+    bool take_back_transform_apply();
+
+  private:
+    double zoom() const;
+    void start_liquify_preview();
+    void finish_liquify_preview(std::uint32_t liquify_id, IntRect rect, raster::FloatBuffer pixels);
+    void commit_stroke(BrushStroke stroke, IntRect bounds);
+
+    CanvasToolsServices s_;
+    CanvasToolsState held_;
+    // A released stroke whose end is still made behind; none once its step is in.
+    std::shared_ptr<EndingStroke> ending_stroke_;
+    std::uint32_t next_liquify_id_ = 1;
+    LiquifyJobLauncher launch_liquify_job_{};
+    // Gone with the part: a stroke's end landing later finds no tools to commit to.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
 
 }  // namespace corvel_app::editor

@@ -22,7 +22,7 @@ const tools::ToolState& Editor::active_tool_state() const {
 }
 
 bool Editor::begin_layer_transform() {
-    return begin_free_transform(*this);
+    return canvas_tools_part_.begin_free_transform();
 }
 
 void Editor::add_fill_layer(std::uint8_t kind) {

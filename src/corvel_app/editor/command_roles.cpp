@@ -41,13 +41,13 @@ void Editor::dismiss_preview() {
 }
 
 void Editor::change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) {
-    change(canvas_tools_part_);
+    change(canvas_tools_part_.held());
     announce(ChangeKind::overlay);
 }
 
 bool Editor::start_liquify() {
     // The picture's own announcement comes from the preview the start puts on show.
-    if (!begin_liquify(*this)) return false;
+    if (!canvas_tools_part_.begin_liquify()) return false;
     announce(ChangeKind::tool | ChangeKind::overlay);
     return true;
 }
@@ -67,7 +67,7 @@ bool Editor::shown_mask_edited() {
 }
 
 std::pair<std::vector<float>, std::vector<float>> Editor::shown_mode_colours() const {
-    return mode_colours(*this);
+    return canvas_tools_part_.mode_colours();
 }
 
 void Editor::fit_picture_in_view() {

@@ -46,10 +46,10 @@ void shape_layer_of_path(Editor& editor, const std::vector<PathElement>& path) {
     const Editor::Tab* tab = editor.current_tab();
     const auto b = ops::path_bounds(path);
     if (!tab || !b) return;
-    records::ShapeSpec spec = shape_from_options(editor, b->x0, b->y0, b->x1, b->y1);
+    records::ShapeSpec spec = editor.canvas_tools().shape_from_options(b->x0, b->y0, b->x1, b->y1);
     spec.path = raster::path_to_svg(path);
-    commit_shape_drag(editor, std::string(l10n::live().shape_layer), std::move(spec),
-                      tab->active_layer);
+    editor.canvas_tools().commit_shape_drag(std::string(l10n::live().shape_layer), std::move(spec),
+                                            tab->active_layer);
 }
 
 }  // namespace
@@ -107,16 +107,16 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     e->selection_paths_ = std::make_shared<SelectionPathsPart>(SelectionPathsServices{
         .documents = *e,
         .ports = e->services_,
-        .tools = e->canvas_tools_part_,
+        .tools = e->canvas_tools_part_.held(),
         .views = e->tab_views_,
         .panels = e->tab_panels_,
         .settings = e->tool_settings_,
         .tool_state = e->tool_state_,
         .shown_document = [hub] { return hub->shown_document(); },
         .tile_pool = [hub] { return hub->tile_pool; },
-        .sample_source = [hub] { return sample_source(*hub); },
+        .sample_source = [hub] { return hub->canvas_tools().sample_source(); },
         .zoom = [hub] { return canvas_zoom(*hub); },
-        .mode_colours = [hub] { return mode_colours(*hub); },
+        .mode_colours = [hub] { return hub->canvas_tools().mode_colours(); },
         .refresh_canvas = [hub](ChangeKinds also) { hub->refresh_canvas(std::nullopt, also); },
         .drop_quick_mask_overlay = [hub] { hub->canvas_show().quick_mask_overlay.reset(); },
         .layers_view = [hub] { return hub->panels_view_part().layers_view(); },
@@ -161,10 +161,65 @@ void on_window_appearance_changed(Editor& editor) {
     editor.announce(Change::everything());
 }
 
+namespace {
+
+// The canvas tools' road to what the hub keeps of the tabs and the canvas's show.
+class HubCanvasToolsHost final : public CanvasToolsHost {
+  public:
+    explicit HubCanvasToolsHost(Editor& editor) : editor_(editor) {}
+    bool mask_editing() const override { return editor_.mask_editing(); }
+    void undo_redo(bool undo, Instant now) override { editor_.undo_redo(undo, now); }
+    void show_working_document(const raster::Document& document,
+                               std::optional<IntRect> changed) override {
+        editor::show_working_document(editor_, document, changed);
+    }
+    void update_quick_mask_overlay() override { editor::update_quick_mask_overlay(editor_); }
+    void commit_painted_selection(BrushStroke stroke) override {
+        editor_.selection_paths().commit_painted_selection(std::move(stroke));
+    }
+    const raster::Document* shown_document() const override { return editor_.shown_document(); }
+    void set_active_layer(std::uint32_t layer_id) override { editor_.set_active_layer(layer_id); }
+    DocumentTab* tab_by_id(std::uint32_t id) override { return editor_.tab_by_id(id); }
+    void fit_on_screen() override { editor_.fit_on_screen(std::nullopt); }
+    void refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) override {
+        editor_.refresh_canvas(changed, also);
+    }
+    std::uint32_t first_look_level() const override { return editor::first_look_level(editor_); }
+    void show_first_look(raster::Document reduced, std::uint32_t level) override {
+        editor::show_first_look(editor_, std::move(reduced), level);
+    }
+    void drop_first_look() override { editor::drop_first_look(editor_); }
+    void step_job_committed(std::uint32_t tab_id) override { editor_.step_job_committed(tab_id); }
+    void open_text_editing(bool select_all) override {
+        editor_.panels_view_part().open_text_box(select_all
+                                                     ? panels_view::TextBoxFocus::select_all
+                                                     : panels_view::TextBoxFocus::caret_at_end);
+    }
+
+  private:
+    Editor& editor_;
+};
+
+}  // namespace
+
+CanvasToolsServices canvas_tools_services(Editor& e) {
+    return CanvasToolsServices{e,
+                               e.changes(),
+                               std::make_unique<HubCanvasToolsHost>(e),
+                               e.services(),
+                               e.hooks(),
+                               e.tool_state(),
+                               e.tool_settings(),
+                               e.canvas_show(),
+                               e.preview_part(),
+                               e.tab_views(),
+                               e.tab_work()};
+}
+
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
                              std::optional<IntRect> changed) {
     // A stroke still finishing behind goes in first, so this step is laid over it.
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     Tab* tab = current_tab();
     if (!tab) return;
     LayerAndSelection before{tab->active_layer, tab->selection};
@@ -184,7 +239,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
 }
 
 void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Document document) {
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     Tab* tab = current_tab();
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());

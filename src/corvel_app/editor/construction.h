@@ -14,5 +14,7 @@ void on_window_appearance_changed(Editor& editor);
 // The editor's files part, reaching its tabs through the hub (editor_files.cpp).
 std::shared_ptr<FilesPart> make_files_part(Editor& editor,
                                            std::vector<std::filesystem::path> recent_files);
+// The services the hub builds its canvas tools with.
+CanvasToolsServices canvas_tools_services(Editor& editor);
 
 }  // namespace corvel_app::editor

@@ -2,8 +2,8 @@
 // and the commits "Transform" and "Crop".
 #include <cmath>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/crop_transform.h"
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/transform_preview.h"
@@ -34,10 +34,10 @@ double sign1(double v) {
 
 }  // namespace
 
-std::optional<Handle> hit_transform_handle(const Editor& editor, PicturePoint p) {
-    if (!editor.canvas_tools_part().transform) return std::nullopt;
-    const auto& q = editor.canvas_tools_part().transform->quad;
-    const double r = hit_reach(canvas_zoom(editor));
+std::optional<Handle> CanvasTools::hit_transform_handle(PicturePoint p) const {
+    if (!held_.transform) return std::nullopt;
+    const auto& q = held_.transform->quad;
+    const double r = hit_reach(zoom());
     for (std::uint8_t i = 0; i < 4; ++i)
         if (dist(p, q[i]) <= r) return Handle{Handle::corner, i};
     for (std::uint8_t i = 0; i < 4; ++i) {
@@ -64,17 +64,18 @@ std::optional<Handle> hit_transform_handle(const Editor& editor, PicturePoint p)
     return std::nullopt;
 }
 
-void drag_transform_handle(Editor& editor, Handle h, const std::array<PicturePoint, 4>& q,
-                           PicturePoint press, PicturePoint current, bool corner_key, bool shift) {
-    if (!editor.canvas_tools_part().transform) return;
+void CanvasTools::drag_transform_handle(Handle h, const std::array<PicturePoint, 4>& q,
+                                        PicturePoint press, PicturePoint current, bool corner_key,
+                                        bool shift) {
+    if (!held_.transform) return;
     const double dx = current.x - press.x, dy = current.y - press.y;
     std::array<PicturePoint, 4> out = q;
     const std::size_t i = h.index % 4;
     switch (h.kind) {
         case Handle::corner:
-            if (corner_key || editor.canvas_tools_part().transform->perspective) {
+            if (corner_key || held_.transform->perspective) {
                 out[i] = {q[i].x + dx, q[i].y + dy};
-                if (editor.canvas_tools_part().transform->perspective) {
+                if (held_.transform->perspective) {
                     const std::size_t p = i ^ 1;
                     if (std::abs(q[i].y - q[p].y) < 1e-6)
                         out[p] = {q[p].x - dx, q[p].y + dy};
@@ -121,17 +122,17 @@ void drag_transform_handle(Editor& editor, Handle h, const std::array<PicturePoi
             break;
         }
     }
-    editor.canvas_tools_part().transform->quad = out;
+    held_.transform->quad = out;
     // The transform frame and the options bar's fields.
-    editor.announce(ChangeKind::overlay | ChangeKind::window);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::window);
     // The look at the shown level follows the drag; the full warp waits for the release.
-    request_transform_preview(editor, false);
+    request_transform_preview(false);
 }
 
-bool begin_free_transform(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
+bool CanvasTools::begin_free_transform() {
+    DocumentTab* tab = s_.editing.current_tab();
     // A layer whose Apply still waits for its warp has no bounds to start from yet.
-    if (!tab || !tab->active_layer || transform_apply_pending(editor)) return false;
+    if (!tab || !tab->active_layer || transform_apply_pending()) return false;
     const raster::Layer* l = raster::find_layer_by_id(tab->document(), *tab->active_layer);
     if (!l || !l->content_image()) return false;
     const IntRect b = l->content_image()->content_bounds();
@@ -144,32 +145,32 @@ bool begin_free_transform(Editor& editor) {
                {t.source_max.x, t.source_max.y},
                {t.source_min.x, t.source_max.y}}};
     t.layer_id = *tab->active_layer;
-    editor.canvas_tools_part().transform = t;
-    prepare_transform_preview(editor);
+    held_.transform = t;
+    prepare_transform_preview();
     // The transform frame and the options bar's fields.
-    editor.announce(ChangeKind::overlay | ChangeKind::window);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::window);
     return true;
 }
 
-void preview_transform(Editor& editor) {
-    request_transform_preview(editor, true);
+void CanvasTools::preview_transform() {
+    request_transform_preview(true);
 }
 
-void set_transform_quad(Editor& editor, const std::array<PicturePoint, 4>& quad, bool perspective) {
-    if (!editor.canvas_tools_part().transform) return;
-    editor.canvas_tools_part().transform->perspective = perspective;
-    if (editor.canvas_tools_part().transform->quad == quad) return;
-    editor.canvas_tools_part().transform->quad = quad;
-    preview_transform(editor);
+void CanvasTools::set_transform_quad(const std::array<PicturePoint, 4>& quad, bool perspective) {
+    if (!held_.transform) return;
+    held_.transform->perspective = perspective;
+    if (held_.transform->quad == quad) return;
+    held_.transform->quad = quad;
+    preview_transform();
 }
 
-void apply_transform(Editor& editor) {
+void CanvasTools::apply_transform() {
     // The full warp of this very quad made while the user looked at it, when there is one.
-    std::optional<raster::Document> made = take_full_transform(editor);
-    std::optional<TransformState> t = std::move(editor.canvas_tools_part().transform);
-    editor.canvas_tools_part().transform.reset();
+    std::optional<raster::Document> made = take_full_transform();
+    std::optional<TransformState> t = std::move(held_.transform);
+    held_.transform.reset();
     if (!t) {
-        editor.preview_part().document.reset();
+        s_.editing.drop_preview();
         return;
     }
     const std::optional<raster::Matrix3> m = transform_matrix(*t);
@@ -179,31 +180,31 @@ void apply_transform(Editor& editor) {
                                            {t->source_min.x, t->source_max.y}}};
     bool moved = false;
     for (std::size_t i = 0; i < 4; ++i) moved = moved || dist(t->quad[i], src[i]) >= 0.01;
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = s_.editing.current_tab();
     if (!m || !moved || !tab) {
-        editor.preview_part().document.reset();
-        editor.refresh_canvas(std::nullopt);
+        s_.editing.drop_preview();
+        s_.editing.refresh_canvas(std::nullopt);
         return;
     }
     // The warp still to come is committed when it arrives; the window goes on meanwhile.
-    if (!made && apply_transform_when_warped(editor, *t, *m)) return;
-    editor.preview_part().document.reset();
+    if (!made && apply_transform_when_warped(*t, *m)) return;
+    s_.editing.drop_preview();
     raster::Document doc = made ? std::move(*made) : tab->document().shallow_clone();
     if (!made) {
         if (auto r = ops::transform_layer(doc, t->layer_id, *m); !r) {
-            show_refusal(editor, ops::edit_refusal_text(r.error()));
-            editor.refresh_canvas(std::nullopt);
+            refuse_tool(s_.editing, ops::edit_refusal_text(r.error()));
+            s_.editing.refresh_canvas(std::nullopt);
             return;
         }
     }
-    editor.commit_document(std::string(l10n::canvas_tools().step_transform), std::move(doc),
-                           {tab->active_layer, tab->selection}, std::nullopt);
+    s_.editing.commit_document(std::string(l10n::canvas_tools().step_transform), std::move(doc),
+                               {tab->active_layer, tab->selection}, std::nullopt);
 }
 
-std::optional<Handle> hit_crop_handle(const Editor& editor, PicturePoint p) {
-    if (!editor.canvas_tools_part().crop_box) return std::nullopt;
-    const CropBox& b = *editor.canvas_tools_part().crop_box;
-    const double r = hit_reach(canvas_zoom(editor));
+std::optional<Handle> CanvasTools::hit_crop_handle(PicturePoint p) const {
+    if (!held_.crop_box) return std::nullopt;
+    const CropBox& b = *held_.crop_box;
+    const double r = hit_reach(zoom());
     const PicturePoint corners[4] = {
         {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
     for (std::uint8_t i = 0; i < 4; ++i)
@@ -217,8 +218,8 @@ std::optional<Handle> hit_crop_handle(const Editor& editor, PicturePoint p) {
     return std::nullopt;
 }
 
-CropBox box_after_drag(const Editor& editor, Handle h, const CropBox& b, PicturePoint press,
-                       PicturePoint current, bool shift) {
+CropBox CanvasTools::box_after_drag(Handle h, const CropBox& b, PicturePoint press,
+                                    PicturePoint current, bool shift) const {
     const double dx = current.x - press.x, dy = current.y - press.y;
     CropBox o = b;
     if (h.kind == Handle::inside) {
@@ -246,10 +247,9 @@ CropBox box_after_drag(const Editor& editor, Handle h, const CropBox& b, Picture
         double& cy = (i == 0 || i == 1) ? o.top : o.bottom;
         cx += dx, cy += dy;
         std::optional<double> k;
-        if (editor.tool_settings().crop_ratio_fixed &&
-            editor.tool_settings().crop_ratio_width > 0 &&
-            editor.tool_settings().crop_ratio_height > 0)
-            k = editor.tool_settings().crop_ratio_width / editor.tool_settings().crop_ratio_height;
+        if (s_.tool_settings.crop_ratio_fixed && s_.tool_settings.crop_ratio_width > 0 &&
+            s_.tool_settings.crop_ratio_height > 0)
+            k = s_.tool_settings.crop_ratio_width / s_.tool_settings.crop_ratio_height;
         else if (shift)
             k = (b.right - b.left) / std::max(b.bottom - b.top, 1.0);
         if (k && *k > 0 && std::isfinite(*k)) {
@@ -265,10 +265,10 @@ CropBox box_after_drag(const Editor& editor, Handle h, const CropBox& b, Picture
             std::max(o.top, o.bottom), b.angle};
 }
 
-void crop_box_to_picture_size(Editor& editor) {
-    const Editor::Tab* tab = editor.current_tab();
+void CanvasTools::crop_box_to_picture_size() {
+    const DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
-    editor.canvas_tools_part().crop_box =
+    held_.crop_box =
         CropBox{0, 0, double(tab->document().width), double(tab->document().height), 0};
 }
 
@@ -356,10 +356,10 @@ void carry_doc_extra(raster::Document& doc, double ox, double oy, const raster::
 
 }  // namespace
 
-void commit_crop(Editor& editor) {
-    if (!editor.canvas_tools_part().crop_box) return;
-    CropBox b = *editor.canvas_tools_part().crop_box;
-    editor.canvas_tools_part().crop_box.reset();
+void CanvasTools::commit_crop() {
+    if (!held_.crop_box) return;
+    CropBox b = *held_.crop_box;
+    held_.crop_box.reset();
     auto lo = [](double a, double c) {
         return std::isnan(a) ? c : std::isnan(c) ? a : std::min(a, c);
     };
@@ -369,9 +369,9 @@ void commit_crop(Editor& editor) {
     const double left = lo(b.left, b.right), right = hi(b.left, b.right);
     const double top = lo(b.top, b.bottom), bottom = hi(b.top, b.bottom);
     if (!(right - left >= 1) || !(bottom - top >= 1)) return;
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) {
-        editor.fit_on_screen(std::nullopt);
+        s_.host->fit_on_screen();
         return;
     }
     const auto& edit = l10n::edit();
@@ -381,16 +381,16 @@ void commit_crop(Editor& editor) {
         const double W = std::max(1.0, std::round(right - left)),
                      H = std::max(1.0, std::round(bottom - top));
         if (beyond_open_limits(W, H)) {
-            show_refusal(editor, edit.too_large);
-            editor.fit_on_screen(std::nullopt);
+            refuse_tool(s_.editing, edit.too_large);
+            s_.host->fit_on_screen();
             return;
         }
         const double a = -b.angle * 0.017453292519943295, c = std::cos(a), s = std::sin(a);
         const raster::Matrix3 m{c, -s, W / 2 - c * cx + s * cy, s, c, H / 2 - s * cx - c * cy, 0,
                                 0, 1};
         if (!warp_layers(doc.layers, m)) {
-            show_refusal(editor, edit.too_large);
-            editor.fit_on_screen(std::nullopt);
+            refuse_tool(s_.editing, edit.too_large);
+            s_.host->fit_on_screen();
             return;
         }
         doc.width = std::uint32_t(W);
@@ -406,22 +406,22 @@ void commit_crop(Editor& editor) {
                             raster::sat_i32(w + grow), raster::sat_i32(h + grow)};
         r = r.intersect(limit);
         if (r.empty()) {
-            show_refusal(editor, edit.nothing_to_change);
-            editor.fit_on_screen(std::nullopt);
+            refuse_tool(s_.editing, edit.nothing_to_change);
+            s_.host->fit_on_screen();
             return;
         }
         if (beyond_open_limits(r.width(), r.height())) {
-            show_refusal(editor, edit.too_large);
-            editor.fit_on_screen(std::nullopt);
+            refuse_tool(s_.editing, edit.too_large);
+            s_.host->fit_on_screen();
             return;
         }
-        raster::crop_canvas(doc, r, editor.tool_settings().crop_delete_outside);
+        raster::crop_canvas(doc, r, s_.tool_settings.crop_delete_outside);
         carry_doc_extra(doc, -double(r.x0), -double(r.y0),
                         {1, 0, -double(r.x0), 0, 1, -double(r.y0), 0, 0, 1});
     }
-    editor.commit_document(std::string(l10n::canvas_tools().step_crop), std::move(doc),
-                           {tab->active_layer, std::nullopt}, std::nullopt);
-    editor.fit_on_screen(std::nullopt);
+    s_.editing.commit_document(std::string(l10n::canvas_tools().step_crop), std::move(doc),
+                               {tab->active_layer, std::nullopt}, std::nullopt);
+    s_.host->fit_on_screen();
 }
 
 }  // namespace corvel_app::editor

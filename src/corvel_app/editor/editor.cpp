@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/paint_stroke.h"
 
@@ -24,6 +25,7 @@ bool Editor::Tab::has_unsaved_changes() const {
 Editor::Editor(EditorServices services)
     : canvas_show_(make_canvas_show_state()),
       services_(std::move(services)),
+      canvas_tools_part_(canvas_tools_services(*this)),
       panels_view_part_(changes_, *this),
       sheets_host_(
           std::make_shared<SheetsHost>(*this, *this, changes_, *canvas_show_, tab_views_)) {}
@@ -35,11 +37,13 @@ Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
 }
 
 bool Editor::gesture_running() const {
-    return canvas_tools_part_.gesture_active || canvas_tools_part_.gesture;
+    return canvas_tools_part_.held().gesture_active || canvas_tools_part_.held().gesture;
 }
 
 void Editor::drop_tool_previews() {
-    clear_tool_previews(*this);
+    // Undo and redo refill the text box from the layer.
+    panels_view_part_.drop_text_input();
+    canvas_tools_part_.clear_tool_previews();
 }
 
 canvas::view::TileCanvas* Editor::tile_canvas() {
@@ -67,7 +71,7 @@ void Editor::add_document_tab(raster::Document document, std::optional<std::stri
 }
 
 void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) {
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     keep_view_of_active_tab();
     tab.id = next_tab_id++;
     tab_work_.of(tab.id).history_source = tab.document().shallow_clone();
@@ -77,20 +81,20 @@ void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) 
     const std::uint32_t id = tab.id;
     tabs.push_back(std::move(tab));
     active_tab = tabs.size() - 1;
-    reset_tool_states(*this);
+    canvas_tools_part_.reset_tool_states();
     if (journal && services_.journal_now) services_.journal_now(id);
 }
 
 void Editor::activate_document_tab(std::size_t index) {
     if (index >= tabs.size() || active_tab == index) return;
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     keep_view_of_active_tab();
     active_tab = index;
-    reset_tool_states(*this);
+    canvas_tools_part_.reset_tool_states();
 }
 
 void Editor::show_start_screen() {
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     keep_view_of_active_tab();
     active_tab.reset();
     preview_part_.document.reset();
@@ -110,15 +114,17 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
 }
 
 void Editor::undo_redo(bool undo, Instant now) {
-    if (undo && !canvas_tools_part_.gesture_active && take_back_released_stroke(*this)) return;
-    finish_released_stroke(*this);
+    if (undo && !canvas_tools_part_.held().gesture_active &&
+        canvas_tools_part_.take_back_released_stroke())
+        return;
+    canvas_tools_part_.finish_released_stroke();
     Tab* tab = current_tab();
-    if (!tab || canvas_tools_part_.gesture_active) return;
-    cancel_liquify(*this);
+    if (!tab || canvas_tools_part_.held().gesture_active) return;
+    canvas_tools_part_.cancel_liquify();
     // An Apply still waiting for its warp is the newest change: an undo takes it back, a redo
     // waits for the step it will make.
-    if (transform_apply_pending(*this)) {
-        if (undo) take_back_transform_apply(*this);
+    if (canvas_tools_part_.transform_apply_pending()) {
+        if (undo) canvas_tools_part_.take_back_transform_apply();
         return;
     }
     if (undo ? tab->current_step == 0 : tab->current_step + 1 >= tab->steps.size()) return;
@@ -132,11 +138,11 @@ void Editor::undo_redo(bool undo, Instant now) {
     tab->selection = std::move(state->selection);
     tab->dirty_rect.reset();
     tab->note_change(std::nullopt, now);
-    clear_tool_previews(*this);
+    drop_tool_previews();
 }
 
 void Editor::commit_layer_control(std::uint64_t key, std::string label, raster::Document document) {
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     if (!services_.canvas) return commit_coalesced(key, std::move(label), std::move(document));
     Tab* tab = current_tab();
     if (!tab) return;
@@ -197,7 +203,7 @@ void let_go_of_closed_tab(ExecutorPort* executor, Editor::Tab gone,
 
 void Editor::close_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     if (!tabs[index].has_unsaved_changes()) {
         remove_document_tab(index);
         return;
@@ -217,7 +223,7 @@ void Editor::close_document_tab(std::size_t index) {
 
 void Editor::remove_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
-    finish_released_stroke(*this);
+    canvas_tools_part_.finish_released_stroke();
     const std::uint32_t id = tabs[index].id;
     Tab gone = std::move(tabs[index]);
     tabs.erase(tabs.begin() + std::ptrdiff_t(index));
@@ -234,7 +240,7 @@ void Editor::remove_document_tab(std::size_t index) {
             --*active_tab;
         else if (index == *active_tab && *active_tab >= tabs.size())
             active_tab = tabs.size() - 1;
-        reset_tool_states(*this);
+        canvas_tools_part_.reset_tool_states();
     } else {
         show_start_screen();
     }

@@ -182,8 +182,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const tools::ToolSettings& tool_settings() const override { return tool_settings_; }
     // What the canvas tools hold between events: the crop frame, the transform, liquify, the
     // corners, the pen path and the preview selection (editor/canvas_tools.h).
-    CanvasToolsState& canvas_tools_part() { return canvas_tools_part_; }
-    const CanvasToolsState& canvas_tools_part() const override { return canvas_tools_part_; }
+    CanvasToolsState& canvas_tools_part() { return canvas_tools_part_.held(); }
+    const CanvasToolsState& canvas_tools_part() const override { return canvas_tools_part_.held(); }
+    // The canvas tools: the active tool's choice and the strokes (editor/canvas_tools.h).
+    CanvasTools& canvas_tools() override { return canvas_tools_part_; }
     bool gesture_running() const override;
     // The tools' previews go (editor/canvas_tools.h: clear_tool_previews).
     void drop_tool_previews() override;
@@ -325,7 +327,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // A first look shown alone is a preview's picture too.
     bool preview_picture_shown() const override;
     bool preview_selection_shown() const override {
-        return canvas_tools_part_.preview_selection.has_value();
+        return canvas_tools_part_.held().preview_selection.has_value();
     }
     void show_preview_picture(std::optional<raster::Document> document) override;
     void show_preview_selection(std::optional<Selection> selection) override;
@@ -377,23 +379,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     CanvasToolsState& canvas_input_state() override;
     void canvas_input_shown() override;
     void set_clone_source(std::pair<std::int32_t, std::int32_t> source) override;
-    void liquify_press(PicturePoint at) override;
-    void finish_liquify() override;
-    void abandon_liquify() override;
-    std::optional<Handle> transform_handle_at(PicturePoint at) const override;
-    void finish_transform() override;
-    std::optional<Handle> crop_handle_at(PicturePoint at) const override;
-    void crop_frame_to_picture() override;
-    void finish_crop() override;
     PicturePoint snapped(PicturePoint at) const override;
     double shown_zoom() const override;
-    void pick_colour(double x, double y, bool main) override;
-    void erase_similar(double x, double y) override;
-    void fill_area_at(double x, double y) override;
-    void text_click(double x, double y) override;
-    void begin_paint_stroke(PicturePoint at, bool alt) override;
-    void commit_released_stroke() override;
-    void begin_quick_mask_stroke(PicturePoint at, bool alt) override;
     void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) override;
 
     // ---- The menus' commands' roads (editor/command_roads.cpp) ----
@@ -422,7 +409,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     EditorServices services_;
     tools::ToolSettings tool_settings_;
     tools::ToolState tool_state_;
-    CanvasToolsState canvas_tools_part_;
+    CanvasTools canvas_tools_part_;
     PanelsViewPart panels_view_part_;
     std::shared_ptr<FilesPart> files_part_;
     StatusPart status_part_;

@@ -45,7 +45,7 @@ class HubFileTabs final : public FileTabs {
         editor_.tab_panels().forget(id);
         editor_.tab_work().forget(id);
         editor_.tab_work().of(id).history_source = tab->document().shallow_clone();
-        if (editor_.current_tab() == tab) reset_tool_states(editor_);
+        if (editor_.current_tab() == tab) editor_.canvas_tools().reset_tool_states();
     }
     bool has_unsaved_changes(std::uint32_t id) const override {
         for (const Editor::Tab& t : editor_.tabs)
@@ -55,8 +55,8 @@ class HubFileTabs final : public FileTabs {
     void keep_unsaved_changes(std::uint32_t id) override {
         if (Editor::Tab* tab = editor_.tab_by_id(id)) tab->saved_change_count = tab->edit_count;
     }
-    void finish_released_stroke() override { editor::finish_released_stroke(editor_); }
-    void clear_tool_previews() override { editor::clear_tool_previews(editor_); }
+    void finish_released_stroke() override { editor_.canvas_tools().finish_released_stroke(); }
+    void clear_tool_previews() override { editor_.drop_tool_previews(); }
     void guide_step_done(std::string_view step) override { editor_.guide_step_done(step); }
 
   private:

@@ -43,85 +43,83 @@ std::uint8_t byte_of(float c) {
 
 }  // namespace
 
-std::pair<std::vector<float>, std::vector<float>> mode_colours(const Editor& editor) {
-    if (const raster::Document* doc = editor.shown_document()) {
-        auto c = actions::mode_colours(*doc, triple(editor.tool_state().main_colour()),
-                                       triple(editor.tool_state().second_colour()));
+std::pair<std::vector<float>, std::vector<float>> CanvasTools::mode_colours() const {
+    if (const raster::Document* doc = s_.host->shown_document()) {
+        auto c = actions::mode_colours(*doc, triple(s_.tool_state.main_colour()),
+                                       triple(s_.tool_state.second_colour()));
         return {std::move(c.main), std::move(c.second)};
     }
-    const RgbColour& main = editor.tool_state().main_colour();
-    const RgbColour& second = editor.tool_state().second_colour();
+    const RgbColour& main = s_.tool_state.main_colour();
+    const RgbColour& second = s_.tool_state.second_colour();
     return {{main.r, main.g, main.b}, {second.r, second.g, second.b}};
 }
 
-void commit_tool_edit(Editor& editor, std::string label, raster::Document doc,
-                      const ops::EditResult<IntRect>& result) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasTools::commit_tool_edit(std::string label, raster::Document doc,
+                                   const ops::EditResult<IntRect>& result) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
-    if (!result) return refuse_edit(editor, result.error());
+    if (!result) return refuse_tool(s_.editing, ops::edit_refusal_text(result.error()));
     if (result->empty()) return;
-    editor.commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
-                           *result);
+    s_.editing.commit_document(std::move(label), std::move(doc),
+                               {tab->active_layer, tab->selection}, *result);
 }
 
-void commit_gradient_drag(Editor& editor, std::string label, ops::GradientSpec spec) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasTools::commit_gradient_drag(std::string label, ops::GradientSpec spec) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::gradient_fill(doc, spec);
-    commit_tool_edit(editor, std::move(label), std::move(doc), r);
+    commit_tool_edit(std::move(label), std::move(doc), r);
 }
 
-void commit_patch_drag(Editor& editor, std::string label, const Selection& selection,
-                       std::uint32_t layer_id, std::int32_t dx, std::int32_t dy) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasTools::commit_patch_drag(std::string label, const Selection& selection,
+                                    std::uint32_t layer_id, std::int32_t dx, std::int32_t dy) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::patch_area(doc, layer_id, selection, dx, dy);
-    commit_tool_edit(editor, std::move(label), std::move(doc), r);
+    commit_tool_edit(std::move(label), std::move(doc), r);
 }
 
-std::optional<Selection> similar_colour_region(const Editor& editor, double x, double y) {
-    const Editor::Tab* tab = editor.active_tab ? &editor.tabs[*editor.active_tab] : nullptr;
-    const raster::Document* shown = editor.shown_document();
+std::optional<Selection> CanvasTools::similar_colour_region(double x, double y) {
+    const DocumentTab* tab = s_.editing.current_tab();
+    const raster::Document* shown = s_.host->shown_document();
     if (!tab || !tab->active_layer || !shown) return std::nullopt;
     const raster::TiledImage source = ops::layer_pixels_or_merged(
-        tab->document(), *tab->active_layer, editor.tool_settings().sample_all_layers);
+        tab->document(), *tab->active_layer, s_.tool_settings.sample_all_layers);
     auto region = raster::flood_fill_select(
-        source, pixel_of(x), pixel_of(y), editor.tool_settings().tolerance / 255.0f + 0.000001f,
-        editor.tool_settings().contiguous, editor.tool_settings().anti_alias,
-        ops::picture_rect(*shown));
+        source, pixel_of(x), pixel_of(y), s_.tool_settings.tolerance / 255.0f + 0.000001f,
+        s_.tool_settings.contiguous, s_.tool_settings.anti_alias, ops::picture_rect(*shown));
     if (!region) return std::nullopt;
     return std::move(*region);
 }
 
-void fill_at(Editor& editor, double x, double y) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasTools::fill_at(double x, double y) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab || !tab->active_layer) return;
-    auto region = similar_colour_region(editor, x, y);
+    auto region = similar_colour_region(x, y);
     if (!region) return;
     if (tab->selection)
         region =
             raster::combine_selection(*tab->selection, *region, raster::SelectionOp::intersect);
     raster::Document doc = tab->document().shallow_clone();
-    const auto r =
-        ops::fill_layer_area(doc, *tab->active_layer, editor.mask_editing(), &*region,
-                             mode_colours(editor).first, editor.tool_settings().brush_opacity);
-    commit_tool_edit(editor, std::string(l10n::draw_tools().step_fill), std::move(doc), r);
+    const auto r = ops::fill_layer_area(doc, *tab->active_layer, s_.host->mask_editing(), &*region,
+                                        mode_colours().first, s_.tool_settings.brush_opacity);
+    commit_tool_edit(std::string(l10n::draw_tools().step_fill), std::move(doc), r);
 }
 
-void erase_similar_colour(Editor& editor, double x, double y) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasTools::erase_similar_colour(double x, double y) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab || !tab->active_layer) return;
-    auto region = similar_colour_region(editor, x, y);
+    auto region = similar_colour_region(x, y);
     if (!region) return;
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::clear_selected_pixels(doc, *tab->active_layer, false, &*region);
-    commit_tool_edit(editor, std::string(l10n::canvas_tools().step_erase), std::move(doc), r);
+    commit_tool_edit(std::string(l10n::canvas_tools().step_erase), std::move(doc), r);
 }
 
-void pick_colour_at(Editor& editor, double x, double y, bool main) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasTools::pick_colour_at(double x, double y, bool main) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
     const raster::Document& doc = tab->document();
     const std::int32_t px = pixel_of(x), py = pixel_of(y);
@@ -135,9 +133,9 @@ void pick_colour_at(Editor& editor, double x, double y, bool main) {
     const float a = c > cc ? values[cc] : 1.0f;
     for (std::size_t i = 0; i < std::min(cc, c); ++i) values[i] = a > 0 ? values[i] / a : 0.0f;
     const auto rgb = ops::mode_colour_to_rgb(doc.profile, doc.mode, values);
-    editor.tool_state().set_colour(main, RgbColour{rgb[0], rgb[1], rgb[2]});
+    s_.tool_state.set_colour(main, RgbColour{rgb[0], rgb[1], rgb[2]});
     ui::push_recent_color({byte_of(rgb[0]), byte_of(rgb[1]), byte_of(rgb[2])});
-    editor.announce(ChangeKind::colours);
+    s_.changes.announce(ChangeKind::colours);
 }
 
 namespace {
@@ -163,61 +161,57 @@ std::optional<std::uint32_t> text_layer_at(const raster::Document& doc, std::int
 
 }  // namespace
 
-void text_tool_click(Editor& editor, double x, double y) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasTools::text_tool_click(double x, double y) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
-    // The inspector's Text tab opens with its box focused.
     if (auto hit = text_layer_at(tab->document(), pixel_of(x), pixel_of(y))) {
-        editor.set_active_layer(*hit);
-        editor.panels_view_part().open_text_box(
-            corvel_app::panels_view::TextBoxFocus::caret_at_end);
+        s_.host->set_active_layer(*hit);
+        s_.host->open_text_editing(false);
         return;
     }
     records::TextSpec spec;
     spec.text = std::string(l10n::draw_tools().your_text);
-    spec.font = editor.tool_settings().text_font;
-    spec.size = editor.tool_settings().text_size;
-    spec.color = triple(editor.tool_state().main_colour());
-    spec.bold = editor.tool_settings().text_bold;
-    spec.italic = editor.tool_settings().text_italic;
-    spec.align = editor.tool_settings().text_align <= 2
-                     ? records::TextAlign(editor.tool_settings().text_align)
-                     : records::TextAlign::left;
+    spec.font = s_.tool_settings.text_font;
+    spec.size = s_.tool_settings.text_size;
+    spec.color = triple(s_.tool_state.main_colour());
+    spec.bold = s_.tool_settings.text_bold;
+    spec.italic = s_.tool_settings.text_italic;
+    spec.align = s_.tool_settings.text_align <= 2 ? records::TextAlign(s_.tool_settings.text_align)
+                                                  : records::TextAlign::left;
     spec.x = x;
-    spec.y = y - double(editor.tool_settings().text_size) / 2;
+    spec.y = y - double(s_.tool_settings.text_size) / 2;
     raster::Document doc = tab->document().shallow_clone();
     const auto id = ops::add_text_layer(doc, tab->active_layer, spec);
-    if (!id) return refuse_edit(editor, id.error());
-    editor.commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
-                           {*id, tab->selection}, std::nullopt);
-    // The inspector's text box opens on the new layer.
-    editor.panels_view_part().open_text_box(corvel_app::panels_view::TextBoxFocus::select_all);
+    if (!id) return refuse_tool(s_.editing, ops::edit_refusal_text(id.error()));
+    s_.editing.commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
+                               {*id, tab->selection}, std::nullopt);
+    s_.host->open_text_editing(true);
     shell::learn::report_lesson_event("text");
 }
 
-records::ShapeSpec shape_from_options(const Editor& editor, double x1, double y1, double x2,
-                                      double y2) {
+records::ShapeSpec CanvasTools::shape_from_options(double x1, double y1, double x2,
+                                                   double y2) const {
     records::ShapeSpec s;
-    s.kind = editor.tool_settings().shape_kind <= 4
-                 ? records::ShapeKind(editor.tool_settings().shape_kind)
-                 : records::ShapeKind::rect;
+    s.kind = s_.tool_settings.shape_kind <= 4 ? records::ShapeKind(s_.tool_settings.shape_kind)
+                                              : records::ShapeKind::rect;
     s.x0 = x1, s.y0 = y1, s.x1 = x2, s.y1 = y2;
-    s.radius = editor.tool_settings().shape_radius;
-    s.stroke_width = editor.tool_settings().shape_stroke_width;
-    s.sides = editor.tool_settings().shape_sides;
-    if (editor.tool_settings().shape_fill) s.fill = triple(editor.tool_state().main_colour());
-    if (editor.tool_settings().shape_stroke) s.stroke = triple(editor.tool_state().second_colour());
-    s.dashed = editor.tool_settings().shape_dashed;
+    s.radius = s_.tool_settings.shape_radius;
+    s.stroke_width = s_.tool_settings.shape_stroke_width;
+    s.sides = s_.tool_settings.shape_sides;
+    if (s_.tool_settings.shape_fill) s.fill = triple(s_.tool_state.main_colour());
+    if (s_.tool_settings.shape_stroke) s.stroke = triple(s_.tool_state.second_colour());
+    s.dashed = s_.tool_settings.shape_dashed;
     return s;
 }
 
-void commit_shape_drag(Editor& editor, std::string label, records::ShapeSpec spec,
-                       std::optional<std::uint32_t> above) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasTools::commit_shape_drag(std::string label, records::ShapeSpec spec,
+                                    std::optional<std::uint32_t> above) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     const std::uint32_t id = ops::add_shape_layer(doc, above, spec);
-    editor.commit_document(std::move(label), std::move(doc), {id, tab->selection}, std::nullopt);
+    s_.editing.commit_document(std::move(label), std::move(doc), {id, tab->selection},
+                               std::nullopt);
 }
 
 }  // namespace corvel_app::editor

@@ -157,7 +157,7 @@ void new_fill_layer(Editor& editor, std::uint8_t kind) {
     if (!tab || kind > 2) return;
     const auto& m = l10n::menu();
     const std::string name(kind == 0 ? m.solid_colour : kind == 1 ? m.gradient : m.pattern);
-    const auto [main, second] = mode_colours(editor);
+    const auto [main, second] = editor.canvas_tools().mode_colours();
     raster::Document doc = tab->document().shallow_clone();
     raster::Fill fill = ops::new_layer_fill(doc, ops::FillKind(kind), main, second);
     const std::uint32_t id = ops::add_fill_layer(doc, tab->active_layer, name, std::move(fill));
@@ -187,7 +187,7 @@ void remove_red_eye(Editor& editor, std::string label, IntRect box, std::uint32_
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::remove_red_eye(doc, layer_id, box);
-    commit_tool_edit(editor, std::move(label), std::move(doc), r);
+    editor.canvas_tools().commit_tool_edit(std::move(label), std::move(doc), r);
 }
 
 }  // namespace corvel_app::editor

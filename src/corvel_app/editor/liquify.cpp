@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -47,8 +47,8 @@ IntRect node_range_rect(std::uint64_t c0, std::uint64_t c1, std::uint64_t r0, st
 
 }  // namespace
 
-bool begin_liquify(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
+bool CanvasTools::begin_liquify() {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab || !tab->active_layer) return false;
     const raster::Document& d = tab->document();
     const raster::Layer* l = raster::find_layer_by_id(d, *tab->active_layer);
@@ -61,21 +61,19 @@ bool begin_liquify(Editor& editor) {
     s.source = *l->content_image();
     s.tab_id = tab->id;
     s.layer_id = *tab->active_layer;
-    s.liquify_id = editor.canvas_tools_part().next_liquify_id++;
-    s.brush_size = editor.canvas_tools_part().liquify
-                       ? editor.canvas_tools_part().liquify->brush_size
-                       : std::max(editor.tool_settings().brush_size, 40.0f);
-    s.strength =
-        editor.canvas_tools_part().liquify ? editor.canvas_tools_part().liquify->strength : 50;
-    editor.canvas_tools_part().liquify = std::move(s);
-    editor.preview_part().document = d.shallow_clone();
-    editor.refresh_canvas(std::nullopt);
+    s.liquify_id = next_liquify_id_++;
+    s.brush_size =
+        held_.liquify ? held_.liquify->brush_size : std::max(s_.tool_settings.brush_size, 40.0f);
+    s.strength = held_.liquify ? held_.liquify->strength : 50;
+    held_.liquify = std::move(s);
+    s_.preview.document = d.shallow_clone();
+    s_.editing.refresh_canvas(std::nullopt);
     return true;
 }
 
-void liquify_dab(Editor& editor, PicturePoint p) {
-    if (!editor.canvas_tools_part().liquify) return;
-    LiquifyState& s = *editor.canvas_tools_part().liquify;
+void CanvasTools::liquify_dab(PicturePoint p) {
+    if (!held_.liquify) return;
+    LiquifyState& s = *held_.liquify;
     filters::LiquifyMesh& m = s.mesh;
     const double R = std::max(double(s.brush_size) * 0.5, 1.0);
     const double strength = std::clamp(double(s.strength) / 100, 0.0, 1.0);
@@ -131,72 +129,63 @@ void liquify_dab(Editor& editor, PicturePoint p) {
     const IntRect changed = node_range_rect(c0, c1, r0, r1, m.width, m.height);
     if (changed.empty()) return;
     s.pending = s.pending ? s.pending->united(changed) : changed;
-    start_liquify_preview(editor);
+    start_liquify_preview();
 }
 
-void start_liquify_preview(Editor& editor) {
-    if (!editor.canvas_tools_part().liquify ||
-        editor.canvas_tools_part().liquify->preview_running ||
-        !editor.canvas_tools_part().liquify->pending)
-        return;
-    const IntRect rect = *editor.canvas_tools_part().liquify->pending;
-    editor.canvas_tools_part().liquify->pending.reset();
-    ExecutorPort* ex = editor.services().executor;
-    editor.canvas_tools_part().liquify->preview_running = true;
-    auto mesh =
-        std::make_shared<const filters::LiquifyMesh>(editor.canvas_tools_part().liquify->mesh);
-    const raster::TiledImage source = editor.canvas_tools_part().liquify->source;
-    const std::uint32_t id = editor.canvas_tools_part().liquify->liquify_id;
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
+void CanvasTools::start_liquify_preview() {
+    if (!held_.liquify || held_.liquify->preview_running || !held_.liquify->pending) return;
+    const IntRect rect = *held_.liquify->pending;
+    held_.liquify->pending.reset();
+    ExecutorPort* ex = s_.ports.executor;
+    held_.liquify->preview_running = true;
+    auto mesh = std::make_shared<const filters::LiquifyMesh>(held_.liquify->mesh);
+    const raster::TiledImage source = held_.liquify->source;
+    const std::uint32_t id = held_.liquify->liquify_id;
+    std::weak_ptr<const bool> alive = alive_;
     auto job = [mesh, source, rect] {
         return filters::warp_region_by_displacement(source, *mesh, rect);
     };
     if (!ex) {
-        finish_liquify_preview(editor, id, rect, job());
+        finish_liquify_preview(id, rect, job());
         return;
     }
-    ex->background([ex, weak, id, rect, job] {
+    ex->background([ex, alive, tools = this, id, rect, job] {
         auto pixels = std::make_shared<raster::FloatBuffer>(job());
-        ex->foreground([weak, id, rect, pixels] {
-            if (auto e = weak.lock()) finish_liquify_preview(*e, id, rect, std::move(*pixels));
+        ex->foreground([alive, tools, id, rect, pixels] {
+            if (alive.lock()) tools->finish_liquify_preview(id, rect, std::move(*pixels));
         });
     });
 }
 
-void finish_liquify_preview(Editor& editor, std::uint32_t liquify_id, IntRect rect,
-                            raster::FloatBuffer pixels) {
-    if (!editor.canvas_tools_part().liquify ||
-        editor.canvas_tools_part().liquify->liquify_id != liquify_id)
-        return;
-    editor.canvas_tools_part().liquify->preview_running = false;
-    if (raster::Layer* l = editor.canvas_tools_part().liquify->working.layer_by_id_mut(
-            editor.canvas_tools_part().liquify->layer_id))
+void CanvasTools::finish_liquify_preview(std::uint32_t liquify_id, IntRect rect,
+                                         raster::FloatBuffer pixels) {
+    if (!held_.liquify || held_.liquify->liquify_id != liquify_id) return;
+    held_.liquify->preview_running = false;
+    if (raster::Layer* l = held_.liquify->working.layer_by_id_mut(held_.liquify->layer_id))
         if (raster::TiledImage* img = l->content_image())
             img->write_buffer(rect.x0, rect.y0, pixels);
-    editor.preview_part().document = editor.canvas_tools_part().liquify->working.shallow_clone();
-    editor.refresh_canvas(rect);
-    start_liquify_preview(editor);
+    s_.preview.document = held_.liquify->working.shallow_clone();
+    s_.editing.refresh_canvas(rect);
+    start_liquify_preview();
 }
 
-void reset_liquify(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab || !editor.canvas_tools_part().liquify) return;
+void CanvasTools::reset_liquify() {
+    DocumentTab* tab = s_.editing.current_tab();
+    if (!tab || !held_.liquify) return;
     const raster::Document& d = tab->document();
     std::optional<filters::LiquifyMesh> mesh = filters::LiquifyMesh::create(d.width, d.height);
     if (!mesh) return;
-    editor.canvas_tools_part().liquify->mesh = std::move(*mesh);
-    editor.canvas_tools_part().liquify->working = d.shallow_clone();
-    if (const raster::Layer* l =
-            raster::find_layer_by_id(d, editor.canvas_tools_part().liquify->layer_id))
-        if (const raster::TiledImage* img = l->content_image())
-            editor.canvas_tools_part().liquify->source = *img;
-    editor.canvas_tools_part().liquify->pending.reset();
-    editor.canvas_tools_part().liquify->pointer_down = false;
+    held_.liquify->mesh = std::move(*mesh);
+    held_.liquify->working = d.shallow_clone();
+    if (const raster::Layer* l = raster::find_layer_by_id(d, held_.liquify->layer_id))
+        if (const raster::TiledImage* img = l->content_image()) held_.liquify->source = *img;
+    held_.liquify->pending.reset();
+    held_.liquify->pointer_down = false;
     // A render under way was made from the old mesh: its result must not land.
-    editor.canvas_tools_part().liquify->liquify_id = editor.canvas_tools_part().next_liquify_id++;
-    editor.canvas_tools_part().liquify->preview_running = false;
-    editor.preview_part().document = d.shallow_clone();
-    editor.refresh_canvas(std::nullopt);
+    held_.liquify->liquify_id = next_liquify_id_++;
+    held_.liquify->preview_running = false;
+    s_.preview.document = d.shallow_clone();
+    s_.editing.refresh_canvas(std::nullopt);
 }
 
 ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t layer_id,
@@ -210,8 +199,8 @@ ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t 
 namespace {
 
 // Whether the canvas still shows `look`: the preview's warped layer is the look's own record.
-bool shows_look(Editor& editor, const raster::Document& look, std::uint32_t layer_id) {
-    const std::optional<raster::Document>& shown = std::as_const(editor).preview_part().document;
+bool shows_look(const PreviewPart& preview, const raster::Document& look, std::uint32_t layer_id) {
+    const std::optional<raster::Document>& shown = preview.document;
     if (!shown) return false;
     const raster::Layer* warped = raster::find_layer_by_id(look, layer_id);
     return warped && raster::find_layer_by_id(*shown, layer_id) == warped;
@@ -219,59 +208,56 @@ bool shows_look(Editor& editor, const raster::Document& look, std::uint32_t laye
 
 }  // namespace
 
-void apply_liquify(Editor& editor) {
-    std::optional<LiquifyState> s = std::move(editor.canvas_tools_part().liquify);
-    editor.canvas_tools_part().liquify.reset();
+void CanvasTools::apply_liquify() {
+    std::optional<LiquifyState> s = std::move(held_.liquify);
+    held_.liquify.reset();
     if (!s) return;
     const IntRect rect = s->mesh.moved_rect();
-    const bool behind = !rect.empty() && editor.canvas_tools_part().launch_liquify_job;
+    const bool behind = !rect.empty() && launch_liquify_job_;
     // Worked behind, the warped look stays on the canvas until the step lands in its place.
     std::shared_ptr<const raster::Document> look;
-    if (behind && editor.preview_part().document)
-        look = std::make_shared<const raster::Document>(
-            editor.preview_part().document->shallow_clone());
+    if (behind && s_.preview.document)
+        look = std::make_shared<const raster::Document>(s_.preview.document->shallow_clone());
     if (!look) {
-        editor.preview_part().document.reset();
-        editor.refresh_canvas(std::nullopt);
+        s_.preview.document.reset();
+        s_.editing.refresh_canvas(std::nullopt);
     }
     if (rect.empty()) return;
     const std::string label(l10n::canvas_tools().step_liquify);
-    auto applied = show_progress_toast(
-        editor, l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}));
+    auto applied = s_.editing.progress_notice(
+        l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}));
     auto mesh = std::make_shared<const filters::LiquifyMesh>(std::move(s->mesh));
     if (behind) {
         // The step's commit drops the look; a job that ends without one (refused, the tab
         // closed) takes it away here, unless another preview has taken its place meanwhile.
-        auto ended = [applied = std::move(applied), weak = editor.weak_from_this(), look,
-                      layer_id = s->layer_id] {
+        auto ended = [applied = std::move(applied), alive = std::weak_ptr(alive_), tools = this,
+                      look, layer_id = s->layer_id] {
             if (applied) applied();
-            auto e = weak.lock();
-            if (!e || !look || !shows_look(*e, *look, layer_id)) return;
-            e->preview_part().document.reset();
-            e->refresh_canvas(std::nullopt);
+            if (!alive.lock() || !look || !shows_look(tools->s_.preview, *look, layer_id)) return;
+            tools->s_.preview.document.reset();
+            tools->s_.editing.refresh_canvas(std::nullopt);
         };
-        editor.canvas_tools_part().launch_liquify_job(s->tab_id, label, mesh, rect, s->layer_id,
-                                                      std::move(ended));
+        launch_liquify_job_(s->tab_id, label, mesh, rect, s->layer_id, std::move(ended));
         return;
     }
     // Without the step jobs the warp runs here, and its notice goes at once.
     if (applied) applied();
-    Editor::Tab* tab = editor.tab_by_id(s->tab_id);
-    if (!tab || tab != editor.current_tab()) return;
+    DocumentTab* tab = s_.host->tab_by_id(s->tab_id);
+    if (!tab || tab != s_.editing.current_tab()) return;
     raster::Document doc = tab->document().shallow_clone();
     auto r = run_liquify_apply(doc, s->layer_id, *mesh, rect);
     if (!r) {
-        show_refusal(editor, ops::edit_refusal_text(r.error()));
+        refuse_tool(s_.editing, ops::edit_refusal_text(r.error()));
         return;
     }
-    editor.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, *r);
+    s_.editing.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, *r);
 }
 
-void cancel_liquify(Editor& editor) {
-    if (!editor.canvas_tools_part().liquify) return;
-    editor.canvas_tools_part().liquify.reset();
-    editor.preview_part().document.reset();
-    editor.refresh_canvas(std::nullopt);
+void CanvasTools::cancel_liquify() {
+    if (!held_.liquify) return;
+    held_.liquify.reset();
+    s_.preview.document.reset();
+    s_.editing.refresh_canvas(std::nullopt);
 }
 
 }  // namespace corvel_app::editor

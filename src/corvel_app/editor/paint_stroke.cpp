@@ -6,11 +6,13 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "common/luma.h"
 #include "common/pool.h"
 #include "corvel_app/actions/image_operations.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/paint_stroke_covered.h"
 #include "corvel_app/editor/refresh.h"
@@ -64,12 +66,11 @@ struct ToolSetup {
     raster::BlendMode blend = raster::BlendMode::normal;
 };
 
-ToolSetup tool_setup(const Editor& e, Tool tool) {
+ToolSetup tool_setup(const tools::ToolSettings& settings, Tool tool) {
     const auto& t = l10n::canvas_tools();
     const tools::ToolTraits& row = tools::traits(tool);
-    ToolSetup s{row.stroke.step ? t.*row.stroke.step : t.step_paint,
-                e.tool_settings().brush_hardness, 0.12f, e.tool_settings().brush_flow,
-                e.tool_settings().brush_opacity};
+    ToolSetup s{row.stroke.step ? t.*row.stroke.step : t.step_paint, settings.brush_hardness, 0.12f,
+                settings.brush_flow, settings.brush_opacity};
     switch (row.stroke.dabs) {
         case tools::Dabs::spots:
             s.flow = 1, s.opacity = 0.6f;
@@ -81,33 +82,26 @@ ToolSetup tool_setup(const Editor& e, Tool tool) {
             break;
     }
     if (row.is(tools::kind::strength)) {
-        const float strength = std::clamp(e.tool_settings().brush_strength, 0.0f, 100.0f) / 100;
+        const float strength = std::clamp(settings.brush_strength, 0.0f, 100.0f) / 100;
         s.opacity = strength;
         s.flow = std::max(strength / 2, 0.05f);
     }
-    if (row.is(tools::kind::blends))
-        s.blend = raster::BlendMode(e.tool_settings().brush_blend_mode);
+    if (row.is(tools::kind::blends)) s.blend = raster::BlendMode(settings.brush_blend_mode);
     return s;
 }
 
-raster::BrushStroke engine_stroke(const Editor& e, const ToolSetup& s) {
+raster::BrushStroke engine_stroke(const tools::ToolSettings& settings, const ToolSetup& s) {
     raster::BrushStroke b;
     b.size_curve = raster::PressureCurve{{0, 0}, {1, 1}};
     b.min_size = 0.05f;
-    b.size = std::max(e.tool_settings().brush_size, 1.0f);
+    b.size = std::max(settings.brush_size, 1.0f);
     b.hardness = s.hardness;
     b.spacing = s.spacing;
     b.flow = s.flow;
     b.opacity = s.opacity;
-    b.smoothing = std::clamp(e.tool_settings().brush_smoothing, 0.0f, 1.0f);
+    b.smoothing = std::clamp(settings.brush_smoothing, 0.0f, 1.0f);
     b.blend_mode = s.blend;
     return b;
-}
-
-float pen_pressure(const Editor& e) {
-    if (!e.hooks().latest_pen_pressure) return 1.0f;
-    const std::optional<float> p = e.hooks().latest_pen_pressure();
-    return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
 }
 
 bool covers(const raster::Document& d, const raster::Layer& l, const IntRect& r) {
@@ -192,36 +186,48 @@ raster::TiledImage stroke_source(tools::StrokePaint paint, const raster::TiledIm
                                           mode, brush);
 }
 
+std::atomic<bool> strokes_finished_behind{true};
+
+StrokeShowing showing_of(CanvasToolsServices& s, const DocumentTab& tab) {
+    return {s.show, std::as_const(s.views).of(tab.id), s.preview.document.has_value()};
+}
+
 }  // namespace
 
-void begin_stroke(Editor& e, PicturePoint at, bool alt) {
-    Editor::Tab* tab = e.current_tab();
+float CanvasTools::pen_pressure() const {
+    if (!s_.hooks.latest_pen_pressure) return 1.0f;
+    const std::optional<float> p = s_.hooks.latest_pen_pressure();
+    return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
+}
+
+void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
     const auto& t = l10n::canvas_tools();
     if (!tab->active_layer) {
-        show_refusal(e, l10n::edit().choose_layer_first);
+        refuse_tool(s_.editing, l10n::edit().choose_layer_first);
         return;
     }
     const std::uint32_t id = *tab->active_layer;
     raster::Document working = tab->document().shallow_clone();
-    const raster::Document history = e.tab_work().of(tab->id).history_source.shallow_clone();
+    const raster::Document history = s_.work.of(tab->id).history_source.shallow_clone();
     const raster::Layer* layer = raster::find_layer_by_id(working, id);
     if (!layer) {
-        show_refusal(e, l10n::edit().choose_layer_first);
+        refuse_tool(s_.editing, l10n::edit().choose_layer_first);
         return;
     }
-    const ToolSetup setup = tool_setup(e, e.tool_state().tool());
-    raster::BrushStroke b = engine_stroke(e, setup);
+    const ToolSetup setup = tool_setup(s_.tool_settings, s_.tool_state.tool());
+    raster::BrushStroke b = engine_stroke(s_.tool_settings, setup);
     const std::vector<float> colour =
-        actions::mode_colours(working, triple(e.tool_state().main_colour()),
-                              triple(e.tool_state().second_colour()))
+        actions::mode_colours(working, triple(s_.tool_state.main_colour()),
+                              triple(s_.tool_state.second_colour()))
             .main;
-    bool into_mask = e.mask_editing();
-    if (!into_mask && tool_is(e.tool_state().tool(), tools::kind::masks) &&
+    bool into_mask = s_.host->mask_editing();
+    if (!into_mask && tool_is(s_.tool_state.tool(), tools::kind::masks) &&
         is_settings_layer(*layer)) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
-                show_refusal(e, ops::edit_refusal_text(r.error()));
+                refuse_tool(s_.editing, ops::edit_refusal_text(r.error()));
                 return;
             }
             layer = raster::find_layer_by_id(working, id);
@@ -234,7 +240,7 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     bool spot = false;
     bool merged = false;
     using Paint = tools::StrokePaint;
-    const tools::StrokeTraits& paints = tools::traits(e.tool_state().tool()).stroke;
+    const tools::StrokeTraits& paints = tools::traits(s_.tool_state.tool()).stroke;
     switch (paints.paint) {
         case Paint::spot_mark: {
             raster::Layer mark =
@@ -248,22 +254,22 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
         }
         case Paint::clone: {
             const std::optional<tools::ToolState::Pixel> clone_source =
-                e.tool_state().clone_source();
+                s_.tool_state.clone_source();
             if (!clone_source) {
-                show_toast(e, {std::string(t.clone_hint), false, {}, {}});
+                s_.editing.notice({std::string(t.clone_hint), false, {}, {}});
                 return;
             }
             std::pair<std::int32_t, std::int32_t> off;
-            if (e.tool_settings().clone_aligned && e.tool_state().clone_offset())
-                off = *e.tool_state().clone_offset();
+            if (s_.tool_settings.clone_aligned && s_.tool_state.clone_offset())
+                off = *s_.tool_state.clone_offset();
             else
                 off = {raster::sat_add(clone_source->first, -floor_i32(at.x)),
                        raster::sat_add(clone_source->second, -floor_i32(at.y))};
-            e.tool_state().set_clone_offset(off);
-            merged = e.tool_settings().sample_all_layers || !store;
+            s_.tool_state.set_clone_offset(off);
+            merged = s_.tool_settings.sample_all_layers || !store;
             b.mode = raster::BrushClone{
                 off.first, off.second,
-                ops::layer_pixels_or_merged(working, id, e.tool_settings().sample_all_layers)};
+                ops::layer_pixels_or_merged(working, id, s_.tool_settings.sample_all_layers)};
             break;
         }
         case Paint::erase:
@@ -280,8 +286,8 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
             break;
         }
         case Paint::smudge:
-            b.mode = raster::BrushSmudge{
-                std::clamp(e.tool_settings().brush_strength, 0.0f, 100.0f) / 100};
+            b.mode = raster::BrushSmudge{std::clamp(s_.tool_settings.brush_strength, 0.0f, 100.0f) /
+                                         100};
             break;
         case Paint::replace_colour:
         case Paint::soften:
@@ -290,16 +296,16 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
         case Paint::darken:
         case Paint::colour_strength: {
             if (!store) {
-                show_refusal(e, l10n::edit().drawn_from_settings);
+                refuse_tool(s_.editing, l10n::edit().drawn_from_settings);
                 return;
             }
             b.mode = raster::BrushClone{
-                0, 0, stroke_source(paints.paint, *store, colour, working.mode, e.tool_settings())};
+                0, 0, stroke_source(paints.paint, *store, colour, working.mode, s_.tool_settings)};
             break;
         }
         case Paint::colour:
             // Into a mask, the colour's lightness (Alt: white).
-            if (into_mask && tool_is(e.tool_state().tool(), tools::kind::masks))
+            if (into_mask && tool_is(s_.tool_state.tool(), tools::kind::masks))
                 b.mode =
                     raster::BrushPaint{{alt ? 1.0f : std::clamp(luminance(colour), 0.0f, 1.0f)}};
             else
@@ -308,11 +314,11 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     }
     auto target = ops::paint_target(working, target_id, into_mask && !spot);
     if (!target) {
-        show_refusal(e, ops::edit_refusal_text(target.error()));
+        refuse_tool(s_.editing, ops::edit_refusal_text(target.error()));
         return;
     }
     if (paints.like_first_colour && store && !into_mask)
-        b.selection = background_eraser_limit(*store, working.mode, at, e.tool_settings().tolerance,
+        b.selection = background_eraser_limit(*store, working.mode, at, s_.tool_settings.tolerance,
                                               picture, tab->selection);
     else if (tab->selection)
         b.selection = *tab->selection;
@@ -330,32 +336,32 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     // Made before the first dab, so that the press shows it on the canvas's level as the moves
     // do: its full-size pixels, a big dab's millions, are made behind as well.
     std::optional<std::uint64_t> awaited;
-    stroke->shown_first = shown_first_for(e, *tab, *stroke, at, &awaited);
+    stroke->shown_first = shown_first_for(showing_of(s_, *tab), *tab, *stroke, at, &awaited);
     // Pressed before the workers reduced the picture: the moves after they have are shown first.
     if (awaited) await_reductions(*stroke, *awaited);
     // The tiles around the press, the press's own first: the press takes those the workers
     // have begun and makes the others beside them, and the workers go on with the tiles the
     // moves reach next.
     if (stroke->shown_first) start_covered_ahead(*stroke->shown_first);
-    advance_stroke(e, *stroke, {at.x, at.y, pen_pressure(e)});
-    e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
-    e.canvas_tools_part().gesture_active = true;
+    advance_stroke(*stroke, {at.x, at.y, pen_pressure()});
+    held_.gesture = PointerGesture{PaintStroke{std::move(stroke)}};
+    held_.gesture_active = true;
 }
 
-void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt) {
-    update_quick_mask_overlay(e);
-    if (!e.canvas_show().quick_mask_overlay) return;
-    if (!tool_is(e.tool_state().tool(), tools::kind::masks)) {
-        show_toast(e, {std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
+void CanvasTools::quick_mask_stroke_start(PicturePoint at, bool alt) {
+    s_.host->update_quick_mask_overlay();
+    if (!s_.show.quick_mask_overlay) return;
+    if (!tool_is(s_.tool_state.tool(), tools::kind::masks)) {
+        s_.editing.notice({std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
         return;
     }
-    const QuickMaskOverlay& overlay = *e.canvas_show().quick_mask_overlay;
+    const QuickMaskOverlay& overlay = *s_.show.quick_mask_overlay;
     const raster::Document& shown = overlay.document;
     float value = 0;
-    if (tools::traits(e.tool_state().tool()).stroke.paint != tools::StrokePaint::erase) {
+    if (tools::traits(s_.tool_state.tool()).stroke.paint != tools::StrokePaint::erase) {
         const std::vector<float> colour =
-            actions::mode_colours(shown, triple(e.tool_state().main_colour()),
-                                  triple(e.tool_state().second_colour()))
+            actions::mode_colours(shown, triple(s_.tool_state.main_colour()),
+                                  triple(s_.tool_state.second_colour()))
                 .main;
         value = 1 - std::clamp(luminance(colour), 0.0f, 1.0f);
     }
@@ -363,8 +369,8 @@ void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt) {
     raster::Document working = shown.shallow_clone();
     raster::Layer* layer = working.layer_by_id_mut(overlay.layer_id);
     if (!layer || layer->locks.all || !layer->mask) return;
-    ToolSetup setup = tool_setup(e, e.tool_state().tool());
-    raster::BrushStroke b = engine_stroke(e, setup);
+    ToolSetup setup = tool_setup(s_.tool_settings, s_.tool_state.tool());
+    raster::BrushStroke b = engine_stroke(s_.tool_settings, setup);
     b.mode = raster::BrushPaint{{value}};
     b.snapshot = layer->mask->image;
     auto stroke = std::make_unique<BrushStroke>();
@@ -375,9 +381,9 @@ void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt) {
     stroke->into_mask = true;
     stroke->quick_mask = true;
     raster::brush_stroke_advance(stroke->engine, {at.x, at.y, 1.0f});
-    refresh_stroke_area(e, *stroke);
-    e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
-    e.canvas_tools_part().gesture_active = true;
+    refresh_stroke_area(*stroke);
+    held_.gesture = PointerGesture{PaintStroke{std::move(stroke)}};
+    held_.gesture_active = true;
 }
 
 namespace {
@@ -392,13 +398,13 @@ raster::TiledImage* stroke_target(BrushStroke& s) {
 }
 }  // namespace
 
-void refresh_stroke_area(Editor& e, BrushStroke& s) {
+void CanvasTools::refresh_stroke_area(BrushStroke& s) {
     const IntRect pending = s.engine.pending_rect;
     s.engine.pending_rect = {};
     if (raster::TiledImage* target = stroke_target(s)) {
         if (!pending.empty()) (void)raster::render_brush_dabs(*target, s.engine, pending);
     }
-    show_working_document(e, s.working, pending);
+    s_.host->show_working_document(s.working, pending);
 }
 
 namespace {
@@ -468,12 +474,14 @@ ShownFirst::~ShownFirst() {
     if (!sealed && shown && canvas && *canvas) (*canvas)->drop_live_tiles();
 }
 
-void advance_stroke(Editor& e, BrushStroke& s, const raster::BrushSample& sample) {
+void CanvasTools::advance_stroke(BrushStroke& s, const raster::BrushSample& sample) {
     if (!s.shown_first && s.reduction_looks > 0)
-        s.shown_first = shown_first_once_reduced(e, s, {sample.x, sample.y});
+        if (const DocumentTab* tab = s_.editing.current_tab())
+            s.shown_first =
+                shown_first_once_reduced(showing_of(s_, *tab), *tab, s, {sample.x, sample.y});
     if (!s.shown_first) {
         raster::brush_stroke_advance(s.engine, sample);
-        refresh_stroke_area(e, s);
+        refresh_stroke_area(s);
         return;
     }
     ShownFirst& f = *s.shown_first;
@@ -481,7 +489,7 @@ void advance_stroke(Editor& e, BrushStroke& s, const raster::BrushSample& sample
     if (dabs.empty()) return;
     if (!f.shown) {
         raster::brush_stroke_raise(s.engine, dabs);
-        refresh_stroke_area(e, s);
+        refresh_stroke_area(s);
         return;
     }
     std::vector<canvas::view::OverlayDab> shown;
@@ -503,17 +511,17 @@ void advance_stroke(Editor& e, BrushStroke& s, const raster::BrushSample& sample
         join_stroke_work(s);
         raster::brush_stroke_raise(s.engine, dabs);
         s.engine.pending_rect = s.engine.stroke_rect;
-        refresh_stroke_area(e, s);
+        refresh_stroke_area(s);
         return;
     }
     work_behind(s, dabs);
-    e.changes().announce(ChangeKind::picture, covering(canvas::view::StrokeOverlay::reach(shown)));
+    s_.changes.announce(ChangeKind::picture, covering(canvas::view::StrokeOverlay::reach(shown)));
 }
 
 namespace {
 // The step of a running guide the finished stroke of the active tool stands for, if any.
-void report_stroke_lesson(const Editor& e, bool masked) {
-    const tools::StrokeTraits& done = tools::traits(e.tool_state().tool()).stroke;
+void report_stroke_lesson(Tool tool, bool masked) {
+    const tools::StrokeTraits& done = tools::traits(tool).stroke;
     if (!done.lesson.empty() && (masked || !done.lesson_in_mask_only))
         shell::learn::report_lesson_event(done.lesson);
 }
@@ -548,39 +556,42 @@ IntRect lay_stroke_end(BrushStroke& s) {
 }
 
 // The step of a stroke laid whole, on the UI thread.
-void commit_stroke(Editor& e, BrushStroke s, IntRect bounds) {
-    Editor::Tab* tab = e.current_tab();
+}  // namespace
+
+void CanvasTools::commit_stroke(BrushStroke s, IntRect bounds) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
     const auto& t = l10n::canvas_tools();
     const raster::Document& doc = s.working;
     const IntRect picture{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
     if (s.spot_mark) {
         const raster::Layer* mark = raster::find_layer_by_id(s.working, s.layer_id);
-        if (e.services().canvas) e.services().canvas->drop_drawn_tiles();
+        if (s_.ports.canvas) s_.ports.canvas->drop_drawn_tiles();
         if (!mark || !mark->content_image() || !tab->active_layer) {
-            e.refresh_canvas(std::nullopt);
+            s_.editing.refresh_canvas(std::nullopt);
             return;
         }
         raster::TiledImage marks = mark->content_image()->alpha_mask();
         raster::Document filled = tab->document().shallow_clone();
         auto grown = raster::expand_selection(marks, 2, picture);
         if (!grown) {
-            e.refresh_canvas(std::nullopt);
+            s_.editing.refresh_canvas(std::nullopt);
             return;
         }
         auto r = ops::fill_from_surroundings(filled, *tab->active_layer, &*grown);
         if (!r) {
-            show_refusal(e, ops::edit_refusal_text(r.error()));
-            e.refresh_canvas(std::nullopt);
+            refuse_tool(s_.editing, ops::edit_refusal_text(r.error()));
+            s_.editing.refresh_canvas(std::nullopt);
             return;
         }
         if (r->empty()) {
-            e.refresh_canvas(std::nullopt);
+            s_.editing.refresh_canvas(std::nullopt);
             return;
         }
-        e.preview_part().document.reset();
-        e.commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection}, *r);
-        report_stroke_lesson(e, false);
+        s_.editing.drop_preview();
+        s_.editing.commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection},
+                                   *r);
+        report_stroke_lesson(s_.tool_state.tool(), false);
         return;
     }
     IntRect clamped = bounds.intersect(picture);
@@ -592,9 +603,9 @@ void commit_stroke(Editor& e, BrushStroke s, IntRect bounds) {
         if (clamped.empty()) outside = t.outside_selection;
     }
     if (outside) {
-        if (e.services().canvas) e.services().canvas->drop_drawn_tiles();
-        e.refresh_canvas(std::nullopt);
-        show_toast(e, {std::string(*outside), false, {}, {}});
+        if (s_.ports.canvas) s_.ports.canvas->drop_drawn_tiles();
+        s_.editing.refresh_canvas(std::nullopt);
+        s_.editing.notice({std::string(*outside), false, {}, {}});
         return;
     }
     std::optional<std::string> notice;
@@ -613,25 +624,22 @@ void commit_stroke(Editor& e, BrushStroke s, IntRect bounds) {
                 notice = l10n::fill_placeholders(t.covered_layer, {{"above", c->name}});
         }
     }
-    const bool masked = e.mask_editing();
-    e.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
+    const bool masked = s_.host->mask_editing();
+    s_.editing.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection},
+                               bounds);
     // The stroke's live tiles stay over the picture until the view has drawn the committed one.
     if (s.shown_first && s.shown_first->shown)
-        if (canvas::view::TileCanvas* canvas = e.canvas_show().canvas) {
+        if (canvas::view::TileCanvas* canvas = s_.show.canvas) {
             canvas->seal_live_tiles(canvas->content_generation);
             s.shown_first->sealed = true;
         }
-    if (notice) show_toast(e, {*notice, false, {}, {}});
-    report_stroke_lesson(e, masked);
+    if (notice) s_.editing.notice({*notice, false, {}, {}});
+    report_stroke_lesson(s_.tool_state.tool(), masked);
 }
 
-std::atomic<bool> strokes_finished_behind{true};
-
-}  // namespace
-
-void finish_stroke(Editor& e, BrushStroke s) {
+void CanvasTools::finish_stroke(BrushStroke s) {
     const IntRect bounds = lay_stroke_end(s);
-    commit_stroke(e, std::move(s), bounds);
+    commit_stroke(std::move(s), bounds);
 }
 
 EndingStroke::~EndingStroke() {
@@ -643,70 +651,69 @@ void finish_strokes_behind(bool on) {
     strokes_finished_behind.store(on);
 }
 
-void release_stroke(Editor& e, std::unique_ptr<BrushStroke> stroke) {
+void CanvasTools::release_stroke(std::unique_ptr<BrushStroke> stroke) {
     if (!stroke) return;
-    ExecutorPort* executor = e.services().executor;
-    const Editor::Tab* tab = e.current_tab();
+    ExecutorPort* executor = s_.ports.executor;
+    const DocumentTab* tab = s_.editing.current_tab();
     if (stroke->quick_mask) {
         join_stroke_work(*stroke);
-        e.selection_paths().commit_painted_selection(std::move(*stroke));
+        s_.host->commit_painted_selection(std::move(*stroke));
         return;
     }
     if (!executor || !tab || !stroke->shown_first || !stroke->shown_first->shown ||
         !strokes_finished_behind.load()) {
         join_stroke_work(*stroke);
-        finish_stroke(e, std::move(*stroke));
+        finish_stroke(std::move(*stroke));
         return;
     }
     // The stroke keeps its place in memory from here on: its pass under way holds it.
     auto ending = std::make_shared<EndingStroke>();
     ending->tab_id = tab->id;
     ending->stroke = std::move(stroke);
-    e.canvas_tools_part().ending_stroke = ending;
-    std::weak_ptr<Editor> editor = e.weak_from_this();
+    ending_stroke_ = ending;
+    std::weak_ptr<const bool> alive = alive_;
     std::weak_ptr<EndingStroke> mine = ending;
-    ending->end =
-        std::async(std::launch::async, [s = ending->stroke.get(), executor, editor, mine] {
-            const common::PriorityScope behind(common::Priority::background);
-            const IntRect bounds = lay_stroke_end(*s);
-            // Handed back once the UI thread comes to it, unless something there committed it
-            // first.
-            executor->foreground([editor, mine] {
-                const std::shared_ptr<Editor> e = editor.lock();
-                const std::shared_ptr<EndingStroke> ending = mine.lock();
-                if (e && ending && e->canvas_tools_part().ending_stroke == ending)
-                    finish_released_stroke(*e);
-            });
-            return bounds;
-        });
+    ending->end = std::async(std::launch::async,
+                             [s = ending->stroke.get(), executor, alive, mine, tools = this] {
+                                 const common::PriorityScope behind(common::Priority::background);
+                                 const IntRect bounds = lay_stroke_end(*s);
+                                 // Handed back once the UI thread comes to it, unless something
+                                 // there committed it first.
+                                 executor->foreground([alive, mine, tools] {
+                                     const std::shared_ptr<EndingStroke> ending = mine.lock();
+                                     if (alive.lock() && ending && tools->ending_stroke_ == ending)
+                                         tools->finish_released_stroke();
+                                 });
+                                 return bounds;
+                             });
 }
 
-void finish_released_stroke(Editor& e) {
-    const std::shared_ptr<EndingStroke> ending = std::move(e.canvas_tools_part().ending_stroke);
-    e.canvas_tools_part().ending_stroke.reset();
+void CanvasTools::finish_released_stroke() {
+    const std::shared_ptr<EndingStroke> ending = std::move(ending_stroke_);
+    ending_stroke_.reset();
     if (!ending || !ending->end.valid()) return;
     const IntRect bounds = ending->end.get();
-    const Editor::Tab* tab = e.current_tab();
+    const DocumentTab* tab = s_.editing.current_tab();
     // Every road away from the tab finishes the stroke first; should one not, the stroke
     // cannot go into another picture's history.
     if (!tab || tab->id != ending->tab_id) return;
     const std::size_t step = tab->current_step;
-    commit_stroke(e, std::move(*ending->stroke), bounds);
+    commit_stroke(std::move(*ending->stroke), bounds);
     // Its undo came before its end: the step it made is undone now.
-    if (ending->undone && e.current_tab() == tab && tab->current_step == step + 1)
-        e.undo_redo(true, e.now());
+    if (ending->undone && s_.editing.current_tab() == tab && tab->current_step == step + 1)
+        s_.host->undo_redo(true, s_.editing.now());
 }
 
-bool take_back_released_stroke(Editor& e) {
-    const std::shared_ptr<EndingStroke>& ending = e.canvas_tools_part().ending_stroke;
-    const Editor::Tab* tab = e.current_tab();
+bool CanvasTools::take_back_released_stroke() {
+    const std::shared_ptr<EndingStroke>& ending = ending_stroke_;
+    const DocumentTab* tab = s_.editing.current_tab();
     if (!ending || ending->undone || !ending->end.valid() || !tab || tab->id != ending->tab_id)
         return false;
     if (ending->end.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return false;
     ending->undone = true;
     // Only the live tiles show the stroke: under them the canvas holds the picture from before.
-    if (canvas::view::TileCanvas* canvas = e.canvas_show().canvas) canvas->drop_live_tiles();
-    e.announce(ChangeKind::picture | ChangeKind::window);
+    if (canvas::view::TileCanvas* canvas = s_.show.canvas) canvas->drop_live_tiles();
+    s_.changes.announce(ChangeKind::picture | ChangeKind::window);
     return true;
 }
 

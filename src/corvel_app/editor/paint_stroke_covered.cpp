@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "common/pool.h"
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/paint_stroke_covered.h"
 #include "corvel_app/editor/refresh.h"
@@ -41,17 +40,17 @@ bool reductions_done_within(std::chrono::milliseconds most);
 // The screen's bytes (B, G, R) of the paint on the topmost layer of the picture, as the view
 // would show them; none when the view shows it otherwise (another colour mode, a channel shown
 // alone, a transform that fails).
-std::optional<std::array<std::uint8_t, 3>> paint_on_screen(Editor& e, const Editor::Tab& tab,
+std::optional<std::array<std::uint8_t, 3>> paint_on_screen(const StrokeShowing& e,
+                                                           std::uint32_t tab_id,
                                                            const raster::Document& doc,
                                                            const std::vector<float>& colour) {
     if (doc.mode != raster::ColourMode::rgb || colour.size() < 3 ||
-        e.tab_views().of(tab.id).viewed_channel)
+        e.view.viewed_channel)
         return std::nullopt;
     std::array<float, 3> shown{colour[0], colour[1], colour[2]};
-    const auto cache = e.canvas_show().view_caches.find(tab.id);
-    if (cache == e.canvas_show().view_caches.end() || !cache->second) return std::nullopt;
-    const raster::ViewRenderOptions options =
-        canvas_render_options(e.canvas_show().settings, std::nullopt);
+    const auto cache = e.show.view_caches.find(tab_id);
+    if (cache == e.show.view_caches.end() || !cache->second) return std::nullopt;
+    const raster::ViewRenderOptions options = canvas_render_options(e.show.settings, std::nullopt);
     if (const std::optional<raster::ColourTransform> t =
             raster::display_transform(*cache->second, doc.profile, doc.mode, options)) {
         const std::array<float, 3> in = shown;
@@ -324,10 +323,10 @@ std::vector<canvas::view::TileKey> keys_ahead(const canvas::view::TileCanvas& ca
 // (their reductions kept by the tab), with the selection's share of each shown pixel; and in
 // `ahead` the work that makes those of the tiles around the press beforehand.
 std::optional<canvas::view::CoveredRenderer> covered_renderer(
-    Editor& e, const Editor::Tab& tab, const BrushStroke& s, PicturePoint press,
+    const StrokeShowing& e, const DocumentTab& tab, const BrushStroke& s, PicturePoint press,
     std::shared_ptr<canvas::view::CoveredAhead>& ahead, std::optional<std::uint64_t>* awaited) {
-    const canvas::view::TileCanvas* canvas = e.canvas_show().canvas;
-    if (e.tab_views().of(tab.id).viewed_channel || !canvas) return std::nullopt;
+    const canvas::view::TileCanvas* canvas = e.show.canvas;
+    if (e.view.viewed_channel || !canvas) return std::nullopt;
     const raster::Document& doc = s.working;
     if (doc.mode != raster::ColourMode::rgb && doc.mode != raster::ColourMode::gray)
         return std::nullopt;
@@ -335,13 +334,13 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(
     if (!covered) return std::nullopt;
     const std::uint32_t level = std::min(
         {canvas->shown_mip_level(), raster::top_view_level(doc), raster::deepest_reduced_level});
-    const std::shared_ptr<raster::LevelReductions> kept = tab_reductions(e.canvas_show(), tab.id);
+    const std::shared_ptr<raster::LevelReductions> kept = tab_reductions(e.show, tab.id);
     // Shrinking the other layers here would hold the press for tens of milliseconds on a big
     // picture: without their reductions kept this stroke goes the full-size road until the
     // workers have made them.
     if (level && !raster::reductions_kept(*covered, level, *kept)) {
         const std::uint64_t finished = reductions_finished();
-        reduce_for_stroke(e.canvas_show(), tab.id,
+        reduce_for_stroke(e.show, tab.id,
                           std::make_shared<const raster::Document>(covered->shallow_clone()));
         if (!reductions_done_within(press_waits_for_reductions) ||
             !raster::reductions_kept(*covered, level, *kept)) {
@@ -350,8 +349,8 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(
         }
     }
     std::optional<ShownAtLevel> look = ShownAtLevel::make(
-        *covered, level, canvas_render_options(e.canvas_show().settings, std::nullopt), kept.get(),
-        tab_reduced_images(e.canvas_show(), tab.id).get());
+        *covered, level, canvas_render_options(e.show.settings, std::nullopt), kept.get(),
+        tab_reduced_images(e.show, tab.id).get());
     if (!look) return std::nullopt;
     std::optional<ShownAtLevel> limit;
     if (s.engine.selection) {
@@ -375,29 +374,29 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(
 // A big round dab of normal paint or the eraser, with the canvas there and nothing else shown:
 // the stroke is shown at the canvas's level first, as paint over the picture when it paints the
 // topmost layer whole, as the picture covered by the stroke where the picture is affine in it.
-std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab, const BrushStroke& s,
-                                            PicturePoint press,
+std::unique_ptr<ShownFirst> shown_first_for(const StrokeShowing& e, const DocumentTab& tab,
+                                            const BrushStroke& s, PicturePoint press,
                                             std::optional<std::uint64_t>* awaited) {
     const raster::BrushStroke& b = s.engine;
     const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
     const bool erase = std::holds_alternative<raster::BrushErase>(b.mode);
-    if (!e.canvas_show().strokes_first || !e.canvas_show().canvas || !(paint || erase) ||
+    if (!e.show.strokes_first || !e.show.canvas || !(paint || erase) ||
         s.spot_mark || s.quick_mask || b.working_copy ||
         b.blend_mode != raster::BlendMode::normal || b.roundness < 1 || b.size < shown_first_size ||
-        e.preview_part().document || e.canvas_show().quick_mask_overlay ||
+        e.preview_shown || e.show.quick_mask_overlay ||
         hidden_on_path(s.working, s.layer_id))
         return nullptr;
     raster::BrushStroke placer = raster::brush_stroke_placer(b);
     if (paint && !s.into_mask && !b.selection && paints_over_all(s.working, s.layer_id))
         if (const std::optional<std::array<std::uint8_t, 3>> bgr =
-                paint_on_screen(e, tab, s.working, paint->colour))
-            return std::make_unique<ShownFirst>(std::move(placer), *bgr, &e.canvas_show().canvas);
+                paint_on_screen(e, tab.id, s.working, paint->colour))
+            return std::make_unique<ShownFirst>(std::move(placer), *bgr, &e.show.canvas);
     std::shared_ptr<canvas::view::CoveredAhead> ahead;
     std::optional<canvas::view::CoveredRenderer> covered =
         covered_renderer(e, tab, s, press, ahead, awaited);
     if (!covered) return nullptr;
     auto shown = std::make_unique<ShownFirst>(std::move(placer), std::move(*covered),
-                                              &e.canvas_show().canvas);
+                                              &e.show.canvas);
     shown->ahead = std::move(ahead);
     return shown;
 }
@@ -504,19 +503,19 @@ void await_reductions(BrushStroke& s, std::uint64_t finished) {
     s.reduction_looks = most_reduction_looks;
 }
 
-std::unique_ptr<ShownFirst> shown_first_once_reduced(Editor& e, BrushStroke& s, PicturePoint at) {
+std::unique_ptr<ShownFirst> shown_first_once_reduced(const StrokeShowing& e,
+                                                     const DocumentTab& tab, BrushStroke& s,
+                                                     PicturePoint at) {
     if (s.reduction_looks <= 0) return nullptr;
     {
         ReducedAhead& a = reduced_ahead();
         std::lock_guard g(a.lock);
         if (a.pending != 0 || a.finished == s.reductions_seen) return nullptr;
     }
-    const Editor::Tab* tab = e.current_tab();
-    if (!tab) return nullptr;
     // Not made after all (dropped for a newer request, or more than the budget holds): asked
     // for again a few times, then the stroke stays at full size.
     std::optional<std::uint64_t> again;
-    std::unique_ptr<ShownFirst> shown = shown_first_for(e, *tab, s, at, &again);
+    std::unique_ptr<ShownFirst> shown = shown_first_for(e, tab, s, at, &again);
     s.reduction_looks = again ? s.reduction_looks - 1 : 0;
     if (again) s.reductions_seen = *again;
     if (shown) {

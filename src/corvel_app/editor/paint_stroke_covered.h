@@ -3,11 +3,23 @@
 // made: as paint over the picture, or as the picture its full coverage would leave, mixed in by
 // the coverage (paint_stroke_covered.cpp). For the stroke roads of paint_stroke.cpp.
 #include <memory>
+#include <optional>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/gesture.h"
+#include "corvel_app/editor/history.h"
+#include "corvel_app/editor/tab_parts.h"
 
 namespace corvel_app::editor {
+
+struct CanvasShowState;
+
+// What a stroke's first look reads of the canvas: how it shows, the painted tab's view there,
+// and whether a sheet's preview shows in place of the tab's picture.
+struct StrokeShowing {
+    CanvasShowState& show;
+    const TabView& view;
+    bool preview_shown = false;
+};
 
 // The painted layer or one of its groups is hidden: the paint cannot be seen.
 bool hidden_on_path(const raster::Document& d, std::uint32_t id);
@@ -18,14 +30,16 @@ bool hidden_on_path(const raster::Document& d, std::uint32_t id);
 // made ahead are those around `press`.
 // With `awaited`: set, when the stroke would be shown first but for the reductions of the picture
 // it covers, to the count of reductions finished before the workers were asked for them.
-std::unique_ptr<ShownFirst> shown_first_for(Editor& e, const Editor::Tab& tab, const BrushStroke& s,
-                                            PicturePoint press,
+std::unique_ptr<ShownFirst> shown_first_for(const StrokeShowing& showing, const DocumentTab& tab,
+                                            const BrushStroke& s, PicturePoint press,
                                             std::optional<std::uint64_t>* awaited = nullptr);
 // The ShownFirst of a stroke begun while the reductions it covers were being made, from `at` on,
 // once the workers are done with them (started as a press's is); none before, and none for a
 // stroke that did not wait for them. Its dabs laid so far stay in the full-size picture under
 // the live tiles.
-std::unique_ptr<ShownFirst> shown_first_once_reduced(Editor& e, BrushStroke& s, PicturePoint at);
+std::unique_ptr<ShownFirst> shown_first_once_reduced(const StrokeShowing& showing,
+                                                     const DocumentTab& tab, BrushStroke& s,
+                                                     PicturePoint at);
 // Has the stroke look for its ShownFirst again once the reductions finished after `finished`
 // are done (shown_first_for's `awaited`).
 void await_reductions(BrushStroke& s, std::uint64_t finished);

@@ -648,8 +648,8 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     // preview replaces it.
     if (show.sheet_look && show.sheet_look->tab == tab->id &&
         show.sheet_look->change_count == tab->change_count &&
-        (!show.sheet_look->transform || canvas_tools_part_.transform ||
-         canvas_tools_part_.transform_applying))
+        (!show.sheet_look->transform || canvas_tools_part().transform ||
+         canvas_tools_part().transform_applying))
         return;
     const raster::Document& doc = *shown_document();
     // The commit of what the canvas already shows: the source drawn last holds that very

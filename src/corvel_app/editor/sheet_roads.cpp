@@ -72,9 +72,9 @@ void Editor::release_preview_picture() {
 }
 
 void Editor::release_preview_selection() {
-    if (!canvas_tools_part_.preview_selection) return;
-    release_in_background(services_.executor, canvas_tools_part_.preview_selection);
-    ++canvas_tools_part_.preview_selection_serial;
+    if (!canvas_tools_part().preview_selection) return;
+    release_in_background(services_.executor, canvas_tools_part().preview_selection);
+    ++canvas_tools_part().preview_selection_serial;
 }
 
 bool Editor::preview_picture_shown() const {
@@ -90,22 +90,22 @@ void Editor::show_preview_picture(std::optional<raster::Document> document) {
 }
 
 void Editor::show_preview_selection(std::optional<Selection> selection) {
-    const bool had = canvas_tools_part_.preview_selection.has_value();
+    const bool had = canvas_tools_part().preview_selection.has_value();
     release_preview_selection();
-    canvas_tools_part_.preview_selection = std::move(selection);
-    ++canvas_tools_part_.preview_selection_serial;
+    canvas_tools_part().preview_selection = std::move(selection);
+    ++canvas_tools_part().preview_selection_serial;
     refresh_canvas(std::nullopt,
                    ChangeKinds(ChangeKind::selection) |
-                       preview_turn(had, canvas_tools_part_.preview_selection.has_value()));
+                       preview_turn(had, canvas_tools_part().preview_selection.has_value()));
 }
 
 void Editor::end_sheet_previews(bool kept) {
     const bool had_document = preview_picture_shown();
-    const bool had_selection = canvas_tools_part_.preview_selection.has_value();
+    const bool had_selection = canvas_tools_part().preview_selection.has_value();
     drop_first_look(*this);
     release_preview_picture();
     release_preview_selection();
-    ++canvas_tools_part_.preview_selection_serial;
+    ++canvas_tools_part().preview_selection_serial;
     if (had_document || had_selection) hand_canvas_picture(std::nullopt);
     // One change for the close: the sheet, and the preview it took off the canvas or kept.
     changes_.announce(preview_end(kept, had_document, had_selection));
@@ -119,7 +119,7 @@ void Editor::set_working_colour(bool main, RgbColour colour) {
 void Editor::choose_text_font(std::string family) {
     tool_settings_.text_font = std::move(family);
     // The layers panel's next render restyles the active text layer with it.
-    canvas_tools_part_.text_style_pending = true;
+    canvas_tools_part().text_style_pending = true;
     changes_.announce(ChangeKind::tool);
 }
 

@@ -15,7 +15,7 @@ void Editor::step_job_refused(std::string why) {
 void Editor::step_job_committed(std::uint32_t tab_id) {
     const Tab* tab = tab_by_id(tab_id);
     if (tab && tab == current_tab())
-        clear_tool_previews(*this);  // announced there, after the commit
+        drop_tool_previews();  // announced there, after the commit
     else
         announce(ChangeKind::window);
 }

@@ -25,35 +25,35 @@ const ToolBarButtons& tool_bar_buttons() {
 
 void Editor::set_tool_settings(const tools::ToolSettings& settings, bool restyle_text) {
     tool_settings_ = settings;
-    if (restyle_text) canvas_tools_part_.text_style_pending = true;
+    if (restyle_text) canvas_tools_part().text_style_pending = true;
     announce(ChangeKind::tool);
 }
 
 void Editor::set_crop_frame(const CropBox& box) {
-    if (!canvas_tools_part_.crop_box) return;
-    canvas_tools_part_.crop_box = box;
+    if (!canvas_tools_part().crop_box) return;
+    canvas_tools_part().crop_box = box;
     // The options bar shows the frame's angle.
     announce(ChangeKind::overlay | ChangeKind::tool);
 }
 
 void Editor::set_transform_corners(const std::array<PicturePoint, 4>& quad, bool perspective) {
-    if (!canvas_tools_part_.transform) return;
+    if (!canvas_tools_part().transform) return;
     // A moved corner announces its preview; the fields and the frame follow here.
-    set_transform_quad(*this, quad, perspective);
+    canvas_tools_part_.set_transform_quad(quad, perspective);
     announce(ChangeKind::overlay | ChangeKind::tool);
 }
 
 void Editor::set_liquify_brush(std::uint8_t mode, float size, float strength) {
-    if (!canvas_tools_part_.liquify) return;
-    canvas_tools_part_.liquify->mode = mode;
-    canvas_tools_part_.liquify->brush_size = size;
-    canvas_tools_part_.liquify->strength = strength;
+    if (!canvas_tools_part().liquify) return;
+    canvas_tools_part().liquify->mode = mode;
+    canvas_tools_part().liquify->brush_size = size;
+    canvas_tools_part().liquify->strength = strength;
     // The brush outline on the canvas has the new size.
     announce(ChangeKind::tool);
 }
 
 void Editor::activate_tool(Tool tool) {
-    select_tool(*this, tool);
+    canvas_tools_part_.select_tool(tool);
 }
 
 void Editor::store_active_tool(Tool tool) {
@@ -62,7 +62,7 @@ void Editor::store_active_tool(Tool tool) {
 }
 
 void Editor::drop_text_style_request() {
-    canvas_tools_part_.text_style_pending = false;
+    canvas_tools_part().text_style_pending = false;
 }
 
 DocumentEditing& Editor::document_editing() {

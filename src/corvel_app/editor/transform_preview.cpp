@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/notices.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -68,22 +67,29 @@ raster::Document rest_of(const raster::Document& doc, std::uint32_t id) {
     return rest;
 }
 
-unsigned shown_level(const Editor& e, const raster::Document& doc) {
-    if (!e.canvas_show().canvas) return 0;
-    return std::min({e.canvas_show().canvas->shown_mip_level(), raster::top_view_level(doc),
+// What the preview's jobs reach of the canvas tools that asked for them, while they live.
+struct ToolsSide {
+    CanvasToolsServices* s = nullptr;
+    CanvasToolsState* held = nullptr;
+    std::weak_ptr<const bool> alive;
+};
+
+unsigned shown_level(const CanvasShowState& show, const raster::Document& doc) {
+    if (!show.canvas) return 0;
+    return std::min({show.canvas->shown_mip_level(), raster::top_view_level(doc),
                      ops::filters::deepest_preview_level});
 }
 
-void show_preview(Editor& editor, raster::Document doc) {
-    drop_first_look(editor);
-    editor.preview_part().document = std::move(doc);
-    editor.refresh_canvas(std::nullopt);
+void show_preview(const ToolsSide& t, raster::Document doc) {
+    t.s->host->drop_first_look();
+    t.s->preview.document = std::move(doc);
+    t.s->editing.refresh_canvas(std::nullopt);
 }
 
 // One request of the preview, as the workers see it.
 struct TransformJob {
     ExecutorPort* executor;
-    std::weak_ptr<Editor> editor;
+    ToolsSide tools;
     std::weak_ptr<TransformWork> work;
     std::shared_ptr<ReducedLayer> reduced;
     std::shared_ptr<raster::LevelReductions> kept;  // the tab's, for a look at `look_level`
@@ -100,7 +106,7 @@ struct TransformJob {
 using Job = std::shared_ptr<const TransformJob>;
 
 void warp_full(const Job& job);
-void finish_apply(Editor& e, const std::shared_ptr<TransformWork>& w, const Job& job,
+void finish_apply(const ToolsSide& t, const std::shared_ptr<TransformWork>& w, const Job& job,
                   std::shared_ptr<raster::Document> doc, std::optional<ops::EditRefusal> refused);
 
 // The full warp waits until the canvas has drawn the look whole (a second at most): started at
@@ -110,10 +116,10 @@ void warp_full_after_look(const Job& job, std::uint64_t frames_at_look,
                           std::uint64_t generation_before, int waited_ms) {
     constexpr int step_ms = 8, longest_ms = 1000;
     job->executor->foreground_after(std::chrono::milliseconds(step_ms), [=] {
-        auto e = job->editor.lock();
+        auto alive = job->tools.alive.lock();
         auto w = job->work.lock();
-        if (!e || !w || job->stop.stop_requested()) return;
-        const canvas::view::TileCanvas* c = e->canvas_show().canvas;
+        if (!alive || !w || job->stop.stop_requested()) return;
+        const canvas::view::TileCanvas* c = job->tools.s->show.canvas;
         const bool drawn = !c || w->applying ||
                            (c->frames_prepared() > frames_at_look && c->last_frame_complete()) ||
                            shows_newer_whole(*c, generation_before);
@@ -127,10 +133,11 @@ void warp_full_after_look(const Job& job, std::uint64_t frames_at_look,
 
 // Whether a result of `job` answers the latest request of the transform that asked for it: the
 // transform still on the canvas, or its Apply waiting.
-bool answers_latest(Editor& e, const std::shared_ptr<TransformWork>& w, const Job& job) {
+bool answers_latest(const CanvasToolsState& held, const std::shared_ptr<TransformWork>& w,
+                    const Job& job) {
     if (w->generation != job->generation || job->stop.stop_requested()) return false;
-    if (e.canvas_tools_part().transform_applying == w) return true;
-    const auto& t = e.canvas_tools_part().transform;
+    if (held.transform_applying == w) return true;
+    const auto& t = held.transform;
     return t && t->work == w;
 }
 
@@ -138,18 +145,19 @@ bool answers_latest(Editor& e, const std::shared_ptr<TransformWork>& w, const Jo
 // from, and no full result shows already; the full warp follows once it is drawn.
 void deliver_look(const Job& job, std::shared_ptr<raster::Document> doc, bool at_level) {
     job->executor->foreground([job, doc = std::move(doc), at_level] {
-        auto e = job->editor.lock();
+        auto alive = job->tools.alive.lock();
         auto w = job->work.lock();
-        if (!e || !w || !answers_latest(*e, w, job) || w->full) return;
-        const Editor::Tab* tab = e->current_tab();
+        if (!alive || !w || !answers_latest(*job->tools.held, w, job) || w->full) return;
+        const ToolsSide& t = job->tools;
+        const DocumentTab* tab = t.s->editing.current_tab();
         if (!tab || tab->id != job->tab_id) return;
-        const canvas::view::TileCanvas* c = e->canvas_show().canvas;
+        const canvas::view::TileCanvas* c = t.s->show.canvas;
         const std::uint64_t before = c ? c->content_generation : 0;
         if (at_level) {
-            show_first_look(*e, std::move(*doc), job->look_level);
-            if (auto& look = e->canvas_show().sheet_look) look->transform = true;
+            t.s->host->show_first_look(std::move(*doc), job->look_level);
+            if (auto& look = t.s->show.sheet_look) look->transform = true;
         } else {
-            show_preview(*e, std::move(*doc));
+            show_preview(t, std::move(*doc));
         }
         if (!job->full) return;
         warp_full_after_look(job, c ? c->frames_prepared() : 0, before, 0);
@@ -161,18 +169,18 @@ void deliver_look(const Job& job, std::shared_ptr<raster::Document> doc, bool at
 void deliver_full(const Job& job, std::shared_ptr<raster::Document> doc,
                   std::optional<ops::EditRefusal> refused) {
     job->executor->foreground([job, doc = std::move(doc), refused]() mutable {
-        auto e = job->editor.lock();
+        auto alive = job->tools.alive.lock();
         auto w = job->work.lock();
-        if (!e || !w || !answers_latest(*e, w, job)) return;
+        if (!alive || !w || !answers_latest(*job->tools.held, w, job)) return;
         w->full_pending = false;
-        if (w->applying) return finish_apply(*e, w, job, std::move(doc), refused);
-        const Editor::Tab* tab = e->current_tab();
+        if (w->applying) return finish_apply(job->tools, w, job, std::move(doc), refused);
+        const DocumentTab* tab = job->tools.s->editing.current_tab();
         if (!doc || !tab || tab->id != job->tab_id) return;
         w->full = doc->shallow_clone();
         w->full_quad = job->quad;
         w->full_tab = job->tab_id;
         w->full_change_count = job->change_count;
-        show_preview(*e, std::move(*doc));
+        show_preview(job->tools, std::move(*doc));
     });
 }
 
@@ -189,7 +197,7 @@ void warp_full(const Job& job) {
 
 // Starts request `generation` of `work` on the workers: the look at the levels given (none at 0),
 // then with `full` the full-resolution warp.
-void launch(Editor& editor, const Editor::Tab& tab, const std::shared_ptr<TransformWork>& work,
+void launch(const ToolsSide& t, const DocumentTab& tab, const std::shared_ptr<TransformWork>& work,
             const raster::Matrix3& m, const std::array<PicturePoint, 4>& quad,
             std::uint32_t layer_id, unsigned look_level, unsigned level, bool full) {
     TransformWork& w = *work;
@@ -201,8 +209,8 @@ void launch(Editor& editor, const Editor::Tab& tab, const std::shared_ptr<Transf
     w.pending_tab = tab.id;
     w.pending_change_count = tab.change_count;
     auto job = std::make_shared<const TransformJob>(TransformJob{
-        editor.services().executor, editor.weak_from_this(), work, w.reduced,
-        look_level ? tab_reductions(editor.canvas_show(), tab.id) : nullptr,
+        t.s->ports.executor, t, work, w.reduced,
+        look_level ? tab_reductions(t.s->show, tab.id) : nullptr,
         std::make_shared<const raster::Document>(tab.document().shallow_clone()), m, quad, layer_id,
         tab.id, ++w.generation, tab.change_count, look_level, level, full, w.stop.get_token()});
     job->executor->background([job] {
@@ -225,38 +233,38 @@ void launch(Editor& editor, const Editor::Tab& tab, const std::shared_ptr<Transf
 // The Apply's end: its notice goes, and the warp made on the state the tab is still in becomes
 // the tab's step. A tab changed meanwhile (another edit) is warped again as it is now; a closed
 // one takes nothing.
-void finish_apply(Editor& e, const std::shared_ptr<TransformWork>& w, const Job& job,
+void finish_apply(const ToolsSide& t, const std::shared_ptr<TransformWork>& w, const Job& job,
                   std::shared_ptr<raster::Document> doc, std::optional<ops::EditRefusal> refused) {
-    Editor::Tab* tab = e.tab_by_id(job->tab_id);
+    DocumentTab* tab = t.s->host->tab_by_id(job->tab_id);
     if (tab && tab->change_count != job->change_count) {
-        launch(e, *tab, w, job->m, job->quad, job->layer_id, 0, 0, true);
+        launch(t, *tab, w, job->m, job->quad, job->layer_id, 0, 0, true);
         return;
     }
     TransformWork::Applying applying = std::move(*w->applying);
     w->applying.reset();
-    e.canvas_tools_part().transform_applying.reset();
+    t.held->transform_applying.reset();
     if (applying.done) applying.done();
     if (!tab) return;
     if (!doc) {
-        if (tab == e.current_tab()) {
-            drop_first_look(e);
-            e.preview_part().document.reset();
-            e.refresh_canvas(std::nullopt);
+        if (tab == t.s->editing.current_tab()) {
+            t.s->host->drop_first_look();
+            t.s->preview.document.reset();
+            t.s->editing.refresh_canvas(std::nullopt);
         }
-        if (refused) show_refusal(e, *refused);
+        if (refused) sticky_refusal(t.s->editing, ops::edit_refusal_text(*refused));
         return;
     }
-    if (tab == e.current_tab()) {
-        drop_first_look(e);
-        e.commit_document(std::move(applying.label), std::move(*doc),
-                          {tab->active_layer, tab->selection}, std::nullopt);
+    if (tab == t.s->editing.current_tab()) {
+        t.s->host->drop_first_look();
+        t.s->editing.commit_document(std::move(applying.label), std::move(*doc),
+                                     {tab->active_layer, tab->selection}, std::nullopt);
         return;
     }
     const LayerAndSelection kept{tab->active_layer, tab->selection};
     tab->coalesce_time.reset();
     tab->push_step(std::move(applying.label), std::move(*doc), kept, kept);
-    tab->note_change(std::nullopt, e.now());
-    e.step_job_committed(tab->id);
+    tab->note_change(std::nullopt, t.s->editing.now());
+    t.s->host->step_job_committed(tab->id);
 }
 
 }  // namespace
@@ -343,38 +351,39 @@ std::optional<raster::Document> transform_look(const raster::Document& doc, std:
     return out;
 }
 
-void request_transform_preview(Editor& editor, bool full) {
-    Editor::Tab* tab = editor.current_tab();
-    std::optional<TransformState>& state = editor.canvas_tools_part().transform;
+void CanvasTools::request_transform_preview(bool full) {
+    DocumentTab* tab = s_.editing.current_tab();
+    std::optional<TransformState>& state = held_.transform;
     if (!state || !tab) return;
     const std::optional<raster::Matrix3> m = transform_matrix(*state);
     if (!m) return;
-    if (!editor.services().executor) {
+    if (!s_.ports.executor) {
         if (!full) return;
         raster::Document doc = tab->document().shallow_clone();
-        if (ops::transform_layer(doc, state->layer_id, *m)) show_preview(editor, std::move(doc));
+        if (ops::transform_layer(doc, state->layer_id, *m))
+            show_preview(ToolsSide{&s_, &held_, alive_}, std::move(doc));
         return;
     }
     if (!state->work) state->work = std::make_shared<TransformWork>();
     // The box and its handles, and the options bar's fields, answer in this very frame; the
     // pixels follow.
-    editor.announce(ChangeKind::overlay | ChangeKind::window);
-    launch(editor, *tab, state->work, *m, state->quad, state->layer_id, first_look_level(editor),
-           shown_level(editor, tab->document()), full);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::window);
+    launch(ToolsSide{&s_, &held_, alive_}, *tab, state->work, *m, state->quad, state->layer_id,
+           s_.host->first_look_level(), shown_level(s_.show, tab->document()), full);
 }
 
-void prepare_transform_preview(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
-    std::optional<TransformState>& state = editor.canvas_tools_part().transform;
-    ExecutorPort* executor = editor.services().executor;
+void CanvasTools::prepare_transform_preview() {
+    DocumentTab* tab = s_.editing.current_tab();
+    std::optional<TransformState>& state = held_.transform;
+    ExecutorPort* executor = s_.ports.executor;
     if (!state || !tab || !executor) return;
-    const unsigned look_level = first_look_level(editor);
-    const unsigned level = look_level ? look_level : shown_level(editor, tab->document());
+    const unsigned look_level = s_.host->first_look_level();
+    const unsigned level = look_level ? look_level : shown_level(s_.show, tab->document());
     if (level == 0) return;
     if (!state->work) state->work = std::make_shared<TransformWork>();
     auto doc = std::make_shared<const raster::Document>(tab->document().shallow_clone());
     std::shared_ptr<raster::LevelReductions> kept =
-        look_level ? tab_reductions(editor.canvas_show(), tab->id) : nullptr;
+        look_level ? tab_reductions(s_.show, tab->id) : nullptr;
     executor->background([doc, kept, level, reduced = state->work->reduced, id = state->layer_id,
                           stop = state->work->stop.get_token()] {
         const raster::Layer* l = raster::find_layer_by_id(*doc, id);
@@ -385,9 +394,9 @@ void prepare_transform_preview(Editor& editor) {
     });
 }
 
-std::optional<raster::Document> take_full_transform(Editor& editor) {
-    const Editor::Tab* tab = editor.current_tab();
-    std::optional<TransformState>& t = editor.canvas_tools_part().transform;
+std::optional<raster::Document> CanvasTools::take_full_transform() {
+    const DocumentTab* tab = s_.editing.current_tab();
+    std::optional<TransformState>& t = held_.transform;
     if (!tab || !t || !t->work || !t->work->full) return std::nullopt;
     TransformWork& w = *t->work;
     if (w.full_quad != t->quad || w.full_tab != tab->id || w.full_change_count != tab->change_count)
@@ -397,50 +406,49 @@ std::optional<raster::Document> take_full_transform(Editor& editor) {
     return out;
 }
 
-bool transform_preview_settled(const Editor& editor) {
-    const auto& t = editor.canvas_tools_part().transform;
+bool CanvasTools::transform_preview_settled() const {
+    const auto& t = held_.transform;
     return t && t->work && t->work->full && t->work->full_quad == t->quad;
 }
 
-bool apply_transform_when_warped(Editor& editor, TransformState t, const raster::Matrix3& m) {
-    Editor::Tab* tab = editor.current_tab();
+bool CanvasTools::apply_transform_when_warped(TransformState t, const raster::Matrix3& m) {
+    DocumentTab* tab = s_.editing.current_tab();
     // One Apply waits at a time: a second one (on another tab) warps on the spot.
-    if (!editor.services().executor || !tab || editor.canvas_tools_part().transform_applying)
-        return false;
+    if (!s_.ports.executor || !tab || held_.transform_applying) return false;
     if (!t.work) t.work = std::make_shared<TransformWork>();
     TransformWork& w = *t.work;
     const std::string label(l10n::canvas_tools().step_transform);
-    w.applying = TransformWork::Applying{
-        label,
-        show_progress_toast(
-            editor, l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}})),
-        tab->id};
-    editor.canvas_tools_part().transform_applying = t.work;
+    w.applying = TransformWork::Applying{label,
+                                         s_.editing.progress_notice(l10n::fill_placeholders(
+                                             l10n::canvas_tools().applying, {{"step", label}})),
+                                         tab->id};
+    held_.transform_applying = t.work;
     // The warp under way for this very quad is the one to wait for; a drag's look has none.
     const bool under_way = w.full_pending && w.pending_quad == t.quad && w.pending_tab == tab->id &&
                            w.pending_change_count == tab->change_count;
-    if (!under_way) launch(editor, *tab, t.work, m, t.quad, t.layer_id, 0, 0, true);
+    if (!under_way)
+        launch(ToolsSide{&s_, &held_, alive_}, *tab, t.work, m, t.quad, t.layer_id, 0, 0, true);
     // The box goes; the look stays until the step comes.
-    editor.announce(ChangeKind::overlay | ChangeKind::window);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::window);
     return true;
 }
 
-bool transform_apply_pending(Editor& editor) {
-    const auto& w = editor.canvas_tools_part().transform_applying;
-    const Editor::Tab* tab = editor.current_tab();
+bool CanvasTools::transform_apply_pending() {
+    const auto& w = held_.transform_applying;
+    const DocumentTab* tab = s_.editing.current_tab();
     return w && w->applying && tab && w->applying->tab == tab->id;
 }
 
-bool take_back_transform_apply(Editor& editor) {
-    if (!transform_apply_pending(editor)) return false;
-    std::shared_ptr<TransformWork> w = std::move(editor.canvas_tools_part().transform_applying);
-    editor.canvas_tools_part().transform_applying.reset();
+bool CanvasTools::take_back_transform_apply() {
+    if (!transform_apply_pending()) return false;
+    std::shared_ptr<TransformWork> w = std::move(held_.transform_applying);
+    held_.transform_applying.reset();
     w->stop.request_stop();
     if (w->applying->done) w->applying->done();
     w->applying.reset();
-    drop_first_look(editor);
-    editor.preview_part().document.reset();
-    editor.refresh_canvas(std::nullopt, ChangeKind::window);
+    s_.host->drop_first_look();
+    s_.preview.document.reset();
+    s_.host->refresh_canvas(std::nullopt, ChangeKind::window);
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The free transform's preview made off the UI thread, so that the box and its handles follow
-// a typed value or a drag at once: the layer warped at the level the canvas shows (from the
-// layer reduced once for the whole transform) comes first, handed to the canvas as the picture
-// at that level, the full-resolution warp follows on the workers, and a newer request stops
-// what an older one still has to do. The full result of the latest request is kept for Apply,
+// The free transform's preview made off the UI thread (the canvas tools' roads,
+// editor/canvas_tools.h: request_transform_preview ... take_back_transform_apply), so that the box
+// and its handles follow a typed value or a drag at once: the layer warped at the level the canvas
+// shows (from the layer reduced once for the whole transform) comes first, handed to the canvas as
+// the picture at that level, the full-resolution warp follows on the workers, and a newer request
+// stops what an older one still has to do. The full result of the latest request is kept for Apply,
 // which commits it as it stands; an Apply that comes before it waits for it off the UI thread
 // and commits it when it arrives.
 #include <array>
@@ -21,8 +22,6 @@
 #include "raster/view_level.h"
 
 namespace corvel_app::editor {
-
-class Editor;
 
 // The layer reduced to a level and read whole, made once for all the looks of one transform
 // and kept while the layer's pixels are the ones it was made from.
@@ -90,35 +89,5 @@ std::optional<raster::Document> transform_look(const raster::Document& doc, std:
                                                const raster::Matrix3& m, unsigned level,
                                                ReducedLayer& reduced, raster::LevelReductions* kept,
                                                std::stop_token stop);
-
-// Asks for the preview of the transform's quad as it is now: the look at the shown level at
-// once and, with `full`, the full-resolution warp after it. Without an executor the full warp
-// is made here and shown.
-void request_transform_preview(Editor& editor, bool full);
-
-// Reduces the transform's layer (and the rest of the picture) to the level its looks will be
-// made at, on the workers, so that the first value typed finds them made.
-void prepare_transform_preview(Editor& editor);
-
-// The kept full-resolution result when it answers the transform's current quad on the current
-// tab as it is; taking it leaves none kept.
-std::optional<raster::Document> take_full_transform(Editor& editor);
-
-// True when the full-resolution result of the latest request is shown.
-bool transform_preview_settled(const Editor& editor);
-
-// Apply of `t` (taken off the canvas tools already) through `m` when its full warp is not made
-// yet: the warp under way for this quad, or a new one, is committed when it arrives, with a
-// notice of the work meanwhile; the look stays on the canvas until then and input goes on.
-// False without an executor or a tab, or while another Apply waits: the caller warps on the
-// spot.
-bool apply_transform_when_warped(Editor& editor, TransformState t, const raster::Matrix3& m);
-
-// True while an Apply waits for its warp on the shown tab.
-bool transform_apply_pending(Editor& editor);
-
-// An undo while an Apply waits for its warp takes that Apply back: nothing is committed and the
-// picture shows as it was. True when there was one to take back.
-bool take_back_transform_apply(Editor& editor);
 
 }  // namespace corvel_app::editor

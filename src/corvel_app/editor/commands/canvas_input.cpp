@@ -70,7 +70,7 @@ bool press_taken_before_the_tool(CanvasToolRoads& e, const PressEvent& press, Pi
     if (part.liquify) {
         // No other tool acts while liquify runs.
         part.liquify->pointer_down = false;
-        e.liquify_press(at);
+        e.canvas_tools().liquify_dab(at);
         return true;
     }
     if (e.current_preferences().rulers && !e.current_preferences().lock_guides) {
@@ -84,10 +84,10 @@ bool press_taken_before_the_tool(CanvasToolRoads& e, const PressEvent& press, Pi
         }
     }
     if (part.transform) {
-        if (std::optional<Handle> h = e.transform_handle_at(at))
+        if (std::optional<Handle> h = e.canvas_tools().hit_transform_handle(at))
             start_gesture(e, TransformDrag{*h, part.transform->quad, at, m.ctrl || m.super});
         else
-            e.finish_transform();  // a click beside the frame applies it
+            e.canvas_tools().apply_transform();  // a click beside the frame applies it
         return true;
     }
     return false;
@@ -134,9 +134,9 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
                 at, press_selection_mode(m, e.tool_settings().selection_mode));
             break;
         case P::crop: {
-            if (!part.crop_box) e.crop_frame_to_picture();
+            if (!part.crop_box) e.canvas_tools().crop_box_to_picture_size();
             if (!part.crop_box) break;
-            if (std::optional<Handle> h = e.crop_handle_at(at)) {
+            if (std::optional<Handle> h = e.canvas_tools().hit_crop_handle(at)) {
                 start_gesture(e, CropDrag{*h, *part.crop_box, at});
             } else {
                 // A new frame from the press point, dragged by its bottom-right corner.
@@ -146,7 +146,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             break;
         }
         case P::pick_colour:
-            e.pick_colour(at.x, at.y, !m.alt);
+            e.canvas_tools().pick_colour_at(at.x, at.y, !m.alt);
             break;
         case P::patch:
             // Without a selection the first drag draws the area to patch.
@@ -159,7 +159,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             start_gesture(e, RedEyeDrag{at, at});
             break;
         case P::erase_similar:
-            e.erase_similar(at.x, at.y);
+            e.canvas_tools().erase_similar_colour(at.x, at.y);
             break;
         case P::gradient: {
             const PicturePoint s = e.snapped(at);
@@ -167,7 +167,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             break;
         }
         case P::fill:
-            e.fill_area_at(at.x, at.y);
+            e.canvas_tools().fill_at(at.x, at.y);
             break;
         case P::pen:
             e.selection_paths().pen_tool_click({at.x, at.y}, press.clicks >= 2, e.shown_zoom());
@@ -176,7 +176,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             e.selection_paths().path_tool_press({at.x, at.y}, m.shift, m.alt, e.shown_zoom());
             break;
         case P::text:
-            e.text_click(at.x, at.y);
+            e.canvas_tools().text_tool_click(at.x, at.y);
             break;
         case P::shape: {
             const PicturePoint s = e.snapped(at);
@@ -196,9 +196,9 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             [[fallthrough]];
         case P::stroke:
             if (e.selection_paths().quick_mask_shown())
-                e.begin_quick_mask_stroke(at, m.alt);
+                e.canvas_tools().quick_mask_stroke_start(at, m.alt);
             else
-                e.begin_paint_stroke(at, m.alt);
+                e.canvas_tools().begin_stroke(at, m.alt);
             break;
         case P::zoom:
             if (canvas::view::TileCanvas* c = e.tile_canvas())
@@ -223,7 +223,7 @@ void canvas_press(CanvasToolRoads& e, const PressEvent& press) {
         return;
     }
     // A stroke released just before is still finishing behind: every tool starts from its step.
-    e.commit_released_stroke();
+    e.canvas_tools().finish_released_stroke();
     const PicturePoint at = to_picture(e, press.x, press.y);
     if (!press_taken_before_the_tool(e, press, at)) press_with_tool(e, tool, press, at);
     e.canvas_input_shown();

@@ -16,11 +16,11 @@ void finish_tool(CanvasToolRoads& e) {
     using tools::Press;
     const CanvasToolsState& part = e.canvas_tools_part();
     if (part.liquify) {
-        e.finish_liquify();
+        e.canvas_tools().apply_liquify();
     } else if (part.transform) {
-        e.finish_transform();
+        e.canvas_tools().apply_transform();
     } else if (tool_presses(e, Press::crop) && part.crop_box) {
-        e.finish_crop();
+        e.canvas_tools().commit_crop();
     } else if (tool_presses(e, Press::polygon) && part.polygon_points.size() >= 3) {
         e.selection_paths().close_polygon_selection();
     } else if (tool_presses(e, Press::pen) && part.pen_points.size() >= 2) {
@@ -32,7 +32,7 @@ void finish_tool(CanvasToolRoads& e) {
 void cancel_tool(CanvasToolRoads& e) {
     const CanvasToolsState& part = e.canvas_tools_part();
     if (part.liquify) {
-        e.abandon_liquify();
+        e.canvas_tools().cancel_liquify();
         return;
     }
     bool crop_reset = false;
@@ -59,7 +59,7 @@ void cancel_tool(CanvasToolRoads& e) {
         }
         return;
     }
-    e.crop_frame_to_picture();
+    e.canvas_tools().crop_box_to_picture_size();
     e.dismiss_preview();
 }
 

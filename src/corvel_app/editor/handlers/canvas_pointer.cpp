@@ -34,18 +34,12 @@ canvas::view::TileCanvas* tile_canvas(Editor& e) {
     return e.canvas_show().canvas;
 }
 
-float pen_pressure(const Editor& e) {
-    if (!e.hooks().latest_pen_pressure) return 1.0f;
-    const std::optional<float> p = e.hooks().latest_pen_pressure();
-    return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
-}
-
 // A drag of at least a pixel on a tab with an active layer lays the gradient.
 void commit_gradient(Editor& e, const GradientDrag& d) {
     const Editor::Tab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
     if (!(std::hypot(d.current.x - d.start.x, d.current.y - d.start.y) >= 1)) return;
-    auto [main, second] = mode_colours(e);
+    auto [main, second] = e.canvas_tools().mode_colours();
     ops::GradientSpec s;
     s.main = std::move(main);
     s.second = std::move(second);
@@ -58,7 +52,8 @@ void commit_gradient(Editor& e, const GradientDrag& d) {
     s.kind = e.tool_settings().gradient_shape <= 2
                  ? ops::GradientKind(e.tool_settings().gradient_shape)
                  : ops::GradientKind::linear;
-    commit_gradient_drag(e, std::string(l10n::draw_tools().step_gradient), std::move(s));
+    e.canvas_tools().commit_gradient_drag(std::string(l10n::draw_tools().step_gradient),
+                                          std::move(s));
 }
 
 // The dragged box (square with Shift, about the press point with Alt) when it is 2 pixels
@@ -69,9 +64,9 @@ void commit_shape(Editor& e, const ShapeDrag& d, const Modifiers& m) {
     if (!(r[2] - r[0] >= 2 || r[3] - r[1] >= 2)) return;
     if (line) r = {d.start.x, d.start.y, d.current.x, d.current.y};
     const Editor::Tab* tab = e.current_tab();
-    commit_shape_drag(e, std::string(l10n::live().shape_layer),
-                      shape_from_options(e, r[0], r[1], r[2], r[3]),
-                      tab ? tab->active_layer : std::nullopt);
+    e.canvas_tools().commit_shape_drag(std::string(l10n::live().shape_layer),
+                                       e.canvas_tools().shape_from_options(r[0], r[1], r[2], r[3]),
+                                       tab ? tab->active_layer : std::nullopt);
     shell::learn::report_lesson_event("shape");
 }
 
@@ -104,7 +99,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
     }
     e.canvas_tools_part().pointer_position = std::pair{at.x, at.y};
     if (e.canvas_tools_part().liquify) {
-        if (e.canvas_tools_part().liquify->pointer_down) liquify_dab(e, at);
+        if (e.canvas_tools_part().liquify->pointer_down) e.canvas_tools().liquify_dab(at);
         announce_gesture(e);
         return;
     }
@@ -128,7 +123,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
             std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * canvas_zoom(e) > 1.5)
             d->points.push_back(at);
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
-        advance_stroke(e, *d->stroke, {at.x, at.y, pen_pressure(e)});
+        e.canvas_tools().advance_stroke(*d->stroke, {at.x, at.y, e.canvas_tools().pen_pressure()});
         return;
     } else if (std::holds_alternative<SelectionPaintDrag>(g)) {
         e.selection_paths().paint_selection_dab(at);
@@ -161,10 +156,11 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {
         d->position = d->vertical ? at.x : at.y;
     } else if (auto* d = std::get_if<TransformDrag>(&g)) {
-        drag_transform_handle(e, d->handle, d->quad, d->press, at, d->corner_key, m.shift);
+        e.canvas_tools().drag_transform_handle(d->handle, d->quad, d->press, at, d->corner_key,
+                                               m.shift);
     } else if (auto* d = std::get_if<CropDrag>(&g)) {
-        const CropBox b =
-            box_after_drag(e, d->handle, d->box_at_press, d->press, snap_point(e, at), m.shift);
+        const CropBox b = e.canvas_tools().box_after_drag(d->handle, d->box_at_press, d->press,
+                                                          snap_point(e, at), m.shift);
         if (e.canvas_tools_part().crop_box) e.canvas_tools_part().crop_box = b;
     }
     announce_gesture(e);
@@ -216,7 +212,7 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             deselect(e);
         }
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
-        release_stroke(e, std::move(d->stroke));
+        e.canvas_tools().release_stroke(std::move(d->stroke));
     } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
         e.selection_paths().apply_selection_change(std::string(t.step_select_by_painting),
                                                    std::move(d->live));
@@ -239,8 +235,8 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         const ops::PatchOffset o =
             ops::patch_offset({d->start.x, d->start.y}, {d->current.x, d->current.y});
         if (tab && tab->selection && tab->active_layer && (o.dx != 0 || o.dy != 0)) {
-            commit_patch_drag(e, std::string(l10n::draw_tools().step_patch), *tab->selection,
-                              *tab->active_layer, o.dx, o.dy);
+            e.canvas_tools().commit_patch_drag(std::string(l10n::draw_tools().step_patch),
+                                               *tab->selection, *tab->active_layer, o.dx, o.dy);
             shell::learn::report_lesson_event("spots");
         }
     } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
@@ -255,12 +251,12 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {
         add_guide(e, d->vertical, d->position);
     } else if (std::holds_alternative<TransformDrag>(g)) {
-        preview_transform(e);
+        e.canvas_tools().preview_transform();
     } else if (std::holds_alternative<CropDrag>(g)) {
         if (e.canvas_tools_part().crop_box &&
             (e.canvas_tools_part().crop_box->right - e.canvas_tools_part().crop_box->left < 2 ||
              e.canvas_tools_part().crop_box->bottom - e.canvas_tools_part().crop_box->top < 2))
-            crop_box_to_picture_size(e);
+            e.canvas_tools().crop_box_to_picture_size();
     }
     announce_gesture(e);
 }

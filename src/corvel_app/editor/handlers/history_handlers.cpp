@@ -188,7 +188,7 @@ void play_action(Editor& editor, std::size_t index) {
         l10n::actions().play_name, {{"name", editor.actions_part().actions[index].name}});
     auto steps = std::make_shared<const std::vector<actions::Step>>(
         actions::clone_steps(editor.actions_part().actions[index].steps));
-    const auto [main, second] = mode_colours(editor);
+    const auto [main, second] = editor.canvas_tools().mode_colours();
     const actions::Colours colours{main, second};
     const tasks::StepOperation op = std::make_shared<const tasks::StepFunction>(
         [steps, colours](raster::Document& doc,

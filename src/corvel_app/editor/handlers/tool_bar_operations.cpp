@@ -28,11 +28,11 @@ tasks::ToolOperations program_tool_operations() {
 
 void run_tool_bar_action(Editor& editor, std::string_view id) {
     if (id == "liquify-apply")
-        apply_liquify(editor);
+        editor.canvas_tools().apply_liquify();
     else if (id == "liquify-cancel")
-        cancel_liquify(editor);
+        editor.canvas_tools().cancel_liquify();
     else if (id == "liquify-reset")
-        reset_liquify(editor);
+        editor.canvas_tools().reset_liquify();
     else if (!run_path_control(editor.selection_paths(), id))
         return;
     // The options bar's buttons follow the tool's state.

@@ -114,7 +114,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     editor_ = Editor::create(std::move(services), std::move(start));
     // Liquify's Apply queues behind the filters and adjustments applied on the same tab.
     if (tasks::StepJobs* jobs = editor_->sheets_host().sheet_step_jobs())
-        editor_->canvas_tools_part().launch_liquify_job = tasks::liquify_job_launcher(*jobs);
+        editor_->canvas_tools().set_liquify_job_launcher(tasks::liquify_job_launcher(*jobs));
     // The start screen and the shell's other views follow what the editor holds (its tabs, its
     // recent files); a step of the marching ants or the inspector's width changes none of that.
     host_change_token_ = editor_->changes().subscribe([](const Change& c) {

@@ -60,8 +60,8 @@ class ReleasedStrokeGate : public QObject {
             t == QEvent::KeyPress || t == QEvent::TabletPress || t == QEvent::TouchBegin ||
             t == QEvent::Wheel)
             if (auto editor = editor_.lock();
-                editor && editor->canvas_tools_part().ending_stroke && !lets_stroke_end(e))
-                finish_released_stroke(*editor);
+                editor && editor->canvas_tools().ending_stroke() && !lets_stroke_end(e))
+                editor->canvas_tools().finish_released_stroke();
         return false;
     }
 
@@ -193,7 +193,7 @@ bool EditorView::eventFilter(QObject* watched, QEvent* e) {
     // An open sheet goes first, as any dismissal takes it (without its handler): the questions
     // then come as without it, and the window never goes with a sheet still over it.
     if (editor_->sheets_host().shown_sheet()) editor_->sheets_host().close_sheet();
-    finish_released_stroke(*editor_);
+    editor_->canvas_tools().finish_released_stroke();
     bool unsaved = false;
     for (const auto& tab : editor_->tabs) unsaved = unsaved || tab.has_unsaved_changes();
     if (!unsaved) return false;
@@ -306,7 +306,7 @@ void EditorView::register_handlers() {
     // Each command comes after a stroke released just before it: its step goes in first.
     for (auto& [name, handler] : handlers)
         dispatcher.on_widget(this, name, [weak, run = std::move(handler)](const Command& c) {
-            if (auto e = weak.lock()) finish_released_stroke(*e);
+            if (auto e = weak.lock()) e->canvas_tools().finish_released_stroke();
             run(c);
         });
 }

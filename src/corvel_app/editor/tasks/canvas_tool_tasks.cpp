@@ -20,7 +20,7 @@ StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::Liquif
         });
 }
 
-CanvasToolsState::LiquifyJobLauncher liquify_job_launcher(StepJobs& jobs) {
+CanvasTools::LiquifyJobLauncher liquify_job_launcher(StepJobs& jobs) {
     return [&jobs](std::uint32_t tab_id, std::string label,
                    std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
                    std::uint32_t layer_id, std::function<void()> ended) {

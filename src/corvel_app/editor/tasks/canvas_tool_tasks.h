@@ -22,7 +22,7 @@ StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::Liquif
 
 // The editor's launcher of the "Liquify" step: the warp queued on `jobs` as one step of the tab,
 // `ended` run when the job ends. `jobs` outlives the launcher (both belong to the editor).
-CanvasToolsState::LiquifyJobLauncher liquify_job_launcher(StepJobs& jobs);
+CanvasTools::LiquifyJobLauncher liquify_job_launcher(StepJobs& jobs);
 
 // Which picture a histogram was computed for: the tab and its picture change counter.
 struct HistogramKey {

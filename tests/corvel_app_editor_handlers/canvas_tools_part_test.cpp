@@ -1,0 +1,139 @@
+// The canvas tools part built on stand-ins for the services the hub hands it, with no editor at
+// all: a stroke, a fill, the colour picker and a Text click commit, announce and ask what they do
+// of the commit road and the host, and nothing happens without a tab.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
+
+namespace corvel_app::editor {
+namespace {
+
+using test_support::FakeDocumentEditing;
+
+struct FakeHost : CanvasToolsHost {
+    std::vector<std::string>* asked;
+    FakeDocumentEditing* editing;
+    FakeHost(std::vector<std::string>* a, FakeDocumentEditing* e) : asked(a), editing(e) {}
+    bool mask_editing() const override { return false; }
+    void undo_redo(bool, Instant) override { asked->push_back("undo"); }
+    void show_working_document(const raster::Document&, std::optional<IntRect>) override {
+        asked->push_back("working document");
+    }
+    void update_quick_mask_overlay() override { asked->push_back("quick mask"); }
+    void commit_painted_selection(BrushStroke) override { asked->push_back("painted selection"); }
+    const raster::Document* shown_document() const override {
+        return editing->tab ? &editing->tab->document() : nullptr;
+    }
+    void set_active_layer(std::uint32_t) override { asked->push_back("active layer"); }
+    void open_text_editing(bool select_all) override {
+        asked->push_back(select_all ? "text box, all selected" : "text box, caret at end");
+    }
+    DocumentTab* tab_by_id(std::uint32_t) override { return nullptr; }
+    void fit_on_screen() override { asked->push_back("fit"); }
+    void refresh_canvas(std::optional<IntRect>, ChangeKinds) override {
+        asked->push_back("refresh");
+    }
+    std::uint32_t first_look_level() const override { return 0; }
+    void show_first_look(raster::Document, std::uint32_t) override {}
+    void drop_first_look() override {}
+    void step_job_committed(std::uint32_t) override {}
+};
+
+struct Rig {
+    FakeDocumentEditing editing;
+    ChangeSignal changes;
+    std::vector<Change> heard;
+    ChangeSignal::Token listening =
+        changes.subscribe([this](const Change& c) { heard.push_back(c); });
+    std::vector<std::string> asked;
+    EditorServices ports;
+    EditorHooks hooks;
+    tools::ToolState tool_state;
+    tools::ToolSettings tool_settings;
+    std::shared_ptr<CanvasShowState> show = make_canvas_show_state();
+    PreviewPart preview;
+    PerTab<TabView> views;
+    PerTab<TabWork> work;
+    CanvasTools tools{
+        CanvasToolsServices{editing, changes, std::make_unique<FakeHost>(&asked, &editing), ports,
+                            hooks, tool_state, tool_settings, *show, preview, views, work}};
+
+    void open() {
+        raster::Document d = ops_test::document(40, 30);
+        const std::uint32_t id = ops_test::add_pixel_layer(
+            d,
+            ops_test::image_with(raster::ColourMode::rgb, {0, 0, 40, 30}, {0.2f, 0.4f, 0.6f, 1}));
+        editing.tab.emplace(std::move(d), "Opened");
+        editing.tab->active_layer = id;
+        work.of(editing.tab->id).history_source = editing.tab->document().shallow_clone();
+    }
+};
+
+TEST(CanvasToolsPart, EachToolCommitsThroughTheServicesItWasBuiltWith) {
+    struct Case {
+        const char* what;
+        std::function<void(CanvasTools&)> act;
+        std::vector<std::string> labels;  // the steps committed
+        std::vector<std::string> asked;   // of the host
+    };
+    const Case cases[] = {
+        {"a brush stroke",
+         [](CanvasTools& t) {
+             t.select_tool(Tool::brush);
+             t.begin_stroke({5, 5}, false);
+             auto* drag = std::get_if<PaintStroke>(&*t.held().gesture);
+             ASSERT_TRUE(drag);
+             t.advance_stroke(*drag->stroke, {20, 12, t.pen_pressure()});
+             std::unique_ptr<BrushStroke> stroke = std::move(drag->stroke);
+             t.held().gesture.reset();
+             t.release_stroke(std::move(stroke));
+         },
+         {"Paint"},
+         {"working document", "working document"}},
+        {"a fill", [](CanvasTools& t) { t.fill_at(3, 3); }, {"Fill"}, {}},
+        {"the colour picker", [](CanvasTools& t) { t.pick_colour_at(3, 3, true); }, {}, {}},
+        {"a Text click on an empty spot",
+         [](CanvasTools& t) { t.text_tool_click(10, 10); },
+         {"Text"},
+         {"text box, all selected"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.open();
+        c.act(r.tools);
+        std::vector<std::string> labels;
+        for (const auto& commit : r.editing.commits) labels.push_back(commit.label);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(r.asked, c.asked);
+        EXPECT_FALSE(r.tools.ending_stroke()) << "no executor: the release commits at once";
+        if (std::string(c.what) == "the colour picker") {
+            EXPECT_NEAR(r.tool_state.main_colour().g, 0.4f, 0.01f);
+            ASSERT_FALSE(r.heard.empty());
+            EXPECT_TRUE(r.heard.back().kinds.within(ChangeKind::colours));
+        }
+    }
+}
+
+TEST(CanvasToolsPart, WithoutATabNothingIsCommittedOrAsked) {
+    Rig r;
+    r.tools.begin_stroke({5, 5}, false);
+    r.tools.fill_at(3, 3);
+    r.tools.text_tool_click(3, 3);
+    EXPECT_FALSE(r.tools.begin_liquify());
+    EXPECT_FALSE(r.tools.begin_free_transform());
+    r.tools.commit_crop();
+    EXPECT_TRUE(r.editing.commits.empty());
+    EXPECT_TRUE(r.asked.empty());
+    EXPECT_FALSE(r.tools.held().gesture);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor
