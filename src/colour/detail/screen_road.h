@@ -35,6 +35,13 @@ struct ScreenRoad {
 
     // `pixels` RGB pixels whose values are all within 0..1.
     void run(const float* src, float* dst, std::size_t pixels) const;
+    // The source's linear light given, any finite values (a road from XYZ, whose curves are
+    // straight lines, when colours outside 0..1 must still mix as the library mixes them).
+    void run_from_linear(const float* src, float* dst, std::size_t pixels) const;
+
+  private:
+    template <bool from_linear>
+    void run_any(const float* src, float* dst, std::size_t pixels) const;
 };
 
 }  // namespace colour::detail
