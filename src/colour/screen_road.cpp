@@ -206,6 +206,10 @@ void ScreenRoad::run(const float* src, float* dst, std::size_t pixels) const {
     run_any<false>(src, dst, pixels);
 }
 
+float ScreenRoad::linear_light(std::size_t channel, float value) const {
+    return lookup(linear[channel], value);
+}
+
 void ScreenRoad::run_from_linear(const float* src, float* dst, std::size_t pixels) const {
     run_any<true>(src, dst, pixels);
 }

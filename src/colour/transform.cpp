@@ -366,6 +366,24 @@ bool PixelTransform::has_quick_screen_road() const {
     return screen_road() != nullptr;
 }
 
+bool PixelTransform::screen_linear_light(std::size_t channel, const float* values, float* linear,
+                                         std::size_t count) const {
+    const detail::ScreenRoad* road = screen_road();
+    if (!road || !direct_ || source_space_ != ColourSpace::rgb || channel > 2) return false;
+    if (!std::all_of(values, values + count, [](float v) { return v >= 0 && v <= 1; }))
+        return false;
+    for (std::size_t i = 0; i < count; ++i) linear[i] = road->linear_light(channel, values[i]);
+    return true;
+}
+
+void PixelTransform::run_for_screen_from_linear(const float* linear, float* dst,
+                                                std::size_t pixels) const {
+    if (const detail::ScreenRoad* road = screen_road())
+        road->run_from_linear(linear, dst, pixels);
+    else
+        std::fill_n(dst, pixels * 3, 0.0f);
+}
+
 ColourStatus PixelTransform::run_for_screen(const float* src, float* dst,
                                             std::size_t pixels) const {
     const detail::ScreenRoad* road = screen_road();

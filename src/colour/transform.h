@@ -68,6 +68,15 @@ class PixelTransform {
     // Whether `run_for_screen` takes the sampled curves (makes them if not made yet).
     bool has_quick_screen_road() const;
 
+    // `run_for_screen` in two halves for colours whose channels each take few values (an
+    // 8-bit picture's): each channel's values, all within 0..1, into the linear light the
+    // quick road between two RGB profiles reads for them, then those pixels' results, the
+    // same bits as `run_for_screen` gives. False when that road is not taken (or a value
+    // is outside 0..1); nothing is written then.
+    bool screen_linear_light(std::size_t channel, const float* values, float* linear,
+                             std::size_t count) const;
+    void run_for_screen_from_linear(const float* linear, float* dst, std::size_t pixels) const;
+
   private:
     const detail::ScreenRoad* screen_road() const;
     // The connection stages in chunks: `start` takes each chunk into XYZ, `finish` its

@@ -180,6 +180,45 @@ TEST(ScreenRoad, ARunGivesTheBitsOfItsPixelsOneAtATime) {
     }
 }
 
+// An 8-bit picture's channels take 256 values each: their linear light looked up once, the
+// pixels then run from it, give the whole road's bits.
+TEST(ScreenRoad, LinearLightByChannelGivesTheBitsOfTheWholeRoad) {
+    const std::vector<float> in = edges_and_photo();
+    const std::size_t n = in.size() / 3;
+    std::vector<float> levels(256);
+    for (std::size_t i = 0; i < 256; ++i) levels[i] = float(i) / 255.0f;
+    for (const Pair& pair : matrix_shaper_pairs()) {
+        SCOPED_TRACE(pair.name);
+        auto t = colour::PixelTransform::make(pair.source, pair.target, true,
+                                              RenderingIntent::relative_colorimetric);
+        ASSERT_TRUE(t.ok());
+        std::vector<float> bytes_in(in.size()), linear(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i)
+            bytes_in[i] = levels[std::size_t(std::lround(in[i] * 255.0f))];
+        float table[3][256];
+        for (std::size_t c = 0; c < 3; ++c)
+            ASSERT_TRUE((*t)->screen_linear_light(c, levels.data(), table[c], 256));
+        for (std::size_t i = 0; i < in.size(); ++i)
+            linear[i] = table[i % 3][std::size_t(std::lround(bytes_in[i] * 255.0f))];
+        std::vector<float> whole(in.size()), halves(in.size());
+        ASSERT_TRUE((*t)->run_for_screen(bytes_in.data(), whole.data(), n).ok());
+        (*t)->run_for_screen_from_linear(linear.data(), halves.data(), n);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < in.size(); ++i) differing += whole[i] != halves[i];
+        EXPECT_EQ(differing, 0u);
+    }
+    // Out of range, or a road that is not the sampled one between RGB profiles: nothing.
+    auto p3 = colour::PixelTransform::make(rgb_profile(p3_primaries), colour::srgb_profile(), true,
+                                           RenderingIntent::relative_colorimetric);
+    const float outside[2] = {0.5f, 1.5f};
+    float linear[2] = {-1, -1};
+    EXPECT_FALSE((*p3)->screen_linear_light(0, outside, linear, 2));
+    EXPECT_EQ(linear[0], -1.0f);
+    auto lab = colour::PixelTransform::make(colour::lab_profile(), colour::srgb_profile(), true,
+                                            RenderingIntent::relative_colorimetric);
+    EXPECT_FALSE((*lab)->screen_linear_light(0, outside, linear, 1));
+}
+
 TEST(ScreenRoad, ColoursOutsideTheCubeTakeTheExactRoadAmongTheirNeighbours) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
