@@ -35,8 +35,17 @@ float eval_curve(const cmsToneCurve* curve, float v) {
     return cmsEvalToneCurveFloat(curve, v);
 }
 
-bool supported(const cmsPipeline* p) {
-    for (const cmsStage* s = cmsPipelineGetPtrToFirstStage(p); s; s = cmsStageNext(s))
+constexpr unsigned most_channels = 16;  // of any stage; a profile's file may claim more
+
+// Whether every stage is one to_xyz evaluates, each taking the channels the one before gives,
+// from `channels` device channels into three.
+bool supported(const cmsPipeline* p, unsigned channels) {
+    if (cmsPipelineInputChannels(p) != channels || cmsPipelineOutputChannels(p) != 3) return false;
+    unsigned given = channels;
+    for (const cmsStage* s = cmsPipelineGetPtrToFirstStage(p); s; s = cmsStageNext(s)) {
+        if (cmsStageInputChannels(s) != given || cmsStageOutputChannels(s) > most_channels)
+            return false;
+        given = cmsStageOutputChannels(s);
         switch (cmsStageType(s)) {
             case cmsSigCurveSetElemType:
             case cmsSigMatrixElemType:
@@ -48,7 +57,8 @@ bool supported(const cmsPipeline* p) {
             default:
                 return false;
         }
-    return cmsPipelineInputChannels(p) <= 8 && cmsPipelineOutputChannels(p) == 3;
+    }
+    return given == 3;
 }
 
 // The 16-bit tables' tag the library reads for `intent` from a device profile used as the
@@ -85,7 +95,7 @@ std::shared_ptr<const ProfileRoad> ProfileRoad::build(cmsHPROFILE source, cmsHPR
     const cmsTagSignature tag = table_tag(source, intent);
     if (tag == cmsTagSignature(0)) return nullptr;
     const auto* tables = static_cast<const cmsPipeline*>(cmsReadTag(source, tag));
-    if (!tables || !supported(tables)) return nullptr;
+    if (!tables || !supported(tables, cmsChannelsOf(cmsGetColorSpace(source)))) return nullptr;
     road->tables_ = cmsPipelineDup(tables);
     if (!road->tables_) return nullptr;
     road->in_channels_ = cmsPipelineInputChannels(road->tables_);
@@ -127,9 +137,8 @@ ProfileRoad::~ProfileRoad() {
 }
 
 void ProfileRoad::to_xyz(const float* device, std::size_t pixels, float* xyz) const {
-    constexpr std::size_t most = 16;
     for (std::size_t p = 0; p < pixels; ++p, device += in_channels_, xyz += 3) {
-        float a[most], b[most];
+        float a[most_channels], b[most_channels];
         std::copy_n(device, in_channels_, a);
         float *x = a, *y = b;
         for (const cmsStage* s = cmsPipelineGetPtrToFirstStage(tables_); s; s = cmsStageNext(s)) {
@@ -145,7 +154,7 @@ void ProfileRoad::to_xyz(const float* device, std::size_t pixels, float* xyz) co
                     if (d->HasFloatValues) {
                         d->Params->Interpolation.LerpFloat(x, y, d->Params);
                     } else {
-                        cmsUInt16Number in16[most], out16[most];
+                        cmsUInt16Number in16[most_channels], out16[most_channels];
                         for (unsigned i = 0; i < ni; ++i) in16[i] = saturate_word(x[i] * 65535.0);
                         d->Params->Interpolation.Lerp16(in16, out16, d->Params);
                         for (unsigned i = 0; i < no; ++i) y[i] = float(out16[i]) / 65535.0f;
