@@ -99,6 +99,7 @@ std::shared_ptr<const ProfileRoad> ProfileRoad::build(cmsHPROFILE source, cmsHPR
     road->tables_ = cmsPipelineDup(tables);
     if (!road->tables_) return nullptr;
     road->in_channels_ = cmsPipelineInputChannels(road->tables_);
+    road->shaped_ = shape(road->tables_);
     road->lab_ = pcs == cmsSigLabData;
     if (road->lab_ && stored_as_lut16(source, tag)) road->v2_to_v4_ = 65535.0 / 65280.0;
     // The library's rule for the pair: asked for, and always for a newer screen profile at
@@ -136,8 +137,95 @@ ProfileRoad::~ProfileRoad() {
     if (tables_) cmsPipelineFree(tables_);
 }
 
+namespace {
+
+// A curve stage of table curves only (a 16-bit table each), its words by word; empty else.
+// `straight` when every curve gives each word back.
+std::vector<cmsUInt16Number> curve_words(const cmsStage* s, bool& straight) {
+    std::vector<cmsUInt16Number> words;
+    straight = true;
+    if (cmsStageType(s) != cmsSigCurveSetElemType) return words;
+    const auto* d = static_cast<const _cmsStageToneCurvesData*>(cmsStageData(s));
+    for (unsigned c = 0; c < d->nCurves; ++c)
+        if (cmsGetToneCurveParametricType(d->TheCurves[c]) != 0 ||
+            cmsIsToneCurveMultisegment(d->TheCurves[c]))
+            return {};
+    words.resize(std::size_t(d->nCurves) << 16);
+    for (unsigned c = 0; c < d->nCurves; ++c)
+        for (std::uint32_t w = 0; w < 65536; ++w) {
+            const cmsUInt16Number v = cmsEvalToneCurve16(d->TheCurves[c], cmsUInt16Number(w));
+            words[(std::size_t(c) << 16) + w] = v;
+            straight = straight && v == w;
+        }
+    return words;
+}
+
+}  // namespace
+
+std::unique_ptr<ProfileRoad::Shaped> ProfileRoad::shape(const cmsPipeline* tables) {
+    const cmsStage* in = cmsPipelineGetPtrToFirstStage(tables);
+    const cmsStage* grid = in ? cmsStageNext(in) : nullptr;
+    const cmsStage* out = grid ? cmsStageNext(grid) : nullptr;
+    if (!out || cmsStageNext(out) || cmsStageType(grid) != cmsSigCLutElemType) return nullptr;
+    const auto* g = static_cast<const _cmsStageCLutData*>(cmsStageData(grid));
+    if (g->HasFloatValues) return nullptr;
+    auto s = std::make_unique<Shaped>();
+    bool straight_in = false, straight_out = false;
+    s->in = curve_words(in, straight_in);
+    s->out = curve_words(out, straight_out);
+    if (s->in.empty() || s->out.empty()) return nullptr;
+    if (straight_out) s->out.clear();
+    s->grid = g->Params;
+    return s;
+}
+
+namespace {
+
+// The connection space's three values as XYZ relative to D50.
+void pcs_to_xyz(const float* pcs, bool lab, double v2_to_v4, double* xyz) {
+    if (lab) {
+        const cmsCIELab l{double(float(pcs[0] * v2_to_v4)) * 100.0,
+                          double(float(pcs[1] * v2_to_v4)) * 255.0 - 128.0,
+                          double(float(pcs[2] * v2_to_v4)) * 255.0 - 128.0};
+        cmsCIEXYZ r;
+        cmsLab2XYZ(nullptr, &r, &l);
+        xyz[0] = r.X;
+        xyz[1] = r.Y;
+        xyz[2] = r.Z;
+    } else {
+        for (int c = 0; c < 3; ++c) xyz[c] = double(pcs[c]) * (1 + 32767.0 / 32768.0);
+    }
+}
+
+}  // namespace
+
 void ProfileRoad::to_xyz(const float* device, std::size_t pixels, float* xyz) const {
     for (std::size_t p = 0; p < pixels; ++p, device += in_channels_, xyz += 3) {
+        float pcs[3];
+        if (shaped_)
+            shaped(device, pcs);
+        else
+            walk(device, pcs);
+        double v[3];
+        pcs_to_xyz(pcs, lab_, v2_to_v4_, v);
+        for (int c = 0; c < 3; ++c) xyz[c] = float(bpc_scale_[c] * v[c] + bpc_offset_[c]);
+    }
+}
+
+void ProfileRoad::shaped(const float* device, float* pcs) const {
+    const Shaped& s = *shaped_;
+    cmsUInt16Number in16[most_channels], out16[most_channels];
+    for (unsigned i = 0; i < in_channels_; ++i)
+        in16[i] = s.in[(std::size_t(i) << 16) + saturate_word(double(device[i]) * 65535.0)];
+    const auto* params = static_cast<const cmsInterpParams*>(s.grid);
+    params->Interpolation.Lerp16(in16, out16, params);
+    for (std::size_t c = 0; c < 3; ++c)
+        pcs[c] = s.out.empty() ? float(out16[c]) / 65535.0f
+                               : float(s.out[(c << 16) + out16[c]] / 65535.0);
+}
+
+void ProfileRoad::walk(const float* device, float* pcs) const {
+    {
         float a[most_channels], b[most_channels];
         std::copy_n(device, in_channels_, a);
         float *x = a, *y = b;
@@ -174,20 +262,7 @@ void ProfileRoad::to_xyz(const float* device, std::size_t pixels, float* xyz) co
             }
             std::swap(x, y);
         }
-        double v[3];
-        if (lab_) {
-            const cmsCIELab lab{double(float(x[0] * v2_to_v4_)) * 100.0,
-                                double(float(x[1] * v2_to_v4_)) * 255.0 - 128.0,
-                                double(float(x[2] * v2_to_v4_)) * 255.0 - 128.0};
-            cmsCIEXYZ r;
-            cmsLab2XYZ(nullptr, &r, &lab);
-            v[0] = r.X;
-            v[1] = r.Y;
-            v[2] = r.Z;
-        } else {
-            for (int c = 0; c < 3; ++c) v[c] = double(x[c]) * (1 + 32767.0 / 32768.0);
-        }
-        for (int c = 0; c < 3; ++c) xyz[c] = float(bpc_scale_[c] * v[c] + bpc_offset_[c]);
+        std::copy_n(x, 3, pcs);
     }
 }
 

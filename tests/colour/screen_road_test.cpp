@@ -75,14 +75,16 @@ SharedProfile parsed(const char* path) {
     return p.ok() ? *p : nullptr;
 }
 
-// A printer's CMYK profile of 16-bit tables into Lab: curved inks, a cross-talking 17^4 grid
-// and a black of L 6 (so black point compensation moves every shadow), written and read back.
-SharedProfile made_cmyk_profile() {
+// A printer's CMYK profile of 16-bit tables: curved inks, a cross-talking 17^4 grid and a
+// black of L 6 (so black point compensation moves every shadow), written and read back. Into
+// Lab as an older profile's 16-bit lut; `newer`, into XYZ as a newer profile's tables with a
+// matrix and formula curves after the grid.
+SharedProfile made_cmyk_profile(bool newer = false) {
     cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(h, 2.1);
+    cmsSetProfileVersion(h, newer ? 4.3 : 2.1);
     cmsSetDeviceClass(h, cmsSigOutputClass);
     cmsSetColorSpace(h, cmsSigCmykData);
-    cmsSetPCS(h, cmsSigLabData);
+    cmsSetPCS(h, newer ? cmsSigXYZData : cmsSigLabData);
     cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
     cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
     cmsToneCurve* ink = cmsBuildGamma(nullptr, 1.3);
@@ -91,7 +93,7 @@ SharedProfile made_cmyk_profile() {
     cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 17, 4, 3, nullptr);
     cmsStageSampleCLut16bit(
         grid,
-        [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
+        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
             const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0,
                          k = in[3] / 65535.0;
             const double r = (1 - c) * (1 - 0.1 * m), g = (1 - m) * (1 - 0.15 * y),
@@ -99,11 +101,28 @@ SharedProfile made_cmyk_profile() {
             const double cover = std::min(1.0, (c + m + y) / 2.4 + k);
             cmsCIELab lab{6 + 90 * (1 - cover) * (1 - k) + 4 * (1 - k) * (r + g + b) / 3,
                           60 * (r - g) * (1 - k), 60 * (g - b) * (1 - k)};
-            cmsFloat2LabEncodedV2(out, &lab);
+            if (!*static_cast<bool*>(cargo)) {
+                cmsFloat2LabEncodedV2(out, &lab);
+                return 1;
+            }
+            cmsCIEXYZ xyz;
+            cmsLab2XYZ(nullptr, &xyz, &lab);
+            const double v[3] = {xyz.X, xyz.Y, xyz.Z};
+            for (int i = 0; i < 3; ++i)
+                out[i] = cmsUInt16Number(std::clamp(v[i] * 32768.0 + 0.5, 0.0, 65535.0));
             return 1;
         },
-        nullptr, 0);
+        &newer, 0);
     cmsPipelineInsertStage(lut, cmsAT_END, grid);
+    if (newer) {
+        cmsToneCurve* straight = cmsBuildGamma(nullptr, 1.0);
+        cmsToneCurve* three[3] = {straight, straight, straight};
+        const double mix[9] = {0.97, 0.02, 0.01, 0.01, 0.98, 0.01, 0.0, 0.03, 0.97};
+        cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, three));
+        cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocMatrix(nullptr, 3, 3, mix, nullptr));
+        cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, three));
+        cmsFreeToneCurve(straight);
+    }
     cmsWriteTag(h, cmsSigAToB0Tag, lut);
     cmsWriteTag(h, cmsSigAToB1Tag, lut);
     cmsPipelineFree(lut);
@@ -366,6 +385,7 @@ TEST(ScreenRoad, LabAndCmykShowWithinOneLevelOfTheExactRoad) {
         {"ICC CMYK (Lab, 16-bit table)", parsed(cmyk_icc), true},
         {"ICC CMYK (XYZ, newer tables)", parsed(newer_cmyk_icc), false},
         {"ICC CMYK made here", made_cmyk_profile(), true},
+        {"newer ICC CMYK made here", made_cmyk_profile(true), false},
     };
     for (const auto& [name, profile, deep_shadows] : icc) {
         if (!profile) continue;  // the system's profiles are not installed
@@ -386,7 +406,7 @@ TEST(ScreenRoad, LabAndCmykShowWithinOneLevelOfTheExactRoad) {
                              {relative_colorimetric, perceptual},
                              false});
     }
-    ASSERT_TRUE(icc.back().profile) << "the profile made here did not read back";
+    ASSERT_TRUE(icc[2].profile && icc[3].profile) << "a profile made here did not read back";
     for (const Case& c : cases) {
         const std::vector<float> in = lab_or_ink_colours(c.source->space());
         const std::size_t n = in.size() / std::size_t(colour::channel_count(c.source->space()));

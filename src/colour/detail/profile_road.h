@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace colour::detail {
 
@@ -29,7 +30,21 @@ class ProfileRoad {
 
   private:
     ProfileRoad() = default;
+    // The common shape, table curves into a 16-bit grid and table curves out of it, with the
+    // curves' words by word looked up (null else): the stages' own answers, without their
+    // calls and the float round trips between them.
+    struct Shaped {
+        std::vector<cmsUInt16Number> in;   // each input curve's 65536 words, one after another
+        std::vector<cmsUInt16Number> out;  // the same of each output curve; empty: straight
+        const void* grid = nullptr;        // the grid's interpolation parameters
+    };
+    static std::unique_ptr<Shaped> shape(const cmsPipeline* tables);
+    // The tables' three connection-space values of `device`, stage by stage.
+    void walk(const float* device, float* pcs) const;
+    void shaped(const float* device, float* pcs) const;
+
     cmsPipeline* tables_ = nullptr;  // our own copy of the profile's tables
+    std::unique_ptr<Shaped> shaped_;
     unsigned in_channels_ = 0;
     bool lab_ = false;
     double v2_to_v4_ = 1.0;  // a 16-bit table's Lab is in the older encoding
