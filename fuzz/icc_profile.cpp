@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto to_lab = colour::PixelTransform::make(p, colour::lab_profile(), true, ri);
             to_lab.ok())
             (void)(*to_lab)->run(device, lab, 64);
+        // The screen's road reads a lookup-table profile's own tables.
+        if (auto shown = colour::PixelTransform::make(p, colour::srgb_profile(), true, ri);
+            shown.ok())
+            (void)(*shown)->run_for_screen(device, lab, 64);
         if (auto from_srgb = colour::PixelTransform::make(colour::srgb_profile(), p, true, ri);
             from_srgb.ok())
             (void)(*from_srgb)->run(device, device, 64 * 3 / 4);

@@ -139,6 +139,7 @@ __attribute__((target("avx2"))) __m256 lookup8(const ScreenRoad::Table& t, __m25
 
 // Eight pixels a step with the one-pixel form's operations in its order (no fused
 // multiply-adds), so both give the same bits; returns the pixels done.
+template <bool from_linear>
 __attribute__((target("avx2"))) std::size_t run_avx2(const ScreenRoad& road, const float* src,
                                                      float* dst, std::size_t pixels) {
     const __m256i step = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);
@@ -147,8 +148,10 @@ __attribute__((target("avx2"))) std::size_t run_avx2(const ScreenRoad& road, con
     for (; p + 8 <= pixels; p += 8) {
         const float* s = src + 3 * p;
         __m256 lin[3];
-        for (int c = 0; c < 3; ++c)
-            lin[c] = lookup8(road.linear[std::size_t(c)], _mm256_i32gather_ps(s + c, step, 4));
+        for (int c = 0; c < 3; ++c) {
+            lin[c] = _mm256_i32gather_ps(s + c, step, 4);
+            if constexpr (!from_linear) lin[c] = lookup8(road.linear[std::size_t(c)], lin[c]);
+        }
         alignas(32) float out[3][8];
         for (std::size_t c = 0; c < 3; ++c) {
             const float* m = &road.matrix[c * 3];
@@ -172,25 +175,43 @@ __attribute__((target("avx2"))) std::size_t run_avx2(const ScreenRoad& road, con
 }  // namespace
 #endif
 
-void ScreenRoad::run(const float* src, float* dst, std::size_t pixels) const {
+template <bool from_linear>
+void ScreenRoad::run_any(const float* src, float* dst, std::size_t pixels) const {
     const float* m = matrix.data();
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        const std::size_t done = run_avx2(*this, src, dst, pixels);
+        const std::size_t done = run_avx2<from_linear>(*this, src, dst, pixels);
         src += 3 * done;
         dst += 3 * done;
         pixels -= done;
     }
 #endif
     for (std::size_t p = 0; p < pixels; ++p, src += 3, dst += 3) {
-        const float r = lookup(linear[0], src[0]), g = lookup(linear[1], src[1]),
-                    b = lookup(linear[2], src[2]);
+        float r = src[0], g = src[1], b = src[2];
+        if constexpr (!from_linear) {
+            r = lookup(linear[0], r);
+            g = lookup(linear[1], g);
+            b = lookup(linear[2], b);
+        }
         for (std::size_t c = 0; c < 3; ++c) {
             const float l = (m[c * 3] * r + m[c * 3 + 1] * g) + m[c * 3 + 2] * b;
-            dst[c] = lookup(encoded[c], std::sqrt(std::clamp(l, 0.0f, 1.0f)));
+            // The lanes' max and min: NaN comes out 0.
+            dst[c] = lookup(encoded[c], std::sqrt(std::min(std::max(l, 0.0f), 1.0f)));
         }
     }
+}
+
+void ScreenRoad::run(const float* src, float* dst, std::size_t pixels) const {
+    run_any<false>(src, dst, pixels);
+}
+
+float ScreenRoad::linear_light(std::size_t channel, float value) const {
+    return lookup(linear[channel], value);
+}
+
+void ScreenRoad::run_from_linear(const float* src, float* dst, std::size_t pixels) const {
+    run_any<true>(src, dst, pixels);
 }
 
 }  // namespace colour::detail

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "colour/detail/lcms.h"
+#include "colour/detail/profile_road.h"
 #include "colour/detail/screen_road.h"
 #include "colour/generic_cmyk.h"
 
@@ -227,6 +228,7 @@ ColourResult<std::shared_ptr<const PixelTransform>> PixelTransform::make(
     t->source_ = source;
     t->target_ = target;
     t->intent_ = intent;
+    t->bpc_ = bpc;
     if (source->kind() == ProfileKind::icc && target->kind() == ProfileKind::icc) {
         cmsUInt32Number flags = bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
         t->direct_ = LUMARA_TRY(make_library_transform(source->library()->handle, t->source_space_,
@@ -316,13 +318,70 @@ const detail::ScreenRoad* PixelTransform::screen_road() const {
                                                  return run_stages_for_screen(*screen_, in, out, n);
                                              }))
                 screen_ = nullptr;
+        } else if (direct_ && source_space_ == ColourSpace::cmyk &&
+                   target_space_ == ColourSpace::rgb) {
+            build_tables_road();
         }
     });
     return screen_.get();
 }
 
+void PixelTransform::build_tables_road() const {
+    // An ICC CMYK picture: its profile's own tables as the library runs them, then the
+    // screen's sampled curves from XYZ; the pair is checked whole against the direct road.
+    const cmsUInt32Number li = library_intent(intent_);
+    if (intent_ == RenderingIntent::absolute_colorimetric) return;
+    auto hub_to_screen = make_library_transform(
+        hub_profile(), ColourSpace::rgb, target_->library()->handle, ColourSpace::rgb, li, 0);
+    if (!hub_to_screen.ok()) return;
+    auto road = detail::ScreenRoad::build(hub_profile(), target_->library()->handle, li,
+                                          *hub_to_screen.value());
+    if (!road) return;
+    auto tables = detail::ProfileRoad::build(source_->library()->handle, target_->library()->handle,
+                                             li, bpc_);
+    if (!tables) return;
+    const auto quick = [&](const float* in, float* out, std::size_t n) {
+        run_tables_for_screen(*tables, *road, in, out, n);
+        return ColourStatus(common::ok());
+    };
+    if (!agrees_on_screen(source_space_, *this, quick)) return;
+    tables_road_ = std::move(tables);
+    screen_ = std::move(road);
+}
+
+void PixelTransform::run_tables_for_screen(const detail::ProfileRoad& tables,
+                                           const detail::ScreenRoad& road, const float* src,
+                                           float* dst, std::size_t pixels) {
+    constexpr std::size_t chunk = 256;  // bounds the XYZ scratch
+    float xyz[chunk * 3];
+    for (std::size_t done = 0; done < pixels; done += chunk) {
+        const std::size_t n = std::min(chunk, pixels - done);
+        tables.to_xyz(src + done * 4, n, xyz);
+        // Not clamped: the library mixes a shadow's XYZ below zero into the screen's colours.
+        road.run_from_linear(xyz, dst + done * 3, n);
+    }
+}
+
 bool PixelTransform::has_quick_screen_road() const {
     return screen_road() != nullptr;
+}
+
+bool PixelTransform::screen_linear_light(std::size_t channel, const float* values, float* linear,
+                                         std::size_t count) const {
+    const detail::ScreenRoad* road = screen_road();
+    if (!road || !direct_ || source_space_ != ColourSpace::rgb || channel > 2) return false;
+    if (!std::all_of(values, values + count, [](float v) { return v >= 0 && v <= 1; }))
+        return false;
+    for (std::size_t i = 0; i < count; ++i) linear[i] = road->linear_light(channel, values[i]);
+    return true;
+}
+
+void PixelTransform::run_for_screen_from_linear(const float* linear, float* dst,
+                                                std::size_t pixels) const {
+    if (const detail::ScreenRoad* road = screen_road())
+        road->run_from_linear(linear, dst, pixels);
+    else
+        std::fill_n(dst, pixels * 3, 0.0f);
 }
 
 ColourStatus PixelTransform::run_for_screen(const float* src, float* dst,
@@ -330,6 +389,10 @@ ColourStatus PixelTransform::run_for_screen(const float* src, float* dst,
     const detail::ScreenRoad* road = screen_road();
     const auto shown = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
     if (road && !direct_) return run_stages_for_screen(*road, src, dst, pixels);
+    if (road && tables_road_) {
+        run_tables_for_screen(*tables_road_, *road, src, dst, pixels);
+        return common::ok();
+    }
     if (!road) {
         LUMARA_TRY(run(src, dst, pixels));
         const std::size_t n = pixels * std::size_t(channel_count(target_space_));

@@ -14,6 +14,7 @@ namespace colour {
 namespace detail {
 struct LibraryTransform;  // one Little CMS transform, immutable once built
 struct ScreenRoad;
+class ProfileRoad;
 }  // namespace detail
 
 class PcsConverter {
@@ -60,12 +61,21 @@ class PixelTransform {
     // For the screen only, never for files or mode changes: `run` with every result clamped
     // to 0..1 and non-finite ones 0. Into an RGB matrix-shaper profile it takes sampled curves,
     // within a quarter of an 8-bit level of `run`: from another one for colours within 0..1
-    // (the others take `run`), and from Lab or Generic CMYK after their own exact step into
-    // XYZ. The road is made and checked against `run` at the first call; where the check
-    // fails every colour takes `run`.
+    // (the others take `run`), from Lab or Generic CMYK after their own exact step into XYZ,
+    // and from an ICC CMYK profile of lookup tables after its own tables into XYZ. The road is made
+    // and checked against `run` at the first call; where the check fails every colour takes `run`.
     ColourStatus run_for_screen(const float* src, float* dst, std::size_t pixels) const;
     // Whether `run_for_screen` takes the sampled curves (makes them if not made yet).
     bool has_quick_screen_road() const;
+
+    // `run_for_screen` in two halves for colours whose channels each take few values (an
+    // 8-bit picture's): each channel's values, all within 0..1, into the linear light the
+    // quick road between two RGB profiles reads for them, then those pixels' results, the
+    // same bits as `run_for_screen` gives. False when that road is not taken (or a value
+    // is outside 0..1); nothing is written then.
+    bool screen_linear_light(std::size_t channel, const float* values, float* linear,
+                             std::size_t count) const;
+    void run_for_screen_from_linear(const float* linear, float* dst, std::size_t pixels) const;
 
   private:
     const detail::ScreenRoad* screen_road() const;
@@ -84,14 +94,23 @@ class PixelTransform {
     ColourStatus run_stages_for_screen(const detail::ScreenRoad& road, const float* src, float* dst,
                                        std::size_t pixels) const;
 
+    // Makes `tables_road_` and `screen_` where the pair checks out; leaves both null else.
+    void build_tables_road() const;
+    static void run_tables_for_screen(const detail::ProfileRoad& tables,
+                                      const detail::ScreenRoad& road, const float* src, float* dst,
+                                      std::size_t pixels);
+
     ColourSpace source_space_ = ColourSpace::rgb, target_space_ = ColourSpace::rgb;
     std::shared_ptr<const detail::LibraryTransform> direct_;
     std::optional<PcsConverter> source_stage_, target_stage_;
     XyzAdjustment adjustment_;
     SharedProfile source_, target_;  // kept for the screen road, made at its first use
     RenderingIntent intent_ = RenderingIntent::perceptual;
+    bool bpc_ = false;
     mutable std::once_flag screen_once_;
     mutable std::shared_ptr<const detail::ScreenRoad> screen_;
+    // From an ICC profile of lookup tables: its tables into XYZ, ahead of `screen_`.
+    mutable std::shared_ptr<const detail::ProfileRoad> tables_road_;
 };
 
 }  // namespace colour

@@ -107,6 +107,21 @@ std::size_t shown_colour_bytes_lanes(const float* rgb, const float* alpha, std::
     return sse2_steps::shown_colour_bytes(rgb, alpha, stride, o, count);
 }
 
+// Screen colours under the coverages at `alpha` (`stride` floats apart) as view bytes.
+void shown_colour_bytes(const float* rgb, const float* alpha, std::size_t stride, std::uint8_t* out,
+                        std::size_t count) {
+    std::size_t i = shown_colour_bytes_lanes(rgb, alpha, stride, out, count);
+    for (; i < count; ++i) {
+        const float a = std::clamp(alpha[i * stride], 0.0f, 1.0f);
+        std::uint8_t* o = &out[i * 4];
+        for (unsigned c = 0; c < 3; ++c) {
+            const float v = std::min(std::max(0.0f, rgb[i * 3 + c]), 1.0f) * a * 255.0f + 0.5f;
+            o[c] = std::uint8_t(std::min(255.0f, std::max(0.0f, v)));
+        }
+        o[3] = to_byte(a * 255.0f);
+    }
+}
+
 }  // namespace
 
 double ViewTransform::scale() const {
@@ -201,16 +216,7 @@ void shown_bytes_through(std::span<const float> composited, ColourMode mode,
     } else if (!t || !convert_colour_mode(rgb, colour, *t).ok()) {
         std::fill(rgb.begin(), rgb.end(), 0.0f);
     }
-    i = shown_colour_bytes_lanes(rgb.data(), b + cc, ch, out, count);
-    for (; i < count; ++i) {
-        const float a = std::clamp(b[i * ch + cc], 0.0f, 1.0f);
-        std::uint8_t* o = &out[i * 4];
-        for (unsigned c = 0; c < 3; ++c) {
-            const float v = std::min(std::max(0.0f, rgb[i * 3 + c]), 1.0f) * a * 255.0f + 0.5f;
-            o[c] = std::uint8_t(std::min(255.0f, std::max(0.0f, v)));
-        }
-        o[3] = to_byte(a * 255.0f);
-    }
+    shown_colour_bytes(rgb.data(), b + cc, ch, out, count);
 }
 
 namespace {
@@ -370,14 +376,66 @@ bool keeps_channels_apart(const Layer& l) {
            std::holds_alternative<records::adjust::Posterize>(r);
 }
 
+// Fills `lut`'s linear light and coverage from the one-row probe of every byte: its composite
+// unpremultiplied as shown_bytes_through does it, then the screen's road's linear light. False
+// where the coverage varies or the road takes no such halves.
+bool screen_linear_light_by_byte(const Document& probe, const colour::PixelTransform& road,
+                                 ViewCache::ChannelLut& lut) {
+    FloatBuffer b;
+    composite_rect_into(probe, Rect{0, 0, 256, 1}, b);
+    if (b.data.size() != 256 * 4) return false;
+    float colour[256 * 3];
+    std::size_t i = unpremultiplied_colours_lanes(b.data.data(), colour, 256);
+    for (; i < 256; ++i) {
+        const float* p = &b.data[i * 4];
+        for (unsigned c = 0; c < 3; ++c) colour[i * 3 + c] = p[3] > 0 ? p[c] / p[3] : 0.0f;
+    }
+    for (std::size_t x = 0; x < 256; ++x)
+        if (b.data[x * 4 + 3] != b.data[3]) return false;
+    lut.alpha = b.data[3];
+    std::array<std::array<float, 256>, 3> linear;
+    for (std::size_t c = 0; c < 3; ++c) {
+        float values[256];
+        for (std::size_t x = 0; x < 256; ++x) values[x] = colour[x * 3 + c];
+        if (!road.screen_linear_light(c, values, linear[c].data(), 256)) return false;
+    }
+    lut.linear = linear;
+    return true;
+}
+
+// A looked-up tile through the screen's road: the table's linear light a row at a time, the
+// road's mixing and the shown bytes under the one coverage.
+ViewTile looked_up_through(const ViewCache::ChannelLut& lut, const colour::PixelTransform& road,
+                           const SampleBuffer& samples, std::size_t w, std::size_t h) {
+    auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
+    const auto& L = *lut.linear;
+    float linear[256 * 3], rgb[256 * 3];
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::uint8_t* p = samples.u8().data() + y * 1024;
+        for (std::size_t x = 0; x < w; ++x)
+            for (std::size_t c = 0; c < 3; ++c) linear[x * 3 + c] = L[c][p[x * 4 + c]];
+        road.run_for_screen_from_linear(linear, rgb, w);
+        shown_colour_bytes(rgb, &lut.alpha, 0, out->data() + y * 1024, w);
+    }
+    return out;
+}
+
 // The tile of a picture that is one opaque 8-bit RGB layer at any opacity under adjustments
 // that keep the channels apart (a Levels or Curves layer over a photo, or the photo faded): a
 // view byte is then a function of the layer's byte in its channel, so a table made by drawing
 // every byte through the compositor once gives the very bytes the composite gives, at the cost
-// of a lookup a sample. None where any of that does not hold.
+// of a lookup a sample. Through a transform between RGB profiles (a wide-gamut photo) a
+// composited colour is still a function of its channel's byte, and the table gives the linear
+// light the screen's road reads for it, the road's mixing of the channels following: the same
+// bits again, without compositing. None where any of that does not hold.
 std::optional<ViewTile> looked_up_tile(ViewCache& cache, const Document& doc, std::int32_t col,
-                                       std::int32_t row, const ViewRenderOptions& options) {
+                                       std::int32_t row, const ViewRenderOptions& options,
+                                       const ColourTransform* through) {
     if (doc.mode != ColourMode::rgb || doc.layers.empty()) return std::nullopt;
+    if (through &&
+        (!through->prepared || through->source != ColourMode::rgb ||
+         through->target != ColourMode::rgb || !through->prepared->has_quick_screen_road()))
+        return std::nullopt;
     const Layer& l = doc.layers[0];
     if (!std::holds_alternative<PixelContent>(l.kind) || !l.visible || l.clipped ||
         l.blend != BlendMode::normal || l.mask || l.vector_mask)
@@ -396,6 +454,7 @@ std::optional<ViewTile> looked_up_tile(ViewCache& cache, const Document& doc, st
         key.push_back(std::uintptr_t(std::bit_cast<std::uint32_t>(a.opacity)));
         key.push_back(std::uintptr_t(std::bit_cast<std::uint32_t>(a.fill_opacity)));
     }
+    key.push_back(std::uintptr_t(through ? through->prepared.get() : nullptr));
     if (col < 0 || row < 0 || std::int64_t(col) * 256 >= std::int64_t(doc.width) ||
         std::int64_t(row) * 256 >= std::int64_t(doc.height))
         return std::nullopt;
@@ -429,9 +488,12 @@ std::optional<ViewTile> looked_up_tile(ViewCache& cache, const Document& doc, st
             for (unsigned c = 0; c < 4; ++c) out[c][x] = (*t)[x * 4 + c];
         for (std::size_t x = 0; x < 256; ++x)
             if (out[3][x] != out[3][0]) return std::nullopt;
+        if (through && !screen_linear_light_by_byte(probe, *through->prepared, out))
+            return std::nullopt;
         return out;
     });
     if (!lut) return std::nullopt;
+    if (through) return looked_up_through(*lut, *through->prepared, *samples, w, h);
     const bool whole = w == 256 && h == 256;
     auto out = whole ? std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes)
                      : std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
@@ -456,7 +518,12 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
     if (!options.channel && shows_as_is(cache, doc, options)) {
         if (auto tile = opaque_layer_tile(doc, col, row)) return *tile;
         if (look_up)
-            if (auto tile = looked_up_tile(cache, doc, col, row, options)) return *tile;
+            if (auto tile = looked_up_tile(cache, doc, col, row, options, nullptr)) return *tile;
+    } else if (!options.channel && look_up) {
+        const std::optional<ColourTransform> t =
+            display_transform(cache, doc.profile, doc.mode, options);
+        if (t)
+            if (auto tile = looked_up_tile(cache, doc, col, row, options, &*t)) return *tile;
     }
     // Each thread keeps its composite buffer: a fresh megabyte a tile is fresh pages a tile,
     // and faulting them in costs more than compositing a flat picture. A tile rendered while

@@ -87,8 +87,13 @@ class ViewCache {
 
     // A table of each view byte (R, G, B, A) by the byte of the picture's one layer below it,
     // made by `make` once for `key` (what the table stands for) and kept until another key
-    // asks; none when `make` gives none.
-    using ChannelLut = std::array<std::array<std::uint8_t, 256>, 4>;
+    // asks; none when `make` gives none. Shown through a transform that mixes the channels,
+    // each channel's byte gives instead the linear light the screen's road reads for it, and
+    // every pixel has the coverage `alpha`.
+    struct ChannelLut : std::array<std::array<std::uint8_t, 256>, 4> {
+        std::optional<std::array<std::array<float, 256>, 3>> linear;
+        float alpha = 1.0f;
+    };
     std::shared_ptr<const ChannelLut> channel_lut(
         const std::vector<std::uintptr_t>& key,
         const std::function<std::optional<ChannelLut>()>& make);

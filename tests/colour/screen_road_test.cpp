@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <lcms2.h>
+
 #include "colour/transform.h"
 #include "support/rgb_profiles.h"
 
@@ -64,6 +66,75 @@ const char* cmyk_icc = "/usr/share/color/icc/ghostscript/default_cmyk.icc";  // 
 std::vector<std::uint8_t> read_file(const char* path) {
     std::ifstream f(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
+}
+
+const char* newer_cmyk_icc = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+
+SharedProfile parsed(const char* path) {
+    auto p = colour::parse_icc_profile(read_file(path));
+    return p.ok() ? *p : nullptr;
+}
+
+// A printer's CMYK profile of 16-bit tables: curved inks, a cross-talking 17^4 grid and a
+// black of L 6 (so black point compensation moves every shadow), written and read back. Into
+// Lab as an older profile's 16-bit lut; `newer`, into XYZ as a newer profile's tables with a
+// matrix and formula curves after the grid.
+SharedProfile made_cmyk_profile(bool newer = false) {
+    cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(h, newer ? 4.3 : 2.1);
+    cmsSetDeviceClass(h, cmsSigOutputClass);
+    cmsSetColorSpace(h, cmsSigCmykData);
+    cmsSetPCS(h, newer ? cmsSigXYZData : cmsSigLabData);
+    cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsToneCurve* ink = cmsBuildGamma(nullptr, 1.3);
+    cmsToneCurve* inks[4] = {ink, ink, ink, ink};
+    cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, inks));
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 17, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(
+        grid,
+        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
+            const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0,
+                         k = in[3] / 65535.0;
+            const double r = (1 - c) * (1 - 0.1 * m), g = (1 - m) * (1 - 0.15 * y),
+                         b = (1 - y) * (1 - 0.1 * c);
+            const double cover = std::min(1.0, (c + m + y) / 2.4 + k);
+            cmsCIELab lab{6 + 90 * (1 - cover) * (1 - k) + 4 * (1 - k) * (r + g + b) / 3,
+                          60 * (r - g) * (1 - k), 60 * (g - b) * (1 - k)};
+            if (!*static_cast<bool*>(cargo)) {
+                cmsFloat2LabEncodedV2(out, &lab);
+                return 1;
+            }
+            cmsCIEXYZ xyz;
+            cmsLab2XYZ(nullptr, &xyz, &lab);
+            const double v[3] = {xyz.X, xyz.Y, xyz.Z};
+            for (int i = 0; i < 3; ++i)
+                out[i] = cmsUInt16Number(std::clamp(v[i] * 32768.0 + 0.5, 0.0, 65535.0));
+            return 1;
+        },
+        &newer, 0);
+    cmsPipelineInsertStage(lut, cmsAT_END, grid);
+    if (newer) {
+        cmsToneCurve* straight = cmsBuildGamma(nullptr, 1.0);
+        cmsToneCurve* three[3] = {straight, straight, straight};
+        const double mix[9] = {0.97, 0.02, 0.01, 0.01, 0.98, 0.01, 0.0, 0.03, 0.97};
+        cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, three));
+        cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocMatrix(nullptr, 3, 3, mix, nullptr));
+        cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, three));
+        cmsFreeToneCurve(straight);
+    }
+    cmsWriteTag(h, cmsSigAToB0Tag, lut);
+    cmsWriteTag(h, cmsSigAToB1Tag, lut);
+    cmsPipelineFree(lut);
+    cmsFreeToneCurve(ink);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(h, nullptr, &size);
+    std::vector<std::uint8_t> bytes(size);
+    const bool saved = cmsSaveProfileToMem(h, bytes.data(), &size);
+    cmsCloseProfile(h);
+    if (!saved) return nullptr;
+    auto p = colour::parse_icc_profile(bytes);
+    return p.ok() ? *p : nullptr;
 }
 
 struct Pair {
@@ -128,6 +199,45 @@ TEST(ScreenRoad, ARunGivesTheBitsOfItsPixelsOneAtATime) {
     }
 }
 
+// An 8-bit picture's channels take 256 values each: their linear light looked up once, the
+// pixels then run from it, give the whole road's bits.
+TEST(ScreenRoad, LinearLightByChannelGivesTheBitsOfTheWholeRoad) {
+    const std::vector<float> in = edges_and_photo();
+    const std::size_t n = in.size() / 3;
+    std::vector<float> levels(256);
+    for (std::size_t i = 0; i < 256; ++i) levels[i] = float(i) / 255.0f;
+    for (const Pair& pair : matrix_shaper_pairs()) {
+        SCOPED_TRACE(pair.name);
+        auto t = colour::PixelTransform::make(pair.source, pair.target, true,
+                                              RenderingIntent::relative_colorimetric);
+        ASSERT_TRUE(t.ok());
+        std::vector<float> bytes_in(in.size()), linear(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i)
+            bytes_in[i] = levels[std::size_t(std::lround(in[i] * 255.0f))];
+        float table[3][256];
+        for (std::size_t c = 0; c < 3; ++c)
+            ASSERT_TRUE((*t)->screen_linear_light(c, levels.data(), table[c], 256));
+        for (std::size_t i = 0; i < in.size(); ++i)
+            linear[i] = table[i % 3][std::size_t(std::lround(bytes_in[i] * 255.0f))];
+        std::vector<float> whole(in.size()), halves(in.size());
+        ASSERT_TRUE((*t)->run_for_screen(bytes_in.data(), whole.data(), n).ok());
+        (*t)->run_for_screen_from_linear(linear.data(), halves.data(), n);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < in.size(); ++i) differing += whole[i] != halves[i];
+        EXPECT_EQ(differing, 0u);
+    }
+    // Out of range, or a road that is not the sampled one between RGB profiles: nothing.
+    auto p3 = colour::PixelTransform::make(rgb_profile(p3_primaries), colour::srgb_profile(), true,
+                                           RenderingIntent::relative_colorimetric);
+    const float outside[2] = {0.5f, 1.5f};
+    float linear[2] = {-1, -1};
+    EXPECT_FALSE((*p3)->screen_linear_light(0, outside, linear, 2));
+    EXPECT_EQ(linear[0], -1.0f);
+    auto lab = colour::PixelTransform::make(colour::lab_profile(), colour::srgb_profile(), true,
+                                            RenderingIntent::relative_colorimetric);
+    EXPECT_FALSE((*lab)->screen_linear_light(0, outside, linear, 1));
+}
+
 TEST(ScreenRoad, ColoursOutsideTheCubeTakeTheExactRoadAmongTheirNeighbours) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -167,11 +277,12 @@ TEST(ScreenRoad, OtherTransformsShowTheExactRoadClamped) {
         {"gray", colour::gray_gamma_profile(2.2f), colour::srgb_profile(),
          RenderingIntent::relative_colorimetric},
     };
-    // A CMYK profile of lookup tables: the library reads it straight into the screen's RGB.
+    // A CMYK profile of lookup tables at absolute colorimetric: its white scaling is the
+    // library's alone.
     auto ink = colour::parse_icc_profile(read_file(cmyk_icc));
     if (ink.ok())
-        cases.push_back(
-            {"CMYK profile", *ink, colour::srgb_profile(), RenderingIntent::relative_colorimetric});
+        cases.push_back({"CMYK profile at absolute colorimetric", *ink, colour::srgb_profile(),
+                         RenderingIntent::absolute_colorimetric});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto t = colour::PixelTransform::make(c.source, c.target, true, c.intent);
@@ -230,9 +341,10 @@ std::vector<float> lab_or_ink_colours(colour::ColourSpace space) {
     return v;
 }
 
-// Lab and the built-in CMYK reach XYZ by formulas; the screen's curves are sampled after.
-// A pair whose check finds a colour off by more than a quarter of a level shows the exact road.
-TEST(ScreenRoad, LabAndGenericCmykShowWithinOneLevelOfTheExactRoad) {
+// Lab and the built-in CMYK reach XYZ by formulas, an ICC CMYK profile by its own tables; the
+// screen's curves are sampled after. A pair whose check finds a colour off by more than a
+// quarter of a level shows the exact road.
+TEST(ScreenRoad, LabAndCmykShowWithinOneLevelOfTheExactRoad) {
     using enum RenderingIntent;
     struct Case {
         std::string name;
@@ -244,7 +356,7 @@ TEST(ScreenRoad, LabAndGenericCmykShowWithinOneLevelOfTheExactRoad) {
                                               absolute_colorimetric};
     // Deep shadows fall between the samples of this screen's steep start.
     const SharedProfile steep = rgb_profile(adobe_primaries, true, true);
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"Lab to sRGB", colour::lab_profile(), colour::srgb_profile(), all, true},
         {"Lab to a Display P3 screen", colour::lab_profile(), rgb_profile(p3_primaries), all, true},
         {"Generic CMYK to sRGB", colour::generic_cmyk_profile(), colour::srgb_profile(), all, true},
@@ -261,6 +373,40 @@ TEST(ScreenRoad, LabAndGenericCmykShowWithinOneLevelOfTheExactRoad) {
          {relative_colorimetric, perceptual},
          false},
     };
+    // Profiles of lookup tables: an older one with a 16-bit table into Lab, a newer one with
+    // its tables into XYZ, and one made here, 17 nodes a side into Lab with a black that is
+    // not black. The first and the last reach shadows the steep screen's samples miss.
+    struct Icc {
+        std::string name;
+        SharedProfile profile;
+        bool deep_shadows;
+    };
+    const std::vector<Icc> icc = {
+        {"ICC CMYK (Lab, 16-bit table)", parsed(cmyk_icc), true},
+        {"ICC CMYK (XYZ, newer tables)", parsed(newer_cmyk_icc), false},
+        {"ICC CMYK made here", made_cmyk_profile(), true},
+        {"newer ICC CMYK made here", made_cmyk_profile(true), false},
+    };
+    for (const auto& [name, profile, deep_shadows] : icc) {
+        if (!profile) continue;  // the system's profiles are not installed
+        cases.push_back({name + " to sRGB",
+                         profile,
+                         colour::srgb_profile(),
+                         {relative_colorimetric, perceptual},
+                         true});
+        cases.push_back({name + " to a Display P3 screen",
+                         profile,
+                         rgb_profile(p3_primaries),
+                         {relative_colorimetric, perceptual},
+                         true});
+        if (deep_shadows)
+            cases.push_back({name + " to a gamma 2.2 screen of samples",
+                             profile,
+                             steep,
+                             {relative_colorimetric, perceptual},
+                             false});
+    }
+    ASSERT_TRUE(icc[2].profile && icc[3].profile) << "a profile made here did not read back";
     for (const Case& c : cases) {
         const std::vector<float> in = lab_or_ink_colours(c.source->space());
         const std::size_t n = in.size() / std::size_t(colour::channel_count(c.source->space()));

@@ -35,6 +35,16 @@ struct ScreenRoad {
 
     // `pixels` RGB pixels whose values are all within 0..1.
     void run(const float* src, float* dst, std::size_t pixels) const;
+    // `run` with the source's linear light given, any finite values: from `linear_light`, or
+    // XYZ on a road from XYZ (whose curves are straight lines) where colours outside 0..1
+    // must still mix as the library mixes them.
+    void run_from_linear(const float* src, float* dst, std::size_t pixels) const;
+    // The linear light `run` reads for a source value within 0..1 in `channel`.
+    float linear_light(std::size_t channel, float value) const;
+
+  private:
+    template <bool from_linear>
+    void run_any(const float* src, float* dst, std::size_t pixels) const;
 };
 
 }  // namespace colour::detail

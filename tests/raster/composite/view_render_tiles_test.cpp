@@ -536,3 +536,46 @@ TEST(ViewRendering, LabAndCmykTilesShowTheScreensRoad) {
         EXPECT_LE(worst, 1);
     }
 }
+
+// A photo with a wide-gamut profile under a Levels layer, faded, or both shows the bytes the
+// composite gives on every level-0 and level-1 tile, edge tiles included: beside the same
+// picture with an empty layer on top, which takes the composite.
+TEST(ViewRendering, AdjustedWideGamutPhotoShowsTheBytesTheCompositeGives) {
+    Document d = make_doc(600, 300, ColourMode::rgb, SampleDepth::u8);
+    FloatBuffer b = FloatBuffer::filled(600, 300, 4, 1.0f);
+    std::uint32_t r = 3;
+    for (std::size_t i = 0; i < b.data.size(); ++i)
+        if (i % 4 != 3) {
+            r = r * 1664525u + 1013904223u;
+            b.data[i] = float(i < 256 * 4 ? i / 4 % 256 : (r >> 24)) / 255.0f;  // every byte
+        }
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    img.write_buffer(0, 0, b);
+    d.profile = rgb_profile(p3_primaries, false);
+    const Layer photo = Layer::make(1, "photo", PixelContent{img});
+    const records::Adjustment levels = records::adjust::Levels{{{0.1f, 0.9f, 1.3f, 0.05f, 0.95f}}};
+    struct Case {
+        const char* what;
+        float opacity;
+        bool levels;
+    };
+    for (const Case c : {Case{"Levels", 1.0f, true}, Case{"faded", 0.6f, false},
+                         Case{"faded under Levels", 0.35f, true}}) {
+        SCOPED_TRACE(c.what);
+        d.layers = {photo};
+        d.layers[0].opacity = c.opacity;
+        if (c.levels) d.layers.push_back(adjustment_layer(2, levels));
+        Document composited = d;
+        composited.layers.push_back(Layer::make(
+            3, "empty", PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
+        ViewCache a(ViewCache::tab_budget), e(ViewCache::tab_budget);
+        for (std::uint32_t level = 0; level < 2; ++level)
+            for (std::int32_t row = 0; row < 2; ++row)
+                for (std::int32_t col = 0; col < 3; ++col) {
+                    const ViewTile got = render_view_tile(a, d, 1, level, col, row, {});
+                    const ViewTile want = render_view_tile(e, composited, 1, level, col, row, {});
+                    ASSERT_TRUE(got && want);
+                    EXPECT_EQ(*got, *want) << "level " << level << " tile " << col << "," << row;
+                }
+    }
+}
