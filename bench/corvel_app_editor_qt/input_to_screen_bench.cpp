@@ -39,7 +39,8 @@
 // and the same for the first step right after the sheet opens; a transform angle typed into the
 // options bar (Enter) on 6.6 MP, and Apply clicked while its full-resolution warp is still to
 // come; the view turned by 22.5 degrees and straightened again on 13.7 MP.
-// With LUMARA_BENCH_LEVELS_SIDE set, Levels once more at fit on a square picture of that side.
+// With LUMARA_BENCH_LEVELS_SIDE set, Levels once more at fit on a square picture of that side,
+// and as the baseline with its reduced picture put together from each of its tiles every step.
 // The Blur, transform and turned-view roads are in input_to_screen_tools_bench.cpp, the window
 // and the figures all rows share in input_to_screen_window.h.
 #include <benchmark/benchmark.h>
@@ -73,11 +74,16 @@ std::function<bool()> full_size_shown(Window& w) {
 }
 
 void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false,
-                 QSize size = {1600, 1000}, bool at_level = true, std::uint32_t side = 0) {
+                 QSize size = {1600, 1000}, bool at_level = true, std::uint32_t side = 0,
+                 bool whole_reduced = true) {
     Window w(side ? photo(side, side, profile) : photo(6000, 4000, profile), size);
     // With `at_level` false the baseline: the first look stays provisional until the full-size
     // tiles come.
     w.editor().canvas_show().settle_at_shown_level = at_level;
+    // With `whole_reduced` false the baseline: each first look puts the reduced picture together
+    // from the kept reductions of every tile of the picture.
+    if (const Editor::Tab* tab = w.editor().current_tab())
+        tab_reductions(w.editor().canvas_show(), tab->id)->keep_whole_images(whole_reduced);
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
@@ -96,8 +102,9 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
                        full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
-    char big[80];
-    std::snprintf(big, sizeof big, "Levels step, %u x %u", side, side);
+    char big[112];
+    std::snprintf(big, sizeof big, "Levels step, %u x %u%s", side, side,
+                  whole_reduced ? "" : ", reduced picture put together tile by tile (baseline)");
     s.report(state,
              side        ? big
              : on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
@@ -473,11 +480,13 @@ BENCHMARK_CAPTURE(wide_gamut_step, opacity_display_p3, false)
 const bool big_levels_registered = [] {
     const char* side = std::getenv("LUMARA_BENCH_LEVELS_SIDE");
     if (!side) return false;
-    benchmark::RegisterBenchmark("levels_step/big_picture", levels_step, false, false, false,
-                                 QSize(1600, 1000), true,
-                                 std::uint32_t(std::strtoul(side, nullptr, 10)))
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(12);
+    for (const bool whole : {true, false})
+        benchmark::RegisterBenchmark(
+            whole ? "levels_step/big_picture" : "levels_step/big_picture_tile_by_tile", levels_step,
+            false, false, false, QSize(1600, 1000), true,
+            std::uint32_t(std::strtoul(side, nullptr, 10)), whole)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(12);
     return true;
 }();
 // The two roads of the integration script in the window it gets on screen.

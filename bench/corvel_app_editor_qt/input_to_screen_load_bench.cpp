@@ -9,7 +9,8 @@
 // core, beside three a core (the load of 40 to 50 that builds beside gave) about a quarter: a
 // window that serves its interactive work first degrades in proportion, the loaded step a small
 // multiple of the unloaded one, about as the bare paint does (ratio counters), not by whole
-// seconds. The window and the figures are those of input_to_screen_window.h.
+// seconds. Each once more as the baseline whose window's thread waits for the level tiles a
+// render thread is making. The window and the figures are those of input_to_screen_window.h.
 #include <benchmark/benchmark.h>
 
 #include "input_to_screen_window.h"
@@ -89,11 +90,14 @@ struct Beside {
     bool navigator = false;    // the window shows the navigator, redrawn after every change
     // Off: the baseline, each step's first look provisional until its full-size tiles settle it.
     bool settled_at_level = true;
+    // Off: the baseline, the window's thread waits for a level tile a render thread is making.
+    bool frames_make = true;
 };
 
 void levels_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
     Window w(photo(6000, 4000, profile));
     w.editor().canvas_show().settle_at_shown_level = beside.settled_at_level;
+    w.editor().canvas_show().frames_make_rather_than_wait = beside.frames_make;
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
@@ -105,7 +109,10 @@ void levels_step_under_load(benchmark::State& state, bool profile, Beside beside
             state, w, load, [&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, h))
         return state.SkipWithError("a step was never shown");
     report_halves(state, h, load,
-                  !beside.settled_at_level
+                  !beside.frames_make
+                      ? "Levels step, 24 MP with sRGB profile, the window waiting for the render "
+                        "threads' level tiles (baseline), alone"
+                  : !beside.settled_at_level
                       ? "Levels step, 24 MP with sRGB profile, settled by the full-size tiles "
                         "(baseline), alone"
                   : profile ? "Levels step, 24 MP with sRGB profile, alone"
@@ -117,6 +124,7 @@ void levels_step_under_load(benchmark::State& state, bool profile, Beside beside
 void opacity_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
     Window w(photo(6000, 4000, profile));
     w.editor().canvas_show().settle_at_shown_level = beside.settled_at_level;
+    w.editor().canvas_show().frames_make_rather_than_wait = beside.frames_make;
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     if (beside.navigator) {
         const commands::Handler* toggle = nullptr;
@@ -140,7 +148,10 @@ void opacity_step_under_load(benchmark::State& state, bool profile, Beside besid
             state, w, load, [&] { QTest::keyClick(target, Qt::Key_Left); }, h))
         return state.SkipWithError("a step was never shown");
     report_halves(state, h, load,
-                  !beside.settled_at_level
+                  !beside.frames_make
+                      ? "layer opacity step, 24 MP with sRGB profile, the window waiting for the "
+                        "render threads' level tiles (baseline), alone"
+                  : !beside.settled_at_level
                       ? "layer opacity step, 24 MP with sRGB profile, settled by the full-size "
                         "tiles (baseline), alone"
                   : profile ? "layer opacity step, 24 MP with sRGB profile, alone"
@@ -160,6 +171,14 @@ BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile_settled_at_full_size, tru
     ->Iterations(12);
 BENCHMARK_CAPTURE(opacity_step_under_load, srgb_profile_settled_at_full_size, true,
                   Beside{1, false, false, false})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile_window_waits, true,
+                  Beside{1, false, false, true, false})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(opacity_step_under_load, srgb_profile_window_waits, true,
+                  Beside{1, false, false, true, false})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 // Three busy threads a core: the load of 40 to 50 that builds beside gave on this machine, in the

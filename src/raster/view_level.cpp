@@ -94,6 +94,7 @@ std::size_t reduced_bytes(std::uint32_t level, unsigned spp) {
 bool LevelReductions::holds(const TileRef& tile, std::uint32_t level, unsigned spp) const {
     if (!tile) return false;
     std::lock_guard g(lock_);
+    ++looked_up_;
     const auto it = kept_.find(tile.get());
     if (it == kept_.end()) return false;
     const Entry& e = it->second;
@@ -106,6 +107,7 @@ LevelReductions::Block LevelReductions::reduced(const TileRef& tile, std::uint32
     if (!tile || tile->depth() != SampleDepth::u8) return nullptr;
     {
         std::lock_guard g(lock_);
+        ++looked_up_;
         if (auto it = kept_.find(tile.get()); it != kept_.end()) {
             const Entry& e = it->second;
             // The same tile, not another one made at a freed one's address.
@@ -157,6 +159,70 @@ std::uint64_t LevelReductions::made() const {
     return made_;
 }
 
+std::uint64_t LevelReductions::tiles_looked_up() const {
+    std::lock_guard g(lock_);
+    return looked_up_;
+}
+
+namespace {
+
+bool same_layout(const TiledImage& a, const TiledImage& b) {
+    return a.pool() == b.pool() && a.mode() == b.mode() && a.depth() == b.depth() &&
+           a.extra_channels() == b.extra_channels() && a.default_value() == b.default_value();
+}
+
+}  // namespace
+
+void LevelReductions::keep_whole_images(bool on) {
+    std::vector<Whole> dropped;
+    std::lock_guard g(lock_);
+    keeps_whole_ = on;
+    if (on) return;
+    dropped.swap(whole_);
+    whole_bytes_ = 0;
+}
+
+std::optional<TiledImage> LevelReductions::whole(const TiledImage& image,
+                                                 std::uint32_t level) const {
+    std::lock_guard g(lock_);
+    if (!keeps_whole_) return std::nullopt;
+    for (Whole& w : whole_)
+        if (w.level == level && w.source.shares_tiles_with(image) && same_layout(w.source, image)) {
+            w.last_use = ++clock_;
+            return w.reduced;
+        }
+    return std::nullopt;
+}
+
+void LevelReductions::keep_whole(const TiledImage& image, std::uint32_t level,
+                                 const TiledImage& reduced) {
+    const std::uint64_t bytes = std::uint64_t(reduced.tile_count()) * reduced.tile_sample_count();
+    if (bytes > budget_ / 4) return;
+    std::vector<Whole> dropped;  // released after the lock
+    std::lock_guard g(lock_);
+    if (!keeps_whole_) return;
+    for (auto it = whole_.begin(); it != whole_.end(); ++it)
+        if (it->level == level && it->source.shares_tiles_with(image) &&
+            same_layout(it->source, image)) {
+            whole_bytes_ -=
+                std::uint64_t(it->reduced.tile_count()) * it->reduced.tile_sample_count();
+            dropped.push_back(std::move(*it));
+            whole_.erase(it);
+            break;
+        }
+    whole_.push_back({image, reduced, level, ++clock_});
+    whole_bytes_ += bytes;
+    while (whole_.size() > most_whole || whole_bytes_ > budget_ / 4) {
+        auto oldest = std::min_element(
+            whole_.begin(), whole_.end(),
+            [](const Whole& a, const Whole& b) { return a.last_use < b.last_use; });
+        whole_bytes_ -=
+            std::uint64_t(oldest->reduced.tile_count()) * oldest->reduced.tile_sample_count();
+        dropped.push_back(std::move(*oldest));
+        whole_.erase(oldest);
+    }
+}
+
 namespace {
 
 struct Reducer {
@@ -166,6 +232,11 @@ struct Reducer {
     // `img` replaced by its reduction; false when it cannot be reduced.
     bool image(TiledImage& img) const {
         if (img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return false;
+        if (kept)
+            if (std::optional<TiledImage> w = kept->whole(img, level)) {
+                img = std::move(*w);
+                return true;
+            }
         const unsigned spp = img.samples_per_pixel();
         const bool alpha = img.extra_channels() == 1 && spp >= 2;
         const std::int32_t f = std::int32_t(1) << level;
@@ -207,6 +278,7 @@ struct Reducer {
         TiledImage reduced(img.pool(), img.mode(), img.depth(), img.extra_channels(),
                            img.default_value());
         for (std::size_t k = 0; k < keys.size(); ++k) reduced.set_tile(keys[k], std::move(made[k]));
+        if (kept) kept->keep_whole(img, level, reduced);
         img = std::move(reduced);
         return true;
     }
@@ -256,12 +328,14 @@ struct ReducedTile {
 };
 
 // The tiles reduced_document reads, each once, with their layout; those of images it cannot
-// reduce are left out.
-std::vector<ReducedTile> tiles_reduced(const Document& doc) {
+// reduce are left out, and with `kept`, those of images it holds reduced whole.
+std::vector<ReducedTile> tiles_reduced(const Document& doc, std::uint32_t level,
+                                       const LevelReductions* kept) {
     std::vector<ReducedTile> out;
     std::unordered_set<const Tile*> seen;
     auto add = [&](const TiledImage& img) {
         if (img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return;
+        if (kept && kept->whole(img, level)) return;
         const unsigned spp = img.samples_per_pixel();
         const bool alpha = img.extra_channels() == 1 && spp >= 2;
         for (const auto& [key, tile] : img.tiles())
@@ -275,7 +349,7 @@ std::vector<ReducedTile> tiles_reduced(const Document& doc) {
 
 bool reductions_kept(const Document& doc, std::uint32_t level, const LevelReductions& kept) {
     if (level == 0 || level > deepest_reduced_level) return false;
-    for (const ReducedTile& t : tiles_reduced(doc))
+    for (const ReducedTile& t : tiles_reduced(doc, level, &kept))
         if (!kept.holds(t.tile, level, t.spp)) return false;
     return true;
 }
@@ -283,7 +357,7 @@ bool reductions_kept(const Document& doc, std::uint32_t level, const LevelReduct
 bool keep_reductions(const Document& doc, std::uint32_t level, LevelReductions& kept,
                      const std::function<bool()>& stopped) {
     if (level == 0 || level > deepest_reduced_level) return false;
-    const std::vector<ReducedTile> tiles = tiles_reduced(doc);
+    const std::vector<ReducedTile> tiles = tiles_reduced(doc, level, &kept);
     std::uint64_t bytes = 0;
     for (const ReducedTile& t : tiles) bytes += reduced_bytes(level, t.spp);
     if (bytes > kept.budget() / 4 * 3) return false;

@@ -38,6 +38,17 @@ class LevelReductions {
     std::uint64_t budget() const { return budget_; }
     // Reductions made so far (not found kept).
     std::uint64_t made() const;
+    // Tiles looked up one by one so far (made, found kept, or asked whether kept).
+    std::uint64_t tiles_looked_up() const;
+
+    // The image reduced whole to `level` from the very tiles `image` holds, when kept; or
+    // keeps `reduced` as that. A picture's next change over the same pixels then puts its
+    // reduced picture together without looking at each of its tiles, whose count grows with
+    // the picture while the reduced picture's stays that of the view.
+    std::optional<TiledImage> whole(const TiledImage& image, std::uint32_t level) const;
+    void keep_whole(const TiledImage& image, std::uint32_t level, const TiledImage& reduced);
+    // Off: the baseline, every reduced picture put together tile by tile.
+    void keep_whole_images(bool on);
 
   private:
     struct Entry {
@@ -46,9 +57,21 @@ class LevelReductions {
         Block block;
         std::uint64_t last_use = 0;
     };
+    // A share of the image's tiles keeps them as they are: a writer that holds a map alone
+    // changes it in place, one that shares it copies it first.
+    struct Whole {
+        TiledImage source, reduced;
+        std::uint32_t level = 0;
+        std::uint64_t last_use = 0;
+    };
+    // Kept besides the reduced tiles, within a quarter of the budget: a few layers' worth.
+    static constexpr std::size_t most_whole = 8;
     mutable std::mutex lock_;
     std::unordered_map<const Tile*, Entry> kept_;
-    std::uint64_t budget_, bytes_ = 0, clock_ = 0, made_ = 0;
+    mutable std::vector<Whole> whole_;
+    std::uint64_t budget_, bytes_ = 0, made_ = 0, whole_bytes_ = 0;
+    mutable std::uint64_t clock_ = 0, looked_up_ = 0;
+    bool keeps_whole_ = true;
 };
 
 // A tile's 8-bit square of `spp` samples a pixel reduced by 2^level on each side, a 2 x 2 box a

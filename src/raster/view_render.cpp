@@ -13,6 +13,7 @@
 #include "raster/shown_bytes.h"
 #include "raster/simd_lanes.h"
 #include "raster/stroke_view_copies.h"
+#include "raster/view_render_wait.h"
 #include "records/adjust/adjustment.h"
 
 namespace raster {
@@ -780,6 +781,22 @@ ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t s
     return LevelTileFetch::make(cache, doc, stamp, level, col, row, options, 0);
 }
 
+namespace {
+thread_local bool makes_rather_than_waits = false;
+}  // namespace
+
+MakeRatherThanWait::MakeRatherThanWait(bool on) : before_(makes_rather_than_waits) {
+    makes_rather_than_waits = before_ || on;
+}
+
+MakeRatherThanWait::~MakeRatherThanWait() {
+    makes_rather_than_waits = before_;
+}
+
+bool MakeRatherThanWait::here() {
+    return makes_rather_than_waits;
+}
+
 // The level tiles of a frame, each made once. Several render threads drawing one frame need
 // the same few tiles of a high level, each of which stands on thousands of level 0 tiles: a
 // render claims the missing tiles nobody makes yet and makes those on the workers, then waits
@@ -841,10 +858,12 @@ bool LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t 
         common::parallel_for(mine.size(), [&](std::size_t j) { make_at(mine[j]); });
     }
     // What the others made is in the cache unless a change came in the meantime (then it was
-    // not stored) or the budget pushed it out; either way this render makes it itself.
+    // not stored) or the budget pushed it out; either way this render makes it itself, as it
+    // does at once on a thread that makes rather than waits.
+    const bool waits = !MakeRatherThanWait::here();
     for (std::size_t i : theirs) {
         if (stopped()) return false;
-        cache.wait_until_made(key_of(i));
+        if (waits) cache.wait_until_made(key_of(i));
     }
     std::vector<std::size_t> missed;
     for (std::size_t i : theirs) {

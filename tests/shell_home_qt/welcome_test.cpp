@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -352,6 +353,38 @@ TEST_F(WelcomeTest, EscapeSkipsItWithTheFocusLeftOnTheScreen) {
     settle();
     EXPECT_TRUE(held().welcomed);
     EXPECT_FALSE(find("welcome"));
+}
+
+// Behind an open picture the welcome is not rebuilt on every change of the window (a step of a
+// layer's opacity takes widgets out of it): it is rebuilt once the start screen shows again.
+TEST_F(WelcomeTest, AHiddenWelcomeIsRebuiltWhenTheScreenShowsAgainNotOnEveryChange) {
+    QWidget window;
+    window.resize(1200, 800);
+    auto* screen = new StartScreen(&window);
+    screen->resize(1200, 800);
+    window.show();
+    settle();
+    const QPointer<QLabel> title = screen->findChild<QLabel*>(QStringLiteral("welcome-title"));
+    ASSERT_TRUE(title);
+    auto rebuild_asked = [&] {
+        delete new QWidget(&window);  // a child of the window gone: the welcome looks again
+        settle();
+    };
+    rebuild_asked();
+    ASSERT_FALSE(title) << "shown, the welcome is rebuilt at once";
+    const QPointer<QLabel> shown_title =
+        screen->findChild<QLabel*>(QStringLiteral("welcome-title"));
+    screen->hide();
+    rebuild_asked();
+    rebuild_asked();
+    EXPECT_TRUE(shown_title) << "hidden, it is left as it is";
+    screen->show();
+    settle();
+    EXPECT_FALSE(shown_title) << "shown again, it is rebuilt";
+    QWidget* welcome = screen->findChild<QWidget*>(QStringLiteral("welcome"));
+    ASSERT_TRUE(welcome);
+    EXPECT_TRUE(welcome->isVisible());
+    EXPECT_TRUE(screen->findChild<QLabel*>(QStringLiteral("welcome-title")));
 }
 
 // A question the window asks first (work to recover) stands alone: the welcome waits for its

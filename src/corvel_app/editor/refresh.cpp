@@ -2,6 +2,7 @@
 
 #include "common/pool.h"
 #include "corvel_app/editor/paint_stroke.h"
+#include "raster/view_render_wait.h"
 #include "tools/tool_table.h"
 
 #include <algorithm>
@@ -102,9 +103,16 @@ std::counting_semaphore<2> render_turns(2);
 
 }  // namespace
 
+bool CanvasSource::on_window_thread() const {
+    return window_makes_ && std::this_thread::get_id() == window_thread_;
+}
+
 std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     const canvas::view::TileRequest& request, const std::function<bool()>& cancelled) const {
     if (cancelled && cancelled()) return std::nullopt;
+    // A frame's refill on the window's thread: a render thread that took a level tile it needs
+    // may be waiting for a processor on a loaded machine.
+    const raster::MakeRatherThanWait own(on_window_thread());
     // A tile drawn on the spot (a frame's refill) never waits for the workers' reduction.
     if (drawn_at_shown_level(request, cancelled ? &cancelled : nullptr)) return first_look(request);
     if (cancelled && cancelled()) return std::nullopt;
@@ -208,6 +216,8 @@ bool CanvasSource::settles_at_shown_level() const {
 std::shared_ptr<const CanvasSource> CanvasSource::full_size_behind(std::uint64_t generation) const {
     auto out = std::make_shared<CanvasSource>(document_, options_, cache_, generation);
     out->behind_ = true;
+    out->window_thread_ = window_thread_;
+    out->window_makes_ = window_makes_;
     return out;
 }
 
@@ -252,6 +262,7 @@ std::optional<canvas::view::TileBuffer> CanvasSource::first_look(
     const canvas::view::TileRequest& request) const {
     // Read only after prepare_first_look made it, on the frame's thread, before this call.
     if (!first_look_ || !first_look_->reduced) return std::nullopt;
+    const raster::MakeRatherThanWait own(on_window_thread());
     const canvas::view::Affine& m = request.transform;
     const std::uint32_t n = request.tile_side;
     canvas::view::TileBuffer out;
@@ -503,6 +514,7 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
     auto made = std::make_shared<CanvasSource>(
         std::move(document), canvas_render_options(show.settings, viewed_channel), cache, g);
+    made->make_rather_than_wait(show.frames_make_rather_than_wait);
     // A picture whose tiles are kept refills from them; its first looks are seldom drawn.
     if (look_level)
         made->give_first_looks(look_level, tab_reductions(show, tab.id),

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "canvas/view/tile_canvas.h"
@@ -76,6 +77,9 @@ class CanvasSource final : public canvas::view::TileSource {
         const canvas::view::TileRequest& request) const override;
     const raster::Document& document() const { return *document_; }
     std::uint64_t generation() const { return generation_; }
+    // Off: the baseline, the window's thread waits for a level tile a render thread is making,
+    // as the render threads do; on, it makes the tile itself.
+    void make_rather_than_wait(bool on) { window_makes_ = on; }
 
   private:
     std::shared_ptr<const raster::Document> document_;
@@ -86,6 +90,11 @@ class CanvasSource final : public canvas::view::TileSource {
     std::shared_ptr<FirstLook> first_look_;
     bool at_shown_level_ = false;
     bool behind_ = false;
+    // The window's thread, which makes the source and draws its frames.
+    std::thread::id window_thread_ = std::this_thread::get_id();
+    bool window_makes_ = true;
+    // A scope that is on when the calling thread is the window's.
+    bool on_window_thread() const;
     // Whether `request` is drawn from the first look's picture (settle_at_shown_level). A
     // picture still reduced on the workers is waited for while `cancelled` says no; without it,
     // it is not.
@@ -177,6 +186,10 @@ struct CanvasShowState {
     bool settle_at_shown_level = true;
     bool strokes_first = true;
     bool first_looks_on_workers = true;
+    // frames_make_rather_than_wait: a frame's tiles drawn on the window's thread make a level
+    // tile a render thread is making rather than wait for that thread (raster::
+    // MakeRatherThanWait); off, they wait as the render threads do.
+    bool frames_make_rather_than_wait = true;
     // How long a picture settled at its level waits for the canvas to show it whole (a hidden
     // or minimised window never does) before its full-size tiles are asked for anyway.
     std::chrono::milliseconds longest_settled_wait{300};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "doc_builder.h"
 #include "raster/view_level.h"
@@ -229,6 +230,56 @@ TEST(ShownLevel, ReductionsAreKeptByTileAndMadeAgainOnlyWhereTheLayerChanged) {
     };
     EXPECT_EQ(tile(*again), tile(*fresh));
     EXPECT_NE(tile(*again), tile(*first)) << "the painted square shows";
+}
+
+// A change over pixels reduced before (a fading, an adjustment over the layer) puts its reduced
+// picture together without looking at each of the layer's tiles, however many the picture has;
+// a layer whose tiles changed, or another level, looks at them again, and what the kept road
+// gives is what a fresh reduction gives.
+TEST(ShownLevel, AChangeOverPixelsReducedBeforeLooksAtNoneOfTheirTiles) {
+    const Document d = photo(1024, 768);
+    LevelReductions kept;
+    ASSERT_TRUE(reduced_document(d, 2, &kept));
+    struct Case {
+        const char* what;
+        std::function<void(Document&)> edit;
+        std::uint32_t level;
+        bool looks;  // at each tile, and none was kept reduced before
+    };
+    const Case cases[] = {
+        {"faded", [](Document& doc) { doc.layers[0].opacity = 0.4f; }, 2, false},
+        {"a Levels layer laid over",
+         [](Document& doc) {
+             records::adjust::Levels l;
+             l.channels = {{0.1f, 0.9f, 1.2f, 0, 1}};
+             doc.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
+         },
+         2, false},
+        {"a tile painted",
+         [](Document& doc) {
+             doc.layers[0].content_image()->write_buffer(300, 300,
+                                                         FloatBuffer::filled(20, 20, 4, 1.0f));
+         },
+         2, true},
+        {"at another level", [](Document&) {}, 1, true},
+    };
+    auto tile = [](const Document& doc) {
+        ViewCache cache(ViewCache::tab_budget);
+        return *render_view_tile(cache, doc, 1, 0, 0, 0, {});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document changed = d.shallow_clone();
+        c.edit(changed);
+        const std::uint64_t before = kept.tiles_looked_up();
+        const bool all_kept = reductions_kept(changed, c.level, kept);
+        const std::optional<Document> reduced = reduced_document(changed, c.level, &kept);
+        ASSERT_TRUE(reduced);
+        EXPECT_EQ(kept.tiles_looked_up() > before, c.looks);
+        EXPECT_EQ(all_kept, !c.looks);
+        EXPECT_EQ(tile(*reduced), tile(*reduced_document(changed, c.level, nullptr)));
+        EXPECT_TRUE(reductions_kept(changed, c.level, kept));
+    }
 }
 
 // Reductions made ahead of a stroke are those reduced_document reads: the seen layers' tiles,

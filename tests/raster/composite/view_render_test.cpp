@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "colour/profile.h"
@@ -17,6 +19,7 @@
 #include "raster/composite.h"
 #include "raster/kernels.h"
 #include "raster/view_render.h"
+#include "raster/view_render_wait.h"
 #include "support/rgb_profiles.h"
 #include "view_fixtures.h"
 
@@ -311,6 +314,41 @@ TEST(ViewRendering, ConcurrentRendersAndInvalidations) {
     }
     for (auto& th : threads) th.join();
     EXPECT_LE(cache.bytes_in_use(), 2ull << 20);
+}
+
+// A render that undertook to make a frame's level tiles and is held up (its thread without a
+// processor on a loaded machine) holds up every other render that needs them, but for one made
+// on the window's thread, which makes them itself and draws the very bytes.
+TEST(ViewRendering, TheWindowsThreadMakesTheLevelTilesAHeldRenderUndertookRatherThanWait) {
+    const Document d = noise_document(1024, 768, 11);
+    ViewCache cache(ViewCache::tab_budget);
+    const ViewTransform quarter = ViewTransform::scaled(0.25);
+    std::atomic<bool> holding{false}, release{false};
+    const RenderCancelled held = [&] {
+        holding.store(true);
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    };
+    std::thread first([&] { render_view_mipmapped(cache, d, 1, quarter, 256, 192, {}, held); });
+    while (!holding.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto render = [&](bool own) {
+        return std::async(std::launch::async, [&, own] {
+            const MakeRatherThanWait scope(own);
+            return render_view_mipmapped(cache, d, 1, quarter, 256, 192, {});
+        });
+    };
+    auto waiting = render(false);
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+        << "a render off the window's thread waits for the tiles it did not undertake";
+    auto window = render(true);
+    // A guard against a hang, not a time: the held render never ends before the release.
+    EXPECT_EQ(window.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    release.store(true);
+    first.join();
+    ViewCache fresh(ViewCache::tab_budget);
+    const auto expected = render_view_mipmapped(fresh, d, 1, quarter, 256, 192, {});
+    EXPECT_EQ(window.get(), expected);
+    EXPECT_EQ(waiting.get(), expected);
 }
 
 TEST(ViewRendering, TurnedRowsCutNoPixelOfThePicture) {

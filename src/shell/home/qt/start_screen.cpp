@@ -696,6 +696,7 @@ void StartScreen::resizeEvent(QResizeEvent* e) {
 void StartScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     watch_window();
+    if (welcome_stale_) schedule_welcome_update();
     // The screen's keys work from the moment it shows: while it is up, focus given to the body
     // that holds it comes here.
     if (parentWidget()) parentWidget()->setFocusProxy(this);

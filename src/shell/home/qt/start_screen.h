@@ -102,6 +102,8 @@ class StartScreen : public QWidget {
     void watch_window();
     QPointer<QWidget> watched_window_;
     bool welcome_update_pending_ = false;
+    // The welcome heard of a change while the screen was hidden: it is rebuilt when it shows.
+    bool welcome_stale_ = false;
     void schedule_welcome_update();
 
     std::uint8_t tab_ = 0;

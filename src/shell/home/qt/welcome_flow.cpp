@@ -79,6 +79,13 @@ void StartScreen::update_welcome() {
         return;
     }
     if (welcome_) {
+        // Behind an open picture nobody sees it: rebuilt there on every change of the window
+        // (a step of the layer's opacity), it cost the window's thread more than the step.
+        if (!isVisible()) {
+            welcome_stale_ = true;
+            return;
+        }
+        welcome_stale_ = false;
         welcome_->set_craft(h->craft_word());
         welcome_->rebuild();
         welcome_->raise();
