@@ -103,10 +103,23 @@ function(lumara_sanitized_harness_opt name)
   endif()
 endfunction()
 
-# lumara_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [QT])
+# A test executable's sources compile in batches of LUMARA_TEST_BATCH files, each batch one unity
+# file: compiled one by one, every file paid again for GoogleTest and for instrumenting the same
+# library headers under both sanitizers. The files of a batch share one translation unit, so a
+# helper in one file's anonymous namespace must not share a name with one in another file of the
+# same test; a test whose files still do says UNBATCHED, and compiles each file on its own.
+set(LUMARA_TEST_BATCH 8 CACHE STRING "Test sources compiled as one unity file (0: each on its own)")
+function(lumara_test_batches name unbatched sources)
+  list(LENGTH sources count)
+  if(LUMARA_TEST_BATCH GREATER 0 AND count GREATER 1 AND NOT unbatched)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMARA_TEST_BATCH})
+  endif()
+endfunction()
+
+# lumara_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [QT] [UNBATCHED])
 # A GoogleTest executable registered with CTest; each TEST is its own CTest case.
 function(lumara_test name)
-  cmake_parse_arguments(T "QT" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT;UNBATCHED" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT T_SOURCES)
     message(FATAL_ERROR "test ${name} (${CMAKE_CURRENT_SOURCE_DIR}) has no sources")
   endif()
@@ -115,6 +128,7 @@ function(lumara_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   lumara_sanitized_harness_opt(${name})
+  lumara_test_batches(${name} ${T_UNBATCHED} "${T_SOURCES}")
   if(T_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()

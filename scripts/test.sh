@@ -35,19 +35,15 @@ export QT_QPA_PLATFORM=offscreen
 export LUMARA_REQUIRE_ORACLES=1
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 mkdir -p test-artifacts
-ctest_status=0
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 || ctest_status=$?
-end_phase ctest
-# Integration scripts run the real program; each is a plain bash script that exits non-zero on
-# failure. Each has its own X server, home and temporary folder, so several run side by side;
-# a script's output is shown whole once it ends, so the lines of two scripts never mix.
 logs=$(mktemp -d)
-# The fuzz targets build with clang too (scripts/fuzz.sh runs them in the same folder); a compile
-# of them and what they link is enough here, as the test build replays their corpora. It runs
-# beside the side-by-side scripts, which mostly wait on their programs, at a low priority on the
-# cores they leave (a core a script), and ends before the scripts that need the machine to
-# themselves: with the scripts this light, it would outlast them on half the cores.
+# Integration scripts run side by side, one for every four cores (at least two): their waits are
+# wall-clock limits, which more scripts at once stretch on a machine that others load too.
 jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
+# The fuzz targets build with clang too (scripts/fuzz.sh runs them in the same folder); a compile
+# of them and what they link is enough here, as the test build replays their corpora. It starts
+# with ctest, at the lowest priority, so it takes only the cores the tests leave idle (their tail
+# of a few long cases), then the cores the side-by-side scripts leave; it ends before the scripts
+# that need the machine to themselves.
 fuzz_log=$logs/fuzz-build.txt
 fuzz_start=$(date +%s)
 (CC=clang CXX=clang++ LUMARA_BUILD_TARGET=fuzz_targets LUMARA_BUILD_JOBS=$(( $(nproc) - jobs > 1 ? $(nproc) - jobs : 1 )) nice -n 19 \
@@ -56,6 +52,12 @@ fuzz_start=$(date +%s)
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags" \
   >"$fuzz_log" 2>&1; echo "exit $?" >>"$fuzz_log") &
 fuzz_pid=$!
+ctest_status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 || ctest_status=$?
+end_phase ctest
+# Integration scripts run the real program; each is a plain bash script that exits non-zero on
+# failure. Each has its own X server, home and temporary folder, so several run side by side;
+# a script's output is shown whole once it ends, so the lines of two scripts never mix.
 run_one() {
   local t=$1 log=$2/$(basename "$1").log start=$(date +%s)
   if LUMARA_BIN="$root/$build/src/app/lumara" bash "$t" >"$log" 2>&1; then
@@ -90,7 +92,7 @@ wait "$fuzz_pid" || true
 fuzz_status=$(tail -n 1 "$fuzz_log" | sed -n 's/^exit //p')
 echo "clang build of the fuzz targets: exit ${fuzz_status:-?} in $(( $(date +%s) - fuzz_start )) s"
 [ "$fuzz_status" = 0 ] || cat "$fuzz_log"
-timings+=("clang build of the fuzz targets (beside the scripts) $(( $(date +%s) - fuzz_start )) s")
+timings+=("clang build of the fuzz targets (beside ctest and the scripts) $(( $(date +%s) - fuzz_start )) s")
 for t in "${alone[@]}"; do run_one "$t" "$logs"; done
 failed=0
 for log in "$logs"/*.log; do
