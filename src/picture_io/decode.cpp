@@ -581,15 +581,15 @@ DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& l
         case PictureKind::webp:
             return decode_webp(bytes, limits, rows);
         case PictureKind::gif:
-            return detail::decode_gif(bytes, limits);
+            return detail::decode_gif(bytes, limits, spent);
         case PictureKind::bmp:
-            return detail::decode_bmp(bytes, limits);
+            return detail::decode_bmp(bytes, limits, spent);
         case PictureKind::targa:
             return decode_targa(bytes, limits);
         case PictureKind::openexr:
             return decode_openexr(bytes, limits);
         case PictureKind::radiance_hdr:
-            return detail::decode_radiance_hdr(bytes, limits);
+            return detail::decode_radiance_hdr(bytes, limits, spent);
         case PictureKind::heif:
             return detail::decode_heif(bytes, limits);
         case PictureKind::psd:

@@ -205,7 +205,8 @@ common::Result<DecodedPicture, ImageWriteError> decode_png(std::span<const std::
                                                            raster::PictureRowSink* rows,
                                                            const SpentBytes& spent = {});
 common::Result<DecodedPicture, ImageWriteError> decode_gif(std::span<const std::uint8_t> bytes,
-                                                           const DecodeLimits& limits);
+                                                           const DecodeLimits& limits,
+                                                           const SpentBytes& spent = {});
 // With `rows`, a picture read without a turn goes to it band by band (PictureRows::feed).
 common::Result<DecodedPicture, ImageWriteError> decode_tiff(std::span<const std::uint8_t> bytes,
                                                             const DecodeLimits& limits,
