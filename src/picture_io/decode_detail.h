@@ -176,12 +176,14 @@ class PictureRows {
 struct StbInfo {
     int width = 0, height = 0, comp = 0;
 };
+class SpentPrefix;
 struct StbFormat {
     bool (*info)(std::span<const std::uint8_t>, StbInfo&);
     // Returns malloc'ed 8-bit samples of `comp` channels, or null with
-    // `failure` set; allocations above `max_bytes` are refused inside the codec.
+    // `failure` set; allocations above `max_bytes` are refused inside the codec. The codec reads
+    // the bytes as a stream, front to back, and `passed` (when given) is told how far it is.
     void* (*load)(std::span<const std::uint8_t>, int comp, std::uint64_t max_bytes,
-                  const char*& failure);
+                  const char*& failure, SpentPrefix* passed);
     void (*free_samples)(void*);
 };
 const StbFormat& stb_tga();

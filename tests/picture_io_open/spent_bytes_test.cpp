@@ -50,6 +50,8 @@ TEST(SpentBytes, WhatTheOpenIsPastIsNeverReadAgainAndMostIsToldBeforeTheEnd) {
         {"GIF", "gif",
          "-size 3200x2400 gradient:red-blue -attenuate 0.4 +noise Gaussian -colors 256"},
         {"Radiance", "hdr", photo},
+        {"Targa", "tga", photo + " -depth 8"},
+        {"Targa in runs", "tga", photo + " -depth 8 -compress RLE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
