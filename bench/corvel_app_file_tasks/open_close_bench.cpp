@@ -11,7 +11,10 @@
 //
 // The default picture is 8000 x 8000 under a setting of 128 MiB; LUMARA_BENCH_SIDE sets the
 // side and LUMARA_BENCH_MEMORY_GB the setting (32768 and 3 for the gigapixel picture, which
-// takes some 6 GB of disk while it runs). The files are deleted at the end.
+// takes some 6 GB of disk while it runs). The PNG is written at the fastest compression (1.2 GB
+// at 32768); LUMARA_BENCH_PNG_LEVEL=0 stores its rows instead (3.2 GB), a file larger than the
+// photographs of that size, whose bytes the open holds while it decodes. The files are deleted
+// at the end.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -64,7 +67,8 @@ fs::path tiled_tiff() {
 
 fs::path png_file() {
     const fs::path p = folder() / "big.png";
-    if (!fs::exists(p)) bench_support::write_big_png(p, side());
+    const char* level = std::getenv("LUMARA_BENCH_PNG_LEVEL");
+    if (!fs::exists(p)) bench_support::write_big_png(p, side(), level ? std::atoi(level) : 1);
     return p;
 }
 

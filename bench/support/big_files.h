@@ -66,14 +66,15 @@ inline void write_big_tiled_tiff(const std::filesystem::path& p, std::uint32_t s
     TIFFClose(t);
 }
 
-// The same picture as an RGB PNG.
-inline void write_big_png(const std::filesystem::path& p, std::uint32_t side) {
+// The same picture as an RGB PNG, at the fastest compression unless `level` says otherwise (0
+// stores the rows as they are: the largest file of the picture).
+inline void write_big_png(const std::filesystem::path& p, std::uint32_t side, int level = 1) {
     FILE* f = std::fopen(p.c_str(), "wb");
     if (!f) return;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, f);
-    png_set_compression_level(png, 1);
+    png_set_compression_level(png, level);
     png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -385,7 +385,11 @@ common::Result<std::optional<std::string>> edit_mcp_servers_toml(
     const auto statements = LUMARA_TRY(StatementScanner(text).run());
     const Path entry_path{"mcp_servers", std::string(name)};
     std::string out;
-    std::optional<std::size_t> table_place;  // where the new table goes in `out`
+    // Where the new table goes in `out`: not known yet (`unknown`), an offset, or nowhere because
+    // the entry was placed already (npos). A plain number, as an optional one is misread by
+    // GCC 12 at -O3 as read before it is set.
+    constexpr std::size_t unknown = std::string::npos - 1;
+    std::size_t table_place = unknown;
     bool changed = false;
     Path table;  // the table the statements belong to
     bool in_entry_section = false;
@@ -395,7 +399,8 @@ common::Result<std::optional<std::string>> edit_mcp_servers_toml(
             table = s.path;
             in_entry_section = starts_with(s.path, entry_path);
             if (in_entry_section) {
-                if (!table_place && s.kind == Statement::Kind::header && s.path == entry_path)
+                if (table_place == unknown && s.kind == Statement::Kind::header &&
+                    s.path == entry_path)
                     table_place = out.size();
                 changed = true;
                 continue;
@@ -419,7 +424,7 @@ common::Result<std::optional<std::string>> edit_mcp_servers_toml(
             out += *edited;
             out += text.substr(s.value_end, s.end - s.value_end);
             changed = true;
-            table_place.reset();
+            table_place = unknown;
             continue;
         }
         if (!starts_with(full, entry_path)) {
@@ -427,7 +432,7 @@ common::Result<std::optional<std::string>> edit_mcp_servers_toml(
             continue;
         }
         changed = true;
-        if (entry && full == entry_path && !table_place) {
+        if (entry && full == entry_path && table_place == unknown) {
             // One assignment of the whole entry: the new value takes its place and its style.
             out += text.substr(s.begin, s.value_begin - s.begin);
             out += inline_entry(*entry);
@@ -437,7 +442,7 @@ common::Result<std::optional<std::string>> edit_mcp_servers_toml(
     }
     if (!entry && !changed) return std::optional<std::string>{};
     if (entry) {
-        const bool placed = table_place && *table_place == std::string::npos;
+        const bool placed = table_place == std::string::npos;
         const bool inline_list = present && [&] {
             for (const auto& s : statements)
                 if (s.kind == Statement::Kind::key_value && s.path == Path{"mcp_servers"})
@@ -446,8 +451,8 @@ common::Result<std::optional<std::string>> edit_mcp_servers_toml(
         }();
         if (!placed && !inline_list) {
             const std::string section = table_entry(name, *entry);
-            if (table_place) {
-                out.insert(*table_place, section);
+            if (table_place != unknown) {
+                out.insert(table_place, section);
             } else {
                 if (!out.empty() && out.back() != '\n') out += '\n';
                 if (!out.empty()) out += '\n';

@@ -186,14 +186,17 @@ struct RowSink {
     }
 };
 
-// Runs through the run-length data; with a sink that writes, the rows go into the picture.
-common::Status<ImageWriteError> run_length(Bytes b, const Header& h, const RowSink& sink) {
+// Runs through the run-length data; with a sink that writes, the rows go into the picture, and
+// `passed` (when given) is told how far the reading is.
+common::Status<ImageWriteError> run_length(Bytes b, const Header& h, const RowSink& sink,
+                                           SpentPrefix* passed = nullptr) {
     const bool four = h.compression == rle4;
     std::vector<std::uint8_t> row(h.width, 0);
     std::size_t p = h.data;
     std::uint32_t r = 0, x = 0;
     const auto next_row = [&] {
         sink.put_indices(r, row.data());
+        if (passed) passed->passed(p);
         std::fill(row.begin(), row.end(), 0);
         ++r;
     };
@@ -258,7 +261,7 @@ void unpack_row(const Header& h, const std::uint8_t* src, std::uint8_t* o,
 
 }  // namespace
 
-DecodeResult decode_bmp(Bytes bytes, const DecodeLimits& limits) {
+DecodeResult decode_bmp(Bytes bytes, const DecodeLimits& limits, const SpentBytes& spent) {
     PictureMetadata m;
     const Header h = LUMARA_TRY(read_header(bytes, m));
     const Layout layout = h.alpha ? Layout::rgba8 : Layout::rgb8;
@@ -276,8 +279,10 @@ DecodeResult decode_bmp(Bytes bytes, const DecodeLimits& limits) {
     take_metadata_within_limit(m, limits.max_block_bytes);
     raster::FlatPicture pic = LUMARA_TRY(new_picture(h.width, h.height, layout, limits));
     std::uint8_t* out = pic.samples.u8().data();
+    // The header, the palette and the profile are copied out by now: only pixels are read on.
+    SpentPrefix passed(bytes, spent);
     if (runs) {
-        LUMARA_TRY(run_length(bytes, h, RowSink{h, out}));
+        LUMARA_TRY(run_length(bytes, h, RowSink{h, out}, &passed));
     } else {
         const std::array<Field, 4> fields{Field(h.masks[0]), Field(h.masks[1]), Field(h.masks[2]),
                                           Field(h.masks[3])};
@@ -285,8 +290,11 @@ DecodeResult decode_bmp(Bytes bytes, const DecodeLimits& limits) {
         for (std::uint32_t i = 0; i < h.height; ++i) {
             const std::uint32_t y = h.top_down ? i : h.height - 1 - i;
             unpack_row(h, bytes.data() + h.data + i * stride, out + y * out_stride, fields);
+            passed.passed(h.data + (i + 1) * stride);
         }
     }
+    // Whatever follows the pixels (an end code, a profile copied before) is not read again.
+    passed.passed(bytes.size());
     auto s = check_announced(limits, h.width, h.height, 4);
     if (!s.ok()) return common::err(std::move(s).error());
     return finish_decoded_picture(std::move(pic), std::move(m));

@@ -498,7 +498,8 @@ DecodeResult decode_webp(Bytes bytes, const DecodeLimits& limits, raster::Pictur
 
 // ---- Targa through stb_image ----
 
-DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::StbFormat& fmt) {
+DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::StbFormat& fmt,
+                        const SpentBytes& spent = {}) {
     detail::StbInfo info;
     if (!fmt.info(bytes, info)) return common::err(damaged("the header could not be read"));
     if (info.width < 0 || info.height < 0) return common::err(damaged("negative size"));
@@ -510,7 +511,9 @@ DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::S
                                        std::uint32_t(info.height),
                                        detail::layout_bytes_per_pixel(layout)));
     const char* failure = nullptr;
-    void* samples = fmt.load(bytes, comp, limits.max_decoded_bytes, failure);
+    detail::SpentPrefix passed(bytes, spent);
+    void* samples = fmt.load(bytes, comp, limits.max_decoded_bytes, failure, &passed);
+    passed.passed(bytes.size());  // whatever the codec left unread, it never reads
     if (!samples) {
         if (failure && std::strcmp(failure, "outofmem") == 0)
             return common::err(picture_error_from_codec({CodecError::Kind::limits, failure}));
@@ -530,7 +533,7 @@ DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::S
 
 // A true-colour Targa may carry a colour map it does not use; stb_image refuses those, so the
 // reader gets the same file without the map.
-DecodeResult decode_targa(Bytes bytes, const DecodeLimits& limits) {
+DecodeResult decode_targa(Bytes bytes, const DecodeLimits& limits, const SpentBytes& spent) {
     if (bytes.size() >= 18 && bytes[1] == 1 && (bytes[2] == 2 || bytes[2] == 10)) {
         const std::size_t entries = std::size_t(bytes[5] | bytes[6] << 8), bits = bytes[7];
         const std::size_t map = entries * ((bits + 7) / 8), id = bytes[0];
@@ -540,9 +543,11 @@ DecodeResult decode_targa(Bytes bytes, const DecodeLimits& limits) {
         bare[1] = 0;
         std::fill(bare.begin() + 3, bare.begin() + 8, 0);
         bare.insert(bare.end(), bytes.begin() + std::ptrdiff_t(18 + id + map), bytes.end());
+        // The copy is read instead: the file's bytes are spent already.
+        detail::SpentPrefix(bytes, spent).passed(bytes.size());
         return decode_stb(bare, limits, detail::stb_tga());
     }
-    return decode_stb(bytes, limits, detail::stb_tga());
+    return decode_stb(bytes, limits, detail::stb_tga(), spent);
 }
 
 }  // namespace
@@ -581,15 +586,15 @@ DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& l
         case PictureKind::webp:
             return decode_webp(bytes, limits, rows);
         case PictureKind::gif:
-            return detail::decode_gif(bytes, limits);
+            return detail::decode_gif(bytes, limits, spent);
         case PictureKind::bmp:
-            return detail::decode_bmp(bytes, limits);
+            return detail::decode_bmp(bytes, limits, spent);
         case PictureKind::targa:
-            return decode_targa(bytes, limits);
+            return decode_targa(bytes, limits, spent);
         case PictureKind::openexr:
             return decode_openexr(bytes, limits);
         case PictureKind::radiance_hdr:
-            return detail::decode_radiance_hdr(bytes, limits);
+            return detail::decode_radiance_hdr(bytes, limits, spent);
         case PictureKind::heif:
             return detail::decode_heif(bytes, limits);
         case PictureKind::psd:

@@ -50,8 +50,10 @@ using SpentBytes = std::function<void(std::span<const std::uint8_t>)>;
 // `rows` how many rows are final as it goes, and stops it before it returns. PNG (not
 // interlaced) and TIFF, either without a turn, hand `rows` their picture band by band instead
 // and answer a picture of that shape without samples. The others leave it untold.
-// PNG, JPEG and TIFF tell `spent` of the bytes they are past (a TIFF of the bytes below every
-// strip or tile still to be read) as they go; the others never do.
+// PNG, JPEG, TIFF, BMP, GIF, Radiance and Targa tell `spent` of the bytes they are past (a TIFF
+// of the bytes below every strip or tile still to be read) as they go. The others never do:
+// WebP's decoder reads its first partition and the token partitions side by side and keeps
+// where it is to itself, and OpenEXR and HEIF read their parts where an index points.
 common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
     std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits,
     raster::PictureRowSink* rows = nullptr, const SpentBytes& spent = {});

@@ -176,12 +176,14 @@ class PictureRows {
 struct StbInfo {
     int width = 0, height = 0, comp = 0;
 };
+class SpentPrefix;
 struct StbFormat {
     bool (*info)(std::span<const std::uint8_t>, StbInfo&);
     // Returns malloc'ed 8-bit samples of `comp` channels, or null with
-    // `failure` set; allocations above `max_bytes` are refused inside the codec.
+    // `failure` set; allocations above `max_bytes` are refused inside the codec. The codec reads
+    // the bytes as a stream, front to back, and `passed` (when given) is told how far it is.
     void* (*load)(std::span<const std::uint8_t>, int comp, std::uint64_t max_bytes,
-                  const char*& failure);
+                  const char*& failure, SpentPrefix* passed);
     void (*free_samples)(void*);
 };
 const StbFormat& stb_tga();
@@ -205,7 +207,8 @@ common::Result<DecodedPicture, ImageWriteError> decode_png(std::span<const std::
                                                            raster::PictureRowSink* rows,
                                                            const SpentBytes& spent = {});
 common::Result<DecodedPicture, ImageWriteError> decode_gif(std::span<const std::uint8_t> bytes,
-                                                           const DecodeLimits& limits);
+                                                           const DecodeLimits& limits,
+                                                           const SpentBytes& spent = {});
 // With `rows`, a picture read without a turn goes to it band by band (PictureRows::feed).
 common::Result<DecodedPicture, ImageWriteError> decode_tiff(std::span<const std::uint8_t> bytes,
                                                             const DecodeLimits& limits,

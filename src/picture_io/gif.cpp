@@ -14,9 +14,11 @@ DecodeResult finish(FlatPicture p, PictureMetadata m, const DecodeLimits& limits
     return finish_decode(std::move(p), std::move(m), limits);
 }
 
+// giflib reads the file once, front to back, copying what it reads.
 struct GifMemory {
     Bytes bytes;
     std::size_t pos = 0;
+    SpentPrefix* spent = nullptr;
 };
 int gif_read(GifFileType* g, GifByteType* out, int n) {
     auto* m = static_cast<GifMemory*>(g->UserData);
@@ -24,6 +26,7 @@ int gif_read(GifFileType* g, GifByteType* out, int n) {
         std::min<std::size_t>(std::size_t(std::max(n, 0)), m->bytes.size() - m->pos);
     std::memcpy(out, m->bytes.data() + m->pos, k);
     m->pos += k;
+    if (m->spent) m->spent->passed(m->pos);
     return int(k);
 }
 struct GifCloser {
@@ -36,8 +39,9 @@ struct GifCloser {
 
 }  // namespace
 
-DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
-    GifMemory mem{bytes, 0};
+DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits, const SpentBytes& spent) {
+    SpentPrefix passed(bytes, spent);
+    GifMemory mem{bytes, 0, &passed};
     int error = 0;
     GifFileType* g = DGifOpen(&mem, gif_read, &error);
     if (!g)
@@ -108,6 +112,8 @@ DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
                     o[3] = 255;
                 }
             }
+            // The frames after the first are never read.
+            passed.passed(bytes.size());
             return finish(std::move(pic), {}, limits);
         }
     } while (type != TERMINATE_RECORD_TYPE);

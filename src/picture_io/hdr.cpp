@@ -147,7 +147,7 @@ void rgbe_to_float(const std::uint8_t* p, float* o, const std::array<float, 256>
 
 }  // namespace
 
-DecodeResult decode_radiance_hdr(Bytes bytes, const DecodeLimits& limits) {
+DecodeResult decode_radiance_hdr(Bytes bytes, const DecodeLimits& limits, const SpentBytes& spent) {
     Reader r{bytes};
     std::string_view line;
     if (!r.line(line) || line.substr(0, 2) != "#?")
@@ -184,8 +184,10 @@ DecodeResult decode_radiance_hdr(Bytes bytes, const DecodeLimits& limits) {
     const auto& scale = exponent_scale();
     const bool major_forward = by_columns ? major.sign == '+' : major.sign == '-';
     const bool minor_forward = by_columns ? minor.sign == '-' : minor.sign == '+';
+    SpentPrefix passed(bytes, spent);
     for (std::uint32_t s = 0; s < lines; ++s) {
         if (s > 0) LUMARA_TRY(read_scanline(r, n, rgbe.data()));
+        passed.passed(r.pos);
         const std::uint32_t at = major_forward ? s : lines - 1 - s;
         if (!by_columns) {
             float* row = out + std::size_t(at) * w * 3;
@@ -200,6 +202,7 @@ DecodeResult decode_radiance_hdr(Bytes bytes, const DecodeLimits& limits) {
             }
         }
     }
+    passed.passed(bytes.size());
     auto s = check_announced(limits, w, h, 4);
     if (!s.ok()) return common::err(std::move(s).error());
     return finish_decoded_picture(std::move(pic), {});

@@ -11,11 +11,14 @@
 namespace picture_io::detail {
 
 // Windows and OS/2 bitmaps: every header version, 1 to 32 bits a pixel, bit fields, RLE4/RLE8.
+// The pixels are read once front to back, and `spent` is told of the rows behind.
 common::Result<DecodedPicture, ImageWriteError> decode_bmp(std::span<const std::uint8_t> bytes,
-                                                           const DecodeLimits& limits);
+                                                           const DecodeLimits& limits,
+                                                           const SpentBytes& spent = {});
 
 // Radiance RGBE: flat, old-style and new-style run-length scanlines, all eight orientations.
+// The scanlines are read once front to back, and `spent` is told of those behind.
 common::Result<DecodedPicture, ImageWriteError> decode_radiance_hdr(
-    std::span<const std::uint8_t> bytes, const DecodeLimits& limits);
+    std::span<const std::uint8_t> bytes, const DecodeLimits& limits, const SpentBytes& spent = {});
 
 }  // namespace picture_io::detail

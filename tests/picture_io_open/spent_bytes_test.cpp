@@ -43,6 +43,15 @@ TEST(SpentBytes, WhatTheOpenIsPastIsNeverReadAgainAndMostIsToldBeforeTheEnd) {
          photo + " -depth 8 -compress none -define tiff:tile-geometry=256x256"},
         {"TIFF in tiles, deflated", "tif",
          photo + " -depth 8 -compress zip -define tiff:tile-geometry=256x256"},
+        {"BMP", "bmp", photo + " -depth 8"},
+        {"BMP in runs", "bmp", photo + " -colors 256 -compress RLE -define bmp:format=bmp3"},
+        {"BMP, bit fields", "bmp", photo + " -alpha set -channel A -evaluate set 80% +channel"},
+        // Palette pictures pack tighter: a larger one for the same size of file.
+        {"GIF", "gif",
+         "-size 3200x2400 gradient:red-blue -attenuate 0.4 +noise Gaussian -colors 256"},
+        {"Radiance", "hdr", photo},
+        {"Targa", "tga", photo + " -depth 8"},
+        {"Targa in runs", "tga", photo + " -depth 8 -compress RLE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

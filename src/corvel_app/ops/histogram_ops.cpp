@@ -136,34 +136,43 @@ struct LumaBins4 {
 };
 #endif
 
+// The pixels of one tile row, a multiple of four: the four-at-a-time road has no pixels left
+// over, so no loop behind it runs on from where it stopped (gcc cannot bound such a loop and
+// warns that `i * SPP` would wrap after 2^62 rounds).
+constexpr std::size_t tile_row = std::size_t(raster::tile_size);
+static_assert(tile_row % 4 == 0);
+
+#if defined(__SSE2__)
+constexpr bool have_sse2 = true;
+#else
+constexpr bool have_sse2 = false;
+#endif
+
 template <unsigned SPP, class S>
-void weighted_bins(const S* s, std::size_t n, std::uint8_t* out) {
+void weighted_bins(const S* s, std::array<std::uint8_t, tile_row>& out) {
     const auto finish = [](float v) {
         // Never negative nor NaN here, so the zero test of bin_of is not needed: 0 rounds to 0.
         return std::uint8_t(int((v < 1.0f ? v : 1.0f) * 255 + 0.5f));
     };
-    std::size_t i = 0;
+    if constexpr (have_sse2 && sizeof(S) == 1 && SPP == 4) {
 #if defined(__SSE2__)
-    if constexpr (sizeof(S) == 1 && SPP == 4) {
-        // Four pixels at a time.
         const LumaBins4 luma;
-        for (; i + 4 <= n; i += 4) {
+        for (std::size_t i = 0; i < tile_row; i += 4) {
             const std::uint32_t four = luma(s + i * SPP);
-            std::memcpy(out + i, &four, 4);
+            std::memcpy(out.data() + i, &four, 4);
         }
-    }
 #endif
-    if constexpr (sizeof(S) == 1) {
+    } else if constexpr (sizeof(S) == 1) {
         static const RedGreenTable table;
         const float* rg = table.sum.data();
-        for (; i < n; ++i) {
+        for (std::size_t i = 0; i < tile_row; ++i) {
             const S* p = s + i * SPP;
             // Blue's term alone is (0 + 0) + w * b, the same product the blend adds last.
             out[i] = finish(rg[std::size_t(p[0]) * 256 + p[1]] +
                             common::blend_luma(0.0f, 0.0f, raster::u8_to_float(p[2])));
         }
     } else {
-        for (; i < n; ++i) {
+        for (std::size_t i = 0; i < tile_row; ++i) {
             const S* p = s + i * SPP;
             out[i] =
                 finish(common::blend_luma(raster::u16_to_float(p[0]), raster::u16_to_float(p[1]),
@@ -181,10 +190,10 @@ void count_integer_rows(const S* s, const Layout& l, LaneCounts& lanes) {
     constexpr bool alpha = SPP > CC;
     const bool weighted = l.weighted;
     auto& b = lanes.bins;
-    constexpr std::size_t row = std::size_t(raster::tile_size);
+    constexpr std::size_t row = tile_row;
     std::array<std::uint8_t, row> luma;
     for (std::size_t y = 0; y < row; ++y, s += row * SPP) {
-        if (weighted) weighted_bins<SPP>(s, row, luma.data());
+        if (weighted) weighted_bins<SPP>(s, luma);
         // Four pixels a step, each with its lane fixed, so every count's address is a table
         // plus a constant.
         const auto count = [&]<std::size_t lane>(const S* p, std::size_t x) {

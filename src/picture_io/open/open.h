@@ -28,7 +28,7 @@ common::Result<DecodedPicture, raster::ImageWriteError> decode_merged_picture(
 // The bytes as a document, within `limits` (opening limits unless told); a document without
 // layers gets an empty "Background". `spent`, when given, is told of the parts of the bytes the
 // decoder is done with while it still decodes (a layered file's layers, as psd::SpentBytes; the
-// bytes a PNG, JPEG or TIFF decoder is past, as picture_io::SpentBytes).
+// bytes a flat decoder is past, as picture_io::SpentBytes; decode.h says which tell).
 common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
     std::span<const std::uint8_t> bytes, std::string_view extension,
     std::shared_ptr<raster::TilePool> pool,
