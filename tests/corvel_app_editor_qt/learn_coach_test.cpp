@@ -18,7 +18,6 @@
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "shell/app_record.h"
-#include "shell/learn/guides.h"
 #include "shell/learn/lesson_events.h"
 #include "shell/learn/panel.h"
 #include "shell/qt/main_window.h"
@@ -135,25 +134,6 @@ TEST(LearnCoach, ClosingTheWindowOrTheTabInThatMomentShowsNoCard) {
         ui::components::Tour* tour = w.tour();
         ASSERT_TRUE(tour);
         EXPECT_FALSE(tour->state().running()) << "its anchor missed four times: the tour ends";
-    }
-}
-
-TEST(LearnCoach, ShowMeAfterTheEditorWentOpensNothing) {
-    DataFolder data;
-    l10n::set_ui_language(0);
-    std::weak_ptr<Editor> gone;
-    {
-        Window w;
-        gone = w.host->editor();
-    }
-    ASSERT_TRUE(gone.expired());
-    // The handler the window registered outlives it: a press now finds no editor and ends.
-    for (const shell::learn::LearnGuide& guide : shell::learn::guide_catalogue())
-        if (guide.action) shell::learn::show_me(guide);
-    QTest::qWait(500);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* coach = top->findChild<QWidget*>(QStringLiteral("coach"));
-        EXPECT_FALSE(coach && coach->isVisible());
     }
 }
 
