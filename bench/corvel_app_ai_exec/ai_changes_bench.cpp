@@ -11,6 +11,7 @@
 
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/ai/exec/executor.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "corvel_app/ops/filters/engine.h"
 #include "raster/tiled_image.h"

@@ -15,6 +15,7 @@
 
 #include "corvel_app/editor/chrome/options_bar.h"
 #include "corvel_app/editor/chrome/qt/options_bar_view.h"
+#include "corvel_app/editor/editor.h"
 #include "support/qt_app.h"
 #include "ui/core/overflow_rules.h"
 

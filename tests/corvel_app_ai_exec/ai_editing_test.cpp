@@ -51,6 +51,9 @@ struct FakeHub final : editor::AiEditing,
     std::weak_ptr<editor::AiEditing> ai_editing_handle() override {
         return std::static_pointer_cast<editor::AiEditing>(shared_from_this());
     }
+    // The prepared edits never list the tabs nor choose a layer.
+    editor::FilesPart& files_part() override { std::abort(); }
+    void set_active_layer(std::uint32_t) override {}
     // No search ever begins on this fake, so none ends through it.
     bool begin_subject_search(std::uint32_t) override { return false; }
     editor::SubjectEditing& subject_editing() override { std::abort(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/ai/exec/executor.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
 #include "support/editor_fakes.h"

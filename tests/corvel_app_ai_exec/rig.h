@@ -6,6 +6,7 @@
 #include <string>
 
 #include "corvel_app/ai/exec/executor.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "support/editor_fakes.h"

@@ -1,6 +1,7 @@
 // What "Show me" of each Learn guide does to the editor once its sample shows, and which coach
 // mark it points with.
 #include "corvel_app/editor/chrome/learn_show_me.h"
+#include "corvel_app/editor/editor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "corvel_app/editor/tasks/autosave.h"
+#include "corvel_app/editor/editor.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ struct Fixture {
 
     Fixture() {
         autosave = std::make_unique<Autosave>(
-            editor, ex, journal,
+            editor->files_part().weak_from_this(), ex, journal,
             AutosaveServices{[this] { return now(); }, [] { return std::int64_t(1'700'000'000); },
                              [this] { return gesture; }, [this] { ++refreshes; }});
         autosave->start();

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/quick_mask.h"
 #include "corvel_app/editor/refresh.h"

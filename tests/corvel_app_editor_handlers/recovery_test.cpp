@@ -57,8 +57,8 @@ struct RecoveryFixture {
         f.notice = [this](FileNotice n) { notices.push_back(std::move(n)); };
         editor->files_part().change_file_services([&](FileServices& s) { s = std::move(f); });
         autosave = std::make_unique<tasks::Autosave>(
-            editor, executor, std::make_shared<handlers::FolderJournalWriter>(own_folder),
-            tasks::AutosaveServices{});
+            editor->files_part().weak_from_this(), executor,
+            std::make_shared<handlers::FolderJournalWriter>(own_folder), tasks::AutosaveServices{});
     }
     // An entry as an instance that ended leaves it.
     void kept(std::uint32_t id, const std::string& name, std::optional<std::string> original) {

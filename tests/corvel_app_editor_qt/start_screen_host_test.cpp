@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "corvel_app/editor/chrome/qt/guide_checklist.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/preferences.h"
@@ -174,7 +175,7 @@ TEST_F(HostFixture, TheChecklistOverAGuidesPhotoHasItsOpenStepDone) {
                             {}});
     editor().add_document_tab(ops_test::document(16, 16), "portrait.jpg", std::nullopt);
     editor().tabs.back().record.guide_task = std::uint8_t(1);
-    chrome::qt::GuideChecklist checklist(shared, canvas);
+    chrome::qt::GuideChecklist checklist(shared->files_part().weak_from_this(), shared, canvas);
     checklist.refresh();
     QApplication::processEvents();
     const shell::RunningGuide* g = shell::learn::lesson_progress().running();

@@ -13,6 +13,7 @@
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/chrome/qt/options_bar_view.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/tasks/tool_options.h"

@@ -39,6 +39,10 @@ class AiEditing {
     virtual void export_shown_picture(ExportOptions options,
                                       std::shared_ptr<ExportReply> reply) = 0;
     virtual CommandsKeeping& commands_keeping() = 0;
+    // The open tabs the status answer lists (editor/files.h: FilesPart::open_tabs).
+    virtual FilesPart& files_part() = 0;
+    // Makes the shown tab's layer `layer_id` the active one (a layer it lacks changes nothing).
+    virtual void set_active_layer(std::uint32_t layer_id) = 0;
     // Empty once the editor is gone.
     virtual std::weak_ptr<AiEditing> ai_editing_handle() = 0;
     // Marks a Select Subject search of tab `tab_id` as under way; false when one already runs.

@@ -134,7 +134,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task);
     void activate_document_tab(std::size_t index);
     void show_start_screen();
-    void set_active_layer(std::uint32_t layer_id);
+    void set_active_layer(std::uint32_t layer_id) override;
     void close_document_tab(std::size_t index);
     void remove_document_tab(std::size_t index);
     // Undo (true) or Redo on the shown tab; silent when there is nothing to move to or a
@@ -176,7 +176,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
     // The active tool, the clone source and the working colours (tools/tool_state.h).
     tools::ToolState& tool_state() { return tool_state_; }
-    const tools::ToolState& tool_state() const { return tool_state_; }
+    const tools::ToolState& tool_state() const override { return tool_state_; }
     // What the options bar shows and the canvas tools work with (tools/tool_settings.h).
     tools::ToolSettings& tool_settings() { return tool_settings_; }
     const tools::ToolSettings& tool_settings() const override { return tool_settings_; }

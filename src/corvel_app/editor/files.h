@@ -255,6 +255,10 @@ class FilesPart : public std::enable_shared_from_this<FilesPart> {
     void change_file_services(const std::function<void(FileServices&)>& change) {
         change(file_services_);
     }
+    // The open tabs and the journal's book the part was given, as the autosave schedule, which
+    // journals the same tabs, and the assistants' status read them.
+    FileTabs& open_tabs() { return *tabs_; }
+    JournalBook& journal_book() { return journal_; }
     // "Opening photo.jpg…" while a read runs; the latest open's text, cleared by any open's end.
     const std::optional<std::string>& status_text() const { return status_text_; }
     // Recently opened or saved files, newest first: Open Recent and the start screen show them.

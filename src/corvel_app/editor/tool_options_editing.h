@@ -12,13 +12,21 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/gesture.h"
+#include "shell/preferences.h"
 #include "tools/tool_settings.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor {
 
 class ToolOptionsEditing {
   public:
     virtual const tools::ToolSettings& tool_settings() const = 0;
+    // The active tool and the working colours the bar and the rail show.
+    virtual const tools::ToolState& tool_state() const = 0;
+    // The shown tab's layer mask is what edits change (false without a tab).
+    virtual bool mask_editing() const = 0;
+    // The preferences the bar's hints follow.
+    virtual const shell::Preferences& current_preferences() const = 0;
     // The crop frame, the transform and liquify as they stand (none of them: closed).
     virtual const CanvasToolsState& canvas_tools_part() const = 0;
 

@@ -85,12 +85,17 @@ unsigned depth_bits(raster::SampleDepth d) {
     return 8;
 }
 
-ai_connect::tools::AiToolResult app_status(editor::Editor& ed) {
+ai_connect::tools::AiToolResult app_status(editor::AiEditing& ed) {
     common::Json docs = common::Json::array();
-    for (const auto& tab : ed.tabs) {
+    editor::FileTabs& tabs = ed.files_part().open_tabs();
+    const std::vector<std::uint32_t> ids = tabs.tab_ids();
+    for (std::uint32_t id : ids) {
+        const editor::DocumentTab* tab = tabs.tab_by_id(id);
+        const editor::TabRecord* record = tabs.record_of(id);
+        if (!tab || !record) continue;
         common::Json d = common::Json::object();
-        d["name"] = tab.record.name;
-        d["unsaved"] = !tab.saved_step || *tab.saved_step != tab.current_step;
+        d["name"] = record->name;
+        d["unsaved"] = !tab->saved_step || *tab->saved_step != tab->current_step;
         docs.push_back(std::move(d));
     }
     common::Json data = common::Json::object();
@@ -103,7 +108,8 @@ ai_connect::tools::AiToolResult app_status(editor::Editor& ed) {
     const auto& doc = tab->document();
     const std::size_t layers = raster::layer_count(doc.layers);
     common::Json cur = common::Json::object();
-    cur["name"] = tab->record.name;
+    const std::string name = ed.shown_document_name();
+    cur["name"] = name;
     cur["width"] = doc.width;
     cur["height"] = doc.height;
     cur["layers"] = layers;
@@ -111,13 +117,13 @@ ai_connect::tools::AiToolResult app_status(editor::Editor& ed) {
         tab->active_layer ? common::Json(*tab->active_layer) : common::Json(nullptr);
     cur["has_selection"] = tab->selection.has_value();
     data["current"] = std::move(cur);
-    return output(std::to_string(ed.tabs.size()) + " open; the user is on \"" + tab->record.name +
-                      "\", " + std::to_string(doc.width) + " \u00d7 " + std::to_string(doc.height) +
+    return output(std::to_string(ids.size()) + " open; the user is on \"" + name + "\", " +
+                      std::to_string(doc.width) + " \u00d7 " + std::to_string(doc.height) +
                       " px with " + std::to_string(layers) + " layers.",
                   std::move(data));
 }
 
-ai_connect::tools::AiToolResult list_layers(const editor::Editor::Tab& tab) {
+ai_connect::tools::AiToolResult list_layers(const editor::DocumentTab& tab) {
     common::Json list = layers_as_json(tab.document(), tab.active_layer);
     const std::size_t n = list.size();
     common::Json data = common::Json::object();
@@ -125,7 +131,7 @@ ai_connect::tools::AiToolResult list_layers(const editor::Editor::Tab& tab) {
     return output(std::to_string(n) + " layers.", std::move(data));
 }
 
-ai_connect::tools::AiToolResult image_size(const editor::Editor::Tab& tab) {
+ai_connect::tools::AiToolResult image_size(const editor::DocumentTab& tab) {
     const auto& doc = tab.document();
     common::Json data = common::Json::object();
     data["width"] = doc.width;
@@ -137,7 +143,7 @@ ai_connect::tools::AiToolResult image_size(const editor::Editor::Tab& tab) {
                   std::move(data));
 }
 
-ai_connect::tools::AiToolResult select_layer(editor::Editor& ed, std::uint32_t id) {
+ai_connect::tools::AiToolResult select_layer(editor::AiEditing& ed, std::uint32_t id) {
     const auto* tab = ed.current_tab();
     if (!raster::find_layer_by_id(tab->document(), id))
         return tool_error(ai_connect::tools::ToolErrorCode::NotFound,
@@ -180,7 +186,7 @@ common::Json layers_as_json(const raster::Document& doc, std::optional<std::uint
     return out;
 }
 
-ai_connect::tools::AiToolResult run_ai_tool(editor::Editor* ed,
+ai_connect::tools::AiToolResult run_ai_tool(editor::AiEditing* ed,
                                             ai_connect::tools::AiToolCall call) {
     if (!ed || !call.tool)
         return tool_error(ai_connect::tools::ToolErrorCode::Failed,

@@ -6,25 +6,26 @@
 
 #include "ai_connect/tools/tool_table.h"
 #include "ai_connect/tools/tool_types.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/ai_editing.h"
 
 namespace corvel_app::ai::exec {
 
 // None: the window (and so the editor) is not open.
-ai_connect::tools::AiToolResult run_ai_tool(editor::Editor* editor,
+ai_connect::tools::AiToolResult run_ai_tool(editor::AiEditing* editor,
                                             ai_connect::tools::AiToolCall call);
 
 // The application's host for AI Connect.
 class EditorToolHost final : public ai_connect::tools::AiToolHost {
   public:
-    EditorToolHost(std::function<std::shared_ptr<editor::Editor>()> editor,
+    // `editor` answers none once the editor was released.
+    EditorToolHost(std::function<std::shared_ptr<editor::AiEditing>()> editor,
                    std::function<bool()> main_window_has_modal)
         : editor_(std::move(editor)), modal_(std::move(main_window_has_modal)) {}
     bool main_window_has_modal() override { return modal_ && modal_(); }
     ai_connect::tools::AiToolResult host_call(ai_connect::tools::AiToolCall call) override;
 
   private:
-    std::function<std::shared_ptr<editor::Editor>()> editor_;
+    std::function<std::shared_ptr<editor::AiEditing>()> editor_;
     std::function<bool()> modal_;
 };
 

@@ -12,15 +12,23 @@
 
 namespace corvel_app::editor::chrome {
 
-SaveState save_state(const Editor::Tab& tab, const JournalBook& journal) {
+SaveState save_state(const DocumentTab& tab, const TabRecord& record, const JournalBook& journal) {
     if (tab.saved_step && *tab.saved_step == tab.current_step)
-        return tab.record.path ? SaveState::saved : SaveState::new_document;
+        return record.path ? SaveState::saved : SaveState::new_document;
     if (journal.kept_safe(tab)) return SaveState::kept_safe;
     return SaveState::edited;
 }
 
+SaveState save_state(const Editor::Tab& tab, const JournalBook& journal) {
+    return save_state(tab, tab.record, journal);
+}
+
+bool tab_not_saved(const DocumentTab& tab, const TabRecord& record) {
+    return !record.path || !tab.saved_step || *tab.saved_step != tab.current_step;
+}
+
 bool tab_not_saved(const Editor::Tab& tab) {
-    return !tab.record.path || !tab.saved_step || *tab.saved_step != tab.current_step;
+    return tab_not_saved(tab, tab.record);
 }
 
 std::string save_state_label(SaveState s) {

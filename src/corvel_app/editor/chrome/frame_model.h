@@ -17,6 +17,7 @@ namespace corvel_app::editor::chrome {
 // Next to the document's name, first match wins: at its saved step without a file "New", with
 // one "Saved"; else "Kept safe" while the recovery journal holds this state; else "Edited".
 enum class SaveState : std::uint8_t { new_document, saved, kept_safe, edited };
+SaveState save_state(const DocumentTab& tab, const TabRecord& record, const JournalBook& journal);
 SaveState save_state(const Editor::Tab& tab, const JournalBook& journal);
 std::string save_state_label(SaveState s);
 // "new", "saved", "autosaved", "edited": the state's word for scripts and tests.
@@ -26,6 +27,7 @@ std::string_view save_state_word(SaveState s);
 // off its saved step or was never saved to a file at all. Unlike `has_unsaved_changes`, which
 // decides whether to ask or to journal, a new picture shows it from its first step, and
 // "Don’t Save" does not clear it.
+bool tab_not_saved(const DocumentTab& tab, const TabRecord& record);
 bool tab_not_saved(const Editor::Tab& tab);
 
 // One of the undo and redo buttons: usable or not, and its tooltip ("Undo Brush", or "Undo"

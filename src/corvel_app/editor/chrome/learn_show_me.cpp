@@ -48,14 +48,14 @@ std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, ToolOpt
     return std::nullopt;
 }
 
-void run_show_me(Editor& editor, const shell::learn::GuideAction& action,
+void run_show_me(ShowMeParts parts, const shell::learn::GuideAction& action,
                  std::function<void(const CoachMark&)> coach,
                  std::function<void(std::string_view follow_up)> other) {
     std::string follow_up = action.follow_up;
     // The files part runs `opened` only while it lives, and it goes with the editor.
-    editor.files_part().open_sample(action.sample_key, [&editor, follow_up, coach, other] {
-        if (std::optional<CoachMark> mark = apply_show_me_follow_up(
-                editor.panels_view_part(), editor, editor.changes(), follow_up)) {
+    parts.files.open_sample(action.sample_key, [parts, follow_up, coach, other] {
+        if (std::optional<CoachMark> mark =
+                apply_show_me_follow_up(parts.panels, parts.tools, parts.changes, follow_up)) {
             if (coach) coach(*mark);
         } else if (other) {
             other(follow_up);

@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/change_signal.h"
+#include "corvel_app/editor/files.h"
+#include "corvel_app/editor/panels_view_part.h"
+#include "corvel_app/editor/tool_options_editing.h"
 #include "shell/learn/guides.h"
 
 namespace corvel_app::editor {
@@ -24,10 +27,19 @@ struct CoachMark {
 std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, ToolOptionsEditing& tools,
                                                  ChangeSignal& changes, std::string_view follow_up);
 
+// What "Show me" opens into and changes: the parts of one editor, which the files part outlives
+// nothing of (it runs `opened` only while it lives, and it goes with the editor).
+struct ShowMeParts {
+    FilesPart& files;
+    PanelsViewPart& panels;
+    ToolOptionsEditing& tools;
+    ChangeSignal& changes;
+};
+
 // Opens the action's sample; once it shows, applies the follow-up and hands its coach mark to
 // `coach` (the window shows it a moment later, once the anchor is laid out). A follow-up with no
 // coach mark of its own (the save guide's, which opens the export sheet) goes to `other`.
-void run_show_me(Editor& editor, const shell::learn::GuideAction& action,
+void run_show_me(ShowMeParts parts, const shell::learn::GuideAction& action,
                  std::function<void(const CoachMark&)> coach = {},
                  std::function<void(std::string_view follow_up)> other = {});
 

@@ -79,11 +79,8 @@ struct OptionsBarSource {
     bool mask_editing = false;
 
     // The editor's, as it is now.
-    template <class Hub>
-    requires std::derived_from<Hub, ToolOptionsEditing>
-    static OptionsBarSource of(const Hub& hub) {
-        return {hub, hub.tool_state().tool(),
-                hub.active_tab && *hub.active_tab < hub.tabs.size() && hub.mask_editing()};
+    static OptionsBarSource of(const ToolOptionsEditing& options) {
+        return {options, options.tool_state().tool(), options.mask_editing()};
     }
 };
 

@@ -143,20 +143,17 @@ class NavigatorView final : public QWidget {
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         const QPointF at = window_point(e->position());
-        Editor& editor = area_->editor();
-        handlers::navigator_press(editor, handlers::state(editor).navigator_drag, at.x(), at.y());
+        handlers::navigator_press(area_->viewing(), area_->navigator_drag(), at.x(), at.y());
         moved();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPointF at = window_point(e->position());
-        Editor& editor = area_->editor();
-        handlers::navigator_move(editor, handlers::state(editor).navigator_drag, at.x(), at.y(),
+        handlers::navigator_move(area_->viewing(), area_->navigator_drag(), at.x(), at.y(),
                                  bool(e->buttons() & Qt::LeftButton));
         moved();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton)
-            handlers::navigator_release(handlers::state(area_->editor()).navigator_drag);
+        if (e->button() == Qt::LeftButton) handlers::navigator_release(area_->navigator_drag());
     }
 
   private:
@@ -432,6 +429,10 @@ void paint_canvas_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCa
     if (o.rulers)
         canvas::qt::paint_rulers(
             p, c, w, h, {qcolor_of(colours.ruler_background), qcolor_of(colours.ruler_ticks)});
+}
+
+bool& CanvasArea::navigator_drag() const {
+    return handlers::state(*editor_).navigator_drag;
 }
 
 CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use_pool)

@@ -147,7 +147,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
             if (auto e = weak.lock()) e->announce(ChangeKind::window);
         };
         autosave_ = std::make_unique<tasks::Autosave>(
-            editor_, tasks::qt::app_executor(),
+            editor_->files_part().weak_from_this(), tasks::qt::app_executor(),
             std::make_shared<handlers::FolderJournalWriter>(*recovery_folder_),
             std::move(schedule));
     }

@@ -21,6 +21,7 @@
 #include "corvel_app/editor/handlers/clipboard_encoding.h"
 #include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/handlers/subject.h"
+#include "corvel_app/editor/panels/qt/inspector.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/deferred.h"
 #include "corvel_app/editor/qt/preferences.h"
@@ -116,7 +117,17 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     start_slot_ = new shell::home::qt::StartScreen(this);
     start_slot_->setObjectName(QStringLiteral("start-screen"));
     // The window's frame (title bar, workspace, status bar) places the two slots.
-    frame_ = new chrome::qt::EditorFrame(editor_, canvas_slot_, start_slot_, this);
+    // It shows and calls the editor's parts; closing a tab and the inspector stay the hub's.
+    frame_ = new chrome::qt::EditorFrame(
+        chrome::qt::FrameParts{
+            editor_, editor_->files_part(), editor_->panels_view_part(), editor_->canvas_tools(),
+            editor_->canvas_show(), editor_->journal_part(), editor_->preview_part(),
+            editor_->status_part(), editor_->changes(), [this] { return editor_->now(); },
+            [this](std::size_t index) {
+                if (index < editor_->tabs.size()) editor_->close_document_tab(index);
+            },
+            [this](QWidget* parent) { return new panels::qt::Inspector(editor_, parent); }},
+        canvas_slot_, start_slot_, this);
     // The window shows the picture or the start screen: each keeps the toasts raised over it.
     ui::components::set_toast_scope(canvas_slot_);
     ui::components::set_toast_scope(start_slot_);

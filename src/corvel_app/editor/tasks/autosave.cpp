@@ -43,7 +43,7 @@ struct Autosave::Flight {
 };
 
 struct Autosave::State : std::enable_shared_from_this<Autosave::State> {
-    std::weak_ptr<Editor> editor;
+    std::weak_ptr<FilesPart> files;
     StepExecutor* executor = nullptr;
     std::shared_ptr<JournalWriter> writer;
     AutosaveServices services;
@@ -52,13 +52,14 @@ struct Autosave::State : std::enable_shared_from_this<Autosave::State> {
 
     void schedule();
     bool tick();
-    bool due(const Editor::Tab& tab, const TabJournal& journal, Instant now) const;
-    void start_write(Editor::Tab& tab, TabJournal& journal, document::ChunkSet folder, Instant now);
+    bool due(FileTabs& tabs, const DocumentTab& tab, const TabJournal& journal, Instant now) const;
+    void start_write(DocumentTab& tab, const TabRecord& record, TabJournal& journal,
+                     document::ChunkSet folder, Instant now);
     void wait_and_book(std::uint32_t tab_id, const std::shared_ptr<Flight>& flight);
     void book(std::uint32_t tab_id, Flight& flight, JournalWritten written);
     std::optional<document::ChunkSet> take_folder(std::uint32_t tab_id);
     AutosaveOutcome journal_now(std::uint32_t tab_id);
-    shell::JournalInfo entry_info(const Editor::Tab& tab) const;
+    shell::JournalInfo entry_info(const TabRecord& record) const;
     void refresh() {
         if (services.refresh) services.refresh();
     }
@@ -71,8 +72,9 @@ void Autosave::State::schedule() {
     });
 }
 
-bool Autosave::State::due(const Editor::Tab& tab, const TabJournal& journal, Instant now) const {
-    if (journal.autosave_running || flights.count(tab.id) || !tab.has_unsaved_changes() ||
+bool Autosave::State::due(FileTabs& tabs, const DocumentTab& tab, const TabJournal& journal,
+                          Instant now) const {
+    if (journal.autosave_running || flights.count(tab.id) || !tabs.has_unsaved_changes(tab.id) ||
         !tab.first_change_time)
         return false;
     Instant start = *tab.first_change_time;
@@ -83,24 +85,28 @@ bool Autosave::State::due(const Editor::Tab& tab, const TabJournal& journal, Ins
 }
 
 bool Autosave::State::tick() {
-    auto ed = editor.lock();
-    if (!ed) return false;
+    const auto part = files.lock();
+    if (!part) return false;
+    FileTabs& tabs = part->open_tabs();
     const Instant now = services.now();
-    for (Editor::Tab& tab : ed->tabs)
-        if (tab.coalesce_time && since(now, *tab.coalesce_time) >= coalesce_window)
-            tab.coalesce_time.reset();
+    const std::vector<std::uint32_t> open = tabs.tab_ids();
+    for (std::uint32_t id : open)
+        if (DocumentTab* tab = tabs.tab_by_id(id);
+            tab && tab->coalesce_time && since(now, *tab->coalesce_time) >= coalesce_window)
+            tab->coalesce_time.reset();
     // The book forgets the tabs that closed.
-    std::vector<std::uint32_t> open;
-    for (const Editor::Tab& tab : ed->tabs) open.push_back(tab.id);
-    ed->journal_part().keep_only(open);
+    part->journal_book().keep_only(open);
     if (services.gesture_in_progress && services.gesture_in_progress()) return true;
-    for (Editor::Tab& tab : ed->tabs) {
-        TabJournal& journal = ed->journal_part().of(tab.id);
-        if (!due(tab, journal, now)) continue;
+    for (std::uint32_t id : open) {
+        DocumentTab* tab = tabs.tab_by_id(id);
+        const TabRecord* record = tabs.record_of(id);
+        if (!tab || !record) continue;
+        TabJournal& journal = part->journal_book().of(id);
+        if (!due(tabs, *tab, journal, now)) continue;
         // Without a folder the tab stays dirty and is tried again on the next check.
-        auto folder = take_folder(tab.id);
+        auto folder = take_folder(id);
         if (!folder) continue;
-        start_write(tab, journal, std::move(*folder), now);
+        start_write(*tab, *record, journal, std::move(*folder), now);
     }
     return true;
 }
@@ -114,15 +120,15 @@ std::optional<document::ChunkSet> Autosave::State::take_folder(std::uint32_t tab
     return writer->open_folder(tab_id);
 }
 
-shell::JournalInfo Autosave::State::entry_info(const Editor::Tab& tab) const {
+shell::JournalInfo Autosave::State::entry_info(const TabRecord& record) const {
     const std::int64_t wall = services.wall_seconds ? services.wall_seconds() : 0;
-    return shell::JournalInfo{tab.record.name, tab.record.path, std::max<std::int64_t>(wall, 0)};
+    return shell::JournalInfo{record.name, record.path, std::max<std::int64_t>(wall, 0)};
 }
 
-void Autosave::State::start_write(Editor::Tab& tab, TabJournal& journal, document::ChunkSet folder,
-                                  Instant now) {
+void Autosave::State::start_write(DocumentTab& tab, const TabRecord& record, TabJournal& journal,
+                                  document::ChunkSet folder, Instant now) {
     auto flight = std::make_shared<Flight>();
-    flight->info = entry_info(tab);
+    flight->info = entry_info(record);
     flight->change_count = tab.change_count;
     flight->first_change = *tab.first_change_time;
     auto job = std::make_shared<JournalJob>(JournalJob{tab.id, tab.document().shallow_clone(),
@@ -166,17 +172,18 @@ void Autosave::State::book(std::uint32_t tab_id, Flight& flight, JournalWritten 
     flight.booked = true;
     if (auto it = flights.find(tab_id); it != flights.end() && it->second.get() == &flight)
         flights.erase(it);
-    auto ed = editor.lock();
-    if (!ed) return;
-    Editor::Tab* tab = ed->tab_by_id(tab_id);
-    if (tab) ed->journal_part().of(tab_id).autosave_running = false;
+    const auto part = files.lock();
+    if (!part) return;
+    FileTabs& tabs = part->open_tabs();
+    DocumentTab* tab = tabs.tab_by_id(tab_id);
+    if (tab) part->journal_book().of(tab_id).autosave_running = false;
 
     // A tab that closed, or whose work was saved or thrown away meanwhile, must not be offered
     // at the next start: the write may have put its folder back, so the entry goes again.
-    if (!tab || flight.removed || !tab->has_unsaved_changes()) {
+    const bool unsaved = tab && tabs.has_unsaved_changes(tab_id);
+    if (!tab || flight.removed || !unsaved) {
         writer->remove_entry(tab_id);
-        if (tab && tab->has_unsaved_changes() && !tab->first_change_time)
-            tab->first_change_time = flight.first_change;
+        if (unsaved && !tab->first_change_time) tab->first_change_time = flight.first_change;
         if (tab) refresh();
         return;
     }
@@ -191,7 +198,7 @@ void Autosave::State::book(std::uint32_t tab_id, Flight& flight, JournalWritten 
     writer->write_entry_info(tab_id, flight.info);
     folders[tab_id] = std::move(written.folder);
     if (tab->change_count == flight.change_count)
-        ed->journal_part().of(tab_id).journaled_change_count = flight.change_count;
+        part->journal_book().of(tab_id).journaled_change_count = flight.change_count;
     refresh();
 }
 
@@ -200,14 +207,16 @@ AutosaveOutcome Autosave::State::journal_now(std::uint32_t tab_id) {
         std::shared_ptr<Flight> flight = it->second;
         wait_and_book(tab_id, flight);
     }
-    auto ed = editor.lock();
-    if (!ed) return AutosaveOutcome::nothing;
-    Editor::Tab* tab = ed->tab_by_id(tab_id);
-    if (!tab || !tab->has_unsaved_changes()) return AutosaveOutcome::nothing;
+    const auto part = files.lock();
+    if (!part) return AutosaveOutcome::nothing;
+    FileTabs& tabs = part->open_tabs();
+    DocumentTab* tab = tabs.tab_by_id(tab_id);
+    const TabRecord* record = tabs.record_of(tab_id);
+    if (!tab || !record || !tabs.has_unsaved_changes(tab_id)) return AutosaveOutcome::nothing;
     auto folder = take_folder(tab_id);
     if (!folder) return AutosaveOutcome::failed;
     const Instant now = services.now();
-    const shell::JournalInfo info = entry_info(*tab);
+    const shell::JournalInfo info = entry_info(*record);
     JournalWritten written =
         writer->write(JournalJob{tab_id, tab->document().shallow_clone(), tab->active_layer,
                                  tab->selection, std::move(*folder)});
@@ -217,22 +226,22 @@ AutosaveOutcome Autosave::State::journal_now(std::uint32_t tab_id) {
         warn_not_written(written.outcome.error());
         // As for a background write: the next change, not the clock, tries again.
         tab->first_change_time.reset();
-        ed->journal_part().of(tab_id).last_write_time = now;
+        part->journal_book().of(tab_id).last_write_time = now;
         return AutosaveOutcome::failed;
     }
     writer->write_entry_info(tab_id, info);
     tab->first_change_time.reset();
-    TabJournal& journal = ed->journal_part().of(tab_id);
+    TabJournal& journal = part->journal_book().of(tab_id);
     journal.last_write_time = now;
     journal.journaled_change_count = tab->change_count;
     refresh();
     return AutosaveOutcome::journalled;
 }
 
-Autosave::Autosave(std::weak_ptr<Editor> editor, StepExecutor& executor,
+Autosave::Autosave(std::weak_ptr<FilesPart> files, StepExecutor& executor,
                    std::shared_ptr<JournalWriter> writer, AutosaveServices services)
     : state_(std::make_shared<State>()) {
-    state_->editor = std::move(editor);
+    state_->files = std::move(files);
     state_->executor = &executor;
     state_->writer = std::move(writer);
     state_->services = std::move(services);
@@ -254,11 +263,8 @@ AutosaveOutcome Autosave::journal_now(std::uint32_t tab_id) {
 }
 
 AutosaveOutcome Autosave::journal_all_tabs() {
-    auto ed = state_->editor.lock();
-    if (!ed) return AutosaveOutcome::nothing;
     std::vector<std::uint32_t> ids;
-    for (const Editor::Tab& tab : ed->tabs) ids.push_back(tab.id);
-    ed.reset();
+    if (const auto part = state_->files.lock()) ids = part->open_tabs().tab_ids();
     AutosaveOutcome pass = AutosaveOutcome::nothing;
     for (std::uint32_t id : ids) {
         const AutosaveOutcome one = state_->journal_now(id);

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "corvel_app/document/journal.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/files.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "raster/document.h"
 #include "shell/journal_entries.h"
@@ -60,14 +60,16 @@ class Autosave {
   public:
     static constexpr std::chrono::milliseconds tick_period{1000};
 
-    // The executor must outlive the schedule and every task it was handed.
-    Autosave(std::weak_ptr<Editor> editor, StepExecutor& executor,
+    // The executor must outlive the schedule and every task it was handed. The files part's
+    // open tabs and journal book are what the schedule reads and books; once the part is gone
+    // (it goes with the editor) the checks end and nothing is booked.
+    Autosave(std::weak_ptr<FilesPart> files, StepExecutor& executor,
              std::shared_ptr<JournalWriter> writer, AutosaveServices services);
     ~Autosave();
     Autosave(const Autosave&) = delete;
     Autosave& operator=(const Autosave&) = delete;
 
-    // Starts the check every `tick_period`; it ends when the editor or the schedule is gone.
+    // Starts the check every `tick_period`; it ends when the files part or the schedule is gone.
     void start();
     // One check: starts the background write of every tab that is due.
     void tick();

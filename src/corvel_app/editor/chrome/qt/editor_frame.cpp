@@ -258,7 +258,7 @@ void ColourBlock::set_colours(std::array<float, 3> main, std::array<float, 3> se
 }
 
 void ColourBlock::refresh() {
-    const auto e = editor_.lock();
+    const auto e = tools_.lock();
     if (!e) return;
     const auto triple = [](const RgbColour& c) { return std::array<float, 3>{c.r, c.g, c.b}; };
     set_colours(triple(e->tool_state().main_colour()), triple(e->tool_state().second_colour()));
@@ -321,9 +321,8 @@ std::vector<std::string> local_drop_paths(const QList<QUrl>& urls) {
     return out;
 }
 
-EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidget* start,
-                         QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)), ai_(ai_connect_chip_source()) {
+EditorFrame::EditorFrame(FrameParts parts, QWidget* canvas, QWidget* start, QWidget* parent)
+    : QWidget(parent), parts_(std::move(parts)), ai_(ai_connect_chip_source()) {
     setObjectName(QStringLiteral("corvel"));
     setAcceptDrops(true);
     auto* col = panels::qt::column_layout(this, 0, 0);
@@ -345,25 +344,29 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
     // after the editor changed, when the anchor is laid out; a later one replaces it.
     tour_layer_ = new ui::components::Tour(this);
     {
-        std::weak_ptr<Editor> weak = editor_;
+        // The handler outlives the frame: it reaches the parts only while the files part, which
+        // goes with the editor, lives.
+        std::weak_ptr<FilesPart> files = parts_.files.weak_from_this();
+        const ShowMeParts show{parts_.files, parts_.panels, *parts_.tools, parts_.changes};
         QPointer<ui::components::Tour> tour = tour_layer_;
-        shell::learn::set_show_me_handler([weak, tour](const shell::learn::LearnGuide& guide) {
-            auto e = weak.lock();
-            if (!e || !guide.action) return;
-            run_show_me(
-                *e, *guide.action,
-                [tour](const CoachMark& mark) {
-                    QTimer::singleShot(350, tour, [tour, mark] {
-                        if (tour) tour->start({{mark.anchor, mark.title, mark.body}});
+        shell::learn::set_show_me_handler(
+            [files, show, tour](const shell::learn::LearnGuide& guide) {
+                const auto held = files.lock();
+                if (!held || !guide.action) return;
+                run_show_me(
+                    show, *guide.action,
+                    [tour](const CoachMark& mark) {
+                        QTimer::singleShot(350, tour, [tour, mark] {
+                            if (tour) tour->start({{mark.anchor, mark.title, mark.body}});
+                        });
+                    },
+                    [](std::string_view follow_up) {
+                        // The export sheet is the save guide's place; the sheet host opens it.
+                        if (follow_up == "save")
+                            shell::qt::CommandDispatcher::instance().dispatch(
+                                {std::string(commands::names::Export), std::nullopt});
                     });
-                },
-                [](std::string_view follow_up) {
-                    // The export sheet is the save guide's place; the window's sheet host opens it.
-                    if (follow_up == "save")
-                        shell::qt::CommandDispatcher::instance().dispatch(
-                            {std::string(commands::names::Export), std::nullopt});
-                });
-        });
+            });
     }
     // ---- end Learn
 
@@ -406,10 +409,11 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     auto* col = panels::qt::column_layout(root, 0, 0);
     doc_tabs_ = new ui::components::TabStrip(QStringLiteral("doc-tabs"), root);
     doc_tabs_->set_on_select([this](std::size_t i) {
-        if (i < editor_->tabs.size()) editor_->activate_document_tab(i);
+        const std::vector<std::uint32_t> ids = parts_.files.open_tabs().tab_ids();
+        if (i < ids.size()) parts_.files.open_tabs().show_tab(ids[i]);
     });
     doc_tabs_->set_on_close([this](std::size_t i) {
-        if (i < editor_->tabs.size()) editor_->close_document_tab(i);
+        if (i < parts_.files.open_tabs().tab_ids().size() && parts_.close_tab) parts_.close_tab(i);
     });
     tabs_ = doc_tabs_;
     col->addWidget(tabs_);
@@ -424,7 +428,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     rail_ = build_tool_rail(rail_holder_);
     rh->addWidget(rail_, 1);
     colours_ = new ColourBlock(rail_holder_);
-    colours_->set_editor(editor_);
+    colours_->set_tool_state(parts_.tools);
     trace_chips_when_moved(colours_);
     // The colour chips stand at the rail's foot, on its background.
     tool_rail_->set_footer(colours_);
@@ -441,7 +445,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     canvas->setProperty("tour-anchor", QStringLiteral("canvas"));
     c->addWidget(canvas, 1);
     // ---- Learn: the running guide's checklist stands over the canvas's top-left corner.
-    guide_checklist_ = new GuideChecklist(editor_, canvas);
+    guide_checklist_ = new GuideChecklist(parts_.files.weak_from_this(), parts_.tools, canvas);
     // ---- end Learn
 
     auto* bar = new Panel("status-bar", ui::pal::window_background, Panel::Edge::top, centre);
@@ -475,7 +479,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     {
         auto* il = new QVBoxLayout(inspector_);
         il->setContentsMargins(0, 0, 0, 0);
-        inspector_view_ = new panels::qt::Inspector(editor_, inspector_);
+        inspector_view_ = parts_.make_inspector(inspector_);
         il->addWidget(inspector_view_);
     }
     row->addWidget(inspector_);
@@ -485,12 +489,12 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
 
 void EditorFrame::toggle_help() {
     // The Learn panel's open state is the editor's, which redraws the window.
-    editor_->panels_view_part().toggle_learn_panel();
+    parts_.panels.toggle_learn_panel();
     refresh();
 }
 
 void EditorFrame::refresh_panel_width() {
-    if (built_ && editor_->current_tab()) inspector_view_->refresh_width();
+    if (built_ && shown_tab()) inspector_view_->refresh_width();
 }
 
 void EditorFrame::toggle_panels() {
@@ -504,7 +508,7 @@ void EditorFrame::set_status_message(std::optional<std::string> m) {
 }
 
 void EditorFrame::rebuild_title_items() {
-    const bool doc = editor_->current_tab() != nullptr;
+    const bool doc = shown_tab() != nullptr;
     QPointer<EditorFrame> self(this);
     auto dispatch = [self](std::string_view name) {
         return [self, c = shell::keymap::command(name)] {
@@ -535,15 +539,12 @@ void EditorFrame::rebuild_title_items() {
             new ui::widgets::IconButton(QStringLiteral("redo"), QStringLiteral("icons/redo-2.svg"));
         redo_->set_on_click(dispatch(names::Redo));
         leading.push_back(redo_);
-        std::weak_ptr<Editor> weak = editor_;
-        undo_->set_tooltip_text([weak] {
-            auto e = weak.lock();
-            const auto* t = e ? e->current_tab() : nullptr;
+        undo_->set_tooltip_text([self] {
+            const auto* t = self ? self->shown_tab() : nullptr;
             return t ? qs(undo_button(*t).tip) : qs(l10n::chrome().undo);
         });
-        redo_->set_tooltip_text([weak] {
-            auto e = weak.lock();
-            const auto* t = e ? e->current_tab() : nullptr;
+        redo_->set_tooltip_text([self] {
+            const auto* t = self ? self->shown_tab() : nullptr;
             return t ? qs(redo_button(*t).tip) : qs(l10n::chrome().redo);
         });
     }
@@ -620,16 +621,16 @@ bool EditorFrame::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseMove: {
             // Picture pixels under the pointer, through the view the canvas shows now.
-            if (const auto* c = editor_->canvas_show().canvas) {
+            if (const auto* c = parts_.canvas_show.canvas) {
                 const QPointF at = static_cast<QMouseEvent*>(e)->position();
                 const canvas::view::Point p = c->view_to_picture_point(at.x(), at.y());
-                editor_->canvas_tools_part().pointer_position = std::pair(p.x, p.y);
+                parts_.canvas_tools.held().pointer_position = std::pair(p.x, p.y);
             }
             schedule_status();
             break;
         }
         case QEvent::Leave:
-            editor_->canvas_tools_part().pointer_position.reset();
+            parts_.canvas_tools.held().pointer_position.reset();
             schedule_status();
             break;
         case QEvent::Paint:
@@ -644,8 +645,9 @@ bool EditorFrame::eventFilter(QObject* watched, QEvent* e) {
 
 void EditorFrame::refresh() {
     if (!built_) return;
-    Editor::Tab* tab = editor_->current_tab();
-    const bool doc = tab != nullptr;
+    DocumentTab* tab = shown_tab();
+    const TabRecord* record = tab ? parts_.files.open_tabs().record_of(tab->id) : nullptr;
+    const bool doc = tab != nullptr && record != nullptr;
     std::optional<std::string> ai_key;
     if (const auto ai = ai_ ? ai_() : std::nullopt) {
         const AiChip chip = ai_chip(ai->clients, ai->call_in_progress);
@@ -658,11 +660,11 @@ void EditorFrame::refresh() {
     }
     if (QWidget* w = window(); w && w != this)
         // The document first, so a row of window buttons tells the pictures apart.
-        w->setWindowTitle(doc ? qs(tab->record.name) + QStringLiteral(" — ") + qs(app_name())
+        w->setWindowTitle(doc ? qs(record->name) + QStringLiteral(" — ") + qs(app_name())
                               : qs(app_name()));
     if (doc) {
-        const SaveState s = save_state(*tab, editor_->journal_part());
-        doc_title_->set_name(qs(tab->record.name));
+        const SaveState s = save_state(*tab, *record, parts_.journal);
+        doc_title_->set_name(qs(record->name));
         doc_title_->set_status(qs(save_state_label(s)),
                                QStringLiteral("save-state: ") + qs(save_state_word(s)));
         // The status keeps the width of its longest word in the language, so that the buttons
@@ -688,8 +690,7 @@ void EditorFrame::refresh() {
     // Set only when they differ: each set repaints the control, and this runs on every change.
     if (const std::size_t m = advanced_mode() ? 1 : 0; mode_ && mode_->selected() != m)
         mode_->set_selected(m);
-    if (const bool open = editor_->panels_view_part().learn_panel_open();
-        help_ && help_->selected() != open)
+    if (const bool open = parts_.panels.learn_panel_open(); help_ && help_->selected() != open)
         help_->set_selected(open);
 
     // The help panel stands beside the start screen or in the workspace's right column.
@@ -701,22 +702,34 @@ void EditorFrame::refresh() {
         help_panel_->setParent(host->parentWidget());
         host->addWidget(help_panel_);
     }
-    help_panel_->setVisible(editor_->panels_view_part().learn_panel_open());
-    tabs_->setVisible(doc && editor_->tabs.size() >= 2);
+    help_panel_->setVisible(parts_.panels.learn_panel_open());
+    FileTabs& open = parts_.files.open_tabs();
+    const std::vector<std::uint32_t> ids = open.tab_ids();
+    tabs_->setVisible(doc && ids.size() >= 2);
     if (doc) {
         std::vector<ui::components::StripTab> strip;
-        for (const Editor::Tab& t : editor_->tabs)
-            strip.push_back(
-                {"doc-" + std::to_string(t.id), t.record.name, chrome::tab_not_saved(t)});
-        doc_tabs_->set_tabs(std::move(strip), editor_->active_tab.value_or(editor_->tabs.size()));
+        for (std::uint32_t id : ids)
+            if (const DocumentTab* t = open.tab_by_id(id))
+                if (const TabRecord* r = open.record_of(id))
+                    strip.push_back(
+                        {"doc-" + std::to_string(id), r->name, chrome::tab_not_saved(*t, *r)});
+        doc_tabs_->set_tabs(std::move(strip), shown_index(ids).value_or(ids.size()));
         inspector_view_->refresh();
     }
     rail_holder_->setVisible(panels_visible_);
     colours_->refresh();
-    inspector_->setVisible(panels_visible_ && !editor_->panels_view_part().learn_panel_open());
+    inspector_->setVisible(panels_visible_ && !parts_.panels.learn_panel_open());
     if (doc) refresh_status();
     if (doc) refresh_tool_bars();
     if (guide_checklist_) guide_checklist_->refresh();  // Learn: the active tab may have changed
+}
+
+std::optional<std::size_t> EditorFrame::shown_index(const std::vector<std::uint32_t>& ids) const {
+    const DocumentTab* tab = shown_tab();
+    if (!tab) return std::nullopt;
+    const auto at = std::find(ids.begin(), ids.end(), tab->id);
+    if (at == ids.end()) return std::nullopt;
+    return std::size_t(at - ids.begin());
 }
 
 void EditorFrame::dragEnterEvent(QDragEnterEvent* e) {

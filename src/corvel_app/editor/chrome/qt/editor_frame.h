@@ -13,6 +13,8 @@
 
 #include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/notices.h"
+#include "corvel_app/editor/refresh.h"
 
 class QStackedWidget;
 class QLabel;
@@ -59,15 +61,17 @@ class ColourBlock : public QWidget {
     // Channels in 0..1; values outside are clamped.
     void set_colours(std::array<float, 3> main, std::array<float, 3> second);
     void set_on_click(std::function<void(int which)> f) { on_click_ = std::move(f); }
-    // The editor whose main and second colour the chips show at each refresh.
-    void set_editor(std::weak_ptr<Editor> editor) { editor_ = std::move(editor); }
+    // The tool state whose main and second colour the chips show at each refresh.
+    void set_tool_state(std::weak_ptr<const ToolOptionsEditing> tools) {
+        tools_ = std::move(tools);
+    }
     void refresh();
     // The colour a chip shows (1 main, 0 second), for tests and the scripts' checks.
     QColor shown(int which) const;
 
   private:
     std::function<void(int)> on_click_;
-    std::weak_ptr<Editor> editor_;
+    std::weak_ptr<const ToolOptionsEditing> tools_;
 };
 
 // What the AI Connect chip shows: none while there is no session or it is off.
@@ -82,11 +86,32 @@ void set_ai_connect_globals(std::function<std::optional<bool>()> on,
                             std::function<std::optional<AiConnectState>()> chip);
 class OptionsBarView;
 
+// What the frame shows and calls, handed in by the window that owns the editor: the parts of
+// one editor, and the two roads that stay with the hub (closing a tab, which may ask about
+// unsaved changes, and the inspector, which its own view builds).
+struct FrameParts {
+    // The tool options road, held: the editor whose parts these are lives while the frame does,
+    // and the bars' and the rail's late callbacks hold it weakly.
+    std::shared_ptr<ToolOptionsEditing> tools;
+    // The open tabs (shown, chosen), the "Opening…" text and the samples of "Show me".
+    FilesPart& files;
+    PanelsViewPart& panels;
+    // The pointer position the status bar and the brush outline read, kept on every move.
+    CanvasTools& canvas_tools;
+    const CanvasShowState& canvas_show;
+    const JournalBook& journal;
+    const PreviewPart& preview;
+    const StatusPart& status;
+    ChangeSignal& changes;
+    std::function<Instant()> now;
+    std::function<void(std::size_t index)> close_tab;
+    std::function<panels::qt::Inspector*(QWidget* parent)> make_inspector;
+};
+
 class EditorFrame : public QWidget {
   public:
     // `canvas` and `start` are the editor view's slots; the frame places them.
-    EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidget* start,
-                QWidget* parent = nullptr);
+    EditorFrame(FrameParts parts, QWidget* canvas, QWidget* start, QWidget* parent = nullptr);
 
     // Brings everything up to date with the editor: which body shows, the title bar's
     // controls, the undo and redo tips, the window title, the status items.
@@ -95,7 +120,7 @@ class EditorFrame : public QWidget {
     ui::chrome::TitleBar* title_bar() const { return title_bar_; }
     // The inspector's width alone, for a change of nothing else (its edge dragged).
     void refresh_panel_width();
-    bool help_open() const { return editor_->panels_view_part().learn_panel_open(); }
+    bool help_open() const { return parts_.panels.learn_panel_open(); }
     void toggle_help();
     bool panels_visible() const { return panels_visible_; }
     void toggle_panels();
@@ -142,7 +167,11 @@ class EditorFrame : public QWidget {
     int rail_key_ = -1;  // the mode, theme and language the rail's entries were given for
     OptionsBarView* options_bar_ = nullptr;
 
-    std::shared_ptr<Editor> editor_;
+    // The shown tab and its index in the strip; none: the start screen shows.
+    DocumentTab* shown_tab() const { return parts_.files.open_tabs().current_tab(); }
+    std::optional<std::size_t> shown_index(const std::vector<std::uint32_t>& ids) const;
+
+    FrameParts parts_;
     ui::chrome::TitleBar* title_bar_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QWidget* start_page_ = nullptr;

@@ -27,21 +27,22 @@ std::string road_label(const handlers::GuideStepRoad& road) {
 
 void GuideChecklist::take_road(std::size_t index) {
     const shell::RunningGuide* guide = shell::learn::lesson_progress().running();
-    const std::shared_ptr<Editor> editor = editor_.lock();
-    if (!guide || !editor || index >= guide->steps.size()) return;
+    const std::shared_ptr<ToolOptionsEditing> tools = tools_.lock();
+    if (!guide || !tools || index >= guide->steps.size()) return;
     const std::optional<handlers::GuideStepRoad> road =
         handlers::guide_step_road(guide->steps[index].name);
     if (!road) return;
     // As the rail chooses a tool; in the simple mode the rail may have no button for it.
     if (road->tool) {
-        tasks::choose_tool(*editor, *road->tool);
+        tasks::choose_tool(*tools, *road->tool);
     } else if (road->command) {
         shell::qt::CommandDispatcher::instance().dispatch(*road->command, card_);
     }
 }
 
-GuideChecklist::GuideChecklist(std::weak_ptr<Editor> editor, QWidget* canvas)
-    : QObject(canvas), editor_(std::move(editor)) {
+GuideChecklist::GuideChecklist(std::weak_ptr<FilesPart> files,
+                               std::weak_ptr<ToolOptionsEditing> tools, QWidget* canvas)
+    : QObject(canvas), files_(std::move(files)), tools_(std::move(tools)) {
     card_ = new ui::components::Checklist(QStringLiteral("guide"));
     card_->setProperty("tour-anchor", QStringLiteral("guide"));
     card_->set_wanted(false);
@@ -63,10 +64,11 @@ GuideChecklist::~GuideChecklist() {
 void GuideChecklist::refresh() {
     if (!card_) return;
     const shell::RunningGuide* guide = shell::learn::lesson_progress().running();
-    const std::shared_ptr<Editor> editor = editor_.lock();
-    const Editor::Tab* tab = editor ? editor->current_tab() : nullptr;
+    const std::shared_ptr<FilesPart> files = files_.lock();
+    const DocumentTab* tab = files ? files->open_tabs().current_tab() : nullptr;
+    const TabRecord* record = tab ? files->open_tabs().record_of(tab->id) : nullptr;
     // A picture opened for no guide task has nothing of the guide to do: no card over it.
-    if (!guide || !tab || !tab->record.guide_task) {
+    if (!guide || !record || !record->guide_task) {
         card_->set_wanted(false);
         return;
     }

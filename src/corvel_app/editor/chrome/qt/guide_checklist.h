@@ -7,7 +7,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/files.h"
+#include "corvel_app/editor/tool_options_editing.h"
 #include "shell/learn/lesson_events.h"
 #include "ui/components/checklist.h"
 
@@ -15,8 +16,11 @@ namespace corvel_app::editor::chrome::qt {
 
 class GuideChecklist : public QObject {
   public:
-    // The card stands over `canvas`, a child of the canvas's parent, and follows it.
-    GuideChecklist(std::weak_ptr<Editor> editor, QWidget* canvas);
+    // The card stands over `canvas`, a child of the canvas's parent, and follows it. `files`
+    // tells which picture shows and what it was opened for, `tools` takes a step's tool; once
+    // they are gone the card shows nothing and a click changes nothing.
+    GuideChecklist(std::weak_ptr<FilesPart> files, std::weak_ptr<ToolOptionsEditing> tools,
+                   QWidget* canvas);
     ~GuideChecklist() override;
 
     // Reads the running guide and the active tab again; the frame calls it on every refresh,
@@ -27,7 +31,8 @@ class GuideChecklist : public QObject {
   private:
     void take_road(std::size_t index);
 
-    std::weak_ptr<Editor> editor_;
+    std::weak_ptr<FilesPart> files_;
+    std::weak_ptr<ToolOptionsEditing> tools_;
     QPointer<ui::components::Checklist> card_;
     shell::learn::LessonWatch watch_;
 };

@@ -277,7 +277,7 @@ void ToggleChip::mouseReleaseEvent(QMouseEvent* e) {
     pressed_ = false;
 }
 
-OptionsBarView::OptionsBarView(std::weak_ptr<Editor> editor, QWidget* parent)
+OptionsBarView::OptionsBarView(std::weak_ptr<ToolOptionsEditing> editor, QWidget* parent)
     : ContextBar(parent), editor_(std::move(editor)) {
     setProperty("tour-anchor", QStringLiteral("context"));
     QPointer<OptionsBarView> self(this);
@@ -378,7 +378,7 @@ QWidget* OptionsBarView::build(std::size_t index) {
         case OptionKind::blend_menu: {
             auto* t = new OptionTrigger(id, 200);
             QPointer<OptionTrigger> trigger(t);
-            std::weak_ptr<Editor> weak = editor_;
+            std::weak_ptr<ToolOptionsEditing> weak = editor_;
             t->set_on_click([trigger, weak] {
                 if (!trigger) return;
                 auto* pop = trigger->findChild<ui::components::Popover*>(
@@ -588,8 +588,9 @@ void OptionsBarView::refresh() {
             update_control(copy.widget, records_[copy.index], &copy.applied);
             copy.applied = records_[copy.index];
         }
-    const auto hint = context_hint(e->preferences.hints, tasks::open_liquify(*e).has_value(),
-                                   tasks::open_transform(*e).has_value(), e->tool_state().tool());
+    const auto hint =
+        context_hint(e->current_preferences().hints, tasks::open_liquify(*e).has_value(),
+                     tasks::open_transform(*e).has_value(), e->tool_state().tool());
     if (hint != hint_) {
         hint_ = hint;
         set_hint(hint ? std::optional<QString>(qs(*hint)) : std::nullopt);

@@ -116,10 +116,9 @@ DocumentInfoInput EditorFrame::status_input() const {
     DocumentInfoInput in;
     in.zoom = zoom_ ? zoom_() : 1.0;
     in.advanced = advanced_mode();
-    in.pointer = editor_->canvas_tools_part().pointer_position;
-    if (const auto* tab = editor_->current_tab()) {
-        in.document = editor_->preview_part().document ? &*editor_->preview_part().document
-                                                       : &tab->document();
+    in.pointer = parts_.canvas_tools.held().pointer_position;
+    if (const auto* tab = shown_tab()) {
+        in.document = parts_.preview.document ? &*parts_.preview.document : &tab->document();
         if (tab->selection) {
             in.selection = &*tab->selection;
             in.selection_bounds = selection_bounds_.bounds_of(*tab->selection);
@@ -144,8 +143,10 @@ std::vector<QWidget*> EditorFrame::status_items() const {
 
 std::optional<std::string> EditorFrame::status_message() const {
     // A read in progress first, then the editor's latest report, then the window's own.
-    if (editor_->files_part().status_text()) return editor_->files_part().status_text();
-    if (auto m = current_status_message(*editor_)) return m;
+    if (parts_.files.status_text()) return parts_.files.status_text();
+    // The editor's report while its time runs.
+    if (parts_.status.status_message && parts_.now() < parts_.status.status_message_until)
+        return parts_.status.status_message;
     return status_message_text_;
 }
 
@@ -155,9 +156,9 @@ void EditorFrame::refresh_status() {
     status_->set_items(std::move(items));
     shown_items_ = document_info(status_input());
     std::optional<std::string> layer;
-    if (const auto* tab = editor_->current_tab(); tab && tab->active_layer) {
+    if (const auto* tab = shown_tab(); tab && tab->active_layer) {
         const raster::Document& doc =
-            editor_->preview_part().document ? *editor_->preview_part().document : tab->document();
+            parts_.preview.document ? *parts_.preview.document : tab->document();
         if (const auto* l = raster::find_layer_by_id(doc, *tab->active_layer);
             l && !l->name.empty())
             layer = l10n::fill_placeholders(l10n::chrome().layer_name, {{"name", l->name}});
@@ -168,9 +169,10 @@ void EditorFrame::refresh_status() {
     status_message_->setVisible(shown_message_.has_value());
     status_message_->set_text(qs(shown_message_.value_or("")));
     // The editor's report goes when its time is up, with nothing else to wake the bar.
-    if (editor_->status_part().status_message && !editor_->files_part().status_text()) {
+    if (parts_.status.status_message && parts_.now() < parts_.status.status_message_until &&
+        !parts_.files.status_text()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            editor_->status_part().status_message_until - editor_->now());
+            parts_.status.status_message_until - parts_.now());
         if (!message_timer_) {
             message_timer_ = new QTimer(this);
             message_timer_->setSingleShot(true);
@@ -189,7 +191,7 @@ void EditorFrame::schedule_status() {
         [self] {
             if (!self) return;
             self->status_pending_ = false;
-            if (!self->editor_->current_tab()) return;
+            if (!self->shown_tab()) return;
             if (document_info(self->status_input()) != self->shown_items_ ||
                 self->status_message() != self->shown_message_)
                 self->refresh_status();

@@ -85,7 +85,7 @@ ui::components::ToolRailEntry rail_view_entry(const RailEntry& e) {
 
 QWidget* EditorFrame::build_tool_rail(QWidget* parent) {
     tool_rail_ = new ui::components::ToolRail(QStringLiteral("rail"), parent);
-    std::weak_ptr<Editor> weak = editor_;
+    std::weak_ptr<ToolOptionsEditing> weak = parts_.tools;
     tool_rail_->set_on_select([weak](const std::string& key) {
         const auto e = weak.lock();
         if (!e) return;
@@ -98,7 +98,7 @@ QWidget* EditorFrame::build_options_bar(QWidget* parent) {
     // The bar's buttons and tips reach liquify, the paths and the subject model from here on.
     tasks::install_tool_operations(handlers::program_tool_operations());
     install_tool_bar_buttons(handlers::run_tool_bar_action);
-    options_bar_ = new OptionsBarView(editor_, parent);
+    options_bar_ = new OptionsBarView(parts_.tools, parent);
     return options_bar_;
 }
 
@@ -117,7 +117,7 @@ void EditorFrame::refresh_tool_bars() {
             items.push_back(e ? std::optional(rail_view_entry(*e)) : std::nullopt);
         tool_rail_->set_items(std::move(items));
     }
-    tool_rail_->set_active(std::string(tool_key(editor_->tool_state().tool())));
+    tool_rail_->set_active(std::string(tool_key(parts_.tools->tool_state().tool())));
     if (tool_rail_->builds() != builds) {
         // Where each button landed, for the scripts that click them.
         QPointer<ui::components::ToolRail> rail(tool_rail_);
