@@ -32,6 +32,8 @@
 #include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/commands/menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
+#include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/refresh.h"
 #include "l10n/chrome_texts.h"
@@ -475,7 +477,36 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     {
         auto* il = new QVBoxLayout(inspector_);
         il->setContentsMargins(0, 0, 0, 0);
-        inspector_view_ = new panels::qt::Inspector(editor_, inspector_);
+        // The inspector takes the parts it shows; each call it gets runs only while the editor
+        // lives.
+        auto& e = *editor_;
+        const std::weak_ptr<const void> alive = editor_;
+        inspector_view_ = new panels::qt::Inspector(
+            {.panels = {.documents = e,
+                        .panels = e.panels_view_part(),
+                        .preferences = e,
+                        .layer_queue = e,
+                        .tool_options = e,
+                        .shown = e,
+                        .tab_panels = e.tab_panels(),
+                        .changes = e.changes(),
+                        .preview = e.preview_part(),
+                        .tool_state = e.tool_state(),
+                        .executor = e.services().executor,
+                        .set_active_layer = [&e](std::uint32_t id) { e.set_active_layer(id); },
+                        .thumbnails = editor_,
+                        .alive = alive},
+             .selection_paths = e.selection_paths_handle(),
+             .history = {e, e, e, handlers::state(e), e.files_part(), e.changes(),
+                         e.services().toasts,
+                         [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
+                         [&e, alive](std::size_t i) {
+                             if (auto keep = alive.lock()) handlers::play_action(e, i);
+                         },
+                         [&e, alive](std::size_t i) {
+                             if (auto keep = alive.lock()) handlers::run_action_on_folder(e, i);
+                         }}},
+            inspector_);
         il->addWidget(inspector_view_);
     }
     row->addWidget(inspector_);
