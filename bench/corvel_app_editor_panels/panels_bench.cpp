@@ -11,6 +11,7 @@
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "raster/tile_pool.h"
+#include "support/panel_parts.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -61,7 +62,7 @@ void BM_PanelRefresh_1000Layers(benchmark::State& state) {
     auto editor = Editor::create({});
     editor->add_document_tab(many_layers(), std::string("many"), std::nullopt);
     editor->set_active_layer(5);
-    corvel_app::editor::panels::qt::LayersPanel panel(editor);
+    corvel_app::editor::panels::qt::LayersPanel panel(test_support::panel_parts(editor));
     panel.resize(304, 800);
     panel.show();
     panel.refresh();

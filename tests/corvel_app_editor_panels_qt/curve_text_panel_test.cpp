@@ -19,6 +19,7 @@
 #include "corvel_app_editor_panels_qt/language_switch.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
+#include "support/panel_parts.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/slider.h"
 
@@ -56,7 +57,7 @@ struct Rig {
         editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
         editor->preferences.shell_fields.advanced = advanced;
         editor->set_active_layer(text);
-        owner = std::make_unique<LayersPanel>(editor);
+        owner = std::make_unique<LayersPanel>(test_support::panel_parts(editor));
         panel = owner.get();
         panel->resize(304, 900);
         panel->show();

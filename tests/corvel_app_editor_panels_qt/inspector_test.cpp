@@ -21,6 +21,7 @@
 #include "records/doc_extra.h"
 #include "records/saved_channels.h"
 #include "support/manual_executor.h"
+#include "support/panel_parts.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/button.h"
 #include "ui/components/fit_label.h"
@@ -52,7 +53,7 @@ struct Rig {
                 f(editor->preferences);
                 ++preference_writes;
             };
-        owner = std::make_unique<Inspector>(editor);
+        owner = std::make_unique<Inspector>(test_support::inspector_parts(editor));
         view = owner.get();
         view->resize(304, 800);
         view->show();
@@ -139,7 +140,7 @@ TEST(InspectorView, EachMoveOfTheEdgeStoresTheWidthAndAnnouncesOnlyTheWidthOnce)
     auto editor = Editor::create(s);
     editor->add_document_tab(ops_test::document(16, 16), std::string("p"), std::nullopt);
     editor->hooks().change_preferences = [&prefs](const auto& f) { prefs.change(f); };
-    Inspector view(editor);
+    Inspector view(test_support::inspector_parts(editor));
     view.resize(304, 800);
     view.show();
     std::vector<Change> heard;
@@ -223,19 +224,42 @@ TEST(InspectorView, AnAdjustmentButtonNobodyTakesAddsItsLayer) {
     EXPECT_TRUE(std::holds_alternative<raster::AdjustmentContent>(top.kind));
 }
 
+// The window may drop the editor while its inspector still stands (a click queued behind the
+// close): the controls then touch nothing of it.
+TEST(InspectorView, ControlsUsedAfterTheEditorHasGoneDoNothing) {
+    Rig r(true);
+    r.editor->panels_view_part().select_inspector_tab(0);
+    QAbstractButton* levels = r.find<QAbstractButton>(QStringLiteral("adj-levels"));
+    QWidget* tab = r.find(QStringLiteral("inspector-tabs-2"));
+    QWidget* edge = r.find(QStringLiteral("panel-edge"));
+    ASSERT_TRUE(levels && tab && edge);
+    const std::weak_ptr<Editor> weak = r.editor;
+    r.editor.reset();
+    ASSERT_TRUE(weak.expired());
+
+    QTest::mouseClick(levels, Qt::LeftButton);
+    QTest::mouseClick(tab, Qt::LeftButton);
+    Rig::send(edge, QEvent::MouseButtonPress, 3, Qt::LeftButton);
+    Rig::send(edge, QEvent::MouseMove, -47, Qt::LeftButton);
+    Rig::send(edge, QEvent::MouseButtonRelease, -47, Qt::NoButton);
+    r.view->refresh();
+    r.view->refresh_width();
+    Rig::settle();
+    EXPECT_EQ(r.view->width(), 304);
+}
+
 TEST(InspectorView, AnAddedTabGetsTheNextIndexAndItsRefresh) {
     Rig r;
     int refreshed = 0;
-    const std::size_t index =
-        r.view->add_tab({"extra",
-                         [] { return QStringLiteral("Extra"); },
-                         {},
-                         {[](const std::shared_ptr<Editor>&, QWidget* parent) {
-                              auto* w = new QWidget(parent);
-                              w->setObjectName(QStringLiteral("extra-body"));
-                              return w;
-                          },
-                          [&refreshed](QWidget*) { ++refreshed; }}});
+    const std::size_t index = r.view->add_tab({"extra",
+                                               [] { return QStringLiteral("Extra"); },
+                                               {},
+                                               {[](const PanelParts&, QWidget* parent) {
+                                                    auto* w = new QWidget(parent);
+                                                    w->setObjectName(QStringLiteral("extra-body"));
+                                                    return w;
+                                                },
+                                                [&refreshed](QWidget*) { ++refreshed; }}});
     EXPECT_EQ(index, 3u);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto* tab = r.find(QStringLiteral("inspector-tabs-3"));
@@ -245,7 +269,7 @@ TEST(InspectorView, AnAddedTabGetsTheNextIndexAndItsRefresh) {
     EXPECT_GT(refreshed, 0);
     EXPECT_TRUE(r.find(QStringLiteral("extra-body"))->isVisible());
     EXPECT_TRUE(r.view->add_section(
-        "layers", {[](const std::shared_ptr<Editor>&, QWidget* p) { return new QWidget(p); }, {}}));
+        "layers", {[](const PanelParts&, QWidget* p) { return new QWidget(p); }, {}}));
     EXPECT_FALSE(r.view->add_section("nowhere", {}));
 }
 
@@ -357,7 +381,7 @@ TEST(InspectorHistory, TheActionsFoldIsAPreference) {
     EXPECT_FALSE(actions->body()->isVisible());
 
     // A window built afterwards (as at the next start) shows it folded.
-    Inspector second(r.editor);
+    Inspector second(test_support::inspector_parts(r.editor));
     second.resize(304, 800);
     second.show();
     second.refresh();
@@ -409,7 +433,7 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
     ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {1, 1, 1, 1}));
     editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
-    Inspector inspector(editor);
+    Inspector inspector(test_support::inspector_parts(editor));
     view = &inspector;
     inspector.show();
     auto* histogram =

@@ -27,6 +27,7 @@
 #include "raster/blend_mode.h"
 #include "records/layer_extra.h"
 #include "support/editor_fakes.h"
+#include "support/panel_parts.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/layers.h"
 #include "ui/components/menu.h"
@@ -75,7 +76,7 @@ struct Rig {
         editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
         editor->preferences.shell_fields.advanced = advanced;
         editor->set_active_layer(active);
-        owner = std::make_unique<LayersPanel>(editor);
+        owner = std::make_unique<LayersPanel>(test_support::panel_parts(editor));
         panel = owner.get();
         panel->resize(304, 700);
         panel->show();
@@ -325,6 +326,23 @@ TEST(LayersPanelView, ControlsCarryTipCardsWithTheirExplanations) {
     }
 }
 
+// A click queued behind the window's close lands after the editor has gone: it changes nothing
+// and reaches nothing of it.
+TEST(LayersPanelView, ClicksAfterTheEditorHasGoneDoNothing) {
+    Rig r(true);
+    QWidget* clip = r.find(QStringLiteral("clip"));
+    QWidget* row = r.find(QStringLiteral("layers-1"));
+    ASSERT_TRUE(clip && row);
+    const std::weak_ptr<Editor> weak = r.editor;
+    r.editor.reset();
+    ASSERT_TRUE(weak.expired());
+    QTest::mouseClick(clip, Qt::LeftButton);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(120, 20));
+    r.panel->refresh();
+    QTest::qWait(20);  // a queued change would be applied after the frame
+    EXPECT_TRUE(r.panel->isVisible());
+}
+
 TEST(LayersPanelView, ClipOnTheBottomLayerShowsTheRefusal) {
     Rig r(true, 1);
     QTest::mouseClick(r.find(QStringLiteral("clip")), Qt::LeftButton);
@@ -415,7 +433,7 @@ TEST(LayersPanelView, EffectsBadgeOpensTheStyleSheetForItsLayer) {
 
     QWidget window;
     window.resize(1200, 800);
-    auto* panel = new LayersPanel(editor, &window);
+    auto* panel = new LayersPanel(test_support::panel_parts(editor), &window);
     panel->setGeometry(896, 0, 304, 800);
     sheets::qt::install_sheet_host(&window, editor->sheets_host());
     window.show();

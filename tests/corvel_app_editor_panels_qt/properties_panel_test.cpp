@@ -21,6 +21,7 @@
 #include "records/layer_extra.h"
 #include "shell/qt/main_window.h"
 #include "support/editor_fakes.h"
+#include "support/panel_parts.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/color_picker.h"
 #include "ui/color/custom_color.h"
@@ -65,7 +66,7 @@ struct Rig {
         const std::uint32_t id = layer(d);
         editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
         editor->set_active_layer(id);
-        owner = std::make_unique<LayersPanel>(editor);
+        owner = std::make_unique<LayersPanel>(test_support::panel_parts(editor));
         panel = owner.get();
         panel->resize(304, 900);
         panel->show();

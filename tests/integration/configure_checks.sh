@@ -213,4 +213,45 @@ if out=$(cd "$root" && grep -rn --include='*.h' 'Editor&' src/corvel_app/editor/
 else
   echo "ok   roles: no header of the sheets, tasks, commands, ai/exec or panels takes Editor&"
 fi
+# Outside the hub's own files and the window that owns it, nothing takes, holds or returns the
+# whole editor: a caller takes the part it uses. The reader must name every spelling (a reference,
+# a const pointer, a namespaced one, a shared and a weak handle, a member returning it) and leave
+# alone a nested type, a longer name, a comment, a string and the files it is told are the hub's;
+# in the tree nothing may be found but the files still waiting to be moved, named until they are.
+reach=(python3 "$here/whole_editor.py" --class Editor)
+mkdir -p "$work/reach/hub"
+printf '%s\n' "void hub(Editor& e);" >"$work/reach/hub/editor_own.h"
+printf '%s\n' "void a(Editor& e);" "void b(const Editor* e);" "void c(corvel_app::editor::Editor &e);" \
+  "std::shared_ptr<Editor> d;" "std::weak_ptr<const editor::Editor> w;" "Editor& editor() const;" \
+  "Editor::Tab* tab;" "EditorFrame& frame;" "// Editor& commented" 'const char* s = "Editor&";' \
+  >"$work/reach/calls.cpp"
+printf '%s\n' "void fine(Part& p);" >"$work/reach/moved.cpp"
+out=$(cd "$work/reach" && "${reach[@]}" --own '^hub/' --known moved.cpp .) && rc=0 || rc=$?
+problem=""
+[ "$rc" = 1 ] || problem="exit status $rc"
+for n in 1 2 3 4 5 6; do
+  [[ $out == *"calls.cpp:$n: takes, holds or returns the whole Editor"* ]] ||
+    problem="${problem:+$problem; }line $n not named"
+done
+[[ $out == *"moved.cpp no longer reaches the whole Editor: take it off the known list"* ]] ||
+  problem="${problem:+$problem; }the stale known file not named"
+[ "$(grep -c "whole Editor" <<<"$out")" = 7 ] || problem="${problem:+$problem; }not seven lines"
+if [ -n "$problem" ]; then
+  echo "FAIL whole_editor: $problem: $out"
+  failed=$((failed + 1))
+else
+  echo "ok   whole_editor: every spelling of the whole editor is named, and a stale known file"
+fi
+reach_known=()
+if (cd "$root/src" && "${reach[@]}" \
+  --own '^corvel_app/editor/(editor|editor_[a-z_]+|construction)\.(h|cpp)$' \
+  --own '^corvel_app/editor/qt/(editor_view|editor_host[a-z_]*)\.(h|cpp)$' \
+  "${reach_known[@]}" . >"$work/reach.log"); then
+  echo "ok   whole_editor: nothing outside the hub and its window takes the whole editor"
+else
+  echo "FAIL whole_editor: the whole editor is reached outside the hub and its window (take the" \
+    "part you use instead):"
+  grep -v "(known)" "$work/reach.log" | sed 's/^/    /'
+  failed=$((failed + 1))
+fi
 [ "$failed" = 0 ]

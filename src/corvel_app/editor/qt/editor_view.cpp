@@ -20,6 +20,8 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/clipboard_encoding.h"
 #include "corvel_app/editor/handlers/file_commands.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
+#include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/handlers/subject.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
 #include "corvel_app/editor/qt/canvas_area.h"
@@ -38,6 +40,39 @@
 
 namespace corvel_app::editor::qt {
 namespace {
+
+// The inspector takes the parts it shows; each call it gets runs only while the editor lives.
+panels::qt::Inspector* inspector_of(const std::shared_ptr<Editor>& editor, QWidget* parent) {
+    Editor& e = *editor;
+    const std::weak_ptr<const void> alive = editor;
+    return new panels::qt::Inspector(
+        {.panels = {.documents = e,
+                    .panels = e.panels_view_part(),
+                    .preferences = e,
+                    .layer_queue = e,
+                    .tool_options = e,
+                    .shown = e,
+                    .tab_panels = e.tab_panels(),
+                    .changes = e.changes(),
+                    .preview = e.preview_part(),
+                    .tool_state = e.tool_state(),
+                    .executor = e.services().executor,
+                    .set_active_layer = [&e](std::uint32_t id) { e.set_active_layer(id); },
+                    .thumbnails = editor,
+                    .alive = alive},
+         .selection_paths = e.selection_paths_handle(),
+         .history = {e, e, e, handlers::state(e), e.files_part(), e.changes(),
+                     e.services().toasts,
+                     [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
+                     [&e, alive](std::size_t i) {
+                         if (auto keep = alive.lock()) handlers::play_action(e, i);
+                     },
+                     [&e, alive](std::size_t i) {
+                         if (auto keep = alive.lock()) handlers::run_action_on_folder(e, i);
+                     }}},
+        parent);
+}
+
 
 namespace names = commands::names;
 namespace file_commands = corvel_app::editor::handlers;
@@ -126,7 +161,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
             [this](std::size_t index) {
                 if (index < editor_->tabs.size()) editor_->close_document_tab(index);
             },
-            [this](QWidget* parent) { return new panels::qt::Inspector(editor_, parent); }},
+            [this](QWidget* parent) { return inspector_of(editor_, parent); }},
         canvas_slot_, start_slot_, this);
     // The window shows the picture or the start screen: each keeps the toasts raised over it.
     ui::components::set_toast_scope(canvas_slot_);

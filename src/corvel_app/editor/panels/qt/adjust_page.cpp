@@ -32,7 +32,9 @@ void dispatch(std::string_view name, std::optional<std::uint64_t> data = std::nu
 // One adjustment entry: a 30 px well-coloured chip with its label.
 class AdjustmentChip : public QAbstractButton {
   public:
-    AdjustmentChip(const AdjustmentButton& b, std::weak_ptr<Editor> editor, QWidget* parent)
+    // `alive` expires with the editor that lends `documents`.
+    AdjustmentChip(const AdjustmentButton& b, DocumentEditing& documents,
+                   std::weak_ptr<const void> alive, QWidget* parent)
         : QAbstractButton(parent), choice_(b.choice) {
         setObjectName(QStringLiteral("adj-") + qs(b.name));
         setCursor(Qt::PointingHandCursor);
@@ -40,13 +42,13 @@ class AdjustmentChip : public QAbstractButton {
         setAttribute(Qt::WA_Hover);
         setFont(ui::ui_font(ui::type_styles::small));
         setText(qs(adjustment_display_name(choice_)));
-        connect(this, &QAbstractButton::clicked, this, [this, editor] {
+        connect(this, &QAbstractButton::clicked, this, [this, &documents, alive] {
             // The sheet opens when one is there to take the command; otherwise the layer comes
             // with its starting values and the properties under the layer list edit it.
             const bool taken = shell::qt::CommandDispatcher::instance().dispatch(
                 {std::string(commands::names::OpenAdjustment), choice_});
             if (!taken)
-                if (auto e = editor.lock()) handlers::add_adjustment_layer(*e, choice_);
+                if (auto keep = alive.lock()) handlers::add_adjustment_layer(documents, choice_);
         });
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 20, 30}; }
@@ -79,8 +81,8 @@ class AdjustmentChip : public QAbstractButton {
 
 }  // namespace
 
-AdjustPage::AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent)
-    : PanelView(editor, QStringLiteral("adjust-tab"), parent) {
+AdjustPage::AdjustPage(PanelParts parts, QWidget* parent)
+    : PanelView(std::move(parts), QStringLiteral("adjust-tab"), parent) {
     auto* col = column_layout(this, 0, 0);
 
     corrections_ = new QWidget(this);
@@ -126,7 +128,7 @@ AdjustPage::AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent)
     histogram_slot_->setObjectName(QStringLiteral("histogram-block"));
     auto* hl = new QVBoxLayout(histogram_slot_);
     hl->setContentsMargins(12, 0, 12, 12);
-    histogram_ = new HistogramView(editor, histogram_slot_);
+    histogram_ = new HistogramView(parts_, histogram_slot_);
     hl->addWidget(histogram_);
     col->addWidget(histogram_slot_);
 
@@ -142,8 +144,7 @@ void AdjustPage::rebuild() {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    auto editor = editor_.lock();
-    const bool advanced = editor && editor->preferences.shell_fields.advanced;
+    const bool advanced = advanced_mode();
     for (const AdjustmentGroup& g : adjustment_groups(advanced)) {
         const QString title = qs(g.title);
         auto* section = new ui::components::Section(QStringLiteral("adj-") + title, groups_);
@@ -152,15 +153,15 @@ void AdjustPage::rebuild() {
         auto* flow = new FlowLayout(row, 6);
         flow->setContentsMargins(12, 0, 12, 12);
         for (AdjustmentChoice c : g.entries)
-            flow->addWidget(new AdjustmentChip(adjustment_buttons()[c], editor_, row));
+            flow->addWidget(
+                new AdjustmentChip(adjustment_buttons()[c], parts_.documents, parts_.alive, row));
         section->add_child(row);
         groups_column_->addWidget(section);
     }
 }
 
 void AdjustPage::refresh() {
-    auto editor = editor_.lock();
-    const bool advanced = editor && editor->preferences.shell_fields.advanced;
+    const bool advanced = advanced_mode();
     const std::pair<bool, int> key{advanced, l10n::current_index()};
     if (built_for_ != key) {
         built_for_ = key;
@@ -169,8 +170,11 @@ void AdjustPage::refresh() {
     if (QWidget* extra = corrections_->findChild<QWidget*>(QStringLiteral("auto-corrections")))
         extra->setVisible(advanced);
     for (auto* b : corrections_->findChildren<ui::components::Button*>()) b->refresh();
-    histogram_->refresh(editor &&
-                        editor->panels_view_part().side_panel_tab() == inspector_adjust_tab);
+    histogram_->refresh(parts_alive() && parts_.panels.side_panel_tab() == inspector_adjust_tab);
+}
+
+bool AdjustPage::advanced_mode() const {
+    return parts_alive() && parts_.preferences.current_preferences().shell_fields.advanced;
 }
 
 }  // namespace corvel_app::editor::panels::qt

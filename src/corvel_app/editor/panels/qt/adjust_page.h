@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/qt/panel_view.h"
 
 class QVBoxLayout;
@@ -18,12 +17,13 @@ class HistogramView;
 
 class AdjustPage : public PanelView {
   public:
-    explicit AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
+    explicit AdjustPage(PanelParts parts, QWidget* parent = nullptr);
     void refresh();
     HistogramView* histogram() const { return histogram_; }
 
   private:
     void rebuild();
+    bool advanced_mode() const;
     QWidget* corrections_ = nullptr;
     QWidget* groups_ = nullptr;
     QVBoxLayout* groups_column_ = nullptr;

@@ -61,8 +61,8 @@ class HistogramView::Box : public QWidget {
     std::shared_ptr<const raster::Histograms> shown_;
 };
 
-HistogramView::HistogramView(std::shared_ptr<Editor> editor, QWidget* parent)
-    : PanelView(editor, QStringLiteral("histogram"), parent) {
+HistogramView::HistogramView(PanelParts parts, QWidget* parent)
+    : PanelView(std::move(parts), QStringLiteral("histogram"), parent) {
     auto* col = column_layout(this, 0, 0);
     box_ = new Box(this);
     col->addWidget(box_);
@@ -82,8 +82,8 @@ HistogramView::HistogramView(std::shared_ptr<Editor> editor, QWidget* parent)
 }
 
 void HistogramView::show_current() {
-    auto editor = editor_.lock();
-    auto h = editor ? shown_histogram(tasks::current_histogram_key(*editor), *state_) : nullptr;
+    auto h = parts_alive() ? shown_histogram(tasks::current_histogram_key(parts_.shown), *state_)
+                           : nullptr;
     box_->set_histogram(h);
     stats_->setVisible(h != nullptr);
     if (!h) return;
@@ -96,15 +96,14 @@ void HistogramView::show_current() {
 }
 
 void HistogramView::refresh(bool visible) {
-    auto editor = editor_.lock();
-    if (!editor) return;
+    if (!parts_alive()) return;
     visible_ = visible;
     if (visible)
-        if (ExecutorPort* executor = editor->services().executor) {
+        if (ExecutorPort* executor = parts_.executor) {
             QPointer<HistogramView> self(this);
             // The result is this view's own: it shows it, and a change that came while the job
             // ran starts the next one once it has ended.
-            tasks::refresh_histogram(*editor, state_, *executor, [self] {
+            tasks::refresh_histogram(parts_.shown, state_, *executor, [self] {
                 if (self) self->refresh(self->visible_);
             });
         }

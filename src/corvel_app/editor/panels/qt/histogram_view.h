@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/qt/panel_view.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 
@@ -16,7 +15,7 @@ namespace corvel_app::editor::panels::qt {
 
 class HistogramView : public PanelView {
   public:
-    explicit HistogramView(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
+    explicit HistogramView(PanelParts parts, QWidget* parent = nullptr);
     // `visible`: the Adjust tab shows, so a histogram that is due starts.
     void refresh(bool visible);
     const tasks::HistogramState& state() const { return *state_; }

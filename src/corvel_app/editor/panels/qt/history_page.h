@@ -32,8 +32,8 @@ namespace corvel_app::editor::panels::qt {
 // preferences (the Actions section's fold), the handlers' state (the name edited, the folder
 // runs' format) with the files part that keeps the format too, the signal, the toasts and the
 // shown tab's tools' record (the history brush's source), and the two roads that run an action
-// as a step job (Play, a folder run). Each outlives the page (the inspector, which holds the
-// editor, fills it).
+// as a step job (Play, a folder run). Each outlives the page (whoever builds the inspector lends
+// them from the editor it holds; the calls do nothing once the editor has gone).
 struct HistoryPageParts {
     HistoryBrowsing& history;
     ActionsEditing& actions;

@@ -14,8 +14,6 @@
 #include <type_traits>
 
 #include "common/log.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
-#include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/adjust_page.h"
 #include "corvel_app/editor/panels/qt/box_layouts.h"
@@ -94,7 +92,9 @@ class TabButton : public QAbstractButton {
 // release wherever the pointer goes, so a release outside the panel ends the drag too.
 class PanelEdge : public QWidget {
   public:
-    PanelEdge(PanelsViewPart& panels, QWidget* parent) : QWidget(parent), panels_(panels) {
+    // `alive` expires with the editor that lends `panels`.
+    PanelEdge(PanelsViewPart& panels, std::weak_ptr<const void> alive, QWidget* parent)
+        : QWidget(parent), panels_(panels), alive_(std::move(alive)) {
         setObjectName(QStringLiteral("panel-edge"));
         setCursor(Qt::SizeHorCursor);
         setAttribute(Qt::WA_Hover);
@@ -106,7 +106,7 @@ class PanelEdge : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        if (panels_.panel_resize())
+        if (!alive_.expired() && panels_.panel_resize())
             p.fillRect(rect(), role(ui::pal::accent_tint));
         else if (underMouse())
             p.fillRect(rect(), role(ui::pal::hover_overlay));
@@ -114,19 +114,20 @@ class PanelEdge : public QWidget {
     void mousePressEvent(QMouseEvent* ev) override {
         if (ev->button() != Qt::LeftButton) return;
         ev->accept();
-        panels_.panel_resize_start(float(ev->scenePosition().x()));
+        if (auto keep = alive_.lock()) panels_.panel_resize_start(float(ev->scenePosition().x()));
         update();
     }
     void mouseMoveEvent(QMouseEvent* ev) override {
-        panels_.panel_resize_move(float(ev->scenePosition().x()));
+        if (auto keep = alive_.lock()) panels_.panel_resize_move(float(ev->scenePosition().x()));
     }
     void mouseReleaseEvent(QMouseEvent*) override {
-        panels_.panel_resize_end();
+        if (auto keep = alive_.lock()) panels_.panel_resize_end();
         update();
     }
 
   private:
     PanelsViewPart& panels_;
+    std::weak_ptr<const void> alive_;
 };
 
 QScrollArea* scroller(QWidget* content, QWidget* parent) {
@@ -150,8 +151,8 @@ void register_inspector_section(std::string tab_key, InspectorMount section) {
     registered_sections().emplace_back(std::move(tab_key), std::move(section));
 }
 
-Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)) {
+Inspector::Inspector(InspectorParts parts, QWidget* parent)
+    : QWidget(parent), parts_(std::move(parts)) {
     setObjectName(QStringLiteral("inspector-view"));
     auto* col = column_layout(this, {1, 0, 0, 0}, 0);  // the left border
     tabs_ = new QWidget(this);
@@ -177,15 +178,15 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     // Adjust and History scroll as a whole; the layers panel scrolls its list itself.
     Page& adjust = add_page(
         "adjust", [t] { return qs(t().tab_adjust); }, [t] { return qs(t().hint_adjust); });
-    mount_scrolled(adjust, new AdjustPage(editor_));
+    mount_scrolled(adjust, new AdjustPage(parts_.panels));
 
     Page& layers = add_page("layers", [t] { return qs(t().tab_layers); }, {});
-    layers_ = new LayersPanel(editor_, layers.page);
+    layers_ = new LayersPanel(parts_.panels, layers.page);
     layers.column->addWidget(layers_, 1);
     layers.mounted.emplace_back(layers_,
                                 [](QWidget* w) { static_cast<LayersPanel*>(w)->refresh(); });
     // The Channels and Paths views stand under the layers panel's header while it shows them.
-    auto* channels = new ChannelsPathsView(editor_->selection_paths_handle(), layers.page);
+    auto* channels = new ChannelsPathsView(parts_.selection_paths, layers.page);
     layers.column->addWidget(channels, 1);
     layers.mounted.emplace_back(channels, [column = layers.column, panel = layers_](QWidget* w) {
         static_cast<ChannelsPathsView*>(w)->refresh();
@@ -199,26 +200,12 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
 
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
-    std::weak_ptr<Editor> weak = editor_;
-    const auto run_action = [weak](void (*run)(Editor&, std::size_t)) {
-        return [weak, run](std::size_t i) {
-            if (auto e = weak.lock()) run(*e, i);
-        };
-    };
-    mount_scrolled(history, new HistoryPage({*editor_, *editor_, *editor_,
-                                             handlers::state(*editor_), editor_->files_part(),
-                                             editor_->changes(), editor_->services().toasts,
-                                             [weak] {
-                                                 auto e = weak.lock();
-                                                 return e ? e->shown_work() : nullptr;
-                                             },
-                                             run_action(&handlers::play_action),
-                                             run_action(&handlers::run_action_on_folder)}));
+    mount_scrolled(history, new HistoryPage(parts_.history));
 
     for (const InspectorTab& tab : registered_tabs()) add_tab(tab);
     for (const auto& [key, section] : registered_sections()) add_section(key, section);
 
-    edge_ = new PanelEdge(editor_->panels_view_part(), this);
+    edge_ = new PanelEdge(parts_.panels.panels, parts_.panels.alive, this);
     edge_->raise();
     rebuild_tab_buttons();
     refresh();
@@ -236,7 +223,7 @@ Inspector::Page& Inspector::add_page(std::string key, std::function<QString()> l
 
 void Inspector::mount(Page& page, const InspectorMount& m) {
     if (!m.make) return;
-    QWidget* w = m.make(editor_, page.page);
+    QWidget* w = m.make(parts_.panels, page.page);
     if (!w) return;
     page.column->addWidget(w);
     page.mounted.emplace_back(w, m.refresh);
@@ -245,8 +232,9 @@ void Inspector::mount(Page& page, const InspectorMount& m) {
 std::size_t Inspector::add_tab(InspectorTab tab) {
     Page& page = add_page(std::move(tab.key), std::move(tab.label), std::move(tab.hint));
     mount(page, tab.body);
-    editor_->panels_view_part().set_inspector_tab_count(
-        std::uint8_t(std::min<std::size_t>(pages_.size(), 255)));
+    if (alive())
+        parts_.panels.panels.set_inspector_tab_count(
+            std::uint8_t(std::min<std::size_t>(pages_.size(), 255)));
     if (edge_) {
         rebuild_tab_buttons();
         edge_->raise();
@@ -266,7 +254,8 @@ bool Inspector::add_section(const std::string& tab_key, InspectorMount section) 
 void Inspector::rebuild_tab_buttons() {
     for (QWidget* b : tab_buttons_) b->deleteLater();
     tab_buttons_.clear();
-    PanelsViewPart& panels = editor_->panels_view_part();
+    PanelsViewPart& panels = parts_.panels.panels;
+    const std::weak_ptr<const void> alive = parts_.panels.alive;
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         auto* b = new TabButton(QStringLiteral("inspector-tabs-%1").arg(i), tabs_);
         b->setProperty("tab-key", qs(pages_[i].key));
@@ -274,23 +263,27 @@ void Inspector::rebuild_tab_buttons() {
             ui::components::set_tip(b, [hint = pages_[i].hint, label = pages_[i].label] {
                 return ui::Tip{label().toStdString(), hint().toStdString(), {}, {}};
             });
-        QObject::connect(b, &QAbstractButton::clicked, b,
-                         [&panels, i] { panels.select_inspector_tab(unsigned(i)); });
+        QObject::connect(b, &QAbstractButton::clicked, b, [&panels, alive, i] {
+            if (auto keep = alive.lock()) panels.select_inspector_tab(unsigned(i));
+        });
         tabs_row_->insertWidget(int(i), b);
         tab_buttons_.push_back(b);
     }
 }
 
 void Inspector::refresh_width() {
-    setFixedWidth(int(std::lround(clamp_panel_width(editor_->preferences.panel_width))));
+    if (!alive()) return;
+    setFixedWidth(int(std::lround(
+        clamp_panel_width(parts_.panels.preferences.current_preferences().panel_width))));
     edge_->update();
     queue_trace();
 }
 
 void Inspector::refresh() {
+    if (!alive()) return;
     refresh_width();
     const std::size_t shown =
-        std::min<std::size_t>(editor_->panels_view_part().side_panel_tab(), pages_.size() - 1);
+        std::min<std::size_t>(parts_.panels.panels.side_panel_tab(), pages_.size() - 1);
     for (std::size_t i = 0; i < tab_buttons_.size(); ++i) {
         auto* b = static_cast<TabButton*>(tab_buttons_[i]);
         b->setText(pages_[i].label ? pages_[i].label() : QString());

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/qt/history_page.h"
+#include "corvel_app/editor/panels/qt/panel_view.h"
+#include "corvel_app/editor/selection_paths_part.h"
 
 class QStackedWidget;
 class QHBoxLayout;
@@ -26,10 +28,10 @@ namespace corvel_app::editor::panels::qt {
 
 class LayersPanel;
 
-// A widget mounted in the inspector: `make` builds it (parented to `parent`) once;
-// `refresh`, when given, runs with it on every refresh of the inspector.
+// A widget mounted in the inspector: `make` builds it (parented to `parent`, over the panels'
+// parts) once; `refresh`, when given, runs with it on every refresh of the inspector.
 struct InspectorMount {
-    std::function<QWidget*(const std::shared_ptr<Editor>& editor, QWidget* parent)> make;
+    std::function<QWidget*(const PanelParts& parts, QWidget* parent)> make;
     std::function<void(QWidget*)> refresh;
 };
 
@@ -47,9 +49,19 @@ struct InspectorTab {
 void register_inspector_tab(InspectorTab tab);
 void register_inspector_section(std::string tab_key, InspectorMount section);
 
+// What the inspector's pages show and change: the panels' parts (the Adjust and Layers pages,
+// the edge and the tabs), the selection and paths part the Channels and Paths views hold weakly,
+// and the History page's parts. Whoever owns the editor builds them; they hold it no longer
+// than it lives (`panels.alive`).
+struct InspectorParts {
+    PanelParts panels;
+    std::weak_ptr<SelectionPathsPart> selection_paths;
+    HistoryPageParts history;
+};
+
 class Inspector : public QWidget {
   public:
-    explicit Inspector(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
+    explicit Inspector(InspectorParts parts, QWidget* parent = nullptr);
 
     // Width, chosen tab, the tabs' selection and every page's own refresh.
     void refresh();
@@ -86,7 +98,9 @@ class Inspector : public QWidget {
     void trace_controls();
     void queue_trace();
 
-    std::shared_ptr<Editor> editor_;
+    bool alive() const { return !parts_.panels.alive.expired(); }
+
+    InspectorParts parts_;
     QWidget* tabs_ = nullptr;
     QHBoxLayout* tabs_row_ = nullptr;
     std::vector<QWidget*> tab_buttons_;

@@ -131,8 +131,8 @@ class BlendTrigger : public QWidget {
     void leaveEvent(QEvent*) override { update(); }
 };
 
-LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
-    : PanelView(editor, QStringLiteral("layers-panel"), parent) {
+LayersPanel::LayersPanel(PanelParts parts, QWidget* parent)
+    : PanelView(std::move(parts), QStringLiteral("layers-panel"), parent) {
     setFixedWidth(304);
     auto* col = column_layout(this, 0, 0);
 
@@ -156,12 +156,12 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     });
     (void)t;
     view_->set_on_change([this](std::size_t i) {
-        if (auto e = editor_.lock()) {
+        with_parts([this, i](PanelParts& p) {
             // The Channels and Paths views beside this panel read the same choice, so the whole
             // window follows, not only this panel.
-            e->panels_view_part().show_layers_view(std::uint8_t(i));
+            p.panels.show_layers_view(std::uint8_t(i));
             refresh();
-        }
+        });
     });
     hl->addWidget(view_);
     col->addWidget(header);
@@ -189,9 +189,9 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     il->addWidget(list_);
 
     // An editable text's controls stand where its properties begin, above the mask section.
-    text_ = new TextPanel(editor_, inner);
+    text_ = new TextPanel(parts_, inner);
     il->addWidget(text_);
-    properties_ = new PropertiesPanel(editor_, inner);
+    properties_ = new PropertiesPanel(parts_, inner);
     il->addWidget(properties_);
 
     // Without an active layer: the picture's size, in a section whose folding the
@@ -203,7 +203,9 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
         // application, which must not run inside the header's mouse event.
         picture_->set_on_toggle([this, m = *mask](bool open) {
             QTimer::singleShot(0, this, [this, m, open] {
-                if (auto e = editor_.lock()) handlers::toggle_panel_section_fold(*e, m, open);
+                with_parts([m, open](PanelParts& p) {
+                    handlers::toggle_panel_section_fold(p.preferences, m, open);
+                });
             });
         });
     picture_size_ = new QLabel(picture_->body());
@@ -282,38 +284,38 @@ void LayersPanel::build_toolbar(QWidget* parent) {
 void LayersPanel::connect_list() {
     const auto with_id = [this](auto body) {
         return [this, body](const std::string& key) {
-            auto e = editor_.lock();
-            const auto id = parse_row_id(key);
-            if (e && id) body(*e, *id);
+            if (const auto id = parse_row_id(key))
+                with_parts([&body, id](PanelParts& p) { body(p, *id); });
         };
     };
-    list_->set_on_select(with_id([](Editor& e, std::uint32_t id) { e.set_active_layer(id); }));
-    list_->set_on_toggle_visible(
-        with_id([](Editor& e, std::uint32_t id) { handlers::toggle_layer_visible(e, id); }));
-    list_->set_on_toggle_lock(
-        with_id([](Editor& e, std::uint32_t id) { handlers::toggle_layer_lock(e, id); }));
-    list_->set_on_toggle_fold(with_id([](Editor& e, std::uint32_t id) {
-        handlers::toggle_group_fold(e.shown_panels(), e.changes(), id);
+    list_->set_on_select(with_id([](PanelParts& p, std::uint32_t id) { p.set_active_layer(id); }));
+    list_->set_on_toggle_visible(with_id(
+        [](PanelParts& p, std::uint32_t id) { handlers::toggle_layer_visible(p.documents, id); }));
+    list_->set_on_toggle_lock(with_id(
+        [](PanelParts& p, std::uint32_t id) { handlers::toggle_layer_lock(p.documents, id); }));
+    list_->set_on_toggle_fold(with_id([](PanelParts& p, std::uint32_t id) {
+        handlers::toggle_group_fold(p.shown_panels(), p.changes, id);
     }));
     // The effects badge opens the layer's style sheet, routed by the window's sheet host from
     // this panel: the badge takes no focus, and the focus may sit in another window (a popover).
-    list_->set_on_effects(with_id([this](Editor& e, std::uint32_t id) {
-        e.set_active_layer(id);
+    list_->set_on_effects(with_id([this](PanelParts& p, std::uint32_t id) {
+        p.set_active_layer(id);
         shell::qt::CommandDispatcher::instance().dispatch(
             {std::string(commands::names::LayerStyle), std::nullopt}, this);
     }));
     list_->set_on_rename([this](const std::string& key, const std::string& name) {
-        auto e = editor_.lock();
-        if (const auto id = parse_row_id(key); e && id) handlers::rename_layer(*e, *id, name);
+        if (const auto id = parse_row_id(key))
+            with_parts([&](PanelParts& p) { handlers::rename_layer(p.documents, *id, name); });
     });
     list_->set_on_move([this](std::size_t from, std::size_t to) {
-        auto e = editor_.lock();
-        Editor::Tab* tab = e ? e->current_tab() : nullptr;
-        if (!tab) return;
-        const auto rows =
-            layer_list_rows(tab->document(), e->tab_panels().of(tab->id).folded_groups);
-        if (const auto move = row_move(rows, from, to))
-            handlers::move_layer(*e, move->dragged, move->target, move->upward);
+        with_parts([from, to](PanelParts& p) {
+            DocumentTab* tab = p.documents.current_tab();
+            if (!tab) return;
+            const auto rows =
+                layer_list_rows(tab->document(), p.tab_panels.of(tab->id).folded_groups);
+            if (const auto move = row_move(rows, from, to))
+                handlers::move_layer(p.documents, move->dragged, move->target, move->upward);
+        });
     });
 }
 
@@ -349,8 +351,10 @@ void LayersPanel::build_controls(QWidget* parent) {
         controls_, QStringLiteral("layer-opacity"), [] { return qs(l10n::layers_panel().opacity); },
         QStringLiteral("%"), 0, 100, 100);
     opacity_->set_on_change([this](double v) {
-        if (auto e = editor_.lock(); e && shown_layer_)
-            handlers::set_layer_opacity_from_panel(*e, *shown_layer_, float(v));
+        if (!shown_layer_) return;
+        with_parts([this, v](PanelParts& p) {
+            handlers::set_layer_opacity_from_panel(p.documents, *shown_layer_, float(v));
+        });
     });
     cl->addWidget(opacity_);
 
@@ -364,8 +368,10 @@ void LayersPanel::build_controls(QWidget* parent) {
                        {}};
     });
     fill_->set_on_change([this](double v) {
-        if (auto e = editor_.lock(); e && shown_layer_)
-            handlers::set_layer_fill_opacity(*e, *shown_layer_, float(v));
+        if (!shown_layer_) return;
+        with_parts([this, v](PanelParts& p) {
+            handlers::set_layer_fill_opacity(p.documents, *shown_layer_, float(v));
+        });
     });
     cl->addWidget(fill_);
 
@@ -380,7 +386,7 @@ void LayersPanel::build_controls(QWidget* parent) {
             return ui::Tip{std::string(texts.*label), std::string(texts.*hint), {}, {}};
         });
         c->on_click = [this, op] {
-            if (auto e = editor_.lock()) tasks::queue_layer_op(*e, op);
+            with_parts([&op](PanelParts& p) { tasks::queue_layer_op(p.layer_queue, op); });
             refresh();
         };
         kl->addWidget(c);
@@ -397,15 +403,15 @@ void LayersPanel::build_controls(QWidget* parent) {
 }
 
 void LayersPanel::open_blend_menu() {
-    auto e = editor_.lock();
-    Editor::Tab* tab = e ? e->current_tab() : nullptr;
+    DocumentTab* tab = parts_alive() ? parts_.documents.current_tab() : nullptr;
     const raster::Layer* layer =
         tab && shown_layer_ ? find_layer_by_id(tab->document(), *shown_layer_) : nullptr;
     if (!layer) return;
     std::vector<ui::MenuEntry> entries = chrome::layer_blend_menu(
         layer->id, layer->is_group(), [this](std::uint32_t id, std::uint8_t mode) {
-            if (auto ed = editor_.lock())
-                handlers::set_layer_mix_mode(*ed, id, raster::BlendMode(mode));
+            with_parts([id, mode](PanelParts& p) {
+                handlers::set_layer_mix_mode(p.documents, id, raster::BlendMode(mode));
+            });
         });
     for (ui::MenuEntry& entry : entries)
         entry = ui::dismiss_then(std::move(entry), [menu = blend_menu_] { menu->hide(); });
@@ -425,26 +431,28 @@ const QImage& LayersPanel::thumbnail_image(const std::shared_ptr<const LayerThum
 }
 
 void LayersPanel::refresh() {
-    auto e = editor_.lock();
-    if (!e) return;
+    const auto keep = parts_.alive.lock();
+    if (!keep) return;
+    PanelParts& p = parts_;
     // The Text tool's options changed since the last render: restyle the active text layer.
-    schedule_text_style_update(e, this);
-    Editor::Tab* tab = e->current_tab();
-    view_->set_selected(e->panels_view_part().layers_page());
-    const bool layers_view = e->panels_view_part().layers_page() == 0;
+    schedule_text_style_update(p, this);
+    DocumentTab* tab = p.documents.current_tab();
+    view_->set_selected(p.panels.layers_page());
+    const bool layers_view = p.panels.layers_page() == 0;
     // With no picture open the Layers view shows nothing at all, not even the switcher.
     view_->parentWidget()->setVisible(tab || !layers_view);
     body_->setVisible(tab && layers_view);
     if (!tab || !layers_view) return;
 
-    if (e->services().executor) tasks::start_layer_thumbnails(e, *e->services().executor);
+    if (auto thumbnails = p.thumbnails.lock(); thumbnails && p.executor)
+        tasks::start_layer_thumbnails(thumbnails, *p.executor);
 
     const raster::Document& doc = tab->document();
     const raster::Layer* active =
         tab->active_layer ? find_layer_by_id(doc, *tab->active_layer) : nullptr;
     shown_layer_ = active ? std::optional(active->id) : std::nullopt;
     controls_->setVisible(active != nullptr);
-    const bool advanced = e->preferences.shell_fields.advanced;
+    const bool advanced = p.preferences.current_preferences().shell_fields.advanced;
     if (active) {
         blend_->text = qs(chrome::blend_mode_label(std::uint8_t(active->blend)));
         blend_->update();
@@ -461,7 +469,7 @@ void LayersPanel::refresh() {
     // Pictures whose layers went with an older map are forgotten.
     std::map<const LayerThumbnail*, QImage> kept;
     std::vector<LayerPanelRow> panel_rows =
-        layer_list_rows(doc, e->tab_panels().of(tab->id).folded_groups, &properties_->extras());
+        layer_list_rows(doc, p.tab_panels.of(tab->id).folded_groups, &properties_->extras());
     std::vector<ui::components::LayerRow> rows;
     rows.reserve(panel_rows.size());
     for (LayerPanelRow& r : panel_rows) {
@@ -475,8 +483,8 @@ void LayersPanel::refresh() {
         row.locked = r.locked;
         row.has_effects = r.has_effects;
         row.folded = r.folded;
-        if (auto t = e->tab_panels().of(tab->id).layer_thumbnails.find(r.id);
-            t != e->tab_panels().of(tab->id).layer_thumbnails.end()) {
+        if (auto t = p.tab_panels.of(tab->id).layer_thumbnails.find(r.id);
+            t != p.tab_panels.of(tab->id).layer_thumbnails.end()) {
             row.thumbnail = thumbnail_image(t->second);
             kept.emplace(t->second.get(), row.thumbnail);
         }
@@ -487,22 +495,22 @@ void LayersPanel::refresh() {
                                          ? std::optional(std::to_string(*tab->active_layer))
                                          : std::nullopt);
 
-    properties_->refresh(*tab, e->tab_panels().of(tab->id), active);
+    properties_->refresh(*tab, p.tab_panels.of(tab->id), active);
     properties_->extras().sweep();
     text_->refresh(active);
     picture_->setVisible(!active);
-    picture_->set_open(section_open(e->preferences.folded, "document"));
-    const raster::Document& shown = e->preview_part().document ? *e->preview_part().document : doc;
+    picture_->set_open(section_open(p.preferences.current_preferences().folded, "document"));
+    const raster::Document& shown = p.preview.document ? *p.preview.document : doc;
     picture_size_->setText(qs(l10n::fill_placeholders(
         l10n::home().sample_size,
         {{"width", std::to_string(shown.width)}, {"height", std::to_string(shown.height)}})));
 
     // Queued layer changes are applied after this frame, in one pass.
-    if (tasks::layer_ops_waiting(*e) > 0 && !ops_queued_) {
+    if (tasks::layer_ops_waiting(p.layer_queue) > 0 && !ops_queued_) {
         ops_queued_ = true;
         QTimer::singleShot(0, this, [this] {
             ops_queued_ = false;
-            if (auto ed = editor_.lock()) tasks::apply_layer_ops(*ed);
+            with_parts([](PanelParts& later) { tasks::apply_layer_ops(later.layer_queue); });
         });
     }
 }

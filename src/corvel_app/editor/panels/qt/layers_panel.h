@@ -2,13 +2,12 @@
 // The layers panel: the view switcher, the active layer's mix mode, opacity and (in Advanced
 // mode) fill, clipping and locks, the toolbar, the layer list, the active layer's properties
 // and, without an active layer, the picture's section. Built once and refreshed in place from
-// the editor; every control calls one editor operation, queues one layer change, or dispatches
-// one command.
+// the parts it shows; every control calls one operation of those parts, queues one layer change,
+// or dispatches one command.
 #include <QWidget>
 #include <map>
 #include <memory>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/qt/panel_view.h"
 
 class QLabel;
@@ -31,8 +30,8 @@ class TextPanel;
 
 class LayersPanel : public PanelView {
   public:
-    explicit LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
-    // Brings every control up to date with the editor; starts the thumbnails job when the
+    explicit LayersPanel(PanelParts parts, QWidget* parent = nullptr);
+    // Brings every control up to date with the parts; starts the thumbnails job when the
     // picture changed, and applies queued layer changes once this frame is drawn.
     void refresh();
 

@@ -1,23 +1,71 @@
 #pragma once
-// What every panel view over the editor starts from: the editor, kept weakly (the window owns
-// it, and a queued click may run after it has gone), and the view's element id.
+// What every panel view over the editor starts from: the parts it shows and calls, and the
+// view's element id.
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/change_signal.h"
+#include "corvel_app/editor/document_editing.h"
+#include "corvel_app/editor/layer_queue_editing.h"
+#include "corvel_app/editor/layer_thumbnails_editing.h"
+#include "corvel_app/editor/panels_view_part.h"
+#include "corvel_app/editor/per_tab.h"
+#include "corvel_app/editor/ports.h"
+#include "corvel_app/editor/preferences_editing.h"
+#include "corvel_app/editor/preview_part.h"
+#include "corvel_app/editor/shown_tab_reading.h"
+#include "corvel_app/editor/tab_parts.h"
+#include "corvel_app/editor/tool_options_editing.h"
+#include "tools/tool_state.h"
 
 namespace corvel_app::editor::panels::qt {
 
+// The parts the inspector's panels show and change, lent by whoever owns the editor for as long
+// as the editor lives. The window owns the editor, and a queued click or a late task may run
+// after it has gone: `alive` expires with it, and a view touches no part once it has.
+struct PanelParts {
+    DocumentEditing& documents;  // the shown tab and the commit road of every row edit
+    PanelsViewPart& panels;
+    PreferencesEditing& preferences;     // Advanced mode, the sections' folds
+    LayerQueueEditing& layer_queue;      // the clipping, locks and rows switched after a frame
+    ToolOptionsEditing& tool_options;    // the Text tool's style request
+    const ShownTabReading& shown;        // the histogram's picture
+    PerTab<TabPanels>& tab_panels;       // the folded groups and the row pictures of each tab
+    ChangeSignal& changes;               // a group folded, which no step records
+    const PreviewPart& preview;          // a sheet's picture shown in place of the tab's
+    const tools::ToolState& tool_state;  // the working colours a pattern fill is drawn in
+    ExecutorPort* executor = nullptr;    // none: no row pictures, no histogram
+    std::function<void(std::uint32_t layer_id)> set_active_layer;
+    std::weak_ptr<LayerThumbnailsEditing> thumbnails;  // the row pictures' job holds it weakly
+    std::weak_ptr<const void> alive;
+
+    // The shown tab's panel records; none without a tab.
+    TabPanels* shown_panels() const {
+        const DocumentTab* tab = documents.current_tab();
+        return tab ? &tab_panels.of(tab->id) : nullptr;
+    }
+};
+
 class PanelView : public QWidget {
   public:
-    PanelView(std::weak_ptr<Editor> editor, const QString& id, QWidget* parent)
-        : QWidget(parent), editor_(std::move(editor)) {
+    PanelView(PanelParts parts, const QString& id, QWidget* parent)
+        : QWidget(parent), parts_(std::move(parts)) {
         setObjectName(id);
     }
 
   protected:
-    std::weak_ptr<Editor> editor_;
+    // Runs `body` with the parts while the editor lives; nothing once it has gone.
+    template <class Body>
+    void with_parts(Body&& body) {
+        if (auto keep = parts_.alive.lock()) std::forward<Body>(body)(parts_);
+    }
+    bool parts_alive() const { return !parts_.alive.expired(); }
+
+    PanelParts parts_;
 };
 
 }  // namespace corvel_app::editor::panels::qt

@@ -119,18 +119,18 @@ std::string_view text() {
 
 }  // namespace
 
-PropertiesPanel::PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent)
-    : PanelView(std::move(editor), QStringLiteral("properties"), parent) {
+PropertiesPanel::PropertiesPanel(PanelParts parts, QWidget* parent)
+    : PanelView(std::move(parts), QStringLiteral("properties"), parent) {
     column_layout(this, 0, 8);  // the sections stand in it, reached through layout()
-    // The queued switches of adjustment rows read the rows through the editor.
-    if (auto e = editor_.lock()) {
-        AdjustmentRows& rows = tasks::layer_op_queue(*e).adjustment_rows;
+    // The queued switches of adjustment rows read the rows through the layer queue.
+    with_parts([](PanelParts& p) {
+        AdjustmentRows& rows = tasks::layer_op_queue(p.layer_queue).adjustment_rows;
         if (!rows.values) install_adjustment_rows(rows);
-    }
+    });
 }
 
 void PropertiesPanel::queue(LayerOp op) {
-    if (auto e = editor_.lock()) tasks::queue_layer_op(*e, std::move(op));
+    with_parts([&op](PanelParts& p) { tasks::queue_layer_op(p.layer_queue, std::move(op)); });
 }
 
 ui::components::Section* PropertiesPanel::add_section(PropertySection section,
@@ -143,7 +143,9 @@ ui::components::Section* PropertiesPanel::add_section(PropertySection section,
         // application, which must not run inside the header's mouse event.
         s->set_on_toggle([this, m = *mask](bool open) {
             QTimer::singleShot(0, this, [this, m, open] {
-                if (auto e = editor_.lock()) handlers::toggle_panel_section_fold(*e, m, open);
+                with_parts([&](PanelParts& p) {
+                    handlers::toggle_panel_section_fold(p.preferences, m, open);
+                });
             });
         });
     layout()->addWidget(s);
@@ -250,19 +252,24 @@ void PropertiesPanel::build_shape(ui::components::Section* s) {
 
     shape_width_ = slider(body, "shape-width", &text<&P::outline_width>, 0, 200, 0, "px");
     shape_width_->set_on_change([this](double v) {
-        if (auto e = editor_.lock()) handlers::set_shape_setting(*e, layer_, 1, float(v));
+        with_parts(
+            [&](PanelParts& p) { handlers::set_shape_setting(p.documents, layer_, 1, float(v)); });
     });
     s->add_child(shape_width_);
     const auto kind = shown_ ? records::ShapeKind(shown_->variant) : records::ShapeKind::rect;
     if (kind == records::ShapeKind::polygon) {
         shape_extra_ = slider(body, "shape-sides", &text<&P::sides>, 3, 24, 6, nullptr);
         shape_extra_->set_on_change([this](double v) {
-            if (auto e = editor_.lock()) handlers::set_shape_setting(*e, layer_, 3, float(v));
+            with_parts([&](PanelParts& p) {
+                handlers::set_shape_setting(p.documents, layer_, 3, float(v));
+            });
         });
     } else if (kind == records::ShapeKind::round_rect) {
         shape_extra_ = slider(body, "shape-radius", &text<&P::corner_radius>, 0, 1000, 0, "px");
         shape_extra_->set_on_change([this](double v) {
-            if (auto e = editor_.lock()) handlers::set_shape_setting(*e, layer_, 2, float(v));
+            with_parts([&](PanelParts& p) {
+                handlers::set_shape_setting(p.documents, layer_, 2, float(v));
+            });
         });
     }
     if (shape_extra_) s->add_child(shape_extra_);
@@ -304,9 +311,10 @@ void PropertiesPanel::build_adjustment(ui::components::Section* s, const raster:
                                   qs(rows[i].unit), rows[i].minimum, rows[i].maximum,
                                   rows[i].default_value, 1, unsigned(rows[i].decimals));
             sl->set_on_change([this, i](double v) {
-                if (auto e = editor_.lock())
-                    handlers::adjustment_slider_moved(*e, layer_, adjustment_, unsigned(i),
+                with_parts([&](PanelParts& p) {
+                    handlers::adjustment_slider_moved(p.documents, layer_, adjustment_, unsigned(i),
                                                       float(v));
+                });
             });
             s->add_child(sl);
             adjust_rows_.push_back(sl);
@@ -316,15 +324,18 @@ void PropertiesPanel::build_adjustment(ui::components::Section* s, const raster:
     if (std::holds_alternative<records::adjust::Curves>(a)) {
         curve_ = new CurveEditor(QStringLiteral("layer-curve"), body);
         curve_->set_on_change([this](const CurvePoints& points) {
-            if (auto e = editor_.lock()) handlers::layer_curve_edited(*e, layer_, points);
+            with_parts(
+                [&](PanelParts& p) { handlers::layer_curve_edited(p.documents, layer_, points); });
         });
         s->add_child(curve_);
     }
     auto* reset = button(
         "adj-reset", [] { return l10n::ui().reset; },
         [this, name] {
-            if (auto e = editor_.lock())
-                handlers::reset_adjustment_layer(*e, layer_, adjustment_default_for_kind(name));
+            with_parts([&](PanelParts& p) {
+                handlers::reset_adjustment_layer(p.documents, layer_,
+                                                 adjustment_default_for_kind(name));
+            });
         });
     auto* block = row(body, 0, {reset});
     block->setContentsMargins(0, 4, 0, 0);
@@ -333,15 +344,16 @@ void PropertiesPanel::build_adjustment(ui::components::Section* s, const raster:
 
 void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
     QWidget* body = s->body();
-    const auto colour = [this](const char* id, std::function<void(Editor&, ui::Rgb)> pick) {
+    const auto colour = [this](const char* id,
+                               std::function<void(DocumentEditing&, ui::Rgb)> pick) {
         auto* c = new ui::color::CustomColor(QLatin1String(id), nullptr);
         c->set_on_change([this, pick = std::move(pick)](ui::Rgb v) {
-            if (auto e = editor_.lock()) pick(*e, v);
+            with_parts([&pick, v](PanelParts& p) { pick(p.documents, v); });
         });
         return c;
     };
     if (kind == FillKind::solid) {
-        fill_colour_ = colour("fill-colour", [this](Editor& e, ui::Rgb c) {
+        fill_colour_ = colour("fill-colour", [this](DocumentEditing& e, ui::Rgb c) {
             handlers::set_solid_fill_colour(e, layer_, c.r, c.g, c.b);
         });
         s->add_child(row(body, 8, {fill_colour_}));
@@ -360,7 +372,7 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
                 QLatin1String(label_id), [label] { return qs(label()); }, stops);
             l->setMinimumWidth(72);
             l->setFont(ui::ui_font(ui::type_styles::small));
-            auto* c = colour(id, [this, last](Editor& e, ui::Rgb v) {
+            auto* c = colour(id, [this, last](DocumentEditing& e, ui::Rgb v) {
                 handlers::set_gradient_colour(e, layer_, last, v.r, v.g, v.b);
             });
             c->setParent(stops);
@@ -373,7 +385,9 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         s->add_child(stops);
         grad_angle_ = slider(body, "grad-angle", &text<&P::angle>, -180, 180, 90, "\u00b0");
         grad_angle_->set_on_change([this](double v) {
-            if (auto e = editor_.lock()) handlers::set_gradient_angle(*e, layer_, float(v));
+            with_parts([&](PanelParts& p) {
+                handlers::set_gradient_angle(p.documents, layer_, float(v));
+            });
         });
         s->add_child(grad_angle_);
         grad_kind_ = new ui::components::SegmentedControl(QStringLiteral("grad-kind"), body);
@@ -401,8 +415,9 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         for (std::size_t k = 0; k < 4; ++k) {
             const auto label = patterns[k].second;
             auto* b = button(patterns[k].first, label, [this, k] {
-                if (auto e = editor_.lock())
-                    handlers::set_fill_pattern(*e, e->tool_state(), layer_, std::uint8_t(k));
+                with_parts([&](PanelParts& p) {
+                    handlers::set_fill_pattern(p.documents, p.tool_state, layer_, std::uint8_t(k));
+                });
             });
             b->set_tip([label] {
                 return ui::Tip{
@@ -414,7 +429,8 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         s->add_child(buttons);
         pattern_scale_ = slider(body, "pattern-scale", &text<&P::scale>, 10, 1000, 100, "%");
         pattern_scale_->set_on_change([this](double v) {
-            if (auto e = editor_.lock()) handlers::set_pattern_scale(*e, layer_, float(v));
+            with_parts(
+                [&](PanelParts& p) { handlers::set_pattern_scale(p.documents, layer_, float(v)); });
         });
         s->add_child(pattern_scale_);
     }
@@ -464,11 +480,11 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
          button("mask-delete", &text<&P::delete_mask>, [] { dispatch(names::DeleteMask); })}));
 }
 
-void PropertiesPanel::refresh(const Editor::Tab& tab, const TabPanels& panels,
+void PropertiesPanel::refresh(const DocumentTab& tab, const TabPanels& panels,
                               const raster::Layer* layer) {
-    auto e = editor_.lock();
-    setVisible(e && layer);
-    if (!e || !layer) return;
+    const auto keep = parts_.alive.lock();
+    setVisible(keep && layer);
+    if (!keep || !layer) return;
     const records::LayerExtra* extra = extras_.get(*layer);
     Shape shape;
     shape.layer = layer->id;
@@ -492,7 +508,8 @@ void PropertiesPanel::refresh(const Editor::Tab& tab, const TabPanels& panels,
     }
 
     for (auto& [section, s] : sections_)
-        s->set_open(section_open(e->preferences.folded, property_section_key(section)));
+        s->set_open(section_open(parts_.preferences.current_preferences().folded,
+                                 property_section_key(section)));
 
     if (shape_kind_ && extra && extra->shape) {
         const ShapeView v = shape_view(*extra->shape);

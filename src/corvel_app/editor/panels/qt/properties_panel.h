@@ -2,14 +2,14 @@
 // The properties of the active layer, under the layers list: the shape, adjustment, fill or
 // fixed text section the layer's kind asks for, then the mask section. Sections are built when
 // another layer, kind or set of controls is shown and refreshed in place otherwise; the folding
-// of the remembered sections follows the preferences. Every control calls one editor operation,
-// queues one layer change or dispatches one command.
+// of the remembered sections follows the preferences. Every control calls one operation of its
+// parts, queues one layer change or dispatches one command.
 #include <QWidget>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/panels/properties.h"
 #include "corvel_app/editor/panels/qt/panel_view.h"
 
@@ -31,9 +31,9 @@ class CurveEditor;
 
 class PropertiesPanel : public PanelView {
   public:
-    explicit PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent = nullptr);
+    explicit PropertiesPanel(PanelParts parts, QWidget* parent = nullptr);
     // Shows the sections of `layer` of the tab's shown step; none hides the panel.
-    void refresh(const Editor::Tab& tab, const TabPanels& panels, const raster::Layer* layer);
+    void refresh(const DocumentTab& tab, const TabPanels& panels, const raster::Layer* layer);
     // The parsed layer descriptions of the shown layers, shared with the layer rows; the
     // layers panel sweeps it once per refresh.
     LayerExtraCache& extras() { return extras_; }

@@ -30,8 +30,8 @@ constexpr int min_box_lines = 2, max_box_lines = 8;
 
 }  // namespace
 
-TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
-    : PanelView(std::move(editor), QStringLiteral("text-properties"), parent) {
+TextPanel::TextPanel(PanelParts parts, QWidget* parent)
+    : PanelView(std::move(parts), QStringLiteral("text-properties"), parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     section_ = new ui::components::Section(QStringLiteral("text"), this);
@@ -47,11 +47,12 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
     // Programmatic fills block this signal, so only the user's typing makes "Edit text".
     QObject::connect(box_, &QPlainTextEdit::textChanged, this, [this] {
         fit_box_height();
-        auto e = editor_.lock();
-        if (!e || !layer_id_) return;
-        std::string text = box_->toPlainText().toStdString();
-        e->panels_view_part().type_into_text_input(*layer_id_, text);
-        handlers::edit_layer_text(*e, *layer_id_, std::move(text));
+        if (!layer_id_) return;
+        with_parts([this](PanelParts& p) {
+            std::string text = box_->toPlainText().toStdString();
+            p.panels.type_into_text_input(*layer_id_, text);
+            handlers::edit_layer_text(p.documents, *layer_id_, std::move(text));
+        });
     });
     section_->add_child(box_);
 
@@ -62,8 +63,10 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
     rl->addWidget(label);
     colour_ = new ui::color::CustomColor(QStringLiteral("text-colour"), row);
     colour_->set_on_change([this](ui::Rgb c) {
-        if (auto e = editor_.lock(); e && layer_id_)
-            handlers::set_text_colour(*e, *layer_id_, c.r, c.g, c.b);
+        if (!layer_id_) return;
+        with_parts([this, c](PanelParts& p) {
+            handlers::set_text_colour(p.documents, *layer_id_, c.r, c.g, c.b);
+        });
     });
     rl->addWidget(colour_);
     rl->addStretch(1);
@@ -87,18 +90,19 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
             });
         const TextField field = r.field;
         sl->set_on_change([this, field](double v) {
-            auto e = editor_.lock();
-            if (!e || !layer_id_) return;
-            switch (field) {
-                case TextField::size:
-                    return handlers::set_text_size(*e, *layer_id_, v);
-                case TextField::tracking:
-                    return handlers::set_text_tracking(*e, *layer_id_, v);
-                case TextField::leading:
-                    return handlers::set_text_leading(*e, *layer_id_, v);
-                case TextField::box_width:
-                    return handlers::set_text_box_width(*e, *layer_id_, v);
-            }
+            if (!layer_id_) return;
+            with_parts([this, field, v](PanelParts& p) {
+                switch (field) {
+                    case TextField::size:
+                        return handlers::set_text_size(p.documents, *layer_id_, v);
+                    case TextField::tracking:
+                        return handlers::set_text_tracking(p.documents, *layer_id_, v);
+                    case TextField::leading:
+                        return handlers::set_text_leading(p.documents, *layer_id_, v);
+                    case TextField::box_width:
+                        return handlers::set_text_box_width(p.documents, *layer_id_, v);
+                }
+            });
         });
         sliders_[std::size_t(field)] = sl;
         if (r.advanced)
@@ -128,9 +132,9 @@ void TextPanel::paintEvent(QPaintEvent*) {
 }
 
 void TextPanel::refresh(const raster::Layer* layer) {
-    auto e = editor_.lock();
+    const auto keep = parts_.alive.lock();
     const std::optional<records::TextSpec> spec =
-        e && layer ? layer_text_spec(*layer) : std::nullopt;
+        keep && layer ? layer_text_spec(*layer) : std::nullopt;
     setVisible(spec.has_value());
     if (!spec) {
         layer_id_.reset();
@@ -139,7 +143,7 @@ void TextPanel::refresh(const raster::Layer* layer) {
     layer_id_ = layer->id;
     // The box is the source of the text while it lives; a dropped box (a history move, another
     // layer) is made again from the layer's text.
-    PanelsViewPart& panels = e->panels_view_part();
+    PanelsViewPart& panels = parts_.panels;
     if (!panels.text_input() || panels.text_input()->layer_id != layer->id) {
         panels.start_text_input({layer->id, spec->text});
         const QSignalBlocker quiet(box_);
@@ -158,20 +162,20 @@ void TextPanel::refresh(const raster::Layer* layer) {
     }
     const auto bytes = text_colour_bytes(*spec);
     colour_->set_color(ui::Rgb{bytes[0], bytes[1], bytes[2]});
-    Editor::Tab* tab = e->current_tab();
+    DocumentTab* tab = parts_.documents.current_tab();
     for (const TextSliderRow& r : text_slider_rows(*spec, tab ? &tab->document() : nullptr)) {
         ui::components::Slider* sl = sliders_[std::size_t(r.field)];
         if (sl->track()->dragging()) continue;
         if (sl->max() != r.maximum) sl->set_range(r.minimum, r.maximum, r.reset, r.step);
         sl->set_value(r.value);
     }
-    section_->set_advanced(e->preferences.shell_fields.advanced);
+    section_->set_advanced(parts_.preferences.current_preferences().shell_fields.advanced);
 }
 
-void schedule_text_style_update(const std::shared_ptr<Editor>& editor, QObject* context) {
-    if (!tasks::take_text_style_request(*editor)) return;
-    QTimer::singleShot(0, context, [weak = std::weak_ptr<Editor>(editor)] {
-        if (auto e = weak.lock()) tasks::apply_text_style_update(*e);
+void schedule_text_style_update(const PanelParts& parts, QObject* context) {
+    if (parts.alive.expired() || !tasks::take_text_style_request(parts.tool_options)) return;
+    QTimer::singleShot(0, context, [&options = parts.tool_options, alive = parts.alive] {
+        if (auto keep = alive.lock()) tasks::apply_text_style_update(options);
     });
 }
 

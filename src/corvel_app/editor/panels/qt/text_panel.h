@@ -1,14 +1,14 @@
 #pragma once
 // The text properties of the active text layer: the text box, its colour, its size and, in
-// Advanced mode, letter spacing, line height and box width. Every control calls one editor
-// operation for the layer the panel shows; the panel itself only keeps the editor's text box
-// (`Editor::text_input`), which it makes from the layer's text whenever the editor dropped it.
+// Advanced mode, letter spacing, line height and box width. Every control calls one operation
+// of its parts for the layer the panel shows; the panel itself only keeps the panels view part's
+// text box (`PanelsViewPart::text_input`), which it makes from the layer's text whenever the
+// part dropped it.
 #include <QWidget>
 #include <array>
 #include <memory>
 #include <optional>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/qt/panel_view.h"
 #include "corvel_app/editor/panels/text_properties.h"
 
@@ -26,7 +26,7 @@ namespace corvel_app::editor::panels::qt {
 
 class TextPanel : public PanelView {
   public:
-    explicit TextPanel(std::weak_ptr<Editor> editor, QWidget* parent = nullptr);
+    explicit TextPanel(PanelParts parts, QWidget* parent = nullptr);
     // Shows `layer` when it is a text layer, else hides; sliders and colour follow the layer's
     // spec every time, the text box only when it is made again.
     void refresh(const raster::Layer* layer);
@@ -47,6 +47,6 @@ class TextPanel : public PanelView {
 
 // Asks for the Text tool's style update after the current event when an option changed since
 // the last render; the update applies the options to the active text layer.
-void schedule_text_style_update(const std::shared_ptr<Editor>& editor, QObject* context);
+void schedule_text_style_update(const PanelParts& parts, QObject* context);
 
 }  // namespace corvel_app::editor::panels::qt
