@@ -145,7 +145,7 @@ std::vector<QWidget*> EditorFrame::status_items() const {
 std::optional<std::string> EditorFrame::status_message() const {
     // A read in progress first, then the editor's latest report, then the window's own.
     if (editor_->files_part().status_text()) return editor_->files_part().status_text();
-    if (auto m = current_status_message(*editor_)) return m;
+    if (auto m = editor_->status_part().current_status_message()) return m;
     return status_message_text_;
 }
 
@@ -168,9 +168,10 @@ void EditorFrame::refresh_status() {
     status_message_->setVisible(shown_message_.has_value());
     status_message_->set_text(qs(shown_message_.value_or("")));
     // The editor's report goes when its time is up, with nothing else to wake the bar.
-    if (editor_->status_part().status_message && !editor_->files_part().status_text()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            editor_->status_part().status_message_until - editor_->now());
+    if (const auto until = editor_->status_part().status_message_until();
+        until && !editor_->files_part().status_text()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*until - editor_->now());
         if (!message_timer_) {
             message_timer_ = new QTimer(this);
             message_timer_->setSingleShot(true);
