@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "corvel_app/editor/qt/canvas_area.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_outline.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "raster/fill.h"
@@ -128,7 +129,7 @@ void BM_AntsStepCost(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = Clock::now();
         std::uint64_t paints = c.area->paint_count();
-        advance_ants_phase(*c.editor);  // the timer's tick
+        c.editor->canvas_refresh().advance_ants_phase();  // the timer's tick
         if (!c.painted_after(paints)) state.SkipWithError("the step was never painted");
         auto t1 = Clock::now();
         paints = c.area->paint_count();

@@ -10,6 +10,7 @@
 #include "corvel_app/editor/commands/canvas_input.h"
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/commands/tool_commands.h"
+#include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_rig.h"
@@ -162,6 +163,34 @@ TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPl
             EXPECT_FALSE(r.editor->preview_part().document) << c.what;
         }
     }
+}
+
+// The status bar's report lasts its time on the editor's clock and says so once, as a change of
+// the window; its end is read, not announced.
+TEST(StatusReport, ShowsForItsTimeAndAnnouncesTheWindowOnce) {
+    struct Clock : ClockPort {
+        Instant at{std::chrono::seconds(100)};
+        Instant now() const override { return at; }
+        std::int64_t wall_seconds() const override { return 0; }
+    } clock;
+    ChangeSignal changes;
+    std::vector<Change> heard;
+    auto token = changes.subscribe([&](const Change& c) { heard.push_back(c); });
+    StatusPart status(changes, clock);
+    EXPECT_FALSE(status.current_status_message());
+    EXPECT_FALSE(status.status_message_until());
+    status.show_status_message("Copied");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0].kinds.within(ChangeKind::window));
+    EXPECT_EQ(status.current_status_message(), "Copied");
+    EXPECT_EQ(status.status_message_until(), clock.at + status_message_for);
+    clock.at += status_message_for - std::chrono::milliseconds(1);
+    EXPECT_EQ(status.current_status_message(), "Copied") << "still within its time";
+    clock.at += std::chrono::milliseconds(1);
+    EXPECT_FALSE(status.current_status_message()) << "gone when its time is up";
+    status.show_status_message("Pasted", std::chrono::milliseconds(150));
+    EXPECT_EQ(status.status_message_until(), clock.at + std::chrono::milliseconds(150));
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 }  // namespace

@@ -208,23 +208,23 @@ TEST(EditorConstruction, TheAutosaveTimerTicksEverySecondAndTheAntsStepOnlyWithA
     EXPECT_EQ(f.autosave_checks, 2);
 
     // The dashes move only while the shown tab has a selection and animations are on.
-    EXPECT_FALSE(advance_ants_phase(*e));
+    EXPECT_FALSE(e->canvas_refresh().advance_ants_phase());
     EXPECT_EQ(e->canvas_show().ants_phase, 0u);
     add_picture(*e);
-    EXPECT_FALSE(advance_ants_phase(*e));
+    EXPECT_FALSE(e->canvas_refresh().advance_ants_phase());
     EXPECT_EQ(e->canvas_show().ants_phase, 0u);
     e->current_tab()->selection = ops_test::selection_with({0, 0, 10, 10}, 1.0f);
     f.journal.events.clear();
-    EXPECT_TRUE(advance_ants_phase(*e));
+    EXPECT_TRUE(e->canvas_refresh().advance_ants_phase());
     EXPECT_EQ(e->canvas_show().ants_phase, 1u);
     // A step of the dashes repaints the outline, not the whole window.
     EXPECT_TRUE(f.journal.events.empty());
     f.animations_off = true;
-    EXPECT_FALSE(advance_ants_phase(*e));
+    EXPECT_FALSE(e->canvas_refresh().advance_ants_phase());
     EXPECT_EQ(e->canvas_show().ants_phase, 1u);
     f.animations_off = false;
     e->canvas_show().ants_phase = 0xFFFFFFFFu;
-    EXPECT_TRUE(advance_ants_phase(*e));
+    EXPECT_TRUE(e->canvas_refresh().advance_ants_phase());
     EXPECT_EQ(e->canvas_show().ants_phase, 0u);  // wraps; only the phase modulo 8 is drawn
 
     std::function<void()> late_tick = autosave->tick;

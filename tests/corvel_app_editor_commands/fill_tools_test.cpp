@@ -111,11 +111,11 @@ TEST(FillTools, PickerTakesTheStraightColour) {
 TEST(FillTools, RepairDragsCommitOneStepOrRefuse) {
     Rig r;
     Editor::Tab& tab = r.picture();
-    remove_red_eye(*r.editor, "Remove red eye", {0, 0, 20, 20}, r.layer);
+    r.editor->canvas_tools().remove_red_eye("Remove red eye", {0, 0, 20, 20}, r.layer);
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Remove red eye");
     EXPECT_NE(r.at(9, 9), kRed);
-    remove_red_eye(*r.editor, "Remove red eye", {200, 0, 220, 20}, r.layer);
+    r.editor->canvas_tools().remove_red_eye("Remove red eye", {200, 0, 220, 20}, r.layer);
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(r.toasts.texts().back(), "There is nothing to change here.");
 
@@ -150,7 +150,7 @@ TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
         Rig r;
         Editor::Tab& tab = r.picture();
         r.editor->tool_state().set_main_colour({0, 1, 0});
-        new_fill_layer(*r.editor, c.kind);
+        r.editor->add_fill_layer(c.kind);
         ASSERT_EQ(tab.steps.size(), 2u) << c.name;
         EXPECT_EQ(tab.steps.back().label, c.name);
         const raster::Layer& top = tab.document().layers.back();
@@ -167,9 +167,9 @@ TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
         EXPECT_NEAR(px.data[0], 0.0f, 0.03f) << c.name;
     }
     Rig r;
-    new_fill_layer(*r.editor, 0);  // no tab: nothing, and no crash
+    r.editor->add_fill_layer(0);  // no tab: nothing, and no crash
     Editor::Tab& tab = r.picture();
-    new_fill_layer(*r.editor, 3);  // no such kind
+    r.editor->add_fill_layer(3);  // no such kind
     EXPECT_EQ(tab.steps.size(), 1u);
 }
 

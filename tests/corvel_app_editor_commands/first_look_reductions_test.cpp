@@ -64,7 +64,7 @@ struct Rig {
     bool settle() {
         workers.drain();
         if (!until_complete()) return false;
-        if (finish_at_full_size(*editor)) return until_complete();
+        if (editor->canvas_refresh().finish_at_full_size()) return until_complete();
         return true;
     }
     void commit(const std::function<void(raster::Document&)>& change,
@@ -190,7 +190,7 @@ TEST(FirstLookReductions, ReductionsNotKeptAreMadeOnTheWorkersWhileTheFrameKeeps
         EXPECT_GT(r.reductions_made(), made);
         ASSERT_TRUE(r.until_complete());
         EXPECT_TRUE(r.show().last_source->settles_at_shown_level()) << "shown at its level";
-        EXPECT_TRUE(finish_at_full_size(*r.editor));
+        EXPECT_TRUE(r.editor->canvas_refresh().finish_at_full_size());
         ASSERT_TRUE(r.until_complete());
         r.expect_full_size_bytes(c.name);
 

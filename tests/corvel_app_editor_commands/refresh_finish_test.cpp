@@ -91,7 +91,7 @@ TEST(CanvasRefreshFinish, TheFullSizeTilesAreAskedForRightAfterTheFrameThatShows
     const std::shared_ptr<const CanvasSource> settled = f.opacity(0.5f);
     ASSERT_TRUE(f.settles());
     // Told of a frame before this picture, the editor waits on.
-    canvas_shown_whole(*f.editor, settled->generation() - 1);
+    f.editor->canvas_refresh().canvas_shown_whole(settled->generation() - 1);
     EXPECT_TRUE(f.settles()) << "an older picture shown whole";
 
     const std::uint64_t composited = f.composited();
@@ -104,7 +104,7 @@ TEST(CanvasRefreshFinish, TheFullSizeTilesAreAskedForRightAfterTheFrameThatShows
     EXPECT_EQ(f.composited(), composited) << "nothing composited at full size before";
     EXPECT_TRUE(f.settles()) << "nothing before the canvas says so";
 
-    canvas_shown_whole(*f.editor, f.canvas.last_frame_generation());
+    f.editor->canvas_refresh().canvas_shown_whole(f.canvas.last_frame_generation());
     EXPECT_TRUE(f.finishing(0.5f));
     EXPECT_GT(f.shown()->generation(), settled->generation());
     f.frame();
@@ -113,7 +113,7 @@ TEST(CanvasRefreshFinish, TheFullSizeTilesAreAskedForRightAfterTheFrameThatShows
 
     // Neither a second word of the same frame nor the timer hands them over again.
     const std::shared_ptr<const CanvasSource> full = f.shown();
-    canvas_shown_whole(*f.editor, settled->generation());
+    f.editor->canvas_refresh().canvas_shown_whole(settled->generation());
     f.executor.advance(f.editor->canvas_show().longest_settled_wait);
     EXPECT_EQ(f.shown(), full);
     ASSERT_TRUE(f.until_complete());
@@ -135,6 +135,22 @@ TEST(CanvasRefreshFinish, ACanvasThatNeverPaintsGetsTheFullSizeTilesAfterTheLong
     EXPECT_EQ(f.canvas.frames_prepared(), frames);
 }
 
+// The wait outlives nothing: ending after the editor is gone, it asks nothing of it.
+TEST(CanvasRefreshFinish, AWaitEndingAfterTheEditorIsGoneDoesNothing) {
+    Settling f;
+    f.opacity(0.4f);
+    ASSERT_TRUE(f.settles());
+    ASSERT_FALSE(f.executor.timers.empty());
+    f.editor->canvas_show().canvas = nullptr;
+    const std::weak_ptr<Editor> gone = f.editor;
+    f.editor.reset();
+    ASSERT_TRUE(gone.expired());
+    const std::uint64_t frames = f.canvas.frames_prepared();
+    f.executor.advance(milliseconds(300));
+    EXPECT_EQ(f.canvas.frames_prepared(), frames);
+    f.editor = Editor::create({});  // for the fixture's own end
+}
+
 // Each refresh's wait and word concern its own picture: a newer picture before the old one was
 // shown whole leaves the old one unfinished, and is itself finished by its own frame.
 TEST(CanvasRefreshFinish, ANewPictureBeforeTheFrameIsWholeCancelsTheOldFinish) {
@@ -146,7 +162,7 @@ TEST(CanvasRefreshFinish, ANewPictureBeforeTheFrameIsWholeCancelsTheOldFinish) {
     ASSERT_TRUE(f.settles());
     ASSERT_NE(first, second);
 
-    canvas_shown_whole(*f.editor, first->generation());
+    f.editor->canvas_refresh().canvas_shown_whole(first->generation());
     EXPECT_EQ(f.shown(), second) << "the old picture's word";
     f.executor.advance(milliseconds(200));
     EXPECT_EQ(f.shown(), second) << "the old picture's wait";
@@ -154,7 +170,7 @@ TEST(CanvasRefreshFinish, ANewPictureBeforeTheFrameIsWholeCancelsTheOldFinish) {
 
     f.frame();
     ASSERT_TRUE(f.canvas.last_frame_complete());
-    canvas_shown_whole(*f.editor, f.canvas.last_frame_generation());
+    f.editor->canvas_refresh().canvas_shown_whole(f.canvas.last_frame_generation());
     EXPECT_TRUE(f.finishing(0.6f));
     const std::shared_ptr<const CanvasSource> full = f.shown();
     f.executor.advance(milliseconds(200));

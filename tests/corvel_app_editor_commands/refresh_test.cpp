@@ -479,10 +479,10 @@ TEST(CanvasRefresh, AChangeOverThePixelsShownBeforeSettlesAtTheShownLevelTheFull
         EXPECT_FALSE(settled->ready(full_size)) << opacity << ": a finer tile is not reduced";
 
         // Shown whole, the full-size tiles replace it.
-        EXPECT_TRUE(finish_at_full_size(*f.editor)) << opacity;
+        EXPECT_TRUE(f.editor->canvas_refresh().finish_at_full_size()) << opacity;
         EXPECT_FALSE(settles()) << opacity;
         EXPECT_GT(show.last_source->generation(), settled->generation());
-        EXPECT_FALSE(finish_at_full_size(*f.editor)) << opacity << ": once";
+        EXPECT_FALSE(f.editor->canvas_refresh().finish_at_full_size()) << opacity << ": once";
         ASSERT_TRUE(until_complete()) << opacity;
         EXPECT_GT(show.view_caches.at(id)->tiles_rendered(), composited);
         expect_full_size_bytes(opacity == 0.5f ? "opacity 0.5" : "opacity 0.3");
@@ -491,8 +491,8 @@ TEST(CanvasRefresh, AChangeOverThePixelsShownBeforeSettlesAtTheShownLevelTheFull
     // A picture settled at its level but not yet shown whole waits for it, unless told not to.
     commit([](raster::Document& d) { d.layers[0].opacity = 0.8f; });
     ASSERT_TRUE(settles());
-    EXPECT_FALSE(finish_at_full_size(*f.editor)) << "not shown yet";
-    EXPECT_TRUE(finish_at_full_size(*f.editor, true));
+    EXPECT_FALSE(f.editor->canvas_refresh().finish_at_full_size()) << "not shown yet";
+    EXPECT_TRUE(f.editor->canvas_refresh().finish_at_full_size(true));
     ASSERT_TRUE(until_complete());
     expect_full_size_bytes("handed before it was shown");
 
@@ -522,7 +522,7 @@ TEST(CanvasRefresh, AChangeOverThePixelsShownBeforeSettlesAtTheShownLevelTheFull
     ASSERT_TRUE(until_complete());
     commit([](raster::Document& d) { d.layers[0].opacity = 0.6f; });
     EXPECT_FALSE(settles()) << "16 bits";
-    EXPECT_FALSE(finish_at_full_size(*f.editor, true)) << "16 bits";
+    EXPECT_FALSE(f.editor->canvas_refresh().finish_at_full_size(true)) << "16 bits";
 
     f.editor->canvas_show().settle_at_shown_level = false;
     commit([](raster::Document& d) { d.layers[0].visible = false; });

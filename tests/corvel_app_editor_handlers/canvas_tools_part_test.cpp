@@ -26,6 +26,10 @@ struct FakeHost : CanvasToolsHost {
     void show_working_document(const raster::Document&, std::optional<IntRect>) override {
         asked->push_back("working document");
     }
+    void show_shared_document(std::shared_ptr<const raster::Document>,
+                              std::optional<IntRect>) override {
+        asked->push_back("shared document");
+    }
     void update_quick_mask_overlay() override { asked->push_back("quick mask"); }
     void commit_painted_selection(BrushStroke) override { asked->push_back("painted selection"); }
     const raster::Document* shown_document() const override {

@@ -57,7 +57,7 @@ struct Rig {
     }
     std::optional<std::size_t>& renaming() { return handlers::state(*editor).action_rename; }
     void record_auto_tone(int times = 1) {
-        for (int i = 0; i < times; ++i) auto_adjust(*editor, 0);
+        for (int i = 0; i < times; ++i) editor->auto_correct(0);
     }
 };
 

@@ -517,17 +517,17 @@ TEST(Snapping, PointsSnapToEdgesCentresGuidesAndGrid) {
         double snapped;
     };
     for (const Case& c : {Case{205, 200}, Case{209, 209}, Case{-7, 0}, Case{393, 400}})
-        EXPECT_EQ(snap_point(*r.editor, {c.x, 150.5}).x, c.snapped) << c.x;
+        EXPECT_EQ(r.editor->guide_snapping().snap_point({c.x, 150.5}).x, c.snapped) << c.x;
     add_guide(*r.editor, true, 100.4);
     EXPECT_EQ(r.last_label(), "Guide");
-    EXPECT_EQ(snap_box(*r.editor, {97, 0, 143, 10}).first, 3);
+    EXPECT_EQ(r.editor->guide_snapping().snap_box({97, 0, 143, 10}).first, 3);
     r.editor->preferences.guides = false;
-    EXPECT_EQ(snap_box(*r.editor, {97, 0, 143, 10}).first, 0);
+    EXPECT_EQ(r.editor->guide_snapping().snap_box({97, 0, 143, 10}).first, 0);
     r.editor->preferences.grid = true;
     r.editor->preferences.grid_size = 0;  // a step of 2
-    EXPECT_EQ(snap_point(*r.editor, {51.2, 0}).x, 52);
+    EXPECT_EQ(r.editor->guide_snapping().snap_point({51.2, 0}).x, 52);
     r.editor->preferences.snap = false;
-    EXPECT_EQ(snap_point(*r.editor, {205, 0}).x, 205);
+    EXPECT_EQ(r.editor->guide_snapping().snap_point({205, 0}).x, 205);
 }
 
 TEST(Guides, ARulerDragAddsAGuideInsideThePicture) {

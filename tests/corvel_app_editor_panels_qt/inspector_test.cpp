@@ -307,9 +307,9 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
         auto* stop = r.find<QAbstractButton>(QStringLiteral("action-stop"));
         return stop ? stop->text() : QString();
     };
-    auto_adjust(*r.editor, 0);
+    r.editor->auto_correct(0);
     EXPECT_EQ(stop_text(), QStringLiteral("Stop (1 step)"));
-    auto_adjust(*r.editor, 1);
+    r.editor->auto_correct(1);
     EXPECT_EQ(stop_text(), QStringLiteral("Stop (2 steps)"));
     QTest::mouseClick(r.find(QStringLiteral("action-stop")), Qt::LeftButton);
     QApplication::processEvents();

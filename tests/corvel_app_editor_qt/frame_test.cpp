@@ -391,15 +391,14 @@ TEST(EditorFrame, TheStatusBarReadsThePointerAndShowsAReportUntilItsTimeIsUp) {
     EXPECT_EQ(text("status-pointer"), QStringLiteral("(none)")) << "off the canvas";
 
     // A report shows at once, a read in progress goes before it, and it leaves on its own.
-    show_status_message(w.editor(), "Copied");
+    w.editor().status_part().show_status_message("Copied");
     w.view()->refresh();
     EXPECT_EQ(text("status-message"), QStringLiteral("Copied"));
     w.editor().files_part().set_opening_status("Opening b.png…");
     w.view()->refresh();
     EXPECT_EQ(text("status-message"), QStringLiteral("Opening b.png…"));
     w.editor().files_part().set_opening_status(std::nullopt);
-    w.editor().status_part().status_message_until =
-        w.editor().now() + std::chrono::milliseconds(150);
+    w.editor().status_part().show_status_message("Copied", std::chrono::milliseconds(150));
     w.view()->refresh();
     EXPECT_EQ(text("status-message"), QStringLiteral("Copied"));
     QTRY_COMPARE(text("status-message"), QStringLiteral("(none)"));

@@ -150,7 +150,7 @@ TEST(AdjustSheet, OnAPictureShownReducedAFirstLookComesAtOnceAndApplyCommitsTheF
     for (const bool apply : {true, false}) {
         ShownReduced v;
         SheetRig& r = v.r;
-        ASSERT_EQ(first_look_level(*r.editor), 2u);
+        ASSERT_EQ(r.editor->canvas_refresh().first_look_level(), 2u);
         AdjustSheet& s = open_pixels_sheet(r);
         r.settle();
         s.set_row(0, 30);

@@ -494,7 +494,7 @@ struct ShownAtLevel {
 TEST(FilterSheet, ShownReducedAFilterKeepingItsLookIsFirstWorkedOnTheShownLevel) {
     ShownAtLevel v;
     SheetRig& r = v.r;
-    ASSERT_EQ(first_look_level(*r.editor), 2u);
+    ASSERT_EQ(r.editor->canvas_refresh().first_look_level(), 2u);
     unsigned looked = 0;
     for (ops::filters::FilterKind kind = 0; kind < ops::filters::filter_count; ++kind) {
         const auto specs = ops::filters::filter_setting_specs(kind);

@@ -223,7 +223,7 @@ TEST(NumCommand, TheApplyingNoticeEndsWithTheWork) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     sheets::apply_num_command(r.editor->sheets_host(), {{16, 4}, 2, NumCommand::image_size, 1, 1});
-    show_toast(*r.editor, timed_toast("Exported p.png."));
+    r.editor->notice(timed_toast("Exported p.png."));
     r.settle();
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(r.toasts.on_screen(), "Exported p.png.");

@@ -35,14 +35,6 @@ void Editor::set_clone_source(std::pair<std::int32_t, std::int32_t> source) {
     tool_state_.set_clone_source(source);
 }
 
-PicturePoint Editor::snapped(PicturePoint at) const {
-    return snap_point(*this, at);
-}
-
-double Editor::shown_zoom() const {
-    return canvas_zoom(*this);
-}
-
 void Editor::change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) {
     set_layer_opacity(*this, std::move(label), layer_id, opacity);
 }

@@ -15,6 +15,7 @@
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/gesture.h"
+#include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/ports.h"
 #include "raster/tile_pool.h"
@@ -69,9 +70,8 @@ class CanvasToolRoads {
 
     // ---- The tools' roads (editor/liquify.h, crop_transform.h, selection_tools.h,
     //      guides_snapping.h, fill_tools.h, paths.h, paint_stroke.h, layer_edit_ops.h) ----
-    // `at` snapped to the guides and the grid while snapping is on.
-    virtual PicturePoint snapped(PicturePoint at) const = 0;
-    virtual double shown_zoom() const = 0;
+    // The snapping to the guides and the grid, and the canvas's zoom (editor/guides_snapping.h).
+    virtual const GuideSnapping& guide_snapping() const = 0;
     // The layer's opacity as one step `label`.
     virtual void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) = 0;
 

@@ -72,6 +72,9 @@ class CanvasToolsHost {
     // Hands the canvas `document` in place of the shown tab's picture and announces `changed`.
     virtual void show_working_document(const raster::Document& document,
                                        std::optional<IntRect> changed) = 0;
+    // The same for a document nobody changes any more (a move's preview), shown without a copy.
+    virtual void show_shared_document(std::shared_ptr<const raster::Document> document,
+                                      std::optional<IntRect> changed) = 0;
     // The quick mask's overlay made again for the shown tab, or dropped without one.
     virtual void update_quick_mask_overlay() = 0;
     // A painted selection's stroke (quick mask) commits its selection step.
@@ -187,6 +190,16 @@ class CanvasTools {
     void commit_gradient_drag(std::string label, ops::GradientSpec spec);
     void commit_patch_drag(std::string label, const Selection& selection, std::uint32_t layer_id,
                            std::int32_t dx, std::int32_t dy);
+    // The commits of finished moves and their previews (editor/gesture_commits.cpp), each one
+    // step of the shown tab or, refused, a toast saying why and no change. The commit of a
+    // finished move: the selected pixels or the whole layer by the offset.
+    void commit_move_drag(std::string label, std::optional<Selection> selection, std::int32_t dx,
+                          std::int32_t dy, std::uint32_t layer_id, bool moves_selection);
+    // Shows `dx`, `dy` of the move on the canvas without a step.
+    void preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
+                           bool moves_selection);
+    // The Red eye tool's repair of `box` on the layer, as the step `label`.
+    void remove_red_eye(std::string label, IntRect box, std::uint32_t layer_id);
     // The region of colour similar to the clicked pixel (tolerance, contiguous, smooth edges).
     std::optional<Selection> similar_colour_region(double x, double y);
     void fill_at(double x, double y);

@@ -14,7 +14,7 @@ ClipboardPort* Editor::clipboard() const {
 }
 
 void Editor::copy_to_clipboard(bool cut, bool merged) {
-    copy_selection(*this, cut, merged);
+    copy_selection(*this, hooks_, services_.clipboard, cut, merged);
 }
 
 const tools::ToolState& Editor::active_tool_state() const {
@@ -26,11 +26,13 @@ bool Editor::begin_layer_transform() {
 }
 
 void Editor::add_fill_layer(std::uint8_t kind) {
-    new_fill_layer(*this, kind);
+    new_fill_layer(*this, canvas_tools_part_, kind);
 }
 
 void Editor::auto_correct(AutoCorrection correction) {
-    auto_adjust(*this, correction);
+    auto_adjust(*this, correction, [weak = weak_from_this()] {
+        if (auto e = weak.lock()) e->undo_redo(true, e->now());
+    });
 }
 
 void Editor::fit_picture_from(std::optional<Instant> start) {

@@ -115,7 +115,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .shown_document = [hub] { return hub->shown_document(); },
         .tile_pool = [hub] { return hub->tile_pool; },
         .sample_source = [hub] { return hub->canvas_tools().sample_source(); },
-        .zoom = [hub] { return canvas_zoom(*hub); },
+        .zoom = [hub] { return hub->guide_snapping().canvas_zoom(); },
         .mode_colours = [hub] { return hub->canvas_tools().mode_colours(); },
         .refresh_canvas = [hub](ChangeKinds also) { hub->refresh_canvas(std::nullopt, also); },
         .drop_quick_mask_overlay = [hub] { hub->canvas_show().quick_mask_overlay.reset(); },
@@ -171,9 +171,15 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
     void undo_redo(bool undo, Instant now) override { editor_.undo_redo(undo, now); }
     void show_working_document(const raster::Document& document,
                                std::optional<IntRect> changed) override {
-        editor::show_working_document(editor_, document, changed);
+        editor_.canvas_refresh().show_working_document(document, changed);
     }
-    void update_quick_mask_overlay() override { editor::update_quick_mask_overlay(editor_); }
+    void show_shared_document(std::shared_ptr<const raster::Document> document,
+                              std::optional<IntRect> changed) override {
+        editor_.canvas_refresh().show_shared_document(std::move(document), changed);
+    }
+    void update_quick_mask_overlay() override {
+        editor_.canvas_refresh().update_quick_mask_overlay();
+    }
     void commit_painted_selection(BrushStroke stroke) override {
         editor_.selection_paths().commit_painted_selection(std::move(stroke));
     }
@@ -184,11 +190,13 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
     void refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) override {
         editor_.refresh_canvas(changed, also);
     }
-    std::uint32_t first_look_level() const override { return editor::first_look_level(editor_); }
-    void show_first_look(raster::Document reduced, std::uint32_t level) override {
-        editor::show_first_look(editor_, std::move(reduced), level);
+    std::uint32_t first_look_level() const override {
+        return editor_.canvas_refresh().first_look_level();
     }
-    void drop_first_look() override { editor::drop_first_look(editor_); }
+    void show_first_look(raster::Document reduced, std::uint32_t level) override {
+        editor_.canvas_refresh().show_first_look(std::move(reduced), level);
+    }
+    void drop_first_look() override { editor_.canvas_refresh().drop_first_look(); }
     void step_job_committed(std::uint32_t tab_id) override { editor_.step_job_committed(tab_id); }
     void open_text_editing(bool select_all) override {
         editor_.panels_view_part().open_text_box(select_all

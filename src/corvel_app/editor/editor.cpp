@@ -27,8 +27,23 @@ Editor::Editor(EditorServices services)
       services_(std::move(services)),
       canvas_tools_part_(canvas_tools_services(*this)),
       panels_view_part_(changes_, *this),
-      sheets_host_(
-          std::make_shared<SheetsHost>(*this, *this, changes_, *canvas_show_, tab_views_)) {}
+      status_part_(changes_, services_.clock ? *services_.clock : system_clock()),
+      sheets_host_(std::make_shared<SheetsHost>(*this, *this, changes_, *canvas_show_, tab_views_)),
+      guide_snapping_(preferences, *canvas_show_, [this] { return shown_document(); }),
+      canvas_refresh_(
+          std::make_shared<CanvasRefresh>(*canvas_show_, changes_, *this, tab_views_, services_)) {}
+
+void Editor::notice(ToastRequest toast) {
+    if (services_.toasts) services_.toasts->show(std::move(toast));
+}
+
+std::function<void()> Editor::progress_notice(std::string text) {
+    ToastPort* port = services_.toasts;
+    if (!port) return {};
+    const std::uint64_t id = port->show(timed_toast(std::move(text)));
+    // The port outlives the editor it serves.
+    return [port, id] { port->close(id); };
+}
 
 Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     for (Tab& t : tabs)

@@ -29,6 +29,7 @@
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
+#include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/journal_book.h"
@@ -69,6 +70,7 @@ struct HandlersState;
 namespace tasks {
 struct LayerOpQueue;
 }
+class CanvasRefresh;
 
 class Editor : public std::enable_shared_from_this<Editor>,
                public DocumentEditing,
@@ -209,16 +211,16 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void commit_coalesced(std::uint64_t key, std::string label, raster::Document document) override;
     void commit_layer_control(std::uint64_t key, std::string label,
                               raster::Document document) override;
-    void notice(ToastRequest toast) override { show_toast(*this, std::move(toast)); }
-    std::function<void()> progress_notice(std::string text) override {
-        return show_progress_toast(*this, std::move(text));
-    }
+    void notice(ToastRequest toast) override;
+    std::function<void()> progress_notice(std::string text) override;
     const EditorServices& services() const { return services_; }
 
     // The canvas (editor/refresh.h): what it shows, the render generation and the caches built
     // for it. The canvas area hands in its port and its tile canvas while it lives.
     CanvasShowState& canvas_show() { return *canvas_show_; }
     const CanvasShowState& canvas_show() const { return *canvas_show_; }
+    // What the canvas shows besides the hub's own refresh (editor/refresh.h).
+    CanvasRefresh& canvas_refresh() { return *canvas_refresh_; }
     canvas::view::TileCanvas* tile_canvas() override;
     void set_canvas_port(CanvasPort* port) { services_.canvas = port; }
     CanvasPort* canvas_port() const { return services_.canvas; }
@@ -268,7 +270,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const FilesPart& files_part() const { return *files_part_; }
     // The status bar's short report (editor/notices.h).
     StatusPart& status_part() { return status_part_; }
-    const StatusPart& status_part() const { return status_part_; }
     // What the autosave journal holds of each tab (editor/journal_book.h).
     JournalBook& journal_part() { return journal_part_; }
     const JournalBook& journal_part() const { return journal_part_; }
@@ -379,8 +380,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     CanvasToolsState& canvas_input_state() override;
     void canvas_input_shown() override;
     void set_clone_source(std::pair<std::int32_t, std::int32_t> source) override;
-    PicturePoint snapped(PicturePoint at) const override;
-    double shown_zoom() const override;
+    const GuideSnapping& guide_snapping() const override { return guide_snapping_; }
     void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) override;
 
     // ---- The menus' commands' roads (editor/command_roads.cpp) ----
@@ -424,6 +424,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::shared_ptr<SheetsHost> sheets_host_;
     std::shared_ptr<tasks::LayerOpQueue> layer_ops_part_;
     std::shared_ptr<handlers::HandlersState> handlers_part_;
+    GuideSnapping guide_snapping_;
+    std::shared_ptr<CanvasRefresh> canvas_refresh_;
     // Made by `create` with the hub's roads; declared last, so it goes first.
     std::shared_ptr<SelectionPathsPart> selection_paths_;
 };

@@ -1,12 +1,12 @@
-// The commits of finished canvas gestures: each makes exactly one step of the shown tab or,
-// refused, shows why and changes nothing.
+// The commits of finished canvas gestures that move pixels, and their previews: each commit makes
+// exactly one step of the shown tab or, refused, shows why and changes nothing.
 #include <algorithm>
 
-#include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/gesture_commits.h"
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/red_eye.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/edit_texts.h"
 
@@ -31,7 +31,7 @@ ops::EditStatus move_selected_area(raster::Document& doc, std::uint32_t layer_id
 // What the canvas must draw again to show `next`, which moves the layer `id` of the picture it
 // shows last: where that layer's moved stores lie there and in `next`. None (all of it) when the
 // canvas shows something else, the layer draws past its stores or covers much of the view.
-std::optional<IntRect> moved_since_shown(const CanvasShowState& show, const Editor::Tab& tab,
+std::optional<IntRect> moved_since_shown(const CanvasShowState& show, const DocumentTab& tab,
                                          const raster::Document& next, std::uint32_t id) {
     if (!show.last_source || show.last_source_tab != tab.id || show.quick_mask_overlay ||
         show.last_source->generation() != show.render_generation)
@@ -54,12 +54,12 @@ std::optional<IntRect> moved_since_shown(const CanvasShowState& show, const Edit
 
 }  // namespace
 
-void commit_move_drag(Editor& editor, std::string label, std::optional<Selection> selection,
-                      std::int32_t dx, std::int32_t dy, std::uint32_t layer_id,
-                      bool moves_selection) {
-    Editor::Tab* tab = editor.current_tab();
-    std::optional<MovePreview> preview = std::move(editor.canvas_tools_part().move_preview);
-    editor.canvas_tools_part().move_preview.reset();
+void CanvasTools::commit_move_drag(std::string label, std::optional<Selection> selection,
+                                   std::int32_t dx, std::int32_t dy, std::uint32_t layer_id,
+                                   bool moves_selection) {
+    DocumentTab* tab = s_.editing.current_tab();
+    std::optional<MovePreview> preview = std::move(held_.move_preview);
+    held_.move_preview.reset();
     if (!tab) return;
     const bool previewed = preview && preview->tab_id == tab->id &&
                            preview->step_serial == tab->steps[tab->current_step].serial &&
@@ -70,33 +70,33 @@ void commit_move_drag(Editor& editor, std::string label, std::optional<Selection
     // after the commit keeps the canvas's tiles of it.
     raster::Document doc =
         previewed ? preview->document->shallow_clone() : tab->document().shallow_clone();
+    const raster::Document* shown = s_.host->shown_document();
+    const IntRect picture =
+        shown ? IntRect{0, 0, std::int32_t(shown->width), std::int32_t(shown->height)} : IntRect{};
     std::optional<Selection> after = tab->selection;
     if (previewed) {
         if (selection && moves_selection)
-            after = kept_selection(selection->offset_copy(dx, dy),
-                                   editor.selection_paths().shown_picture_rect());
+            after = kept_selection(selection->offset_copy(dx, dy), picture);
     } else if (selection && moves_selection) {
         if (auto r = move_selected_area(doc, layer_id, *selection, dx, dy); !r) {
-            show_refusal(editor, ops::edit_refusal_text(r.error()));
+            show_refusal(s_.editing, ops::edit_refusal_text(r.error()));
             return;
         }
-        after = kept_selection(selection->offset_copy(dx, dy),
-                               editor.selection_paths().shown_picture_rect());
+        after = kept_selection(selection->offset_copy(dx, dy), picture);
     } else if (auto r = ops::offset_layer(doc, layer_id, dx, dy); !r) {
-        show_refusal(editor, ops::edit_refusal_text(r.error()));
+        show_refusal(s_.editing, ops::edit_refusal_text(r.error()));
         return;
     }
-    editor.canvas_show().source_shows_commit =
-        previewed && editor.canvas_show().last_source &&
-        &editor.canvas_show().last_source->document() == preview->document.get();
-    editor.commit_document(std::move(label), std::move(doc), {tab->active_layer, std::move(after)},
-                           std::nullopt);
-    editor.canvas_show().source_shows_commit = false;
+    s_.show.source_shows_commit = previewed && s_.show.last_source &&
+                                  &s_.show.last_source->document() == preview->document.get();
+    s_.editing.commit_document(std::move(label), std::move(doc),
+                               {tab->active_layer, std::move(after)}, std::nullopt);
+    s_.show.source_shows_commit = false;
 }
 
-void preview_move_drag(Editor& editor, std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
-                       bool moves_selection) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasTools::preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
+                                    bool moves_selection) {
+    DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     bool moved = false;
@@ -104,14 +104,21 @@ void preview_move_drag(Editor& editor, std::uint32_t layer_id, std::int32_t dx, 
         moved = bool(move_selected_area(doc, layer_id, *tab->selection, dx, dy));
     else
         moved = bool(ops::offset_layer(doc, layer_id, dx, dy));
-    editor.canvas_tools_part().move_preview.reset();
+    held_.move_preview.reset();
     if (!moved) return;
     auto shown = std::make_shared<const raster::Document>(std::move(doc));
-    show_shared_document(editor, shown,
-                         moved_since_shown(editor.canvas_show(), *tab, *shown, layer_id));
-    editor.canvas_tools_part().move_preview =
+    s_.host->show_shared_document(shown, moved_since_shown(s_.show, *tab, *shown, layer_id));
+    held_.move_preview =
         MovePreview{tab->id, tab->steps[tab->current_step].serial,    layer_id,        dx,
                     dy,      moves_selection && bool(tab->selection), std::move(shown)};
+}
+
+void CanvasTools::remove_red_eye(std::string label, IntRect box, std::uint32_t layer_id) {
+    DocumentTab* tab = s_.editing.current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    const auto r = ops::remove_red_eye(doc, layer_id, box);
+    commit_tool_edit(std::move(label), std::move(doc), r);
 }
 
 }  // namespace corvel_app::editor

@@ -2,7 +2,6 @@
 // grid and the picture's edges and centre lines.
 #include <cmath>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/refresh.h"
 #include "l10n/canvas_tool_texts.h"
@@ -30,8 +29,8 @@ ExtraFound find_doc_extra(const raster::Document& d) {
 
 }  // namespace
 
-double canvas_zoom(const Editor& editor) {
-    if (editor.canvas_show().canvas) return editor.canvas_show().canvas->view.transform.zoom;
+double GuideSnapping::canvas_zoom() const {
+    if (show_.canvas) return show_.canvas->view.transform.zoom;
     return 1;
 }
 
@@ -58,22 +57,22 @@ void add_guide(DocumentEditing& editor, bool vertical, double position) {
                            {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
 }
 
-std::pair<double, double> snap_positions(const Editor& editor, const std::vector<double>& xs,
-                                         const std::vector<double>& ys) {
-    if (!editor.preferences.snap) return {0, 0};
-    const raster::Document* d = editor.shown_document();
+std::pair<double, double> GuideSnapping::snap_positions(const std::vector<double>& xs,
+                                                        const std::vector<double>& ys) const {
+    if (!preferences_.snap) return {0, 0};
+    const raster::Document* d = shown_ ? shown_() : nullptr;
     if (!d) return {0, 0};
-    const double r = 8 / std::max(canvas_zoom(editor), 1e-6);
+    const double r = 8 / std::max(canvas_zoom(), 1e-6);
     const double w = d->width, h = d->height;
     std::vector<double> lx{0, w / 2, w}, ly{0, h / 2, h};
-    if (editor.preferences.guides) {
+    if (preferences_.guides) {
         ExtraFound found = find_doc_extra(*d);
         if (found.extra)
             for (const records::Guide& g : found.extra->guides)
                 (g.vertical ? lx : ly).push_back(g.at);
     }
-    if (editor.preferences.grid) {
-        const double s = std::max<std::uint32_t>(editor.preferences.grid_size, 2);
+    if (preferences_.grid) {
+        const double s = std::max<std::uint32_t>(preferences_.grid_size, 2);
         if (w / s <= 2000 && h / s <= 2000) {
             for (double k = 0; k <= std::floor(w / s); ++k) lx.push_back(k * s);
             for (double k = 0; k <= std::floor(h / s); ++k) ly.push_back(k * s);
@@ -91,13 +90,13 @@ std::pair<double, double> snap_positions(const Editor& editor, const std::vector
     return {best(xs, lx), best(ys, ly)};
 }
 
-PicturePoint snap_point(const Editor& editor, PicturePoint p) {
-    const auto [dx, dy] = snap_positions(editor, {p.x}, {p.y});
+PicturePoint GuideSnapping::snap_point(PicturePoint p) const {
+    const auto [dx, dy] = snap_positions({p.x}, {p.y});
     return {p.x + dx, p.y + dy};
 }
 
-std::pair<double, double> snap_box(const Editor& editor, const IntRect& b) {
-    return snap_positions(editor, {double(b.x0), (double(b.x0) + b.x1) / 2, double(b.x1)},
+std::pair<double, double> GuideSnapping::snap_box(const IntRect& b) const {
+    return snap_positions({double(b.x0), (double(b.x0) + b.x1) / 2, double(b.x1)},
                           {double(b.y0), (double(b.y0) + b.y1) / 2, double(b.y1)});
 }
 

@@ -10,7 +10,6 @@
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops/histogram_ops.h"
 #include "corvel_app/ops/layer_tree.h"
-#include "corvel_app/ops/red_eye.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops_live/fill_layers.h"
 #include "corvel_app/ops_live/fill_surroundings.h"
@@ -44,10 +43,9 @@ bool copy_reads_lost_pixels(const raster::Document& doc, const raster::TiledImag
 
 }  // namespace
 
-using Tab = Editor::Tab;
-
-void copy_selection(Editor& editor, bool cut, bool merged) {
-    Tab* tab = editor.current_tab();
+void copy_selection(DocumentEditing& editing, const EditorHooks& hooks, ClipboardPort* clipboard,
+                    bool cut, bool merged) {
+    DocumentTab* tab = editing.current_tab();
     if (!tab) return;
     const raster::Document& doc = tab->document();
     const IntRect picture{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
@@ -68,25 +66,25 @@ void copy_selection(Editor& editor, bool cut, bool merged) {
     // A lost tile reads as zeros that would pass for sound pixels in another program: copy none
     // of them, and cut nothing that would not reach the clipboard.
     if (copy_reads_lost_pixels(doc, *source, source != &composite, selection, rect))
-        return show_refusal(editor, l10n::layer_edit().copy_lost_pixels);
-    if (editor.hooks().encode_clipboard_png && editor.services().clipboard) {
-        auto bytes =
-            editor.hooks().encode_clipboard_png(clipboard_document(doc, rect, std::move(pixels)));
-        if (bytes) editor.services().clipboard->put_png(std::move(*bytes));
+        return show_refusal(editing, l10n::layer_edit().copy_lost_pixels);
+    if (hooks.encode_clipboard_png && clipboard) {
+        auto bytes = hooks.encode_clipboard_png(clipboard_document(doc, rect, std::move(pixels)));
+        if (bytes) clipboard->put_png(std::move(*bytes));
     }
     if (!cut || !selection || !active) return;
 
     const std::string label(l10n::layer_edit().cut);
     raster::Document changed = doc.shallow_clone();
     auto cleared = ops::clear_selected_pixels(changed, active->id, false, selection);
-    if (!cleared) return show_refusal(editor, cleared.error());
+    if (!cleared) return show_refusal(editing, cleared.error());
     if (cleared.value() == IntRect{}) return;
-    editor.commit_document(label, std::move(changed), {tab->active_layer, tab->selection},
-                           cleared.value());
+    editing.commit_document(label, std::move(changed), {tab->active_layer, tab->selection},
+                            cleared.value());
 }
 
-void fill_selection(Editor& editor, FillSource source, float opacity) {
-    Tab* tab = editor.current_tab();
+void fill_selection(DocumentEditing& editing, const tools::ToolState& colours, bool mask_editing,
+                    FillSource source, float opacity) {
+    DocumentTab* tab = editing.current_tab();
     if (!tab || !tab->active_layer) return;
     const raster::Document& doc = tab->document();
     const Selection* selection = tab->selection ? &*tab->selection : nullptr;
@@ -95,29 +93,29 @@ void fill_selection(Editor& editor, FillSource source, float opacity) {
     std::string label;
     if (source == fill_from_surroundings_source) {
         label = std::string(l10n::layer_edit().fill_from_surroundings);
-        if (!selection) return show_refusal(editor, EditRefusal::select_area_first);
+        if (!selection) return show_refusal(editing, EditRefusal::select_area_first);
         result = ops::fill_from_surroundings(changed, *tab->active_layer, selection);
     } else {
         label = std::string(l10n::layer_edit().fill);
         ops::RgbColour rgb{0.5f, 0.5f, 0.5f};
-        const RgbColour& main = editor.tool_state().main_colour();
-        const RgbColour& second = editor.tool_state().second_colour();
+        const RgbColour& main = colours.main_colour();
+        const RgbColour& second = colours.second_colour();
         if (source == 0) rgb = {main.r, main.g, main.b};
         if (source == 1) rgb = {second.r, second.g, second.b};
         if (source == 2) rgb = {0, 0, 0};
         if (source == 3) rgb = {1, 1, 1};
         const std::vector<float> colour = ops::rgb_to_mode_colour(doc.profile, doc.mode, rgb);
-        result = ops::fill_layer_area(changed, *tab->active_layer, editor.mask_editing(), selection,
-                                      colour, std::clamp(opacity, 0.0f, 1.0f));
+        result = ops::fill_layer_area(changed, *tab->active_layer, mask_editing, selection, colour,
+                                      std::clamp(opacity, 0.0f, 1.0f));
     }
-    if (!result) return show_refusal(editor, result.error());
+    if (!result) return show_refusal(editing, result.error());
     if (result.value() == IntRect{}) return;
-    editor.commit_document(label, std::move(changed), {tab->active_layer, tab->selection},
-                           result.value());
+    editing.commit_document(label, std::move(changed), {tab->active_layer, tab->selection},
+                            result.value());
 }
 
-void auto_adjust(Editor& editor, AutoCorrection correction) {
-    Tab* tab = editor.current_tab();
+void auto_adjust(DocumentEditing& editing, AutoCorrection correction, std::function<void()> undo) {
+    DocumentTab* tab = editing.current_tab();
     if (!tab || correction > 3) return;
     const auto& m = l10n::menu();
     const std::string_view texts[] = {m.auto_tone, m.auto_contrast, m.auto_colour, m.auto_improve};
@@ -125,69 +123,59 @@ void auto_adjust(Editor& editor, AutoCorrection correction) {
     const raster::Document& doc = tab->document();
     const std::vector<records::Adjustment> list =
         ops::compute_auto_adjustment(doc, ops::AutoCorrection(correction));
-    editor.add_to_recording(actions::step::Auto{actions::AutoHow(correction)});
+    editing.add_to_recording(actions::step::Auto{actions::AutoHow(correction)});
     raster::Document changed = doc.shallow_clone();
     std::optional<std::uint32_t> above = tab->active_layer;
     for (const records::Adjustment& a : list)
         above = ops::insert_layer(changed, above, actions::make_adjustment_layer(a, label));
-    editor.commit_document(label, std::move(changed), {above, tab->selection}, std::nullopt);
-    editor.guide_step_done("tone");
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
-    show_toast(editor, ToastRequest{label, false, std::string(l10n::ui().undo), [weak] {
-                                        if (auto e = weak.lock()) e->undo_redo(true, e->now());
-                                    }});
+    editing.commit_document(label, std::move(changed), {above, tab->selection}, std::nullopt);
+    editing.guide_step_done("tone");
+    editing.notice(ToastRequest{label, false, std::string(l10n::ui().undo), std::move(undo)});
 }
 
-void turn_picture(Editor& editor, std::uint8_t kind) {
+void turn_picture(DocumentEditing& editing, CommandRoads& roads, std::uint8_t kind) {
     if (kind > 4) return;
-    editor.add_to_recording(actions::step::Turn{actions::TurnHow(kind)});
-    if (Tab* tab = editor.current_tab()) {
+    editing.add_to_recording(actions::step::Turn{actions::TurnHow(kind)});
+    if (DocumentTab* tab = editing.current_tab()) {
         raster::Document turned = tab->document().shallow_clone();
         // Guides and paths turn with the pixels; only the text and shape descriptions go.
         turn_picture_document(turned, kind);
-        editor.commit_document(std::string(l10n::editor_core().turn), std::move(turned),
-                               {tab->active_layer, std::nullopt}, std::nullopt);
+        editing.commit_document(std::string(l10n::editor_core().turn), std::move(turned),
+                                {tab->active_layer, std::nullopt}, std::nullopt);
     }
-    const bool at_once = editor.services().animations_off && editor.services().animations_off();
-    editor.fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(editor.now()));
+    roads.fit_picture_from(roads.animations_off() ? std::nullopt
+                                                  : std::optional<Instant>(editing.now()));
 }
 
-void new_fill_layer(Editor& editor, std::uint8_t kind) {
-    Tab* tab = editor.current_tab();
+void new_fill_layer(DocumentEditing& editing, const CanvasTools& tools, std::uint8_t kind) {
+    DocumentTab* tab = editing.current_tab();
     if (!tab || kind > 2) return;
     const auto& m = l10n::menu();
     const std::string name(kind == 0 ? m.solid_colour : kind == 1 ? m.gradient : m.pattern);
-    const auto [main, second] = editor.canvas_tools().mode_colours();
+    const auto [main, second] = tools.mode_colours();
     raster::Document doc = tab->document().shallow_clone();
     raster::Fill fill = ops::new_layer_fill(doc, ops::FillKind(kind), main, second);
     const std::uint32_t id = ops::add_fill_layer(doc, tab->active_layer, name, std::move(fill));
-    editor.commit_document(name, std::move(doc), {id, tab->selection}, std::nullopt);
+    editing.commit_document(name, std::move(doc), {id, tab->selection}, std::nullopt);
 }
 
-void set_layer_opacity(Editor& editor, std::string label, std::uint32_t layer_id, float opacity) {
-    Tab* tab = editor.current_tab();
+void set_layer_opacity(DocumentEditing& editing, std::string label, std::uint32_t layer_id,
+                       float opacity) {
+    DocumentTab* tab = editing.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     raster::Layer* l = doc.layer_by_id_mut(layer_id);
     if (!l) {
-        show_refusal(editor, ops::edit_refusal_text(ops::EditRefusal::choose_layer_first));
+        show_refusal(editing, ops::edit_refusal_text(ops::EditRefusal::choose_layer_first));
         return;
     }
     if (l->locks.all) {
-        show_refusal(editor, ops::edit_refusal_text(ops::EditRefusal::layer_locked));
+        show_refusal(editing, ops::edit_refusal_text(ops::EditRefusal::layer_locked));
         return;
     }
     l->opacity = std::clamp(opacity, 0.0f, 1.0f);
-    editor.commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
-                           std::nullopt);
-}
-
-void remove_red_eye(Editor& editor, std::string label, IntRect box, std::uint32_t layer_id) {
-    Tab* tab = editor.current_tab();
-    if (!tab) return;
-    raster::Document doc = tab->document().shallow_clone();
-    const auto r = ops::remove_red_eye(doc, layer_id, box);
-    editor.canvas_tools().commit_tool_edit(std::move(label), std::move(doc), r);
+    editing.commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
+                            std::nullopt);
 }
 
 }  // namespace corvel_app::editor

@@ -100,39 +100,37 @@ std::vector<std::vector<Point>> flatten_path_polylines(const std::vector<raster:
 namespace {
 
 // The shapes of the gesture under way and the frames of the crop and the free transform.
-void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
+void add_tool_overlays(const OverlaySources& from, CanvasOverlay& o) {
     using tools::Press;
-    const tools::ToolTraits& tool = tools::traits(editor.tool_state().tool());
-    if (tool.press == Press::crop && editor.canvas_tools_part().crop_box) {
-        o.crop = editor.canvas_tools_part().crop_box;
-        const auto corners = turned_crop_corners(*editor.canvas_tools_part().crop_box);
+    const tools::ToolTraits& tool = tools::traits(from.tool_state.tool());
+    if (tool.press == Press::crop && from.held.crop_box) {
+        o.crop = from.held.crop_box;
+        const auto corners = turned_crop_corners(*from.held.crop_box);
         for (std::size_t i = 0; i < 4; ++i) o.crop_frame[i] = {corners[i].x, corners[i].y};
-        const auto thirds = turned_crop_thirds(*editor.canvas_tools_part().crop_box);
+        const auto thirds = turned_crop_thirds(*from.held.crop_box);
         for (std::size_t i = 0; i < 4; ++i)
             o.crop_thirds[i] = {
                 {{thirds[i][0].x, thirds[i][0].y}, {thirds[i][1].x, thirds[i][1].y}}};
     }
-    if (editor.canvas_tools_part().transform) {
+    if (from.held.transform) {
         std::array<canvas::view::Point, 4> q;
         for (std::size_t i = 0; i < 4; ++i)
-            q[i] = {editor.canvas_tools_part().transform->quad[i].x,
-                    editor.canvas_tools_part().transform->quad[i].y};
+            q[i] = {from.held.transform->quad[i].x, from.held.transform->quad[i].y};
         o.transform_quad = q;
     }
-    if (tool.press == Press::polygon && !editor.canvas_tools_part().polygon_points.empty()) {
-        for (const PicturePoint& p : editor.canvas_tools_part().polygon_points)
-            o.outline_path.push_back({p.x, p.y});
-        if (editor.canvas_tools_part().pointer_position)
-            o.outline_path.push_back({editor.canvas_tools_part().pointer_position->first,
-                                      editor.canvas_tools_part().pointer_position->second});
+    if (tool.press == Press::polygon && !from.held.polygon_points.empty()) {
+        for (const PicturePoint& p : from.held.polygon_points) o.outline_path.push_back({p.x, p.y});
+        if (from.held.pointer_position)
+            o.outline_path.push_back(
+                {from.held.pointer_position->first, from.held.pointer_position->second});
     }
     if (tool.is(tools::kind::paths)) {
-        if (auto curve = editor.selection_paths().current_path_outline())
+        if (auto curve = from.paths.current_path_outline())
             o.path = flatten_path_polylines(*curve, 0.25);
-        if (tool.press == Press::pen && !editor.canvas_tools_part().pen_points.empty()) {
+        if (tool.press == Press::pen && !from.held.pen_points.empty()) {
             // The pen's clicked points are the anchors; the last one shows its handles.
             Subpath pen;
-            for (const PenPoint& p : editor.canvas_tools_part().pen_points) {
+            for (const PenPoint& p : from.held.pen_points) {
                 PathAnchor a;
                 a.point = p.position;
                 if (p.has_handle) {
@@ -142,15 +140,15 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
                 }
                 pen.anchors.push_back(a);
             }
-            o.selected_anchors = {{0, editor.canvas_tools_part().pen_points.size() - 1}};
+            o.selected_anchors = {{0, from.held.pen_points.size() - 1}};
             o.path_subpaths = std::vector<Subpath>{std::move(pen)};
         } else if (tool.press != Press::pen) {
-            o.path_subpaths = editor.selection_paths().current_subpaths();
-            o.selected_anchors = editor.canvas_tools_part().selected_anchors;
+            o.path_subpaths = from.paths.current_subpaths();
+            o.selected_anchors = from.held.selected_anchors;
         }
     }
-    if (!editor.canvas_tools_part().gesture) return;
-    const PointerGesture& g = *editor.canvas_tools_part().gesture;
+    if (!from.held.gesture) return;
+    const PointerGesture& g = *from.held.gesture;
     if (const auto* d = std::get_if<MarqueeDrag>(&g)) {
         o.marquee = drag_rect_normalize(d->start, d->current, false, false);
         o.marquee_oval = tool.is(tools::kind::oval);
@@ -176,13 +174,13 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
 
 }  // namespace
 
-CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
+CanvasOverlay build_canvas_overlay(const OverlaySources& from, OverlayState& state,
                                    const OverlayPreferences& prefs) {
     CanvasOverlay o;
     o.pixel_grid = prefs.pixel_grid;
     o.rulers = prefs.rulers;
-    o.ants_phase = editor.canvas_show().ants_phase;
-    const raster::Document* doc = editor.shown_document();
+    o.ants_phase = from.show.ants_phase;
+    const raster::Document* doc = from.shown;
     if (!doc) return o;
     o.has_document = true;
     o.picture = {0, 0, double(doc->width), double(doc->height)};
@@ -191,34 +189,33 @@ CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
         prefs.brush_outline && state.tool && tool_is(*state.tool, tools::kind::outline);
     o.brush_size = state.brush_size;
     o.brush_hardness = state.brush_hardness;
-    if (editor.canvas_tools_part().liquify) {
+    if (from.held.liquify) {
         // Liquify takes the pointer whatever the tool, with its own brush and no soft edge.
         o.brush_outline = prefs.brush_outline;
-        o.brush_size = editor.canvas_tools_part().liquify->brush_size;
+        o.brush_size = from.held.liquify->brush_size;
         o.brush_hardness = 1;
     }
     if (prefs.grid) o.grid = double(std::max<std::uint32_t>(prefs.grid_size, 2));
     if (prefs.guides) o.guides = cached_guides(state.guides, *doc);
-    const auto& tabs = editor.tabs;
-    if (editor.active_tab && *editor.active_tab < tabs.size()) {
-        const Editor::Tab& tab = tabs[*editor.active_tab];
-        if (editor.canvas_tools_part().preview_selection) {
+    if (from.tab) {
+        const DocumentTab& tab = *from.tab;
+        if (from.held.preview_selection) {
             // A sheet's preview selection (refine edge, select by colour) is outlined instead,
             // cached under a tab id no tab has.
             constexpr std::uint32_t preview_id = 0xFFFFFFFF;
             if (!state.outline.outline || state.outline.tab_id != preview_id ||
-                state.outline.change_count != editor.canvas_tools_part().preview_selection_serial) {
+                state.outline.change_count != from.held.preview_selection_serial) {
                 state.outline.outline = std::make_shared<const SelectionOutline>(
-                    compute_selection_outline(*editor.canvas_tools_part().preview_selection));
+                    compute_selection_outline(*from.held.preview_selection));
                 state.outline.tab_id = preview_id;
-                state.outline.change_count = editor.canvas_tools_part().preview_selection_serial;
+                state.outline.change_count = from.held.preview_selection_serial;
             }
             o.selection_outline = state.outline.outline;
-        } else if (!editor.tab_views().of(tab.id).quick_mask) {
+        } else if (!from.views.of(tab.id).quick_mask) {
             o.selection_outline = cached_selection_outline(state.outline, tab);
         }
     }
-    add_tool_overlays(editor, o);
+    add_tool_overlays(from, o);
     return o;
 }
 

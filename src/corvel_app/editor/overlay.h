@@ -95,7 +95,18 @@ struct OverlayState {
     float brush_hardness = 0.8f;
 };
 
-CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
+// What the overlays are drawn from, read only: the parts of the hub that hold it.
+struct OverlaySources {
+    const tools::ToolState& tool_state;       // the active tool
+    const CanvasToolsState& held;             // the gesture, the crop, the transform, the pen
+    const SelectionPathsPart& paths;          // the path shown
+    const CanvasShowState& show;              // the dashes' phase
+    const PerTab<TabView>& views;             // whether the tab shows its quick mask
+    const DocumentTab* tab = nullptr;         // the tab shown; none: the start screen
+    const raster::Document* shown = nullptr;  // the picture the canvas shows
+};
+
+CanvasOverlay build_canvas_overlay(const OverlaySources& from, OverlayState& state,
                                    const OverlayPreferences& prefs);
 
 }  // namespace corvel_app::editor

@@ -294,10 +294,13 @@ std::optional<canvas::view::TileBuffer> FirstLookSource::render_tile(
     return out;
 }
 
-std::uint32_t first_look_level(const Editor& editor) {
-    const bool has_tab = editor.active_tab && *editor.active_tab < editor.tabs.size();
-    return first_look_level(editor.canvas_show(),
-                            has_tab ? &editor.tabs[*editor.active_tab] : nullptr);
+CanvasRefresh::CanvasRefresh(CanvasShowState& show, ChangeSignal& changes,
+                             const ShownTabReading& shown, PerTab<TabView>& views,
+                             const EditorServices& ports)
+    : show_(show), changes_(changes), shown_(shown), views_(views), ports_(ports) {}
+
+std::uint32_t CanvasRefresh::first_look_level() const {
+    return editor::first_look_level(show_, shown_.shown_tab());
 }
 
 std::uint32_t first_look_level(const CanvasShowState& show, const DocumentTab* shown) {
@@ -312,11 +315,11 @@ std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, s
     return kept;
 }
 
-void show_first_look(Editor& editor, raster::Document reduced, std::uint32_t level) {
-    const Editor::Tab* tab = editor.current_tab();
+void CanvasRefresh::show_first_look(raster::Document reduced, std::uint32_t level) {
+    const DocumentTab* tab = shown_.shown_tab();
     if (!tab) return;
-    show_first_look(editor.canvas_show(), editor.changes(), *tab,
-                    editor.tab_views().of(tab->id).viewed_channel, std::move(reduced), level);
+    editor::show_first_look(show_, changes_, *tab, views_.of(tab->id).viewed_channel,
+                            std::move(reduced), level);
 }
 
 void show_first_look(CanvasShowState& show, ChangeSignal& changes, const DocumentTab& tab,
@@ -334,8 +337,8 @@ void show_first_look(CanvasShowState& show, ChangeSignal& changes, const Documen
     changes.announce(ChangeKind::picture, std::nullopt);
 }
 
-void drop_first_look(Editor& editor) {
-    editor.canvas_show().sheet_look.reset();
+void CanvasRefresh::drop_first_look() {
+    show_.sheet_look.reset();
 }
 
 namespace {
@@ -373,10 +376,10 @@ IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin) {
     return {sat(r.x0 - m), sat(r.y0 - m), sat(r.x1 + m), sat(r.y1 + m)};
 }
 
-void update_quick_mask_overlay(Editor& editor) {
-    CanvasShowState& show = editor.canvas_show();
-    const Editor::Tab* tab = editor.current_tab();
-    if (!tab || !editor.tab_views().of(tab->id).quick_mask) {
+void CanvasRefresh::update_quick_mask_overlay() {
+    CanvasShowState& show = show_;
+    const DocumentTab* tab = shown_.shown_tab();
+    if (!tab || !views_.of(tab->id).quick_mask) {
         show.quick_mask_overlay.reset();
         return;
     }
@@ -446,7 +449,7 @@ bool same_pixels(const raster::LayerList& now, const raster::Document& before) {
 // tile when none) to be drawn again. A preview draws into view tiles of its own, so that the
 // tab's stay as they were and leaving the preview refills from them. `viewed_channel`: the
 // channel the tab shows alone; `workers`: where a first look's reductions not kept are made.
-void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
+void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
                        std::optional<unsigned> viewed_channel,
                        std::shared_ptr<const raster::Document> document,
                        std::optional<IntRect> changed, Shown what, ExecutorPort* workers) {
@@ -591,44 +594,36 @@ std::vector<std::shared_ptr<const void>> take_closed_tab_keeping(CanvasShowState
     return kept;
 }
 
-void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document> document,
-                          std::optional<IntRect> changed) {
-    Editor::Tab* tab = editor.current_tab();
+void CanvasRefresh::show_shared_document(std::shared_ptr<const raster::Document> document,
+                                         std::optional<IntRect> changed) {
+    const DocumentTab* tab = shown_.shown_tab();
     if (!tab || !document) return;
     if (changed && changed->empty()) return;
-    set_canvas_source(editor.canvas_show(), *tab, editor.tab_views().of(tab->id).viewed_channel,
-                      std::move(document), changed, Shown::working, editor.services().executor);
-    editor.changes().announce(ChangeKind::picture, changed);
+    set_canvas_source(show_, *tab, views_.of(tab->id).viewed_channel, std::move(document), changed,
+                      Shown::working, ports_.executor);
+    changes_.announce(ChangeKind::picture, changed);
 }
 
-void show_working_document(Editor& editor, const raster::Document& doc,
-                           std::optional<IntRect> changed) {
-    if (!editor.current_tab() || (changed && changed->empty())) return;
-    show_shared_document(editor, std::make_shared<const raster::Document>(doc.shallow_clone()),
-                         changed);
+void CanvasRefresh::show_working_document(const raster::Document& doc,
+                                          std::optional<IntRect> changed) {
+    if (!shown_.shown_tab() || (changed && changed->empty())) return;
+    show_shared_document(std::make_shared<const raster::Document>(doc.shallow_clone()), changed);
 }
 
-namespace {
-
-// The full-size tiles of the picture settled at its level that the canvas shows now, asked for
-// after the show state's longest wait unless the canvas said it showed the picture whole before,
-// or a newer picture came.
-void finish_at_the_latest(Editor& editor) {
-    const CanvasShowState& show = editor.canvas_show();
-    ExecutorPort* exec = editor.services().executor;
-    if (!exec || !show.last_source) return;
-    exec->foreground_after(show.longest_settled_wait, [weak = editor.weak_from_this(),
-                                                       settled = std::weak_ptr(show.last_source)] {
-        const std::shared_ptr<Editor> e = weak.lock();
-        const std::shared_ptr<const CanvasSource> source = settled.lock();
-        if (e && source && e->canvas_show().last_source == source) finish_at_full_size(*e, true);
-    });
+void CanvasRefresh::finish_at_the_latest() {
+    ExecutorPort* exec = ports_.executor;
+    if (!exec || !show_.last_source) return;
+    exec->foreground_after(show_.longest_settled_wait,
+                           [weak = weak_from_this(), settled = std::weak_ptr(show_.last_source)] {
+                               const std::shared_ptr<CanvasRefresh> part = weak.lock();
+                               const std::shared_ptr<const CanvasSource> source = settled.lock();
+                               if (part && source && part->show_.last_source == source)
+                                   part->finish_at_full_size(true);
+                           });
 }
 
-}  // namespace
-
-bool finish_at_full_size(Editor& editor, bool even_unfinished) {
-    CanvasShowState& show = editor.canvas_show();
+bool CanvasRefresh::finish_at_full_size(bool even_unfinished) {
+    CanvasShowState& show = show_;
     const std::shared_ptr<const CanvasSource> shown = show.last_source;
     if (!shown || !shown->settles_at_shown_level() || !show.canvas) return false;
     canvas::view::TileCanvas& c = *show.canvas;
@@ -640,19 +635,19 @@ bool finish_at_full_size(Editor& editor, bool even_unfinished) {
     const raster::Document& doc = full->document();
     show.last_source = full;
     c.set_source({0, 0, double(doc.width), double(doc.height)}, std::move(full), g, std::nullopt);
-    editor.changes().announce(ChangeKind::picture, std::nullopt);
+    changes_.announce(ChangeKind::picture, std::nullopt);
     return true;
 }
 
-void canvas_shown_whole(Editor& editor, std::uint64_t generation) {
-    const std::shared_ptr<const CanvasSource>& shown = editor.canvas_show().last_source;
+void CanvasRefresh::canvas_shown_whole(std::uint64_t generation) {
+    const std::shared_ptr<const CanvasSource>& shown = show_.last_source;
     // The view may have moved since that paint; the full-size tiles are wanted all the same.
-    if (shown && shown->generation() == generation) finish_at_full_size(editor, true);
+    if (shown && shown->generation() == generation) finish_at_full_size(true);
 }
 
 void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     CanvasShowState& show = *canvas_show_;
-    update_quick_mask_overlay(*this);
+    canvas_refresh_->update_quick_mask_overlay();
     forget_closed_tabs(show, tabs);
     Tab* tab = current_tab();
     if (!tab) return;
@@ -684,7 +679,8 @@ void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
             tools::traits(tool_state_.tool()).press == tools::Press::stroke ? shown : nullptr);
     set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel, std::move(shown), changed,
                       what, services_.executor);
-    if (show.last_source && show.last_source->settles_at_shown_level()) finish_at_the_latest(*this);
+    if (show.last_source && show.last_source->settles_at_shown_level())
+        canvas_refresh_->finish_at_the_latest();
 }
 
 void Editor::refresh_canvas(std::optional<IntRect> changed) {

@@ -198,19 +198,9 @@ struct CanvasShowState {
 // `r` grown by `margin` on every side with saturating arithmetic; an empty rectangle stays.
 IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin);
 
-// Keeps the quick mask overlay in step with the active tab: dropped without a tab or outside
-// quick mask, rebuilt when the tab or its change counter moved.
-void update_quick_mask_overlay(Editor& editor);
-
-// Move previews and their commits: a document nobody changes any more, shown without a copy (a
-// move's preview, kept for its commit), over `changed`; nothing without a tab.
-void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document> document,
-                          std::optional<IntRect> changed);
-// The level a first look of the active tab's picture is drawn at: the canvas's mip level,
-// held to the picture's top level and raster::deepest_reduced_level; 0 (none) without a canvas
-// that renders on a pool, or when the picture is shown at full size.
-std::uint32_t first_look_level(const Editor& editor);
-// The same for `shown`, the tab on show (none: the start screen).
+// The level a first look of `shown`, the tab on show (none: the start screen), is drawn at: the
+// canvas's mip level, held to the picture's top level and raster::deepest_reduced_level; 0
+// (none) without a canvas that renders on a pool, or when the picture is shown at full size.
 std::uint32_t first_look_level(const CanvasShowState& show, const DocumentTab* shown);
 // Takes out of the show state everything it keeps for the closing tab `tab` (view tiles, preview
 // tiles, reductions and, when it shows that tab, the picture itself, which the canvas lets go
@@ -219,31 +209,68 @@ std::vector<std::shared_ptr<const void>> take_closed_tab_keeping(CanvasShowState
                                                                  std::uint32_t tab);
 // The tab's kept reductions, made at first use.
 std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, std::uint32_t tab);
-// Shows `reduced` (the active tab's document reduced to `level` with a sheet's change worked on
-// it) until the sheet's preview comes or the preview ends; nothing without a tab or a canvas.
-void show_first_look(Editor& editor, raster::Document reduced, std::uint32_t level);
-// The same for `tab`, the tab on show, drawn in `channel` (none: the composite), announced on
-// `changes`.
+// Shows `reduced` (the document of `tab`, the tab on show, reduced to `level` with a sheet's
+// change worked on it) in `channel` (none: the composite) until the sheet's preview comes or
+// the preview ends, announced on `changes`; nothing without a canvas.
 void show_first_look(CanvasShowState& show, ChangeSignal& changes, const DocumentTab& tab,
                      std::optional<unsigned> channel, raster::Document reduced,
                      std::uint32_t level);
-// Ends the first look: the next refresh hands the canvas its picture again.
-void drop_first_look(Editor& editor);
 // Whether the canvas shows a picture newer than generation `before` whole: every tile of the
 // view current and nothing pending.
 bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before);
 
-// A picture the canvas shows at its level (CanvasSource::settle_at_shown_level) gets its
-// full-size tiles once the canvas shows it whole, or at once with `even_unfinished`; true when
-// they were handed over. The refresh that showed it asks for them itself when the canvas has not
-// said so within the show state's longest_settled_wait.
-bool finish_at_full_size(Editor& editor, bool even_unfinished = false);
-// The canvas painted its picture of `generation` whole: a picture settled at its level gets its
-// full-size tiles now, unless a newer one took its place.
-void canvas_shown_whole(Editor& editor, std::uint64_t generation);
+// What the canvas shows besides the picture the hub hands it (Editor::refresh_canvas): a
+// sheet's first look, the quick mask overlay, the working documents of strokes and moves, and
+// the full-size tiles behind a picture settled at its level. Built by the hub with the canvas's
+// show state, the change signal, the tab shown, the tabs' views and the ports; a wait that ends
+// after the editor is gone finds the part gone too. UI thread only.
+class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
+  public:
+    CanvasRefresh(CanvasShowState& show, ChangeSignal& changes, const ShownTabReading& shown,
+                  PerTab<TabView>& views, const EditorServices& ports);
+    CanvasRefresh(const CanvasRefresh&) = delete;
+    CanvasRefresh& operator=(const CanvasRefresh&) = delete;
 
-// Shows a working document on the canvas over `changed` without touching the history.
-void show_working_document(Editor& editor, const raster::Document& document,
-                           std::optional<IntRect> changed);
+    // The level a first look of the shown tab's picture is drawn at (first_look_level above).
+    std::uint32_t first_look_level() const;
+    // Shows `reduced` (the shown tab's document reduced to `level` with a sheet's change worked
+    // on it) until the sheet's preview comes or the preview ends; nothing without a tab or a
+    // canvas.
+    void show_first_look(raster::Document reduced, std::uint32_t level);
+    // Ends the first look: the next refresh hands the canvas its picture again.
+    void drop_first_look();
+    // Keeps the quick mask overlay in step with the shown tab: dropped without a tab or outside
+    // quick mask, rebuilt when the tab or its change counter moved.
+    void update_quick_mask_overlay();
+    // Move previews and their commits: a document nobody changes any more, shown without a copy
+    // (a move's preview, kept for its commit), over `changed`; nothing without a tab.
+    void show_shared_document(std::shared_ptr<const raster::Document> document,
+                              std::optional<IntRect> changed);
+    // Shows a working document on the canvas over `changed` without touching the history.
+    void show_working_document(const raster::Document& document, std::optional<IntRect> changed);
+    // A picture the canvas shows at its level (CanvasSource::settle_at_shown_level) gets its
+    // full-size tiles once the canvas shows it whole, or at once with `even_unfinished`; true
+    // when they were handed over.
+    bool finish_at_full_size(bool even_unfinished = false);
+    // The canvas painted its picture of `generation` whole: a picture settled at its level gets
+    // its full-size tiles now, unless a newer one took its place.
+    void canvas_shown_whole(std::uint64_t generation);
+    // The refresh that showed a picture settled at its level asks for its full-size tiles after
+    // the show state's longest_settled_wait, unless the canvas said it showed the picture whole
+    // before or a newer picture came.
+    void finish_at_the_latest();
+    // One tick of the selection outline's dashes (the canvas area's timer, every `ants_period`
+    // while it shows an outline, editor/selection_outline.h): only while the shown tab has a
+    // selection and animations are on, announced as `ants` alone. True when the dashes moved;
+    // the phase is `CanvasShowState::ants_phase`.
+    bool advance_ants_phase();
+
+  private:
+    CanvasShowState& show_;
+    ChangeSignal& changes_;
+    const ShownTabReading& shown_;
+    PerTab<TabView>& views_;
+    const EditorServices& ports_;
+};
 
 }  // namespace corvel_app::editor

@@ -87,7 +87,7 @@ too_many:
 }
 
 std::shared_ptr<const SelectionOutline> cached_selection_outline(OutlineCache& cache,
-                                                                 const Editor::Tab& tab) {
+                                                                 const DocumentTab& tab) {
     if (!tab.selection) return nullptr;
     if (!cache.outline || cache.tab_id != tab.id || cache.change_count != tab.change_count) {
         cache.outline =
@@ -111,12 +111,12 @@ void add_dashed_segment(Dashes& out, std::uint32_t phase, canvas::view::Point a,
     }
 }
 
-bool advance_ants_phase(Editor& editor) {
-    const Editor::Tab* tab = editor.current_tab();
+bool CanvasRefresh::advance_ants_phase() {
+    const DocumentTab* tab = shown_.shown_tab();
     if (!tab || !tab->selection) return false;
-    if (editor.services().animations_off && editor.services().animations_off()) return false;
-    ++editor.canvas_show().ants_phase;  // only its value modulo 8 is read, so wrapping is harmless
-    editor.announce(ChangeKind::ants);
+    if (ports_.animations_off && ports_.animations_off()) return false;
+    ++show_.ants_phase;  // only its value modulo 8 is read, so wrapping is harmless
+    changes_.announce(ChangeKind::ants);
     return true;
 }
 

@@ -31,11 +31,7 @@ struct SelectionOutline {
 // The dashes creep by one pixel this often while an outline is shown.
 inline constexpr std::chrono::milliseconds ants_period{140};
 
-// One tick of the selection outline's dashes (the canvas area's timer, every `ants_period`
-// while it shows an outline): only while the shown tab has a selection and animations are on,
-// announced as `ants` alone. True when the dashes moved; the phase is
-// `CanvasShowState::ants_phase`.
-bool advance_ants_phase(Editor& editor);
+// The outline's dashes step with CanvasRefresh::advance_ants_phase (editor/refresh.h).
 
 inline constexpr std::uint64_t outline_cell_limit = 400'000'000;
 inline constexpr std::size_t outline_run_limit = 300'000;
@@ -49,7 +45,7 @@ struct OutlineCache {
     std::shared_ptr<const SelectionOutline> outline;
 };
 std::shared_ptr<const SelectionOutline> cached_selection_outline(OutlineCache& cache,
-                                                                 const Editor::Tab& tab);
+                                                                 const DocumentTab& tab);
 
 // Dashes of 4 px alternating between two lists of segments (dark, light), by `phase`.
 struct Dashes {

@@ -83,7 +83,7 @@ bool Editor::preview_picture_shown() const {
 
 void Editor::show_preview_picture(std::optional<raster::Document> document) {
     const bool had = preview_picture_shown();
-    drop_first_look(*this);
+    canvas_refresh_->drop_first_look();
     release_preview_picture();
     preview_part_.document = std::move(document);
     refresh_canvas(std::nullopt, preview_turn(had, preview_part_.document.has_value()));
@@ -102,7 +102,7 @@ void Editor::show_preview_selection(std::optional<Selection> selection) {
 void Editor::end_sheet_previews(bool kept) {
     const bool had_document = preview_picture_shown();
     const bool had_selection = canvas_tools_part().preview_selection.has_value();
-    drop_first_look(*this);
+    canvas_refresh_->drop_first_look();
     release_preview_picture();
     release_preview_selection();
     ++canvas_tools_part().preview_selection_serial;
@@ -132,7 +132,7 @@ void Editor::export_picture(const ExportOptions& options) {
 }
 
 void Editor::fill_selected_area(FillSource content, float opacity) {
-    fill_selection(*this, content, opacity);
+    fill_selection(*this, tool_state_, mask_editing(), content, opacity);
 }
 
 }  // namespace corvel_app::editor

@@ -109,7 +109,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             }
             break;
         case P::marquee: {
-            const PicturePoint s = e.snapped(at);
+            const PicturePoint s = e.guide_snapping().snap_point(at);
             start_gesture(
                 e, MarqueeDrag{s, s, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
@@ -162,7 +162,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             e.canvas_tools().erase_similar_colour(at.x, at.y);
             break;
         case P::gradient: {
-            const PicturePoint s = e.snapped(at);
+            const PicturePoint s = e.guide_snapping().snap_point(at);
             start_gesture(e, GradientDrag{s, s});
             break;
         }
@@ -170,16 +170,18 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             e.canvas_tools().fill_at(at.x, at.y);
             break;
         case P::pen:
-            e.selection_paths().pen_tool_click({at.x, at.y}, press.clicks >= 2, e.shown_zoom());
+            e.selection_paths().pen_tool_click({at.x, at.y}, press.clicks >= 2,
+                                               e.guide_snapping().canvas_zoom());
             break;
         case P::path_points:
-            e.selection_paths().path_tool_press({at.x, at.y}, m.shift, m.alt, e.shown_zoom());
+            e.selection_paths().path_tool_press({at.x, at.y}, m.shift, m.alt,
+                                                e.guide_snapping().canvas_zoom());
             break;
         case P::text:
             e.canvas_tools().text_tool_click(at.x, at.y);
             break;
         case P::shape: {
-            const PicturePoint s = e.snapped(at);
+            const PicturePoint s = e.guide_snapping().snap_point(at);
             start_gesture(e, ShapeDrag{s, s});
             break;
         }

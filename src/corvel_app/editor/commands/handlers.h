@@ -16,6 +16,7 @@
 #include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/layer_queue_editing.h"
+#include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
@@ -52,12 +53,6 @@ struct CommandContext {
 };
 
 using Handler = std::function<void(const CommandContext&, const Command&)>;
-
-// An edit refused: its reason as a sticky toast, and every view shown again, so the control
-// that asked shows what stayed.
-inline void show_refusal(DocumentEditing& editing, ops::EditRefusal refusal) {
-    sticky_refusal(editing, ops::edit_refusal_text(refusal));
-}
 
 // Every command these handlers serve, each once.
 const std::vector<std::pair<std::string_view, Handler>>& command_handlers();

@@ -5,7 +5,6 @@
 
 #include "corvel_app/editor/crop_transform.h"
 #include "corvel_app/editor/fill_tools.h"
-#include "corvel_app/editor/gesture_commits.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/paint_stroke.h"
@@ -113,14 +112,15 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
     }
     PointerGesture& g = *e.canvas_tools_part().gesture;
     if (auto* d = std::get_if<MarqueeDrag>(&g)) {
-        d->current = snap_point(e, at);
+        d->current = e.guide_snapping().snap_point(at);
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
-        d->current = snap_point(e, at);
+        d->current = e.guide_snapping().snap_point(at);
     } else if (auto* d = std::get_if<ShapeDrag>(&g)) {
-        d->current = snap_point(e, at);
+        d->current = e.guide_snapping().snap_point(at);
     } else if (auto* d = std::get_if<LassoDrag>(&g)) {
+        const double zoom = e.guide_snapping().canvas_zoom();
         if (d->points.empty() ||
-            std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * canvas_zoom(e) > 1.5)
+            std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * zoom > 1.5)
             d->points.push_back(at);
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
         e.canvas_tools().advance_stroke(*d->stroke, {at.x, at.y, e.canvas_tools().pen_pressure()});
@@ -133,7 +133,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         if (d->box_valid) {
             const IntRect moved{raster::sat_add(d->box.x0, dx), raster::sat_add(d->box.y0, dy),
                                 raster::sat_add(d->box.x1, dx), raster::sat_add(d->box.y1, dy)};
-            const auto [sx, sy] = snap_box(e, moved);
+            const auto [sx, sy] = e.guide_snapping().snap_box(moved);
             dx = raster::sat_add(dx, round_offset(sx));
             dy = raster::sat_add(dy, round_offset(sy));
         }
@@ -145,7 +145,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         }
         if (dx == d->dx && dy == d->dy) return;
         d->dx = dx, d->dy = dy;
-        preview_move_drag(e, d->layer_id, dx, dy, d->had_selection);
+        e.canvas_tools().preview_move_drag(d->layer_id, dx, dy, d->had_selection);
     } else if (std::holds_alternative<PenDrag>(g)) {
         e.selection_paths().drag_pen_handle({at.x, at.y});
         return;
@@ -159,8 +159,8 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         e.canvas_tools().drag_transform_handle(d->handle, d->quad, d->press, at, d->corner_key,
                                                m.shift);
     } else if (auto* d = std::get_if<CropDrag>(&g)) {
-        const CropBox b = e.canvas_tools().box_after_drag(d->handle, d->box_at_press, d->press,
-                                                          snap_point(e, at), m.shift);
+        const CropBox b = e.canvas_tools().box_after_drag(
+            d->handle, d->box_at_press, d->press, e.guide_snapping().snap_point(at), m.shift);
         if (e.canvas_tools_part().crop_box) e.canvas_tools_part().crop_box = b;
     }
     announce_gesture(e);
@@ -222,8 +222,9 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             e.refresh_canvas(std::nullopt);
         } else {
             const Editor::Tab* tab = e.current_tab();
-            commit_move_drag(e, std::string(t.step_move), tab ? tab->selection : std::nullopt,
-                             d->dx, d->dy, d->layer_id, d->had_selection);
+            e.canvas_tools().commit_move_drag(std::string(t.step_move),
+                                              tab ? tab->selection : std::nullopt, d->dx, d->dy,
+                                              d->layer_id, d->had_selection);
             shell::learn::report_lesson_event("arrange");
         }
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
@@ -242,10 +243,11 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
     } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
         const Editor::Tab* tab = e.current_tab();
         if (tab && tab->active_layer) {
-            remove_red_eye(e, std::string(l10n::draw_tools().step_remove_red_eye),
-                           ops::red_eye_box({d->start.x, d->start.y}, {d->current.x, d->current.y},
-                                            e.tool_settings().brush_size),
-                           *tab->active_layer);
+            e.canvas_tools().remove_red_eye(
+                std::string(l10n::draw_tools().step_remove_red_eye),
+                ops::red_eye_box({d->start.x, d->start.y}, {d->current.x, d->current.y},
+                                 e.tool_settings().brush_size),
+                *tab->active_layer);
             shell::learn::report_lesson_event("spots");
         }
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {

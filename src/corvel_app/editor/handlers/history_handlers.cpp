@@ -224,8 +224,8 @@ void play_action(Editor& editor, std::size_t index) {
     }
     if (!state(editor).action_jobs)
         state(editor).action_jobs = std::make_shared<ActionJobs>(weak, *executor);
-    auto applied = show_progress_toast(
-        editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
+    auto applied = editor.progress_notice(
+        l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
     // The Actions list shows the action running.
     editor.announce(Change{ChangeKind::window, std::nullopt});
     std::static_pointer_cast<ActionJobs>(state(editor).action_jobs)

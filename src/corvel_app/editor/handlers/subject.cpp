@@ -39,8 +39,7 @@ void start_subject_job(Editor& editor, bool remove_background) {
     });
     if (models::model_is_installed(models::store::ml_catalogue().models,
                                    models::store::ml_models_folder(), "subject")) {
-        show_toast(editor,
-                   tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
+        editor.notice(tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
         // The commands that wait for the search show it.
         editor.announce(Change{ChangeKind::window, std::nullopt});
     }

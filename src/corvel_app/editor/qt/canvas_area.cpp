@@ -449,7 +449,9 @@ CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use
     paint_overlays = [this](QPainter& p) { paint_overlay_layer(p); };
     // A picture settled at the level shown gets its full-size tiles right after the paint that
     // shows it whole.
-    shown_whole = [this](std::uint64_t generation) { canvas_shown_whole(*editor_, generation); };
+    shown_whole = [this](std::uint64_t generation) {
+        editor_->canvas_refresh().canvas_shown_whole(generation);
+    };
     navigator_ = new NavigatorView(this);
     navigator_->hide();
     ants_timer_.setInterval(int(ants_period.count()));
@@ -487,7 +489,7 @@ void CanvasArea::keep_ants_running() {
 void CanvasArea::ants_tick() {
     // The outline or the animations went since the last frame: the next frame that draws an
     // outline starts the timer again.
-    if (!isVisible() || !advance_ants_phase(*editor_)) ants_timer_.stop();
+    if (!isVisible() || !editor_->canvas_refresh().advance_ants_phase()) ants_timer_.stop();
 }
 
 const raster::Document* CanvasArea::shown() const {
@@ -770,7 +772,11 @@ bool CanvasArea::event(QEvent* e) {
 }
 
 void CanvasArea::paint_overlay_layer(QPainter& p) {
-    last_overlay_ = build_canvas_overlay(*editor_, overlay_, read_preferences());
+    last_overlay_ = build_canvas_overlay(
+        {editor_->tool_state(), editor_->canvas_tools_part(), editor_->selection_paths(),
+         editor_->canvas_show(), editor_->tab_views(), editor_->shown_tab(),
+         editor_->shown_document()},
+        overlay_, read_preferences());
     paint_canvas_overlays(p, last_overlay_, canvas(), ui::current_ui_palette().dark);
     if (last_overlay_.selection_outline)
         ants_band_ = selection_outline_band(*last_overlay_.selection_outline, canvas(), rect());

@@ -72,8 +72,8 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
             action = [text = QString::fromStdString(n.copy_text)] {
                 QGuiApplication::clipboard()->setText(text);
             };
-        show_toast(*editor_, ToastRequest{std::move(n.text), n.sticky, std::move(n.action_label),
-                                          std::move(action)});
+        editor_->notice(ToastRequest{std::move(n.text), n.sticky, std::move(n.action_label),
+                                     std::move(action)});
     };
     files.known_folder = [](KnownFolderKind k) {
         return shell::known_folder(k == KnownFolderKind::pictures ? shell::KnownFolder::pictures

@@ -273,7 +273,7 @@ void EditorView::register_handlers() {
                                                                {names::FlipCanvasV, 4}};
     for (const auto& [name, kind] : turns)
         handlers[name] = [weak, kind = kind](const Command&) {
-            if (auto e = weak.lock()) turn_picture(*e, kind);
+            if (auto e = weak.lock()) turn_picture(*e, *e, kind);
         };
     handlers[names::Open] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::open_command(e->files_part());

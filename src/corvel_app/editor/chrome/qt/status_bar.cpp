@@ -145,8 +145,7 @@ std::optional<std::string> EditorFrame::status_message() const {
     // A read in progress first, then the editor's latest report, then the window's own.
     if (parts_.files.status_text()) return parts_.files.status_text();
     // The editor's report while its time runs.
-    if (parts_.status.status_message && parts_.now() < parts_.status.status_message_until)
-        return parts_.status.status_message;
+    if (auto m = parts_.status.current_status_message()) return m;
     return status_message_text_;
 }
 
@@ -169,10 +168,10 @@ void EditorFrame::refresh_status() {
     status_message_->setVisible(shown_message_.has_value());
     status_message_->set_text(qs(shown_message_.value_or("")));
     // The editor's report goes when its time is up, with nothing else to wake the bar.
-    if (parts_.status.status_message && parts_.now() < parts_.status.status_message_until &&
-        !parts_.files.status_text()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            parts_.status.status_message_until - parts_.now());
+    if (const auto until = parts_.status.status_message_until();
+        until && !parts_.files.status_text()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*until - parts_.now());
         if (!message_timer_) {
             message_timer_ = new QTimer(this);
             message_timer_->setSingleShot(true);
