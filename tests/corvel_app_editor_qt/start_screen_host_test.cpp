@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "corvel_app/editor/chrome/qt/guide_checklist.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/preferences.h"

@@ -8,7 +8,9 @@
 #include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/fill_tools.h"
+#include "corvel_app/editor/gesture_commits.h"
 #include "corvel_app/editor/guides_snapping.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/picture_geometry.h"
 #include "corvel_app/editor/refresh.h"
@@ -190,6 +192,26 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
     }
     void drop_first_look() override { editor::drop_first_look(editor_); }
     void step_job_committed(std::uint32_t tab_id) override { editor_.step_job_committed(tab_id); }
+    SelectionPathsPart& selection_paths() override { return editor_.selection_paths(); }
+    PicturePoint snap_point(PicturePoint at) const override {
+        return editor::snap_point(editor_, at);
+    }
+    std::pair<double, double> snap_box(const IntRect& box) const override {
+        return editor::snap_box(editor_, box);
+    }
+    void preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
+                           bool moves_selection) override {
+        editor::preview_move_drag(editor_, layer_id, dx, dy, moves_selection);
+    }
+    void commit_move_drag(std::string label, std::optional<Selection> selection, std::int32_t dx,
+                          std::int32_t dy, std::uint32_t layer_id, bool moves_selection) override {
+        editor::commit_move_drag(editor_, std::move(label), std::move(selection), dx, dy, layer_id,
+                                 moves_selection);
+    }
+    void remove_red_eye(std::string label, IntRect box, std::uint32_t layer_id) override {
+        editor::remove_red_eye(editor_, std::move(label), box, layer_id);
+    }
+    std::shared_ptr<raster::TilePool> tile_pool() const override { return editor_.tile_pool; }
     void open_text_editing(bool select_all) override {
         editor_.panels_view_part().open_text_box(select_all
                                                      ? panels_view::TextBoxFocus::select_all

@@ -258,12 +258,11 @@ void EditorView::register_handlers() {
     // Select Subject and Remove Background ask about the subject model in this window first.
     handlers[names::SelectSubject] = [weak, this](const Command&) {
         if (auto e = weak.lock())
-            editor::handlers::select_subject_command(*e, models::store::qt::window_ref(window()));
+            editor::handlers::select_subject_command(e, models::store::qt::window_ref(window()));
     };
     handlers[names::RemoveBackground] = [weak, this](const Command&) {
         if (auto e = weak.lock())
-            editor::handlers::remove_background_command(*e,
-                                                        models::store::qt::window_ref(window()));
+            editor::handlers::remove_background_command(e, models::store::qt::window_ref(window()));
     };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.
@@ -277,7 +276,7 @@ void EditorView::register_handlers() {
     };
     // The Edit, Image, Select, Layer and View commands' handlers, and the PNG encoding their
     // copies go to the clipboard in.
-    handlers::install_clipboard_encoder(*editor_);
+    handlers::install_clipboard_encoder(editor_->hooks());
     editor_->hooks().change_preferences =
         [](const std::function<void(shell::Preferences&)>& change) {
             apply_preference_switch([change](shell::Preferences& p, bool) { change(p); }, true);

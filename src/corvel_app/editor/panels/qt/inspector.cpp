@@ -200,20 +200,30 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
     std::weak_ptr<Editor> weak = editor_;
-    const auto run_action = [weak](void (*run)(Editor&, std::size_t)) {
-        return [weak, run](std::size_t i) {
-            if (auto e = weak.lock()) run(*e, i);
+    const auto play = [weak](std::size_t i) {
+        auto e = weak.lock();
+        if (!e) return;
+        const auto fit = [weak] {
+            if (auto f = weak.lock()) f->fit_on_screen(std::nullopt);
         };
+        handlers::play_action(
+            *e,
+            {e->document_editing_handle(), e->step_jobs_handle(), e->canvas_tools(),
+             e->services().executor, handlers::state(e->handlers_part()), fit},
+            i);
     };
-    mount_scrolled(history, new HistoryPage({*editor_, *editor_, *editor_,
-                                             handlers::state(*editor_), editor_->files_part(),
-                                             editor_->changes(), editor_->services().toasts,
-                                             [weak] {
-                                                 auto e = weak.lock();
-                                                 return e ? e->shown_work() : nullptr;
-                                             },
-                                             run_action(&handlers::play_action),
-                                             run_action(&handlers::run_action_on_folder)}));
+    const auto run_on_folder = [weak](std::size_t i) {
+        if (auto e = weak.lock()) handlers::run_action_on_folder(*e, e->files_part(), i);
+    };
+    mount_scrolled(
+        history,
+        new HistoryPage({*editor_, *editor_, *editor_, handlers::state(editor_->handlers_part()),
+                         editor_->files_part(), editor_->changes(), editor_->services().toasts,
+                         [weak] {
+                             auto e = weak.lock();
+                             return e ? e->shown_work() : nullptr;
+                         },
+                         play, run_on_folder}));
 
     for (const InspectorTab& tab : registered_tabs()) add_tab(tab);
     for (const auto& [key, section] : registered_sections()) add_section(key, section);
