@@ -5,7 +5,6 @@
 
 #include "corvel_app/editor/commands/canvas_input.h"
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/handlers/canvas_pointer.h"
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
@@ -59,8 +58,10 @@ struct CanvasRig {
         wait_reduced_ahead();
         canvas_press(*editor, {x, y, clicks, m});
     }
-    void move(double x, double y, Modifiers m = {}) { canvas_pointer_move(*editor, x, y, m); }
-    void release(Modifiers m = {}) { canvas_pointer_up(*editor, m); }
+    void move(double x, double y, Modifiers m = {}) {
+        editor->canvas_tools().canvas_pointer_move(x, y, m);
+    }
+    void release(Modifiers m = {}) { editor->canvas_tools().canvas_pointer_up(m); }
     void drag(std::vector<std::pair<double, double>> pts, Modifiers m = {}) {
         press(pts.front().first, pts.front().second, m);
         for (std::size_t i = 1; i < pts.size(); ++i) move(pts[i].first, pts[i].second, m);

@@ -48,6 +48,15 @@ struct FakeHost : CanvasToolsHost {
     void show_first_look(raster::Document, std::uint32_t) override {}
     void drop_first_look() override {}
     void step_job_committed(std::uint32_t) override {}
+    // The gestures these tests drive reach neither the selection nor the guides.
+    SelectionPathsPart& selection_paths() override { std::abort(); }
+    PicturePoint snap_point(PicturePoint at) const override { return at; }
+    std::pair<double, double> snap_box(const IntRect&) const override { return {0, 0}; }
+    void preview_move_drag(std::uint32_t, std::int32_t, std::int32_t, bool) override {}
+    void commit_move_drag(std::string, std::optional<Selection>, std::int32_t, std::int32_t,
+                          std::uint32_t, bool) override {}
+    void remove_red_eye(std::string, IntRect, std::uint32_t) override {}
+    std::shared_ptr<raster::TilePool> tile_pool() const override { return nullptr; }
 };
 
 struct Rig {

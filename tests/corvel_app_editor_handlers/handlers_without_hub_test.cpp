@@ -112,7 +112,7 @@ TEST(HistoryBrushWithoutHub, TheSourceIsTheTabsStepAndTheToastShowsEvenWithoutAT
     ChangeSignal changes;
     int heard = 0;
     const auto token = changes.subscribe([&](const Change&) { ++heard; });
-    Editor::Tab tab(picture(), "Opened");
+    DocumentTab tab(picture(), "Opened");
     TabWork work;
     ASSERT_TRUE(work.history_source.layers.empty());
     handlers::set_history_brush_source(&tab, &work, &toasts, changes);
@@ -235,6 +235,9 @@ struct NoFileTabs : FileTabs {
     DocumentTab* current_tab() override { return nullptr; }
     void show_tab(std::uint32_t) override {}
     std::uint32_t push_document_tab(DocumentTab, TabRecord) override { return 0; }
+    void add_document_tab(raster::Document, std::optional<std::string>,
+                          std::optional<std::uint8_t>) override {}
+    std::shared_ptr<raster::TilePool> tile_pool() const override { return nullptr; }
     void start_tab_over(std::uint32_t) override {}
     bool has_unsaved_changes(std::uint32_t) const override { return false; }
     void keep_unsaved_changes(std::uint32_t) override {}

@@ -55,7 +55,21 @@ struct Rig {
                                     {tab.active_layer, tab.selection}, std::nullopt);
         return *editor->current_tab();
     }
-    std::optional<std::size_t>& renaming() { return handlers::state(*editor).action_rename; }
+    std::optional<std::size_t>& renaming() {
+        return handlers::state(editor->handlers_part()).action_rename;
+    }
+    // Plays as the History tab does: fitting the played picture, with the editor's background.
+    void play(std::size_t index) {
+        const std::weak_ptr<Editor> weak = editor;
+        handlers::play_action(
+            *editor,
+            {editor->document_editing_handle(), editor->step_jobs_handle(), editor->canvas_tools(),
+             editor->services().executor, handlers::state(editor->handlers_part()),
+             [weak] {
+                 if (auto e = weak.lock()) e->fit_on_screen(std::nullopt);
+             }},
+            index);
+    }
     void record_auto_tone(int times = 1) {
         for (int i = 0; i < times; ++i) editor->auto_correct(0);
     }
@@ -181,13 +195,13 @@ TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
     for (const auto& c : cases) {
         r.editor->actions_part().actions[0].name = "Old";
         handlers::begin_rename_recorded_action(*r.editor, r.renaming(), 0);
-        ASSERT_EQ(handlers::state(*r.editor).action_rename, 0u);
+        ASSERT_EQ(handlers::state(r.editor->handlers_part()).action_rename, 0u);
         handlers::rename_recorded_action(*r.editor, r.renaming(), 0, c.typed);
         EXPECT_EQ(r.editor->actions_part().actions[0].name, c.name) << c.typed;
-        EXPECT_FALSE(handlers::state(*r.editor).action_rename.has_value());
+        EXPECT_FALSE(handlers::state(r.editor->handlers_part()).action_rename.has_value());
     }
     handlers::begin_rename_recorded_action(*r.editor, r.renaming(), 3);  // no such action
-    EXPECT_FALSE(handlers::state(*r.editor).action_rename.has_value());
+    EXPECT_FALSE(handlers::state(r.editor->handlers_part()).action_rename.has_value());
 }
 
 TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
@@ -216,7 +230,7 @@ TEST(RecordedActions, PlayIsOneBackgroundStepAndUndoBringsTheSelectionBack) {
     const std::size_t layers = tab.document().layers.size();
     r.editor->actions_part().actions.push_back(
         {"Tone", {actions::step::Auto{actions::AutoHow::tone}}});
-    handlers::play_action(*r.editor, 0);
+    r.play(0);
     EXPECT_EQ(r.toasts.last(), "Applying Play Tone…");
     EXPECT_EQ(tab.steps.size(), steps);  // nothing until the job ends
     r.executor.drain();
@@ -240,7 +254,7 @@ TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
             {"Big",
              {actions::step::Auto{actions::AutoHow::tone},
               actions::step::ImageSize{0, 0, raster::ResampleFilter::bicubic}}});
-        handlers::play_action(*r.editor, 0);
+        r.play(0);
         r.executor.drain();
         EXPECT_EQ(tab.steps.size(), steps);
         EXPECT_TRUE(tab.selection.has_value());
@@ -253,21 +267,22 @@ TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
 TEST(RecordedActions, PlayWithoutAPictureOrAnActionDoesNothing) {
     Rig r(std::nullopt, true);
     r.editor->actions_part().actions.push_back({"A", {actions::step::Flatten{}}});
-    handlers::play_action(*r.editor, 0);
+    r.play(0);
     r.picture();
-    handlers::play_action(*r.editor, 1);
+    r.play(1);
     EXPECT_TRUE(r.executor.back.empty());
     EXPECT_TRUE(r.toasts.shown.empty());
 }
 
 TEST(RecordedActions, BatchFormatTakesOnlyOfferedFormats) {
     Rig r;
-    handlers::set_batch_format(handlers::state(*r.editor), r.editor->files_part(), 3);
-    EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
+    handlers::set_batch_format(handlers::state(r.editor->handlers_part()), r.editor->files_part(),
+                               3);
+    EXPECT_EQ(handlers::state(r.editor->handlers_part()).batch_format, 3);
     EXPECT_EQ(r.editor->files_part().folder_run_format(), picture_io::ExportFormat::tiff);
-    handlers::set_batch_format(handlers::state(*r.editor), r.editor->files_part(),
+    handlers::set_batch_format(handlers::state(r.editor->handlers_part()), r.editor->files_part(),
                                6);  // GIF is never offered
-    EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
+    EXPECT_EQ(handlers::state(r.editor->handlers_part()).batch_format, 3);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/handlers/text_handlers.h"
 #include "corvel_app/editor/tasks/layer_ops.h"

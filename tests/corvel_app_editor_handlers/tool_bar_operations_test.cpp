@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app_ops/fixtures.h"
@@ -25,6 +26,9 @@ struct Rig {
         return Editor::create(s);
     }();
     Editor::Tab& tab() { return *editor->current_tab(); }
+    ToolBarParts bar() {
+        return {editor->canvas_tools(), editor->selection_paths(), editor->changes()};
+    }
     Rig() {
         raster::Document d = ops_test::document(40, 40);
         const std::uint32_t id = ops_test::add_pixel_layer(
@@ -50,12 +54,12 @@ TEST(ToolBarActions, PathButtonsActOnTheCurrentPathOnly) {
     EXPECT_FALSE(ops.has_path(*r.editor));
     const std::size_t before = r.tab().steps.size();
     for (const char* id : {"path-select", "path-fill", "path-stroke", "path-shape", "nonsense"})
-        run_tool_bar_action(*r.editor, id);
+        run_tool_bar_action(r.bar(), id);
     EXPECT_EQ(r.tab().steps.size(), before) << "without a path nothing happens";
 
     r.square_path();
     EXPECT_TRUE(ops.has_path(*r.editor));
-    run_tool_bar_action(*r.editor, "path-select");
+    run_tool_bar_action(r.bar(), "path-select");
     ASSERT_TRUE(r.tab().selection);
     EXPECT_EQ(r.tab().steps.back().label, "Select");
     // Inside the square selected, outside not.
@@ -65,7 +69,7 @@ TEST(ToolBarActions, PathButtonsActOnTheCurrentPathOnly) {
     raster::read_tiles_into_buffer(px, *r.tab().selection, {5, 5, 6, 6});
     EXPECT_LT(px.data[0], 0.01f);
 
-    run_tool_bar_action(*r.editor, "path-fill");
+    run_tool_bar_action(r.bar(), "path-fill");
     EXPECT_EQ(r.tab().steps.back().label, "Fill path");
 }
 
@@ -76,9 +80,9 @@ TEST(ToolBarActions, LiquifyButtonsAndBrushReachTheOpenLiquify) {
     ASSERT_TRUE(r.editor->canvas_tools().begin_liquify());
     ops.set_liquify(*r.editor, tasks::LiquifyBrush{2, 250, 30});
     EXPECT_EQ(ops.liquify(*r.editor), (tasks::LiquifyBrush{2, 250, 30}));
-    run_tool_bar_action(*r.editor, "liquify-reset");
+    run_tool_bar_action(r.bar(), "liquify-reset");
     EXPECT_TRUE(r.editor->canvas_tools_part().liquify) << "start over keeps liquify open";
-    run_tool_bar_action(*r.editor, "liquify-cancel");
+    run_tool_bar_action(r.bar(), "liquify-cancel");
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     EXPECT_FALSE(ops.liquify(*r.editor));
 }

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/layer_edit_ops.h"
@@ -321,7 +322,7 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     ASSERT_NE(name, nullptr);
     QTest::mouseDClick(name, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(handlers::state(*r.editor).action_rename, 0u);
+    EXPECT_EQ(handlers::state(r.editor->handlers_part()).action_rename, 0u);
 }
 
 // A recorded Picture size says in the list whether it keeps the proportions, and which side,
@@ -416,7 +417,7 @@ TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     }
     QTest::mouseClick(formats->segment(2), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(handlers::state(*r.editor).batch_format, 2);
+    EXPECT_EQ(handlers::state(r.editor->handlers_part()).batch_format, 2);
 }
 
 TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {

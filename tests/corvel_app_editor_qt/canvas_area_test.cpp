@@ -14,6 +14,7 @@
 
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
@@ -254,14 +255,14 @@ TEST(CanvasArea, NavigatorShowsTheWholePictureAndMovesTheView) {
     };
     auto centre = [&] { return c.view_to_picture_point(a->width() / 2.0, a->height() / 2.0); };
     send(QEvent::MouseButtonPress, QPoint(6, 6), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(handlers::state(win.editor()).navigator_drag);
+    EXPECT_TRUE(handlers::state(win.editor().handlers_part()).navigator_drag);
     EXPECT_NEAR(centre().x, 0, 1e-3);
     EXPECT_NEAR(centre().y, 0, 1e-3);
     send(QEvent::MouseMove, QPoint(400, 300), Qt::NoButton, Qt::LeftButton);
     EXPECT_NEAR(centre().x, 1600, 1e-3);
     EXPECT_NEAR(centre().y, 1200, 1e-3);
     send(QEvent::MouseButtonRelease, QPoint(400, 300), Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(handlers::state(win.editor()).navigator_drag);
+    EXPECT_FALSE(handlers::state(win.editor().handlers_part()).navigator_drag);
     send(QEvent::MouseMove, QPoint(6, 6), Qt::NoButton, Qt::LeftButton);
     EXPECT_NEAR(centre().x, 1600, 1e-3) << "after the release a move does not pan";
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/qt/preferences.h"
 #include "editor_window.h"

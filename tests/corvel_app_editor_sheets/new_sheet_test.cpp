@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app_editor_handlers/canvas_rig.h"
 #include "l10n/l10n.h"

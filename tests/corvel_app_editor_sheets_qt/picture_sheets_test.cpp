@@ -319,7 +319,8 @@ TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
 // owner installed before the sheets were.
 TEST(PictureSheets, TheBarsFontButtonOpensTheFontSheet) {
     std::vector<std::string> passed_on;
-    install_tool_bar_buttons([&](Editor&, std::string_view id) { passed_on.emplace_back(id); });
+    install_tool_bar_buttons(
+        [&](const ToolBarParts&, std::string_view id) { passed_on.emplace_back(id); });
     {
         QtRig r;
         r.editor->sheets_host().keep_font_families(std::make_shared<const std::vector<std::string>>(

@@ -306,7 +306,7 @@ TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
     ops.liquify = LiquifyBrush{};
     int actions = 0, selected = 0;
     ToolOperations with_action = tool_operations();
-    install_tool_bar_buttons([&](Editor&, std::string_view) { ++actions; });
+    install_tool_bar_buttons([&](const ToolBarParts&, std::string_view) { ++actions; });
     with_action.select_tool = [&](ToolOptionsEditing&, Tool) { ++selected; };
     install_tool_operations(with_action);
 

@@ -61,6 +61,8 @@ struct CanvasToolsState {
     bool focus_canvas_pending = false;
 };
 
+class SelectionPathsPart;
+
 // What the canvas tools need of the tabs and the canvas's show besides the commit road; the hub
 // fills it, a test may fake it. UI thread only.
 class CanvasToolsHost {
@@ -99,6 +101,14 @@ class CanvasToolsHost {
     virtual void drop_first_look() = 0;
     // A step came into tab `tab_id` behind the one shown.
     virtual void step_job_committed(std::uint32_t tab_id) = 0;
+    // The selection, the paths and the quick mask the selection and path gestures work on.
+    virtual SelectionPathsPart& selection_paths() = 0;
+    // The point moved to the nearest guide, grid line or picture edge within reach, when
+    // snapping is on; the correction that snaps a moved box's edges and centre lines.
+    virtual PicturePoint snap_point(PicturePoint at) const = 0;
+    virtual std::pair<double, double> snap_box(const IntRect& box) const = 0;
+    // The tiles the drawn selections are made in.
+    virtual std::shared_ptr<raster::TilePool> tile_pool() const = 0;
 
     virtual ~CanvasToolsHost() = default;
 };
@@ -149,6 +159,12 @@ class CanvasTools {
     // The pixels the sampling tools read: the active layer's store, or the composite with
     // sample_all_layers or a layer without pixels; none without a tab.
     std::optional<raster::TiledImage> sample_source();
+
+    // ---- The pointer over the canvas (canvas pixels): a move pans the view, advances the
+    //      stroke or tracks the drag gesture under way; the release commits the finished
+    //      gesture as one step ----
+    void canvas_pointer_move(double x, double y, const Modifiers& modifiers);
+    void canvas_pointer_up(const Modifiers& modifiers);
 
     // ---- Paint strokes: the press starts one (or refuses with a toast), the moves advance
     //      it, the release commits one step labelled by the tool ----
@@ -280,6 +296,16 @@ class CanvasTools {
 
   private:
     double zoom() const;
+    // What a pointer gesture shows besides its commits: its frame, band or ring over the
+    // picture, and the status bar's pointer position and size.
+    void announce_gesture();
+    // A drag of at least a pixel on a tab with an active layer lays the gradient.
+    void lay_gradient_drag(const GradientDrag& drag);
+    // The dragged box (square with Shift, about the press point with Alt) when it is 2 pixels
+    // wide or high; a line keeps the press and release points, so it keeps its direction.
+    void lay_shape_drag(const ShapeDrag& drag, const Modifiers& modifiers);
+    // A click of the marquee or lasso without a drag: "Deselect".
+    void deselect_by_click();
     void start_liquify_preview();
     void finish_liquify_preview(std::uint32_t liquify_id, IntRect rect, raster::FloatBuffer pixels);
     void commit_stroke(BrushStroke stroke, IntRect bounds);

@@ -83,6 +83,8 @@ bool Editor::begin_subject_search(std::uint32_t tab_id) {
     bool& running = tab_work_.of(tab_id).subject_job_running;
     if (running) return false;
     running = true;
+    // The commands that wait for the search show it.
+    announce(ChangeKind::window);
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/fill_tools.h"
+#include "corvel_app/editor/gesture_commits.h"
 #include "corvel_app/editor/guides_snapping.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/picture_geometry.h"
 #include "corvel_app/editor/refresh.h"
@@ -198,6 +200,14 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
     }
     void drop_first_look() override { editor_.canvas_refresh().drop_first_look(); }
     void step_job_committed(std::uint32_t tab_id) override { editor_.step_job_committed(tab_id); }
+    SelectionPathsPart& selection_paths() override { return editor_.selection_paths(); }
+    PicturePoint snap_point(PicturePoint at) const override {
+        return editor_.guide_snapping().snap_point(at);
+    }
+    std::pair<double, double> snap_box(const IntRect& box) const override {
+        return editor_.guide_snapping().snap_box(box);
+    }
+    std::shared_ptr<raster::TilePool> tile_pool() const override { return editor_.tile_pool; }
     void open_text_editing(bool select_all) override {
         editor_.panels_view_part().open_text_box(select_all
                                                      ? panels_view::TextBoxFocus::select_all

@@ -300,6 +300,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     }
     // ---- The end of a subject search (editor/subject_editing.h) ----
     void end_subject_search(std::uint32_t tab_id, bool result_follows) override;
+    bool subject_search_running(std::uint32_t tab_id) const override;
     // The selection, the paths and the quick mask (editor/selection_paths_part.h); also the
     // subject search's, the canvas input's and the commands' (a weak handle: the Channels and
     // Paths views' and the tasks').
@@ -350,7 +351,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // The navigator drag, the History tab's rename and batch format, and the play jobs
     // (editor/handlers/handlers_state.h), made by the handlers at their first use.
     std::shared_ptr<handlers::HandlersState>& handlers_part() { return handlers_part_; }
-    const std::shared_ptr<handlers::HandlersState>& handlers_part() const { return handlers_part_; }
 
     // ---- The commands' roles: each mutator announces what it changed
     //      (editor/command_roles.cpp) ----

@@ -34,6 +34,11 @@ class HubFileTabs final : public FileTabs {
         editor_.push_document_tab(std::move(made), guide_task);
         return editor_.tabs.back().id;
     }
+    void add_document_tab(raster::Document document, std::optional<std::string> name,
+                          std::optional<std::uint8_t> guide_task) override {
+        editor_.add_document_tab(std::move(document), std::move(name), guide_task);
+    }
+    std::shared_ptr<raster::TilePool> tile_pool() const override { return editor_.tile_pool; }
     void start_tab_over(std::uint32_t id) override {
         Editor::Tab* tab = editor_.tab_by_id(id);
         if (!tab) return;

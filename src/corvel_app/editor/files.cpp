@@ -163,6 +163,11 @@ void FilesPart::set_folder_run_format(picture_io::ExportFormat format) {
     changes_.announce(ChangeKind::window);
 }
 
+void FilesPart::new_document_tab(raster::Document document, std::string name,
+                                 std::optional<std::uint8_t> guide_task) {
+    tabs_->add_document_tab(std::move(document), std::move(name), guide_task);
+}
+
 void FilesPart::set_opening_status(std::optional<std::string> text) {
     if (status_text_ == text) return;
     status_text_ = std::move(text);

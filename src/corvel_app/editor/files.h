@@ -216,6 +216,11 @@ class FileTabs {
     virtual void show_tab(std::uint32_t id) = 0;
     // Appends the tab and shows it; answers the id it was given.
     virtual std::uint32_t push_document_tab(DocumentTab tab, TabRecord record) = 0;
+    // A tab for a document whose history starts now, shown (`name` none: "Untitled").
+    virtual void add_document_tab(raster::Document document, std::optional<std::string> name,
+                                  std::optional<std::uint8_t> guide_task) = 0;
+    // The tiles every tab's document is stored in.
+    virtual std::shared_ptr<raster::TilePool> tile_pool() const = 0;
     // The tab took a fresh history from its file: what the canvas, the panels, the tools and
     // the journal kept of the old one goes (the canvas's place of it stays).
     virtual void start_tab_over(std::uint32_t id) = 0;
@@ -269,6 +274,12 @@ class FilesPart : public std::enable_shared_from_this<FilesPart> {
     picture_io::ExportFormat folder_run_format() const { return folder_run_format_; }
     void set_folder_run_format(picture_io::ExportFormat format);
 
+    // A new tab for a picture made here (a start-screen preset, a lesson's blank picture), its
+    // history starting now, shown; `guide_task` is the lesson it remembers.
+    void new_document_tab(raster::Document document, std::string name,
+                          std::optional<std::uint8_t> guide_task);
+    // The tiles a picture made for a new tab is stored in.
+    std::shared_ptr<raster::TilePool> document_tiles() const { return tabs_->tile_pool(); }
     // The status bar's "Opening…" text while a file is read; none: the read ended.
     void set_opening_status(std::optional<std::string> text);
     // A path a tab already shows activates that tab; otherwise the file is read in the

@@ -11,4 +11,8 @@ void Editor::end_subject_search(std::uint32_t tab_id, bool result_follows) {
     if (!result_follows) announce(ChangeKind::window);
 }
 
+bool Editor::subject_search_running(std::uint32_t tab_id) const {
+    return tab_work_.of(tab_id).subject_job_running;
+}
+
 }  // namespace corvel_app::editor

@@ -74,7 +74,8 @@ bool Editor::has_path_outline() const {
 }
 
 void Editor::run_tool_bar_button(std::string_view id) {
-    if (const ToolBarButtons& run = buttons()) run(*this, id);
+    if (const ToolBarButtons& run = buttons())
+        run(ToolBarParts{canvas_tools_part_, *selection_paths_, changes_}, id);
 }
 
 }  // namespace corvel_app::editor

@@ -64,11 +64,18 @@ class ToolOptionsEditing {
     virtual ~ToolOptionsEditing() = default;
 };
 
-class Editor;
+class SelectionPathsPart;
+// What the bar's buttons work on: liquify's buttons the canvas tools, the path buttons the
+// paths; `changes` hears what they changed.
+struct ToolBarParts {
+    CanvasTools& tools;
+    SelectionPathsPart& selection_paths;
+    ChangeSignal& changes;
+};
 // The owners above the editor (the handlers, the sheets) run the bar's buttons through one
 // call, installed by the program; unset, a button does nothing. UI thread only; replaces what
 // was installed before.
-using ToolBarButtons = std::function<void(Editor&, std::string_view id)>;
+using ToolBarButtons = std::function<void(const ToolBarParts& parts, std::string_view id)>;
 void install_tool_bar_buttons(ToolBarButtons run);
 const ToolBarButtons& tool_bar_buttons();
 

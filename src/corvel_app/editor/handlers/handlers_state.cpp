@@ -4,16 +4,14 @@
 
 namespace corvel_app::editor::handlers {
 
-HandlersState& state(Editor& editor) {
-    auto& part = editor.handlers_part();
-    if (!part) part = std::make_shared<HandlersState>();
-    return *part;
+HandlersState& state(std::shared_ptr<HandlersState>& slot) {
+    if (!slot) slot = std::make_shared<HandlersState>();
+    return *slot;
 }
 
-const HandlersState& state(const Editor& editor) {
+const HandlersState& state(const std::shared_ptr<HandlersState>& slot) {
     static const HandlersState fresh{};
-    const auto& part = editor.handlers_part();
-    return part ? *part : fresh;
+    return slot ? *slot : fresh;
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -7,8 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "corvel_app/editor/editor.h"
-
 namespace corvel_app::editor::handlers {
 
 struct HandlersState {
@@ -22,9 +20,9 @@ struct HandlersState {
     std::shared_ptr<void> action_jobs;
 };
 
-// The editor's handlers state, made at the first call.
-HandlersState& state(Editor& editor);
+// The state in the hub's handlers slot (`Editor::handlers_part`), made at the first call.
+HandlersState& state(std::shared_ptr<HandlersState>& slot);
 // Read without making it: a fresh state's values when the handlers have not run yet.
-const HandlersState& state(const Editor& editor);
+const HandlersState& state(const std::shared_ptr<HandlersState>& slot);
 
 }  // namespace corvel_app::editor::handlers

@@ -10,7 +10,6 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/actions/store.h"
 #include "corvel_app/editor/canvas_tools.h"
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
@@ -31,9 +30,9 @@ void toast(ActionsEditing& e, std::string text, bool sticky) {
 // the editor's other step jobs do.
 class PlayHost final : public tasks::StepJobHost {
   public:
-    explicit PlayHost(std::weak_ptr<Editor> editor)
-        : editor_(editor), inner_(editor, [editor] {
-              auto e = editor.lock();
+    PlayHost(std::weak_ptr<DocumentEditing> editing, std::weak_ptr<StepJobsEditing> step_jobs)
+        : editing_(editing), inner_(std::move(step_jobs), [editing] {
+              auto e = editing.lock();
               return e ? e->now() : std::chrono::steady_clock::now();
           }) {}
     std::optional<tasks::TabSnapshot> snapshot_tab(std::uint32_t tab_id) override {
@@ -44,30 +43,29 @@ class PlayHost final : public tasks::StepJobHost {
     }
     tasks::FinishAnswer finish_step_job(const std::string& label, tasks::StepResult result,
                                         std::uint64_t change_count, std::uint32_t tab_id) override {
-        auto e = editor_.lock();
+        auto e = editing_.lock();
         if (!e) return tasks::FinishAnswer::stale;
         if (result.refusal) {
             // A refusal on a picture that changed meanwhile may not hold any more: run again.
             const auto count = inner_.tab_change_count(tab_id);
             if (!count || *count != change_count) return tasks::FinishAnswer::stale;
-            toast(*e, std::string(ops::edit_refusal_text(*result.refusal)), true);
             // The controls that asked show what stayed.
-            e->announce(Change::everything());
+            sticky_refusal(*e, ops::edit_refusal_text(*result.refusal));
             return tasks::FinishAnswer::done;
         }
         return inner_.finish_step_job(label, std::move(result), change_count, tab_id);
     }
 
   private:
-    std::weak_ptr<Editor> editor_;
+    std::weak_ptr<DocumentEditing> editing_;
     tasks::EditorStepHost inner_;
 };
 
 struct ActionJobs {
     std::shared_ptr<PlayHost> host;
     tasks::StepJobs jobs;
-    ActionJobs(std::weak_ptr<Editor> editor, tasks::StepExecutor& executor)
-        : host(std::make_shared<PlayHost>(editor)), jobs(host, executor) {}
+    ActionJobs(const PlayRoads& roads, tasks::StepExecutor& executor)
+        : host(std::make_shared<PlayHost>(roads.editing, roads.step_jobs)), jobs(host, executor) {}
 };
 
 // White space at either end, ASCII and the Unicode spaces, in UTF-8.
@@ -180,15 +178,16 @@ bool save_recorded_actions(ActionsEditing& editor) {
     return true;
 }
 
-void play_action(Editor& editor, std::size_t index) {
+void play_action(ActionsEditing& editor, const PlayRoads& roads, std::size_t index) {
     if (index >= editor.actions_part().actions.size()) return;
-    Editor::Tab* tab = editor.current_tab();
+    const std::shared_ptr<DocumentEditing> editing = roads.editing.lock();
+    DocumentTab* tab = editing ? editing->current_tab() : nullptr;
     if (!tab) return;
     const std::string label = l10n::fill_placeholders(
         l10n::actions().play_name, {{"name", editor.actions_part().actions[index].name}});
     auto steps = std::make_shared<const std::vector<actions::Step>>(
         actions::clone_steps(editor.actions_part().actions[index].steps));
-    const auto [main, second] = editor.canvas_tools().mode_colours();
+    const auto [main, second] = roads.tools.mode_colours();
     const actions::Colours colours{main, second};
     const tasks::StepOperation op = std::make_shared<const tasks::StepFunction>(
         [steps, colours](raster::Document& doc,
@@ -204,15 +203,14 @@ void play_action(Editor& editor, std::size_t index) {
         });
     tab->coalesce_key = 0;
     tab->coalesce_time.reset();
-    editor.preview_part().document.reset();
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
-    const auto fit = [weak] {
-        if (auto e = weak.lock()) e->fit_on_screen(std::nullopt);
+    editing->drop_preview();
+    const auto fit = [fit = roads.fit] {
+        if (fit) fit();
     };
-    ExecutorPort* executor = editor.services().executor;
+    ExecutorPort* executor = roads.executor;
     if (!executor) {
         // No background: the same job runs here and now.
-        PlayHost host(weak);
+        PlayHost host(roads.editing, roads.step_jobs);
         tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
         const auto answer =
             host.finish_step_job(label,
@@ -222,13 +220,13 @@ void play_action(Editor& editor, std::size_t index) {
         if (answer == tasks::FinishAnswer::committed) fit();
         return;
     }
-    if (!state(editor).action_jobs)
-        state(editor).action_jobs = std::make_shared<ActionJobs>(weak, *executor);
-    auto applied = editor.progress_notice(
+    if (!roads.state.action_jobs)
+        roads.state.action_jobs = std::make_shared<ActionJobs>(roads, *executor);
+    auto applied = editing->progress_notice(
         l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
     // The Actions list shows the action running.
-    editor.announce(Change{ChangeKind::window, std::nullopt});
-    std::static_pointer_cast<ActionJobs>(state(editor).action_jobs)
+    editing->announce(Change{ChangeKind::window, std::nullopt});
+    std::static_pointer_cast<ActionJobs>(roads.state.action_jobs)
         ->jobs.launch(tab->id, label, op, fit, std::move(applied));
 }
 
@@ -275,10 +273,9 @@ void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& 
     editor.announce(Change{ChangeKind::window, std::nullopt});
 }
 
-void run_action_on_folder(Editor& editor, std::size_t index) {
+void run_action_on_folder(ActionsEditing& editor, FilesPart& files, std::size_t index) {
     if (index >= editor.actions_part().actions.size()) return;
-    editor.files_part().run_steps_on_folder(
-        actions::clone_steps(editor.actions_part().actions[index].steps));
+    files.run_steps_on_folder(actions::clone_steps(editor.actions_part().actions[index].steps));
 }
 
 void set_batch_format(HandlersState& state, FilesPart& files, std::uint8_t format) {

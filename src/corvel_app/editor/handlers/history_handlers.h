@@ -8,9 +8,12 @@
 #include <string_view>
 
 #include "corvel_app/editor/actions_editing.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/document_editing.h"
+#include "corvel_app/editor/files.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/history_browsing.h"
+#include "corvel_app/editor/step_jobs_editing.h"
 
 namespace corvel_app::editor::handlers {
 
@@ -26,10 +29,21 @@ void set_history_brush_source(const DocumentTab* tab, TabWork* work, ToastPort* 
 void start_recording(ActionsEditing& editor);
 // Keeps the steps recorded as "Action {n}" (n: the count of actions plus one) and saves.
 void stop_recording(ActionsEditing& editor);
+// What a play reaches besides the recorded actions. The commit road and the step jobs' road are
+// held weakly, so a play that ends after the editor went ends quietly; the play jobs live in the
+// handlers' state `state`.
+struct PlayRoads {
+    std::weak_ptr<DocumentEditing> editing;
+    std::weak_ptr<StepJobsEditing> step_jobs;
+    CanvasTools& tools;      // the working colours the steps paint with
+    ExecutorPort* executor;  // null: the play runs here and now
+    HandlersState& state;
+    std::function<void()> fit;  // fits the played picture in the view; may be unset
+};
 // Applies the action's steps to a snapshot of the shown tab in the background, committed
 // as the one step "Play {name}" (the selection goes; undo brings it back). A refused step
 // commits nothing and shows its refusal.
-void play_action(Editor& editor, std::size_t index);
+void play_action(ActionsEditing& editor, const PlayRoads& roads, std::size_t index);
 // `renaming` is the action whose name the History tab edits (the handlers' state): a rename of
 // the action deleted or of one after it ends.
 void delete_action(ActionsEditing& editor, std::optional<std::size_t>& renaming, std::size_t index);
@@ -42,7 +56,7 @@ void begin_rename_recorded_action(ActionsEditing& editor, std::optional<std::siz
 // empty.
 void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
                             std::size_t index, std::string_view text);
-void run_action_on_folder(Editor& editor, std::size_t index);
+void run_action_on_folder(ActionsEditing& editor, FilesPart& files, std::size_t index);
 // The format folder runs write (0 PNG … 5 HEIC), kept in the handlers' state and the files part.
 void set_batch_format(HandlersState& state, FilesPart& files, std::uint8_t format);
 // Writes "actions.json"; a failure shows the sticky reason and answers false.

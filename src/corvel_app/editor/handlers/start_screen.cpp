@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/vocabulary.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/ops/filters/catalogue.h"
 
@@ -199,28 +200,30 @@ raster::Document white_picture(std::shared_ptr<raster::TilePool> pool, std::uint
     return doc;
 }
 
-void new_picture_from_preset(Editor& editor, const SizePreset& preset) {
-    editor.add_document_tab(
-        white_picture(editor.tile_pool, preset.width, preset.height, preset.ppi),
+void new_picture_from_preset(FilesPart& files, const SizePreset& preset) {
+    files.new_document_tab(
+        white_picture(files.document_tiles(), preset.width, preset.height, preset.ppi),
         preset_name(preset) + ".psd", std::nullopt);
 }
 
-void start_lesson_picture(Editor& editor, std::uint8_t lesson) {
+void start_lesson_picture(FilesPart& files, CanvasTools& tools, const EditorHooks& hooks,
+                          std::uint8_t lesson) {
     auto size = lesson_picture_size(lesson);
     if (!size) return;
-    editor.add_document_tab(white_picture(editor.tile_pool, size->first, size->second, 72),
-                            lesson_guide(lesson).title + ".psd", lesson);
-    select_tool_for_guide(editor, lesson);
+    files.new_document_tab(white_picture(files.document_tiles(), size->first, size->second, 72),
+                           lesson_guide(lesson).title + ".psd", lesson);
+    select_tool_for_guide(tools, hooks, lesson);
 }
 
-void select_tool_for_guide(Editor& editor, std::uint8_t lesson) {
+void select_tool_for_guide(CanvasTools& tools, const EditorHooks& hooks, std::uint8_t lesson) {
     // The new tab told the views about everything while the old tool was still on: the rail
     // and the options bar learn of this one only through its own change.
-    editor.activate_tool(lesson_tool(lesson));
+    tools.select_tool(lesson_tool(lesson));
     const shell::RunningGuide guide = lesson_guide(lesson);
-    if (std::any_of(guide.steps.begin(), guide.steps.end(),
+    if (hooks.guide_step_done &&
+        std::any_of(guide.steps.begin(), guide.steps.end(),
                     [](const shell::GuideStep& s) { return s.name == "open"; }))
-        editor.guide_step_done("open");
+        hooks.guide_step_done("open");
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -16,7 +16,9 @@
 #include "tools/tool_table.h"
 
 namespace corvel_app::editor {
-class Editor;
+class CanvasTools;
+class FilesPart;
+struct EditorHooks;
 }
 
 namespace corvel_app::editor::handlers {
@@ -62,11 +64,13 @@ raster::Document white_picture(std::shared_ptr<raster::TilePool> pool, std::uint
                                std::uint32_t height, double ppi);
 
 // A new tab "<preset name>.psd" of the preset's size and resolution, with no lesson.
-void new_picture_from_preset(Editor& editor, const SizePreset& preset);
+void new_picture_from_preset(FilesPart& files, const SizePreset& preset);
 // A new tab "<lesson title>.psd" remembering the lesson, with the lesson's tool selected.
-void start_lesson_picture(Editor& editor, std::uint8_t lesson);
+void start_lesson_picture(FilesPart& files, CanvasTools& tools, const EditorHooks& hooks,
+                          std::uint8_t lesson);
 // The lesson's picture is open: its tool becomes the active one as a click on the rail makes it,
-// told to every view, and a lesson that begins by opening a photo has that step done.
-void select_tool_for_guide(Editor& editor, std::uint8_t lesson);
+// told to every view, and a lesson that begins by opening a photo has that step done (reported
+// through the hooks' `guide_step_done`).
+void select_tool_for_guide(CanvasTools& tools, const EditorHooks& hooks, std::uint8_t lesson);
 
 }  // namespace corvel_app::editor::handlers

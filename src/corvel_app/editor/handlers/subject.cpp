@@ -3,7 +3,6 @@
 // runs once it is over.
 #include "corvel_app/editor/handlers/subject.h"
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "l10n/models_texts.h"
 #include "models/availability.h"
@@ -14,17 +13,16 @@ namespace corvel_app::editor::handlers {
 namespace {
 
 // One search at a time per tab, on a copy of the shown picture, when there is a background.
-void start_subject_job(Editor& editor, bool remove_background) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab || editor.tab_work().of(tab->id).subject_job_running) return;
-    ExecutorPort* executor = editor.services().executor;
-    if (!executor) return;
-    editor.tab_work().of(tab->id).subject_job_running = true;
+void start_subject_job(const std::shared_ptr<SubjectEditing>& editor, bool remove_background) {
+    DocumentTab* tab = editor->current_tab();
+    if (!tab) return;
+    ExecutorPort* executor = editor->executor();
+    if (!executor || !editor->begin_subject_search(tab->id)) return;
     tasks::SubjectJobTicket ticket{tab->id, tab->edit_count, std::nullopt};
     if (remove_background) ticket.layer_id = tab->active_layer;
     // The copy shares the history's tiles, which nobody changes in place.
     raster::Document copy = tab->document().shallow_clone();
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    std::weak_ptr<SubjectEditing> weak = editor;
     executor->background([executor, weak, ticket, remove_background,
                           copy = std::move(copy)]() mutable {
         std::optional<Selection> mask = tasks::subject_job(std::move(copy));
@@ -38,46 +36,44 @@ void start_subject_job(Editor& editor, bool remove_background) {
         });
     });
     if (models::model_is_installed(models::store::ml_catalogue().models,
-                                   models::store::ml_models_folder(), "subject")) {
-        editor.notice(tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
-        // The commands that wait for the search show it.
-        editor.announce(Change{ChangeKind::window, std::nullopt});
-    }
+                                   models::store::ml_models_folder(), "subject"))
+        editor->document_editing().notice(
+            tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
 }
 
 }  // namespace
 
-void start_select_subject(Editor& editor) {
+void start_select_subject(const std::shared_ptr<SubjectEditing>& editor) {
     start_subject_job(editor, false);
 }
 
-void start_remove_background(Editor& editor) {
+void start_remove_background(const std::shared_ptr<SubjectEditing>& editor) {
     start_subject_job(editor, true);
 }
 
-std::function<void(bool)> resume_select_subject(std::weak_ptr<Editor> editor) {
+std::function<void(bool)> resume_select_subject(std::weak_ptr<SubjectEditing> editor) {
     return [editor](bool) {
-        if (auto e = editor.lock()) start_select_subject(*e);
+        if (auto e = editor.lock()) start_select_subject(e);
     };
 }
 
-std::function<void(bool)> resume_remove_background(std::weak_ptr<Editor> editor) {
+std::function<void(bool)> resume_remove_background(std::weak_ptr<SubjectEditing> editor) {
     return [editor](bool) {
-        if (auto e = editor.lock()) start_remove_background(*e);
+        if (auto e = editor.lock()) start_remove_background(e);
     };
 }
 
 namespace {
 
-void subject_command(Editor& editor, const models::store::WindowRef& window,
-                     bool remove_background) {
+void subject_command(const std::shared_ptr<SubjectEditing>& editor,
+                     const models::store::WindowRef& window, bool remove_background) {
     // Nothing to look at, or a search of this picture under way: no question either.
-    const Editor::Tab* tab = editor.current_tab();
-    if (!tab || editor.tab_work().of(tab->id).subject_job_running) return;
+    const DocumentTab* tab = editor->current_tab();
+    if (!tab || editor->subject_search_running(tab->id)) return;
     const auto& catalogue = models::store::ml_catalogue().models;
     const bool installed =
         models::model_is_installed(catalogue, models::store::ml_models_folder(), "subject");
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    std::weak_ptr<SubjectEditing> weak = editor;
     auto resume = remove_background ? resume_remove_background(weak) : resume_select_subject(weak);
     if (installed || !models::subject_model_supported_here(catalogue) ||
         !models::store::ml_models_folder()) {
@@ -95,11 +91,13 @@ void subject_command(Editor& editor, const models::store::WindowRef& window,
 
 }  // namespace
 
-void select_subject_command(Editor& editor, const models::store::WindowRef& window) {
+void select_subject_command(const std::shared_ptr<SubjectEditing>& editor,
+                            const models::store::WindowRef& window) {
     subject_command(editor, window, false);
 }
 
-void remove_background_command(Editor& editor, const models::store::WindowRef& window) {
+void remove_background_command(const std::shared_ptr<SubjectEditing>& editor,
+                               const models::store::WindowRef& window) {
     subject_command(editor, window, true);
 }
 

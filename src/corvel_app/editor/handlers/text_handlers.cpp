@@ -90,8 +90,8 @@ void set_text_box_width(DocumentEditing& editor, std::uint32_t layer_id, double 
         control::box_width, style_label());
 }
 
-void set_shape_colour(Editor& editor, std::uint32_t layer_id, std::uint64_t slot, std::uint8_t r,
-                      std::uint8_t g, std::uint8_t b) {
+void set_shape_colour(LayerQueueEditing& editor, std::uint32_t layer_id, std::uint64_t slot,
+                      std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     // Queued rather than applied here: the chip's picker may send several colours within one
     // frame, and the queue applies them in order after it.
     tasks::queue_layer_op(

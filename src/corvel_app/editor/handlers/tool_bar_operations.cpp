@@ -26,17 +26,17 @@ tasks::ToolOperations program_tool_operations() {
     return ops;
 }
 
-void run_tool_bar_action(Editor& editor, std::string_view id) {
+void run_tool_bar_action(const ToolBarParts& parts, std::string_view id) {
     if (id == "liquify-apply")
-        editor.canvas_tools().apply_liquify();
+        parts.tools.apply_liquify();
     else if (id == "liquify-cancel")
-        editor.canvas_tools().cancel_liquify();
+        parts.tools.cancel_liquify();
     else if (id == "liquify-reset")
-        editor.canvas_tools().reset_liquify();
-    else if (!run_path_control(editor.selection_paths(), id))
+        parts.tools.reset_liquify();
+    else if (!run_path_control(parts.selection_paths, id))
         return;
     // The options bar's buttons follow the tool's state.
-    editor.announce(Change{ChangeKind::tool, std::nullopt});
+    parts.changes.announce(Change{ChangeKind::tool, std::nullopt});
 }
 
 }  // namespace corvel_app::editor::handlers

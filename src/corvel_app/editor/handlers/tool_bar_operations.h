@@ -4,8 +4,8 @@
 // buttons and whether the subject model is installed (for the Select Subject tip).
 #include <string_view>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app/editor/tool_options_editing.h"
 
 namespace corvel_app::editor::handlers {
 
@@ -15,6 +15,6 @@ tasks::ToolOperations program_tool_operations();
 // the path buttons ("path-select", "path-fill", "path-stroke", "path-shape": the path
 // handlers' `run_path_control`). Another id does nothing. Installed as the hub's
 // `install_tool_bar_buttons`.
-void run_tool_bar_action(Editor& editor, std::string_view id);
+void run_tool_bar_action(const ToolBarParts& parts, std::string_view id);
 
 }  // namespace corvel_app::editor::handlers

@@ -20,7 +20,6 @@
 #include "common/pool.h"
 #include "corvel_app/editor/commands/canvas_input.h"
 #include "corvel_app/editor/commands/file_drop.h"
-#include "corvel_app/editor/handlers/canvas_pointer.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/navigator_handlers.h"
 #include "corvel_app/editor/refresh.h"
@@ -432,7 +431,7 @@ void paint_canvas_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCa
 }
 
 bool& CanvasArea::navigator_drag() const {
-    return handlers::state(*editor_).navigator_drag;
+    return handlers::state(editor_->handlers_part()).navigator_drag;
 }
 
 CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use_pool)
@@ -544,7 +543,7 @@ void CanvasArea::keep_navigator() {
 CanvasArea::~CanvasArea() {
     change_token_.reset();
     editor_->panels_view_part().set_navigator_picture_size(std::nullopt);
-    handlers::navigator_release(handlers::state(*editor_).navigator_drag);
+    handlers::navigator_release(handlers::state(editor_->handlers_part()).navigator_drag);
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
     if (editor_->canvas_show().canvas == &canvas()) editor_->canvas_show().canvas = nullptr;
 }
@@ -677,13 +676,13 @@ void CanvasArea::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CanvasArea::mouseMoveEvent(QMouseEvent* e) {
     const QPointF at = e->position();
-    canvas_pointer_move(*editor_, at.x(), at.y(), modifiers_of(e->modifiers()));
+    editor_->canvas_tools().canvas_pointer_move(at.x(), at.y(), modifiers_of(e->modifiers()));
     update();
 }
 
 void CanvasArea::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton)
-        canvas_pointer_up(*editor_, modifiers_of(e->modifiers()));
+        editor_->canvas_tools().canvas_pointer_up(modifiers_of(e->modifiers()));
     update();
 }
 

@@ -33,7 +33,8 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
     std::shared_ptr<Editor> editor = weak.lock();
     if (!editor) return;
     if (handlers::lesson_picture_size(lesson)) {
-        handlers::start_lesson_picture(*editor, lesson);
+        handlers::start_lesson_picture(editor->files_part(), editor->canvas_tools(),
+                                       editor->hooks(), lesson);
         return;
     }
     auto open = [weak, lesson](const QString& f) {
@@ -41,7 +42,8 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
         if (!e || f.isEmpty()) return;
         std::weak_ptr<Editor> again = e;
         e->files_part().open_document_file(f.toStdString(), lesson, [again, lesson] {
-            if (auto ed = again.lock()) handlers::select_tool_for_guide(*ed, lesson);
+            if (auto ed = again.lock())
+                handlers::select_tool_for_guide(ed->canvas_tools(), ed->hooks(), lesson);
         });
     };
     const QString label = common::qt::qs(l10n::home().open_a_photo);
@@ -89,7 +91,8 @@ std::vector<shell::qt::StartEntry> EditorHost::new_picture_presets() const {
                    std::string(p.icon)};
         const handlers::SizePreset preset = p;
         e.action = [weak, preset](QWidget*) {
-            if (auto editor = weak.lock()) handlers::new_picture_from_preset(*editor, preset);
+            if (auto editor = weak.lock())
+                handlers::new_picture_from_preset(editor->files_part(), preset);
         };
         out.push_back(std::move(e));
     }

@@ -61,14 +61,25 @@ panels::qt::Inspector* inspector_of(const std::shared_ptr<Editor>& editor, QWidg
                     .thumbnails = editor,
                     .alive = alive},
          .selection_paths = e.selection_paths_handle(),
-         .history = {e, e, e, handlers::state(e), e.files_part(), e.changes(),
+         .history = {e, e, e, handlers::state(e.handlers_part()), e.files_part(), e.changes(),
                      e.services().toasts,
                      [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
-                     [&e, alive](std::size_t i) {
-                         if (auto keep = alive.lock()) handlers::play_action(e, i);
+                     [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
+                         auto e = weak.lock();
+                         if (!e) return;
+                         const auto fit = [weak] {
+                             if (auto f = weak.lock()) f->fit_on_screen(std::nullopt);
+                         };
+                         handlers::play_action(
+                             *e,
+                             {e->document_editing_handle(), e->step_jobs_handle(),
+                              e->canvas_tools(), e->services().executor,
+                              handlers::state(e->handlers_part()), fit},
+                             i);
                      },
                      [&e, alive](std::size_t i) {
-                         if (auto keep = alive.lock()) handlers::run_action_on_folder(e, i);
+                         if (auto keep = alive.lock())
+                             handlers::run_action_on_folder(e, e.files_part(), i);
                      }}},
         parent);
 }
@@ -304,12 +315,11 @@ void EditorView::register_handlers() {
     // Select Subject and Remove Background ask about the subject model in this window first.
     handlers[names::SelectSubject] = [weak, this](const Command&) {
         if (auto e = weak.lock())
-            editor::handlers::select_subject_command(*e, models::store::qt::window_ref(window()));
+            editor::handlers::select_subject_command(e, models::store::qt::window_ref(window()));
     };
     handlers[names::RemoveBackground] = [weak, this](const Command&) {
         if (auto e = weak.lock())
-            editor::handlers::remove_background_command(*e,
-                                                        models::store::qt::window_ref(window()));
+            editor::handlers::remove_background_command(e, models::store::qt::window_ref(window()));
     };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.
@@ -323,7 +333,7 @@ void EditorView::register_handlers() {
     };
     // The Edit, Image, Select, Layer and View commands' handlers, and the PNG encoding their
     // copies go to the clipboard in.
-    handlers::install_clipboard_encoder(*editor_);
+    handlers::install_clipboard_encoder(editor_->hooks());
     editor_->hooks().change_preferences =
         [](const std::function<void(shell::Preferences&)>& change) {
             apply_preference_switch([change](shell::Preferences& p, bool) { change(p); }, true);

@@ -671,9 +671,9 @@ void install_picture_sheet_commands(QWidget* view, std::weak_ptr<SheetsHost> hos
     // The options bar's font button opens the font sheet of the host the window shows; its
     // other buttons keep their owners.
     install_tool_bar_buttons(
-        [previous = tool_bar_buttons(), host](auto& editor, std::string_view id) {
+        [previous = tool_bar_buttons(), host](const ToolBarParts& parts, std::string_view id) {
             if (id != "font-family") {
-                if (previous) previous(editor, id);
+                if (previous) previous(parts, id);
             } else if (auto h = host.lock())
                 h->open_font_sheet();
         });
