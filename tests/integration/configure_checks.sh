@@ -242,7 +242,8 @@ if [ -n "$problem" ]; then
 else
   echo "ok   whole_editor: every spelling of the whole editor is named, and a stale known file"
 fi
-reach_known=()
+# The canvas area still hands the canvas's handlers the editor itself.
+reach_known=(--known corvel_app/editor/qt/canvas_area.cpp --known corvel_app/editor/qt/canvas_area.h)
 if (cd "$root/src" && "${reach[@]}" \
   --own '^corvel_app/editor/(editor|editor_[a-z_]+|construction)\.(h|cpp)$' \
   --own '^corvel_app/editor/qt/(editor_view|editor_host[a-z_]*)\.(h|cpp)$' \
