@@ -10,6 +10,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/log.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/inspector_handlers.h"
@@ -451,6 +457,49 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
     EXPECT_EQ(pixels->text(), QStringLiteral("64 pixels"));
     EXPECT_EQ(inspector.findChild<QLabel*>(QStringLiteral("histogram-average"))->text(),
               QStringLiteral("Average 255"));
+    view = nullptr;
+}
+
+// The scripts click what the trace places: a histogram landing after the page was traced
+// places its pixel count too, with no other change to bring it.
+TEST(InspectorHistogram, ASecondPicturesHistogramLandingLateIsTraced) {
+    tasks::ManualExecutor executor;
+    Inspector* view = nullptr;
+    EditorServices s;
+    s.executor = &executor;
+    s.redraw = [&view] {
+        if (view) view->refresh();
+    };
+    auto editor = Editor::create(s);
+    test_app();
+    editor->add_document_tab(ops_test::document(8, 8), std::string("first"), std::nullopt);
+    Inspector inspector(test_support::inspector_parts(editor));
+    view = &inspector;
+    inspector.show();
+    raster::Document d = ops_test::document(4, 4);
+    ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 4, 4}, {1, 1, 1, 1}));
+    editor->add_document_tab(std::move(d), std::string("second"), std::nullopt);
+    executor.drain();  // the row pictures land first, and bring no trace afterwards
+    QTest::qWait(300);
+    std::mutex lock;
+    std::vector<std::string> traced;
+    common::set_log_sink([&](common::LogLevel, std::string_view, std::string_view m) {
+        std::lock_guard<std::mutex> hold(lock);
+        traced.emplace_back(m);
+    });
+    editor->panels_view_part().select_inspector_tab(0);
+    QTest::qWait(300);  // the page is traced while its job still waits
+    executor.drain();
+    QTest::qWait(300);
+    common::set_log_sink({});
+    auto* pixels = inspector.findChild<QLabel*>(QStringLiteral("histogram-pixels"));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(pixels->isVisible());
+    EXPECT_EQ(pixels->text(), QStringLiteral("16 pixels"));
+    EXPECT_TRUE(std::any_of(traced.begin(), traced.end(), [](const std::string& l) {
+        return l.starts_with("control histogram-pixels ");
+    }));
     view = nullptr;
 }
 

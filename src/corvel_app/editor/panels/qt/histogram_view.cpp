@@ -104,7 +104,9 @@ void HistogramView::refresh(bool visible) {
             // The result is this view's own: it shows it, and a change that came while the job
             // ran starts the next one once it has ended.
             tasks::refresh_histogram(parts_.shown, state_, *executor, [self] {
-                if (self) self->refresh(self->visible_);
+                if (!self) return;
+                self->refresh(self->visible_);
+                if (self && self->landed_) self->landed_();
             });
         }
     show_current();

@@ -4,7 +4,9 @@
 // histogram is computed in the background once per picture change, only while the Adjust tab
 // shows; another tab's histogram never shows (the box stays empty until the new one arrives).
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "corvel_app/editor/panels/qt/panel_view.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
@@ -19,6 +21,9 @@ class HistogramView : public PanelView {
     // `visible`: the Adjust tab shows, so a histogram that is due starts.
     void refresh(bool visible);
     const tasks::HistogramState& state() const { return *state_; }
+    // Runs once a histogram has landed and shows: no change of the editor announces it, so
+    // whoever traces the controls' places learns of the row it brings from here.
+    void on_landed(std::function<void()> landed) { landed_ = std::move(landed); }
 
   private:
     class Box;
@@ -29,6 +34,7 @@ class HistogramView : public PanelView {
     QLabel* average_ = nullptr;
     QLabel* pixels_ = nullptr;
     bool visible_ = false;
+    std::function<void()> landed_;
 };
 
 }  // namespace corvel_app::editor::panels::qt

@@ -18,6 +18,7 @@
 #include "corvel_app/editor/panels/qt/adjust_page.h"
 #include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/channels_paths_view.h"
+#include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/history_page.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
@@ -178,7 +179,10 @@ Inspector::Inspector(InspectorParts parts, QWidget* parent)
     // Adjust and History scroll as a whole; the layers panel scrolls its list itself.
     Page& adjust = add_page(
         "adjust", [t] { return qs(t().tab_adjust); }, [t] { return qs(t().hint_adjust); });
-    mount_scrolled(adjust, new AdjustPage(parts_.panels));
+    auto* adjust_page = new AdjustPage(parts_.panels);
+    // The pixel count comes with the histogram, after the page's own refresh was traced.
+    adjust_page->histogram()->on_landed([this] { queue_trace(); });
+    mount_scrolled(adjust, adjust_page);
 
     Page& layers = add_page("layers", [t] { return qs(t().tab_layers); }, {});
     layers_ = new LayersPanel(parts_.panels, layers.page);
