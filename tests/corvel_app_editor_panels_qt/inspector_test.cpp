@@ -426,9 +426,8 @@ TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     EXPECT_EQ(handlers::state(r.editor->handlers_part()).batch_format, 2);
 }
 
-TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
-    tasks::ManualExecutor executor;
-    Inspector* view = nullptr;
+// An editor whose background jobs wait for `executor`, redrawing `view` once it is set.
+std::shared_ptr<Editor> editor_on(tasks::ManualExecutor& executor, Inspector*& view) {
     EditorServices s;
     s.executor = &executor;
     s.redraw = [&view] {
@@ -436,6 +435,13 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
     };
     auto editor = Editor::create(s);
     test_app();
+    return editor;
+}
+
+TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
+    tasks::ManualExecutor executor;
+    Inspector* view = nullptr;
+    auto editor = editor_on(executor, view);
     raster::Document d = ops_test::document(8, 8);
     ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {1, 1, 1, 1}));
@@ -465,13 +471,7 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
 TEST(InspectorHistogram, ASecondPicturesHistogramLandingLateIsTraced) {
     tasks::ManualExecutor executor;
     Inspector* view = nullptr;
-    EditorServices s;
-    s.executor = &executor;
-    s.redraw = [&view] {
-        if (view) view->refresh();
-    };
-    auto editor = Editor::create(s);
-    test_app();
+    auto editor = editor_on(executor, view);
     editor->add_document_tab(ops_test::document(8, 8), std::string("first"), std::nullopt);
     Inspector inspector(test_support::inspector_parts(editor));
     view = &inspector;
