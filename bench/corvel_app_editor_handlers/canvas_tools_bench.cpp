@@ -17,7 +17,6 @@
 
 #include "corvel_app/editor/commands/canvas_input.h"
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/handlers/canvas_pointer.h"
 #include "raster/flood_fill.h"
 #include "raster/stroke_render.h"
 #include "raster/tile_pool.h"
@@ -80,7 +79,7 @@ void BM_BrushMoveThroughTheCanvas(benchmark::State& state) {
     for (auto _ : state) {
         x = x > 7800 ? 100 : x + size * 0.5;
         const auto t0 = Clock::now();
-        canvas_pointer_move(*e, x, 4000, {});
+        e->canvas_tools().canvas_pointer_move(x, 4000, {});
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
     e->canvas_tools_part().gesture.reset();
@@ -121,7 +120,7 @@ void BM_SelectByPaintingDab(benchmark::State& state) {
     double x = 2000;
     for (auto _ : state) {
         x = x > 4000 ? 2000 : x + 1;
-        canvas_pointer_move(*e, x, 2000, {});
+        e->canvas_tools().canvas_pointer_move(x, 2000, {});
     }
     e->canvas_tools_part().gesture.reset();
     e->canvas_tools_part().gesture_active = false;
@@ -223,7 +222,7 @@ void BM_MovePreview(benchmark::State& state) {
     const int step = int(state.range(0));
     canvas_press(e, {100, 100, 1, {}});
     int i = 0;
-    for (auto _ : state) canvas_pointer_move(e, move_x(step, i++), 100, {});
+    for (auto _ : state) e.canvas_tools().canvas_pointer_move(move_x(step, i++), 100, {});
     e.canvas_tools_part().gesture.reset();
     e.canvas_tools_part().gesture_active = false;
     e.canvas_tools_part().move_preview.reset();
@@ -238,9 +237,9 @@ void BM_MoveCommit(benchmark::State& state) {
     for (auto _ : state) {
         keep_history_short(e, nullptr);
         canvas_press(e, {100, 100, 1, {}});
-        canvas_pointer_move(e, move_x(step, i++), 100, {});
+        e.canvas_tools().canvas_pointer_move(move_x(step, i++), 100, {});
         const auto t0 = Clock::now();
-        canvas_pointer_up(e, {});
+        e.canvas_tools().canvas_pointer_up({});
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
 }
@@ -257,8 +256,8 @@ void BM_MoveGesture(benchmark::State& state) {
         keep_history_short(e, &state);
         const auto t0 = Clock::now();
         canvas_press(e, {100, 100, 1, {}});
-        canvas_pointer_move(e, move_x(step, i++), 100, {});
-        canvas_pointer_up(e, {});
+        e.canvas_tools().canvas_pointer_move(move_x(step, i++), 100, {});
+        e.canvas_tools().canvas_pointer_up({});
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
     e.preferences.snap = false;
@@ -274,8 +273,8 @@ void BM_MoveThenReadAScreen(benchmark::State& state) {
     for (auto _ : state) {
         keep_history_short(e, &state);
         canvas_press(e, {100, 100, 1, {}});
-        canvas_pointer_move(e, move_x(37, i++), 100, {});
-        canvas_pointer_up(e, {});
+        e.canvas_tools().canvas_pointer_move(move_x(37, i++), 100, {});
+        e.canvas_tools().canvas_pointer_up({});
         const raster::Layer* l = raster::find_layer_by_id(e.current_tab()->document(), id);
         benchmark::DoNotOptimize(l->content_image()->read_rect({0, 0, 1920, 1080}));
     }

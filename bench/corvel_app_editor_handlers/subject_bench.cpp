@@ -88,7 +88,7 @@ const Selection& found_mask() {
 void BM_SelectSubjectStart(benchmark::State& state) {
     Rig& r = rig();
     for (auto _ : state) {
-        handlers::start_select_subject(*r.editor);
+        handlers::start_select_subject(r.editor);
         state.PauseTiming();
         r.executor.back.clear();
         r.editor->shown_work()->subject_job_running = false;

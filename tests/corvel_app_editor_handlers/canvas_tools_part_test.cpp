@@ -52,10 +52,6 @@ struct FakeHost : CanvasToolsHost {
     SelectionPathsPart& selection_paths() override { std::abort(); }
     PicturePoint snap_point(PicturePoint at) const override { return at; }
     std::pair<double, double> snap_box(const IntRect&) const override { return {0, 0}; }
-    void preview_move_drag(std::uint32_t, std::int32_t, std::int32_t, bool) override {}
-    void commit_move_drag(std::string, std::optional<Selection>, std::int32_t, std::int32_t,
-                          std::uint32_t, bool) override {}
-    void remove_red_eye(std::string, IntRect, std::uint32_t) override {}
     std::shared_ptr<raster::TilePool> tile_pool() const override { return nullptr; }
 };
 

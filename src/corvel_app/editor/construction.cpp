@@ -8,7 +8,6 @@
 #include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/fill_tools.h"
-#include "corvel_app/editor/gesture_commits.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/paint_stroke.h"

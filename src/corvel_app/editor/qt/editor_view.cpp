@@ -41,50 +41,6 @@
 namespace corvel_app::editor::qt {
 namespace {
 
-// The inspector takes the parts it shows; each call it gets runs only while the editor lives.
-panels::qt::Inspector* inspector_of(const std::shared_ptr<Editor>& editor, QWidget* parent) {
-    Editor& e = *editor;
-    const std::weak_ptr<const void> alive = editor;
-    return new panels::qt::Inspector(
-        {.panels = {.documents = e,
-                    .panels = e.panels_view_part(),
-                    .preferences = e,
-                    .layer_queue = e,
-                    .tool_options = e,
-                    .shown = e,
-                    .tab_panels = e.tab_panels(),
-                    .changes = e.changes(),
-                    .preview = e.preview_part(),
-                    .tool_state = e.tool_state(),
-                    .executor = e.services().executor,
-                    .set_active_layer = [&e](std::uint32_t id) { e.set_active_layer(id); },
-                    .thumbnails = editor,
-                    .alive = alive},
-         .selection_paths = e.selection_paths_handle(),
-         .history = {e, e, e, handlers::state(e.handlers_part()), e.files_part(), e.changes(),
-                     e.services().toasts,
-                     [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
-                     [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
-                         auto e = weak.lock();
-                         if (!e) return;
-                         const auto fit = [weak] {
-                             if (auto f = weak.lock()) f->fit_on_screen(std::nullopt);
-                         };
-                         handlers::play_action(
-                             *e,
-                             {e->document_editing_handle(), e->step_jobs_handle(),
-                              e->canvas_tools(), e->services().executor,
-                              handlers::state(e->handlers_part()), fit},
-                             i);
-                     },
-                     [&e, alive](std::size_t i) {
-                         if (auto keep = alive.lock())
-                             handlers::run_action_on_folder(e, e.files_part(), i);
-                     }}},
-        parent);
-}
-
-
 namespace names = commands::names;
 namespace file_commands = corvel_app::editor::handlers;
 using shell::keymap::Command;
@@ -142,6 +98,51 @@ class ReleasedStrokeGate : public QObject {
 
 }  // namespace
 
+panels::qt::PanelParts panel_parts_of(const std::shared_ptr<Editor>& editor) {
+    Editor& e = *editor;
+    return {.documents = e,
+            .panels = e.panels_view_part(),
+            .preferences = e,
+            .layer_queue = e,
+            .tool_options = e,
+            .shown = e,
+            .tab_panels = e.tab_panels(),
+            .changes = e.changes(),
+            .preview = e.preview_part(),
+            .tool_state = e.tool_state(),
+            .executor = e.services().executor,
+            .set_active_layer = [&e](std::uint32_t id) { e.set_active_layer(id); },
+            .thumbnails = editor,
+            .alive = editor};
+}
+
+panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& editor) {
+    Editor& e = *editor;
+    const std::weak_ptr<const void> alive = editor;
+    return {
+        .panels = panel_parts_of(editor),
+        .selection_paths = e.selection_paths_handle(),
+        .history = {e, e, e, handlers::state(e.handlers_part()), e.files_part(), e.changes(),
+                    e.services().toasts,
+                    [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
+                    [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
+                        auto e = weak.lock();
+                        if (!e) return;
+                        const auto fit = [weak] {
+                            if (auto f = weak.lock()) f->fit_on_screen(std::nullopt);
+                        };
+                        handlers::play_action(
+                            *e,
+                            {e->document_editing_handle(), e->step_jobs_handle(), e->canvas_tools(),
+                             e->services().executor, handlers::state(e->handlers_part()), fit},
+                            i);
+                    },
+                    [&e, alive](std::size_t i) {
+                        if (auto keep = alive.lock())
+                            handlers::run_action_on_folder(e, e.files_part(), i);
+                    }}};
+}
+
 EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)) {
     setObjectName(QStringLiteral("editor"));
@@ -172,7 +173,9 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
             [this](std::size_t index) {
                 if (index < editor_->tabs.size()) editor_->close_document_tab(index);
             },
-            [this](QWidget* parent) { return inspector_of(editor_, parent); }},
+            [this](QWidget* parent) {
+                return new panels::qt::Inspector(inspector_parts_of(editor_), parent);
+            }},
         canvas_slot_, start_slot_, this);
     // The window shows the picture or the start screen: each keeps the toasts raised over it.
     ui::components::set_toast_scope(canvas_slot_);

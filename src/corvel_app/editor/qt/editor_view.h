@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/qt/inspector.h"
 
 namespace shell::qt {
 class PenHook;
@@ -17,6 +18,11 @@ class EditorFrame;
 }
 
 namespace corvel_app::editor::qt {
+
+// What the window lends the panels and the inspector of `editor`: its own parts, each call
+// running only while it lives (`alive` expires with it). Tests lend their editor's the same way.
+panels::qt::PanelParts panel_parts_of(const std::shared_ptr<Editor>& editor);
+panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& editor);
 
 class EditorView final : public QWidget {
   public:
