@@ -206,8 +206,8 @@ void CanvasTools::canvas_pointer_up(const Modifiers& m) {
             s_.editing.refresh_canvas(std::nullopt);
         } else {
             const DocumentTab* tab = s_.editing.current_tab();
-            commit_move_drag(std::string(t.step_move), tab ? tab->selection : std::nullopt,
-                                      d->dx, d->dy, d->layer_id, d->had_selection);
+            commit_move_drag(std::string(t.step_move), tab ? tab->selection : std::nullopt, d->dx,
+                             d->dy, d->layer_id, d->had_selection);
             shell::learn::report_lesson_event("arrange");
         }
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
@@ -226,11 +226,10 @@ void CanvasTools::canvas_pointer_up(const Modifiers& m) {
     } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
         const DocumentTab* tab = s_.editing.current_tab();
         if (tab && tab->active_layer) {
-            remove_red_eye(
-                std::string(l10n::draw_tools().step_remove_red_eye),
-                ops::red_eye_box({d->start.x, d->start.y}, {d->current.x, d->current.y},
-                                 s_.tool_settings.brush_size),
-                *tab->active_layer);
+            remove_red_eye(std::string(l10n::draw_tools().step_remove_red_eye),
+                           ops::red_eye_box({d->start.x, d->start.y}, {d->current.x, d->current.y},
+                                            s_.tool_settings.brush_size),
+                           *tab->active_layer);
             shell::learn::report_lesson_event("spots");
         }
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {

@@ -44,8 +44,7 @@ std::optional<std::array<std::uint8_t, 3>> paint_on_screen(const StrokeShowing& 
                                                            std::uint32_t tab_id,
                                                            const raster::Document& doc,
                                                            const std::vector<float>& colour) {
-    if (doc.mode != raster::ColourMode::rgb || colour.size() < 3 ||
-        e.view.viewed_channel)
+    if (doc.mode != raster::ColourMode::rgb || colour.size() < 3 || e.view.viewed_channel)
         return std::nullopt;
     std::array<float, 3> shown{colour[0], colour[1], colour[2]};
     const auto cache = e.show.view_caches.find(tab_id);
@@ -348,9 +347,9 @@ std::optional<canvas::view::CoveredRenderer> covered_renderer(
             return std::nullopt;
         }
     }
-    std::optional<ShownAtLevel> look = ShownAtLevel::make(
-        *covered, level, canvas_render_options(e.show.settings, std::nullopt), kept.get(),
-        tab_reduced_images(e.show, tab.id).get());
+    std::optional<ShownAtLevel> look =
+        ShownAtLevel::make(*covered, level, canvas_render_options(e.show.settings, std::nullopt),
+                           kept.get(), tab_reduced_images(e.show, tab.id).get());
     if (!look) return std::nullopt;
     std::optional<ShownAtLevel> limit;
     if (s.engine.selection) {
@@ -380,11 +379,10 @@ std::unique_ptr<ShownFirst> shown_first_for(const StrokeShowing& e, const Docume
     const raster::BrushStroke& b = s.engine;
     const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
     const bool erase = std::holds_alternative<raster::BrushErase>(b.mode);
-    if (!e.show.strokes_first || !e.show.canvas || !(paint || erase) ||
-        s.spot_mark || s.quick_mask || b.working_copy ||
-        b.blend_mode != raster::BlendMode::normal || b.roundness < 1 || b.size < shown_first_size ||
-        e.preview_shown || e.show.quick_mask_overlay ||
-        hidden_on_path(s.working, s.layer_id))
+    if (!e.show.strokes_first || !e.show.canvas || !(paint || erase) || s.spot_mark ||
+        s.quick_mask || b.working_copy || b.blend_mode != raster::BlendMode::normal ||
+        b.roundness < 1 || b.size < shown_first_size || e.preview_shown ||
+        e.show.quick_mask_overlay || hidden_on_path(s.working, s.layer_id))
         return nullptr;
     raster::BrushStroke placer = raster::brush_stroke_placer(b);
     if (paint && !s.into_mask && !b.selection && paints_over_all(s.working, s.layer_id))
@@ -395,8 +393,8 @@ std::unique_ptr<ShownFirst> shown_first_for(const StrokeShowing& e, const Docume
     std::optional<canvas::view::CoveredRenderer> covered =
         covered_renderer(e, tab, s, press, ahead, awaited);
     if (!covered) return nullptr;
-    auto shown = std::make_unique<ShownFirst>(std::move(placer), std::move(*covered),
-                                              &e.show.canvas);
+    auto shown =
+        std::make_unique<ShownFirst>(std::move(placer), std::move(*covered), &e.show.canvas);
     shown->ahead = std::move(ahead);
     return shown;
 }
@@ -503,9 +501,8 @@ void await_reductions(BrushStroke& s, std::uint64_t finished) {
     s.reduction_looks = most_reduction_looks;
 }
 
-std::unique_ptr<ShownFirst> shown_first_once_reduced(const StrokeShowing& e,
-                                                     const DocumentTab& tab, BrushStroke& s,
-                                                     PicturePoint at) {
+std::unique_ptr<ShownFirst> shown_first_once_reduced(const StrokeShowing& e, const DocumentTab& tab,
+                                                     BrushStroke& s, PicturePoint at) {
     if (s.reduction_looks <= 0) return nullptr;
     {
         ReducedAhead& a = reduced_ahead();

@@ -19,7 +19,7 @@ namespace corvel_app::editor {
 class CanvasTools;
 class FilesPart;
 struct EditorHooks;
-}
+}  // namespace corvel_app::editor
 
 namespace corvel_app::editor::handlers {
 
