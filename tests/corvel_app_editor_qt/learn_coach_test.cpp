@@ -69,6 +69,22 @@ struct Window {
     }
 };
 
+// Waits up to 20 s for the tool to become `tool` and tells whether the card was already showing
+// at the moment it did: read as the change is announced, so a loaded machine that runs the
+// card's timer before the wait looks again cannot make the card seem early.
+struct ToolReached {
+    bool reached = false;
+    bool coach_was_shown = false;
+};
+ToolReached wait_for_tool(Window& w, Tool tool) {
+    ToolReached r;
+    const auto token = w.editor().changes().subscribe([&](const Change&) {
+        if (!r.reached && w.editor().tool_state().tool() == tool) r = {true, w.coach_shown()};
+    });
+    (void)QTest::qWaitFor([&] { return r.reached; }, 20000);
+    return r;
+}
+
 // Watches for `ms` and tells whether the card showed at any moment.
 bool coach_shows_within(Window& w, int ms) {
     return QTest::qWaitFor([&] { return w.coach_shown(); }, ms);
@@ -79,12 +95,12 @@ TEST(LearnCoach, ShowMeSelectsCropAndPointsAtItAMomentLater) {
     l10n::set_ui_language(0);
     Window w;
     w.show_me("crop");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return w.editor().tool_state().tool() == Tool::crop; }, 20000));
+    const ToolReached crop_chosen = wait_for_tool(w, Tool::crop);
+    ASSERT_TRUE(crop_chosen.reached);
     ASSERT_EQ(w.editor().tabs.size(), 1u);
     EXPECT_EQ(w.editor().tabs[0].record.name.rfind("River valley", 0), 0u)
         << w.editor().tabs[0].record.name;
-    EXPECT_FALSE(w.coach_shown()) << "the rail is laid out first";
+    EXPECT_FALSE(crop_chosen.coach_was_shown) << "the rail is laid out first";
     ASSERT_TRUE(coach_shows_within(w, 3000));
     EXPECT_EQ(w.coach_title(), QStringLiteral("Crop"));
     ui::components::Tour* tour = w.tour();
@@ -111,9 +127,9 @@ TEST(LearnCoach, ClosingTheWindowOrTheTabInThatMomentShowsNoCard) {
         // The window goes while the card waits for its moment: the wait ends with it.
         Window w;
         w.show_me("crop");
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return w.editor().tool_state().tool() == Tool::crop; }, 20000));
-        EXPECT_FALSE(w.coach_shown());
+        const ToolReached crop_chosen = wait_for_tool(w, Tool::crop);
+        ASSERT_TRUE(crop_chosen.reached);
+        EXPECT_FALSE(crop_chosen.coach_was_shown);
         delete w.window.data();
         QTest::qWait(500);
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -125,8 +141,7 @@ TEST(LearnCoach, ClosingTheWindowOrTheTabInThatMomentShowsNoCard) {
         // The picture's tab goes: the crop button is gone with the workspace, the card with it.
         Window w;
         w.show_me("crop");
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return w.editor().tool_state().tool() == Tool::crop; }, 20000));
+        ASSERT_TRUE(wait_for_tool(w, Tool::crop).reached);
         ASSERT_EQ(w.editor().tabs.size(), 1u);
         w.editor().close_document_tab(0);
         ASSERT_TRUE(w.editor().tabs.empty());
