@@ -148,7 +148,10 @@ TEST(LearnCoach, ClosingTheWindowOrTheTabInThatMomentShowsNoCard) {
         EXPECT_FALSE(coach_shows_within(w, 800));
         ui::components::Tour* tour = w.tour();
         ASSERT_TRUE(tour);
-        EXPECT_FALSE(tour->state().running()) << "its anchor missed four times: the tour ends";
+        // The card's moment and its four misses are timers: a loaded machine runs them late.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tour->state().running(); }, 5000))
+            << "its anchor missed four times: the tour ends";
+        EXPECT_FALSE(w.coach_shown());
     }
 }
 
