@@ -266,7 +266,7 @@ moves() {
     awk '$1 == 5' | wc -l) drag moves that changed nothing on screen"
 }
 moves "the 3000 px brush" "$start" "$unchanged_start" || fail "no move of the big stroke was answered on screen"
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 
 # band NAME Y STEPS PAUSE REACH LOW HIGH [light]: a drag across the picture at Y in STEPS moves
 # PAUSE seconds apart leaves a black band along it (with "light", an eraser's: the
@@ -303,7 +303,7 @@ band() {
   sleep 1
   line=$(moves "$name" "$start" "$unchanged_start") || fail "$name: no move was answered on screen"
   echo "$line"
-  echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+  echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 }
 
 echo "- [ 16 times: a 325 px brush; a slow drag above the band paints a thinner one"

@@ -105,5 +105,5 @@ key Escape
 watch escape "$dark_band"
 [ "$(differ "$work/escape-settled.png" "$before_band")" = 0 ] || fail "Escape left the preview shown"
 figure "$start" "Escape" whole
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 echo "PASS"

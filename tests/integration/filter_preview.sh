@@ -191,5 +191,5 @@ for _ in $(seq 1 50); do [ "$(presses)" -gt "$before_home" ] && break; sleep 0.1
 [ "$(presses)" -gt "$before_home" ] || fail "the record answered no Home press"
 echo "  the stripes are back (spread $spread); Home: first change on screen $(awk '$1 == 6 { v = $2 } END { printf "%.0f", v }' "$record") ms"
 key Escape
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 echo "  screenshots: $artifacts/filter-preview-{before,blurred,after-escape,zoomed,part,radius-0}.png"

@@ -100,7 +100,7 @@ read -r r1 g1 b1 <<<"$after"
 [ $((r1 + g1 + b1)) -lt $((r0 + g0 + b0)) ] || fail "the picture did not darken: $before -> $after"
 # Key presses (type 6): the first change and the settled frame, in milliseconds.
 tail -n +$((start + 1)) "$record" | awk '$1 == 6 { printf "  key press: first change %.1f ms, settled %.1f ms\n", $2, $3 }'
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 # settled_at_first FROM WHAT: how many presses or clicks in the record after line FROM changed
 # the screen again after the paint that first showed them (a change over the pixels shown before
 # is drawn at the level the view shows, its full-size tiles following behind: where those look
@@ -143,6 +143,6 @@ echo "  pixels of the band that changed: $changed of $((600 * 300))"
 tail -n +$((start + 1)) "$record" |
   awk '$1 == 2 || $1 == 6 { printf "  %s: first change %.1f ms, settled %.1f ms\n", ($1 == 2 ? "click" : "key press"), $2, $3 }'
 record_unchanged "$unchanged_start" "a click on the slider and five Left presses"
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 settled_at_first "$start" "opacity steps"
 echo "PASS"

@@ -12,6 +12,8 @@
 # them, the wait before the export's task starts, stays within 200 ms: the path is typed through a
 # folder of 3000 other pictures, whose listing in the dialog must not keep its Enter waiting.
 # Screenshots in test-artifacts/jpeg-export-*.
+# Its 200 ms bound is wall-clock time, which other scripts and the fuzz build beside it stretch.
+# integration: alone
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -79,7 +81,7 @@ export_photo() {
   local shot=$artifacts/jpeg-export-$name.png
   import -window root "$shot"
   echo "  $name: exported in $total ms from the dialog's Enter, $own by the program's log," \
-    "$wait ms besides (load $(cut -d' ' -f1 /proc/loadavg), $(nproc) cores); screenshot $shot"
+    "$wait ms besides (load $(cut -d' ' -f1 /proc/loadavg), $(cores) cores); screenshot $shot"
   [ "$wait" -le 200 ] || fail "the export started $wait ms after the dialog's Enter"
   # The toast stands above the status bar, below the middle of the canvas: read light on dark.
   convert "$shot" -crop 700x70+450+880 +repage -negate -resize 200% "$work/toast.png"

@@ -82,7 +82,7 @@ tail -n +$((start + 1)) "$record" | awk '$1 == 6 { print $3 }' | sort -n |
   awk '{ s[NR] = $1 } END { if (NR) printf "  settled: median %.1f ms, max %.1f ms (goal 100)\n", s[int((NR + 1) / 2)], s[NR] }'
 unsettled=$(tail -n +$((start + 1)) "$record" | awk '$1 == 6 && $3 < 0' | wc -l)
 [ "$unsettled" = 0 ] || fail "$unsettled presses never settled"
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 
 echo "- Apply commits the picture the settled preview showed"
 key Return

@@ -33,6 +33,10 @@ begin_script() {
   trap cleanup EXIT
 }
 
+# cores: the processors this script may use. nproc alone obeys the OpenMP limit set above and
+# would say 1.
+cores() { env -u OMP_THREAD_LIMIT nproc; }
+
 # program_home: the program's private places under $work, made: $work/home, $data (its data
 # folder, with the program's own folder in it), $log (the log it writes there) and $files (the
 # pictures a script opens and saves).

@@ -234,5 +234,5 @@ sleep 3
 back_band=$(band "$(shot straightened)" straightened)
 d=$(bands_differ "$back_band" "$straight_band")
 [ "$d" = 0 ] || fail "Straighten View did not give the straight picture back ($d pixels differ)"
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 echo "PASS"

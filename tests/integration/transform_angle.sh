@@ -195,5 +195,5 @@ turn_view turn rotate-right "$level_band"
 turn_view straighten rotate-left "$settled_band"
 [ "$(red_in_row "$artifacts/transform-straighten-settled.png")" -gt $((red_level * 2 / 3)) ] ||
   fail "the view did not turn back"
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 echo "PASS"

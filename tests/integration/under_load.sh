@@ -8,6 +8,8 @@
 # round's first-change and settled figures from the program's record, the loaded round's median
 # over the unloaded ones' (the "degrade in proportion" ratio), the load and the cores.
 # Screenshots in test-artifacts/under-load-*.
+# Its busy loops take every core, which would stretch the wall-clock checks of scripts beside it.
+# integration: alone
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -32,7 +34,7 @@ px=$((gx + 320)) py=$((gy + 270))
 busy=()
 load_on() {
   local i
-  for i in $(seq "$(nproc)"); do
+  for i in $(seq "$(cores)"); do
     (while :; do :; done) &
     busy+=("$!")
     pids+=("$!")
@@ -70,7 +72,7 @@ round() {
 }
 median() { sort -n "$@" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "- five Levels steps alone, five beside a busy process on each of the $(nproc) cores, five alone"
+echo "- five Levels steps alone, five beside a busy process on each of the $(cores) cores, five alone"
 round alone
 load_on
 round loaded
@@ -80,6 +82,6 @@ round alone-again
 alone=$(median "$work/settled-alone" "$work/settled-alone-again")
 loaded=$(median "$work/settled-loaded")
 echo "  settled median: alone $alone ms, loaded $loaded ms, ratio $(echo "scale=2; $loaded / $alone" | bc)"
-echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 xdotool key --clearmodifiers Escape
 echo "PASS"
