@@ -228,6 +228,10 @@ namespace {
 struct Reducer {
     std::uint32_t level;
     LevelReductions* kept;
+    // With `only`, the one reduced tile it names, and of it only the quarters whose bit is set
+    // in `quarters` (quarter i at column i & 1, row i >> 1); the rest keeps the image's fill.
+    const TileKey* only = nullptr;
+    std::uint8_t quarters = 0xF;
 
     // `img` replaced by its reduction; false when it cannot be reduced.
     bool image(TiledImage& img) const {
@@ -242,7 +246,9 @@ struct Reducer {
         const std::int32_t f = std::int32_t(1) << level;
         const std::size_t side = std::size_t(tile_size) >> level;
         std::vector<TileKey> keys;
-        {
+        if (only) {
+            keys.push_back(*only);
+        } else {
             std::unordered_set<TileKey, TileKeyHash> seen;
             for (const auto& [key, tile] : img.tiles())
                 if (seen.insert({key.col >> level, key.row >> level}).second)
@@ -256,6 +262,8 @@ struct Reducer {
             std::fill(out.begin(), out.end(), fill);
             for (std::int32_t j = 0; j < f; ++j)
                 for (std::int32_t i = 0; i < f; ++i) {
+                    const unsigned quarter = (j >= f / 2 ? 2u : 0u) + (i >= f / 2 ? 1u : 0u);
+                    if (!((quarters >> quarter) & 1)) continue;
                     const TileRef t = img.tile({keys[k].col * f + i, keys[k].row * f + j});
                     if (!t) continue;
                     LevelReductions::Block b;
@@ -278,7 +286,7 @@ struct Reducer {
         TiledImage reduced(img.pool(), img.mode(), img.depth(), img.extra_channels(),
                            img.default_value());
         for (std::size_t k = 0; k < keys.size(); ++k) reduced.set_tile(keys[k], std::move(made[k]));
-        if (kept) kept->keep_whole(img, level, reduced);
+        if (kept && !only) kept->keep_whole(img, level, reduced);
         img = std::move(reduced);
         return true;
     }
@@ -389,6 +397,17 @@ std::optional<Document> reduced_document(const Document& doc, std::uint32_t leve
     r.width = std::uint32_t((std::uint64_t(doc.width) + f - 1) >> level);
     r.height = std::uint32_t((std::uint64_t(doc.height) + f - 1) >> level);
     if (!Reducer{level, kept}.layers(r.layers)) return std::nullopt;
+    return r;
+}
+
+std::optional<Document> reduced_document_tile(const Document& doc, std::uint32_t level, TileKey key,
+                                              std::uint8_t quarters, LevelReductions* kept) {
+    if (level == 0 || level > deepest_reduced_level) return std::nullopt;
+    Document r = doc.shallow_clone();
+    const std::uint64_t f = std::uint64_t(1) << level;
+    r.width = std::uint32_t((std::uint64_t(doc.width) + f - 1) >> level);
+    r.height = std::uint32_t((std::uint64_t(doc.height) + f - 1) >> level);
+    if (!Reducer{level, kept, &key, quarters}.layers(r.layers)) return std::nullopt;
     return r;
 }
 

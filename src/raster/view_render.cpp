@@ -13,6 +13,7 @@
 #include "raster/shown_bytes.h"
 #include "raster/simd_lanes.h"
 #include "raster/stroke_view_copies.h"
+#include "raster/view_level.h"
 #include "raster/view_render_wait.h"
 #include "records/adjust/adjustment.h"
 
@@ -684,6 +685,46 @@ ViewTile downsample(const ViewTile q[4], const ViewTile& keep = nullptr, std::ui
 
 namespace {
 
+// Whether the screen's bytes bend the picture's colours: a transform to the screen (gamut
+// clipping, another tone curve) or an adjustment seen (a curve, Levels' clip). The mean of a
+// box of bent pixels is then not the bent mean of the box, which the first look at the shown
+// level shows, and over grain the two lie tens of levels apart.
+bool bends_colours(ViewCache& cache, const Document& doc, const ViewRenderOptions& options) {
+    const auto adjusts = [](const auto& self, const LayerList& layers) -> bool {
+        for (const Layer& l : layers) {
+            if (!l.visible) continue;
+            if (std::holds_alternative<AdjustmentContent>(l.kind)) return true;
+            if (const auto* g = std::get_if<GroupContent>(&l.kind))
+                if (self(self, g->children)) return true;
+        }
+        return false;
+    };
+    return adjusts(adjusts, doc.layers) || !shows_as_is(cache, doc, options);
+}
+
+// A level tile of a picture whose colours the screen bends, made as its first look is: the
+// layers reduced to the level first, then composited and shown, so that the tiles replacing a
+// first look show what it showed. Only the quarters `clean` leaves out are drawn; the others
+// come from `old`. None where the reduction would not show the same picture.
+std::optional<ViewTile> reduced_first_tile(ViewCache& cache, const Document& doc,
+                                           std::uint32_t level, std::int32_t col, std::int32_t row,
+                                           const ViewRenderOptions& options, const ViewTile& old,
+                                           std::uint8_t clean) {
+    const std::optional<Document> reduced =
+        reduced_document_tile(doc, level, TileKey{col, row}, std::uint8_t(~clean & 0xF), nullptr);
+    if (!reduced) return std::nullopt;
+    ViewTile made = render_level0(cache, *reduced, col, row, options);
+    if (!clean) return made;
+    auto out = std::make_shared<std::vector<std::uint8_t>>(*made);
+    for (std::size_t quarter = 0; quarter < 4; ++quarter) {
+        if (!((clean >> quarter) & 1)) continue;
+        const std::size_t at = ((quarter >> 1) * 128 * 256 + (quarter & 1) * 128) * 4;
+        for (std::size_t y = 0; y < 128; ++y)
+            std::memcpy(out->data() + at + y * 1024, old->data() + at + y * 1024, 128 * 4);
+    }
+    return out;
+}
+
 // A level tile that holds no pixel of the document reads as the blank tile.
 bool level_tile_outside(const Document& doc, const ViewTileKey& k) {
     if (k.level >= view_levels) return true;
@@ -703,9 +744,19 @@ ViewTile LevelTileFetch::make(ViewCache& cache, const Document& doc, std::uint64
     if (auto hit = cache.lookup(key)) return *hit;
     if (cancelled && *cancelled && (*cancelled)()) return nullptr;
     ViewTile tile;
-    if (level == 0) {
+    std::optional<ViewCache::Stale> stale;
+    if (level > 0 && level <= deepest_reduced_level && bends_colours(cache, doc, options)) {
+        stale = cache.take_stale(key);
+        const bool whole = stale && stale->tile->size() == view_tile_bytes;
+        if (auto made = reduced_first_tile(cache, doc, level, col, row, options,
+                                           whole ? stale->tile : nullptr, whole ? stale->clean : 0))
+            tile = std::move(*made);
+        else if (stale)
+            cache.put_back_stale(key, std::move(*stale));
+    }
+    if (!tile && level == 0) {
         tile = render_level0(cache, doc, col, row, options);
-    } else {
+    } else if (!tile) {
         // The four quarters side by side: at a picture's first frame the few tiles of its top
         // level hold all the work, which would otherwise leave most workers idle.
         // After a change only the quarters it touched are drawn again; the others come from

@@ -9,6 +9,7 @@
 #include "doc_builder.h"
 #include "raster/view_level.h"
 #include "raster/view_render.h"
+#include "support/rgb_profiles.h"
 
 namespace {
 
@@ -147,6 +148,42 @@ TEST(ShownLevel, LayerEditsAtTheShownLevelStayCloseToTheFullPicture) {
             sum += std::abs(int(r.full[i]) - int(r.shown[i]));
         EXPECT_LE(most_difference(r.full, r.shown), c.most) << c.what;
         EXPECT_LE(sum / double(r.full.size()), c.mean) << c.what;
+    }
+}
+
+// A picture the screen sees through a colour transform or an adjustment: gamut clipping, tone
+// curves and Levels' clip bend a box's mean otherwise than they bend its pixels, and over grain
+// the two differ by tens of levels. Its view levels are therefore made from its colours reduced
+// first, as its first look is, so the first look and the level tiles that replace it agree within
+// the rounding of the screen's road and the screen does not change again a second later.
+TEST(ShownLevel, AConvertedOrAdjustedPictureShowsItsFirstLookAtEveryLevel) {
+    using namespace test_support;
+    struct Case {
+        const char* what;
+        colour::SharedProfile profile;
+        float black_point, opacity;
+    };
+    const Case cases[] = {
+        {"sRGB under Levels", nullptr, 50, 1},
+        {"Display P3", rgb_profile(p3_primaries), 0, 1},
+        {"Display P3 under Levels", rgb_profile(p3_primaries), 50, 1},
+        {"1998 RGB faded", rgb_profile(adobe_primaries, false, true), 0, 0.6f},
+        {"1998 RGB faded under Levels", rgb_profile(adobe_primaries, false, true), 50, 0.8f},
+    };
+    for (const Case& c : cases) {
+        Document d = photo(1024, 768);
+        d.profile = c.profile;
+        d.layers[0].opacity = c.opacity;
+        if (c.black_point > 0) {
+            records::adjust::Levels l;
+            l.channels = {{c.black_point / 255.0f, 1, 1, 0, 1}};
+            d.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
+        }
+        for (const std::uint32_t level : {1u, 2u}) {
+            const TwoRoads r = frames(d, level);
+            ASSERT_EQ(r.shown.size(), r.full.size()) << c.what;
+            EXPECT_LE(most_difference(r.full, r.shown), 1) << c.what << ", level " << level;
+        }
     }
 }
 

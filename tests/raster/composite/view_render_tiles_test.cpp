@@ -235,35 +235,46 @@ TEST(ViewRendering, AnOpaqueLayerOverThePictureEdgeShowsWhatTheCompositeGives) {
 // After a change a level tile is made from the quarters the change touched, drawn again, and the
 // others as the tile showed them: the result must be the tile a fresh cache draws, for changes
 // inside one quarter, across quarter and tile seams, and one after another.
+// The same through a wide-gamut profile under Levels, whose level tiles are drawn from the
+// picture reduced first: the quarters a change left alone are kept there too.
 TEST(ViewRendering, AChangedLevelTileEqualsAFreshRender) {
-    Document d = noise_document(2048, 1536, 11);
-    const ViewRenderOptions o;
-    const std::uint32_t top = top_view_level(d);
-    ViewCache cache(ViewCache::tab_budget);
-    std::uint64_t stamp = 1;
-    render_view_tile(cache, d, stamp, top, 0, 0, o);
-    const Rect changes[] = {{300, 300, 310, 305}, {1020, 1020, 1030, 1030},
-                            {0, 0, 1, 1},         {2040, 1530, 2048, 1536},
-                            {255, 511, 258, 514}, {100, 900, 1900, 910},
-                            {300, 300, 302, 302}};
-    for (const Rect& c : changes) {
-        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);
-        Layer& l = d.layers[0];
-        TiledImage changed = std::get<PixelContent>(l.kind).image;
-        changed.write_buffer(c.x0, c.y0,
-                             FloatBuffer::filled(std::size_t(c.x1 - c.x0), std::size_t(c.y1 - c.y0),
-                                                 4, float(stamp % 3) / 2));
-        l.kind = PixelContent{changed};
-        cache.invalidate_rect(c, ++stamp);
-        const ViewTile ours = render_view_tile(cache, d, stamp, top, 0, 0, o);
-        ViewCache fresh(ViewCache::tab_budget);
-        const ViewTile want = render_view_tile(fresh, d, stamp, top, 0, 0, o);
-        ASSERT_EQ(*ours, *want);
-        for (std::uint32_t level = 1; level < top; ++level) {
-            const std::int32_t col = c.x0 >> (8 + level), row = c.y0 >> (8 + level);
-            ASSERT_EQ(*render_view_tile(cache, d, stamp, level, col, row, o),
-                      *render_view_tile(fresh, d, stamp, level, col, row, o))
-                << "level " << level;
+    for (const bool bent : {false, true}) {
+        SCOPED_TRACE(bent ? "Display P3 under Levels" : "plain");
+        Document d = noise_document(2048, 1536, 11);
+        if (bent) {
+            d.profile = test_support::rgb_profile(test_support::p3_primaries);
+            d.layers.push_back(adjustment_layer(
+                2, records::Adjustment{records::adjust::Levels{{{0.2f, 0.9f, 1.2f, 0, 1}}}}));
+        }
+        const ViewRenderOptions o;
+        const std::uint32_t top = top_view_level(d);
+        ViewCache cache(ViewCache::tab_budget);
+        std::uint64_t stamp = 1;
+        render_view_tile(cache, d, stamp, top, 0, 0, o);
+        const Rect changes[] = {{300, 300, 310, 305}, {1020, 1020, 1030, 1030},
+                                {0, 0, 1, 1},         {2040, 1530, 2048, 1536},
+                                {255, 511, 258, 514}, {100, 900, 1900, 910},
+                                {300, 300, 302, 302}};
+        for (const Rect& c : changes) {
+            SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);
+            Layer& l = d.layers[0];
+            TiledImage changed = std::get<PixelContent>(l.kind).image;
+            changed.write_buffer(
+                c.x0, c.y0,
+                FloatBuffer::filled(std::size_t(c.x1 - c.x0), std::size_t(c.y1 - c.y0), 4,
+                                    float(stamp % 3) / 2));
+            l.kind = PixelContent{changed};
+            cache.invalidate_rect(c, ++stamp);
+            const ViewTile ours = render_view_tile(cache, d, stamp, top, 0, 0, o);
+            ViewCache fresh(ViewCache::tab_budget);
+            const ViewTile want = render_view_tile(fresh, d, stamp, top, 0, 0, o);
+            ASSERT_EQ(*ours, *want);
+            for (std::uint32_t level = 1; level < top; ++level) {
+                const std::int32_t col = c.x0 >> (8 + level), row = c.y0 >> (8 + level);
+                ASSERT_EQ(*render_view_tile(cache, d, stamp, level, col, row, o),
+                          *render_view_tile(fresh, d, stamp, level, col, row, o))
+                    << "level " << level;
+            }
         }
     }
 }
