@@ -8,6 +8,7 @@
 #include "common/pool.h"
 #include "raster/composite.h"
 #include "raster/fill.h"
+#include "raster/view_render_internal.h"
 
 namespace raster {
 
@@ -400,6 +401,8 @@ std::optional<Document> reduced_document(const Document& doc, std::uint32_t leve
     return r;
 }
 
+namespace view_detail {
+
 std::optional<Document> reduced_document_tile(const Document& doc, std::uint32_t level, TileKey key,
                                               std::uint8_t quarters, LevelReductions* kept) {
     if (level == 0 || level > deepest_reduced_level) return std::nullopt;
@@ -410,6 +413,8 @@ std::optional<Document> reduced_document_tile(const Document& doc, std::uint32_t
     if (!Reducer{level, kept, &key, quarters}.layers(r.layers)) return std::nullopt;
     return r;
 }
+
+}  // namespace view_detail
 
 std::vector<std::uint8_t> render_reduced_view(ViewCache& cache, const Document& reduced,
                                               std::uint32_t level, std::uint64_t stamp,

@@ -93,13 +93,6 @@ std::optional<TiledImage> reduced_image(const TiledImage& image, std::uint32_t l
 std::optional<Document> reduced_document(const Document& doc, std::uint32_t level,
                                          LevelReductions* kept);
 
-// The tile `key` of reduced_document(doc, level, kept) and nothing else: a document of the
-// reduced size whose images hold that one tile, of which only the quarters whose bit is set in
-// `quarters` (quarter i at column i & 1, row i >> 1) are reduced from the layers' pixels. Its
-// composite at the tile is the reduced document's there, for each pixel reads only its own.
-std::optional<Document> reduced_document_tile(const Document& doc, std::uint32_t level, TileKey key,
-                                              std::uint8_t quarters, LevelReductions* kept);
-
 // Whether `kept` holds the reduction to `level` of every tile reduced_document would read.
 bool reductions_kept(const Document& doc, std::uint32_t level, const LevelReductions& kept);
 
