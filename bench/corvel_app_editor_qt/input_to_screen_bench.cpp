@@ -2,7 +2,8 @@
 // editor host as the program starts it, offscreen, 1600 x 1000), with synthetic QTest input on
 // photo-like pictures (ramps, noise and hard edges), each road once on a plain picture and once
 // on one that carries an embedded sRGB profile, as camera JPEGs do; Levels and opacity once more
-// on one with a Display P3 profile, as phones write. The canvas's own record
+// on one with a Display P3 profile, as phones write, and on one with a 1998 RGB one, as cameras
+// set to it write. The canvas's own record
 // (LUMARA_INPUT_LATENCY) gives each event's time from its arrival to the end of the paint that
 // first shows a change it caused (first) and to the last paint that changed the screen for it
 // (settled); in the same iteration, a bare update() and paint of the same canvas (bare). Each
@@ -120,11 +121,13 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
 }
 
 // A phone's photo: its embedded Display P3 profile is converted to the screen's sRGB on every
-// view tile. Levels as its own layer (`levels`) or the opacity, as the rows above.
-void wide_gamut_step(benchmark::State& state, bool levels) {
+// view tile; with `adobe`, a camera's 1998 RGB one. Levels as its own layer (`levels`) or the
+// opacity, as the rows above.
+void wide_gamut_step(benchmark::State& state, bool levels, bool adobe = false) {
     raster::Document d = bench_support::noisy_document(6000, 4000, 1, 7, "Background");
-    d.profile = test_support::parsed_rgb_profile(test_support::p3_primaries);
-    if (!d.profile) return state.SkipWithError("no Display P3 profile");
+    d.profile = adobe ? test_support::parsed_rgb_profile(test_support::adobe_primaries, false, true)
+                      : test_support::parsed_rgb_profile(test_support::p3_primaries);
+    if (!d.profile) return state.SkipWithError("no wide-gamut profile");
     Window w(std::move(d), {1600, 1000});
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = nullptr;
@@ -148,8 +151,10 @@ void wide_gamut_step(benchmark::State& state, bool levels) {
                 s, false, full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     s.report(state,
-             levels ? "Levels step, 24 MP with Display P3 profile"
-                    : "layer opacity step, 24 MP with Display P3 profile",
+             levels  ? (adobe ? "Levels step, 24 MP with 1998 RGB profile"
+                              : "Levels step, 24 MP with Display P3 profile")
+             : adobe ? "layer opacity step, 24 MP with 1998 RGB profile"
+                     : "layer opacity step, 24 MP with Display P3 profile",
              levels ? "a shift+Right key click on the \"Darkest input\" track a step"
                     : "a Left key click on the opacity slider's track a step");
     if (levels) QTest::keyClick(target, Qt::Key_Escape);
@@ -472,6 +477,12 @@ BENCHMARK_CAPTURE(wide_gamut_step, levels_display_p3, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 BENCHMARK_CAPTURE(wide_gamut_step, opacity_display_p3, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(wide_gamut_step, levels_1998_rgb, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
+BENCHMARK_CAPTURE(wide_gamut_step, opacity_1998_rgb, false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
 // A Levels step at fit on a picture far bigger than the 24 MP ones, whose first look must come as
