@@ -390,28 +390,31 @@ std::optional<TiledImage> reduced_image(const TiledImage& image, std::uint32_t l
     return out;
 }
 
+namespace {
+
+// `doc` at the reducer's level: its size divided by 2^level, rounded up, and its layers reduced.
+std::optional<Document> reduced_by(const Document& doc, const Reducer& reducer) {
+    if (reducer.level == 0 || reducer.level > deepest_reduced_level) return std::nullopt;
+    Document r = doc.shallow_clone();
+    const std::uint64_t f = std::uint64_t(1) << reducer.level;
+    r.width = std::uint32_t((std::uint64_t(doc.width) + f - 1) >> reducer.level);
+    r.height = std::uint32_t((std::uint64_t(doc.height) + f - 1) >> reducer.level);
+    if (!reducer.layers(r.layers)) return std::nullopt;
+    return r;
+}
+
+}  // namespace
+
 std::optional<Document> reduced_document(const Document& doc, std::uint32_t level,
                                          LevelReductions* kept) {
-    if (level == 0 || level > deepest_reduced_level) return std::nullopt;
-    Document r = doc.shallow_clone();
-    const std::uint64_t f = std::uint64_t(1) << level;
-    r.width = std::uint32_t((std::uint64_t(doc.width) + f - 1) >> level);
-    r.height = std::uint32_t((std::uint64_t(doc.height) + f - 1) >> level);
-    if (!Reducer{level, kept}.layers(r.layers)) return std::nullopt;
-    return r;
+    return reduced_by(doc, Reducer{level, kept});
 }
 
 namespace view_detail {
 
 std::optional<Document> reduced_document_tile(const Document& doc, std::uint32_t level, TileKey key,
                                               std::uint8_t quarters, LevelReductions* kept) {
-    if (level == 0 || level > deepest_reduced_level) return std::nullopt;
-    Document r = doc.shallow_clone();
-    const std::uint64_t f = std::uint64_t(1) << level;
-    r.width = std::uint32_t((std::uint64_t(doc.width) + f - 1) >> level);
-    r.height = std::uint32_t((std::uint64_t(doc.height) + f - 1) >> level);
-    if (!Reducer{level, kept, &key, quarters}.layers(r.layers)) return std::nullopt;
-    return r;
+    return reduced_by(doc, Reducer{level, kept, &key, quarters});
 }
 
 }  // namespace view_detail
