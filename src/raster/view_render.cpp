@@ -1,7 +1,6 @@
 #include "raster/view_render.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -16,7 +15,6 @@
 #include "raster/view_level.h"
 #include "raster/view_render_internal.h"
 #include "raster/view_render_wait.h"
-#include "records/adjust/adjustment.h"
 
 namespace raster {
 
