@@ -46,6 +46,7 @@
 // and the figures all rows share in input_to_screen_window.h.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -101,11 +102,22 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
     }
     target->setFocus();
     w.settle();
+    // A big picture's first step reduces its layers and its settled screen may come later than
+    // a measurement waits: it is taken once before, until its full-size tiles are on screen, so
+    // that the rows time steps at rest, and only their first changes (and whole) are waited for.
+    const auto step = [&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); };
+    if (side) {
+        step();
+        const auto done = full_size_shown(w);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        w.settle();
+    }
     const auto load = load_for(loaded);
     Stats s;
     for (auto _ : state)
-        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, s, false,
-                       full_size_shown(w)))
+        if (!w.measure(step, s, side != 0, full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
     char big[160];
