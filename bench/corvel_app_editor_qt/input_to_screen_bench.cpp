@@ -40,14 +40,17 @@
 // and the same for the first step right after the sheet opens; a transform angle typed into the
 // options bar (Enter) on 6.6 MP, and Apply clicked while its full-resolution warp is still to
 // come; the view turned by 22.5 degrees and straightened again on 13.7 MP.
-// With LUMARA_BENCH_LEVELS_SIDE set, Levels once more at fit on a square picture of that side,
-// and as the baseline with its reduced picture put together from each of its tiles every step.
+// With LUMARA_BENCH_LEVELS_SIDE set, Levels once more at fit on square pictures of those sides,
+// beside the baselines with the reduced picture put together from each of its tiles every step
+// and with the first look worked at level 4 at most.
 // The Blur, transform and turned-view roads are in input_to_screen_tools_bench.cpp, the window
 // and the figures all rows share in input_to_screen_window.h.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "input_to_screen_window.h"
 #include "raster/heap_settings.h"
@@ -76,8 +79,12 @@ std::function<bool()> full_size_shown(Window& w) {
 
 void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false,
                  QSize size = {1600, 1000}, bool at_level = true, std::uint32_t side = 0,
-                 bool whole_reduced = true) {
+                 bool whole_reduced = true,
+                 std::uint32_t deepest_look = raster::deepest_reduced_level) {
     Window w(side ? photo(side, side, profile) : photo(6000, 4000, profile), size);
+    // With `deepest_look` below the level shown the baseline: the first look is worked on a
+    // finer level, which grows with the picture.
+    w.editor().canvas_show().deepest_look_level = deepest_look;
     // With `at_level` false the baseline: the first look stays provisional until the full-size
     // tiles come.
     w.editor().canvas_show().settle_at_shown_level = at_level;
@@ -96,16 +103,33 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
     }
     target->setFocus();
     w.settle();
+    // A big picture's first step reduces its layers and its settled screen may come later than
+    // a measurement waits: it is taken once before, until its full-size tiles are on screen, so
+    // that the rows time steps at rest, and only their first changes (and whole) are waited for.
+    const auto step = [&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); };
+    if (side) {
+        step();
+        const auto done = full_size_shown(w);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        w.settle();
+    }
     const auto load = load_for(loaded);
     Stats s;
     for (auto _ : state)
-        if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier); }, s, false,
-                       full_size_shown(w)))
+        if (!w.measure(step, s, side != 0, full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
-    char big[112];
-    std::snprintf(big, sizeof big, "Levels step, %u x %u%s", side, side,
-                  whole_reduced ? "" : ", reduced picture put together tile by tile (baseline)");
+    char big[160];
+    char finer[64] = "";
+    if (deepest_look < raster::deepest_reduced_level)
+        std::snprintf(finer, sizeof finer, ", first look worked at level %u at most (baseline)",
+                      deepest_look);
+    std::snprintf(big, sizeof big, "Levels step, %u x %u, shown at level %u%s%s", side, side,
+                  w.editor().canvas_refresh().first_look_level(),
+                  whole_reduced ? "" : ", reduced picture put together tile by tile (baseline)",
+                  finer);
     s.report(state,
              side        ? big
              : on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
@@ -485,19 +509,36 @@ BENCHMARK_CAPTURE(wide_gamut_step, levels_1998_rgb, true, true)
 BENCHMARK_CAPTURE(wide_gamut_step, opacity_1998_rgb, false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
-// A Levels step at fit on a picture far bigger than the 24 MP ones, whose first look must come as
-// soon: its shown level does not grow with the picture. LUMARA_BENCH_LEVELS_SIDE sets the side
-// (32768 for the gigapixel picture, some 4.3 GB of tiles); unset, the row does not run.
+// A Levels step at fit on pictures far bigger than the 24 MP ones, whose first look must come as
+// soon: the level it is worked at is the one shown, whose size does not grow with the picture.
+// LUMARA_BENCH_LEVELS_SIDE gives the sides, comma-separated (32768 for the gigapixel picture,
+// some 4.3 GB of tiles); unset, the rows do not run. Each side runs beside two baselines: the
+// reduced picture put together tile by tile, and the first look worked at level 4 at most.
 const bool big_levels_registered = [] {
-    const char* side = std::getenv("LUMARA_BENCH_LEVELS_SIDE");
-    if (!side) return false;
-    for (const bool whole : {true, false})
-        benchmark::RegisterBenchmark(
-            whole ? "levels_step/big_picture" : "levels_step/big_picture_tile_by_tile", levels_step,
-            false, false, false, QSize(1600, 1000), true,
-            std::uint32_t(std::strtoul(side, nullptr, 10)), whole)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(12);
+    const char* sides = std::getenv("LUMARA_BENCH_LEVELS_SIDE");
+    if (!sides) return false;
+    for (const char* at = sides; *at;) {
+        char* end = nullptr;
+        const auto side = std::uint32_t(std::strtoul(at, &end, 10));
+        if (end == at) break;
+        at = *end == ',' ? end + 1 : end;
+        if (side == 0) continue;
+        struct Row {
+            const char* name;
+            bool whole;
+            std::uint32_t deepest;
+        };
+        for (const Row& r : {Row{"", true, raster::deepest_reduced_level},
+                             Row{"_tile_by_tile", false, raster::deepest_reduced_level},
+                             Row{"_at_level_4_at_most", true, 4}}) {
+            const std::string name =
+                "levels_step/big_picture_" + std::to_string(side) + std::string(r.name);
+            benchmark::RegisterBenchmark(name.c_str(), levels_step, false, false, false,
+                                         QSize(1600, 1000), true, side, r.whole, r.deepest)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(12);
+        }
+    }
     return true;
 }();
 // The two roads of the integration script in the window it gets on screen.

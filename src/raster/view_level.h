@@ -19,8 +19,11 @@
 
 namespace raster {
 
-// Past this level a reduced tile stands for more full tiles than a first look gains from.
-inline constexpr std::uint32_t deepest_reduced_level = 4;
+// A tile's side: a full tile reduces to a pixel. The view's level grows with the picture, so
+// the reduced picture a first look works on stays the view's size however big the picture;
+// a finer cap would have a huge picture's first look composite many times what it shows.
+inline constexpr std::uint32_t deepest_reduced_level = 8;
+static_assert(std::uint32_t(tile_size) >> deepest_reduced_level == 1);
 
 // Reduced copies of 8-bit tiles by tile, under a byte budget; safe on many threads at once.
 class LevelReductions {

@@ -15,8 +15,9 @@
 namespace corvel_app::editor {
 namespace {
 
-// A 1024 x 768 photo of noise on a canvas at a quarter whose render pool and whose editor's
-// workers run their jobs when the test says.
+// A picture (a 1024 x 768 photo of noise unless told) on a canvas of `side` x 3/4 `side` at
+// `zoom` (400 x 300 at a quarter unless told) whose render pool and whose editor's workers run
+// their jobs when the test says.
 struct Rig {
     tasks::ManualExecutor workers;
     std::shared_ptr<Editor> editor = [this] {
@@ -29,15 +30,16 @@ struct Rig {
     std::uint64_t ms = 0;
     std::uint32_t id = 0;
 
-    Rig() {
+    explicit Rig(raster::Document picture = ops_test::noisy_photo(1024, 768), double zoom = 0.25,
+                 std::uint32_t side = 400) {
         editor->canvas_show().canvas = &canvas;
         canvas.use_pool([this](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
         canvas.maker = std::make_shared<canvas::view::BufferImageMaker>();
-        *canvas.bounds = canvas::view::CanvasBounds{0, 0, 400, 300};
-        canvas.view.view_width = 400;
-        canvas.view.view_height = 300;
-        canvas.view.transform = {0, 0, 0.25, 0};
-        editor->add_document_tab(ops_test::noisy_photo(1024, 768), std::string("a"), std::nullopt);
+        *canvas.bounds = canvas::view::CanvasBounds{0, 0, float(side), float(side / 4 * 3)};
+        canvas.view.view_width = side;
+        canvas.view.view_height = side / 4 * 3;
+        canvas.view.transform = {0, 0, zoom, 0};
+        editor->add_document_tab(std::move(picture), std::string("a"), std::nullopt);
         id = tab().id;
     }
     ~Rig() { editor->canvas_show().canvas = nullptr; }
@@ -200,6 +202,44 @@ TEST(FirstLookReductions, ReductionsNotKeptAreMadeOnTheWorkersWhileTheFrameKeeps
         r.frame();
         EXPECT_TRUE(r.canvas.last_frame_complete()) << "whole in its first frame";
         EXPECT_EQ(r.reductions_made(), kept);
+    }
+}
+
+// A picture far bigger than the view: its first look is worked at the level the view shows,
+// whose size is the view's however big the picture (the gigapixel at fit shows level 5), never
+// at a finer one whose size grows with the picture; a picture zoomed out further than its top
+// level is looked at on that top level.
+TEST(FirstLookReductions, AHugePictureIsLookedAtOnTheLevelTheViewShows) {
+    struct Case {
+        const char* name;
+        std::uint32_t side;
+        double zoom;
+        std::uint32_t level;
+    };
+    const Case cases[] = {
+        {"8192 square at 1/32", 8192, 1.0 / 32, 5},
+        {"8192 square at 1/64, past its top level", 8192, 1.0 / 64, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Sparse: a corner of noise, as many tiles as a small photo.
+        raster::Document d =
+            ops_test::document(c.side, c.side, raster::ColourMode::rgb, raster::SampleDepth::u8);
+        ops_test::add_pixel_layer(d, ops_test::noise_image(d.pool, {0, 0, 1024, 1024}, 7));
+        // A small view: the full-size tiles the settled picture gets behind stay few.
+        Rig r(std::move(d), c.zoom, 32);
+        r.editor->refresh_canvas(std::nullopt);
+        ASSERT_TRUE(r.settle());
+        EXPECT_EQ(r.editor->canvas_refresh().first_look_level(), c.level);
+        r.commit([](raster::Document& p) { p.layers[0].opacity = 0.5f; });
+        ASSERT_TRUE(r.show().last_source->settles_at_shown_level());
+        r.workers.drain();
+        ASSERT_TRUE(r.until_complete());
+        EXPECT_TRUE(r.show().last_source->settles_at_shown_level()) << "shown at its level";
+        const raster::TileRef corner = r.tab().document().layers[0].content_image()->tile({0, 0});
+        ASSERT_TRUE(corner);
+        EXPECT_TRUE(tab_reductions(r.editor->canvas_show(), r.id)->holds(corner, c.level, 4))
+            << "the first look read the layer reduced to the level shown";
     }
 }
 

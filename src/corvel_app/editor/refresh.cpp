@@ -299,14 +299,24 @@ CanvasRefresh::CanvasRefresh(CanvasShowState& show, ChangeSignal& changes,
                              const EditorServices& ports)
     : show_(show), changes_(changes), shown_(shown), views_(views), ports_(ports) {}
 
+namespace {
+
+// The level the view shows `doc` at, as deep as the picture and the show state let a first look
+// be worked; the canvas's level grows with the picture, so the first look's size does not.
+std::uint32_t shown_look_level(const CanvasShowState& show, const raster::Document& doc) {
+    return std::min({show.canvas->shown_mip_level(), raster::top_view_level(doc),
+                     show.deepest_look_level, raster::deepest_reduced_level});
+}
+
+}  // namespace
+
 std::uint32_t CanvasRefresh::first_look_level() const {
     return editor::first_look_level(show_, shown_.shown_tab());
 }
 
 std::uint32_t first_look_level(const CanvasShowState& show, const DocumentTab* shown) {
     if (!shown || !show.canvas || !show.canvas->has_pool()) return 0;
-    return std::min({show.canvas->shown_mip_level(), raster::top_view_level(shown->document()),
-                     raster::deepest_reduced_level});
+    return shown_look_level(show, shown->document());
 }
 
 std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, std::uint32_t tab) {
@@ -469,8 +479,7 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
                              (returning || same_pixels(doc.layers, show.last_source->document()));
     if (!changed && shown_before && !sheet_looked && pixels_kept && show.canvas &&
         show.canvas->has_pool())
-        look_level = std::min({show.canvas->shown_mip_level(), raster::top_view_level(doc),
-                               raster::deepest_reduced_level});
+        look_level = shown_look_level(show, doc);
     std::shared_ptr<raster::ViewCache>& cache =
         preview ? show.preview_caches[tab.id] : show.view_caches[tab.id];
     const bool fresh_cache = !cache;

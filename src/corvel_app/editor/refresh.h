@@ -182,10 +182,13 @@ struct CanvasShowState {
     // on are shown at the canvas's level first; off, every move lays its dabs at full size on
     // the spot.
     // first_looks_on_workers: a first look's reductions not kept are made on the workers; off,
-    // the frame that first draws it makes them.
+    // the frame that first draws it makes them. deepest_look_level: the deepest level a first
+    // look is worked at; a lower one is the baseline that works a huge picture's first look on
+    // a finer level than the view shows, one that grows with the picture.
     bool settle_at_shown_level = true;
     bool strokes_first = true;
     bool first_looks_on_workers = true;
+    std::uint32_t deepest_look_level = raster::deepest_reduced_level;
     // frames_make_rather_than_wait: a frame's tiles drawn on the window's thread make a level
     // tile a render thread is making rather than wait for that thread (raster::
     // MakeRatherThanWait); off, they wait as the render threads do.
@@ -199,7 +202,7 @@ struct CanvasShowState {
 IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin);
 
 // The level a first look of `shown`, the tab on show (none: the start screen), is drawn at: the
-// canvas's mip level, held to the picture's top level and raster::deepest_reduced_level; 0
+// canvas's mip level, held to the picture's top level and the show state's deepest_look_level; 0
 // (none) without a canvas that renders on a pool, or when the picture is shown at full size.
 std::uint32_t first_look_level(const CanvasShowState& show, const DocumentTab* shown);
 // Takes out of the show state everything it keeps for the closing tab `tab` (view tiles, preview

@@ -72,10 +72,11 @@ TwoRoads frames(const Document& d, std::uint32_t level, LevelReductions* kept = 
 
 // One opaque photo layer is what a picture opened from a camera file is: its view levels are
 // 2 x 2 boxes of its own bytes, and the reduced layer is those very bytes, so the first look
-// and the full-resolution frame are the same to the byte, tile by tile and frame by frame.
+// and the full-resolution frame are the same to the byte, tile by tile and frame by frame, on
+// the deep levels a huge picture is shown at too.
 TEST(ShownLevel, AnOpaquePhotoReducedIsItsViewLevelToTheByte) {
     const Document d = photo(1024, 768);
-    for (const std::uint32_t level : {1u, 2u, 3u}) {
+    for (const std::uint32_t level : {1u, 2u, 3u, 5u, 6u}) {
         const std::optional<Document> reduced = reduced_document(d, level, nullptr);
         ASSERT_TRUE(reduced) << level;
         EXPECT_EQ(reduced->width, 1024u >> level);
@@ -88,6 +89,8 @@ TEST(ShownLevel, AnOpaquePhotoReducedIsItsViewLevelToTheByte) {
                           *render_view_tile(b, *reduced, 1, 0, col, row, {}))
                     << "level " << level << " tile " << col << "," << row;
             }
+        // Past the picture's top level the full road resamples its top level instead.
+        if (level > top_view_level(d)) continue;
         const TwoRoads r = frames(d, level);
         EXPECT_EQ(r.full, r.shown) << "level " << level;
     }
