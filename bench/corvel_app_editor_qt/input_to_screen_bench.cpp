@@ -545,6 +545,10 @@ BENCHMARK_CAPTURE(brush_moves, px3041_display_p3, 3041.0f, false, true, Painted:
 BENCHMARK_CAPTURE(brush_moves, px3041_under_levels, 3041.0f, false, true, Painted::under_levels)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_display_p3_full_size_on_the_spot, 3041.0f, false, false,
+                  Painted::display_p3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 BENCHMARK_CAPTURE(brush_moves, px325, 325.0f, false)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_CAPTURE(brush_moves, px325_srgb_profile, 325.0f, true)
     ->Unit(benchmark::kMillisecond)
