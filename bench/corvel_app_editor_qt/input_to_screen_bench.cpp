@@ -32,14 +32,15 @@
 // tiles behind: whole is until those are on screen, and a baseline row of each runs with the
 // first look provisional until the full-size tiles settle it, as before; a 3041 px and a 325 px
 // brush on 8000 x 6000, a zigzag whose every pointer move lays about six dabs, with the eraser too,
-// and the big brush on the middle one of three layers; a click back on the tab of a 13.7 MP photo
-// shown before; Escape out of a Levels preview on 13.7 MP, settled and while the preview's tiles
-// of a three-layer picture still render; the Blur sheet's radius one step on
-// 24 MP, from 4 px and near 100 px, with the time until the view shows the step whole, its first
-// look counting (whole view shown), and until its full-resolution result is on screen (whole),
-// and the same for the first step right after the sheet opens; a transform angle typed into the
-// options bar (Enter) on 6.6 MP, and Apply clicked while its full-resolution warp is still to
-// come; the view turned by 22.5 degrees and straightened again on 13.7 MP.
+// and the big brush on the middle one of three layers, on a photo with a Display P3 profile and
+// on one under a Levels layer (pictures whose shown levels are reduced from their seen colours); a
+// click back on the tab of a 13.7 MP photo shown before; Escape out of a Levels preview on 13.7 MP,
+// settled and while the preview's tiles of a three-layer picture still render; the Blur sheet's
+// radius one step on 24 MP, from 4 px and near 100 px, with the time until the view shows the step
+// whole, its first look counting (whole view shown), and until its full-resolution result is on
+// screen (whole), and the same for the first step right after the sheet opens; a transform angle
+// typed into the options bar (Enter) on 6.6 MP, and Apply clicked while its full-resolution warp is
+// still to come; the view turned by 22.5 degrees and straightened again on 13.7 MP.
 // With LUMARA_BENCH_LEVELS_SIDE set, Levels once more at fit on square pictures of those sides,
 // beside the baselines with the reduced picture put together from each of its tiles every step
 // and with the first look worked at level 4 at most.
@@ -54,6 +55,7 @@
 
 #include "input_to_screen_window.h"
 #include "raster/heap_settings.h"
+#include "records/adjust/adjustment.h"
 #include "support/rgb_profile_bytes.h"
 
 namespace {
@@ -261,11 +263,27 @@ BrushRoad choose_brush(Window& w, float size, Tool tool = Tool::brush) {
             QPoint(a->width() / 4, a->height() / 3)};
 }
 
-// What a brush row paints: the brush on the photo, the eraser on it, or the brush on a layer
-// of noise at 80 % between the photo and another at half opacity.
-enum class Painted { photo, eraser, middle };
+// What a brush row paints: the brush on the photo, the eraser on it, the brush on a layer of
+// noise at 80 % between the photo and another at half opacity, or the brush on a photo the
+// screen sees bent: through its embedded Display P3 profile, or under a Levels layer.
+enum class Painted { photo, eraser, middle, display_p3, under_levels };
 
 raster::Document picture_for(Painted what, bool profile) {
+    if (what == Painted::display_p3) {
+        raster::Document d = photo(8000, 6000, false);
+        d.profile = test_support::parsed_rgb_profile(test_support::p3_primaries);
+        return d;
+    }
+    if (what == Painted::under_levels) {
+        raster::Document d = photo(8000, 6000, profile);
+        records::adjust::Levels levels;
+        levels.channels = {records::LevelsChannel{0.1f, 0.9f, 1.2f, 0.0f, 1.0f}};
+        raster::AdjustmentContent a;
+        a.kind = std::uint8_t(records::AdjustmentKind::levels);
+        a.adjustment = std::make_shared<const records::Adjustment>(levels);
+        d.layers.push_back(raster::Layer::make(9, "Levels", a));
+        return d;
+    }
     if (what != Painted::middle) return photo(8000, 6000, profile);
     raster::Document d = bench_support::noisy_document(8000, 6000, 3, 7, "Layer");
     d.layers[1].opacity = 0.8f;
@@ -280,10 +298,10 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
     w.editor().canvas_show().strokes_first = shown_first;
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     qt::CanvasArea* a = w.area();
-    if (what == Painted::middle) {
+    if (what == Painted::middle || what == Painted::under_levels) {
         Editor::Tab* tab = w.editor().current_tab();
         if (!tab) return state.SkipWithError("no picture");
-        tab->active_layer = tab->document().layers[1].id;
+        tab->active_layer = tab->document().layers[what == Painted::middle ? 1 : 0].id;
     }
     const auto [step, start] =
         choose_brush(w, size, what == Painted::eraser ? Tool::eraser : Tool::brush);
@@ -307,10 +325,13 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
     w.settle();
     char road[200];
     std::snprintf(road, sizeof road, "%.0f px %s move, 8000 x 6000%s%s", double(size),
-                  what == Painted::eraser   ? "eraser"
-                  : what == Painted::middle ? "brush on the middle of three layers"
-                                            : "brush",
-                  profile ? " with sRGB profile" : "",
+                  what == Painted::eraser         ? "eraser"
+                  : what == Painted::middle       ? "brush on the middle of three layers"
+                  : what == Painted::under_levels ? "brush under a Levels layer"
+                                                  : "brush",
+                  what == Painted::display_p3 ? " with Display P3 profile"
+                  : profile                   ? " with sRGB profile"
+                                              : "",
                   !shown_first ? ", every dab at full size on the spot (baseline)"
                   : rested     ? ""
                                : ", pressed before the layers were reduced");
@@ -555,6 +576,18 @@ BENCHMARK_CAPTURE(brush_moves, px3041_srgb_profile, 3041.0f, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK_CAPTURE(brush_moves, px3041_full_size_on_the_spot, 3041.0f, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+// A picture the screen sees bent gets its shown levels reduced from its seen colours, so each
+// changed level tile reduces the layers under its changed quarters and composites them again.
+BENCHMARK_CAPTURE(brush_moves, px3041_display_p3, 3041.0f, false, true, Painted::display_p3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_under_levels, 3041.0f, false, true, Painted::under_levels)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(brush_moves, px3041_display_p3_full_size_on_the_spot, 3041.0f, false, false,
+                  Painted::display_p3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 BENCHMARK_CAPTURE(brush_moves, px325, 325.0f, false)->Unit(benchmark::kMillisecond)->Iterations(40);
