@@ -48,9 +48,10 @@ struct Rig {
     // The AI road once, then Undo (not timed) so that every round starts from the same picture.
     double ai_seconds(std::string_view tool, common::Json args) {
         const auto t0 = Clock::now();
-        auto prepared = ai::exec::run_ai_tool(
-            editor.get(), ai_connect::tools::AiToolCall{std::move(args), "1",
-                                                        ai_connect::tools::find_ai_tool(tool)});
+        auto prepared =
+            ai::exec::run_ai_tool(editor->ai_editing().get(),
+                                  ai_connect::tools::AiToolCall{
+                                      std::move(args), "1", ai_connect::tools::find_ai_tool(tool)});
         auto& edit = std::get<ai_connect::tools::AiEdit>(prepared);
         bool answered = false;
         edit.job(

@@ -169,7 +169,10 @@ void start_ai_connect() {
     // Assistants' calls go through the call road: the editor answers them, the approval view
     // asks the user over the main window, one call at a time.
     static corvel_app::ai::exec::EditorToolHost tool_host(
-        [] { return corvel_app::editor::current_editor(); },
+        []() -> std::shared_ptr<corvel_app::editor::AiEditing> {
+            auto editor = corvel_app::editor::current_editor();
+            return editor ? editor->ai_editing() : nullptr;
+        },
         [] { return QApplication::activeModalWidget() != nullptr; });
     static shell::ai::qt::QtApprovalPort approval(
         []() -> QWidget* { return shell::qt::main_window(); });

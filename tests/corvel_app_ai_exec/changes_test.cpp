@@ -525,5 +525,22 @@ TEST(AiChanges, SelectSubjectWaitsForTheSearch) {
     EXPECT_EQ(r.tab().steps.size(), steps);
 }
 
+// The assistants' road shares the editor's life: while a call holds it the editor stays, and a
+// change the user allows after the window's editor went answers nothing but its cancellation.
+TEST(AiChanges, TheRoadHoldsTheEditorAndALateChangeFindsItGone) {
+    Rig r;
+    open_picture(r);
+    ai_connect::tools::AiToolResult turn = r.call("flip_rotate", {{"operation", "rotate_180"}});
+    ASSERT_TRUE(std::holds_alternative<ai_connect::tools::AiEdit>(turn));
+    const std::weak_ptr<editor::Editor> alive = r.editor;
+    std::shared_ptr<editor::AiEditing> road = r.editor->ai_editing();
+    r.editor.reset();
+    ASSERT_FALSE(alive.expired());
+    EXPECT_EQ(road->shown_document_name(), "p.png");
+    road.reset();
+    EXPECT_TRUE(alive.expired());
+    EXPECT_TRUE(Rig::run(std::move(turn)).text.starts_with("cancelled"));
+}
+
 }  // namespace
 }  // namespace corvel_app::ai::exec::test

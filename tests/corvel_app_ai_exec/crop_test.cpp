@@ -25,10 +25,11 @@ struct Rig {
         editor->add_document_tab(ops_test::document(800, 600), std::string("p.png"), std::nullopt);
     }
     ai_connect::tools::AiToolResult crop(double x, double y, double w, double h) {
-        return run_ai_tool(editor.get(), ai_connect::tools::AiToolCall{
-                                             {{"x", x}, {"y", y}, {"width", w}, {"height", h}},
-                                             "1",
-                                             ai_connect::tools::find_ai_tool("crop")});
+        return run_ai_tool(
+            editor->ai_editing().get(),
+            ai_connect::tools::AiToolCall{{{"x", x}, {"y", y}, {"width", w}, {"height", h}},
+                                          "1",
+                                          ai_connect::tools::find_ai_tool("crop")});
     }
     static std::string run(ai_connect::tools::AiToolResult r) {
         auto* edit = std::get_if<ai_connect::tools::AiEdit>(&r);

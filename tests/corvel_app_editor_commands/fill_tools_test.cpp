@@ -150,7 +150,7 @@ TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
         Rig r;
         Editor::Tab& tab = r.picture();
         r.editor->tool_state().set_main_colour({0, 1, 0});
-        r.editor->add_fill_layer(c.kind);
+        r.editor->command_roads().add_fill_layer(c.kind);
         ASSERT_EQ(tab.steps.size(), 2u) << c.name;
         EXPECT_EQ(tab.steps.back().label, c.name);
         const raster::Layer& top = tab.document().layers.back();
@@ -167,9 +167,9 @@ TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
         EXPECT_NEAR(px.data[0], 0.0f, 0.03f) << c.name;
     }
     Rig r;
-    r.editor->add_fill_layer(0);  // no tab: nothing, and no crash
+    r.editor->command_roads().add_fill_layer(0);  // no tab: nothing, and no crash
     Editor::Tab& tab = r.picture();
-    r.editor->add_fill_layer(3);  // no such kind
+    r.editor->command_roads().add_fill_layer(3);  // no such kind
     EXPECT_EQ(tab.steps.size(), 1u);
 }
 

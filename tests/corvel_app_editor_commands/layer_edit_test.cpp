@@ -250,7 +250,7 @@ TEST(CopySelection, TheClipboardPictureFollowsTheSourceAndTheSelection) {
     soft.write_buffer(3, 3, raster::FloatBuffer::filled(4, 4, 1, 1.0f));
     tab.selection = soft;
 
-    r.editor->copy_to_clipboard(false, false);  // the active layer only
+    r.editor->command_roads().copy_to_clipboard(false, false);  // the active layer only
     ASSERT_EQ(r.encoded.size(), 1u);
     const Document& clip = r.encoded.back();
     EXPECT_EQ(clip.width, 6u);
@@ -261,14 +261,14 @@ TEST(CopySelection, TheClipboardPictureFollowsTheSourceAndTheSelection) {
     EXPECT_NEAR(ops_test::pixel(px, 0, 0)[3], 0.5f, 3e-3f);                  // soft edge
     EXPECT_EQ(ops_test::pixel(px, 4, 4)[3], 0.0f);                           // nothing there
 
-    r.editor->copy_to_clipboard(false, true);  // everything visible
+    r.editor->command_roads().copy_to_clipboard(false, true);  // everything visible
     EXPECT_EQ(ops_test::pixel(*r.encoded.back().layers[0].content_image(), 4, 4),
               (std::vector<float>{0, 0, 1, 1}));
     EXPECT_EQ(r.clipboard.puts.size(), 2u);
     EXPECT_EQ(tab.steps.size(), 1u);  // copying changes nothing
 
     tab.selection = ops_test::selection_with({20, 20, 30, 30}, 1.0f);  // wholly outside
-    r.editor->copy_to_clipboard(true, false);
+    r.editor->command_roads().copy_to_clipboard(true, false);
     EXPECT_EQ(r.encoded.size(), 2u);
     EXPECT_EQ(tab.steps.size(), 1u);
 }
@@ -281,7 +281,7 @@ TEST(CopySelection, ALayerWithoutAlphaCopiesOpaqueWithTheSelectionAsAlpha) {
     const std::uint32_t id = ops_test::add_pixel_layer(d, img);
     Editor::Tab& tab = r.open(std::move(d), id);
     tab.selection = ops_test::selection_with({0, 0, 2, 2}, 0.25f);
-    r.editor->copy_to_clipboard(false, false);
+    r.editor->command_roads().copy_to_clipboard(false, false);
     ASSERT_EQ(r.encoded.size(), 1u);
     expect_near(ops_test::pixel(*r.encoded[0].layers[0].content_image(), 1, 1), {0.7f, 0.25f},
                 3e-3f);
@@ -294,7 +294,7 @@ TEST(CopySelection, KeepsTheProfileOfAColourManagedPicture) {
     const std::uint32_t id = ops_test::add_pixel_layer(
         d, ops_test::image_with(ColourMode::cmyk, {0, 0, 4, 4}, {0.1f, 0.2f, 0.3f, 0.4f, 1}));
     Editor::Tab& tab = r.open(std::move(d), id);
-    r.editor->copy_to_clipboard(false, false);
+    r.editor->command_roads().copy_to_clipboard(false, false);
     ASSERT_EQ(r.encoded.size(), 1u);
     EXPECT_EQ(r.encoded[0].profile, tab.document().profile);
     EXPECT_EQ(r.encoded[0].mode, ColourMode::cmyk);
@@ -312,7 +312,7 @@ TEST(CopySelection, CutClearsTheLayerOrRefusesAfterCopying) {
     Editor::Tab& tab = r.open(std::move(d), text.value());
     tab.selection = ops_test::selection_with({0, 0, 3, 3}, 1.0f);
 
-    r.editor->copy_to_clipboard(true, false);  // a text layer: copied, not cleared
+    r.editor->command_roads().copy_to_clipboard(true, false);  // a text layer: copied, not cleared
     EXPECT_EQ(r.encoded.size(), 1u);
     EXPECT_EQ(tab.steps.size(), 1u);
     ASSERT_EQ(r.toasts.shown.size(), 1u);
@@ -321,7 +321,7 @@ TEST(CopySelection, CutClearsTheLayerOrRefusesAfterCopying) {
 
     tab.active_layer = id;
     r.editor->tab_panels().of(tab.id).mask_editing = true;  // Cut clears pixels, never the mask
-    r.editor->copy_to_clipboard(true, false);
+    r.editor->command_roads().copy_to_clipboard(true, false);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Cut");
     const Layer* l = raster::find_layer_by_id(tab.document(), id);
@@ -398,7 +398,7 @@ TEST(CopySelection, PixelsLostToTheScratchFileAreNeverCopied) {
             tab.selection = sel;
         }
 
-        r.editor->copy_to_clipboard(c.cut, c.merged);
+        r.editor->command_roads().copy_to_clipboard(c.cut, c.merged);
         EXPECT_EQ(r.clipboard.puts.size(), c.copied ? 1u : 0u);
         EXPECT_EQ(r.encoded.size(), c.copied ? 1u : 0u);
         EXPECT_EQ(tab.steps.size(), c.cut && c.copied ? 2u : 1u);
@@ -429,7 +429,7 @@ TEST(CopySelection, ASelectionLostToTheScratchFileCopiesNothing) {
     Rig r;
     Editor::Tab& tab = r.open(std::move(d), id);
     tab.selection = sel;
-    r.editor->copy_to_clipboard(true, false);
+    r.editor->command_roads().copy_to_clipboard(true, false);
     EXPECT_TRUE(r.clipboard.puts.empty());
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_EQ(r.toasts.shown.size(), 1u);
@@ -482,7 +482,7 @@ TEST(AutoAdjust, ImproveAddsTwoLayersInOneStepThatTheToastTakesBack) {
     r.editor->hooks().guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
     const std::vector<float> before = composite_samples(tab.document());
 
-    r.editor->auto_correct(3);
+    r.editor->command_roads().auto_correct(3);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Auto improve");
     const auto& layers = tab.document().layers;

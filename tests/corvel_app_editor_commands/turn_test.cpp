@@ -52,7 +52,7 @@ TEST(TurnPicture, EachKindMovesThePixelsItsOwnWay) {
     for (const Case& c : cases) {
         Rig r;
         Editor::Tab& tab = r.picture(3, 2);
-        turn_picture(*r.editor, *r.editor, c.kind);
+        turn_picture(*r.editor, r.editor->command_roads(), c.kind);
         const raster::Document& d = tab.document();
         EXPECT_EQ(d.width, c.width) << int(c.kind);
         EXPECT_EQ(d.height, c.height) << int(c.kind);
@@ -66,7 +66,7 @@ TEST(TurnPicture, OneStepWithoutTheSelectionThatUndoBringsBack) {
     Rig r;
     Editor::Tab& tab = r.picture(300, 200);
     tab.selection = ops_test::selection_with({0, 0, 10, 10}, 1.0f);
-    turn_picture(*r.editor, *r.editor, 0);
+    turn_picture(*r.editor, r.editor->command_roads(), 0);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.document().width, 200u);
     EXPECT_EQ(tab.document().height, 300u);
@@ -76,7 +76,7 @@ TEST(TurnPicture, OneStepWithoutTheSelectionThatUndoBringsBack) {
     EXPECT_EQ(tab.document().width, 300u);
     EXPECT_EQ(tab.document().height, 200u);
     EXPECT_TRUE(tab.selection);
-    turn_picture(*r.editor, *r.editor, 9);  // no such turn
+    turn_picture(*r.editor, r.editor->command_roads(), 9);  // no such turn
     EXPECT_EQ(tab.steps.size(), 2u);
 }
 
@@ -84,8 +84,8 @@ TEST(TurnPicture, MirroringTwiceRestoresPixelsButNotTheDroppedDescription) {
     Rig r;
     Editor::Tab& tab = r.picture(3, 2);
     ASSERT_TRUE(records::read_layer_extra(tab.document().layers.back().kept_blocks));
-    turn_picture(*r.editor, *r.editor, 3);
-    turn_picture(*r.editor, *r.editor, 3);
+    turn_picture(*r.editor, r.editor->command_roads(), 3);
+    turn_picture(*r.editor, r.editor->command_roads(), 3);
     EXPECT_EQ(tab.steps.size(), 3u);
     EXPECT_TRUE(marked(tab.document(), 0, 0));
     EXPECT_FALSE(records::read_layer_extra(tab.document().layers.back().kept_blocks));
@@ -96,10 +96,10 @@ TEST(TurnPicture, MirroringTwiceRestoresPixelsButNotTheDroppedDescription) {
 TEST(TurnPicture, ARecordingKeepsEveryTurnEvenWithoutAPicture) {
     Rig r;
     r.editor->actions_part().recording.emplace();
-    turn_picture(*r.editor, *r.editor, 4);
+    turn_picture(*r.editor, r.editor->command_roads(), 4);
     ASSERT_EQ(r.editor->actions_part().recording->size(), 1u);
     r.picture(3, 2);
-    turn_picture(*r.editor, *r.editor, 1);
+    turn_picture(*r.editor, r.editor->command_roads(), 1);
     ASSERT_EQ(r.editor->actions_part().recording->size(), 2u);
     EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->actions_part().recording)[0]).how,
               actions::TurnHow::flip_vertical);

@@ -227,13 +227,13 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
 
 TEST(ToolKeys, RailKeysSelectTheirToolExactly) {
     Rig r;
-    handlers::select_tool_by_key(*r.editor, "history-brush");
+    handlers::select_tool_by_key(r.editor->command_roads(), "history-brush");
     EXPECT_EQ(r.editor->tool_state().tool(), Tool::paint_back);
-    handlers::select_tool_by_key(*r.editor, "Brush");  // case differs: nothing
+    handlers::select_tool_by_key(r.editor->command_roads(), "Brush");  // case differs: nothing
     EXPECT_EQ(r.editor->tool_state().tool(), Tool::paint_back);
-    handlers::select_tool_by_key(*r.editor, "zoom");
+    handlers::select_tool_by_key(r.editor->command_roads(), "zoom");
     EXPECT_EQ(r.editor->tool_state().tool(), Tool::zoom);
-    handlers::select_tool_by_key(*r.editor, "poly-lasso");
+    handlers::select_tool_by_key(r.editor->command_roads(), "poly-lasso");
     EXPECT_EQ(r.editor->tool_state().tool(), Tool::point_select);
 }
 

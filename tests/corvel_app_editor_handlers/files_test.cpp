@@ -313,7 +313,7 @@ TEST(EditorFiles, DuplicateStartsANewTabFromTheShownPicture) {
     f.edit(source);
     const std::uint32_t source_id = source.id;
     const double resolution = source.document().resolution;
-    handlers::duplicate_command(*f.editor, f.editor->shown_document_name());
+    handlers::duplicate_command(f.editor->command_roads(), f.editor->current_tab()->record.name);
     ASSERT_EQ(f.editor->tabs.size(), 2u);
     const Editor::Tab& copy = *f.editor->current_tab();
     EXPECT_NE(copy.id, source_id);

@@ -63,15 +63,16 @@ struct Rig {
         const std::weak_ptr<Editor> weak = editor;
         handlers::play_action(
             *editor,
-            {editor->document_editing_handle(), editor->step_jobs_handle(), editor->canvas_tools(),
-             editor->services().executor, handlers::state(editor->handlers_part()),
+            {editor->command_roads().document_editing_handle(), editor->step_jobs_handle(),
+             editor->canvas_tools(), editor->services().executor,
+             handlers::state(editor->handlers_part()),
              [weak] {
                  if (auto e = weak.lock()) e->fit_on_screen(std::nullopt);
              }},
             index);
     }
     void record_auto_tone(int times = 1) {
-        for (int i = 0; i < times; ++i) editor->auto_correct(0);
+        for (int i = 0; i < times; ++i) editor->command_roads().auto_correct(0);
     }
 };
 

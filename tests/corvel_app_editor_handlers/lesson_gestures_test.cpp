@@ -69,7 +69,7 @@ TEST(LessonGestures, ACommandMarksItsStepInARealEditor) {
     r.layer = ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 40, 40}, {0.2f, 0.4f, 0.6f, 1}));
     r.add(std::move(d), r.layer);
-    r.editor->auto_correct(0);  // Auto Tone
+    r.editor->command_roads().auto_correct(0);  // Auto Tone
     const shell::RunningGuide* g = shell::learn::lesson_progress().running();
     ASSERT_TRUE(g);
     EXPECT_EQ(g->done, std::set<std::string>{"tone"});

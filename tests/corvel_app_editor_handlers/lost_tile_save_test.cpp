@@ -127,7 +127,7 @@ TEST(LostTileSave, WhatIsMadeFromALostTileKeepsRefusingTheSaveUntilTheLossIsUndo
         {"the layer mirrored", [](LossRig& r) { r.run(names::FlipLayerH); }, "Paint"},
         {"the picture turned",
          [](LossRig& r) {
-             turn_picture(*r.editor, *r.editor, 0);
+             turn_picture(*r.editor, r.editor->command_roads(), 0);
              r.executor.drain();
          },
          "Paint"},

@@ -314,9 +314,9 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
         auto* stop = r.find<QAbstractButton>(QStringLiteral("action-stop"));
         return stop ? stop->text() : QString();
     };
-    r.editor->auto_correct(0);
+    r.editor->command_roads().auto_correct(0);
     EXPECT_EQ(stop_text(), QStringLiteral("Stop (1 step)"));
-    r.editor->auto_correct(1);
+    r.editor->command_roads().auto_correct(1);
     EXPECT_EQ(stop_text(), QStringLiteral("Stop (2 steps)"));
     QTest::mouseClick(r.find(QStringLiteral("action-stop")), Qt::LeftButton);
     QApplication::processEvents();

@@ -86,6 +86,24 @@ TEST_F(HostFixture, PresetsMakePicturesOfTheirSizeAndResolution) {
     EXPECT_TRUE(host->new_picture_action());
 }
 
+// The start screen may keep its cards after the window's editor went: a lesson's card then only
+// starts its checklist, and a preset makes nothing.
+TEST_F(HostFixture, CardsKeptPastTheEditorDoNothing) {
+    auto tasks = host->task_cards();
+    auto presets = host->new_picture_presets();
+    const std::weak_ptr<Editor> alive = host->editor();
+    host.reset();
+    ASSERT_TRUE(alive.expired());
+    tasks[2].action(nullptr);
+    const shell::RunningGuide* g = shell::home::guide_progress().running();
+    if (read_shell_preferences().shell_fields.show_guides) {
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->key, "social-post");
+    }
+    presets[0].action(nullptr);
+    EXPECT_TRUE(alive.expired());
+}
+
 TEST_F(HostFixture, SevenSamplesWhoseThumbnailsDecodeAndTheirNamesAreDistinct) {
     auto samples = host->sample_pictures();
     ASSERT_EQ(samples.size(), 7u);

@@ -3,8 +3,8 @@
 // name, whether its mask is being edited and the working colours in its mode, the one commit
 // road, the toasts, the fit after a change of size, the export through the save dialog, the
 // commands' slot (Repeat Filter repeats what the assistant asked for) and a handle that tells
-// whether the editor still lives when the user allows the change. The editor implements it. UI
-// thread only.
+// whether the editor still lives when the user allows the change. The hub makes one with itself
+// (editor_roads.cpp), handed out sharing its ownership. UI thread only.
 #include <memory>
 #include <optional>
 #include <string>

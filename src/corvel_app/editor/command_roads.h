@@ -3,8 +3,8 @@
 // the clipboard, the files part, the path tools' Delete, the free transform's
 // start, the fill layers and automatic corrections, the fit on screen, the step jobs the commands
 // launch and the handles they keep for a job's end. Each road commits and announces its own
-// steps. The editor implements it; the command handlers take this (beside their narrower roles)
-// instead of the whole editor. UI thread only.
+// steps. The hub makes one with itself (editor_roads.cpp); the command handlers take this (beside
+// their narrower roles) instead of the whole editor. UI thread only.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -57,26 +57,8 @@ void Editor::change_tool_settings(const std::function<void(tools::ToolSettings&)
     announce(ChangeKind::tool);
 }
 
-std::string Editor::shown_document_name() {
-    const Tab* tab = current_tab();
-    return tab ? tab->record.name : std::string();
-}
-
-bool Editor::shown_mask_edited() {
-    return mask_editing();
-}
-
 std::pair<std::vector<float>, std::vector<float>> Editor::shown_mode_colours() const {
     return canvas_tools_part_.mode_colours();
-}
-
-void Editor::fit_picture_in_view() {
-    const bool at_once = !services_.animations_off || services_.animations_off();
-    fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(now()));
-}
-
-void Editor::export_shown_picture(ExportOptions options, std::shared_ptr<ExportReply> reply) {
-    files_part_->export_document(std::move(options), std::move(reply));
 }
 
 bool Editor::begin_subject_search(std::uint32_t tab_id) {
@@ -86,10 +68,6 @@ bool Editor::begin_subject_search(std::uint32_t tab_id) {
     // The commands that wait for the search show it.
     announce(ChangeKind::window);
     return true;
-}
-
-std::weak_ptr<AiEditing> Editor::ai_editing_handle() {
-    return std::shared_ptr<AiEditing>(shared_from_this());
 }
 
 }  // namespace corvel_app::editor

@@ -63,6 +63,8 @@ std::shared_ptr<Editor> current_editor() {
 std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart start) {
     std::shared_ptr<Editor> e(new Editor(std::move(services)));
     std::weak_ptr<Editor> weak = e;
+    e->command_roads_ = make_command_roads(*e);
+    e->ai_editing_ = make_ai_editing(*e);
     // 0. The change signal: the window's redraw listens to it, and a redraw asked for by hand
     // goes out on it as a change of everything. The ants' steps only move the canvas's dashes.
     if (std::function<void()> host = std::move(e->services_.redraw))
@@ -121,7 +123,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .refresh_canvas = [hub](ChangeKinds also) { hub->refresh_canvas(std::nullopt, also); },
         .drop_quick_mask_overlay = [hub] { hub->canvas_show().quick_mask_overlay.reset(); },
         .layers_view = [hub] { return hub->panels_view_part().layers_view(); },
-        .roads = *e,
+        .roads = *e->command_roads_,
         .make_shape_layer =
             [hub](const std::vector<PathElement>& path) { shape_layer_of_path(*hub, path); }});
     // 8. The other fields start at their member initialisers: no tab, the brush, black on white.

@@ -14,6 +14,9 @@ void on_window_appearance_changed(Editor& editor);
 // The editor's files part, reaching its tabs through the hub (editor_files.cpp).
 std::shared_ptr<FilesPart> make_files_part(Editor& editor,
                                            std::vector<std::filesystem::path> recent_files);
+// The menus' commands' and the assistants' roads into the hub (editor_roads.cpp).
+std::unique_ptr<CommandRoads> make_command_roads(Editor& editor);
+std::unique_ptr<AiEditing> make_ai_editing(Editor& editor);
 // The services the hub builds its canvas tools with.
 CanvasToolsServices canvas_tools_services(Editor& editor);
 

@@ -92,11 +92,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public CanvasToolsEditing,
                public ToolSettingsEditing,
                // The canvas's input (editor/commands/canvas_input.h, tool_commands.h).
-               public CanvasToolRoads,
-               // The menus' commands (editor/commands/handlers.h).
-               public CommandRoads,
-               // The assistants' changes (ai/exec).
-               public AiEditing {
+               public CanvasToolRoads {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -136,7 +132,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task);
     void activate_document_tab(std::size_t index);
     void show_start_screen();
-    void set_active_layer(std::uint32_t layer_id) override;
+    void set_active_layer(std::uint32_t layer_id);
     void close_document_tab(std::size_t index);
     void remove_document_tab(std::size_t index);
     // Undo (true) or Redo on the shown tab; silent when there is nothing to move to or a
@@ -266,7 +262,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // ---- Files, notices and the journal: the parts the file roads keep ----
     // The file roads: opening, saving, placing, exporting, the recovery, the recent files and
     // the unsaved-changes prompts (editor/files.h).
-    FilesPart& files_part() override { return *files_part_; }
+    FilesPart& files_part() { return *files_part_; }
     const FilesPart& files_part() const { return *files_part_; }
     // The status bar's short report (editor/notices.h).
     StatusPart& status_part() { return status_part_; }
@@ -363,16 +359,12 @@ class Editor : public std::enable_shared_from_this<Editor>,
     bool start_liquify() override;
     void change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) override;
 
-    // ---- The assistants' role (editor/command_roles.cpp) ----
-    std::string shown_document_name() override;
-    bool shown_mask_edited() override;
+    // ---- The sheets' and the subject search's roads (editor/command_roles.cpp) ----
     std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const override;
-    void fit_picture_in_view() override;
-    void export_shown_picture(ExportOptions options, std::shared_ptr<ExportReply> reply) override;
     CommandsKeeping& commands_keeping() override { return *this; }
-    std::weak_ptr<AiEditing> ai_editing_handle() override;
     bool begin_subject_search(std::uint32_t tab_id) override;
-    SubjectEditing& subject_editing() override { return *this; }
+    // The assistants' road (editor/ai_editing.h); it holds the editor while it is held.
+    std::shared_ptr<AiEditing> ai_editing();
 
     // ---- The canvas's input and the tools' roads (editor/canvas_tool_roads.cpp) ----
     Tool active_tool() const override;
@@ -383,17 +375,12 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const GuideSnapping& guide_snapping() const override { return guide_snapping_; }
     void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) override;
 
-    // ---- The menus' commands' roads (editor/command_roads.cpp) ----
-    ClipboardPort* clipboard() const override;
-    void copy_to_clipboard(bool cut, bool merged) override;
+    // ---- The sheets' roads the menus' commands share (editor/editor_roads.cpp) ----
     const tools::ToolState& active_tool_state() const override;
-    bool begin_layer_transform() override;
-    void add_fill_layer(std::uint8_t kind) override;
-    void auto_correct(AutoCorrection correction) override;
     void fit_picture_from(std::optional<Instant> start) override;
-    void return_to_start() override;
     std::weak_ptr<StepJobsEditing> step_jobs_handle() override;
-    std::weak_ptr<DocumentEditing> document_editing_handle() override;
+    // The menus' commands' road (editor/command_roads.h).
+    CommandRoads& command_roads() { return *command_roads_; }
 
   private:
     explicit Editor(EditorServices services);
@@ -426,6 +413,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::shared_ptr<handlers::HandlersState> handlers_part_;
     GuideSnapping guide_snapping_;
     std::shared_ptr<CanvasRefresh> canvas_refresh_;
+    // The commands' and the assistants' roads, made by `create`.
+    std::unique_ptr<CommandRoads> command_roads_;
+    std::unique_ptr<AiEditing> ai_editing_;
     // Made by `create` with the hub's roads; declared last, so it goes first.
     std::shared_ptr<SelectionPathsPart> selection_paths_;
 };

@@ -26,8 +26,8 @@
 namespace corvel_app::editor::commands {
 
 // The roles and parts a handler reaches the hub through, each handler taking the ones it
-// names. The hub is every role and lends its parts, filling the context as it is passed to a
-// handler.
+// names. The hub is every role and lends its parts and roads, filling the context as it is passed
+// to a handler.
 struct CommandContext {
     DocumentEditing& documents;
     // The selection, the paths and the quick mask.
@@ -40,8 +40,7 @@ struct CommandContext {
 
     template <class Hub>
     requires std::derived_from<Hub, DocumentEditing> && std::derived_from<Hub, ViewSwitching> &&
-        std::derived_from<Hub, LayerQueueEditing> && std::derived_from<Hub, CanvasToolsEditing> &&
-        std::derived_from<Hub, CommandRoads>
+        std::derived_from<Hub, LayerQueueEditing> && std::derived_from<Hub, CanvasToolsEditing>
         CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
           selection(hub.selection_paths()),
@@ -49,7 +48,7 @@ struct CommandContext {
           panels(hub.panels_view_part()),
           layer_queue(hub),
           canvas_tools(hub),
-          roads(hub) {}
+          roads(hub.command_roads()) {}
 };
 
 using Handler = std::function<void(const CommandContext&, const Command&)>;

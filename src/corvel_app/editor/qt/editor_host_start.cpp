@@ -24,26 +24,33 @@
 namespace corvel_app::editor::qt {
 namespace {
 
+// The parts a lesson starts its picture and its tool with; each is used only while `alive`
+// still holds, as the parts go with the editor.
+struct LessonParts {
+    std::weak_ptr<const void> alive;
+    FilesPart& files;
+    CanvasTools& tools;
+    EditorHooks& hooks;
+};
+
 // Starts the lesson's checklist when the user wants guides, then its picture: a blank one, or
 // the photo the user picks.
-void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget* window) {
+void run_lesson(const LessonParts& parts, std::uint8_t lesson, QWidget* window) {
     if (read_shell_preferences().shell_fields.show_guides) {
         shell::home::guide_progress().set_active_guide(handlers::lesson_guide(lesson));
     }
-    std::shared_ptr<Editor> editor = weak.lock();
-    if (!editor) return;
+    const auto keep = parts.alive.lock();
+    if (!keep) return;
     if (handlers::lesson_picture_size(lesson)) {
-        handlers::start_lesson_picture(editor->files_part(), editor->canvas_tools(),
-                                       editor->hooks(), lesson);
+        handlers::start_lesson_picture(parts.files, parts.tools, parts.hooks, lesson);
         return;
     }
-    auto open = [weak, lesson](const QString& f) {
-        std::shared_ptr<Editor> e = weak.lock();
-        if (!e || f.isEmpty()) return;
-        std::weak_ptr<Editor> again = e;
-        e->files_part().open_document_file(f.toStdString(), lesson, [again, lesson] {
-            if (auto ed = again.lock())
-                handlers::select_tool_for_guide(ed->canvas_tools(), ed->hooks(), lesson);
+    auto open = [parts, lesson](const QString& f) {
+        const auto held = parts.alive.lock();
+        if (!held || f.isEmpty()) return;
+        parts.files.open_document_file(f.toStdString(), lesson, [parts, lesson] {
+            if (auto again = parts.alive.lock())
+                handlers::select_tool_for_guide(parts.tools, parts.hooks, lesson);
         });
     };
     const QString label = common::qt::qs(l10n::home().open_a_photo);
@@ -70,13 +77,14 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
 
 std::vector<shell::qt::StartEntry> EditorHost::task_cards() const {
     std::vector<shell::qt::StartEntry> out;
-    std::weak_ptr<Editor> weak = editor_;
+    const LessonParts parts{editor_, editor_->files_part(), editor_->canvas_tools(),
+                            editor_->hooks()};
     for (const TaskCard& c : start_task_cards()) {
         shell::qt::StartEntry e;
         e.entry = {std::string(c.key), c.title, c.description, c.search_words,
                    "icons/" + std::string(c.icon) + ".svg"};
         const std::uint8_t lesson = c.task;
-        e.action = [weak, lesson](QWidget* window) { run_lesson(weak, lesson, window); };
+        e.action = [parts, lesson](QWidget* window) { run_lesson(parts, lesson, window); };
         out.push_back(std::move(e));
     }
     return out;
@@ -84,15 +92,16 @@ std::vector<shell::qt::StartEntry> EditorHost::task_cards() const {
 
 std::vector<shell::qt::StartEntry> EditorHost::new_picture_presets() const {
     std::vector<shell::qt::StartEntry> out;
-    std::weak_ptr<Editor> weak = editor_;
+    // The files part goes with the editor: its handle holds the editor.
+    const std::weak_ptr<FilesPart> files =
+        std::shared_ptr<FilesPart>(editor_, &editor_->files_part());
     for (const handlers::SizePreset& p : handlers::size_presets()) {
         shell::qt::StartEntry e;
         e.entry = {std::string(p.key), handlers::preset_name(p), handlers::preset_size_text(p), "",
                    std::string(p.icon)};
         const handlers::SizePreset preset = p;
-        e.action = [weak, preset](QWidget*) {
-            if (auto editor = weak.lock())
-                handlers::new_picture_from_preset(editor->files_part(), preset);
+        e.action = [files, preset](QWidget*) {
+            if (auto f = files.lock()) handlers::new_picture_from_preset(*f, preset);
         };
         out.push_back(std::move(e));
     }

@@ -51,8 +51,8 @@ using shell::keymap::Command;
 // the stroke's live tiles at the level it was shown at.
 class ReleasedStrokeGate : public QObject {
   public:
-    ReleasedStrokeGate(std::weak_ptr<Editor> editor, QObject* parent)
-        : QObject(parent), editor_(std::move(editor)) {
+    ReleasedStrokeGate(std::weak_ptr<CanvasTools> tools, QObject* parent)
+        : QObject(parent), tools_(std::move(tools)) {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
@@ -62,9 +62,8 @@ class ReleasedStrokeGate : public QObject {
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
             t == QEvent::KeyPress || t == QEvent::TabletPress || t == QEvent::TouchBegin ||
             t == QEvent::Wheel)
-            if (auto editor = editor_.lock();
-                editor && editor->canvas_tools().ending_stroke() && !lets_stroke_end(e))
-                editor->canvas_tools().finish_released_stroke();
+            if (auto tools = tools_.lock(); tools && tools->ending_stroke() && !lets_stroke_end(e))
+                tools->finish_released_stroke();
         return false;
     }
 
@@ -93,7 +92,7 @@ class ReleasedStrokeGate : public QObject {
             *k, shell::qt::key_contexts_of(QApplication::focusWidget()));
         return c && c->name == names::Undo;
     }
-    std::weak_ptr<Editor> editor_;
+    std::weak_ptr<CanvasTools> tools_;
 };
 
 }  // namespace
@@ -133,8 +132,9 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
                         };
                         handlers::play_action(
                             *e,
-                            {e->document_editing_handle(), e->step_jobs_handle(), e->canvas_tools(),
-                             e->services().executor, handlers::state(e->handlers_part()), fit},
+                            {e->command_roads().document_editing_handle(), e->step_jobs_handle(),
+                             e->canvas_tools(), e->services().executor,
+                             handlers::state(e->handlers_part()), fit},
                             i);
                     },
                     [&e, alive](std::size_t i) {
@@ -189,7 +189,8 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // handlers, which would otherwise swallow them.
     sheets::qt::install_sheet_host(this, editor_->sheets_host());
     register_handlers();
-    new ReleasedStrokeGate(editor_, this);
+    // The gate's handle on the canvas tools holds the editor they belong to.
+    new ReleasedStrokeGate(std::shared_ptr<CanvasTools>(editor_, &editor_->canvas_tools()), this);
     // Every change the editor announces brings the frame up to date (its panels, status bar
     // and title bar read the editor); the ants' steps only move the canvas's dashes.
     change_token_ = editor_->changes().subscribe([this](const Change& c) {
@@ -222,8 +223,9 @@ void EditorView::refresh() {
     }
     // Layer changes the panels queued are applied once, in order, after this frame.
     if (tasks::layer_ops_waiting(*editor_) > 0)
-        defer_update<Editor>(
-            editor_, [](Editor& e) { tasks::apply_layer_ops(e); }, this);
+        defer_update<LayerQueueEditing>(
+            std::shared_ptr<LayerQueueEditing>(editor_),
+            [](LayerQueueEditing& queue) { tasks::apply_layer_ops(queue); }, this);
 }
 
 void EditorView::showEvent(QShowEvent* e) {
@@ -287,7 +289,7 @@ void EditorView::register_handlers() {
                                                                {names::FlipCanvasV, 4}};
     for (const auto& [name, kind] : turns)
         handlers[name] = [weak, kind = kind](const Command&) {
-            if (auto e = weak.lock()) turn_picture(*e, *e, kind);
+            if (auto e = weak.lock()) turn_picture(*e, e->command_roads(), kind);
         };
     handlers[names::Open] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::open_command(e->files_part());
@@ -307,7 +309,9 @@ void EditorView::register_handlers() {
         if (auto e = weak.lock(); e && c.data) e->files_part().open_recent(*c.data);
     };
     handlers[names::DuplicateDocument] = [weak](const Command&) {
-        if (auto e = weak.lock()) file_commands::duplicate_command(*e, e->shown_document_name());
+        auto e = weak.lock();
+        const Editor::Tab* tab = e ? e->current_tab() : nullptr;
+        if (tab) file_commands::duplicate_command(e->command_roads(), tab->record.name);
     };
     handlers[names::Revert] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::revert_command(e->files_part(), e->current_tab());
@@ -351,15 +355,18 @@ void EditorView::register_handlers() {
         handlers.try_emplace(entry.name, [](const Command&) {});
     auto& dispatcher = shell::qt::CommandDispatcher::instance();
     // The canvas tools: Enter finishes, Escape abandons, the colour keys.
-    const std::pair<std::string_view, void (*)(Editor&)> tool_commands[] = {
-        {names::FinishTool, [](Editor& e) { finish_tool(e); }},
-        {names::CancelTool, [](Editor& e) { cancel_tool(e); }},
-        {names::SwapColors, [](Editor& e) { swap_colours(e); }},
-        {names::DefaultColors, [](Editor& e) { default_colours(e); }}};
-    for (const auto& [name, run] : tool_commands)
-        handlers[name] = [weak, run = run](const Command&) {
-            if (auto e = weak.lock()) run(*e);
+    // Each holds the part it calls, which holds the editor it belongs to.
+    const std::weak_ptr<CanvasToolRoads> tools = std::shared_ptr<CanvasToolRoads>(editor_);
+    const std::weak_ptr<ColourEditing> colours = std::shared_ptr<ColourEditing>(editor_);
+    const auto with = [](auto part, auto run) {
+        return [part, run](const Command&) {
+            if (auto p = part.lock()) run(*p);
         };
+    };
+    handlers[names::FinishTool] = with(tools, [](CanvasToolRoads& t) { finish_tool(t); });
+    handlers[names::CancelTool] = with(tools, [](CanvasToolRoads& t) { cancel_tool(t); });
+    handlers[names::SwapColors] = with(colours, [](ColourEditing& c) { swap_colours(c); });
+    handlers[names::DefaultColors] = with(colours, [](ColourEditing& c) { default_colours(c); });
     // What a command changes reaches the canvas and the frame through the editor's change
     // signal, as every other change does.
     // Each command comes after a stroke released just before it: its step goes in first.
