@@ -104,7 +104,7 @@ panels::qt::PanelParts panel_parts_of(const std::shared_ptr<Editor>& editor) {
             .panels = e.panels_view_part(),
             .preferences = e,
             .layer_queue = e,
-            .tool_options = e,
+            .tool_options = e.canvas_tools(),
             .shown = e,
             .tab_panels = e.tab_panels(),
             .changes = e.changes(),
@@ -167,9 +167,10 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // It shows and calls the editor's parts; closing a tab and the inspector stay the hub's.
     frame_ = new chrome::qt::EditorFrame(
         chrome::qt::FrameParts{
-            editor_, editor_->files_part(), editor_->panels_view_part(), editor_->canvas_tools(),
-            editor_->canvas_show(), editor_->journal_part(), editor_->preview_part(),
-            editor_->status_part(), editor_->changes(), [this] { return editor_->now(); },
+            std::shared_ptr<CanvasTools>(editor_, &editor_->canvas_tools()), editor_->files_part(),
+            editor_->panels_view_part(), editor_->canvas_tools(), editor_->canvas_show(),
+            editor_->journal_part(), editor_->preview_part(), editor_->status_part(),
+            editor_->changes(), [this] { return editor_->now(); },
             [this](std::size_t index) {
                 if (index < editor_->tabs.size()) editor_->close_document_tab(index);
             },
@@ -354,8 +355,8 @@ void EditorView::register_handlers() {
     const std::pair<std::string_view, void (*)(Editor&)> tool_commands[] = {
         {names::FinishTool, [](Editor& e) { finish_tool(e); }},
         {names::CancelTool, [](Editor& e) { cancel_tool(e); }},
-        {names::SwapColors, [](Editor& e) { swap_colours(e); }},
-        {names::DefaultColors, [](Editor& e) { default_colours(e); }}};
+        {names::SwapColors, [](Editor& e) { e.canvas_tools().swap_colours(); }},
+        {names::DefaultColors, [](Editor& e) { e.canvas_tools().default_colours(); }}};
     for (const auto& [name, run] : tool_commands)
         handlers[name] = [weak, run = run](const Command&) {
             if (auto e = weak.lock()) run(*e);
