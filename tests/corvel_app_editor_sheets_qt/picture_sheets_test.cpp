@@ -20,6 +20,7 @@
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/selection_sheets.h"
 #include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "l10n/l10n.h"
