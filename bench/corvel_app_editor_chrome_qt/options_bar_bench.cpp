@@ -37,7 +37,8 @@ void BM_RebuildOnToolSwitch(benchmark::State& state) {
     app();
     auto editor = Editor::create({});
     QWidget window;
-    auto* bar = new chrome::qt::OptionsBarView(editor, &window);
+    auto* bar = new chrome::qt::OptionsBarView(
+        std::shared_ptr<CanvasTools>(editor, &editor->canvas_tools()), &window);
     bar->resize(1600, 44);
     window.show();
     double ours = 0, base = 0, worst = 0;
@@ -76,7 +77,8 @@ void BM_ValueRefresh(benchmark::State& state) {
     auto editor = Editor::create({});
     editor->tool_state().set_tool(Tool::brush);
     QWidget window;
-    auto* bar = new chrome::qt::OptionsBarView(editor, &window);
+    auto* bar = new chrome::qt::OptionsBarView(
+        std::shared_ptr<CanvasTools>(editor, &editor->canvas_tools()), &window);
     bar->resize(1600, 44);
     window.show();
     QWidget holder;
@@ -115,7 +117,8 @@ void BM_ValueRefreshPainted(benchmark::State& state) {
     auto editor = Editor::create({});
     editor->tool_state().set_tool(Tool::brush);
     QWidget window;
-    auto* bar = new chrome::qt::OptionsBarView(editor, &window);
+    auto* bar = new chrome::qt::OptionsBarView(
+        std::shared_ptr<CanvasTools>(editor, &editor->canvas_tools()), &window);
     bar->resize(1600, 44);
     window.show();
     auto* size = bar->findChild<QLineEdit*>(QStringLiteral("size"));

@@ -24,7 +24,8 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredOptionsWithTheirRanges) {
         for (bool advanced : {false, true}) {
             for (std::uint8_t kind = 0; kind < 5; ++kind) {
                 e->tool_settings().shape_kind = kind;
-                for (const OptionControl& c : options_bar(OptionsBarSource::of(*e), advanced)) {
+                for (const OptionControl& c :
+                     options_bar(OptionsBarSource::of(e->canvas_tools()), advanced)) {
                     if (c.kind == OptionKind::number) {
                         const tools::NumberOption* declared = nullptr;
                         for (const tools::NumberOption* o : tools::tool_numbers(tool))
@@ -72,7 +73,8 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredChoices) {
         e->tool_state().set_tool(tool);
         std::set<std::string> shown;
         for (bool advanced : {false, true}) {
-            for (const OptionControl& c : options_bar(OptionsBarSource::of(*e), advanced)) {
+            for (const OptionControl& c :
+                 options_bar(OptionsBarSource::of(e->canvas_tools()), advanced)) {
                 if (c.kind != OptionKind::segments) continue;
                 const tools::ChoiceOption* declared = tools::choice_option(c.id);
                 if (!declared) continue;  // the liquify brush's mode is not a setting
@@ -107,7 +109,8 @@ TEST(DeclaredOptions, AShapeKindsOwnNumberShowsWhileItIsChosen) {
     for (std::uint8_t kind = 0; kind < 8; ++kind) {
         e->tool_settings().shape_kind = kind;
         std::set<std::string> ids;
-        for (const OptionControl& c : options_bar(OptionsBarSource::of(*e), true)) ids.insert(c.id);
+        for (const OptionControl& c : options_bar(OptionsBarSource::of(e->canvas_tools()), true))
+            ids.insert(c.id);
         EXPECT_EQ(ids.count("radius"), kind == 1 ? 1u : 0u) << int(kind);
         EXPECT_EQ(ids.count("sides"), kind == 3 ? 1u : 0u) << int(kind);
     }

@@ -46,8 +46,8 @@ TEST(LearnShowMe, EachFollowUpSetsItsToolOrTabAndNamesItsAnchor) {
         int heard = 0;
         const ChangeSignal::Token token =
             editor->changes().subscribe([&](const Change&) { ++heard; });
-        const auto mark = apply_show_me_follow_up(editor->panels_view_part(), *editor,
-                                                  editor->changes(), c.follow_up);
+        const auto mark = apply_show_me_follow_up(
+            editor->panels_view_part(), editor->canvas_tools(), editor->changes(), c.follow_up);
         ASSERT_TRUE(mark) << c.follow_up;
         // The tool or the tab came as one change; pointing at the rail changes nothing.
         EXPECT_EQ(heard, c.tool || c.tab >= 0 ? 1 : 0) << c.follow_up;
@@ -66,24 +66,24 @@ TEST(LearnShowMe, EachFollowUpSetsItsToolOrTabAndNamesItsAnchor) {
     for (const char* none : {"", "open", "save", "zebra"}) {
         auto editor = Editor::create(s);
         const Tool before = editor->tool_state().tool();
-        EXPECT_FALSE(
-            apply_show_me_follow_up(editor->panels_view_part(), *editor, editor->changes(), none))
+        EXPECT_FALSE(apply_show_me_follow_up(editor->panels_view_part(), editor->canvas_tools(),
+                                             editor->changes(), none))
             << none;
         EXPECT_EQ(editor->tool_state().tool(), before) << none;
     }
     // The "background" mark has its own text, the texts follow the language.
     auto editor = Editor::create(s);
-    EXPECT_NE(
-        apply_show_me_follow_up(editor->panels_view_part(), *editor, editor->changes(),
-                                "background")
-            ->body,
-        apply_show_me_follow_up(editor->panels_view_part(), *editor, editor->changes(), "select")
-            ->body);
+    EXPECT_NE(apply_show_me_follow_up(editor->panels_view_part(), editor->canvas_tools(),
+                                      editor->changes(), "background")
+                  ->body,
+              apply_show_me_follow_up(editor->panels_view_part(), editor->canvas_tools(),
+                                      editor->changes(), "select")
+                  ->body);
     l10n::set_ui_language(1);
-    EXPECT_EQ(
-        apply_show_me_follow_up(editor->panels_view_part(), *editor, editor->changes(), "crop")
-            ->title,
-        "Zuschneiden");
+    EXPECT_EQ(apply_show_me_follow_up(editor->panels_view_part(), editor->canvas_tools(),
+                                      editor->changes(), "crop")
+                  ->title,
+              "Zuschneiden");
     l10n::set_ui_language(saved);
 }
 

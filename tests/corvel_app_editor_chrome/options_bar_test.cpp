@@ -60,16 +60,16 @@ struct Fixture {
     bool path = false;
     Fixture() {
         tasks::ToolOperations ops;
-        ops.liquify = [this](const ToolOptionsEditing&) { return liquify; };
-        ops.transform = [this](const ToolOptionsEditing&) { return transform; };
-        ops.crop_box = [this](const ToolOptionsEditing&) { return crop; };
-        ops.has_path = [this](const ToolOptionsEditing&) { return path; };
+        ops.liquify = [this](const CanvasTools&) { return liquify; };
+        ops.transform = [this](const CanvasTools&) { return transform; };
+        ops.crop_box = [this](const CanvasTools&) { return crop; };
+        ops.has_path = [this](const CanvasTools&) { return path; };
         tasks::install_tool_operations(std::move(ops));
     }
     ~Fixture() { tasks::install_tool_operations(tasks::editor_tool_operations()); }
     std::vector<OptionControl> bar(Tool t, bool advanced) {
         editor->tool_state().set_tool(t);
-        return options_bar(OptionsBarSource::of(*editor), advanced);
+        return options_bar(OptionsBarSource::of(editor->canvas_tools()), advanced);
     }
 };
 
@@ -219,7 +219,7 @@ TEST(OptionsBar, ValuesRangesAndWidths) {
     EXPECT_EQ(find(f.bar(Tool::paint_select, false), "size").max, 1000);
 
     // One "All layers" for Fill and Clone.
-    tasks::flip_toggle_option(e, "sample-all");
+    tasks::flip_toggle_option(e.canvas_tools(), "sample-all");
     EXPECT_TRUE(find(f.bar(Tool::fill, false), "sample-all").on);
     EXPECT_TRUE(find(f.bar(Tool::clone, false), "sample-all").on);
     // One "Range" for the wand tools and Erase background.
@@ -257,30 +257,30 @@ TEST(OptionsBar, SetKeyChangesOnlyWithTheSet) {
     Fixture f;
     Editor& e = *f.editor;
     e.tool_state().set_tool(Tool::brush);
-    const std::string brush =
-        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool());
+    const std::string brush = options_bar_set_key(
+        options_bar(OptionsBarSource::of(e.canvas_tools()), false), e.tool_state().tool());
     e.tool_settings().brush_size = 400;
     e.tool_settings().brush_opacity = 0.2f;
-    EXPECT_EQ(
-        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool()),
-        brush)
+    EXPECT_EQ(options_bar_set_key(options_bar(OptionsBarSource::of(e.canvas_tools()), false),
+                                  e.tool_state().tool()),
+              brush)
         << "values only";
-    EXPECT_NE(
-        options_bar_set_key(options_bar(OptionsBarSource::of(e), true), e.tool_state().tool()),
-        brush)
+    EXPECT_NE(options_bar_set_key(options_bar(OptionsBarSource::of(e.canvas_tools()), true),
+                                  e.tool_state().tool()),
+              brush)
         << "advanced";
     e.tool_state().set_tool(Tool::eraser);
-    EXPECT_NE(
-        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool()),
-        brush)
+    EXPECT_NE(options_bar_set_key(options_bar(OptionsBarSource::of(e.canvas_tools()), false),
+                                  e.tool_state().tool()),
+              brush)
         << "another tool";
     e.tool_state().set_tool(Tool::shapes);
-    const std::string shapes =
-        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool());
+    const std::string shapes = options_bar_set_key(
+        options_bar(OptionsBarSource::of(e.canvas_tools()), false), e.tool_state().tool());
     e.tool_settings().shape_kind = 3;
-    EXPECT_NE(
-        options_bar_set_key(options_bar(OptionsBarSource::of(e), false), e.tool_state().tool()),
-        shapes)
+    EXPECT_NE(options_bar_set_key(options_bar(OptionsBarSource::of(e.canvas_tools()), false),
+                                  e.tool_state().tool()),
+              shapes)
         << "shape kind";
 }
 
@@ -304,8 +304,8 @@ TEST(OptionsBar, UpdatingInPlaceGivesTheFreshBarAndNamesWhatChanged) {
     std::string key;
     const auto step = [&](bool advanced, const std::string& what) {
         SCOPED_TRACE(what);
-        update_options_bar(OptionsBarSource::of(e), advanced, kept, changes);
-        const auto fresh = options_bar(OptionsBarSource::of(e), advanced);
+        update_options_bar(OptionsBarSource::of(e.canvas_tools()), advanced, kept, changes);
+        const auto fresh = options_bar(OptionsBarSource::of(e.canvas_tools()), advanced);
         EXPECT_EQ(kept, fresh);
         ASSERT_EQ(changes.changed.size(), kept.size());
         const std::string now = options_bar_set_key(fresh, Tool::move);

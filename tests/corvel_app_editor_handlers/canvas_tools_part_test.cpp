@@ -66,13 +66,14 @@ struct Rig {
     EditorHooks hooks;
     tools::ToolState tool_state;
     tools::ToolSettings tool_settings;
+    shell::Preferences preferences;
     std::shared_ptr<CanvasShowState> show = make_canvas_show_state();
     PreviewPart preview;
     PerTab<TabView> views;
     PerTab<TabWork> work;
-    CanvasTools tools{
-        CanvasToolsServices{editing, changes, std::make_unique<FakeHost>(&asked, &editing), ports,
-                            hooks, tool_state, tool_settings, *show, preview, views, work}};
+    CanvasTools tools{CanvasToolsServices{
+        editing, changes, std::make_unique<FakeHost>(&asked, &editing), ports, hooks, tool_state,
+        tool_settings, preferences, *show, preview, views, work}};
 
     void open() {
         raster::Document d = ops_test::document(40, 30);
@@ -142,6 +143,100 @@ TEST(CanvasToolsPart, WithoutATabNothingIsCommittedOrAsked) {
     EXPECT_TRUE(r.editing.commits.empty());
     EXPECT_TRUE(r.asked.empty());
     EXPECT_FALSE(r.tools.held().gesture);
+}
+
+// The options bar's, the keys' and the colour commands' writes land in the services the part
+// was built with and are announced once each, as the change they are; a write to an operation
+// that is not open changes nothing and is not announced.
+TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
+    using K = ChangeKind;
+    const ChangeKinds tool_chosen = ChangeKinds(K::tool) | K::overlay | K::window;
+    struct Case {
+        const char* what;
+        std::function<void(CanvasTools&)> act;
+        std::vector<ChangeKinds> heard;  // every announcement, in order
+        std::function<bool(const Rig&)> kept;
+    };
+    const Case cases[] = {
+        {"new settings, restyling the text",
+         [](CanvasTools& t) {
+             tools::ToolSettings s = t.tool_settings();
+             s.brush_opacity = 0.25f;
+             t.set_tool_settings(s, true);
+         },
+         {K::tool},
+         [](const Rig& r) {
+             return r.tool_settings.brush_opacity == 0.25f && r.tools.held().text_style_pending;
+         }},
+        {"a change of the settings",
+         [](CanvasTools& t) {
+             t.change_tool_settings([](tools::ToolSettings& s) { s.brush_opacity = 0.5f; });
+         },
+         {K::tool},
+         [](const Rig& r) { return r.tool_settings.brush_opacity == 0.5f; }},
+        {"the tool stored alone",
+         [](CanvasTools& t) { t.store_active_tool(Tool::eraser); },
+         {ChangeKinds(K::tool) | K::window},
+         [](const Rig& r) { return r.tool_state.tool() == Tool::eraser; }},
+        {"the colours swapped",
+         [](CanvasTools& t) { t.swap_colours(); },
+         {K::colours},
+         [](const Rig& r) { return r.tool_state.main_colour().r == 1.0f; }},
+        {"the default colours after a swap",
+         [](CanvasTools& t) {
+             t.swap_colours();
+             t.default_colours();
+         },
+         {K::colours, K::colours},
+         [](const Rig& r) { return r.tool_state.main_colour().r == 0.0f; }},
+        {"the clone source",
+         [](CanvasTools& t) {
+             t.set_clone_source({7, 8});
+         },
+         {},
+         [](const Rig& r) { return r.tool_state.clone_source() == std::pair(7, 8); }},
+        {"a crop frame while none is open",
+         [](CanvasTools& t) {
+             t.set_crop_frame({0, 0, 5, 5, 0});
+         },
+         {},
+         [](const Rig& r) { return !r.tools.held().crop_box; }},
+        {"a crop frame on the open one",
+         [](CanvasTools& t) {
+             t.select_tool(Tool::crop);
+             t.set_crop_frame({1, 2, 9, 9, 3});
+         },
+         {tool_chosen, ChangeKinds(K::overlay) | K::tool},
+         [](const Rig& r) {
+             return r.tools.held().crop_box && r.tools.held().crop_box->angle == 3;
+         }},
+        {"a liquify brush while liquify is closed",
+         [](CanvasTools& t) { t.set_liquify_brush(2, 50, 0.5f); },
+         {},
+         [](const Rig& r) { return !r.tools.held().liquify; }},
+        {"transform corners while none is open",
+         [](CanvasTools& t) { t.set_transform_corners({}, true); },
+         {},
+         [](const Rig& r) { return !r.tools.held().transform; }},
+        {"the corners dropped by a command",
+         [](CanvasTools& t) {
+             t.change_canvas_tools([](CanvasToolsState& s) { s.polygon_points.clear(); });
+         },
+         {K::overlay},
+         [](const Rig& r) { return r.tools.held().polygon_points.empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.open();
+        r.heard.clear();
+        c.act(r.tools);
+        std::vector<ChangeKinds> heard;
+        for (const Change& change : r.heard) heard.push_back(change.kinds);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_TRUE(c.kept(r));
+        EXPECT_TRUE(r.editing.commits.empty()) << "no step";
+    }
 }
 
 }  // namespace

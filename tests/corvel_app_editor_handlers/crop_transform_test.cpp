@@ -248,12 +248,12 @@ TEST(ToolCommands, EscapeResetsTheFrameOrDeselectsAndTheColourKeysSwap) {
 
     r.editor->tool_state().set_main_colour({1, 0, 0});
     r.editor->tool_state().set_second_colour({0, 0, 1});
-    swap_colours(*r.editor);
+    r.editor->canvas_tools().swap_colours();
     EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{0, 0, 1}));
-    swap_colours(*r.editor);
+    r.editor->canvas_tools().swap_colours();
     EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1, 0, 0}));
     CanvasRig none;
-    default_colours(*none.editor);
+    none.editor->canvas_tools().default_colours();
     EXPECT_EQ(none.editor->tool_state().main_colour(), (RgbColour{0, 0, 0}));
     EXPECT_EQ(none.editor->tool_state().second_colour(), (RgbColour{1, 1, 1}));
 }

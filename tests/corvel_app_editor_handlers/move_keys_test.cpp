@@ -504,7 +504,7 @@ TEST(CanvasKeys, SpaceHoldsTheHandAndAPressThenPans) {
     r.drag({{50, 50}, {60, 60}});
     EXPECT_EQ(r.tab().steps.size(), 1u);
     EXPECT_FALSE(r.editor->canvas_tools_part().middle_pan);
-    canvas_key_up(*r.editor, "space");
+    canvas_key_up(r.editor->canvas_tools(), "space");
     EXPECT_FALSE(r.editor->canvas_tools_part().space_held);
 }
 

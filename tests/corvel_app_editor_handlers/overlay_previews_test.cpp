@@ -59,10 +59,10 @@ TEST(TypedTransform, EachBoxFieldPreviewsTheContentAsTheCommitLeavesIt) {
         ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
         EXPECT_FALSE(r.editor->preview_part().document) << c.id;
 
-        tasks::write_number_option(*r.editor, c.id, c.lo, c.hi, c.value);
+        tasks::write_number_option(r.editor->canvas_tools(), c.id, c.lo, c.hi, c.value);
         ASSERT_TRUE(r.editor->preview_part().document)
             << c.id << ": no preview after the typed value";
-        const auto box = tasks::open_transform(*r.editor);
+        const auto box = tasks::open_transform(r.editor->canvas_tools());
         ASSERT_TRUE(box);
         EXPECT_NEAR(*tasks::transform_field_value(*box, c.id), c.value, 1e-6) << c.id;
         const raster::FloatBuffer shown = layer_pixels(*r.editor->preview_part().document, r.layer);
@@ -83,20 +83,20 @@ TEST(TypedTransform, TheSameValueAgainOrAnEndedTransformRendersNothing) {
         d, ops_test::image_with(raster::ColourMode::rgb, {50, 50, 100, 80}, {1, 0, 0, 1}));
     r.add(std::move(d), r.layer);
     ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
-    tasks::write_number_option(*r.editor, "tangle", -360, 360, 45);
+    tasks::write_number_option(r.editor->canvas_tools(), "tangle", -360, 360, 45);
     ASSERT_TRUE(r.editor->preview_part().document);
     // A preview made again would be a new document; the one shown stays.
     const raster::Document* shown = &*r.editor->preview_part().document;
     const int refreshes = r.canvas.refreshes;
     r.editor->preview_part().document->width = 7;  // marks the preview that is shown
-    tasks::write_number_option(*r.editor, "tangle", -360, 360, 45);
+    tasks::write_number_option(r.editor->canvas_tools(), "tangle", -360, 360, 45);
     EXPECT_EQ(&*r.editor->preview_part().document, shown);
     EXPECT_EQ(r.editor->preview_part().document->width, 7u) << "the same angle rendered again";
     EXPECT_EQ(r.canvas.refreshes, refreshes);
 
     cancel_tool(*r.editor);
     EXPECT_FALSE(r.editor->preview_part().document);
-    tasks::write_number_option(*r.editor, "tangle", -360, 360, 10);
+    tasks::write_number_option(r.editor->canvas_tools(), "tangle", -360, 360, 10);
     EXPECT_FALSE(r.editor->canvas_tools_part().transform);
     EXPECT_FALSE(r.editor->preview_part().document);
 }
@@ -138,7 +138,7 @@ TEST(StraightenPreview, TheFrameAndItsThirdsLandWhereTheCropPutsTheEdgesAndThird
         r.white(260, 200);
         r.editor->canvas_tools().select_tool(Tool::crop);
         r.editor->canvas_tools_part().crop_box = CropBox{50, 50, 210, 150, 0};
-        tasks::write_number_option(*r.editor, "straighten", -45, 45, angle);
+        tasks::write_number_option(r.editor->canvas_tools(), "straighten", -45, 45, angle);
         const CanvasOverlay o = overlay_of(*r.editor);
         ASSERT_TRUE(o.crop) << angle;
         EXPECT_EQ(o.crop->angle, angle);

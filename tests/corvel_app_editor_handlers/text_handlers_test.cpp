@@ -202,11 +202,11 @@ TEST(TextStyleUpdate, BoldThenItalicSoonAfterIsOneStep) {
     Rig r;
     const std::size_t before = r.steps();
     r.editor->tool_settings().text_bold = true;
-    tasks::apply_text_style_update(*r.editor);
+    tasks::apply_text_style_update(r.editor->canvas_tools());
     r.clock.t += 300ms;
     r.editor->tool_settings().text_italic = true;
     r.editor->tool_settings().text_align = 2;
-    tasks::apply_text_style_update(*r.editor);
+    tasks::apply_text_style_update(r.editor->canvas_tools());
     ASSERT_EQ(r.steps(), before + 1);
     EXPECT_EQ(r.tab().steps.back().label, "Text style");
     const records::TextSpec s = r.spec();
@@ -222,9 +222,10 @@ TEST(TextStyleUpdate, ToolSizeThenPanelSizeAreTwoStepsAndOnePendingFlagOneUpdate
     const std::size_t before = r.steps();
     r.editor->tool_settings().text_size = 90;
     r.editor->canvas_tools_part().text_style_pending = true;
-    EXPECT_TRUE(tasks::take_text_style_request(*r.editor));
-    EXPECT_FALSE(tasks::take_text_style_request(*r.editor)) << "one update per render";
-    tasks::apply_text_style_update(*r.editor);
+    EXPECT_TRUE(tasks::take_text_style_request(r.editor->canvas_tools()));
+    EXPECT_FALSE(tasks::take_text_style_request(r.editor->canvas_tools()))
+        << "one update per render";
+    tasks::apply_text_style_update(r.editor->canvas_tools());
     EXPECT_EQ(r.spec().size, 90.0f);
     r.clock.t += 100ms;
     handlers::set_text_size(*r.editor, r.text, 100);
@@ -236,7 +237,7 @@ TEST(TextStyleUpdate, APixelLayerOnlyKeepsTheOptionAndALockedLayerIsRefused) {
     r.editor->set_active_layer(r.pixels);
     const std::size_t before = r.steps();
     r.editor->tool_settings().text_font = "DejaVu Serif";
-    tasks::apply_text_style_update(*r.editor);
+    tasks::apply_text_style_update(r.editor->canvas_tools());
     EXPECT_EQ(r.steps(), before);
     EXPECT_TRUE(r.toasts.shown.empty());
     EXPECT_TRUE(r.guide.empty()) << "no text layer: nothing reported";
@@ -245,7 +246,7 @@ TEST(TextStyleUpdate, APixelLayerOnlyKeepsTheOptionAndALockedLayerIsRefused) {
     r.lock();
     const std::size_t locked = r.steps();
     r.editor->tool_settings().text_align = 1;
-    tasks::apply_text_style_update(*r.editor);
+    tasks::apply_text_style_update(r.editor->canvas_tools());
     EXPECT_EQ(r.steps(), locked);
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_EQ(r.toasts.shown.back().text, locked_text);
@@ -316,7 +317,7 @@ TEST(TextAndCurveCommits, RepaintTheCanvasThroughItsPort) {
     handlers::set_text_size(*r.editor, r.text, 60);
     EXPECT_EQ(canvas.refreshes, 1);
     r.editor->tool_settings().text_bold = true;
-    tasks::apply_text_style_update(*r.editor);
+    tasks::apply_text_style_update(r.editor->canvas_tools());
     EXPECT_EQ(canvas.refreshes, 2);
 
     raster::Document d = r.tab().document().shallow_clone();

@@ -51,14 +51,14 @@ struct Rig {
 TEST(ToolBarActions, PathButtonsActOnTheCurrentPathOnly) {
     Rig r;
     const tasks::ToolOperations ops = program_tool_operations();
-    EXPECT_FALSE(ops.has_path(*r.editor));
+    EXPECT_FALSE(ops.has_path(r.editor->canvas_tools()));
     const std::size_t before = r.tab().steps.size();
     for (const char* id : {"path-select", "path-fill", "path-stroke", "path-shape", "nonsense"})
         run_tool_bar_action(r.bar(), id);
     EXPECT_EQ(r.tab().steps.size(), before) << "without a path nothing happens";
 
     r.square_path();
-    EXPECT_TRUE(ops.has_path(*r.editor));
+    EXPECT_TRUE(ops.has_path(r.editor->canvas_tools()));
     run_tool_bar_action(r.bar(), "path-select");
     ASSERT_TRUE(r.tab().selection);
     EXPECT_EQ(r.tab().steps.back().label, "Select");
@@ -76,15 +76,15 @@ TEST(ToolBarActions, PathButtonsActOnTheCurrentPathOnly) {
 TEST(ToolBarActions, LiquifyButtonsAndBrushReachTheOpenLiquify) {
     Rig r;
     const tasks::ToolOperations ops = program_tool_operations();
-    EXPECT_FALSE(ops.liquify(*r.editor)) << "closed";
+    EXPECT_FALSE(ops.liquify(r.editor->canvas_tools())) << "closed";
     ASSERT_TRUE(r.editor->canvas_tools().begin_liquify());
-    ops.set_liquify(*r.editor, tasks::LiquifyBrush{2, 250, 30});
-    EXPECT_EQ(ops.liquify(*r.editor), (tasks::LiquifyBrush{2, 250, 30}));
+    ops.set_liquify(r.editor->canvas_tools(), tasks::LiquifyBrush{2, 250, 30});
+    EXPECT_EQ(ops.liquify(r.editor->canvas_tools()), (tasks::LiquifyBrush{2, 250, 30}));
     run_tool_bar_action(r.bar(), "liquify-reset");
     EXPECT_TRUE(r.editor->canvas_tools_part().liquify) << "start over keeps liquify open";
     run_tool_bar_action(r.bar(), "liquify-cancel");
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
-    EXPECT_FALSE(ops.liquify(*r.editor));
+    EXPECT_FALSE(ops.liquify(r.editor->canvas_tools()));
 }
 
 }  // namespace

@@ -193,7 +193,9 @@ TEST_F(HostFixture, TheChecklistOverAGuidesPhotoHasItsOpenStepDone) {
                             {}});
     editor().add_document_tab(ops_test::document(16, 16), "portrait.jpg", std::nullopt);
     editor().tabs.back().record.guide_task = std::uint8_t(1);
-    chrome::qt::GuideChecklist checklist(shared->files_part().weak_from_this(), shared, canvas);
+    chrome::qt::GuideChecklist checklist(
+        shared->files_part().weak_from_this(),
+        std::shared_ptr<CanvasTools>(shared, &shared->canvas_tools()), canvas);
     checklist.refresh();
     QApplication::processEvents();
     const shell::RunningGuide* g = shell::learn::lesson_progress().running();

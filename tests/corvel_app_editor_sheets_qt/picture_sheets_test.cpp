@@ -20,6 +20,7 @@
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/selection_sheets.h"
 #include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "l10n/l10n.h"
@@ -325,10 +326,11 @@ TEST(PictureSheets, TheBarsFontButtonOpensTheFontSheet) {
         QtRig r;
         r.editor->sheets_host().keep_font_families(std::make_shared<const std::vector<std::string>>(
             std::vector<std::string>{"Noto Sans"}));
-        tasks::action_binding(r.editor, "font-family")();
+        const std::shared_ptr<CanvasTools> tools(r.editor, &r.editor->canvas_tools());
+        tasks::action_binding(tools, "font-family")();
         EXPECT_TRUE(dynamic_cast<FontSheet*>(r.editor->sheets_host().shown_sheet().get()));
         EXPECT_TRUE(passed_on.empty());
-        tasks::action_binding(r.editor, "path-fill")();
+        tasks::action_binding(tools, "path-fill")();
         EXPECT_EQ(passed_on, (std::vector<std::string>{"path-fill"}));
     }
     install_tool_bar_buttons({});

@@ -7,6 +7,7 @@
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app_ops/fixtures.h"
 
 namespace {
@@ -24,18 +25,18 @@ struct FakeOperations {
 
     FakeOperations() {
         ToolOperations ops;
-        ops.crop_box = [this](const ToolOptionsEditing&) { return crop; };
-        ops.set_crop_box = [this](ToolOptionsEditing&, const CropBox& b) {
+        ops.crop_box = [this](const CanvasTools&) { return crop; };
+        ops.set_crop_box = [this](CanvasTools&, const CropBox& b) {
             ++writes;
             crop = b;
         };
-        ops.transform = [this](const ToolOptionsEditing&) { return transform; };
-        ops.set_transform = [this](ToolOptionsEditing&, const TransformBox& b) {
+        ops.transform = [this](const CanvasTools&) { return transform; };
+        ops.set_transform = [this](CanvasTools&, const TransformBox& b) {
             ++writes;
             transform = b;
         };
-        ops.liquify = [this](const ToolOptionsEditing&) { return liquify; };
-        ops.set_liquify = [this](ToolOptionsEditing&, const LiquifyBrush& b) {
+        ops.liquify = [this](const CanvasTools&) { return liquify; };
+        ops.set_liquify = [this](CanvasTools&, const LiquifyBrush& b) {
             ++writes;
             liquify = b;
         };
@@ -86,7 +87,7 @@ TEST(ToolOptionWrites, NumbersAreClampedAndConverted) {
     };
     for (const auto& r : rows) {
         Fixture f;
-        write_number_option(*f.editor, r.id, r.lo, r.hi, r.typed);
+        write_number_option(f.editor->canvas_tools(), r.id, r.lo, r.hi, r.typed);
         EXPECT_NEAR(f.editor->tool_settings().*r.field, r.want, 1e-6) << r.id << " " << r.typed;
         EXPECT_EQ(f.redraws, 1) << r.id;
     }
@@ -99,12 +100,12 @@ TEST(ToolOptionWrites, SidesRoundHalfAwayAndShapeSizes) {
     } rows[] = {{7.6, 8}, {7.5, 8}, {7.4, 7}, {2, 3}, {250, 100}};
     for (const auto& r : rows) {
         Fixture f;
-        write_number_option(*f.editor, "sides", 3, 100, r.typed);
+        write_number_option(f.editor->canvas_tools(), "sides", 3, 100, r.typed);
         EXPECT_EQ(f.editor->tool_settings().shape_sides, r.want) << r.typed;
     }
     Fixture f;
-    write_number_option(*f.editor, "stroke-width", 0.5, 500, 0);
-    write_number_option(*f.editor, "radius", 0, 5000, 9000);
+    write_number_option(f.editor->canvas_tools(), "stroke-width", 0.5, 500, 0);
+    write_number_option(f.editor->canvas_tools(), "radius", 0, 5000, 9000);
     EXPECT_EQ(f.editor->tool_settings().shape_stroke_width, 0.5);
     EXPECT_EQ(f.editor->tool_settings().shape_radius, 5000);
 }
@@ -126,42 +127,42 @@ TEST(ToolOptionWrites, CropRatioRefitsAnOpenBox) {
         FakeOperations ops;
         ops.crop = r.box;
         Fixture f;
-        choose_segment_option(*f.editor, "crop-ratio", r.preset);
+        choose_segment_option(f.editor->canvas_tools(), "crop-ratio", r.preset);
         ASSERT_TRUE(ops.crop);
         EXPECT_EQ(*ops.crop, r.want) << r.preset;
         EXPECT_TRUE(f.editor->tool_settings().crop_ratio_fixed);
-        EXPECT_EQ(crop_ratio_index(*f.editor), r.preset);
+        EXPECT_EQ(crop_ratio_index(f.editor->canvas_tools()), r.preset);
         // "Free" afterwards keeps the box and forgets the ratio.
-        choose_segment_option(*f.editor, "crop-ratio", 0);
+        choose_segment_option(f.editor->canvas_tools(), "crop-ratio", 0);
         EXPECT_EQ(*ops.crop, r.want);
         EXPECT_FALSE(f.editor->tool_settings().crop_ratio_fixed);
-        EXPECT_EQ(crop_ratio_index(*f.editor), 0u);
+        EXPECT_EQ(crop_ratio_index(f.editor->canvas_tools()), 0u);
     }
     // Without a box only the ratio is stored; past the presets nothing changes.
     FakeOperations ops;
     Fixture f;
-    choose_segment_option(*f.editor, "crop-ratio", 3);
+    choose_segment_option(f.editor->canvas_tools(), "crop-ratio", 3);
     EXPECT_EQ(ops.writes, 0);
     EXPECT_EQ(f.editor->tool_settings().crop_ratio_width, 3);
     EXPECT_EQ(f.editor->tool_settings().crop_ratio_height, 2);
-    choose_segment_option(*f.editor, "crop-ratio", 6);
+    choose_segment_option(f.editor->canvas_tools(), "crop-ratio", 6);
     EXPECT_EQ(f.editor->tool_settings().crop_ratio_width, 3);
     EXPECT_EQ(f.redraws, 1);
     // A ratio no preset has shows as "Free".
     f.editor->tool_settings().crop_ratio_width = 7;
-    EXPECT_EQ(crop_ratio_index(*f.editor), 0u);
+    EXPECT_EQ(crop_ratio_index(f.editor->canvas_tools()), 0u);
 }
 
 TEST(ToolOptionWrites, StraightenOnlyWhileACropBoxIsOpen) {
     FakeOperations ops;
     Fixture f;
-    write_number_option(*f.editor, "straighten", -45, 45, 60);
+    write_number_option(f.editor->canvas_tools(), "straighten", -45, 45, 60);
     EXPECT_EQ(ops.writes, 0);
     EXPECT_EQ(f.redraws, 0);
     ops.crop = CropBox{0, 0, 10, 10, 0};
-    write_number_option(*f.editor, "straighten", -45, 45, 60);
+    write_number_option(f.editor->canvas_tools(), "straighten", -45, 45, 60);
     EXPECT_EQ(ops.crop->angle, 45);
-    write_number_option(*f.editor, "straighten", -45, 45, -12.5);
+    write_number_option(f.editor->canvas_tools(), "straighten", -45, 45, -12.5);
     EXPECT_EQ(ops.crop->angle, -12.5);
 }
 
@@ -213,20 +214,20 @@ TEST(ToolOptionWrites, OperationsThatEndedChangeNothing) {
     FakeOperations ops;
     Fixture f;
     for (const char* id : {"tx", "ty", "tw", "th", "tangle", "liquify-size", "liquify-pressure"})
-        write_number_option(*f.editor, id, -1e6, 1e6, 5);
-    choose_segment_option(*f.editor, "liquify-mode", 2);
-    flip_toggle_option(*f.editor, "perspective");
+        write_number_option(f.editor->canvas_tools(), id, -1e6, 1e6, 5);
+    choose_segment_option(f.editor->canvas_tools(), "liquify-mode", 2);
+    flip_toggle_option(f.editor->canvas_tools(), "perspective");
     EXPECT_EQ(ops.writes, 0);
     EXPECT_EQ(f.redraws, 0);
 
     ops.liquify = LiquifyBrush{};
     ops.transform = box_of(0, 0, 10, 10);
-    write_number_option(*f.editor, "liquify-size", 4, 1500, 1);
-    write_number_option(*f.editor, "liquify-pressure", 1, 100, 250);
-    choose_segment_option(*f.editor, "liquify-mode", 4);
-    choose_segment_option(*f.editor, "liquify-mode", 5);
-    flip_toggle_option(*f.editor, "perspective");
-    write_number_option(*f.editor, "tx", -1e6, 1e6, 3);
+    write_number_option(f.editor->canvas_tools(), "liquify-size", 4, 1500, 1);
+    write_number_option(f.editor->canvas_tools(), "liquify-pressure", 1, 100, 250);
+    choose_segment_option(f.editor->canvas_tools(), "liquify-mode", 4);
+    choose_segment_option(f.editor->canvas_tools(), "liquify-mode", 5);
+    flip_toggle_option(f.editor->canvas_tools(), "perspective");
+    write_number_option(f.editor->canvas_tools(), "tx", -1e6, 1e6, 3);
     EXPECT_EQ(*ops.liquify, (LiquifyBrush{4, 4, 100}));
     EXPECT_TRUE(ops.transform->perspective);
     EXPECT_EQ(transform_field_value(*ops.transform, "tx"), 3);
@@ -251,28 +252,28 @@ TEST(ToolOptionWrites, SegmentsAndToggles) {
         {"shape-kind", 99, &tools::ToolSettings::shape_kind, 3},
     };
     for (const auto& r : rows) {
-        choose_segment_option(e, r.id, r.index);
+        choose_segment_option(e.canvas_tools(), r.id, r.index);
         EXPECT_EQ(e.tool_settings().*r.field, r.want) << r.id << " " << r.index;
     }
     // What shows as chosen for stored values past a control's list.
     e.tool_settings().tone_range = 7;
     e.tool_settings().text_align = 3;
     e.tool_settings().shape_kind = 9;
-    EXPECT_EQ(selected_segment(e, "tone"), 2u);
-    EXPECT_EQ(selected_segment(e, "text-align"), 2u);
-    EXPECT_EQ(selected_segment(e, "shape-kind"), 0u);
+    EXPECT_EQ(selected_segment(e.canvas_tools(), "tone"), 2u);
+    EXPECT_EQ(selected_segment(e.canvas_tools(), "text-align"), 2u);
+    EXPECT_EQ(selected_segment(e.canvas_tools(), "shape-kind"), 0u);
 
     const bool before = e.tool_settings().sample_all_layers;
-    flip_toggle_option(e, "sample-all");
+    flip_toggle_option(e.canvas_tools(), "sample-all");
     EXPECT_NE(e.tool_settings().sample_all_layers, before);
-    flip_toggle_option(e, "no-such-chip");
-    choose_blend_mode(e, 0);  // pass-through is never offered
+    flip_toggle_option(e.canvas_tools(), "no-such-chip");
+    choose_blend_mode(e.canvas_tools(), 0);  // pass-through is never offered
     EXPECT_EQ(e.tool_settings().brush_blend_mode, 1);
-    choose_blend_mode(e, 4);
+    choose_blend_mode(e.canvas_tools(), 4);
     EXPECT_EQ(e.tool_settings().brush_blend_mode, 4);
-    choose_blend_mode(e, 28);  // past Luminosity, the last
+    choose_blend_mode(e.canvas_tools(), 28);  // past Luminosity, the last
     EXPECT_EQ(e.tool_settings().brush_blend_mode, 4);
-    choose_blend_mode(e, 27);
+    choose_blend_mode(e.canvas_tools(), 27);
     EXPECT_EQ(e.tool_settings().brush_blend_mode, 27);
 }
 
@@ -281,23 +282,23 @@ TEST(ToolOptionWrites, TextSettingsAskForAStyleStepOnlyWhenTheyChange) {
     Editor& e = *f.editor;
     ASSERT_EQ(e.tool_settings().text_size, 72);
     // Enter on 72, then the focus leaving: the field reports the same value twice.
-    write_number_option(e, "font-size", 1, 2000, 72);
-    write_number_option(e, "font-size", 1, 2000, 72);
+    write_number_option(e.canvas_tools(), "font-size", 1, 2000, 72);
+    write_number_option(e.canvas_tools(), "font-size", 1, 2000, 72);
     EXPECT_FALSE(e.canvas_tools_part().text_style_pending);
-    choose_segment_option(e, "text-align", 0);
+    choose_segment_option(e.canvas_tools(), "text-align", 0);
     EXPECT_FALSE(e.canvas_tools_part().text_style_pending);
-    write_number_option(e, "font-size", 1, 2000, 0);
+    write_number_option(e.canvas_tools(), "font-size", 1, 2000, 0);
     EXPECT_EQ(e.tool_settings().text_size, 1);
     EXPECT_TRUE(e.canvas_tools_part().text_style_pending);
     e.canvas_tools_part().text_style_pending = false;
-    flip_toggle_option(e, "bold");
-    flip_toggle_option(e, "bold");
+    flip_toggle_option(e.canvas_tools(), "bold");
+    flip_toggle_option(e.canvas_tools(), "bold");
     EXPECT_FALSE(e.tool_settings().text_bold);
     EXPECT_TRUE(e.canvas_tools_part().text_style_pending);
     // Other settings never touch the flag.
     e.canvas_tools_part().text_style_pending = false;
-    write_number_option(e, "size", 1, 5000, 40);
-    flip_toggle_option(e, "dashed");
+    write_number_option(e.canvas_tools(), "size", 1, 5000, 40);
+    flip_toggle_option(e.canvas_tools(), "dashed");
     EXPECT_FALSE(e.canvas_tools_part().text_style_pending);
 }
 
@@ -307,11 +308,13 @@ TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
     int actions = 0, selected = 0;
     ToolOperations with_action = tool_operations();
     install_tool_bar_buttons([&](const ToolBarParts&, std::string_view) { ++actions; });
-    with_action.select_tool = [&](ToolOptionsEditing&, Tool) { ++selected; };
+    with_action.select_tool = [&](CanvasTools&, Tool) { ++selected; };
     install_tool_operations(with_action);
 
     auto f = std::make_unique<Fixture>();
-    const std::weak_ptr<Editor> weak = f->editor;
+    // The bar's handle shares the editor's life, as the window hands it.
+    const std::weak_ptr<CanvasTools> weak =
+        std::shared_ptr<CanvasTools>(f->editor, &f->editor->canvas_tools());
     auto number = number_binding(weak, "opacity", 1, 100);
     auto segment = segment_binding(weak, "liquify-mode");
     auto chip = toggle_binding(weak, "contiguous");
@@ -322,7 +325,7 @@ TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
     EXPECT_FLOAT_EQ(f->editor->tool_settings().brush_opacity, 0.5f);
     EXPECT_EQ(ops.liquify->mode, 1);
     EXPECT_EQ(actions, 1);
-    choose_tool(*f->editor, Tool::crop);
+    choose_tool(f->editor->canvas_tools(), Tool::crop);
     EXPECT_EQ(selected, 1);
 
     f.reset();
@@ -338,9 +341,9 @@ TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
 
 TEST(ToolOptionWrites, ChoosingAToolMakesItActive) {
     Fixture f;
-    choose_tool(*f.editor, Tool::gradient);
+    choose_tool(f.editor->canvas_tools(), Tool::gradient);
     EXPECT_EQ(f.editor->tool_state().tool(), Tool::gradient);
-    choose_tool(*f.editor, Tool(200));
+    choose_tool(f.editor->canvas_tools(), Tool(200));
     EXPECT_EQ(f.editor->tool_state().tool(), Tool::gradient);
 }
 
@@ -354,30 +357,42 @@ TEST(ToolOptionWrites, EachWriteAnnouncesWhatItChanged) {
         std::function<void(Editor&)> write;
         std::vector<ChangeKinds> want;
     } rows[] = {
-        {"number", [](Editor& e) { write_number_option(e, "size", 1, 5000, 40); }, {tool}},
-        {"clamped number", [](Editor& e) { write_number_option(e, "size", 1, 5000, 9e9); }, {tool}},
-        {"segment", [](Editor& e) { choose_segment_option(e, "combine", 1); }, {tool}},
-        {"toggle", [](Editor& e) { flip_toggle_option(e, "sample-all"); }, {tool}},
-        {"mix mode", [](Editor& e) { choose_blend_mode(e, 4); }, {tool}},
+        {"number",
+         [](Editor& e) { write_number_option(e.canvas_tools(), "size", 1, 5000, 40); },
+         {tool}},
+        {"clamped number",
+         [](Editor& e) { write_number_option(e.canvas_tools(), "size", 1, 5000, 9e9); },
+         {tool}},
+        {"segment",
+         [](Editor& e) { choose_segment_option(e.canvas_tools(), "combine", 1); },
+         {tool}},
+        {"toggle", [](Editor& e) { flip_toggle_option(e.canvas_tools(), "sample-all"); }, {tool}},
+        {"mix mode", [](Editor& e) { choose_blend_mode(e.canvas_tools(), 4); }, {tool}},
         {"tool",
-         [](Editor& e) { choose_tool(e, Tool::gradient); },
+         [](Editor& e) { choose_tool(e.canvas_tools(), Tool::gradient); },
          {ChangeKind::tool | ChangeKind::overlay | ChangeKind::window}},
         {"straighten",
-         [](Editor& e) { write_number_option(e, "straighten", -45, 45, 5); },
+         [](Editor& e) { write_number_option(e.canvas_tools(), "straighten", -45, 45, 5); },
          {framed}},
         {"crop ratio",
-         [](Editor& e) { choose_segment_option(e, "crop-ratio", 1); },
+         [](Editor& e) { choose_segment_option(e.canvas_tools(), "crop-ratio", 1); },
          {tool, framed}},
-        {"perspective", [](Editor& e) { flip_toggle_option(e, "perspective"); }, {framed}},
-        {"unknown id", [](Editor& e) { write_number_option(e, "no-such-field", 0, 1, 1); }, {}},
-        {"closed transform", [](Editor& e) { write_number_option(e, "tx", 0, 100, 1); }, {}},
+        {"perspective",
+         [](Editor& e) { flip_toggle_option(e.canvas_tools(), "perspective"); },
+         {framed}},
+        {"unknown id",
+         [](Editor& e) { write_number_option(e.canvas_tools(), "no-such-field", 0, 1, 1); },
+         {}},
+        {"closed transform",
+         [](Editor& e) { write_number_option(e.canvas_tools(), "tx", 0, 100, 1); },
+         {}},
     };
     for (const auto& r : rows) {
         Fixture f;
         Editor& e = *f.editor;
         e.add_document_tab(ops_test::document(100, 100), std::string("a"), std::nullopt);
         if (std::string_view(r.what) == "straighten" || std::string_view(r.what) == "crop ratio")
-            choose_tool(e, Tool::crop);
+            choose_tool(e.canvas_tools(), Tool::crop);
         if (std::string_view(r.what) == "perspective") {
             TransformState t;
             t.quad = {{{10, 20}, {110, 20}, {110, 70}, {10, 70}}};
@@ -396,23 +411,24 @@ TEST(ToolOptionWrites, TheEditorsOwnCropFrameAndTransform) {
     Fixture f;
     Editor& e = *f.editor;
     e.add_document_tab(ops_test::document(1000, 1000), std::string("a"), std::nullopt);
-    choose_tool(e, Tool::crop);
+    choose_tool(e.canvas_tools(), Tool::crop);
     ASSERT_TRUE(e.canvas_tools_part().crop_box) << "choosing Crop frames the whole picture";
-    choose_segment_option(e, "crop-ratio", 5);
+    choose_segment_option(e.canvas_tools(), "crop-ratio", 5);
     EXPECT_EQ(*e.canvas_tools_part().crop_box,
               (corvel_app::editor::CropBox{0, 218.75, 1000, 781.25, 0}));
-    write_number_option(e, "straighten", -45, 45, -60);
+    write_number_option(e.canvas_tools(), "straighten", -45, 45, -60);
     EXPECT_EQ(e.canvas_tools_part().crop_box->angle, -45);
-    choose_tool(e, Tool::brush);
+    choose_tool(e.canvas_tools(), Tool::brush);
     EXPECT_FALSE(e.canvas_tools_part().crop_box);
-    write_number_option(e, "straighten", -45, 45, 10);  // the frame has gone: nothing
+    write_number_option(e.canvas_tools(), "straighten", -45, 45,
+                        10);  // the frame has gone: nothing
     EXPECT_FALSE(e.canvas_tools_part().crop_box);
 
     TransformState t;
     t.quad = {{{10, 20}, {110, 20}, {110, 70}, {10, 70}}};
     e.canvas_tools_part().transform = t;
-    write_number_option(e, "tw", 1, 1e6, 200);
-    flip_toggle_option(e, "perspective");
+    write_number_option(e.canvas_tools(), "tw", 1, 1e6, 200);
+    flip_toggle_option(e.canvas_tools(), "perspective");
     EXPECT_EQ(e.canvas_tools_part().transform->quad[1], (PicturePoint{210, 20}));
     EXPECT_EQ(e.canvas_tools_part().transform->quad[3], (PicturePoint{10, 70}));
     EXPECT_TRUE(e.canvas_tools_part().transform->perspective);

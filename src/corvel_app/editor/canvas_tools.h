@@ -2,11 +2,13 @@
 // The canvas tools as a whole: choosing the active tool, ending or resetting what the tools hold
 // between events (the crop frame, the transform, the corners, liquify, the previews), and the
 // pixels the sampling tools read. Qt-free; UI thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "raster/tiled_image.h"
 #include "raster/transform.h"
 #include "records/layer_extra.h"
+#include "shell/preferences.h"
 #include "tools/tool_settings.h"
 #include "tools/tool_state.h"
 #include "tools/tool_table.h"
@@ -125,7 +128,8 @@ struct CanvasToolsServices {
     const EditorServices& ports;
     const EditorHooks& hooks;  // the pen's pressure
     tools::ToolState& tool_state;
-    const tools::ToolSettings& tool_settings;
+    tools::ToolSettings& tool_settings;
+    const shell::Preferences& preferences;  // the options bar's hints, the keys' simple mode
     CanvasShowState& show;
     PreviewPart& preview;  // what liquify shows in place of the tab's picture
     PerTab<TabView>& views;
@@ -143,6 +147,61 @@ class CanvasTools {
     // What the tools hold between events, written by the canvas's input while it lasts.
     CanvasToolsState& held() { return held_; }
     const CanvasToolsState& held() const { return held_; }
+
+    // ---- The active tool, its options and the working colours, as the options bar, the
+    //      rail, the keys and the colour commands read and write them. Each setter says what
+    //      it changed, so a write never announces by hand ----
+    const tools::ToolSettings& tool_settings() const { return s_.tool_settings; }
+    // The active tool, the clone source and the working colours.
+    const tools::ToolState& tool_state() const { return s_.tool_state; }
+    Tool active_tool() const { return s_.tool_state.tool(); }
+    // The preferences the bar's hints and the tool letters follow.
+    const shell::Preferences& current_preferences() const { return s_.preferences; }
+    // The shown tab's layer mask is what edits change (false without a tab).
+    bool mask_editing() const;
+    // The road of the steps the options lead to (the Text tool's style on the active text
+    // layer).
+    DocumentEditing& document_editing() { return s_.editing; }
+    // Keeps `settings` as the tool settings; `restyle_text` asks the next render for the Text
+    // tool's style update. Announced as a change of the tool's options even when nothing
+    // differs, so the control that wrote shows the value kept (a clamped entry).
+    void set_tool_settings(const tools::ToolSettings& settings, bool restyle_text);
+    // The same as a change of the settings as they stand (a digit's opacity, a bracket's size).
+    void change_tool_settings(const std::function<void(tools::ToolSettings&)>& change);
+    // Only stores `tool` as the active one, with nothing else coming or going.
+    void store_active_tool(Tool tool);
+    // The Clone tool's source, in picture pixels.
+    void set_clone_source(std::pair<std::int32_t, std::int32_t> source);
+    // The two working colours swapped, or put back to black over white; a change of the
+    // colours alone.
+    void swap_colours();
+    void default_colours();
+    // The open crop frame becomes `box`, drawn over the picture; nothing while none is open.
+    void set_crop_frame(const CropBox& box);
+    // The open free transform's corners and perspective; its preview follows. Nothing while
+    // none is open.
+    void set_transform_corners(const std::array<PicturePoint, 4>& quad, bool perspective);
+    // The running liquify's brush (mode 0 push to 4 restore); nothing while liquify is closed.
+    void set_liquify_brush(std::uint8_t mode, float size, float strength);
+    // The path tools have a path to work on: the pen's, the one being edited or the chosen one.
+    bool has_path_outline() const;
+    // The Text tool's style update the last writes asked for is under way: the next render asks
+    // again only after another write.
+    void drop_text_style_request();
+    // Runs a button of the bar whose owner sits above the editor (the path buttons, liquify's
+    // Start over, Cancel and Apply, the font), through `install_tool_bar_buttons`.
+    void run_tool_bar_button(std::string_view id);
+
+    // ---- What a command changes of what the tools hold between events (the transform's
+    //      frame, the corners and points collected), and the end of a press or a key ----
+    // Changed and announced as a change of what is drawn over the picture.
+    void change_canvas_tools(const std::function<void(CanvasToolsState&)>& change);
+    // Liquify starts on the active pixel layer (`begin_liquify`), and the options bar shows its
+    // brush; false when the layer is not one of pixels.
+    bool start_liquify();
+    // What a press or a key shows besides the steps it commits (which announce themselves): the
+    // gesture's frame over the picture, the tool's state and the status bar.
+    void canvas_input_shown();
 
     // ---- The tools as a whole ----
     // Makes `tool` the active tool: leaving Crop drops its frame, choosing Crop frames the whole

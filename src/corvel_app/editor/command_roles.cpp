@@ -10,16 +10,6 @@
 
 namespace corvel_app::editor {
 
-void Editor::swap_colours() {
-    tool_state_.swap_colours();
-    announce(ChangeKind::colours);
-}
-
-void Editor::default_colours() {
-    tool_state_.default_colours();
-    announce(ChangeKind::colours);
-}
-
 void Editor::move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) {
     canvas::view::TileCanvas* canvas = tile_canvas();
     if (!canvas) return;
@@ -38,23 +28,6 @@ void Editor::flip_view_switch(bool shell::Preferences::*flag) {
 void Editor::dismiss_preview() {
     preview_part_.document.reset();
     refresh_canvas(std::nullopt);
-}
-
-void Editor::change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) {
-    change(canvas_tools_part_.held());
-    announce(ChangeKind::overlay);
-}
-
-bool Editor::start_liquify() {
-    // The picture's own announcement comes from the preview the start puts on show.
-    if (!canvas_tools_part_.begin_liquify()) return false;
-    announce(ChangeKind::tool | ChangeKind::overlay);
-    return true;
-}
-
-void Editor::change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) {
-    change(tool_settings_);
-    announce(ChangeKind::tool);
 }
 
 std::pair<std::vector<float>, std::vector<float>> Editor::shown_mode_colours() const {

@@ -229,6 +229,7 @@ CanvasToolsServices canvas_tools_services(Editor& e) {
                                e.hooks(),
                                e.tool_state(),
                                e.tool_settings(),
+                               e.preferences,
                                e.canvas_show(),
                                e.preview_part(),
                                e.tab_views(),

@@ -17,12 +17,9 @@
 #include "corvel_app/editor/actions_editing.h"
 #include "corvel_app/editor/actions_part.h"
 #include "corvel_app/editor/ai_editing.h"
-#include "corvel_app/editor/canvas_tool_roads.h"
 #include "corvel_app/editor/canvas_tools.h"
-#include "corvel_app/editor/canvas_tools_editing.h"
 #include "corvel_app/editor/canvas_viewing.h"
 #include "corvel_app/editor/change_signal.h"
-#include "corvel_app/editor/colour_editing.h"
 #include "corvel_app/editor/command_roads.h"
 #include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
@@ -48,8 +45,6 @@
 #include "corvel_app/editor/step_jobs_editing.h"
 #include "corvel_app/editor/subject_editing.h"
 #include "corvel_app/editor/tab_parts.h"
-#include "corvel_app/editor/tool_options_editing.h"
-#include "corvel_app/editor/tool_settings_editing.h"
 #include "corvel_app/editor/view_switching.h"
 #include "corvel_app/ops/gradient.h"
 #include "corvel_app/panels_view/panels_view.h"
@@ -79,20 +74,14 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public CanvasViewing,
                public PreferencesEditing,
                public SheetHosting,
-               public ToolOptionsEditing,
                public LayerQueueEditing,
                public LayerThumbnailsEditing,
                public StepJobsEditing,
                public ShownTabReading,
                public SubjectEditing,
                // The commands' roles (editor/commands, editor/panels, ai/exec).
-               public ColourEditing,
                public CommandsKeeping,
-               public ViewSwitching,
-               public CanvasToolsEditing,
-               public ToolSettingsEditing,
-               // The canvas's input (editor/commands/canvas_input.h, tool_commands.h).
-               public CanvasToolRoads {
+               public ViewSwitching {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -174,16 +163,16 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
     // The active tool, the clone source and the working colours (tools/tool_state.h).
     tools::ToolState& tool_state() { return tool_state_; }
-    const tools::ToolState& tool_state() const override { return tool_state_; }
+    const tools::ToolState& tool_state() const { return tool_state_; }
     // What the options bar shows and the canvas tools work with (tools/tool_settings.h).
     tools::ToolSettings& tool_settings() { return tool_settings_; }
-    const tools::ToolSettings& tool_settings() const override { return tool_settings_; }
+    const tools::ToolSettings& tool_settings() const { return tool_settings_; }
     // What the canvas tools hold between events: the crop frame, the transform, liquify, the
     // corners, the pen path and the preview selection (editor/canvas_tools.h).
     CanvasToolsState& canvas_tools_part() { return canvas_tools_part_.held(); }
-    const CanvasToolsState& canvas_tools_part() const override { return canvas_tools_part_.held(); }
+    const CanvasToolsState& canvas_tools_part() const { return canvas_tools_part_.held(); }
     // The canvas tools: the active tool's choice and the strokes (editor/canvas_tools.h).
-    CanvasTools& canvas_tools() override { return canvas_tools_part_; }
+    CanvasTools& canvas_tools() { return canvas_tools_part_; }
     bool gesture_running() const override;
     // The tools' previews go (editor/canvas_tools.h: clear_tool_previews).
     void drop_tool_previews() override;
@@ -246,18 +235,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void hand_canvas_picture(std::optional<IntRect> changed);
     // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
     void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
-
-    // ---- The tool options bar's setters (editor/tool_options_editing.h) ----
-    void set_tool_settings(const tools::ToolSettings& settings, bool restyle_text) override;
-    void set_crop_frame(const CropBox& box) override;
-    void set_transform_corners(const std::array<PicturePoint, 4>& quad, bool perspective) override;
-    void set_liquify_brush(std::uint8_t mode, float size, float strength) override;
-    void activate_tool(Tool tool) override;
-    void store_active_tool(Tool tool) override;
-    void drop_text_style_request() override;
-    DocumentEditing& document_editing() override;
-    bool has_path_outline() const override;
-    void run_tool_bar_button(std::string_view id) override;
 
     // ---- Files, notices and the journal: the parts the file roads keep ----
     // The file roads: opening, saving, placing, exporting, the recovery, the recent files and
@@ -350,14 +327,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
     // ---- The commands' roles: each mutator announces what it changed
     //      (editor/command_roles.cpp) ----
-    void swap_colours() override;
-    void default_colours() override;
     void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
     void flip_view_switch(bool shell::Preferences::*flag) override;
     void dismiss_preview() override;
-    void change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) override;
-    bool start_liquify() override;
-    void change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) override;
 
     // ---- The sheets' and the subject search's roads (editor/command_roles.cpp) ----
     std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const override;
@@ -366,14 +338,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // The assistants' road (editor/ai_editing.h); it holds the editor while it is held.
     std::shared_ptr<AiEditing> ai_editing();
 
-    // ---- The canvas's input and the tools' roads (editor/canvas_tool_roads.cpp) ----
-    Tool active_tool() const override;
-    bool animations_off() const override;
-    CanvasToolsState& canvas_input_state() override;
-    void canvas_input_shown() override;
-    void set_clone_source(std::pair<std::int32_t, std::int32_t> source) override;
-    const GuideSnapping& guide_snapping() const override { return guide_snapping_; }
-    void change_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) override;
+    // The snapping to the guides and the grid, and the canvas's zoom (editor/guides_snapping.h).
+    const GuideSnapping& guide_snapping() const { return guide_snapping_; }
 
     // ---- The sheets' roads the menus' commands share (editor/editor_roads.cpp) ----
     const tools::ToolState& active_tool_state() const override;
@@ -381,6 +347,10 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::weak_ptr<StepJobsEditing> step_jobs_handle() override;
     // The menus' commands' road (editor/command_roads.h).
     CommandRoads& command_roads() { return *command_roads_; }
+    Tool active_tool() const override;
+    bool animations_off() const override;
+    void activate_tool(Tool tool) override;
+    DocumentEditing& document_editing() override;
 
   private:
     explicit Editor(EditorServices services);

@@ -1,9 +1,11 @@
-// The hub's side of the tool options bar: each setter keeps its value and says what it changed.
+// The canvas tools' setters the options bar, the keys and the commands write through: each keeps
+// its value and says what it changed.
 #include "corvel_app/editor/tool_options_editing.h"
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/crop_transform.h"
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/paths.h"
+#include "corvel_app/editor/selection_paths_part.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -23,59 +25,90 @@ const ToolBarButtons& tool_bar_buttons() {
     return buttons();
 }
 
-void Editor::set_tool_settings(const tools::ToolSettings& settings, bool restyle_text) {
-    tool_settings_ = settings;
-    if (restyle_text) canvas_tools_part().text_style_pending = true;
-    announce(ChangeKind::tool);
+bool CanvasTools::mask_editing() const {
+    return s_.host->mask_editing();
 }
 
-void Editor::set_crop_frame(const CropBox& box) {
-    if (!canvas_tools_part().crop_box) return;
-    canvas_tools_part().crop_box = box;
+void CanvasTools::set_tool_settings(const tools::ToolSettings& settings, bool restyle_text) {
+    s_.tool_settings = settings;
+    if (restyle_text) held_.text_style_pending = true;
+    s_.changes.announce(ChangeKind::tool);
+}
+
+void CanvasTools::change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) {
+    change(s_.tool_settings);
+    s_.changes.announce(ChangeKind::tool);
+}
+
+void CanvasTools::store_active_tool(Tool tool) {
+    s_.tool_state.set_tool(tool);
+    s_.changes.announce(ChangeKind::tool | ChangeKind::window);
+}
+
+void CanvasTools::set_clone_source(std::pair<std::int32_t, std::int32_t> source) {
+    s_.tool_state.set_clone_source(source);
+}
+
+void CanvasTools::swap_colours() {
+    s_.tool_state.swap_colours();
+    s_.changes.announce(ChangeKind::colours);
+}
+
+void CanvasTools::default_colours() {
+    s_.tool_state.default_colours();
+    s_.changes.announce(ChangeKind::colours);
+}
+
+void CanvasTools::set_crop_frame(const CropBox& box) {
+    if (!held_.crop_box) return;
+    held_.crop_box = box;
     // The options bar shows the frame's angle.
-    announce(ChangeKind::overlay | ChangeKind::tool);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
 }
 
-void Editor::set_transform_corners(const std::array<PicturePoint, 4>& quad, bool perspective) {
-    if (!canvas_tools_part().transform) return;
+void CanvasTools::set_transform_corners(const std::array<PicturePoint, 4>& quad, bool perspective) {
+    if (!held_.transform) return;
     // A moved corner announces its preview; the fields and the frame follow here.
-    canvas_tools_part_.set_transform_quad(quad, perspective);
-    announce(ChangeKind::overlay | ChangeKind::tool);
+    set_transform_quad(quad, perspective);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
 }
 
-void Editor::set_liquify_brush(std::uint8_t mode, float size, float strength) {
-    if (!canvas_tools_part().liquify) return;
-    canvas_tools_part().liquify->mode = mode;
-    canvas_tools_part().liquify->brush_size = size;
-    canvas_tools_part().liquify->strength = strength;
+void CanvasTools::set_liquify_brush(std::uint8_t mode, float size, float strength) {
+    if (!held_.liquify) return;
+    held_.liquify->mode = mode;
+    held_.liquify->brush_size = size;
+    held_.liquify->strength = strength;
     // The brush outline on the canvas has the new size.
-    announce(ChangeKind::tool);
+    s_.changes.announce(ChangeKind::tool);
 }
 
-void Editor::activate_tool(Tool tool) {
-    canvas_tools_part_.select_tool(tool);
+void CanvasTools::drop_text_style_request() {
+    held_.text_style_pending = false;
 }
 
-void Editor::store_active_tool(Tool tool) {
-    tool_state_.set_tool(tool);
-    announce(ChangeKind::tool | ChangeKind::window);
+bool CanvasTools::has_path_outline() const {
+    return s_.host->selection_paths().current_path_outline().has_value();
 }
 
-void Editor::drop_text_style_request() {
-    canvas_tools_part().text_style_pending = false;
-}
-
-DocumentEditing& Editor::document_editing() {
-    return *this;
-}
-
-bool Editor::has_path_outline() const {
-    return selection_paths_->current_path_outline().has_value();
-}
-
-void Editor::run_tool_bar_button(std::string_view id) {
+void CanvasTools::run_tool_bar_button(std::string_view id) {
     if (const ToolBarButtons& run = buttons())
-        run(ToolBarParts{canvas_tools_part_, *selection_paths_, changes_}, id);
+        run(ToolBarParts{*this, s_.host->selection_paths(), s_.changes}, id);
+}
+
+void CanvasTools::change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) {
+    change(held_);
+    s_.changes.announce(ChangeKind::overlay);
+}
+
+bool CanvasTools::start_liquify() {
+    // The picture's own announcement comes from the preview the start puts on show.
+    if (!begin_liquify()) return false;
+    s_.changes.announce(ChangeKind::tool | ChangeKind::overlay);
+    return true;
+}
+
+void CanvasTools::canvas_input_shown() {
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool | ChangeKind::window);
 }
 
 }  // namespace corvel_app::editor

@@ -4,7 +4,7 @@
 
 namespace corvel_app::editor {
 
-std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, ToolOptionsEditing& tools,
+std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, CanvasTools& tools,
                                                  ChangeSignal& changes,
                                                  std::string_view follow_up) {
     using Text = l10n::Text l10n::TourTexts::*;
@@ -40,7 +40,7 @@ std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, ToolOpt
             // The panels shown with the tab chosen and the tool: one change for the views.
             const ChangeSignal::Hold hold = changes.hold();
             if (s.tab) panels.show_panels_at(*s.tab);
-            if (s.tool) tools.activate_tool(*s.tool);
+            if (s.tool) tools.select_tool(*s.tool);
         }
         const T& t = l10n::tour();
         return CoachMark{s.anchor, std::string(t.*s.title), std::string(t.*s.body)};

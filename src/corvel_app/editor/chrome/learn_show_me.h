@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/panels_view_part.h"
-#include "corvel_app/editor/tool_options_editing.h"
 #include "shell/learn/guides.h"
 
 namespace corvel_app::editor {
@@ -24,7 +24,7 @@ struct CoachMark {
 // What the follow-up named `follow_up` changes once the sample shows, and the coach mark that
 // points at it; unknown names and the empty name change nothing and show none. The views hear
 // of the panels and the tool as one change.
-std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, ToolOptionsEditing& tools,
+std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, CanvasTools& tools,
                                                  ChangeSignal& changes, std::string_view follow_up);
 
 // What "Show me" opens into and changes: the parts of one editor, which the files part outlives
@@ -32,7 +32,7 @@ std::optional<CoachMark> apply_show_me_follow_up(PanelsViewPart& panels, ToolOpt
 struct ShowMeParts {
     FilesPart& files;
     PanelsViewPart& panels;
-    ToolOptionsEditing& tools;
+    CanvasTools& tools;
     ChangeSignal& changes;
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "corvel_app/editor/tool_options_editing.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "tools/tool_state.h"
 
 namespace corvel_app::editor::chrome {
@@ -74,12 +74,12 @@ std::vector<std::string> blend_menu_names();
 // What the bar shows: the tool settings with the open crop frame, transform, liquify and path,
 // the active tool, and whether the shown tab's layer mask is painted.
 struct OptionsBarSource {
-    const ToolOptionsEditing& options;
+    const CanvasTools& options;
     Tool tool{};
     bool mask_editing = false;
 
     // The editor's, as it is now.
-    static OptionsBarSource of(const ToolOptionsEditing& options) {
+    static OptionsBarSource of(const CanvasTools& options) {
         return {options, options.tool_state().tool(), options.mask_editing()};
     }
 };

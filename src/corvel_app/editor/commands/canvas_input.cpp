@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/content_edges.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -15,25 +17,30 @@ namespace corvel_app::editor {
 
 namespace {
 
-PicturePoint to_picture(CanvasToolRoads& e, double x, double y) {
-    if (canvas::view::TileCanvas* c = e.tile_canvas()) {
+PicturePoint to_picture(const CanvasInput& e, double x, double y) {
+    if (canvas::view::TileCanvas* c = e.show.canvas) {
         const canvas::view::Point p = c->view_to_picture_point(x, y);
         return {p.x, p.y};
     }
     return {x, y};
 }
 
-std::optional<canvas::view::MonoTime> animation_start(const CanvasToolRoads& e) {
-    if (e.animations_off()) return std::nullopt;
+bool animations_off(const CanvasInput& e) {
+    return e.ports.animations_off && e.ports.animations_off();
+}
+
+std::optional<canvas::view::MonoTime> animation_start(const CanvasInput& e) {
+    if (animations_off(e)) return std::nullopt;
     const auto ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(e.now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::nanoseconds>(e.documents.now().time_since_epoch())
+            .count();
     const std::uint64_t n = ns > 0 ? std::uint64_t(ns) : 0;
     return canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
 }
 
-void start_gesture(CanvasToolRoads& e, PointerGesture g) {
-    e.canvas_input_state().gesture = std::move(g);
-    e.canvas_input_state().gesture_active = true;
+void start_gesture(const CanvasInput& e, PointerGesture g) {
+    e.tools.held().gesture = std::move(g);
+    e.tools.held().gesture_active = true;
 }
 
 // The pixels a move of `l` carries: its own, and for a group those of every layer inside it.
@@ -49,8 +56,8 @@ IntRect moved_pixels_box(const raster::Layer& l) {
 // The box a Move drag snaps: the selection's, else the pixels the layer moves. Only looked for
 // while snapping is on, and from the outer tiles in, since a press on a large layer must not
 // read all its pixels.
-IntRect move_box(const CanvasToolRoads& e, const DocumentTab& tab, std::uint32_t layer) {
-    if (!e.current_preferences().snap) return {};
+IntRect move_box(const CanvasInput& e, const DocumentTab& tab, std::uint32_t layer) {
+    if (!e.tools.current_preferences().snap) return {};
     if (tab.selection) return ops::content_bounds_by_edges(*tab.selection);
     if (const raster::Layer* l = raster::find_layer_by_id(tab.document(), layer))
         return moved_pixels_box(*l);
@@ -64,16 +71,16 @@ namespace {
 // What a press does before the tool's own: liquify takes every press while it runs, a press on a
 // ruler draws a guide, and a press on or beside a transform frame drags or applies it. True when
 // one of them took it.
-bool press_taken_before_the_tool(CanvasToolRoads& e, const PressEvent& press, PicturePoint at) {
-    CanvasToolsState& part = e.canvas_input_state();
+bool press_taken_before_the_tool(const CanvasInput& e, const PressEvent& press, PicturePoint at) {
+    CanvasToolsState& part = e.tools.held();
     const Modifiers& m = press.modifiers;
     if (part.liquify) {
         // No other tool acts while liquify runs.
         part.liquify->pointer_down = false;
-        e.canvas_tools().liquify_dab(at);
+        e.tools.liquify_dab(at);
         return true;
     }
-    if (e.current_preferences().rulers && !e.current_preferences().lock_guides) {
+    if (e.tools.current_preferences().rulers && !e.tools.current_preferences().lock_guides) {
         if (press.y < 20) {
             start_gesture(e, GuideDrag{at.y, false});
             return true;
@@ -84,21 +91,21 @@ bool press_taken_before_the_tool(CanvasToolRoads& e, const PressEvent& press, Pi
         }
     }
     if (part.transform) {
-        if (std::optional<Handle> h = e.canvas_tools().hit_transform_handle(at))
+        if (std::optional<Handle> h = e.tools.hit_transform_handle(at))
             start_gesture(e, TransformDrag{*h, part.transform->quad, at, m.ctrl || m.super});
         else
-            e.canvas_tools().apply_transform();  // a click beside the frame applies it
+            e.tools.apply_transform();  // a click beside the frame applies it
         return true;
     }
     return false;
 }
 
 // The press of the active tool on the shown tab.
-void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const PressEvent& press,
+void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const PressEvent& press,
                      PicturePoint at) {
-    CanvasToolsState& part = e.canvas_input_state();
+    CanvasToolsState& part = e.tools.held();
     const Modifiers& m = press.modifiers;
-    DocumentTab& tab = *e.current_tab();
+    DocumentTab& tab = *e.documents.current_tab();
     using P = tools::Press;
     switch (tool.press) {
         case P::move_layer:
@@ -109,34 +116,35 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             }
             break;
         case P::marquee: {
-            const PicturePoint s = e.guide_snapping().snap_point(at);
+            const PicturePoint s = e.snapping.snap_point(at);
             start_gesture(
-                e, MarqueeDrag{s, s, press_selection_mode(m, e.tool_settings().selection_mode)});
+                e,
+                MarqueeDrag{s, s, press_selection_mode(m, e.tools.tool_settings().selection_mode)});
             break;
         }
         case P::lasso:
             start_gesture(
-                e, LassoDrag{{at}, press_selection_mode(m, e.tool_settings().selection_mode)});
+                e,
+                LassoDrag{{at}, press_selection_mode(m, e.tools.tool_settings().selection_mode)});
             break;
         case P::polygon:
-            e.selection_paths().add_polygon_point(at, press.clicks >= 2);
+            e.selection.add_polygon_point(at, press.clicks >= 2);
             break;
         case P::paint_selection: {
-            Selection live = tab.selection
-                                 ? *tab.selection
-                                 : raster::TiledImage::new_mask_filled(e.picture_tiles(), 0);
+            Selection live =
+                tab.selection ? *tab.selection : raster::TiledImage::new_mask_filled(e.tiles, 0);
             start_gesture(e, SelectionPaintDrag{std::move(live), m.alt});
-            e.selection_paths().paint_selection_dab(at);
+            e.selection.paint_selection_dab(at);
             break;
         }
         case P::wand:
-            e.selection_paths().wand_select_at(
-                at, press_selection_mode(m, e.tool_settings().selection_mode));
+            e.selection.wand_select_at(
+                at, press_selection_mode(m, e.tools.tool_settings().selection_mode));
             break;
         case P::crop: {
-            if (!part.crop_box) e.canvas_tools().crop_box_to_picture_size();
+            if (!part.crop_box) e.tools.crop_box_to_picture_size();
             if (!part.crop_box) break;
-            if (std::optional<Handle> h = e.canvas_tools().hit_crop_handle(at)) {
+            if (std::optional<Handle> h = e.tools.hit_crop_handle(at)) {
                 start_gesture(e, CropDrag{*h, *part.crop_box, at});
             } else {
                 // A new frame from the press point, dragged by its bottom-right corner.
@@ -146,7 +154,7 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             break;
         }
         case P::pick_colour:
-            e.canvas_tools().pick_colour_at(at.x, at.y, !m.alt);
+            e.tools.pick_colour_at(at.x, at.y, !m.alt);
             break;
         case P::patch:
             // Without a selection the first drag draws the area to patch.
@@ -159,29 +167,27 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
             start_gesture(e, RedEyeDrag{at, at});
             break;
         case P::erase_similar:
-            e.canvas_tools().erase_similar_colour(at.x, at.y);
+            e.tools.erase_similar_colour(at.x, at.y);
             break;
         case P::gradient: {
-            const PicturePoint s = e.guide_snapping().snap_point(at);
+            const PicturePoint s = e.snapping.snap_point(at);
             start_gesture(e, GradientDrag{s, s});
             break;
         }
         case P::fill:
-            e.canvas_tools().fill_at(at.x, at.y);
+            e.tools.fill_at(at.x, at.y);
             break;
         case P::pen:
-            e.selection_paths().pen_tool_click({at.x, at.y}, press.clicks >= 2,
-                                               e.guide_snapping().canvas_zoom());
+            e.selection.pen_tool_click({at.x, at.y}, press.clicks >= 2, e.snapping.canvas_zoom());
             break;
         case P::path_points:
-            e.selection_paths().path_tool_press({at.x, at.y}, m.shift, m.alt,
-                                                e.guide_snapping().canvas_zoom());
+            e.selection.path_tool_press({at.x, at.y}, m.shift, m.alt, e.snapping.canvas_zoom());
             break;
         case P::text:
-            e.canvas_tools().text_tool_click(at.x, at.y);
+            e.tools.text_tool_click(at.x, at.y);
             break;
         case P::shape: {
-            const PicturePoint s = e.guide_snapping().snap_point(at);
+            const PicturePoint s = e.snapping.snap_point(at);
             start_gesture(e, ShapeDrag{s, s});
             break;
         }
@@ -191,19 +197,19 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
                     if (std::isnan(v)) return std::int32_t(0);
                     return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -9e18, 9e18)));
                 };
-                e.set_clone_source({to_i32(at.x), to_i32(at.y)});
-                e.notice({std::string(l10n::canvas_tools().source_set), false, {}, {}});
+                e.tools.set_clone_source({to_i32(at.x), to_i32(at.y)});
+                e.documents.notice({std::string(l10n::canvas_tools().source_set), false, {}, {}});
                 break;
             }
             [[fallthrough]];
         case P::stroke:
-            if (e.selection_paths().quick_mask_shown())
-                e.canvas_tools().quick_mask_stroke_start(at, m.alt);
+            if (e.selection.quick_mask_shown())
+                e.tools.quick_mask_stroke_start(at, m.alt);
             else
-                e.canvas_tools().begin_stroke(at, m.alt);
+                e.tools.begin_stroke(at, m.alt);
             break;
         case P::zoom:
-            if (canvas::view::TileCanvas* c = e.tile_canvas())
+            if (canvas::view::TileCanvas* c = e.show.canvas)
                 c->zoom_step(m.alt ? -1 : 1, press.x, press.y, animation_start(e));
             break;
         case P::pan:
@@ -213,25 +219,25 @@ void press_with_tool(CanvasToolRoads& e, const tools::ToolTraits& tool, const Pr
 
 }  // namespace
 
-void canvas_press(CanvasToolRoads& e, const PressEvent& press) {
-    CanvasToolsState& part = e.canvas_input_state();
+void canvas_press(const CanvasInput& e, const PressEvent& press) {
+    CanvasToolsState& part = e.tools.held();
     part.canvas_focus = true;
-    if (!e.current_tab()) return;
-    const tools::ToolTraits& tool = tools::traits(e.active_tool());
+    if (!e.documents.current_tab()) return;
+    const tools::ToolTraits& tool = tools::traits(e.tools.active_tool());
     if (part.space_held || tool.press == tools::Press::pan) {
         part.middle_pan = true;
         part.middle_pan_origin = {press.x, press.y};
-        e.canvas_input_shown();
+        e.tools.canvas_input_shown();
         return;
     }
     // A stroke released just before is still finishing behind: every tool starts from its step.
-    e.canvas_tools().finish_released_stroke();
+    e.tools.finish_released_stroke();
     const PicturePoint at = to_picture(e, press.x, press.y);
     if (!press_taken_before_the_tool(e, press, at)) press_with_tool(e, tool, press, at);
-    e.canvas_input_shown();
+    e.tools.canvas_input_shown();
 }
 
-void canvas_middle_press(CanvasToolsEditing& tools, double x, double y) {
+void canvas_middle_press(CanvasTools& tools, double x, double y) {
     tools.change_canvas_tools([x, y](CanvasToolsState& part) {
         part.middle_pan = true;
         part.middle_pan_origin = {x, y};
@@ -276,31 +282,33 @@ std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
     return choice;
 }
 
-bool canvas_key_down(CanvasToolRoads& e, std::string_view key, const Modifiers& m) {
+bool canvas_key_down(const CanvasInput& e, std::string_view key, const Modifiers& m) {
     if (key == "space") {
-        if (!e.canvas_tools_part().space_held)
-            e.change_canvas_tools([](CanvasToolsState& part) { part.space_held = true; });
+        if (!e.tools.held().space_held)
+            e.tools.change_canvas_tools([](CanvasToolsState& part) { part.space_held = true; });
         return false;
     }
     if (m.ctrl || m.super) return false;
     const auto& t = l10n::canvas_tools();
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
         const float value = key[0] == '0' ? 1.0f : float(key[0] - '0') / 10;
-        if (tool_is(e.active_tool(), tools::kind::opacity)) {
+        if (tool_is(e.tools.active_tool(), tools::kind::opacity)) {
             // The options bar shows the new number with the toast, not at the next pointer move.
-            e.change_tool_settings([value](tools::ToolSettings& s) { s.brush_opacity = value; });
+            e.tools.change_tool_settings(
+                [value](tools::ToolSettings& s) { s.brush_opacity = value; });
             const std::string pct = std::to_string(int(std::lround(value * 100)));
-            e.notice({l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
-        } else if (DocumentTab* tab = e.current_tab(); tab && tab->active_layer) {
-            e.change_layer_opacity(std::string(t.step_opacity), *tab->active_layer, value);
+            e.documents.notice(
+                {l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
+        } else if (DocumentTab* tab = e.documents.current_tab(); tab && tab->active_layer) {
+            set_layer_opacity(e.documents, std::string(t.step_opacity), *tab->active_layer, value);
         }
         return true;
     }
     if (key == "[" || key == "]") {
         const double f = key == "[" ? 0.8695652 : 1.15;
         // The active tool's own size range holds, the brush's for a tool without a size.
-        const tools::NumberOption& size = tools::size_option(e.active_tool());
-        e.change_tool_settings([&size, f](tools::ToolSettings& settings) {
+        const tools::NumberOption& size = tools::size_option(e.tools.active_tool());
+        e.tools.change_tool_settings([&size, f](tools::ToolSettings& settings) {
             tools::write_number(settings, size, std::round(tools::shown_value(settings, size) * f));
         });
         return true;
@@ -309,25 +317,25 @@ bool canvas_key_down(CanvasToolRoads& e, std::string_view key, const Modifiers& 
         const std::int32_t step = m.shift ? 10 : 1;
         const std::int32_t dx = key == "left" ? -step : key == "right" ? step : 0;
         const std::int32_t dy = key == "up" ? -step : key == "down" ? step : 0;
-        DocumentTab* tab = e.current_tab();
+        DocumentTab* tab = e.documents.current_tab();
         if (tab && tab->active_layer) {
             raster::Document doc = tab->document().shallow_clone();
             if (ops::offset_layer(doc, *tab->active_layer, dx, dy))
-                e.commit_coalesced(coalescing_key(1, *tab->active_layer), std::string(t.step_move),
-                                   std::move(doc));
+                e.documents.commit_coalesced(coalescing_key(1, *tab->active_layer),
+                                             std::string(t.step_move), std::move(doc));
         }
         return true;
     }
     if (m.shift || m.alt || key.size() != 1) return false;
     if (std::optional<Tool> choice = tool_for_letter(
-            key[0], e.active_tool(), e.current_preferences().shell_fields.advanced)) {
-        e.activate_tool(*choice);
+            key[0], e.tools.active_tool(), e.tools.current_preferences().shell_fields.advanced)) {
+        e.tools.select_tool(*choice);
         return true;
     }
     return false;
 }
 
-void canvas_key_up(CanvasToolsEditing& tools, std::string_view key) {
+void canvas_key_up(CanvasTools& tools, std::string_view key) {
     if (key != "space") return;
     tools.change_canvas_tools([](CanvasToolsState& part) { part.space_held = false; });
 }

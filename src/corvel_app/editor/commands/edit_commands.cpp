@@ -63,13 +63,13 @@ void paste(CommandRoads& e) {
 
 // The path tools' Delete: the chosen points of the path, else the path they work on. False
 // when it is not theirs to handle.
-bool delete_on_path(CommandRoads& e, CanvasToolsEditing& tools, SelectionPathsPart& paths) {
+bool delete_on_path(CommandRoads& e, CanvasTools& tools, SelectionPathsPart& paths) {
     const tools::PathPoints does = tools::traits(e.active_tool()).path_points;
     const bool point_tools = does == tools::PathPoints::edit || does == tools::PathPoints::remove;
-    if (point_tools && !tools.canvas_tools_part().selected_anchors.empty()) {
+    if (point_tools && !tools.held().selected_anchors.empty()) {
         const std::vector<canvas::path_fit::Subpath> subs = paths.current_subpaths();
         const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
-        const std::vector<PathAnchorRef> chosen = tools.canvas_tools_part().selected_anchors;
+        const std::vector<PathAnchorRef> chosen = tools.held().selected_anchors;
         tools.change_canvas_tools([](CanvasToolsState& part) { part.selected_anchors.clear(); });
         paths.commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
                                canvas::path_fit::delete_path_anchors(curve, chosen));

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "corvel_app/editor/canvas_tools_editing.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/command_roads.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/commands_keeping.h"
@@ -35,19 +35,19 @@ struct CommandContext {
     ViewSwitching& view;
     PanelsViewPart& panels;
     LayerQueueEditing& layer_queue;
-    CanvasToolsEditing& canvas_tools;
+    CanvasTools& canvas_tools;
     CommandRoads& roads;
 
     template <class Hub>
     requires std::derived_from<Hub, DocumentEditing> && std::derived_from<Hub, ViewSwitching> &&
-        std::derived_from<Hub, LayerQueueEditing> && std::derived_from<Hub, CanvasToolsEditing>
+        std::derived_from<Hub, LayerQueueEditing>
         CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
           selection(hub.selection_paths()),
           view(hub),
           panels(hub.panels_view_part()),
           layer_queue(hub),
-          canvas_tools(hub),
+          canvas_tools(hub.canvas_tools()),
           roads(hub.command_roads()) {}
 };
 

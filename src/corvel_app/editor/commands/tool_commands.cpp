@@ -1,5 +1,6 @@
 #include "corvel_app/editor/commands/tool_commands.h"
 
+#include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "l10n/canvas_tool_texts.h"
 #include "tools/tool_table.h"
@@ -7,40 +8,46 @@
 namespace corvel_app::editor {
 
 namespace {
-bool tool_presses(const CanvasToolRoads& e, tools::Press press) {
-    return tools::traits(e.active_tool()).press == press;
+bool tool_presses(const CanvasInput& e, tools::Press press) {
+    return tools::traits(e.tools.active_tool()).press == press;
+}
+
+// The sheet's preview put away, the canvas handed the tab's own picture.
+void dismiss_preview(DocumentEditing& documents) {
+    documents.drop_preview();
+    documents.refresh_canvas(std::nullopt);
 }
 }  // namespace
 
-void finish_tool(CanvasToolRoads& e) {
+void finish_tool(const CanvasInput& e) {
     using tools::Press;
-    const CanvasToolsState& part = e.canvas_tools_part();
+    const CanvasToolsState& part = e.tools.held();
     if (part.liquify) {
-        e.canvas_tools().apply_liquify();
+        e.tools.apply_liquify();
     } else if (part.transform) {
-        e.canvas_tools().apply_transform();
+        e.tools.apply_transform();
     } else if (tool_presses(e, Press::crop) && part.crop_box) {
-        e.canvas_tools().commit_crop();
+        e.tools.commit_crop();
     } else if (tool_presses(e, Press::polygon) && part.polygon_points.size() >= 3) {
-        e.selection_paths().close_polygon_selection();
+        e.selection.close_polygon_selection();
     } else if (tool_presses(e, Press::pen) && part.pen_points.size() >= 2) {
-        e.selection_paths().finish_pen_path(false);
+        e.selection.finish_pen_path(false);
     }
-    e.canvas_input_shown();
+    e.tools.canvas_input_shown();
 }
 
-void cancel_tool(CanvasToolRoads& e) {
-    const CanvasToolsState& part = e.canvas_tools_part();
+void cancel_tool(const CanvasInput& e) {
+    const CanvasToolsState& part = e.tools.held();
     if (part.liquify) {
-        e.canvas_tools().cancel_liquify();
+        e.tools.cancel_liquify();
         return;
     }
     bool crop_reset = false;
     if (part.transform) {
-        e.canvas_input_state().transform.reset();
+        e.tools.held().transform.reset();
         crop_reset = tool_presses(e, tools::Press::crop);
         if (!crop_reset) {
-            e.dismiss_preview();
+            dismiss_preview(e.documents);
             return;
         }
     } else if (tool_presses(e, tools::Press::crop) && part.crop_box) {
@@ -48,27 +55,19 @@ void cancel_tool(CanvasToolRoads& e) {
     }
     if (!crop_reset) {
         if (!part.polygon_points.empty() || !part.pen_points.empty() || part.path_edit) {
-            e.change_canvas_tools([](CanvasToolsState& tools) {
+            e.tools.change_canvas_tools([](CanvasToolsState& tools) {
                 tools.polygon_points.clear();
                 tools.pen_points.clear();
                 tools.path_edit.reset();
             });
-        } else if (const DocumentTab* tab = e.current_tab(); tab && tab->selection) {
-            e.selection_paths().change_selection(std::string(l10n::canvas_tools().step_deselect),
-                                                 std::nullopt);
+        } else if (const DocumentTab* tab = e.documents.current_tab(); tab && tab->selection) {
+            e.selection.change_selection(std::string(l10n::canvas_tools().step_deselect),
+                                         std::nullopt);
         }
         return;
     }
-    e.canvas_tools().crop_box_to_picture_size();
-    e.dismiss_preview();
-}
-
-void swap_colours(ColourEditing& colours) {
-    colours.swap_colours();
-}
-
-void default_colours(ColourEditing& colours) {
-    colours.default_colours();
+    e.tools.crop_box_to_picture_size();
+    dismiss_preview(e.documents);
 }
 
 }  // namespace corvel_app::editor

@@ -70,7 +70,7 @@ void repeat_filter(DocumentEditing& documents, CommandRoads& e) {
         std::move(applied));
 }
 
-void start_liquify(DocumentEditing& e, CanvasToolsEditing& tools) {
+void start_liquify(DocumentEditing& e, CanvasTools& tools) {
     DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
     const std::uint32_t id = *tab->active_layer;

@@ -10,15 +10,15 @@ namespace corvel_app::editor::handlers {
 
 tasks::ToolOperations program_tool_operations() {
     tasks::ToolOperations ops = tasks::editor_tool_operations();
-    ops.liquify = [](const ToolOptionsEditing& e) -> std::optional<tasks::LiquifyBrush> {
-        const auto& liquify = e.canvas_tools_part().liquify;
+    ops.liquify = [](const CanvasTools& e) -> std::optional<tasks::LiquifyBrush> {
+        const auto& liquify = e.held().liquify;
         if (!liquify) return std::nullopt;
         return tasks::LiquifyBrush{liquify->mode, liquify->brush_size, liquify->strength};
     };
-    ops.set_liquify = [](ToolOptionsEditing& e, const tasks::LiquifyBrush& b) {
+    ops.set_liquify = [](CanvasTools& e, const tasks::LiquifyBrush& b) {
         e.set_liquify_brush(b.mode, b.size, b.strength);
     };
-    ops.has_path = [](const ToolOptionsEditing& e) { return e.has_path_outline(); };
+    ops.has_path = [](const CanvasTools& e) { return e.has_path_outline(); };
     ops.subject_model_installed = [] {
         return models::model_is_installed(models::store::ml_catalogue().models,
                                           models::store::ml_models_folder(), "subject");

@@ -663,7 +663,7 @@ void CanvasArea::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton)
         canvas_press(*editor_, {at.x(), at.y(), 1, modifiers_of(e->modifiers())});
     else if (e->button() == Qt::MiddleButton)
-        canvas_middle_press(*editor_, at.x(), at.y());
+        canvas_middle_press(editor_->canvas_tools(), at.x(), at.y());
     update();
 }
 
@@ -725,7 +725,7 @@ void CanvasArea::keyPressEvent(QKeyEvent* e) {
 
 void CanvasArea::keyReleaseEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
-        canvas_key_up(*editor_, "space");
+        canvas_key_up(editor_->canvas_tools(), "space");
         update();
         return;
     }

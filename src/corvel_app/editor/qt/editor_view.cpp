@@ -103,7 +103,7 @@ panels::qt::PanelParts panel_parts_of(const std::shared_ptr<Editor>& editor) {
             .panels = e.panels_view_part(),
             .preferences = e,
             .layer_queue = e,
-            .tool_options = e,
+            .tool_options = e.canvas_tools(),
             .shown = e,
             .tab_panels = e.tab_panels(),
             .changes = e.changes(),
@@ -167,9 +167,10 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // It shows and calls the editor's parts; closing a tab and the inspector stay the hub's.
     frame_ = new chrome::qt::EditorFrame(
         chrome::qt::FrameParts{
-            editor_, editor_->files_part(), editor_->panels_view_part(), editor_->canvas_tools(),
-            editor_->canvas_show(), editor_->journal_part(), editor_->preview_part(),
-            editor_->status_part(), editor_->changes(), [this] { return editor_->now(); },
+            std::shared_ptr<CanvasTools>(editor_, &editor_->canvas_tools()), editor_->files_part(),
+            editor_->panels_view_part(), editor_->canvas_tools(), editor_->canvas_show(),
+            editor_->journal_part(), editor_->preview_part(), editor_->status_part(),
+            editor_->changes(), [this] { return editor_->now(); },
             [this](std::size_t index) {
                 if (index < editor_->tabs.size()) editor_->close_document_tab(index);
             },
@@ -354,19 +355,23 @@ void EditorView::register_handlers() {
     for (const auto& entry : commands::vocabulary())
         handlers.try_emplace(entry.name, [](const Command&) {});
     auto& dispatcher = shell::qt::CommandDispatcher::instance();
-    // The canvas tools: Enter finishes, Escape abandons, the colour keys.
-    // Each holds the part it calls, which holds the editor it belongs to.
-    const std::weak_ptr<CanvasToolRoads> tools = std::shared_ptr<CanvasToolRoads>(editor_);
-    const std::weak_ptr<ColourEditing> colours = std::shared_ptr<ColourEditing>(editor_);
+    // The canvas tools: Enter finishes, Escape abandons, the colour keys. The colour keys hold
+    // the part they call, which holds the editor it belongs to.
+    handlers[names::FinishTool] = [weak](const Command&) {
+        if (auto e = weak.lock()) finish_tool(*e);
+    };
+    handlers[names::CancelTool] = [weak](const Command&) {
+        if (auto e = weak.lock()) cancel_tool(*e);
+    };
+    const std::weak_ptr<CanvasTools> tools =
+        std::shared_ptr<CanvasTools>(editor_, &editor_->canvas_tools());
     const auto with = [](auto part, auto run) {
         return [part, run](const Command&) {
             if (auto p = part.lock()) run(*p);
         };
     };
-    handlers[names::FinishTool] = with(tools, [](CanvasToolRoads& t) { finish_tool(t); });
-    handlers[names::CancelTool] = with(tools, [](CanvasToolRoads& t) { cancel_tool(t); });
-    handlers[names::SwapColors] = with(colours, [](ColourEditing& c) { swap_colours(c); });
-    handlers[names::DefaultColors] = with(colours, [](ColourEditing& c) { default_colours(c); });
+    handlers[names::SwapColors] = with(tools, [](CanvasTools& t) { t.swap_colours(); });
+    handlers[names::DefaultColors] = with(tools, [](CanvasTools& t) { t.default_colours(); });
     // What a command changes reaches the canvas and the frame through the editor's change
     // signal, as every other change does.
     // Each command comes after a stroke released just before it: its step goes in first.

@@ -44,7 +44,7 @@ bool restyle_text_layer(DocumentEditing& editor, std::uint32_t layer_id,
     return true;
 }
 
-void apply_text_style_update(ToolOptionsEditing& options) {
+void apply_text_style_update(CanvasTools& options) {
     DocumentEditing& editor = options.document_editing();
     DocumentTab* tab = editor.current_tab();
     if (!tab || !tab->active_layer) return;
@@ -68,8 +68,8 @@ void apply_text_style_update(ToolOptionsEditing& options) {
     editor.guide_step_done("style");
 }
 
-bool take_text_style_request(ToolOptionsEditing& editor) {
-    if (!editor.canvas_tools_part().text_style_pending) return false;
+bool take_text_style_request(CanvasTools& editor) {
+    if (!editor.held().text_style_pending) return false;
     editor.drop_text_style_request();
     return true;
 }

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/document_editing.h"
-#include "corvel_app/editor/tool_options_editing.h"
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor::tasks {
@@ -37,10 +37,10 @@ bool restyle_text_layer(DocumentEditing& editor, std::uint32_t layer_id,
 
 // The body of the Text tool's style update: the tool's font, size, bold, italic and alignment
 // applied to the active text layer as "Text style". No active text layer: nothing, silently.
-void apply_text_style_update(ToolOptionsEditing& editor);
+void apply_text_style_update(CanvasTools& editor);
 
 // The editor's render found `text_style_pending`: clears it and returns true once, so one
 // update runs however many options changed since the last render.
-bool take_text_style_request(ToolOptionsEditing& editor);
+bool take_text_style_request(CanvasTools& editor);
 
 }  // namespace corvel_app::editor::tasks

@@ -27,16 +27,16 @@ std::size_t index_or(T value, std::size_t count, std::size_t fallback) {
 
 ToolOperations editor_tool_operations() {
     ToolOperations ops;
-    ops.crop_box = [](const ToolOptionsEditing& e) -> std::optional<CropBox> {
-        if (!e.canvas_tools_part().crop_box) return std::nullopt;
-        const auto& b = *e.canvas_tools_part().crop_box;
+    ops.crop_box = [](const CanvasTools& e) -> std::optional<CropBox> {
+        if (!e.held().crop_box) return std::nullopt;
+        const auto& b = *e.held().crop_box;
         return CropBox{b.left, b.top, b.right, b.bottom, b.angle};
     };
-    ops.set_crop_box = [](ToolOptionsEditing& e, const CropBox& b) {
+    ops.set_crop_box = [](CanvasTools& e, const CropBox& b) {
         e.set_crop_frame(corvel_app::editor::CropBox{b.x0, b.y0, b.x1, b.y1, b.angle});
     };
-    ops.transform = [](const ToolOptionsEditing& e) -> std::optional<TransformBox> {
-        const auto& transform = e.canvas_tools_part().transform;
+    ops.transform = [](const CanvasTools& e) -> std::optional<TransformBox> {
+        const auto& transform = e.held().transform;
         if (!transform) return std::nullopt;
         TransformBox box;
         for (std::size_t i = 0; i < 4; ++i)
@@ -44,12 +44,12 @@ ToolOperations editor_tool_operations() {
         box.perspective = transform->perspective;
         return box;
     };
-    ops.set_transform = [](ToolOptionsEditing& e, const TransformBox& box) {
+    ops.set_transform = [](CanvasTools& e, const TransformBox& box) {
         std::array<PicturePoint, 4> quad;
         for (std::size_t i = 0; i < 4; ++i) quad[i] = {box.corners[i][0], box.corners[i][1]};
         e.set_transform_corners(quad, box.perspective);
     };
-    ops.select_tool = [](ToolOptionsEditing& e, Tool t) { e.activate_tool(t); };
+    ops.select_tool = [](CanvasTools& e, Tool t) { e.select_tool(t); };
     return ops;
 }
 
@@ -61,16 +61,16 @@ const ToolOperations& tool_operations() {
     return operations();
 }
 
-std::optional<CropBox> open_crop_box(const ToolOptionsEditing& e) {
+std::optional<CropBox> open_crop_box(const CanvasTools& e) {
     return operations().crop_box ? operations().crop_box(e) : std::nullopt;
 }
-std::optional<TransformBox> open_transform(const ToolOptionsEditing& e) {
+std::optional<TransformBox> open_transform(const CanvasTools& e) {
     return operations().transform ? operations().transform(e) : std::nullopt;
 }
-std::optional<LiquifyBrush> open_liquify(const ToolOptionsEditing& e) {
+std::optional<LiquifyBrush> open_liquify(const CanvasTools& e) {
     return operations().liquify ? operations().liquify(e) : std::nullopt;
 }
-bool has_current_path(const ToolOptionsEditing& e) {
+bool has_current_path(const CanvasTools& e) {
     return operations().has_path && operations().has_path(e);
 }
 
@@ -158,7 +158,7 @@ double clamp_option(double value, double lo, double hi) {
     return std::min(std::max(value, lo), hi);
 }
 
-std::size_t crop_ratio_index(const ToolOptionsEditing& e) {
+std::size_t crop_ratio_index(const CanvasTools& e) {
     return tools::chosen_index(e.tool_settings(), tools::option::crop_ratio);
 }
 
@@ -168,7 +168,7 @@ std::size_t segment_count(std::string_view id) {
     return 0;
 }
 
-std::size_t selected_segment(const ToolOptionsEditing& e, std::string_view id) {
+std::size_t selected_segment(const CanvasTools& e, std::string_view id) {
     if (const tools::ChoiceOption* c = tools::choice_option(id))
         return tools::chosen_index(e.tool_settings(), *c);
     if (id == "liquify-mode") {
@@ -178,8 +178,7 @@ std::size_t selected_segment(const ToolOptionsEditing& e, std::string_view id) {
     return 0;
 }
 
-void write_number_option(ToolOptionsEditing& e, std::string_view id, double lo, double hi,
-                         double value) {
+void write_number_option(CanvasTools& e, std::string_view id, double lo, double hi, double value) {
     const double v = clamp_option(value, lo, hi);
     const float f = float(v);
     if (const tools::NumberOption* option = tools::number_option(id)) {
@@ -209,7 +208,7 @@ void write_number_option(ToolOptionsEditing& e, std::string_view id, double lo, 
                       "option " + std::string(id) + " " + std::to_string(v));
 }
 
-void choose_segment_option(ToolOptionsEditing& e, std::string_view id, std::size_t index) {
+void choose_segment_option(CanvasTools& e, std::string_view id, std::size_t index) {
     if (index >= segment_count(id)) return;
     if (const tools::ChoiceOption* c = tools::choice_option(id)) {
         tools::ToolSettings settings = e.tool_settings();
@@ -229,7 +228,7 @@ void choose_segment_option(ToolOptionsEditing& e, std::string_view id, std::size
     }
 }
 
-void flip_toggle_option(ToolOptionsEditing& e, std::string_view id) {
+void flip_toggle_option(CanvasTools& e, std::string_view id) {
     if (const tools::ToggleOption* option = tools::toggle_option(id)) {
         tools::ToolSettings settings = e.tool_settings();
         bool& f = settings.*option->field;
@@ -243,7 +242,7 @@ void flip_toggle_option(ToolOptionsEditing& e, std::string_view id) {
     }
 }
 
-void choose_blend_mode(ToolOptionsEditing& e, std::uint8_t mode) {
+void choose_blend_mode(CanvasTools& e, std::uint8_t mode) {
     const tools::BlendModeOption& o = tools::option::mix_mode;
     if (mode < o.first || mode > o.last) return;
     tools::ToolSettings settings = e.tool_settings();
@@ -251,7 +250,7 @@ void choose_blend_mode(ToolOptionsEditing& e, std::uint8_t mode) {
     e.set_tool_settings(settings, false);
 }
 
-void choose_tool(ToolOptionsEditing& e, Tool tool) {
+void choose_tool(CanvasTools& e, Tool tool) {
     if (!is_tool(tool)) return;
     if (operations().select_tool)
         operations().select_tool(e, tool);
@@ -259,27 +258,27 @@ void choose_tool(ToolOptionsEditing& e, Tool tool) {
         e.store_active_tool(tool);
 }
 
-std::function<void(double)> number_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id,
+std::function<void(double)> number_binding(std::weak_ptr<CanvasTools> editor, std::string id,
                                            double lo, double hi) {
     return [editor = std::move(editor), id = std::move(id), lo, hi](double v) {
         if (auto e = editor.lock()) write_number_option(*e, id, lo, hi, v);
     };
 }
 
-std::function<void(std::size_t)> segment_binding(std::weak_ptr<ToolOptionsEditing> editor,
+std::function<void(std::size_t)> segment_binding(std::weak_ptr<CanvasTools> editor,
                                                  std::string id) {
     return [editor = std::move(editor), id = std::move(id)](std::size_t i) {
         if (auto e = editor.lock()) choose_segment_option(*e, id, i);
     };
 }
 
-std::function<void()> toggle_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id) {
+std::function<void()> toggle_binding(std::weak_ptr<CanvasTools> editor, std::string id) {
     return [editor = std::move(editor), id = std::move(id)] {
         if (auto e = editor.lock()) flip_toggle_option(*e, id);
     };
 }
 
-std::function<void()> action_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id) {
+std::function<void()> action_binding(std::weak_ptr<CanvasTools> editor, std::string id) {
     return [editor = std::move(editor), id = std::move(id)] {
         if (auto e = editor.lock()) e->run_tool_bar_button(id);
     };

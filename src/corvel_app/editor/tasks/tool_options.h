@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "corvel_app/editor/tool_options_editing.h"
+#include "corvel_app/editor/canvas_tools.h"
 
 namespace corvel_app::editor::tasks {
 
@@ -39,18 +39,18 @@ struct LiquifyBrush {
 // The operations in progress live with the tools that run them; these reach them. Each getter
 // gives none while its operation is closed, each setter is called only while it is open. A
 // missing function counts as "never open" (or, for the path, "no path"). The bar's buttons run
-// through the hub (editor/tool_options_editing.h: install_tool_bar_buttons).
+// through the program's call (editor/tool_options_editing.h: install_tool_bar_buttons).
 struct ToolOperations {
-    std::function<std::optional<CropBox>(const ToolOptionsEditing&)> crop_box;
-    std::function<void(ToolOptionsEditing&, const CropBox&)> set_crop_box;
-    std::function<std::optional<TransformBox>(const ToolOptionsEditing&)> transform;
-    std::function<void(ToolOptionsEditing&, const TransformBox&)> set_transform;
-    std::function<std::optional<LiquifyBrush>(const ToolOptionsEditing&)> liquify;
-    std::function<void(ToolOptionsEditing&, const LiquifyBrush&)> set_liquify;
-    std::function<bool(const ToolOptionsEditing&)> has_path;
+    std::function<std::optional<CropBox>(const CanvasTools&)> crop_box;
+    std::function<void(CanvasTools&, const CropBox&)> set_crop_box;
+    std::function<std::optional<TransformBox>(const CanvasTools&)> transform;
+    std::function<void(CanvasTools&, const TransformBox&)> set_transform;
+    std::function<std::optional<LiquifyBrush>(const CanvasTools&)> liquify;
+    std::function<void(CanvasTools&, const LiquifyBrush&)> set_liquify;
+    std::function<bool(const CanvasTools&)> has_path;
     std::function<bool()> subject_model_installed;
     // Makes a tool the active one; none: the tool is only stored.
-    std::function<void(ToolOptionsEditing&, Tool)> select_tool;
+    std::function<void(CanvasTools&, Tool)> select_tool;
 };
 // The editor's own: its crop frame, its free transform and `select_tool`; no liquify
 // and no path yet. Installed until something else is.
@@ -59,10 +59,10 @@ ToolOperations editor_tool_operations();
 void install_tool_operations(ToolOperations ops);
 const ToolOperations& tool_operations();
 
-std::optional<CropBox> open_crop_box(const ToolOptionsEditing& e);
-std::optional<TransformBox> open_transform(const ToolOptionsEditing& e);
-std::optional<LiquifyBrush> open_liquify(const ToolOptionsEditing& e);
-bool has_current_path(const ToolOptionsEditing& e);
+std::optional<CropBox> open_crop_box(const CanvasTools& e);
+std::optional<TransformBox> open_transform(const CanvasTools& e);
+std::optional<LiquifyBrush> open_liquify(const CanvasTools& e);
+bool has_current_path(const CanvasTools& e);
 
 // ---- the pure rules the writes rest on ----
 
@@ -82,32 +82,30 @@ double clamp_option(double value, double lo, double hi);
 // The crop ratio presets after "Free" (tools/tool_settings.h).
 using tools::crop_ratio_presets;
 // The preset the crop ratio control shows: 0 "Free" without a ratio or for one no preset has.
-std::size_t crop_ratio_index(const ToolOptionsEditing& e);
+std::size_t crop_ratio_index(const CanvasTools& e);
 // How many segments a segmented control of the bar has (0 for an id that is none).
 std::size_t segment_count(std::string_view id);
 // The segment shown as chosen for a control id, from the editor and the open operations.
-std::size_t selected_segment(const ToolOptionsEditing& e, std::string_view id);
+std::size_t selected_segment(const CanvasTools& e, std::string_view id);
 
 // ---- the writes (each announced by the setter it reaches) ----
 
 // A number field's entry, clamped into [lo, hi]; the id says which setting it writes.
-void write_number_option(ToolOptionsEditing& e, std::string_view id, double lo, double hi,
-                         double value);
+void write_number_option(CanvasTools& e, std::string_view id, double lo, double hi, double value);
 // A segment chosen; an index past the control's segments changes nothing.
-void choose_segment_option(ToolOptionsEditing& e, std::string_view id, std::size_t index);
+void choose_segment_option(CanvasTools& e, std::string_view id, std::size_t index);
 // A toggle chip clicked.
-void flip_toggle_option(ToolOptionsEditing& e, std::string_view id);
+void flip_toggle_option(CanvasTools& e, std::string_view id);
 // A mix mode chosen in the "brush-blend" menu (1 to 27; another value changes nothing).
-void choose_blend_mode(ToolOptionsEditing& e, std::uint8_t mode);
+void choose_blend_mode(CanvasTools& e, std::uint8_t mode);
 // A click on a rail button.
-void choose_tool(ToolOptionsEditing& e, Tool tool);
+void choose_tool(CanvasTools& e, Tool tool);
 
 // The same, holding the editor weakly: once it is gone they do nothing.
-std::function<void(double)> number_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id,
+std::function<void(double)> number_binding(std::weak_ptr<CanvasTools> editor, std::string id,
                                            double lo, double hi);
-std::function<void(std::size_t)> segment_binding(std::weak_ptr<ToolOptionsEditing> editor,
-                                                 std::string id);
-std::function<void()> toggle_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id);
-std::function<void()> action_binding(std::weak_ptr<ToolOptionsEditing> editor, std::string id);
+std::function<void(std::size_t)> segment_binding(std::weak_ptr<CanvasTools> editor, std::string id);
+std::function<void()> toggle_binding(std::weak_ptr<CanvasTools> editor, std::string id);
+std::function<void()> action_binding(std::weak_ptr<CanvasTools> editor, std::string id);
 
 }  // namespace corvel_app::editor::tasks

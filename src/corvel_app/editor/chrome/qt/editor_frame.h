@@ -62,16 +62,14 @@ class ColourBlock : public QWidget {
     void set_colours(std::array<float, 3> main, std::array<float, 3> second);
     void set_on_click(std::function<void(int which)> f) { on_click_ = std::move(f); }
     // The tool state whose main and second colour the chips show at each refresh.
-    void set_tool_state(std::weak_ptr<const ToolOptionsEditing> tools) {
-        tools_ = std::move(tools);
-    }
+    void set_tool_state(std::weak_ptr<const CanvasTools> tools) { tools_ = std::move(tools); }
     void refresh();
     // The colour a chip shows (1 main, 0 second), for tests and the scripts' checks.
     QColor shown(int which) const;
 
   private:
     std::function<void(int)> on_click_;
-    std::weak_ptr<const ToolOptionsEditing> tools_;
+    std::weak_ptr<const CanvasTools> tools_;
 };
 
 // What the AI Connect chip shows: none while there is no session or it is off.
@@ -90,9 +88,10 @@ class OptionsBarView;
 // one editor, and the two roads that stay with the hub (closing a tab, which may ask about
 // unsaved changes, and the inspector, which its own view builds).
 struct FrameParts {
-    // The tool options road, held: the editor whose parts these are lives while the frame does,
-    // and the bars' and the rail's late callbacks hold it weakly.
-    std::shared_ptr<ToolOptionsEditing> tools;
+    // The canvas tools as the options bar, the rail and the colours write them, held: the
+    // editor whose part it is lives while the frame does (the handle shares its life), and the
+    // bars' and the rail's late callbacks hold it weakly.
+    std::shared_ptr<CanvasTools> tools;
     // The open tabs (shown, chosen), the "Opening…" text and the samples of "Show me".
     FilesPart& files;
     PanelsViewPart& panels;

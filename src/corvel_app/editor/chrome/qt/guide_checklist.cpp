@@ -27,7 +27,7 @@ std::string road_label(const handlers::GuideStepRoad& road) {
 
 void GuideChecklist::take_road(std::size_t index) {
     const shell::RunningGuide* guide = shell::learn::lesson_progress().running();
-    const std::shared_ptr<ToolOptionsEditing> tools = tools_.lock();
+    const std::shared_ptr<CanvasTools> tools = tools_.lock();
     if (!guide || !tools || index >= guide->steps.size()) return;
     const std::optional<handlers::GuideStepRoad> road =
         handlers::guide_step_road(guide->steps[index].name);
@@ -40,8 +40,8 @@ void GuideChecklist::take_road(std::size_t index) {
     }
 }
 
-GuideChecklist::GuideChecklist(std::weak_ptr<FilesPart> files,
-                               std::weak_ptr<ToolOptionsEditing> tools, QWidget* canvas)
+GuideChecklist::GuideChecklist(std::weak_ptr<FilesPart> files, std::weak_ptr<CanvasTools> tools,
+                               QWidget* canvas)
     : QObject(canvas), files_(std::move(files)), tools_(std::move(tools)) {
     card_ = new ui::components::Checklist(QStringLiteral("guide"));
     card_->setProperty("tour-anchor", QStringLiteral("guide"));

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/files.h"
-#include "corvel_app/editor/tool_options_editing.h"
 #include "shell/learn/lesson_events.h"
 #include "ui/components/checklist.h"
 
@@ -19,7 +19,7 @@ class GuideChecklist : public QObject {
     // The card stands over `canvas`, a child of the canvas's parent, and follows it. `files`
     // tells which picture shows and what it was opened for, `tools` takes a step's tool; once
     // they are gone the card shows nothing and a click changes nothing.
-    GuideChecklist(std::weak_ptr<FilesPart> files, std::weak_ptr<ToolOptionsEditing> tools,
+    GuideChecklist(std::weak_ptr<FilesPart> files, std::weak_ptr<CanvasTools> tools,
                    QWidget* canvas);
     ~GuideChecklist() override;
 
@@ -32,7 +32,7 @@ class GuideChecklist : public QObject {
     void take_road(std::size_t index);
 
     std::weak_ptr<FilesPart> files_;
-    std::weak_ptr<ToolOptionsEditing> tools_;
+    std::weak_ptr<CanvasTools> tools_;
     QPointer<ui::components::Checklist> card_;
     shell::learn::LessonWatch watch_;
 };

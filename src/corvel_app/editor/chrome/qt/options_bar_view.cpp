@@ -277,7 +277,7 @@ void ToggleChip::mouseReleaseEvent(QMouseEvent* e) {
     pressed_ = false;
 }
 
-OptionsBarView::OptionsBarView(std::weak_ptr<ToolOptionsEditing> editor, QWidget* parent)
+OptionsBarView::OptionsBarView(std::weak_ptr<CanvasTools> editor, QWidget* parent)
     : ContextBar(parent), editor_(std::move(editor)) {
     setProperty("tour-anchor", QStringLiteral("context"));
     QPointer<OptionsBarView> self(this);
@@ -378,7 +378,7 @@ QWidget* OptionsBarView::build(std::size_t index) {
         case OptionKind::blend_menu: {
             auto* t = new OptionTrigger(id, 200);
             QPointer<OptionTrigger> trigger(t);
-            std::weak_ptr<ToolOptionsEditing> weak = editor_;
+            std::weak_ptr<CanvasTools> weak = editor_;
             t->set_on_click([trigger, weak] {
                 if (!trigger) return;
                 auto* pop = trigger->findChild<ui::components::Popover*>(

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/chrome/options_bar.h"
-#include "corvel_app/editor/tool_options_editing.h"
 #include "ui/components/context_bar.h"
 
 namespace corvel_app::editor::chrome::qt {
@@ -43,7 +43,7 @@ class ToggleChip : public QWidget {
 class OptionsBarView : public ui::components::ContextBar {
   public:
     // `options`: what the bar shows and writes; once it is gone the bar changes nothing.
-    OptionsBarView(std::weak_ptr<ToolOptionsEditing> options, QWidget* parent = nullptr);
+    OptionsBarView(std::weak_ptr<CanvasTools> options, QWidget* parent = nullptr);
 
     void refresh();
     // How often the row was built; a value change builds nothing.
@@ -70,7 +70,7 @@ class OptionsBarView : public ui::components::ContextBar {
     // A button ended the work: the More panel closes and the canvas takes the keys.
     void end_work();
 
-    std::weak_ptr<ToolOptionsEditing> editor_;
+    std::weak_ptr<CanvasTools> editor_;
     // Kept across refreshes and brought up to date in place, with what each refresh changed.
     std::vector<OptionControl> records_;
     OptionsBarChanges changes_;

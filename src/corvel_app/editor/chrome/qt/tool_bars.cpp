@@ -85,7 +85,7 @@ ui::components::ToolRailEntry rail_view_entry(const RailEntry& e) {
 
 QWidget* EditorFrame::build_tool_rail(QWidget* parent) {
     tool_rail_ = new ui::components::ToolRail(QStringLiteral("rail"), parent);
-    std::weak_ptr<ToolOptionsEditing> weak = parts_.tools;
+    std::weak_ptr<CanvasTools> weak = parts_.tools;
     tool_rail_->set_on_select([weak](const std::string& key) {
         const auto e = weak.lock();
         if (!e) return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/layer_queue_editing.h"
@@ -19,7 +20,6 @@
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/shown_tab_reading.h"
 #include "corvel_app/editor/tab_parts.h"
-#include "corvel_app/editor/tool_options_editing.h"
 #include "tools/tool_state.h"
 
 namespace corvel_app::editor::panels::qt {
@@ -32,7 +32,7 @@ struct PanelParts {
     PanelsViewPart& panels;
     PreferencesEditing& preferences;     // Advanced mode, the sections' folds
     LayerQueueEditing& layer_queue;      // the clipping, locks and rows switched after a frame
-    ToolOptionsEditing& tool_options;    // the Text tool's style request
+    CanvasTools& tool_options;           // the Text tool's style request
     const ShownTabReading& shown;        // the histogram's picture
     PerTab<TabPanels>& tab_panels;       // the folded groups and the row pictures of each tab
     ChangeSignal& changes;               // a group folded, which no step records
