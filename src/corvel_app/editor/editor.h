@@ -329,7 +329,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     //      (editor/command_roles.cpp) ----
     void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
     void flip_view_switch(bool shell::Preferences::*flag) override;
-    void dismiss_preview() override;
+    void dismiss_preview();
 
     // ---- The sheets' and the subject search's roads (editor/command_roles.cpp) ----
     std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const override;
@@ -347,9 +347,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::weak_ptr<StepJobsEditing> step_jobs_handle() override;
     // The menus' commands' road (editor/command_roads.h).
     CommandRoads& command_roads() { return *command_roads_; }
-    Tool active_tool() const override;
-    bool animations_off() const override;
-    void activate_tool(Tool tool) override;
+    Tool active_tool() const;
+    bool animations_off() const;
+    void activate_tool(Tool tool);
     DocumentEditing& document_editing() override;
 
   private:
