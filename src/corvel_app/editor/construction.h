@@ -16,5 +16,9 @@ std::shared_ptr<FilesPart> make_files_part(Editor& editor,
                                            std::vector<std::filesystem::path> recent_files);
 // The services the hub builds its canvas tools with.
 CanvasToolsServices canvas_tools_services(Editor& editor);
+// The tab shown, read only, as the canvas's hand-over and the histogram read it.
+std::unique_ptr<ShownTabReading> make_shown_tab_reading(const Editor& editor);
+// The sheets host's road to the hub's previews, colours and roads (editor_sheets.cpp).
+std::unique_ptr<SheetHosting> make_sheet_hosting(Editor& editor);
 
 }  // namespace corvel_app::editor

@@ -20,7 +20,7 @@
 #include "corvel_app/editor/canvas_tool_roads.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/canvas_tools_editing.h"
-#include "corvel_app/editor/canvas_viewing.h"
+#include "corvel_app/editor/canvas_view_part.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/colour_editing.h"
 #include "corvel_app/editor/command_roads.h"
@@ -40,7 +40,7 @@
 #include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/preferences_editing.h"
+#include "corvel_app/editor/preferences_part.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/sheet_hosting.h"
@@ -50,7 +50,6 @@
 #include "corvel_app/editor/tab_parts.h"
 #include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app/editor/tool_settings_editing.h"
-#include "corvel_app/editor/view_switching.h"
 #include "corvel_app/ops/gradient.h"
 #include "corvel_app/panels_view/panels_view.h"
 #include "raster/tile_pool.h"
@@ -76,19 +75,14 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public DocumentEditing,
                public ActionsEditing,
                public HistoryBrowsing,
-               public CanvasViewing,
-               public PreferencesEditing,
-               public SheetHosting,
                public ToolOptionsEditing,
                public LayerQueueEditing,
                public LayerThumbnailsEditing,
                public StepJobsEditing,
-               public ShownTabReading,
                public SubjectEditing,
                // The commands' roles (editor/commands, editor/panels, ai/exec).
                public ColourEditing,
                public CommandsKeeping,
-               public ViewSwitching,
                public CanvasToolsEditing,
                public ToolSettingsEditing,
                // The canvas's input (editor/commands/canvas_input.h, tool_commands.h).
@@ -123,10 +117,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
     Tab* tab_by_id(std::uint32_t id) override;
     Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
-    // The same read only (editor/shown_tab_reading.h); none as well for an index past the tabs.
-    const DocumentTab* shown_tab() const override {
-        return active_tab && *active_tab < tabs.size() ? &tabs[*active_tab] : nullptr;
-    }
+    // The same read only, for the canvas's hand-over and the histogram
+    // (editor/shown_tab_reading.h).
+    const ShownTabReading& shown_tab_reading() const { return *shown_tab_; }
 
     // A tab for a document whose history starts now (a new or duplicated picture); `name` none
     // gives "Untitled".
@@ -166,8 +159,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // The preferences the services hold, as read at the start and after every change.
     shell::Preferences preferences;
     const shell::Preferences& current_preferences() const override { return preferences; }
-    // Through `hooks().change_preferences`, else on `preferences` (editor/preferences_editing.h).
-    void change_preferences(const std::function<void(shell::Preferences&)>& change) override;
+    // The views' changes of the preferences (editor/preferences_part.h).
+    PreferencesPart& preferences_part() { return preferences_part_; }
     // The data folder ("actions.json", "recent.json") the editor was started with; none: nothing
     // is read or written.
     std::optional<std::filesystem::path> data_folder;
@@ -193,7 +186,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void drop_tool_previews() override;
     // The side panels' view state and its operations (corvel_app/panels_view/panels_view.h).
     PanelsViewPart& panels_view_part() { return panels_view_part_; }
-    const PanelsViewPart& panels_view_part() const override { return panels_view_part_; }
+    const PanelsViewPart& panels_view_part() const { return panels_view_part_; }
+    // The canvas's view and the View menu's switches (editor/canvas_view_part.h).
+    CanvasViewPart& canvas_view() { return canvas_view_part_; }
     // What the program around plugs in after creation: the pen's pressure, the clipboard's
     // encoder, the guide's step report, the preferences' change (editor/editor_parts.h).
     EditorHooks& hooks() { return hooks_; }
@@ -295,9 +290,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void set_mask_editing(bool on) override;
     void select_plane(std::string label, Selection plane) override;
     // The sheets' Apply; also the sheets host's (editor/sheet_hosting.h).
-    void change_selection(std::string label, std::optional<Selection> selection) override {
-        selection_paths_->change_selection(std::move(label), std::move(selection));
-    }
     // ---- The end of a subject search (editor/subject_editing.h) ----
     void end_subject_search(std::uint32_t tab_id, bool result_follows) override;
     bool subject_search_running(std::uint32_t tab_id) const override;
@@ -319,33 +311,16 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void step_job_committed(std::uint32_t tab_id) override;
 
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
-    // The sheet on show and its operations (editor/sheet_hosting.h).
+    // The sheet on show and its operations (editor/sheet_hosting.h); it reaches the hub's
+    // previews and roads through its `SheetHosting` (editor/editor_sheets.cpp). The preview
+    // override of a sheet is `preview_part()`; the selection it shows in place of the tab's is
+    // the canvas tools' `preview_selection`.
     SheetsHost& sheets_host() { return *sheets_host_; }
-    // The preview override of a sheet is `preview_part()`; the selection it shows in place of
-    // the tab's is the canvas tools' `preview_selection`.
-    // The sheets host's roads (editor/sheet_hosting.h), in editor/sheet_roads.cpp.
-    const raster::Document* shown_picture() const override { return shown_document(); }
     ExecutorPort* executor() const override { return services_.executor; }
-    // A first look shown alone is a preview's picture too.
-    bool preview_picture_shown() const override;
-    bool preview_selection_shown() const override {
-        return canvas_tools_part_.held().preview_selection.has_value();
-    }
-    void show_preview_picture(std::optional<raster::Document> document) override;
-    void show_preview_selection(std::optional<Selection> selection) override;
-    void release_preview_picture() override;
-    void release_preview_selection() override;
-    void end_sheet_previews(bool kept) override;
-    const RgbColour& working_colour(bool main) const override {
-        return main ? tool_state_.main_colour() : tool_state_.second_colour();
-    }
-    void set_working_colour(bool main, RgbColour colour) override;
-    void choose_text_font(std::string family) override;
     std::shared_ptr<raster::TilePool> picture_tiles() const override { return tile_pool; }
+    // The commands' roads the sheets' Apply shares (editor/sheet_roads.cpp).
     void add_new_picture(raster::Document document, std::string name) override;
-    void export_picture(const ExportOptions& options) override;
     void fill_selected_area(FillSource content, float opacity) override;
-    // change_selection, which the sheets' Apply uses too, stands with the queued layer changes.
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
     // The navigator drag, the History tab's rename and batch format, and the play jobs
@@ -356,8 +331,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     //      (editor/command_roles.cpp) ----
     void swap_colours() override;
     void default_colours() override;
-    void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
-    void flip_view_switch(bool shell::Preferences::*flag) override;
     void dismiss_preview() override;
     void change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) override;
     bool start_liquify() override;
@@ -410,7 +383,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     tools::ToolSettings tool_settings_;
     tools::ToolState tool_state_;
     CanvasTools canvas_tools_part_;
+    PreferencesPart preferences_part_;
     PanelsViewPart panels_view_part_;
+    CanvasViewPart canvas_view_part_;
     std::shared_ptr<FilesPart> files_part_;
     StatusPart status_part_;
     JournalBook journal_part_;
@@ -421,10 +396,12 @@ class Editor : public std::enable_shared_from_this<Editor>,
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;
     TimerHandle autosave_timer_;
+    std::unique_ptr<SheetHosting> sheet_hosting_;  // the sheets host's road to the hub
     std::shared_ptr<SheetsHost> sheets_host_;
     std::shared_ptr<tasks::LayerOpQueue> layer_ops_part_;
     std::shared_ptr<handlers::HandlersState> handlers_part_;
     GuideSnapping guide_snapping_;
+    std::unique_ptr<ShownTabReading> shown_tab_;  // the shown tab, read only
     std::shared_ptr<CanvasRefresh> canvas_refresh_;
     // Made by `create` with the hub's roads; declared last, so it goes first.
     std::shared_ptr<SelectionPathsPart> selection_paths_;
