@@ -74,10 +74,13 @@ TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
          [](Rig& r) {
              WheelEvent wheel;
              wheel.dy = 30;
-             canvas_wheel(*r.editor, wheel);
+             canvas_wheel(r.editor->canvas_view(), wheel);
          },
          K::view},
-        {"pinched", {}, [](Rig& r) { canvas_pinch(*r.editor, 10, 10, 0.5); }, K::view},
+        {"pinched",
+         {},
+         [](Rig& r) { canvas_pinch(r.editor->canvas_view(), 10, 10, 0.5); },
+         K::view},
         {"the middle button pressed",
          {},
          [](Rig& r) { canvas_middle_press(r.editor->canvas_tools(), 5, 5); },

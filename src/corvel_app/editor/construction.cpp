@@ -221,6 +221,27 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
 
 }  // namespace
 
+namespace {
+
+class HubShownTab final : public ShownTabReading {
+  public:
+    explicit HubShownTab(const Editor& editor) : editor_(editor) {}
+    // None as well for an index past the tabs, as while a closed tab is taken out.
+    const DocumentTab* shown_tab() const override {
+        const std::optional<std::size_t>& active = editor_.active_tab;
+        return active && *active < editor_.tabs.size() ? &editor_.tabs[*active] : nullptr;
+    }
+
+  private:
+    const Editor& editor_;
+};
+
+}  // namespace
+
+std::unique_ptr<ShownTabReading> make_shown_tab_reading(const Editor& editor) {
+    return std::make_unique<HubShownTab>(editor);
+}
+
 CanvasToolsServices canvas_tools_services(Editor& e) {
     return CanvasToolsServices{e,
                                e.changes(),

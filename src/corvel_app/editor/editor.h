@@ -18,7 +18,7 @@
 #include "corvel_app/editor/actions_part.h"
 #include "corvel_app/editor/ai_editing.h"
 #include "corvel_app/editor/canvas_tools.h"
-#include "corvel_app/editor/canvas_viewing.h"
+#include "corvel_app/editor/canvas_view_part.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/command_roads.h"
 #include "corvel_app/editor/commands_keeping.h"
@@ -37,7 +37,7 @@
 #include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/preferences_editing.h"
+#include "corvel_app/editor/preferences_part.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/sheet_hosting.h"
@@ -45,7 +45,6 @@
 #include "corvel_app/editor/step_jobs_editing.h"
 #include "corvel_app/editor/subject_editing.h"
 #include "corvel_app/editor/tab_parts.h"
-#include "corvel_app/editor/view_switching.h"
 #include "corvel_app/ops/gradient.h"
 #include "corvel_app/panels_view/panels_view.h"
 #include "raster/tile_pool.h"
@@ -71,17 +70,12 @@ class Editor : public std::enable_shared_from_this<Editor>,
                public DocumentEditing,
                public ActionsEditing,
                public HistoryBrowsing,
-               public CanvasViewing,
-               public PreferencesEditing,
-               public SheetHosting,
                public LayerQueueEditing,
                public LayerThumbnailsEditing,
                public StepJobsEditing,
-               public ShownTabReading,
                public SubjectEditing,
                // The commands' roles (editor/commands, editor/panels, ai/exec).
-               public CommandsKeeping,
-               public ViewSwitching {
+               public CommandsKeeping {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -108,10 +102,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
     Tab* tab_by_id(std::uint32_t id) override;
     Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
-    // The same read only (editor/shown_tab_reading.h); none as well for an index past the tabs.
-    const DocumentTab* shown_tab() const override {
-        return active_tab && *active_tab < tabs.size() ? &tabs[*active_tab] : nullptr;
-    }
+    // The same read only, for the canvas's hand-over and the histogram
+    // (editor/shown_tab_reading.h).
+    const ShownTabReading& shown_tab_reading() const { return *shown_tab_; }
 
     // A tab for a document whose history starts now (a new or duplicated picture); `name` none
     // gives "Untitled".
@@ -151,8 +144,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // The preferences the services hold, as read at the start and after every change.
     shell::Preferences preferences;
     const shell::Preferences& current_preferences() const override { return preferences; }
-    // Through `hooks().change_preferences`, else on `preferences` (editor/preferences_editing.h).
-    void change_preferences(const std::function<void(shell::Preferences&)>& change) override;
+    // The views' changes of the preferences (editor/preferences_part.h).
+    PreferencesPart& preferences_part() { return preferences_part_; }
     // The data folder ("actions.json", "recent.json") the editor was started with; none: nothing
     // is read or written.
     std::optional<std::filesystem::path> data_folder;
@@ -178,7 +171,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void drop_tool_previews() override;
     // The side panels' view state and its operations (corvel_app/panels_view/panels_view.h).
     PanelsViewPart& panels_view_part() { return panels_view_part_; }
-    const PanelsViewPart& panels_view_part() const override { return panels_view_part_; }
+    const PanelsViewPart& panels_view_part() const { return panels_view_part_; }
+    // The canvas's view and the View menu's switches (editor/canvas_view_part.h).
+    CanvasViewPart& canvas_view() { return canvas_view_part_; }
     // What the program around plugs in after creation: the pen's pressure, the clipboard's
     // encoder, the guide's step report, the preferences' change (editor/editor_parts.h).
     EditorHooks& hooks() { return hooks_; }
@@ -268,9 +263,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void set_mask_editing(bool on) override;
     void select_plane(std::string label, Selection plane) override;
     // The sheets' Apply; also the sheets host's (editor/sheet_hosting.h).
-    void change_selection(std::string label, std::optional<Selection> selection) override {
-        selection_paths_->change_selection(std::move(label), std::move(selection));
-    }
     // ---- The end of a subject search (editor/subject_editing.h) ----
     void end_subject_search(std::uint32_t tab_id, bool result_follows) override;
     bool subject_search_running(std::uint32_t tab_id) const override;
@@ -292,33 +284,16 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void step_job_committed(std::uint32_t tab_id) override;
 
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
-    // The sheet on show and its operations (editor/sheet_hosting.h).
+    // The sheet on show and its operations (editor/sheet_hosting.h); it reaches the hub's
+    // previews and roads through its `SheetHosting` (editor/editor_sheets.cpp). The preview
+    // override of a sheet is `preview_part()`; the selection it shows in place of the tab's is
+    // the canvas tools' `preview_selection`.
     SheetsHost& sheets_host() { return *sheets_host_; }
-    // The preview override of a sheet is `preview_part()`; the selection it shows in place of
-    // the tab's is the canvas tools' `preview_selection`.
-    // The sheets host's roads (editor/sheet_hosting.h), in editor/sheet_roads.cpp.
-    const raster::Document* shown_picture() const override { return shown_document(); }
     ExecutorPort* executor() const override { return services_.executor; }
-    // A first look shown alone is a preview's picture too.
-    bool preview_picture_shown() const override;
-    bool preview_selection_shown() const override {
-        return canvas_tools_part_.held().preview_selection.has_value();
-    }
-    void show_preview_picture(std::optional<raster::Document> document) override;
-    void show_preview_selection(std::optional<Selection> selection) override;
-    void release_preview_picture() override;
-    void release_preview_selection() override;
-    void end_sheet_previews(bool kept) override;
-    const RgbColour& working_colour(bool main) const override {
-        return main ? tool_state_.main_colour() : tool_state_.second_colour();
-    }
-    void set_working_colour(bool main, RgbColour colour) override;
-    void choose_text_font(std::string family) override;
     std::shared_ptr<raster::TilePool> picture_tiles() const override { return tile_pool; }
+    // The commands' roads the sheets' Apply shares (editor/sheet_roads.cpp).
     void add_new_picture(raster::Document document, std::string name) override;
-    void export_picture(const ExportOptions& options) override;
     void fill_selected_area(FillSource content, float opacity) override;
-    // change_selection, which the sheets' Apply uses too, stands with the queued layer changes.
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
     // The navigator drag, the History tab's rename and batch format, and the play jobs
@@ -327,8 +302,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
     // ---- The commands' roles: each mutator announces what it changed
     //      (editor/command_roles.cpp) ----
-    void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
-    void flip_view_switch(bool shell::Preferences::*flag) override;
     void dismiss_preview() override;
 
     // ---- The sheets' and the subject search's roads (editor/command_roles.cpp) ----
@@ -367,7 +340,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
     tools::ToolSettings tool_settings_;
     tools::ToolState tool_state_;
     CanvasTools canvas_tools_part_;
+    PreferencesPart preferences_part_;
     PanelsViewPart panels_view_part_;
+    CanvasViewPart canvas_view_part_;
     std::shared_ptr<FilesPart> files_part_;
     StatusPart status_part_;
     JournalBook journal_part_;
@@ -378,10 +353,12 @@ class Editor : public std::enable_shared_from_this<Editor>,
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;
     TimerHandle autosave_timer_;
+    std::unique_ptr<SheetHosting> sheet_hosting_;  // the sheets host's road to the hub
     std::shared_ptr<SheetsHost> sheets_host_;
     std::shared_ptr<tasks::LayerOpQueue> layer_ops_part_;
     std::shared_ptr<handlers::HandlersState> handlers_part_;
     GuideSnapping guide_snapping_;
+    std::unique_ptr<ShownTabReading> shown_tab_;  // the shown tab, read only
     std::shared_ptr<CanvasRefresh> canvas_refresh_;
     // The commands' and the assistants' roads, made by `create`.
     std::unique_ptr<CommandRoads> command_roads_;

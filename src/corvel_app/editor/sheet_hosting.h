@@ -45,7 +45,8 @@ class Sheet;
 // What a sheet's preview and Apply take of the hub beside the commit road: the previews a sheet
 // puts on the canvas in place of the tab's picture and selection, the tools' colours and font,
 // and the roads of a new picture, the export, the fill and a selection. Each setter announces
-// what it changed, so a sheet never tells the views by hand. The editor implements it.
+// what it changed, so a sheet never tells the views by hand. The hub gives it through an adapter
+// in its own files (editor_sheets.cpp).
 class SheetHosting {
   public:
     // None when the tab has closed.

@@ -101,10 +101,10 @@ panels::qt::PanelParts panel_parts_of(const std::shared_ptr<Editor>& editor) {
     Editor& e = *editor;
     return {.documents = e,
             .panels = e.panels_view_part(),
-            .preferences = e,
+            .preferences = e.preferences_part(),
             .layer_queue = e,
             .tool_options = e.canvas_tools(),
-            .shown = e,
+            .shown = e.shown_tab_reading(),
             .tab_panels = e.tab_panels(),
             .changes = e.changes(),
             .preview = e.preview_part(),
@@ -121,8 +121,8 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
     return {
         .panels = panel_parts_of(editor),
         .selection_paths = e.selection_paths_handle(),
-        .history = {e, e, e, handlers::state(e.handlers_part()), e.files_part(), e.changes(),
-                    e.services().toasts,
+        .history = {e, e, e.preferences_part(), handlers::state(e.handlers_part()), e.files_part(),
+                    e.changes(), e.services().toasts,
                     [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
                     [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
                         auto e = weak.lock();
