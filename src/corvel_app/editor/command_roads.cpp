@@ -44,7 +44,7 @@ void Editor::return_to_start() {
 }
 
 std::weak_ptr<StepJobsEditing> Editor::step_jobs_handle() {
-    return std::shared_ptr<StepJobsEditing>(shared_from_this());
+    return step_jobs_;
 }
 
 std::weak_ptr<DocumentEditing> Editor::document_editing_handle() {

@@ -79,15 +79,6 @@ void Editor::export_shown_picture(ExportOptions options, std::shared_ptr<ExportR
     files_part_->export_document(std::move(options), std::move(reply));
 }
 
-bool Editor::begin_subject_search(std::uint32_t tab_id) {
-    bool& running = tab_work_.of(tab_id).subject_job_running;
-    if (running) return false;
-    running = true;
-    // The commands that wait for the search show it.
-    announce(ChangeKind::window);
-    return true;
-}
-
 std::weak_ptr<AiEditing> Editor::ai_editing_handle() {
     return std::shared_ptr<AiEditing>(shared_from_this());
 }
