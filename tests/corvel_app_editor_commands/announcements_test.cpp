@@ -139,10 +139,10 @@ TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPl
         {"a command deselects with the history full", Before::selected_history_full,
          command(std::nullopt), true, step},
         {"a command deselects nothing", Before::none, command(std::nullopt), false, std::nullopt},
-        {"a plane selects", Before::none, [&](Rig& r) { r.editor->select_plane("Select", some()); },
-         true, step},
+        {"a plane selects", Before::none,
+         [&](Rig& r) { r.editor->layer_queue().select_plane("Select", some()); }, true, step},
         {"an empty plane over nothing selected", Before::none,
-         [&](Rig& r) { r.editor->select_plane("Select", nothing(r)); }, false, step},
+         [&](Rig& r) { r.editor->layer_queue().select_plane("Select", nothing(r)); }, false, step},
     };
     for (const Case& c : cases) {
         Rig r;

@@ -19,13 +19,4 @@ std::pair<std::vector<float>, std::vector<float>> Editor::shown_mode_colours() c
     return canvas_tools_part_.mode_colours();
 }
 
-bool Editor::begin_subject_search(std::uint32_t tab_id) {
-    bool& running = tab_work_.of(tab_id).subject_job_running;
-    if (running) return false;
-    running = true;
-    // The commands that wait for the search show it.
-    announce(ChangeKind::window);
-    return true;
-}
-
 }  // namespace corvel_app::editor

@@ -35,7 +35,9 @@ class TileCanvas;
 namespace corvel_app::editor {
 
 struct CanvasShowState;
-class CommandsKeeping;
+namespace commands {
+class CommandsState;
+}
 class SelectionPathsPart;
 class StepJobsEditing;
 namespace sheets {
@@ -100,7 +102,7 @@ class SheetHosting {
     // The selection roads a loaded selection ends on.
     virtual SelectionPathsPart& selection_paths() = 0;
     // The last filter Repeat Filter runs again.
-    virtual CommandsKeeping& commands_keeping() = 0;
+    virtual commands::CommandsState& commands_keeping() = 0;
     // Fits the shown picture, animated from `start` (none: at once).
     virtual void fit_picture_from(std::optional<Instant> start) = 0;
     // What a step job's host holds weakly.

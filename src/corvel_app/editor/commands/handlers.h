@@ -14,9 +14,8 @@
 #include "corvel_app/editor/canvas_view_part.h"
 #include "corvel_app/editor/command_roads.h"
 #include "corvel_app/editor/commands/vocabulary.h"
-#include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
-#include "corvel_app/editor/layer_queue_editing.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/selection_paths_part.h"
@@ -34,18 +33,18 @@ struct CommandContext {
     SelectionPathsPart& selection;
     CanvasViewPart& view;
     PanelsViewPart& panels;
-    LayerQueueEditing& layer_queue;
+    LayerQueuePart& layer_queue;
     CanvasTools& canvas_tools;
     CommandRoads& roads;
 
     template <class Hub>
-    requires std::derived_from<Hub, DocumentEditing> && std::derived_from<Hub, LayerQueueEditing>
+    requires std::derived_from<Hub, DocumentEditing>
         CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
           selection(hub.selection_paths()),
           view(hub.canvas_view()),
           panels(hub.panels_view_part()),
-          layer_queue(hub),
+          layer_queue(hub.layer_queue()),
           canvas_tools(hub.canvas_tools()),
           roads(hub.command_roads()) {}
 };

@@ -45,8 +45,7 @@ void clear_guides(DocumentEditing& e) {
 }
 
 void repeat_filter(DocumentEditing& documents, CommandRoads& e) {
-    const std::optional<actions::AnyFilter>& last_filter =
-        commands_state(e.commands_keeping()).last_filter;
+    const std::optional<actions::AnyFilter>& last_filter = e.commands_keeping().last_filter();
     if (!last_filter) return;
     const ops::filters::AnyFilter filter{last_filter->kind, last_filter->values};
     DocumentTab* tab = e.current_tab();
