@@ -88,7 +88,7 @@ const Selection& found_mask() {
 void BM_SelectSubjectStart(benchmark::State& state) {
     Rig& r = rig();
     for (auto _ : state) {
-        handlers::start_select_subject(r.editor);
+        handlers::start_select_subject(r.editor->subject_editing());
         state.PauseTiming();
         r.executor.back.clear();
         r.editor->shown_work()->subject_job_running = false;
@@ -107,7 +107,8 @@ void BM_SelectSubjectCommit(benchmark::State& state) {
         const corvel_app::editor::tasks::SubjectJobTicket ticket{tab.id, tab.edit_count, {}};
         std::optional<Selection> copy = mask;
         state.ResumeTiming();
-        corvel_app::editor::tasks::finish_select_subject(*r.editor, ticket, std::move(copy));
+        corvel_app::editor::tasks::finish_select_subject(r.editor->subject_editing(), ticket,
+                                                         std::move(copy));
     }
 }
 BENCHMARK(BM_SelectSubjectCommit)->Unit(benchmark::kMillisecond);

@@ -138,7 +138,8 @@ void BM_HistogramJob(benchmark::State& state) {
                              std::nullopt);
     for (auto _ : state) {
         auto histogram = std::make_shared<corvel_app::editor::tasks::HistogramState>();
-        corvel_app::editor::tasks::refresh_histogram(*editor, histogram, executor);
+        corvel_app::editor::tasks::refresh_histogram(editor->shown_tab_reading(), histogram,
+                                                     executor);
         benchmark::DoNotOptimize(histogram->histograms.get());
     }
     const raster::Document& d = cached(std::size_t(state.range(0)));

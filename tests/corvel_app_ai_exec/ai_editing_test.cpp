@@ -16,14 +16,12 @@
 namespace corvel_app::ai::exec::frame {
 namespace {
 
-struct FakeHub final : editor::AiEditing,
-                       editor::CommandsKeeping,
-                       std::enable_shared_from_this<FakeHub> {
+struct FakeHub final : editor::AiEditing, std::enable_shared_from_this<FakeHub> {
     std::optional<editor::DocumentTab> tab;
     std::vector<std::string> commits;
     std::vector<editor::ToastRequest> notices;
     int fits = 0;
-    std::shared_ptr<editor::commands::CommandsState> commands;
+    editor::commands::CommandsState commands;
 
     FakeHub() {
         raster::Document d = ops_test::document(16, 8);
@@ -47,7 +45,7 @@ struct FakeHub final : editor::AiEditing,
     void fit_picture_in_view() override { ++fits; }
     void export_shown_picture(editor::ExportOptions,
                               std::shared_ptr<editor::ExportReply>) override {}
-    editor::CommandsKeeping& commands_keeping() override { return *this; }
+    editor::commands::CommandsState& commands_keeping() override { return commands; }
     std::weak_ptr<editor::AiEditing> ai_editing_handle() override {
         return std::static_pointer_cast<editor::AiEditing>(shared_from_this());
     }
@@ -55,13 +53,8 @@ struct FakeHub final : editor::AiEditing,
     editor::FilesPart& files_part() override { std::abort(); }
     void set_active_layer(std::uint32_t) override {}
     // No search ever begins on this fake, so none ends through it.
-    bool begin_subject_search(std::uint32_t) override { return false; }
-    editor::SubjectEditing& subject_editing() override { std::abort(); }
+    editor::SubjectSearchPart& subject_editing() override { std::abort(); }
     editor::ExecutorPort* executor() const override { return nullptr; }
-    std::shared_ptr<editor::commands::CommandsState>& commands_part() override { return commands; }
-    const std::shared_ptr<editor::commands::CommandsState>& commands_part() const override {
-        return commands;
-    }
 };
 
 // The assistant's answer once the change is allowed: "cancelled" when the change dropped its
@@ -106,7 +99,7 @@ TEST(AiEditingRoad, ARefusedFilterSaysWhyChangesNothingAndIsStillRepeated) {
     EXPECT_TRUE(hub->commits.empty());
     ASSERT_FALSE(hub->notices.empty());
     EXPECT_TRUE(hub->notices[0].sticky);
-    const auto& last = editor::commands::commands_state(*hub).last_filter;
+    const auto& last = hub->commands_keeping().last_filter();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->values.at(0), 3.0f);
 }

@@ -361,9 +361,8 @@ TEST(AiChanges, FiltersAndTheLastFilter) {
                   .text,
               "Applied gaussian_blur.");
     EXPECT_EQ(r.last_label(), "Blur (AI)");
-    ASSERT_TRUE(corvel_app::editor::commands::commands_state(*r.editor).last_filter);
-    EXPECT_FLOAT_EQ(
-        corvel_app::editor::commands::commands_state(*r.editor).last_filter->values.at(0), 3.0f);
+    ASSERT_TRUE(r.editor->commands_keeping().last_filter());
+    EXPECT_FLOAT_EQ(r.editor->commands_keeping().last_filter()->values.at(0), 3.0f);
 
     // A locked layer refuses, yet Repeat Filter repeats what was asked for.
     auto doc = r.tab().document().shallow_clone();
@@ -376,8 +375,7 @@ TEST(AiChanges, FiltersAndTheLastFilter) {
                   .text.substr(0, 22),
               "failed: Not changed: T");
     EXPECT_EQ(r.tab().steps.size(), steps);
-    EXPECT_FLOAT_EQ(
-        corvel_app::editor::commands::commands_state(*r.editor).last_filter->values.at(0), 7.0f);
+    EXPECT_FLOAT_EQ(r.editor->commands_keeping().last_filter()->values.at(0), 7.0f);
 }
 
 TEST(AiChanges, SizesTextAndTurns) {

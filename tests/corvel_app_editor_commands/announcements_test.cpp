@@ -74,10 +74,13 @@ TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
          [](Rig& r) {
              WheelEvent wheel;
              wheel.dy = 30;
-             canvas_wheel(*r.editor, wheel);
+             canvas_wheel(r.editor->canvas_view(), wheel);
          },
          K::view},
-        {"pinched", {}, [](Rig& r) { canvas_pinch(*r.editor, 10, 10, 0.5); }, K::view},
+        {"pinched",
+         {},
+         [](Rig& r) { canvas_pinch(r.editor->canvas_view(), 10, 10, 0.5); },
+         K::view},
         {"the middle button pressed",
          {},
          [](Rig& r) { canvas_middle_press(r.editor->canvas_tools(), 5, 5); },
@@ -136,10 +139,10 @@ TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPl
         {"a command deselects with the history full", Before::selected_history_full,
          command(std::nullopt), true, step},
         {"a command deselects nothing", Before::none, command(std::nullopt), false, std::nullopt},
-        {"a plane selects", Before::none, [&](Rig& r) { r.editor->select_plane("Select", some()); },
-         true, step},
+        {"a plane selects", Before::none,
+         [&](Rig& r) { r.editor->layer_queue().select_plane("Select", some()); }, true, step},
         {"an empty plane over nothing selected", Before::none,
-         [&](Rig& r) { r.editor->select_plane("Select", nothing(r)); }, false, step},
+         [&](Rig& r) { r.editor->layer_queue().select_plane("Select", nothing(r)); }, false, step},
     };
     for (const Case& c : cases) {
         Rig r;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/tasks/layer_ops.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
@@ -53,8 +53,8 @@ struct Rig {
         return *records::read_layer_extra(layer(shape).kept_blocks)->shape;
     }
     void run(std::vector<LayerOp> ops) {
-        for (auto& op : ops) tasks::queue_layer_op(*editor, std::move(op));
-        tasks::apply_layer_ops(*editor);
+        for (auto& op : ops) editor->layer_queue().queue_layer_op(std::move(op));
+        editor->layer_queue().apply_layer_ops();
     }
 };
 
@@ -62,12 +62,12 @@ TEST(LayerOps, QueuedTogglesApplyInOrderEachAsItsOwnStep) {
     Rig r;
     Editor::Tab& tab = r.open();
     const int redraws = r.redraws;
-    tasks::queue_layer_op(*r.editor, layer_op::TogglePaintLock{});
-    tasks::queue_layer_op(*r.editor, layer_op::TogglePaintLock{});
+    r.editor->layer_queue().queue_layer_op(layer_op::TogglePaintLock{});
+    r.editor->layer_queue().queue_layer_op(layer_op::TogglePaintLock{});
     EXPECT_GT(r.redraws, redraws);  // queueing only redraws
     EXPECT_EQ(tab.steps.size(), 1u);
-    tasks::apply_layer_ops(*r.editor);
-    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 0u);
+    r.editor->layer_queue().apply_layer_ops();
+    EXPECT_EQ(r.editor->layer_queue().layer_ops_waiting(), 0u);
     ASSERT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps[1].label, "Lock");
     EXPECT_EQ(tab.steps[2].label, "Lock");
@@ -92,7 +92,7 @@ TEST(LayerOps, WithoutAnActiveLayerEverythingIsDroppedSilently) {
     r.run({layer_op::SetShapeColour{r.shape, 0, std::nullopt}, layer_op::ToggleClip{}});
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_TRUE(r.toasts.shown.empty());
-    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 0u);
+    EXPECT_EQ(r.editor->layer_queue().layer_ops_waiting(), 0u);
 }
 
 TEST(LayerOps, ShapeColoursSwitchOnWithTheirDefaults) {
@@ -228,14 +228,13 @@ TEST(LayerOps, AdjustmentTogglesFlipAroundOneHalf) {
         r.editor->commit_document("a", std::move(d), {tab.active_layer, tab.selection},
                                   std::nullopt);
         std::optional<float> set_to;
-        tasks::layer_op_queue(*r.editor).adjustment_rows.values = [&](const records::Adjustment&) {
-            return std::vector<float>{c.value};
-        };
-        tasks::layer_op_queue(*r.editor).adjustment_rows.set = [&](const records::Adjustment& a,
-                                                                   std::size_t, float v) {
+        AdjustmentRows rows;
+        rows.values = [&](const records::Adjustment&) { return std::vector<float>{c.value}; };
+        rows.set = [&](const records::Adjustment& a, std::size_t, float v) {
             set_to = v;
             return a;
         };
+        r.editor->layer_queue().set_adjustment_rows(std::move(rows));
         r.run({layer_op::ToggleAdjustmentSetting{adj, c.row, records::Adjustment{}}});
         EXPECT_EQ(set_to, c.want) << c.value;
         EXPECT_EQ(tab.steps.back().label, "Adjust");

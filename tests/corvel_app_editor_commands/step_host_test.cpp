@@ -43,7 +43,8 @@ struct Fixture {
         editor->files_part().change_file_services([&](FileServices& s) {
             s.notice = [this](FileNotice n) { notices.push_back(std::move(n)); };
         });
-        host = std::make_shared<EditorStepHost>(editor, [] { return Instant{}; });
+        host =
+            std::make_shared<EditorStepHost>(editor->step_jobs_handle(), [] { return Instant{}; });
         jobs = std::make_unique<StepJobs>(host, exec);
         for (const char* name : {"a.png", "b.png"}) {
             raster::Document d = ops_test::document(64, 64);
@@ -106,6 +107,21 @@ TEST(EditorStepHost, ARefusalIsShownAndAClosedTabTakesNothing) {
     EXPECT_EQ(f.jobs->pending(gone), 0u);
     EXPECT_EQ(f.editor->tabs.size(), 1u);
     EXPECT_EQ(f.editor->tabs[0].steps.size(), 1u);
+}
+
+// The host holds the hub's step jobs road weakly: a job that lands after the editor went finds
+// no tab to take it, and reaches nothing of the editor (the sanitizer would name a freed read).
+TEST(EditorStepHost, AJobLandingAfterTheEditorWentTakesNothing) {
+    Fixture f;
+    const std::uint32_t id = f.editor->tabs[1].id;
+    f.jobs->launch(id, "Blur", halve_red());
+    const std::weak_ptr<Editor> gone = f.editor;
+    f.editor.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_FALSE(f.host->tab_change_count(id));
+    f.exec.drain();
+    EXPECT_EQ(f.jobs->pending(id), 0u);
+    EXPECT_TRUE(f.notices.empty());
 }
 
 }  // namespace

@@ -90,30 +90,44 @@ TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
     ManualExecutor executor;
     auto editor = green_tab();
     Editor::Tab* tab = editor->current_tab();
-    EXPECT_TRUE(start_layer_thumbnails(editor, executor));
-    EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "one job at a time";
+    EXPECT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
+    EXPECT_FALSE(start_layer_thumbnails(editor->layer_thumbnails(), executor))
+        << "one job at a time";
     EXPECT_EQ(executor.posted_low, std::vector<bool>{true}) << "yields to the window's work";
     executor.drain();
     const TabPanels& panels = editor->tab_panels().of(tab->id);
     EXPECT_EQ(panels.layer_thumbnails.size(), 1u);
     EXPECT_EQ(panels.layer_thumbnails_edit_count, tab->edit_count);
-    EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "nothing changed";
+    EXPECT_FALSE(start_layer_thumbnails(editor->layer_thumbnails(), executor)) << "nothing changed";
 
     tab->replace_selection("Select", ops_test::selection_with({0, 0, 4, 4}, 1), Instant{});
-    EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "a selection is no picture change";
+    EXPECT_FALSE(start_layer_thumbnails(editor->layer_thumbnails(), executor))
+        << "a selection is no picture change";
 
     paint_step(*tab, {1, 0, 0});
-    EXPECT_TRUE(start_layer_thumbnails(editor, executor));
+    EXPECT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
     const std::uint32_t id = tab->id;
     editor->remove_document_tab(0);
     executor.drain();  // the result finds no tab and is dropped
     EXPECT_EQ(editor->tab_by_id(id), nullptr);
 }
 
+// The job holds the row pictures' part weakly: one landing after the editor went keeps nothing
+// and reaches nothing of it (the sanitizer would name a freed read).
+TEST(Thumbnails, AJobLandingAfterTheEditorWentKeepsNothing) {
+    ManualExecutor executor;
+    auto editor = green_tab();
+    ASSERT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
+    const std::weak_ptr<Editor> gone = editor;
+    editor.reset();
+    ASSERT_TRUE(gone.expired());
+    executor.drain();
+}
+
 // The green tab with its row pictures drawn.
 std::shared_ptr<Editor> drawn_green_tab(ManualExecutor& executor) {
     auto editor = green_tab();
-    EXPECT_TRUE(start_layer_thumbnails(editor, executor));
+    EXPECT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
     executor.drain();
     return editor;
 }
@@ -152,20 +166,20 @@ TEST(Thumbnails, UndoAndRedoShowTheirStepsPicturesAtOnce) {
         // Black steps, each drawn, the last one red.
         for (int i = 0; i + 1 < steps; ++i) {
             paint_step(*tab, {0, 0, 0});
-            ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+            ASSERT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
             executor.drain();
         }
         paint_step(*tab, {1, 0, 0});
-        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+        ASSERT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
         if (c.drawn_before_undo) {
             executor.drain();
             ASSERT_EQ(shown_red(*editor), 255);
         }
         for (int i = 0; i < c.undos; ++i) editor->undo_redo(true, Instant{});
         for (int i = 0; i < c.redos; ++i) editor->undo_redo(false, Instant{});
-        EXPECT_EQ(start_layer_thumbnails(editor, executor), c.job);
+        EXPECT_EQ(start_layer_thumbnails(editor->layer_thumbnails(), executor), c.job);
         executor.drain();
-        EXPECT_FALSE(start_layer_thumbnails(editor, executor));
+        EXPECT_FALSE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
         EXPECT_EQ(shown_red(*editor), c.red);
         EXPECT_EQ(editor->tab_panels().of(tab->id).layer_thumbnails_edit_count, tab->edit_count);
     }
@@ -180,11 +194,11 @@ TEST(Thumbnails, AStepComeBackToOftenStaysKept) {
     for (std::size_t round = 0; round <= kept_thumbnail_steps; ++round) {
         SCOPED_TRACE(round);
         paint_step(*tab, {1, 0, 0});
-        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+        ASSERT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
         executor.drain();
         ASSERT_EQ(shown_red(*editor), 255);
         editor->undo_redo(true, Instant{});
-        EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "kept";
+        EXPECT_FALSE(start_layer_thumbnails(editor->layer_thumbnails(), executor)) << "kept";
         EXPECT_EQ(shown_red(*editor), 0);
     }
 }
@@ -211,15 +225,17 @@ TEST(Thumbnails, AJobOfAStepAnUndoLeftDoesNotShowItsPicture) {
         Editor::Tab* tab = editor->current_tab();
         paint_step(*tab, {0, 0, 0});  // never drawn
         paint_step(*tab, {1, 0, 0});
-        ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+        ASSERT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
         if (c.undo)
             editor->undo_redo(true, Instant{});
         else
             paint_step(*tab, {0, 0, 1});
-        EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "the red step's job still runs";
+        EXPECT_FALSE(start_layer_thumbnails(editor->layer_thumbnails(), executor))
+            << "the red step's job still runs";
         executor.drain();
         EXPECT_EQ(shown_red(*editor), c.red);
-        EXPECT_TRUE(start_layer_thumbnails(editor, executor)) << "the step shown now is drawn";
+        EXPECT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor))
+            << "the step shown now is drawn";
         executor.drain();
         EXPECT_EQ(shown_red(*editor), c.then);
         EXPECT_EQ(editor->tab_panels().of(tab->id).layer_thumbnails_edit_count, tab->edit_count);
@@ -267,17 +283,18 @@ TEST(Thumbnails, StepsThatKeepThePixelsStartNoJob) {
             Editor::Tab* tab = editor->current_tab();
             if (while_drawing) {
                 paint_step(*tab, {0, 0, 1});
-                ASSERT_TRUE(start_layer_thumbnails(editor, executor));
+                ASSERT_TRUE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
             }
             raster::Document d = tab->document().shallow_clone();
             c.change(d);
             tab->push_step("Change", std::move(d), {}, {});
             tab->note_change(std::nullopt, Instant{});
             if (while_drawing) {
-                EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "the job still runs";
+                EXPECT_FALSE(start_layer_thumbnails(editor->layer_thumbnails(), executor))
+                    << "the job still runs";
                 executor.drain();
             }
-            EXPECT_EQ(start_layer_thumbnails(editor, executor), c.job);
+            EXPECT_EQ(start_layer_thumbnails(editor->layer_thumbnails(), executor), c.job);
             executor.drain();
             const TabPanels& panels = editor->tab_panels().of(tab->id);
             EXPECT_EQ(panels.layer_thumbnails_edit_count, tab->edit_count);

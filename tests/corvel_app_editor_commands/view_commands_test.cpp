@@ -78,7 +78,7 @@ TEST(ViewCommands, RepeatFilterRunsTheLastFilterAsAStep) {
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_TRUE(r.toasts.shown.empty());
 
-    commands_state(*r.editor).last_filter = actions::AnyFilter{0, {10}};  // Blur, radius 10
+    r.editor->commands_keeping().set_last_filter(actions::AnyFilter{0, {10}});  // Blur, radius 10
     r.editor->actions_part().recording.emplace();
     r.run(names::RepeatFilter);
     ASSERT_EQ(r.toasts.shown.size(), 1u);

@@ -14,8 +14,8 @@ TEST(CanvasTasks, HistogramsFollowTheShownTabNotOnlyItsCounter) {
     auto state = std::make_shared<tasks::HistogramState>();
     r.white(20, 10);
     const std::uint32_t first = r.tab().id;
-    tasks::refresh_histogram(*r.editor, state, ex);
-    tasks::refresh_histogram(*r.editor, state, ex);  // one job at a time
+    tasks::refresh_histogram(r.editor->shown_tab_reading(), state, ex);
+    tasks::refresh_histogram(r.editor->shown_tab_reading(), state, ex);  // one job at a time
     EXPECT_EQ(ex.back.size(), 1u);
     EXPECT_TRUE(ex.posted_low.back()) << "behind the window's own work";
     ex.drain();
@@ -29,13 +29,13 @@ TEST(CanvasTasks, HistogramsFollowTheShownTabNotOnlyItsCounter) {
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 5, 5}, {0, 0, 0, 1}));
     r.add(std::move(d), std::nullopt);
     ASSERT_EQ(r.tab().edit_count, r.editor->tabs[0].edit_count);
-    tasks::refresh_histogram(*r.editor, state, ex);
+    tasks::refresh_histogram(r.editor->shown_tab_reading(), state, ex);
     EXPECT_EQ(ex.back.size(), 1u);
     ex.drain();
     EXPECT_EQ(state->key->tab_id, r.tab().id);
     EXPECT_EQ(state->histograms->luminosity[0], 25u);
     // Up to date: nothing starts.
-    tasks::refresh_histogram(*r.editor, state, ex);
+    tasks::refresh_histogram(r.editor->shown_tab_reading(), state, ex);
     EXPECT_TRUE(ex.back.empty());
 }
 

@@ -62,7 +62,7 @@ struct Rig {
     void play(std::size_t index) {
         const std::weak_ptr<Editor> weak = editor;
         handlers::play_action(
-            *editor,
+            editor->history_tab_roads(),
             {editor->command_roads().document_editing_handle(), editor->step_jobs_handle(),
              editor->canvas_tools(), editor->services().executor,
              handlers::state(editor->handlers_part()),
@@ -96,9 +96,9 @@ TEST(HistoryRows, DeletingCutsTheHistoryAsTheTableSays) {
         Rig r;
         Editor::Tab& tab = r.picture(5);
         tab.saved_step = c.saved_before;
-        handlers::go_to_history_row(*r.editor, c.current);
+        handlers::go_to_history_row(r.editor->history_tab_roads(), c.current);
         ASSERT_EQ(tab.current_step, c.current);
-        handlers::delete_history_steps(*r.editor, c.remove);
+        handlers::delete_history_steps(r.editor->history_tab_roads(), c.remove);
         EXPECT_EQ(tab.steps.size(), c.steps_left) << c.remove;
         EXPECT_EQ(tab.current_step, c.current_after) << c.remove;
         EXPECT_EQ(tab.saved_step, c.saved_after) << c.remove;
@@ -112,14 +112,14 @@ TEST(HistoryRows, ClicksWaitForAGestureAndTheLastRowRedoesEverything) {
     r.editor->undo_redo(true, r.editor->now());
     ASSERT_EQ(tab.current_step, 1u);
     r.editor->canvas_tools_part().gesture_active = true;
-    handlers::go_to_history_row(*r.editor, 3);
-    handlers::delete_history_steps(*r.editor, 1);
+    handlers::go_to_history_row(r.editor->history_tab_roads(), 3);
+    handlers::delete_history_steps(r.editor->history_tab_roads(), 1);
     EXPECT_EQ(tab.current_step, 1u);
     EXPECT_EQ(tab.steps.size(), 4u);
     r.editor->canvas_tools_part().gesture_active = false;
-    handlers::go_to_history_row(*r.editor, 3);
+    handlers::go_to_history_row(r.editor->history_tab_roads(), 3);
     EXPECT_EQ(tab.current_step, 3u);
-    handlers::go_to_history_row(*r.editor, 9);  // gone from the list meanwhile
+    handlers::go_to_history_row(r.editor->history_tab_roads(), 9);  // gone from the list meanwhile
     EXPECT_EQ(tab.current_step, 3u);
 }
 
@@ -137,25 +137,25 @@ TEST(RecordedActions, StopNamesFromTheCountAndSavesTheFile) {
     TempDir dir;
     Rig r(dir.path);
     r.picture();
-    handlers::start_recording(*r.editor);
-    handlers::stop_recording(*r.editor);
+    handlers::start_recording(r.editor->history_tab_roads());
+    handlers::stop_recording(r.editor->history_tab_roads());
     EXPECT_EQ(r.toasts.last(), "Nothing was recorded.");
     EXPECT_TRUE(r.editor->actions_part().actions.empty());
 
     for (int i = 0; i < 2; ++i) {
-        handlers::start_recording(*r.editor);
+        handlers::start_recording(r.editor->history_tab_roads());
         r.record_auto_tone(i + 1);
         EXPECT_EQ(r.editor->actions_part().recording->size(), std::size_t(i + 1));
-        handlers::stop_recording(*r.editor);
+        handlers::stop_recording(r.editor->history_tab_roads());
     }
     ASSERT_EQ(r.editor->actions_part().actions.size(), 2u);
     EXPECT_EQ(r.editor->actions_part().actions[1].name, "Action 2");
     EXPECT_EQ(r.toasts.last(), "Saved “Action 2”.");
     // Names come from the count, not from the names in use.
-    handlers::delete_action(*r.editor, r.renaming(), 0);
-    handlers::start_recording(*r.editor);
+    handlers::delete_action(r.editor->history_tab_roads(), r.renaming(), 0);
+    handlers::start_recording(r.editor->history_tab_roads());
     r.record_auto_tone();
-    handlers::stop_recording(*r.editor);
+    handlers::stop_recording(r.editor->history_tab_roads());
     EXPECT_EQ(r.editor->actions_part().actions.back().name, "Action 2");
     std::ifstream in(dir.path / "actions.json");
     std::stringstream text;
@@ -170,9 +170,9 @@ TEST(RecordedActions, AFailedWriteSaysWhyInsteadOfSaved) {
     std::ofstream(blocked) << "x";
     Rig r(blocked);
     r.picture();
-    handlers::start_recording(*r.editor);
+    handlers::start_recording(r.editor->history_tab_roads());
     r.record_auto_tone();
-    handlers::stop_recording(*r.editor);
+    handlers::stop_recording(r.editor->history_tab_roads());
     ASSERT_EQ(r.editor->actions_part().actions.size(), 1u);  // kept in memory
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_TRUE(r.toasts.shown.back().sticky);
@@ -195,13 +195,14 @@ TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
     };
     for (const auto& c : cases) {
         r.editor->actions_part().actions[0].name = "Old";
-        handlers::begin_rename_recorded_action(*r.editor, r.renaming(), 0);
+        handlers::begin_rename_recorded_action(r.editor->history_tab_roads(), r.renaming(), 0);
         ASSERT_EQ(handlers::state(r.editor->handlers_part()).action_rename, 0u);
-        handlers::rename_recorded_action(*r.editor, r.renaming(), 0, c.typed);
+        handlers::rename_recorded_action(r.editor->history_tab_roads(), r.renaming(), 0, c.typed);
         EXPECT_EQ(r.editor->actions_part().actions[0].name, c.name) << c.typed;
         EXPECT_FALSE(handlers::state(r.editor->handlers_part()).action_rename.has_value());
     }
-    handlers::begin_rename_recorded_action(*r.editor, r.renaming(), 3);  // no such action
+    handlers::begin_rename_recorded_action(r.editor->history_tab_roads(), r.renaming(),
+                                           3);  // no such action
     EXPECT_FALSE(handlers::state(r.editor->handlers_part()).action_rename.has_value());
 }
 
@@ -210,14 +211,14 @@ TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
     r.editor->actions_part().actions.push_back(
         {"A", {actions::step::Flatten{}, actions::step::Grayscale{}}});
     r.editor->actions_part().actions.push_back({"B", {actions::step::Flatten{}}});
-    handlers::delete_action_step(*r.editor, r.renaming(), 0, 5);
-    handlers::delete_action_step(*r.editor, r.renaming(), 4, 0);
+    handlers::delete_action_step(r.editor->history_tab_roads(), r.renaming(), 0, 5);
+    handlers::delete_action_step(r.editor->history_tab_roads(), r.renaming(), 4, 0);
     EXPECT_EQ(r.editor->actions_part().actions.size(), 2u);
-    handlers::delete_action_step(*r.editor, r.renaming(), 0, 0);
+    handlers::delete_action_step(r.editor->history_tab_roads(), r.renaming(), 0, 0);
     ASSERT_EQ(r.editor->actions_part().actions[0].steps.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<actions::step::Grayscale>(
         r.editor->actions_part().actions[0].steps[0]));
-    handlers::delete_action_step(*r.editor, r.renaming(), 1, 0);
+    handlers::delete_action_step(r.editor->history_tab_roads(), r.renaming(), 1, 0);
     ASSERT_EQ(r.editor->actions_part().actions.size(), 1u);
     EXPECT_EQ(r.editor->actions_part().actions[0].name, "A");
 }

@@ -154,8 +154,8 @@ TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
 
 // The editor as the app makes it: Apply queues the warp on the step jobs.
 struct LiquifyJobRig : LiquifyRig {
-    std::shared_ptr<tasks::EditorStepHost> host =
-        std::make_shared<tasks::EditorStepHost>(editor, [this] { return clock.now(); });
+    std::shared_ptr<tasks::EditorStepHost> host = std::make_shared<tasks::EditorStepHost>(
+        editor->step_jobs_handle(), [this] { return clock.now(); });
     tasks::StepJobs jobs{host, executor};
     std::vector<FileNotice> notices;
     LiquifyJobRig() {

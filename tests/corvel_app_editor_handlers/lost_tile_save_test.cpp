@@ -72,7 +72,7 @@ struct LossRig : ExecutorRig {
     }
     void select(std::uint32_t id) { tab().active_layer = id; }
     void blur() {
-        commands::commands_state(*editor).last_filter = actions::AnyFilter{0, {6}};
+        editor->commands_keeping().set_last_filter(actions::AnyFilter{0, {6}});
         run(names::RepeatFilter);
     }
     void stroke(Tool tool) {

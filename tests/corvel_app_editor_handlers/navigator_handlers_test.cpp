@@ -49,7 +49,7 @@ TEST(Navigator, ThePointerPlaceInItsPictureIsTheCentredPicturePoint) {
     };
     for (const Case& c : cases) {
         NavRig r;
-        handlers::navigator_press(*r.editor, r.drag(), c.x, c.y);
+        handlers::navigator_press(r.editor->canvas_view(), r.drag(), c.x, c.y);
         EXPECT_TRUE(handlers::state(r.editor->handlers_part()).navigator_drag) << c.name;
         EXPECT_NEAR(r.centre().x, c.px, 1e-6) << c.name;
         EXPECT_NEAR(r.centre().y, c.py, 1e-6) << c.name;
@@ -58,25 +58,25 @@ TEST(Navigator, ThePointerPlaceInItsPictureIsTheCentredPicturePoint) {
 
 TEST(Navigator, TheDragFollowsTheLeftButtonAndEndsOnRelease) {
     NavRig r;
-    handlers::navigator_press(*r.editor, r.drag(), 702, 497);
-    handlers::navigator_move(*r.editor, r.drag(), 882, 632, true);
+    handlers::navigator_press(r.editor->canvas_view(), r.drag(), 702, 497);
+    handlers::navigator_move(r.editor->canvas_view(), r.drag(), 882, 632, true);
     EXPECT_NEAR(r.centre().x, 1600, 1e-6) << "a held move keeps centring";
     // Past the box's edge the view stays at the picture's edge.
-    handlers::navigator_move(*r.editor, r.drag(), 900, 700, true);
+    handlers::navigator_move(r.editor->canvas_view(), r.drag(), 900, 700, true);
     EXPECT_NEAR(r.centre().x, 1600, 1e-6);
     EXPECT_NEAR(r.centre().y, 1200, 1e-6);
 
     // A move without the button ends the drag and leaves the view; later held moves do nothing.
-    handlers::navigator_move(*r.editor, r.drag(), 702, 497, false);
+    handlers::navigator_move(r.editor->canvas_view(), r.drag(), 702, 497, false);
     EXPECT_FALSE(handlers::state(r.editor->handlers_part()).navigator_drag);
-    handlers::navigator_move(*r.editor, r.drag(), 702, 497, true);
+    handlers::navigator_move(r.editor->canvas_view(), r.drag(), 702, 497, true);
     EXPECT_NEAR(r.centre().x, 1600, 1e-6) << "no drag: the view stays";
 
-    handlers::navigator_press(*r.editor, r.drag(), 792, 564.5);
+    handlers::navigator_press(r.editor->canvas_view(), r.drag(), 792, 564.5);
     handlers::navigator_release(r.drag());
     EXPECT_FALSE(handlers::state(r.editor->handlers_part()).navigator_drag)
         << "the release ends the drag";
-    handlers::navigator_move(*r.editor, r.drag(), 702, 497, true);
+    handlers::navigator_move(r.editor->canvas_view(), r.drag(), 702, 497, true);
     EXPECT_NEAR(r.centre().x, 800, 1e-6);
 }
 
@@ -105,16 +105,16 @@ TEST(Navigator, WithoutATabPictureOrCanvasTheViewStays) {
         NavRig r;
         c.prepare(r);
         const canvas::view::ViewTransform before = r.view.view.transform;
-        handlers::navigator_press(*r.editor, r.drag(), c.x, c.y);
+        handlers::navigator_press(r.editor->canvas_view(), r.drag(), c.x, c.y);
         EXPECT_TRUE(handlers::state(r.editor->handlers_part()).navigator_drag)
             << c.name << ": the flag follows the press";
-        handlers::navigator_move(*r.editor, r.drag(), c.x, c.y, true);
+        handlers::navigator_move(r.editor->canvas_view(), r.drag(), c.x, c.y, true);
         EXPECT_EQ(r.view.view.transform, before) << c.name;
     }
     // No canvas at all: nothing to move and nothing breaks.
     NavRig r;
     r.editor->canvas_show().canvas = nullptr;
-    handlers::navigator_press(*r.editor, r.drag(), 792, 564.5);
+    handlers::navigator_press(r.editor->canvas_view(), r.drag(), 792, 564.5);
     EXPECT_EQ(r.view.view.transform.pan_x, 0);
 }
 

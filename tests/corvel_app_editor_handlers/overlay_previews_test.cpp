@@ -108,9 +108,10 @@ CanvasOverlay overlay_of(const Editor& e, std::optional<Point> pointer = std::nu
     state.pointer = pointer;
     state.brush_size = e.tool_settings().brush_size;
     state.brush_hardness = e.tool_settings().brush_hardness;
-    return build_canvas_overlay({e.tool_state(), e.canvas_tools_part(), e.selection_paths(),
-                                 e.canvas_show(), e.tab_views(), e.shown_tab(), e.shown_document()},
-                                state, prefs);
+    return build_canvas_overlay(
+        {e.tool_state(), e.canvas_tools_part(), e.selection_paths(), e.canvas_show(), e.tab_views(),
+         e.shown_tab_reading().shown_tab(), e.shown_document()},
+        state, prefs);
 }
 
 void paint_square(raster::Document& d, Point at, std::array<float, 3> rgb) {

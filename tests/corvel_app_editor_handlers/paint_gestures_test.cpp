@@ -220,7 +220,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             sel.write_buffer(700, 500, raster::FloatBuffer::filled(900, 600, 1, 0.5f));
             r.tab().selection = std::move(sel);
         }
-        if (c.into_mask) r.editor->set_mask_editing(true);
+        if (c.into_mask) r.editor->layer_queue().set_mask_editing(true);
         reduce_layers_ahead(c.rested);
         r.editor->refresh_canvas(std::nullopt);
         r.editor->canvas_tools().select_tool(c.tool);

@@ -9,7 +9,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/handlers/text_handlers.h"
-#include "corvel_app/editor/tasks/layer_ops.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -278,11 +278,11 @@ TEST(ShapeColourChips, QueueOneChangeShapeStepPerColourAndRefuseOtherLayers) {
     const std::size_t before = r.steps();
 
     // Nothing changes until the queue is worked through, then each chip is its own step.
-    handlers::set_shape_colour(*r.editor, shape, 0, 255, 0, 51);
-    handlers::set_shape_colour(*r.editor, shape, 1, 0, 0, 255);
+    handlers::set_shape_colour(r.editor->layer_queue(), shape, 0, 255, 0, 51);
+    handlers::set_shape_colour(r.editor->layer_queue(), shape, 1, 0, 0, 255);
     EXPECT_EQ(r.steps(), before);
-    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 2u);
-    tasks::apply_layer_ops(*r.editor);
+    EXPECT_EQ(r.editor->layer_queue().layer_ops_waiting(), 2u);
+    r.editor->layer_queue().apply_layer_ops();
     EXPECT_EQ(r.steps(), before + 2);
     EXPECT_EQ(r.tab().current_history_step().label, "Change shape");
     EXPECT_EQ(shape_spec().fill, (records::Rgb{1.0f, 0.0f, 0.2f}));
@@ -292,8 +292,8 @@ TEST(ShapeColourChips, QueueOneChangeShapeStepPerColourAndRefuseOtherLayers) {
     // A text or pixel layer's id is refused, and no step is made.
     for (const std::uint32_t other : {r.text, r.pixels}) {
         r.toasts.shown.clear();
-        handlers::set_shape_colour(*r.editor, other, 0, 10, 20, 30);
-        tasks::apply_layer_ops(*r.editor);
+        handlers::set_shape_colour(r.editor->layer_queue(), other, 0, 10, 20, 30);
+        r.editor->layer_queue().apply_layer_ops();
         EXPECT_EQ(r.steps(), before + 2);
         ASSERT_EQ(r.toasts.shown.size(), 1u) << other;
         EXPECT_EQ(r.toasts.shown[0].text, choose_text);

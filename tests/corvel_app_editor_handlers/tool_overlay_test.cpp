@@ -15,9 +15,10 @@ using canvas::view::Point;
 CanvasOverlay overlay_of(CanvasRig& r) {
     OverlayState state;
     const Editor& e = *r.editor;
-    return build_canvas_overlay({e.tool_state(), e.canvas_tools_part(), e.selection_paths(),
-                                 e.canvas_show(), e.tab_views(), e.shown_tab(), e.shown_document()},
-                                state, {});
+    return build_canvas_overlay(
+        {e.tool_state(), e.canvas_tools_part(), e.selection_paths(), e.canvas_show(), e.tab_views(),
+         e.shown_tab_reading().shown_tab(), e.shown_document()},
+        state, {});
 }
 
 TEST(ToolOverlay, DragsShowTheirLineOrBoxUntilReleased) {

@@ -45,9 +45,9 @@ struct Rig {
                                                           {level, level, level, 1}));
         editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
     }
-    void request() { tasks::refresh_histogram(*editor, state, executor); }
+    void request() { tasks::refresh_histogram(editor->shown_tab_reading(), state, executor); }
     std::string shown_average() {
-        auto h = shown_histogram(tasks::current_histogram_key(*editor), *state);
+        auto h = shown_histogram(tasks::current_histogram_key(editor->shown_tab_reading()), *state);
         return h ? histogram_average_text(histogram_stats(*h)) : "empty";
     }
 };

@@ -12,12 +12,12 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/handlers/layer_handlers.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/sheet.h"
-#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_editor_panels_qt/language_switch.h"
 #include "corvel_app_ops/fixtures.h"
@@ -347,7 +347,7 @@ TEST(LayersPanelView, ClipOnTheBottomLayerShowsTheRefusal) {
     Rig r(true, 1);
     QTest::mouseClick(r.find(QStringLiteral("clip")), Qt::LeftButton);
     QTest::qWait(20);  // the queued change is applied after the frame
-    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 0u);
+    EXPECT_EQ(r.editor->layer_queue().layer_ops_waiting(), 0u);
     EXPECT_FALSE(find_layer_by_id(r.tab().document(), 1)->clipped);
     ASSERT_EQ(r.toasts.shown.size(), 1u);
     EXPECT_TRUE(r.toasts.shown[0].sticky);

@@ -181,7 +181,8 @@ TEST(CanvasRepaint, TheSubjectFoundIsOutlinedWithoutInput) {
     const int paints = w.watch.paints;
     EXPECT_FALSE(w.area()->ants_running());
     // The UI thread's half of the search: its selection becomes the tab's.
-    tasks::finish_select_subject(w.editor(), {tab.id, tab.edit_count, std::nullopt},
+    tasks::finish_select_subject(w.editor().subject_editing(),
+                                 {tab.id, tab.edit_count, std::nullopt},
                                  ops_test::selection_with({100, 100, 400, 300}, 1.0f));
     EXPECT_TRUE(wait_for([&] { return w.watch.paints > paints; }));
     EXPECT_TRUE(w.area()->last_overlay().selection_outline) << "no outline drawn";

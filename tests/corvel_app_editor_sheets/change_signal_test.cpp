@@ -417,7 +417,9 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
          },
          ChangeKind::preview_start},
         {"the layer pictures",
-         [](Rig& r) { ASSERT_TRUE(tasks::start_layer_thumbnails(r.editor, r.exec)); },
+         [](Rig& r) {
+             ASSERT_TRUE(tasks::start_layer_thumbnails(r.editor->layer_thumbnails(), r.exec));
+         },
          [](Rig& r) {
              const Editor::Tab& t = *r.editor->current_tab();
              const TabPanels& p = r.editor->tab_panels().of(t.id);
@@ -457,7 +459,8 @@ TEST(EditorChanges, TheSubjectFoundIsAnnouncedOnceItIsTheTabsSelection) {
         if (c.kinds.has(ChangeKind::selection))
             selected_when_heard = r.editor->current_tab()->selection.has_value();
     });
-    tasks::finish_select_subject(*r.editor, ticket, ops_test::selection_with({2, 2, 6, 6}, 1.0f));
+    tasks::finish_select_subject(r.editor->subject_editing(), ticket,
+                                 ops_test::selection_with({2, 2, 6, 6}, 1.0f));
     EXPECT_EQ(h.count(ChangeKind::selection), 1);
     EXPECT_TRUE(selected_when_heard);
     EXPECT_EQ(h.count(ChangeKind::picture), 0);

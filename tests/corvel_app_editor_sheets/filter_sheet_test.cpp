@@ -40,7 +40,7 @@ Editor::Tab& edge_picture(SheetRig& r, std::int32_t side = 8) {
 TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
     SheetRig r;
     edge_picture(r);
-    commands::commands_state(*r.editor).last_filter = actions::AnyFilter{blur, {9}};
+    r.editor->commands_keeping().set_last_filter(actions::AnyFilter{blur, {9}});
     r.editor->sheets_host().open_filter_sheet(blur);
     auto* s = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(s);
@@ -67,13 +67,13 @@ TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
 TEST(FilterSheet, ApplyBecomesTheLastFilterAndCancelLeavesItAlone) {
     SheetRig r;
     Editor::Tab& tab = edge_picture(r);
-    commands::commands_state(*r.editor).last_filter = actions::AnyFilter{find_edges, {}};
+    r.editor->commands_keeping().set_last_filter(actions::AnyFilter{find_edges, {}});
     r.editor->sheets_host().open_filter_sheet(blur);
     r.open_sheet<FilterSheet>()->set_value(0, 3);
     r.settle();
     r.editor->sheets_host().cancel_sheet();
     r.settle();
-    EXPECT_EQ(commands::commands_state(*r.editor).last_filter->kind, find_edges);
+    EXPECT_EQ(r.editor->commands_keeping().last_filter()->kind, find_edges);
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_FALSE(r.editor->preview_part().document);
 
@@ -85,8 +85,8 @@ TEST(FilterSheet, ApplyBecomesTheLastFilterAndCancelLeavesItAlone) {
     ASSERT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps.back().label, "Blur");
     EXPECT_FLOAT_EQ(r.tab_red(3, 4), previewed) << "the preview is what was committed";
-    ASSERT_TRUE(commands::commands_state(*r.editor).last_filter);
-    EXPECT_EQ(*commands::commands_state(*r.editor).last_filter, (actions::AnyFilter{blur, {3}}));
+    ASSERT_TRUE(r.editor->commands_keeping().last_filter());
+    EXPECT_EQ(*r.editor->commands_keeping().last_filter(), (actions::AnyFilter{blur, {3}}));
 }
 
 TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "corvel_app/editor/commands_keeping.h"
+#include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/subject_editing.h"
+#include "corvel_app/editor/subject_search_part.h"
 
 namespace corvel_app::editor {
 
@@ -38,17 +38,16 @@ class AiEditing {
     // Exports the shown picture through the save dialog; `reply` answers the assistant.
     virtual void export_shown_picture(ExportOptions options,
                                       std::shared_ptr<ExportReply> reply) = 0;
-    virtual CommandsKeeping& commands_keeping() = 0;
+    virtual commands::CommandsState& commands_keeping() = 0;
     // The open tabs the status answer lists (editor/files.h: FilesPart::open_tabs).
     virtual FilesPart& files_part() = 0;
     // Makes the shown tab's layer `layer_id` the active one (a layer it lacks changes nothing).
     virtual void set_active_layer(std::uint32_t layer_id) = 0;
     // Empty once the editor is gone.
     virtual std::weak_ptr<AiEditing> ai_editing_handle() = 0;
-    // Marks a Select Subject search of tab `tab_id` as under way; false when one already runs.
-    virtual bool begin_subject_search(std::uint32_t tab_id) = 0;
-    // Where a search ends and finds its tab again (editor/subject_editing.h).
-    virtual SubjectEditing& subject_editing() = 0;
+    // Where a Select Subject search begins, ends and finds its tab again
+    // (editor/subject_search_part.h).
+    virtual SubjectSearchPart& subject_editing() = 0;
     // The background and UI-thread queues; none: the work runs on the spot.
     virtual ExecutorPort* executor() const = 0;
 

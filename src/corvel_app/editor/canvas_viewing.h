@@ -1,8 +1,8 @@
 #pragma once
 // What moving the canvas's view needs of the hub: the tab shown, the canvas area's tile canvas,
-// the panels' view state (where the navigator's picture is) and the change signal. The editor
-// implements it; the navigator's handlers take this instead of the whole editor, so a test drives
-// them with a canvas and no editor at all. UI thread only.
+// the panels' view state (where the navigator's picture is) and the change signal. The canvas
+// view part implements it (editor/canvas_view_part.h); the navigator's handlers take this, so a
+// test drives them with a canvas and no editor at all. UI thread only.
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/history.h"

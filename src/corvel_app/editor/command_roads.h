@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "canvas/path_fit/path_fit.h"
-#include "corvel_app/editor/commands_keeping.h"
+#include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
@@ -37,7 +37,7 @@ class CommandRoads {
     virtual void announce(const Change& change) = 0;
     virtual Instant now() const = 0;
     virtual void dismiss_preview() = 0;
-    virtual CommandsKeeping& commands_keeping() = 0;
+    virtual commands::CommandsState& commands_keeping() = 0;
     // The background the step jobs run on; none: they run at once.
     virtual ExecutorPort* executor() const = 0;
     virtual std::shared_ptr<raster::TilePool> picture_tiles() const = 0;

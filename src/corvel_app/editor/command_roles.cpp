@@ -10,21 +10,6 @@
 
 namespace corvel_app::editor {
 
-void Editor::move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) {
-    canvas::view::TileCanvas* canvas = tile_canvas();
-    if (!canvas) return;
-    move(*canvas);
-    announce(ChangeKind::view);
-}
-
-void Editor::flip_view_switch(bool shell::Preferences::*flag) {
-    if (!hooks_.change_preferences) return;
-    hooks_.change_preferences([flag](shell::Preferences& p) { p.*flag = !(p.*flag); });
-    // The rulers, the grids and the guides are drawn over the picture; the navigator and the
-    // View menu's checks are the window's.
-    announce(ChangeKind::overlay | ChangeKind::window);
-}
-
 void Editor::dismiss_preview() {
     preview_part_.document.reset();
     refresh_canvas(std::nullopt);
@@ -32,15 +17,6 @@ void Editor::dismiss_preview() {
 
 std::pair<std::vector<float>, std::vector<float>> Editor::shown_mode_colours() const {
     return canvas_tools_part_.mode_colours();
-}
-
-bool Editor::begin_subject_search(std::uint32_t tab_id) {
-    bool& running = tab_work_.of(tab_id).subject_job_running;
-    if (running) return false;
-    running = true;
-    // The commands that wait for the search show it.
-    announce(ChangeKind::window);
-    return true;
 }
 
 }  // namespace corvel_app::editor

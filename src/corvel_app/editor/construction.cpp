@@ -53,6 +53,55 @@ void shape_layer_of_path(Editor& editor, const std::vector<PathElement>& path) {
                                             tab->active_layer);
 }
 
+// A job's step went into tab `tab_id`: the shown tab drops its previews and redraws; a tab
+// behind it only changes the tab strip and the status (its "Edited" mark).
+void step_job_committed(Editor& editor, std::uint32_t tab_id) {
+    const Editor::Tab* tab = editor.tab_by_id(tab_id);
+    if (tab && tab == editor.current_tab())
+        editor.drop_tool_previews();  // announced there, after the commit
+    else
+        editor.announce(ChangeKind::window);
+}
+
+// The step jobs' road: the tabs by id, the one shown, and a finished job's two ends.
+class HubStepJobs final : public StepJobsEditing {
+  public:
+    explicit HubStepJobs(Editor& editor) : editor_(editor) {}
+    DocumentTab* tab_by_id(std::uint32_t tab_id) override { return editor_.tab_by_id(tab_id); }
+    DocumentTab* current_tab() override { return editor_.current_tab(); }
+    void step_job_refused(std::string why) override {
+        const FileServices& files = editor_.files_part().file_services();
+        if (files.notice) files.notice(FileNotice{std::move(why), true, {}, {}});
+        editor_.announce(Change::everything());
+    }
+    void step_job_committed(std::uint32_t tab_id) override {
+        editor::step_job_committed(editor_, tab_id);
+    }
+
+  private:
+    Editor& editor_;
+};
+
+std::shared_ptr<StepJobsEditing> make_step_jobs_road(Editor& editor) {
+    return std::make_shared<HubStepJobs>(editor);
+}
+
+// The History tab's road: the shown tab's history and the recorded actions.
+class HubHistoryTabRoads final : public HistoryTabRoads {
+  public:
+    explicit HubHistoryTabRoads(Editor& editor) : editor_(editor) {}
+    DocumentTab* current_tab() override { return editor_.current_tab(); }
+    bool gesture_running() const override { return editor_.gesture_running(); }
+    void drop_tool_previews() override { editor_.drop_tool_previews(); }
+    void announce(const Change& change) override { editor_.changes().announce(change); }
+    Instant now() const override { return editor_.now(); }
+    ActionsPart& actions_part() override { return editor_.actions_part(); }
+    void notice(ToastRequest toast) override { editor_.notice(std::move(toast)); }
+
+  private:
+    Editor& editor_;
+};
+
 }  // namespace
 
 std::shared_ptr<Editor> current_editor() {
@@ -126,6 +175,17 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .roads = *e->command_roads_,
         .make_shape_layer =
             [hub](const std::vector<PathElement>& path) { shape_layer_of_path(*hub, path); }});
+    e->layer_queue_ = std::make_shared<LayerQueuePart>(
+        LayerQueueServices{*e, e->changes_, e->tab_panels_, e->tool_state_, *e->selection_paths_});
+    e->step_jobs_ = make_step_jobs_road(*e);
+    e->history_tab_roads_ = std::make_unique<HubHistoryTabRoads>(*e);
+    e->layer_thumbnails_ = std::make_shared<LayerThumbnailsPart>(LayerThumbnailsServices{
+        *e, [hub](std::uint32_t id) -> DocumentTab* { return hub->tab_by_id(id); }, e->tab_panels_,
+        e->changes_});
+    e->subject_search_ = std::make_shared<SubjectSearchPart>(SubjectSearchServices{
+        *e, *e->selection_paths_, e->services_, e->tab_work_, e->changes_,
+        [hub](std::uint32_t id) -> DocumentTab* { return hub->tab_by_id(id); },
+        [hub] { hub->drop_tool_previews(); }});
     // 8. The other fields start at their member initialisers: no tab, the brush, black on white.
     {
         std::lock_guard lock(slot_lock());
@@ -200,7 +260,9 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
         editor_.canvas_refresh().show_first_look(std::move(reduced), level);
     }
     void drop_first_look() override { editor_.canvas_refresh().drop_first_look(); }
-    void step_job_committed(std::uint32_t tab_id) override { editor_.step_job_committed(tab_id); }
+    void step_job_committed(std::uint32_t tab_id) override {
+        editor::step_job_committed(editor_, tab_id);
+    }
     SelectionPathsPart& selection_paths() override { return editor_.selection_paths(); }
     PicturePoint snap_point(PicturePoint at) const override {
         return editor_.guide_snapping().snap_point(at);
@@ -220,6 +282,27 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
 };
 
 }  // namespace
+
+namespace {
+
+class HubShownTab final : public ShownTabReading {
+  public:
+    explicit HubShownTab(const Editor& editor) : editor_(editor) {}
+    // None as well for an index past the tabs, as while a closed tab is taken out.
+    const DocumentTab* shown_tab() const override {
+        const std::optional<std::size_t>& active = editor_.active_tab;
+        return active && *active < editor_.tabs.size() ? &editor_.tabs[*active] : nullptr;
+    }
+
+  private:
+    const Editor& editor_;
+};
+
+}  // namespace
+
+std::unique_ptr<ShownTabReading> make_shown_tab_reading(const Editor& editor) {
+    return std::make_unique<HubShownTab>(editor);
+}
 
 CanvasToolsServices canvas_tools_services(Editor& e) {
     return CanvasToolsServices{e,

@@ -19,5 +19,9 @@ std::unique_ptr<CommandRoads> make_command_roads(Editor& editor);
 std::unique_ptr<AiEditing> make_ai_editing(Editor& editor);
 // The services the hub builds its canvas tools with.
 CanvasToolsServices canvas_tools_services(Editor& editor);
+// The tab shown, read only, as the canvas's hand-over and the histogram read it.
+std::unique_ptr<ShownTabReading> make_shown_tab_reading(const Editor& editor);
+// The sheets host's road to the hub's previews, colours and roads (editor_sheets.cpp).
+std::unique_ptr<SheetHosting> make_sheet_hosting(Editor& editor);
 
 }  // namespace corvel_app::editor

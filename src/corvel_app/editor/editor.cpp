@@ -26,12 +26,17 @@ Editor::Editor(EditorServices services)
     : canvas_show_(make_canvas_show_state()),
       services_(std::move(services)),
       canvas_tools_part_(canvas_tools_services(*this)),
-      panels_view_part_(changes_, *this),
+      preferences_part_(preferences, hooks_, changes_),
+      panels_view_part_(changes_, preferences_part_),
+      canvas_view_part_(*this, *canvas_show_, panels_view_part_, hooks_, changes_),
       status_part_(changes_, services_.clock ? *services_.clock : system_clock()),
-      sheets_host_(std::make_shared<SheetsHost>(*this, *this, changes_, *canvas_show_, tab_views_)),
+      sheet_hosting_(make_sheet_hosting(*this)),
+      sheets_host_(std::make_shared<SheetsHost>(*this, *sheet_hosting_, changes_, *canvas_show_,
+                                                tab_views_)),
       guide_snapping_(preferences, *canvas_show_, [this] { return shown_document(); }),
-      canvas_refresh_(
-          std::make_shared<CanvasRefresh>(*canvas_show_, changes_, *this, tab_views_, services_)) {}
+      shown_tab_(make_shown_tab_reading(*this)),
+      canvas_refresh_(std::make_shared<CanvasRefresh>(*canvas_show_, changes_, *shown_tab_,
+                                                      tab_views_, services_)) {}
 
 void Editor::notice(ToastRequest toast) {
     if (services_.toasts) services_.toasts->show(std::move(toast));
@@ -175,13 +180,6 @@ void Editor::add_to_recording(actions::Step step) {
 
 void Editor::guide_step_done(std::string_view step) {
     if (hooks_.guide_step_done) hooks_.guide_step_done(step);
-}
-
-void Editor::change_preferences(const std::function<void(shell::Preferences&)>& change) {
-    if (hooks_.change_preferences)
-        hooks_.change_preferences(change);
-    else
-        change(preferences);
 }
 
 namespace {

@@ -14,38 +14,36 @@
 #include <string_view>
 #include <vector>
 
-#include "corvel_app/editor/actions_editing.h"
 #include "corvel_app/editor/actions_part.h"
 #include "corvel_app/editor/ai_editing.h"
 #include "corvel_app/editor/canvas_tools.h"
-#include "corvel_app/editor/canvas_viewing.h"
+#include "corvel_app/editor/canvas_view_part.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/command_roads.h"
-#include "corvel_app/editor/commands_keeping.h"
+#include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/history.h"
-#include "corvel_app/editor/history_browsing.h"
+#include "corvel_app/editor/history_tab_roads.h"
 #include "corvel_app/editor/journal_book.h"
 #include "corvel_app/editor/layer_edit.h"
-#include "corvel_app/editor/layer_queue_editing.h"
-#include "corvel_app/editor/layer_thumbnails_editing.h"
+#include "corvel_app/editor/layer_queue_part.h"
+#include "corvel_app/editor/layer_thumbnails_part.h"
 #include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/preferences_editing.h"
+#include "corvel_app/editor/preferences_part.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/sheet_hosting.h"
 #include "corvel_app/editor/shown_tab_reading.h"
 #include "corvel_app/editor/step_jobs_editing.h"
-#include "corvel_app/editor/subject_editing.h"
+#include "corvel_app/editor/subject_search_part.h"
 #include "corvel_app/editor/tab_parts.h"
-#include "corvel_app/editor/view_switching.h"
 #include "corvel_app/ops/gradient.h"
 #include "corvel_app/panels_view/panels_view.h"
 #include "raster/tile_pool.h"
@@ -56,32 +54,13 @@
 
 namespace corvel_app::editor {
 
-namespace commands {
-struct CommandsState;
-}
 namespace handlers {
 struct HandlersState;
-}
-namespace tasks {
-struct LayerOpQueue;
 }
 class CanvasRefresh;
 
 class Editor : public std::enable_shared_from_this<Editor>,
-               public DocumentEditing,
-               public ActionsEditing,
-               public HistoryBrowsing,
-               public CanvasViewing,
-               public PreferencesEditing,
-               public SheetHosting,
-               public LayerQueueEditing,
-               public LayerThumbnailsEditing,
-               public StepJobsEditing,
-               public ShownTabReading,
-               public SubjectEditing,
-               // The commands' roles (editor/commands, editor/panels, ai/exec).
-               public CommandsKeeping,
-               public ViewSwitching {
+               public DocumentEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -108,10 +87,9 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
     Tab* tab_by_id(std::uint32_t id) override;
     Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
-    // The same read only (editor/shown_tab_reading.h); none as well for an index past the tabs.
-    const DocumentTab* shown_tab() const override {
-        return active_tab && *active_tab < tabs.size() ? &tabs[*active_tab] : nullptr;
-    }
+    // The same read only, for the canvas's hand-over and the histogram
+    // (editor/shown_tab_reading.h).
+    const ShownTabReading& shown_tab_reading() const { return *shown_tab_; }
 
     // A tab for a document whose history starts now (a new or duplicated picture); `name` none
     // gives "Untitled".
@@ -151,13 +129,13 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // The preferences the services hold, as read at the start and after every change.
     shell::Preferences preferences;
     const shell::Preferences& current_preferences() const override { return preferences; }
-    // Through `hooks().change_preferences`, else on `preferences` (editor/preferences_editing.h).
-    void change_preferences(const std::function<void(shell::Preferences&)>& change) override;
+    // The views' changes of the preferences (editor/preferences_part.h).
+    PreferencesPart& preferences_part() { return preferences_part_; }
     // The data folder ("actions.json", "recent.json") the editor was started with; none: nothing
     // is read or written.
     std::optional<std::filesystem::path> data_folder;
     // The recorded actions and the recording under way (editor/actions_part.h).
-    ActionsPart& actions_part() override { return actions_part_; }
+    ActionsPart& actions_part() { return actions_part_; }
     const ActionsPart& actions_part() const { return actions_part_; }
     void add_to_recording(actions::Step step) override;
 
@@ -173,12 +151,14 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const CanvasToolsState& canvas_tools_part() const { return canvas_tools_part_.held(); }
     // The canvas tools: the active tool's choice and the strokes (editor/canvas_tools.h).
     CanvasTools& canvas_tools() { return canvas_tools_part_; }
-    bool gesture_running() const override;
+    bool gesture_running() const;
     // The tools' previews go (editor/canvas_tools.h: clear_tool_previews).
-    void drop_tool_previews() override;
+    void drop_tool_previews();
     // The side panels' view state and its operations (corvel_app/panels_view/panels_view.h).
     PanelsViewPart& panels_view_part() { return panels_view_part_; }
-    const PanelsViewPart& panels_view_part() const override { return panels_view_part_; }
+    const PanelsViewPart& panels_view_part() const { return panels_view_part_; }
+    // The canvas's view and the View menu's switches (editor/canvas_view_part.h).
+    CanvasViewPart& canvas_view() { return canvas_view_part_; }
     // What the program around plugs in after creation: the pen's pressure, the clipboard's
     // encoder, the guide's step report, the preferences' change (editor/editor_parts.h).
     EditorHooks& hooks() { return hooks_; }
@@ -247,33 +227,12 @@ class Editor : public std::enable_shared_from_this<Editor>,
     JournalBook& journal_part() { return journal_part_; }
     const JournalBook& journal_part() const { return journal_part_; }
 
-    // ---- What layer edits (editor/layer_edit_ops.h), the queued layer changes
-    // (editor/tasks/layer_ops.h), Repeat Filter, the commands and the view switches use ----
-    // The layer changes the panels queue and the rows their adjustment toggles read
-    // (editor/tasks/layer_ops.h), made by the tasks at their first use.
-    std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() override { return layer_ops_part_; }
-    const std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() const override {
-        return layer_ops_part_;
-    }
-    // The filter Repeat Filter runs again and the commands' step jobs
-    // (editor/commands/commands_state.h), made by the commands at their first use.
-    std::shared_ptr<commands::CommandsState>& commands_part() override { return commands_part_; }
-    const std::shared_ptr<commands::CommandsState>& commands_part() const override {
-        return commands_part_;
-    }
-
-    // ---- The queued layer changes' setters (editor/layer_queue_editing.h) ----
-    void layer_op_queued() override;
-    bool mask_editing() const override;
-    void set_mask_editing(bool on) override;
-    void select_plane(std::string label, Selection plane) override;
+    // ---- The queued layer changes and the shown tab's mask editing
+    //      (editor/layer_queue_part.h) ----
+    LayerQueuePart& layer_queue() { return *layer_queue_; }
+    // Also the tool options', the commands' and the sheets' (editor/layer_queue_part.h).
+    bool mask_editing() const override { return layer_queue_->mask_editing(); }
     // The sheets' Apply; also the sheets host's (editor/sheet_hosting.h).
-    void change_selection(std::string label, std::optional<Selection> selection) override {
-        selection_paths_->change_selection(std::move(label), std::move(selection));
-    }
-    // ---- The end of a subject search (editor/subject_editing.h) ----
-    void end_subject_search(std::uint32_t tab_id, bool result_follows) override;
-    bool subject_search_running(std::uint32_t tab_id) const override;
     // The selection, the paths and the quick mask (editor/selection_paths_part.h); also the
     // subject search's, the canvas input's and the commands' (a weak handle: the Channels and
     // Paths views' and the tasks').
@@ -281,60 +240,40 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const SelectionPathsPart& selection_paths() const { return *selection_paths_; }
     std::weak_ptr<SelectionPathsPart> selection_paths_handle() { return selection_paths_; }
 
-    // ---- The layers panel's row pictures (editor/layer_thumbnails_editing.h) ----
-    std::optional<ThumbnailsDue> start_thumbnails_job() override;
-    void keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
-                               std::uint64_t step_serial, ThumbnailMap thumbnails,
-                               std::shared_ptr<const raster::Document> source) override;
-
-    // ---- A finished step job's ends (editor/step_jobs_editing.h) ----
-    void step_job_refused(std::string why) override;
-    void step_job_committed(std::uint32_t tab_id) override;
+    // ---- The layers panel's row pictures (editor/layer_thumbnails_part.h) ----
+    LayerThumbnailsPart& layer_thumbnails() { return *layer_thumbnails_; }
 
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
-    // The sheet on show and its operations (editor/sheet_hosting.h).
+    // The sheet on show and its operations (editor/sheet_hosting.h); it reaches the hub's
+    // previews and roads through its `SheetHosting` (editor/editor_sheets.cpp). The preview
+    // override of a sheet is `preview_part()`; the selection it shows in place of the tab's is
+    // the canvas tools' `preview_selection`.
     SheetsHost& sheets_host() { return *sheets_host_; }
-    // The preview override of a sheet is `preview_part()`; the selection it shows in place of
-    // the tab's is the canvas tools' `preview_selection`.
-    // The sheets host's roads (editor/sheet_hosting.h), in editor/sheet_roads.cpp.
-    const raster::Document* shown_picture() const override { return shown_document(); }
     ExecutorPort* executor() const override { return services_.executor; }
-    // A first look shown alone is a preview's picture too.
-    bool preview_picture_shown() const override;
-    bool preview_selection_shown() const override {
-        return canvas_tools_part_.held().preview_selection.has_value();
-    }
-    void show_preview_picture(std::optional<raster::Document> document) override;
-    void show_preview_selection(std::optional<Selection> selection) override;
-    void release_preview_picture() override;
-    void release_preview_selection() override;
-    void end_sheet_previews(bool kept) override;
-    const RgbColour& working_colour(bool main) const override {
-        return main ? tool_state_.main_colour() : tool_state_.second_colour();
-    }
-    void set_working_colour(bool main, RgbColour colour) override;
-    void choose_text_font(std::string family) override;
     std::shared_ptr<raster::TilePool> picture_tiles() const override { return tile_pool; }
+    // The commands' roads the sheets' Apply shares (editor/sheet_roads.cpp).
     void add_new_picture(raster::Document document, std::string name) override;
-    void export_picture(const ExportOptions& options) override;
     void fill_selected_area(FillSource content, float opacity) override;
-    // change_selection, which the sheets' Apply uses too, stands with the queued layer changes.
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
     // The navigator drag, the History tab's rename and batch format, and the play jobs
     // (editor/handlers/handlers_state.h), made by the handlers at their first use.
     std::shared_ptr<handlers::HandlersState>& handlers_part() { return handlers_part_; }
+    // The History tab's roads to the shown tab's history and the recorded actions
+    // (editor/history_tab_roads.h).
+    HistoryTabRoads& history_tab_roads() { return *history_tab_roads_; }
 
     // ---- The commands' roles: each mutator announces what it changed
     //      (editor/command_roles.cpp) ----
-    void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
-    void flip_view_switch(bool shell::Preferences::*flag) override;
     void dismiss_preview();
 
     // ---- The sheets' and the subject search's roads (editor/command_roles.cpp) ----
     std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const override;
-    CommandsKeeping& commands_keeping() override { return *this; }
-    bool begin_subject_search(std::uint32_t tab_id) override;
+    // The filter Repeat Filter runs again and the commands' step jobs
+    // (editor/commands/commands_state.h).
+    commands::CommandsState& commands_keeping() { return commands_state_; }
+    // The subject searches (editor/subject_search_part.h); also the commands'.
+    SubjectSearchPart& subject_editing() { return *subject_search_; }
     // The assistants' road (editor/ai_editing.h); it holds the editor while it is held.
     std::shared_ptr<AiEditing> ai_editing();
 
@@ -362,12 +301,14 @@ class Editor : public std::enable_shared_from_this<Editor>,
     ActionsPart actions_part_;
     std::shared_ptr<CanvasShowState> canvas_show_;
     EditorHooks hooks_;
-    std::shared_ptr<commands::CommandsState> commands_part_;
+    commands::CommandsState commands_state_;
     EditorServices services_;
     tools::ToolSettings tool_settings_;
     tools::ToolState tool_state_;
     CanvasTools canvas_tools_part_;
+    PreferencesPart preferences_part_;
     PanelsViewPart panels_view_part_;
+    CanvasViewPart canvas_view_part_;
     std::shared_ptr<FilesPart> files_part_;
     StatusPart status_part_;
     JournalBook journal_part_;
@@ -378,14 +319,22 @@ class Editor : public std::enable_shared_from_this<Editor>,
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;
     TimerHandle autosave_timer_;
+    std::unique_ptr<SheetHosting> sheet_hosting_;  // the sheets host's road to the hub
     std::shared_ptr<SheetsHost> sheets_host_;
-    std::shared_ptr<tasks::LayerOpQueue> layer_ops_part_;
+    std::shared_ptr<LayerQueuePart> layer_queue_;  // made by `create` over the selection part
     std::shared_ptr<handlers::HandlersState> handlers_part_;
     GuideSnapping guide_snapping_;
+    std::unique_ptr<ShownTabReading> shown_tab_;  // the shown tab, read only
     std::shared_ptr<CanvasRefresh> canvas_refresh_;
     // The commands' and the assistants' roads, made by `create`.
     std::unique_ptr<CommandRoads> command_roads_;
     std::unique_ptr<AiEditing> ai_editing_;
+    // The step jobs' road to the tabs and a finished job's ends (construction.cpp), made by
+    // `create`; a job holds it weakly, so one ending after the hub went finds nothing.
+    std::shared_ptr<StepJobsEditing> step_jobs_;
+    std::shared_ptr<LayerThumbnailsPart> layer_thumbnails_;  // made by `create`
+    std::shared_ptr<SubjectSearchPart> subject_search_;      // made by `create`
+    std::unique_ptr<HistoryTabRoads> history_tab_roads_;     // made by `create`
     // Made by `create` with the hub's roads; declared last, so it goes first.
     std::shared_ptr<SelectionPathsPart> selection_paths_;
 };

@@ -136,7 +136,7 @@ void Editor::fit_picture_from(std::optional<Instant> start) {
 }
 
 std::weak_ptr<StepJobsEditing> Editor::step_jobs_handle() {
-    return std::shared_ptr<StepJobsEditing>(shared_from_this());
+    return step_jobs_;
 }
 
 Tool Editor::active_tool() const {

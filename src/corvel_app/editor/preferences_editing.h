@@ -1,8 +1,9 @@
 #pragma once
 // What a view's own change of the preferences needs of the hub (a folded section, the
 // inspector's width): the preferences as the editor last read them, the road that changes them,
-// and the change signal. The editor implements it; a handler that only changes the preferences
-// takes this instead of the whole editor. UI thread only.
+// and the change signal. The preferences part implements it (editor/preferences_part.h); a
+// handler that only changes the preferences takes this, so a test drives it on a fake. UI thread
+// only.
 #include <functional>
 
 #include "corvel_app/editor/change_signal.h"

@@ -35,7 +35,9 @@ class TileCanvas;
 namespace corvel_app::editor {
 
 struct CanvasShowState;
-class CommandsKeeping;
+namespace commands {
+class CommandsState;
+}
 class SelectionPathsPart;
 class StepJobsEditing;
 namespace sheets {
@@ -45,7 +47,8 @@ class Sheet;
 // What a sheet's preview and Apply take of the hub beside the commit road: the previews a sheet
 // puts on the canvas in place of the tab's picture and selection, the tools' colours and font,
 // and the roads of a new picture, the export, the fill and a selection. Each setter announces
-// what it changed, so a sheet never tells the views by hand. The editor implements it.
+// what it changed, so a sheet never tells the views by hand. The hub gives it through an adapter
+// in its own files (editor_sheets.cpp).
 class SheetHosting {
   public:
     // None when the tab has closed.
@@ -99,7 +102,7 @@ class SheetHosting {
     // The selection roads a loaded selection ends on.
     virtual SelectionPathsPart& selection_paths() = 0;
     // The last filter Repeat Filter runs again.
-    virtual CommandsKeeping& commands_keeping() = 0;
+    virtual commands::CommandsState& commands_keeping() = 0;
     // Fits the shown picture, animated from `start` (none: at once).
     virtual void fit_picture_from(std::optional<Instant> start) = 0;
     // What a step job's host holds weakly.

@@ -1,6 +1,5 @@
-// The hub's side of the sheets: the sheets host it builds, the previews a sheet shows in place of
-// the tab's picture and selection, and the roads its Apply takes. Every setter here announces
-// what it changed.
+// The sheets host's canvas roads (the first look a sheet shows, the reductions it is drawn from),
+// and the hub's two roads the menus' commands share with the sheets' Apply.
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/notices.h"
@@ -8,38 +7,6 @@
 #include "corvel_app/editor/selection_paths_part.h"
 
 namespace corvel_app::editor {
-
-namespace {
-// The value leaves `slot` now; whatever only it held is freed where the background work runs,
-// since freeing a large picture's tiles holds the UI thread for tens of milliseconds.
-template <class T>
-void release_in_background(ExecutorPort* executor, std::optional<T>& slot) {
-    if (!slot) return;
-    if (!executor) {
-        slot.reset();
-        return;
-    }
-    auto leaving = std::make_shared<std::optional<T>>(std::move(slot));
-    slot.reset();
-    executor->background([leaving] { leaving->reset(); });
-}
-
-// A preview came (`now`), or went without being kept (`had` and not `now`).
-ChangeKinds preview_turn(bool had, bool now) {
-    if (now) return ChangeKind::preview_start;
-    return had ? ChangeKinds(ChangeKind::preview_stop) : ChangeKinds{};
-}
-
-// What a sheet's close announces beside the sheet going: how its preview ended.
-ChangeKinds preview_end(bool kept, bool document, bool selection) {
-    ChangeKinds k = ChangeKind::window;
-    if (kept) k |= ChangeKind::preview_commit;
-    if (document) k |= ChangeKind::picture;
-    if (selection) k |= ChangeKind::selection;
-    if (!kept && (document || selection)) k |= ChangeKind::preview_stop;
-    return k;
-}
-}  // namespace
 
 SheetsHost::SheetsHost(DocumentEditing& editing, SheetHosting& hub, ChangeSignal& changes,
                        CanvasShowState& canvas_show, const PerTab<TabView>& views)
@@ -67,68 +34,8 @@ std::shared_ptr<raster::LevelReductions> SheetsHost::sheet_reductions(std::uint3
     return tab_reductions(canvas_show_, tab_id);
 }
 
-void Editor::release_preview_picture() {
-    release_in_background(services_.executor, preview_part_.document);
-}
-
-void Editor::release_preview_selection() {
-    if (!canvas_tools_part().preview_selection) return;
-    release_in_background(services_.executor, canvas_tools_part().preview_selection);
-    ++canvas_tools_part().preview_selection_serial;
-}
-
-bool Editor::preview_picture_shown() const {
-    return preview_part_.document.has_value() || canvas_show_->sheet_look.has_value();
-}
-
-void Editor::show_preview_picture(std::optional<raster::Document> document) {
-    const bool had = preview_picture_shown();
-    canvas_refresh_->drop_first_look();
-    release_preview_picture();
-    preview_part_.document = std::move(document);
-    refresh_canvas(std::nullopt, preview_turn(had, preview_part_.document.has_value()));
-}
-
-void Editor::show_preview_selection(std::optional<Selection> selection) {
-    const bool had = canvas_tools_part().preview_selection.has_value();
-    release_preview_selection();
-    canvas_tools_part().preview_selection = std::move(selection);
-    ++canvas_tools_part().preview_selection_serial;
-    refresh_canvas(std::nullopt,
-                   ChangeKinds(ChangeKind::selection) |
-                       preview_turn(had, canvas_tools_part().preview_selection.has_value()));
-}
-
-void Editor::end_sheet_previews(bool kept) {
-    const bool had_document = preview_picture_shown();
-    const bool had_selection = canvas_tools_part().preview_selection.has_value();
-    canvas_refresh_->drop_first_look();
-    release_preview_picture();
-    release_preview_selection();
-    ++canvas_tools_part().preview_selection_serial;
-    if (had_document || had_selection) hand_canvas_picture(std::nullopt);
-    // One change for the close: the sheet, and the preview it took off the canvas or kept.
-    changes_.announce(preview_end(kept, had_document, had_selection));
-}
-
-void Editor::set_working_colour(bool main, RgbColour colour) {
-    tool_state_.set_colour(main, colour);
-    changes_.announce(ChangeKind::colours);
-}
-
-void Editor::choose_text_font(std::string family) {
-    tool_settings_.text_font = std::move(family);
-    // The layers panel's next render restyles the active text layer with it.
-    canvas_tools_part().text_style_pending = true;
-    changes_.announce(ChangeKind::tool);
-}
-
 void Editor::add_new_picture(raster::Document document, std::string name) {
     add_document_tab(std::move(document), std::move(name), std::nullopt);
-}
-
-void Editor::export_picture(const ExportOptions& options) {
-    files_part_->export_document(options);
 }
 
 void Editor::fill_selected_area(FillSource content, float opacity) {

@@ -1,8 +1,9 @@
 #pragma once
 // What the step jobs need of the hub when a job's snapshot is taken and its result comes back:
 // the tabs by id, the one shown, and the two ends a finished job has (its refusal shown, its
-// step noted), each announcing what it changed. The editor implements it; the jobs' host takes
-// this instead of the whole editor and holds it weakly. UI thread only.
+// step noted), each announcing what it changed. The hub builds the one road that implements it
+// and owns it; the jobs' host holds it weakly, so a job ending after the hub went finds nothing.
+// UI thread only.
 #include <cstdint>
 #include <string>
 

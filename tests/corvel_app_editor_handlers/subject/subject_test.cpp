@@ -112,9 +112,10 @@ TEST(SelectSubject, TheResultBecomesTheSelectionAsOneStep) {
     Rig r;
     Editor::Tab& tab = r.picture();
     const std::size_t steps = tab.steps.size();
-    handlers::start_select_subject(r.editor);
-    handlers::start_select_subject(r.editor);  // runs already on this tab: nothing
-    handlers::start_remove_background(r.editor);
+    handlers::start_select_subject(r.editor->subject_editing());
+    handlers::start_select_subject(
+        r.editor->subject_editing());  // runs already on this tab: nothing
+    handlers::start_remove_background(r.editor->subject_editing());
     EXPECT_TRUE(r.editor->tab_work().of(tab.id).subject_job_running);
     EXPECT_TRUE(r.toasts.shown.empty());  // no model installed: no "Looking" toast
     r.executor.finish();
@@ -155,7 +156,7 @@ TEST(SelectSubject, WhatHappensMeanwhileDecidesWhetherTheResultApplies) {
             first = r.editor->current_tab();
         }
         const std::uint32_t id = first->id;
-        handlers::start_select_subject(r.editor);
+        handlers::start_select_subject(r.editor->subject_editing());
         c.meanwhile(r);
         r.executor.finish();
         Editor::Tab& tab = *r.editor->tab_by_id(id);
@@ -166,7 +167,7 @@ TEST(SelectSubject, WhatHappensMeanwhileDecidesWhetherTheResultApplies) {
         EXPECT_EQ(r.toasts.shown.size(), c.applies ? 1u : 0u);
         // A dropped result leaves the command free to start again at once.
         r.editor->activate_document_tab(0);
-        handlers::start_select_subject(r.editor);
+        handlers::start_select_subject(r.editor->subject_editing());
         EXPECT_TRUE(r.editor->tab_work().of(id).subject_job_running);
     }
 }
@@ -176,7 +177,7 @@ TEST(SelectSubject, NoSubjectSaysSoAndAClosedTabTakesNothing) {
         Rig r(false);
         Editor::Tab& tab = r.picture();
         const std::size_t steps = tab.steps.size();
-        handlers::start_select_subject(r.editor);
+        handlers::start_select_subject(r.editor->subject_editing());
         r.executor.finish();
         EXPECT_EQ(tab.steps.size(), steps);
         EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{none_toast});
@@ -184,7 +185,7 @@ TEST(SelectSubject, NoSubjectSaysSoAndAClosedTabTakesNothing) {
     {
         Rig r;
         r.picture();
-        handlers::start_select_subject(r.editor);
+        handlers::start_select_subject(r.editor->subject_editing());
         r.editor->remove_document_tab(0);
         r.executor.finish();
         EXPECT_TRUE(r.toasts.shown.empty());
@@ -192,7 +193,7 @@ TEST(SelectSubject, NoSubjectSaysSoAndAClosedTabTakesNothing) {
     {  // The editor went before the result came.
         Rig r;
         r.picture();
-        handlers::start_select_subject(r.editor);
+        handlers::start_select_subject(r.editor->subject_editing());
         r.executor.search();
         r.editor.reset();
         r.executor.deliver();
@@ -204,9 +205,9 @@ TEST(SelectSubject, JobsOfTwoTabsEachReachTheirOwnTab) {
     Rig r;
     Editor::Tab& a = r.picture("a");
     const std::uint32_t a_id = a.id;
-    handlers::start_select_subject(r.editor);
+    handlers::start_select_subject(r.editor->subject_editing());
     r.picture("b");
-    handlers::start_select_subject(r.editor);
+    handlers::start_select_subject(r.editor->subject_editing());
     EXPECT_TRUE(r.editor->tab_work().of(a_id).subject_job_running);
     r.executor.finish();
     EXPECT_EQ(r.searches, 2);
@@ -223,7 +224,7 @@ TEST(RemoveBackground, MasksTheLayerAsOneStepThatUndoTakesBack) {
     tab.selection = old;
     const std::uint32_t layer = *tab.active_layer;
     const std::size_t steps = tab.steps.size();
-    handlers::start_remove_background(r.editor);
+    handlers::start_remove_background(r.editor->subject_editing());
     r.executor.finish();
     ASSERT_EQ(tab.steps.size(), steps + 1);
     EXPECT_EQ(tab.steps.back().label, "Remove Background");
@@ -256,7 +257,7 @@ TEST(RemoveBackground, ALockedLayerRefusesAndTheLayerOfTheStartIsTheOneMasked) {
         r.editor->commit_document("Lock", std::move(locked), {tab.active_layer, std::nullopt},
                                   std::nullopt);
         const std::size_t steps = tab.steps.size();
-        handlers::start_remove_background(r.editor);
+        handlers::start_remove_background(r.editor->subject_editing());
         r.executor.finish();
         EXPECT_EQ(tab.steps.size(), steps);
         ASSERT_EQ(r.toasts.shown.size(), 1u);
@@ -271,7 +272,7 @@ TEST(RemoveBackground, ALockedLayerRefusesAndTheLayerOfTheStartIsTheOneMasked) {
         const std::uint32_t second = ops_test::add_pixel_layer(
             two, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 4, 4}, {0, 0, 0, 1}));
         r.editor->commit_document("Layer", std::move(two), {first, std::nullopt}, std::nullopt);
-        handlers::start_remove_background(r.editor);
+        handlers::start_remove_background(r.editor->subject_editing());
         r.editor->set_active_layer(second);
         r.executor.finish();
         EXPECT_EQ(tab.steps.back().label, "Remove Background");
@@ -292,11 +293,14 @@ TEST(SubjectSearches, EachEndIsAnnouncedAsWhatItChanged) {
         std::function<void(Rig&)> start, meanwhile;
         std::size_t announced;  // how many changes; with one, it is the window alone
     } cases[] = {
-        {"changed meanwhile", true, [](Rig& r) { handlers::start_select_subject(r.editor); },
+        {"changed meanwhile", true,
+         [](Rig& r) { handlers::start_select_subject(r.editor->subject_editing()); },
          [](Rig& r) { r.edit(); }, 1},
-        {"no subject", false, [](Rig& r) { handlers::start_select_subject(r.editor); }, [](Rig&) {},
+        {"no subject", false,
+         [](Rig& r) { handlers::start_select_subject(r.editor->subject_editing()); }, [](Rig&) {},
          1},
-        {"the layer gone", true, [](Rig& r) { handlers::start_remove_background(r.editor); },
+        {"the layer gone", true,
+         [](Rig& r) { handlers::start_remove_background(r.editor->subject_editing()); },
          [](Rig& r) {
              Editor::Tab& tab = *r.editor->current_tab();
              raster::Document d = tab.document().shallow_clone();
@@ -305,10 +309,12 @@ TEST(SubjectSearches, EachEndIsAnnouncedAsWhatItChanged) {
                                        std::nullopt);
          },
          1},
-        {"selected", true, [](Rig& r) { handlers::start_select_subject(r.editor); }, [](Rig&) {},
+        {"selected", true,
+         [](Rig& r) { handlers::start_select_subject(r.editor->subject_editing()); }, [](Rig&) {},
          1},
-        {"masked", true, [](Rig& r) { handlers::start_remove_background(r.editor); }, [](Rig&) {},
-         2},
+        {"masked", true,
+         [](Rig& r) { handlers::start_remove_background(r.editor->subject_editing()); },
+         [](Rig&) {}, 2},
     };
     for (const Case& c : cases) {
         Rig r(c.finds);
@@ -341,8 +347,8 @@ TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
     models::store::set_ml_host(std::move(h));
     Editor::Tab& tab = r.picture();
 
-    handlers::select_subject_command(r.editor, ui.window());
-    handlers::remove_background_command(r.editor, ui.window());
+    handlers::select_subject_command(r.editor->subject_editing(), ui.window());
+    handlers::remove_background_command(r.editor->subject_editing(), ui.window());
     ASSERT_EQ(ui.questions.size(), 1u);  // one question for both
     EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running);
     ui.questions[0].answer(1);
@@ -354,7 +360,7 @@ TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
 
     // Installed: the command starts at once and asks nothing.
     test_models::install(dir.path, catalogue.models[0], {{"net.onnx", "abc"}});
-    handlers::select_subject_command(r.editor, ui.window());
+    handlers::select_subject_command(r.editor->subject_editing(), ui.window());
     EXPECT_EQ(ui.questions.size(), 1u);
     EXPECT_TRUE(r.editor->tab_work().of(tab.id).subject_job_running);
     EXPECT_EQ(r.toasts.texts().back(), "Looking for the subject");
@@ -384,9 +390,9 @@ TEST(SubjectCommands, ADownloadWithNoNetworkEndsWithItsToast) {
         ui.toasts.clear();
         ui.questions.clear();
         if (remove_background)
-            handlers::remove_background_command(r.editor, window);
+            handlers::remove_background_command(r.editor->subject_editing(), window);
         else
-            handlers::select_subject_command(r.editor, window);
+            handlers::select_subject_command(r.editor->subject_editing(), window);
         ASSERT_EQ(ui.questions.size(), 1u);
         ui.questions[0].answer(0);
         ASSERT_TRUE(ui.run_until(
@@ -404,7 +410,7 @@ TEST(SubjectCommands, ADownloadWithNoNetworkEndsWithItsToast) {
     }
 
     // Declining the question afterwards still finds the subject the built-in way.
-    handlers::select_subject_command(r.editor, window);
+    handlers::select_subject_command(r.editor->subject_editing(), window);
     ASSERT_EQ(ui.questions.size(), 2u);
     ui.questions[1].answer(1);
     r.executor.finish();
@@ -495,7 +501,7 @@ TEST_F(ModelRoad, TheModelSelectsTheDisc) {
     use_place(r);
     install_subject(model_bytes);
     Editor::Tab& tab = red_disc(r);
-    handlers::start_select_subject(r.editor);
+    handlers::start_select_subject(r.editor->subject_editing());
     EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{"Looking for the subject"});
     r.executor.finish();
     ASSERT_TRUE(tab.selection);
@@ -516,7 +522,7 @@ TEST_F(ModelRoad, ADamagedModelIsRemovedReportedAfterTheRunAndOfferedOnce) {
     install_subject(damaged);
     Editor::Tab& tab = red_disc(r);
     LogLines log;
-    handlers::start_select_subject(r.editor);
+    handlers::start_select_subject(r.editor->subject_editing());
     r.executor.finish();
     EXPECT_FALSE(fs::exists(dir.path / "subject-test"));
     EXPECT_TRUE(fs::exists(dir.path / "onnxruntime"));
@@ -538,7 +544,7 @@ TEST_F(ModelRoad, ADamagedModelIsRemovedReportedAfterTheRunAndOfferedOnce) {
     EXPECT_EQ(ui.questions[0].request.message, "Download the subject finder?");
     ui.questions[0].answer(1);
 
-    handlers::start_select_subject(r.editor);
+    handlers::start_select_subject(r.editor->subject_editing());
     r.executor.finish();
     ui.run_pending();
     EXPECT_EQ(ui.toasts.size(), 1u);

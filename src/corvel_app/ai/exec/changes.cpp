@@ -264,8 +264,7 @@ ai_connect::tools::AiToolResult prepare_filter(AiEditing& ed,
         [filter, colours, edit_mask, name](AiEditing& ed, DocumentTab& tab,
                                            ai_connect::tools::ToolReply& reply) {
             // Repeat Filter repeats what the assistant asked for, applied or refused.
-            corvel_app::editor::commands::commands_state(ed.commands_keeping()).last_filter =
-                actions::AnyFilter{filter.kind, filter.values};
+            ed.commands_keeping().set_last_filter(actions::AnyFilter{filter.kind, filter.values});
             if (!tab.active_layer) {
                 reply.send(refuse_edit(ed, EditRefusal::choose_layer_first));
                 return;

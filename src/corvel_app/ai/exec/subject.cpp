@@ -43,7 +43,7 @@ ai_connect::tools::AiToolResult prepare_select_subject(AiEditing& ed) {
                 model ? "Selected with the subject model downloaded to this computer."
                       : "Selected with the simpler edge-colour method; this computer has no "
                         "built-in subject recognition.";
-            if (!ed.begin_subject_search(tab.id)) {
+            if (!ed.subject_editing().begin_subject_search(tab.id)) {
                 reply.send(tool_error(ai_connect::tools::ToolErrorCode::Failed,
                                       "Select Subject is already looking for the subject; try "
                                       "again in a moment."));

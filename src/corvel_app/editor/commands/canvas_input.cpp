@@ -244,7 +244,7 @@ void canvas_middle_press(CanvasTools& tools, double x, double y) {
     });
 }
 
-void canvas_wheel(ViewSwitching& view, const WheelEvent& w) {
+void canvas_wheel(CanvasViewPart& view, const WheelEvent& w) {
     const double dx = w.in_lines ? w.dx * 20 : w.dx, dy = w.in_lines ? w.dy * 20 : w.dy;
     const Modifiers& m = w.modifiers;
     view.move_canvas_view([&](canvas::view::TileCanvas& c) {
@@ -261,7 +261,7 @@ void canvas_wheel(ViewSwitching& view, const WheelEvent& w) {
     });
 }
 
-void canvas_pinch(ViewSwitching& view, double x, double y, double delta) {
+void canvas_pinch(CanvasViewPart& view, double x, double y, double delta) {
     if (!std::isfinite(delta)) return;
     view.move_canvas_view([&](canvas::view::TileCanvas& c) {
         c.change_view(c.zoom_about_point(c.view.transform.zoom * (delta + 1), x, y), std::nullopt,

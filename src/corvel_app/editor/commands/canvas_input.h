@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/canvas_view_part.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/guides_snapping.h"
-#include "corvel_app/editor/view_switching.h"
 #include "raster/tile_pool.h"
 
 namespace corvel_app::editor {
@@ -61,9 +61,9 @@ void canvas_press(const CanvasInput& input, const PressEvent& press);
 // The middle button pans whatever the tool.
 void canvas_middle_press(CanvasTools& tools, double x, double y);
 // Ctrl, Alt or Super zoom about the pointer; otherwise the wheel pans.
-void canvas_wheel(ViewSwitching& view, const WheelEvent& wheel);
+void canvas_wheel(CanvasViewPart& view, const WheelEvent& wheel);
 // Zooms by delta + 1 about (x, y).
-void canvas_pinch(ViewSwitching& view, double x, double y, double delta);
+void canvas_pinch(CanvasViewPart& view, double x, double y, double delta);
 // `key`: "space", "left", "right", "up", "down", "[", "]", "0" to "9", or a letter as typed.
 // True when the key was used here and should go no further ("space" goes on).
 bool canvas_key_down(const CanvasInput& input, std::string_view key, const Modifiers& modifiers);

@@ -2,27 +2,10 @@
 
 #include "corvel_app/editor/commands/commands_state.h"
 
-#include "corvel_app/editor/tasks/editor_step_host.h"
-
 namespace corvel_app::editor::commands {
 
-namespace {
-
-// The editor as its step jobs see it, and the jobs' lines, living as long as the editor.
-struct Jobs {
-    std::shared_ptr<tasks::EditorStepHost> host;
-    tasks::StepJobs jobs;
-    explicit Jobs(CommandRoads& e)
-        : host(std::make_shared<tasks::EditorStepHost>(e.step_jobs_handle())),
-          jobs(host, *e.executor()) {}
-};
-
-}  // namespace
-
 tasks::StepJobs& command_step_jobs(CommandRoads& roads) {
-    std::shared_ptr<void>& jobs = commands_state(roads.commands_keeping()).jobs;
-    if (!jobs) jobs = std::make_shared<Jobs>(roads);
-    return std::static_pointer_cast<Jobs>(jobs)->jobs;
+    return roads.commands_keeping().step_jobs(roads.step_jobs_handle(), *roads.executor());
 }
 
 const std::vector<std::pair<std::string_view, Handler>>& command_handlers() {

@@ -11,16 +11,15 @@
 #include <vector>
 
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/canvas_view_part.h"
 #include "corvel_app/editor/command_roads.h"
 #include "corvel_app/editor/commands/vocabulary.h"
-#include "corvel_app/editor/commands_keeping.h"
 #include "corvel_app/editor/document_editing.h"
-#include "corvel_app/editor/layer_queue_editing.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
-#include "corvel_app/editor/view_switching.h"
 #include "corvel_app/ops/refusal.h"
 
 namespace corvel_app::editor::commands {
@@ -32,21 +31,20 @@ struct CommandContext {
     DocumentEditing& documents;
     // The selection, the paths and the quick mask.
     SelectionPathsPart& selection;
-    ViewSwitching& view;
+    CanvasViewPart& view;
     PanelsViewPart& panels;
-    LayerQueueEditing& layer_queue;
+    LayerQueuePart& layer_queue;
     CanvasTools& canvas_tools;
     CommandRoads& roads;
 
     template <class Hub>
-    requires std::derived_from<Hub, DocumentEditing> && std::derived_from<Hub, ViewSwitching> &&
-        std::derived_from<Hub, LayerQueueEditing>
+    requires std::derived_from<Hub, DocumentEditing>
         CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
           selection(hub.selection_paths()),
-          view(hub),
+          view(hub.canvas_view()),
           panels(hub.panels_view_part()),
-          layer_queue(hub),
+          layer_queue(hub.layer_queue()),
           canvas_tools(hub.canvas_tools()),
           roads(hub.command_roads()) {}
 };

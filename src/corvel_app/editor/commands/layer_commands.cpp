@@ -6,7 +6,7 @@
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/layer_edit_ops.h"
-#include "corvel_app/editor/tasks/layer_ops.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/command_extra_texts.h"
 #include "l10n/command_texts.h"
@@ -289,10 +289,10 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
         centre_layer(c.documents, false);
     });
     t.emplace_back(names::ToggleClip, [](const CommandContext& c, const Command&) {
-        tasks::queue_layer_op(c.layer_queue, layer_op::ToggleClip{});
+        c.layer_queue.queue_layer_op(layer_op::ToggleClip{});
     });
     t.emplace_back(names::ToggleMaskEdit, [](const CommandContext& c, const Command&) {
-        tasks::queue_layer_op(c.layer_queue, layer_op::ToggleMaskEditing{});
+        c.layer_queue.queue_layer_op(layer_op::ToggleMaskEditing{});
     });
     const std::pair<std::string_view, AutoCorrection> autos[] = {{names::AutoTone, 0},
                                                                  {names::AutoContrast, 1},

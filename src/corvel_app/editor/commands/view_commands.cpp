@@ -24,7 +24,7 @@ std::optional<canvas::view::MonoTime> animation_start(const CommandRoads& e) {
 }
 
 // Runs `change` on the canvas about the view's centre.
-void with_canvas(ViewSwitching& view,
+void with_canvas(CanvasViewPart& view,
                  const std::function<void(canvas::view::TileCanvas&, double, double)>& change) {
     view.move_canvas_view([&](canvas::view::TileCanvas& canvas) {
         change(canvas, canvas.view.view_width / 2, canvas.view.view_height / 2);
@@ -45,8 +45,7 @@ void clear_guides(DocumentEditing& e) {
 }
 
 void repeat_filter(DocumentEditing& documents, CommandRoads& e) {
-    const std::optional<actions::AnyFilter>& last_filter =
-        commands_state(e.commands_keeping()).last_filter;
+    const std::optional<actions::AnyFilter>& last_filter = e.commands_keeping().last_filter();
     if (!last_filter) return;
     const ops::filters::AnyFilter filter{last_filter->kind, last_filter->values};
     DocumentTab* tab = e.current_tab();

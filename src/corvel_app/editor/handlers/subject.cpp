@@ -13,16 +13,16 @@ namespace corvel_app::editor::handlers {
 namespace {
 
 // One search at a time per tab, on a copy of the shown picture, when there is a background.
-void start_subject_job(const std::shared_ptr<SubjectEditing>& editor, bool remove_background) {
-    DocumentTab* tab = editor->current_tab();
+void start_subject_job(SubjectSearchPart& search, bool remove_background) {
+    DocumentTab* tab = search.current_tab();
     if (!tab) return;
-    ExecutorPort* executor = editor->executor();
-    if (!executor || !editor->begin_subject_search(tab->id)) return;
+    ExecutorPort* executor = search.executor();
+    if (!executor || !search.begin_subject_search(tab->id)) return;
     tasks::SubjectJobTicket ticket{tab->id, tab->edit_count, std::nullopt};
     if (remove_background) ticket.layer_id = tab->active_layer;
     // The copy shares the history's tiles, which nobody changes in place.
     raster::Document copy = tab->document().shallow_clone();
-    std::weak_ptr<SubjectEditing> weak = editor;
+    std::weak_ptr<SubjectSearchPart> weak = search.weak_from_this();
     executor->background([executor, weak, ticket, remove_background,
                           copy = std::move(copy)]() mutable {
         std::optional<Selection> mask = tasks::subject_job(std::move(copy));
@@ -37,43 +37,43 @@ void start_subject_job(const std::shared_ptr<SubjectEditing>& editor, bool remov
     });
     if (models::model_is_installed(models::store::ml_catalogue().models,
                                    models::store::ml_models_folder(), "subject"))
-        editor->document_editing().notice(
+        search.document_editing().notice(
             tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
 }
 
 }  // namespace
 
-void start_select_subject(const std::shared_ptr<SubjectEditing>& editor) {
-    start_subject_job(editor, false);
+void start_select_subject(SubjectSearchPart& search) {
+    start_subject_job(search, false);
 }
 
-void start_remove_background(const std::shared_ptr<SubjectEditing>& editor) {
-    start_subject_job(editor, true);
+void start_remove_background(SubjectSearchPart& search) {
+    start_subject_job(search, true);
 }
 
-std::function<void(bool)> resume_select_subject(std::weak_ptr<SubjectEditing> editor) {
-    return [editor](bool) {
-        if (auto e = editor.lock()) start_select_subject(e);
+std::function<void(bool)> resume_select_subject(std::weak_ptr<SubjectSearchPart> search) {
+    return [search](bool) {
+        if (auto s = search.lock()) start_select_subject(*s);
     };
 }
 
-std::function<void(bool)> resume_remove_background(std::weak_ptr<SubjectEditing> editor) {
-    return [editor](bool) {
-        if (auto e = editor.lock()) start_remove_background(e);
+std::function<void(bool)> resume_remove_background(std::weak_ptr<SubjectSearchPart> search) {
+    return [search](bool) {
+        if (auto s = search.lock()) start_remove_background(*s);
     };
 }
 
 namespace {
 
-void subject_command(const std::shared_ptr<SubjectEditing>& editor,
-                     const models::store::WindowRef& window, bool remove_background) {
+void subject_command(SubjectSearchPart& search, const models::store::WindowRef& window,
+                     bool remove_background) {
     // Nothing to look at, or a search of this picture under way: no question either.
-    const DocumentTab* tab = editor->current_tab();
-    if (!tab || editor->subject_search_running(tab->id)) return;
+    const DocumentTab* tab = search.current_tab();
+    if (!tab || search.subject_search_running(tab->id)) return;
     const auto& catalogue = models::store::ml_catalogue().models;
     const bool installed =
         models::model_is_installed(catalogue, models::store::ml_models_folder(), "subject");
-    std::weak_ptr<SubjectEditing> weak = editor;
+    std::weak_ptr<SubjectSearchPart> weak = search.weak_from_this();
     auto resume = remove_background ? resume_remove_background(weak) : resume_select_subject(weak);
     if (installed || !models::subject_model_supported_here(catalogue) ||
         !models::store::ml_models_folder()) {
@@ -91,14 +91,12 @@ void subject_command(const std::shared_ptr<SubjectEditing>& editor,
 
 }  // namespace
 
-void select_subject_command(const std::shared_ptr<SubjectEditing>& editor,
-                            const models::store::WindowRef& window) {
-    subject_command(editor, window, false);
+void select_subject_command(SubjectSearchPart& search, const models::store::WindowRef& window) {
+    subject_command(search, window, false);
 }
 
-void remove_background_command(const std::shared_ptr<SubjectEditing>& editor,
-                               const models::store::WindowRef& window) {
-    subject_command(editor, window, true);
+void remove_background_command(SubjectSearchPart& search, const models::store::WindowRef& window) {
+    subject_command(search, window, true);
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "corvel_app/editor/tasks/layer_ops.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "l10n/text_panel_texts.h"
 
@@ -90,13 +90,12 @@ void set_text_box_width(DocumentEditing& editor, std::uint32_t layer_id, double 
         control::box_width, style_label());
 }
 
-void set_shape_colour(LayerQueueEditing& editor, std::uint32_t layer_id, std::uint64_t slot,
+void set_shape_colour(LayerQueuePart& queue, std::uint32_t layer_id, std::uint64_t slot,
                       std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     // Queued rather than applied here: the chip's picker may send several colours within one
     // frame, and the queue applies them in order after it.
-    tasks::queue_layer_op(
-        editor, layer_op::SetShapeColour{layer_id, slot,
-                                         std::array<float, 3>{r / 255.0f, g / 255.0f, b / 255.0f}});
+    queue.queue_layer_op(layer_op::SetShapeColour{
+        layer_id, slot, std::array<float, 3>{r / 255.0f, g / 255.0f, b / 255.0f}});
 }
 
 }  // namespace corvel_app::editor::handlers

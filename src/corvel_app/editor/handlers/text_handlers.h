@@ -10,7 +10,7 @@
 #include <string>
 
 #include "corvel_app/editor/document_editing.h"
-#include "corvel_app/editor/layer_queue_editing.h"
+#include "corvel_app/editor/layer_queue_part.h"
 
 namespace corvel_app::editor::handlers {
 
@@ -23,8 +23,8 @@ void set_text_leading(DocumentEditing& editor, std::uint32_t layer_id, double va
 void set_text_box_width(DocumentEditing& editor, std::uint32_t layer_id, double value);
 // A shape layer's colour chip: its fill (slot 0) or outline (any other slot) becomes the
 // 8-bit colour, queued for the next pass over the pending layer changes ("Change shape"). The
-// queue is the hub's, drained by `tasks::apply_layer_ops` after the next frame.
-void set_shape_colour(LayerQueueEditing& editor, std::uint32_t layer_id, std::uint64_t slot,
+// queue is the hub's layer queue part, drained by `apply_layer_ops` after the next frame.
+void set_shape_colour(LayerQueuePart& queue, std::uint32_t layer_id, std::uint64_t slot,
                       std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
 }  // namespace corvel_app::editor::handlers

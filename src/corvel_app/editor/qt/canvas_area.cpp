@@ -704,7 +704,7 @@ void CanvasArea::wheelEvent(QWheelEvent* e) {
     }
     w.x = e->position().x(), w.y = e->position().y();
     w.modifiers = modifiers_of(e->modifiers());
-    canvas_wheel(*editor_, w);
+    canvas_wheel(editor_->canvas_view(), w);
     e->accept();
     update();
 }
@@ -762,7 +762,7 @@ bool CanvasArea::event(QEvent* e) {
         auto* g = static_cast<QNativeGestureEvent*>(e);
         if (g->gestureType() == Qt::ZoomNativeGesture) {
             const QPointF at = mapFromGlobal(g->globalPosition());
-            canvas_pinch(*editor_, at.x(), at.y(), g->value());
+            canvas_pinch(editor_->canvas_view(), at.x(), at.y(), g->value());
             update();
             return true;
         }
@@ -773,7 +773,7 @@ bool CanvasArea::event(QEvent* e) {
 void CanvasArea::paint_overlay_layer(QPainter& p) {
     last_overlay_ = build_canvas_overlay(
         {editor_->tool_state(), editor_->canvas_tools_part(), editor_->selection_paths(),
-         editor_->canvas_show(), editor_->tab_views(), editor_->shown_tab(),
+         editor_->canvas_show(), editor_->tab_views(), editor_->shown_tab_reading().shown_tab(),
          editor_->shown_document()},
         overlay_, read_preferences());
     paint_canvas_overlays(p, last_overlay_, canvas(), ui::current_ui_palette().dark);

@@ -41,7 +41,7 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
     const QImage& navigator_picture() const { return navigator_picture_; }
     // What the navigator's pointer moves: the view of the canvas, and whether its frame is
     // being dragged.
-    CanvasViewing& viewing() const { return *editor_; }
+    CanvasViewing& viewing() const { return editor_->canvas_view(); }
     bool& navigator_drag() const;
 
     // True while the ants' timer runs: an outline was drawn last and animations are on.

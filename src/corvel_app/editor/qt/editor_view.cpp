@@ -23,13 +23,13 @@
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/handlers/subject.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/deferred.h"
 #include "corvel_app/editor/qt/preferences.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
-#include "corvel_app/editor/tasks/layer_ops.h"
 #include "models/store/qt/ml_host.h"
 #include "shell/home/qt/start_screen.h"
 #include "shell/qt/commands.h"
@@ -101,46 +101,47 @@ panels::qt::PanelParts panel_parts_of(const std::shared_ptr<Editor>& editor) {
     Editor& e = *editor;
     return {.documents = e,
             .panels = e.panels_view_part(),
-            .preferences = e,
-            .layer_queue = e,
+            .preferences = e.preferences_part(),
+            .layer_queue = e.layer_queue(),
             .tool_options = e.canvas_tools(),
-            .shown = e,
+            .shown = e.shown_tab_reading(),
             .tab_panels = e.tab_panels(),
             .changes = e.changes(),
             .preview = e.preview_part(),
             .tool_state = e.tool_state(),
             .executor = e.services().executor,
             .set_active_layer = [&e](std::uint32_t id) { e.set_active_layer(id); },
-            .thumbnails = editor,
+            .thumbnails = e.layer_thumbnails().weak_from_this(),
             .alive = editor};
 }
 
 panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& editor) {
     Editor& e = *editor;
     const std::weak_ptr<const void> alive = editor;
-    return {
-        .panels = panel_parts_of(editor),
-        .selection_paths = e.selection_paths_handle(),
-        .history = {e, e, e, handlers::state(e.handlers_part()), e.files_part(), e.changes(),
-                    e.services().toasts,
-                    [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
-                    [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
-                        auto e = weak.lock();
-                        if (!e) return;
-                        const auto fit = [weak] {
-                            if (auto f = weak.lock()) f->fit_on_screen(std::nullopt);
-                        };
-                        handlers::play_action(
-                            *e,
-                            {e->command_roads().document_editing_handle(), e->step_jobs_handle(),
-                             e->canvas_tools(), e->services().executor,
-                             handlers::state(e->handlers_part()), fit},
-                            i);
-                    },
-                    [&e, alive](std::size_t i) {
-                        if (auto keep = alive.lock())
-                            handlers::run_action_on_folder(e, e.files_part(), i);
-                    }}};
+    return {.panels = panel_parts_of(editor),
+            .selection_paths = e.selection_paths_handle(),
+            .history = {
+                e.history_tab_roads(), e.history_tab_roads(), e.preferences_part(),
+                handlers::state(e.handlers_part()), e.files_part(), e.changes(),
+                e.services().toasts,
+                [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
+                [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
+                    auto e = weak.lock();
+                    if (!e) return;
+                    const auto fit = [weak] {
+                        if (auto f = weak.lock()) f->fit_on_screen(std::nullopt);
+                    };
+                    handlers::play_action(
+                        e->history_tab_roads(),
+                        {e->command_roads().document_editing_handle(), e->step_jobs_handle(),
+                         e->canvas_tools(), e->services().executor,
+                         handlers::state(e->handlers_part()), fit},
+                        i);
+                },
+                [&e, alive](std::size_t i) {
+                    if (auto keep = alive.lock())
+                        handlers::run_action_on_folder(e.history_tab_roads(), e.files_part(), i);
+                }}};
 }
 
 EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
@@ -223,10 +224,10 @@ void EditorView::refresh() {
         canvas_slot_->setFocus(Qt::OtherFocusReason);
     }
     // Layer changes the panels queued are applied once, in order, after this frame.
-    if (tasks::layer_ops_waiting(*editor_) > 0)
-        defer_update<LayerQueueEditing>(
-            std::shared_ptr<LayerQueueEditing>(editor_),
-            [](LayerQueueEditing& queue) { tasks::apply_layer_ops(queue); }, this);
+    if (editor_->layer_queue().layer_ops_waiting() > 0)
+        defer_update<LayerQueuePart>(
+            std::shared_ptr<LayerQueuePart>(editor_, &editor_->layer_queue()),
+            [](LayerQueuePart& queue) { queue.apply_layer_ops(); }, this);
 }
 
 void EditorView::showEvent(QShowEvent* e) {
@@ -323,11 +324,13 @@ void EditorView::register_handlers() {
     // Select Subject and Remove Background ask about the subject model in this window first.
     handlers[names::SelectSubject] = [weak, this](const Command&) {
         if (auto e = weak.lock())
-            editor::handlers::select_subject_command(e, models::store::qt::window_ref(window()));
+            editor::handlers::select_subject_command(e->subject_editing(),
+                                                     models::store::qt::window_ref(window()));
     };
     handlers[names::RemoveBackground] = [weak, this](const Command&) {
         if (auto e = weak.lock())
-            editor::handlers::remove_background_command(e, models::store::qt::window_ref(window()));
+            editor::handlers::remove_background_command(e->subject_editing(),
+                                                        models::store::qt::window_ref(window()));
     };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.

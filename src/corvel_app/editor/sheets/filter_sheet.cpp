@@ -160,10 +160,8 @@ void FilterSheet::confirm() {
     first_look_.request_stop();
     full_.request_stop();
     std::optional<TakenPreview> taken = preview_.take_current();
-    std::optional<actions::AnyFilter>& last_filter =
-        commands::commands_state(hub.commands_keeping()).last_filter;
-    last_filter = actions::AnyFilter{kind_, values_};
-    editor.add_to_recording(actions::step::Filter{*last_filter});
+    hub.commands_keeping().set_last_filter(actions::AnyFilter{kind_, values_});
+    editor.add_to_recording(actions::step::Filter{actions::AnyFilter{kind_, values_}});
     DocumentTab* tab = editor.current_tab();
     tasks::StepJobs* jobs = sheets->sheet_step_jobs();
     tasks::StepJobHost* host = sheets->sheet_step_host();

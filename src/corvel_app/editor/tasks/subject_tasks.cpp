@@ -47,7 +47,7 @@ std::optional<Selection> subject_job(raster::Document document) {
 
 // Steps shared by both completions: the tab found and its search ended, the damaged-model
 // report, and the check that the picture and the shown tab are still those of the start.
-DocumentTab* subject_result_tab(SubjectEditing& editor, const SubjectJobTicket& ticket,
+DocumentTab* subject_result_tab(SubjectSearchPart& editor, const SubjectJobTicket& ticket,
                                 bool result_follows) {
     DocumentTab* tab = editor.tab_by_id(ticket.tab_id);
     if (!tab) return nullptr;
@@ -61,7 +61,7 @@ namespace {
 
 // The ticket's tab when the result applies to it and a subject was found; no subject is said in
 // a toast. `result_follows`: what the completion makes of a subject found.
-DocumentTab* subject_found_tab(SubjectEditing& editor, const SubjectJobTicket& ticket,
+DocumentTab* subject_found_tab(SubjectSearchPart& editor, const SubjectJobTicket& ticket,
                                const std::optional<Selection>& mask, bool result_follows) {
     DocumentTab* tab = subject_result_tab(editor, ticket, mask && result_follows);
     if (!tab || mask) return tab;
@@ -72,7 +72,7 @@ DocumentTab* subject_found_tab(SubjectEditing& editor, const SubjectJobTicket& t
 
 }  // namespace
 
-void finish_select_subject(SubjectEditing& editor, const SubjectJobTicket& ticket,
+void finish_select_subject(SubjectSearchPart& editor, const SubjectJobTicket& ticket,
                            std::optional<Selection> mask) {
     DocumentTab* tab = subject_found_tab(editor, ticket, mask, true);
     if (!tab) return;
@@ -82,7 +82,7 @@ void finish_select_subject(SubjectEditing& editor, const SubjectJobTicket& ticke
     editor.document_editing().notice(plain_toast(with_paint_select(t.subject_selected)));
 }
 
-void finish_remove_background(SubjectEditing& editor, const SubjectJobTicket& ticket,
+void finish_remove_background(SubjectSearchPart& editor, const SubjectJobTicket& ticket,
                               std::optional<Selection> mask) {
     // The layer the user chose at the start; when it has gone since, nothing is masked.
     const DocumentTab* started = editor.tab_by_id(ticket.tab_id);

@@ -9,7 +9,7 @@
 
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/subject_editing.h"
+#include "corvel_app/editor/subject_search_part.h"
 #include "raster/document.h"
 
 namespace corvel_app::editor::tasks {
@@ -37,12 +37,12 @@ struct SubjectJobTicket {
 // picture is unchanged (a selection change does not count). Its search ends either way (the
 // assistants' Select Subject finishes through it too); `result_follows` says that a step or a
 // selection follows when it applies, which then tells the views.
-DocumentTab* subject_result_tab(SubjectEditing& editor, const SubjectJobTicket& ticket,
+DocumentTab* subject_result_tab(SubjectSearchPart& editor, const SubjectJobTicket& ticket,
                                 bool result_follows = true);
 // The completions, on the UI thread when the search has ended.
-void finish_select_subject(SubjectEditing& editor, const SubjectJobTicket& ticket,
+void finish_select_subject(SubjectSearchPart& editor, const SubjectJobTicket& ticket,
                            std::optional<Selection> mask);
-void finish_remove_background(SubjectEditing& editor, const SubjectJobTicket& ticket,
+void finish_remove_background(SubjectSearchPart& editor, const SubjectJobTicket& ticket,
                               std::optional<Selection> mask);
 
 }  // namespace corvel_app::editor::tasks

@@ -109,11 +109,10 @@ ThumbnailMap render_layer_thumbnails(const raster::Document& doc) {
     return out;
 }
 
-bool start_layer_thumbnails(const std::shared_ptr<LayerThumbnailsEditing>& editor,
-                            ExecutorPort& executor) {
-    std::optional<ThumbnailsDue> due = editor->start_thumbnails_job();
+bool start_layer_thumbnails(LayerThumbnailsPart& thumbnails, ExecutorPort& executor) {
+    std::optional<ThumbnailsDue> due = thumbnails.start_thumbnails_job();
     if (!due) return false;
-    std::weak_ptr<LayerThumbnailsEditing> weak = editor;
+    std::weak_ptr<LayerThumbnailsPart> weak = thumbnails.weak_from_this();
     executor.background_idle([due = std::move(*due), weak, &executor]() mutable {
         auto map = std::make_shared<ThumbnailMap>(render_layer_thumbnails(*due.document));
         executor.foreground([map, tab_id = due.tab_id, key = due.edit_count,

@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "corvel_app/editor/layer_thumbnails_editing.h"
+#include "corvel_app/editor/layer_thumbnails_part.h"
 
 namespace corvel_app::editor::tasks {
 
@@ -25,7 +25,6 @@ ThumbnailMap render_layer_thumbnails(const raster::Document& doc);
 // Starts the shown tab's job when its pictures are older than its edit_count and none runs;
 // the result comes back through `executor` to the editor's `keep_layer_thumbnails`, unless the
 // editor has gone by then. True when one started.
-bool start_layer_thumbnails(const std::shared_ptr<LayerThumbnailsEditing>& editor,
-                            ExecutorPort& executor);
+bool start_layer_thumbnails(LayerThumbnailsPart& thumbnails, ExecutorPort& executor);
 
 }  // namespace corvel_app::editor::tasks

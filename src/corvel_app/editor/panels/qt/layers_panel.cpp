@@ -22,11 +22,11 @@
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/editor/handlers/properties_handlers.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/layer_rows.h"
 #include "corvel_app/editor/panels/properties.h"
 #include "corvel_app/editor/panels/qt/text_panel.h"
-#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "l10n/home_texts.h"
 #include "l10n/layers_panel_texts.h"
@@ -386,7 +386,7 @@ void LayersPanel::build_controls(QWidget* parent) {
             return ui::Tip{std::string(texts.*label), std::string(texts.*hint), {}, {}};
         });
         c->on_click = [this, op] {
-            with_parts([&op](PanelParts& p) { tasks::queue_layer_op(p.layer_queue, op); });
+            with_parts([&op](PanelParts& p) { p.layer_queue.queue_layer_op(op); });
             refresh();
         };
         kl->addWidget(c);
@@ -445,7 +445,7 @@ void LayersPanel::refresh() {
     if (!tab || !layers_view) return;
 
     if (auto thumbnails = p.thumbnails.lock(); thumbnails && p.executor)
-        tasks::start_layer_thumbnails(thumbnails, *p.executor);
+        tasks::start_layer_thumbnails(*thumbnails, *p.executor);
 
     const raster::Document& doc = tab->document();
     const raster::Layer* active =
@@ -506,11 +506,11 @@ void LayersPanel::refresh() {
         {{"width", std::to_string(shown.width)}, {"height", std::to_string(shown.height)}})));
 
     // Queued layer changes are applied after this frame, in one pass.
-    if (tasks::layer_ops_waiting(p.layer_queue) > 0 && !ops_queued_) {
+    if (p.layer_queue.layer_ops_waiting() > 0 && !ops_queued_) {
         ops_queued_ = true;
         QTimer::singleShot(0, this, [this] {
             ops_queued_ = false;
-            with_parts([](PanelParts& later) { tasks::apply_layer_ops(later.layer_queue); });
+            with_parts([](PanelParts& later) { later.layer_queue.apply_layer_ops(); });
         });
     }
 }

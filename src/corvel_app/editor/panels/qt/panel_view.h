@@ -11,8 +11,8 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/document_editing.h"
-#include "corvel_app/editor/layer_queue_editing.h"
-#include "corvel_app/editor/layer_thumbnails_editing.h"
+#include "corvel_app/editor/layer_queue_part.h"
+#include "corvel_app/editor/layer_thumbnails_part.h"
 #include "corvel_app/editor/panels_view_part.h"
 #include "corvel_app/editor/per_tab.h"
 #include "corvel_app/editor/ports.h"
@@ -31,7 +31,7 @@ struct PanelParts {
     DocumentEditing& documents;  // the shown tab and the commit road of every row edit
     PanelsViewPart& panels;
     PreferencesEditing& preferences;     // Advanced mode, the sections' folds
-    LayerQueueEditing& layer_queue;      // the clipping, locks and rows switched after a frame
+    LayerQueuePart& layer_queue;         // the clipping, locks and rows switched after a frame
     CanvasTools& tool_options;           // the Text tool's style request
     const ShownTabReading& shown;        // the histogram's picture
     PerTab<TabPanels>& tab_panels;       // the folded groups and the row pictures of each tab
@@ -40,7 +40,7 @@ struct PanelParts {
     const tools::ToolState& tool_state;  // the working colours a pattern fill is drawn in
     ExecutorPort* executor = nullptr;    // none: no row pictures, no histogram
     std::function<void(std::uint32_t layer_id)> set_active_layer;
-    std::weak_ptr<LayerThumbnailsEditing> thumbnails;  // the row pictures' job holds it weakly
+    std::weak_ptr<LayerThumbnailsPart> thumbnails;  // the row pictures' job holds it weakly
     std::weak_ptr<const void> alive;
 
     // The shown tab's panel records; none without a tab.

@@ -12,6 +12,7 @@
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/editor/handlers/properties_handlers.h"
+#include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/check_row.h"
@@ -20,7 +21,6 @@
 #include "corvel_app/editor/panels/qt/sliders.h"
 #include "corvel_app/editor/panels/qt/text_label.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
-#include "corvel_app/editor/tasks/layer_ops.h"
 #include "l10n/properties_texts.h"
 #include "l10n/ui_texts.h"
 #include "shell/qt/commands.h"
@@ -124,13 +124,15 @@ PropertiesPanel::PropertiesPanel(PanelParts parts, QWidget* parent)
     column_layout(this, 0, 8);  // the sections stand in it, reached through layout()
     // The queued switches of adjustment rows read the rows through the layer queue.
     with_parts([](PanelParts& p) {
-        AdjustmentRows& rows = tasks::layer_op_queue(p.layer_queue).adjustment_rows;
-        if (!rows.values) install_adjustment_rows(rows);
+        if (p.layer_queue.adjustment_rows().values) return;
+        AdjustmentRows rows;
+        install_adjustment_rows(rows);
+        p.layer_queue.set_adjustment_rows(std::move(rows));
     });
 }
 
 void PropertiesPanel::queue(LayerOp op) {
-    with_parts([&op](PanelParts& p) { tasks::queue_layer_op(p.layer_queue, std::move(op)); });
+    with_parts([&op](PanelParts& p) { p.layer_queue.queue_layer_op(std::move(op)); });
 }
 
 ui::components::Section* PropertiesPanel::add_section(PropertySection section,

@@ -1,15 +1,17 @@
 // A queued change reads the tab as the change before it left it, so each is a step of its own.
-#include "corvel_app/editor/tasks/layer_ops.h"
+#include "corvel_app/editor/layer_queue_part.h"
 
 #include <algorithm>
 
+#include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/refusal.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/layer_edit_texts.h"
 #include "records/layer_extra.h"
+#include "tools/tool_table.h"
 
-namespace corvel_app::editor::tasks {
+namespace corvel_app::editor {
 
 namespace {
 
@@ -17,27 +19,37 @@ constexpr records::Rgb new_shape_fill{0.23f, 0.51f, 0.96f};
 
 }  // namespace
 
-LayerOpQueue& layer_op_queue(LayerQueueEditing& editor) {
-    std::shared_ptr<LayerOpQueue>& part = editor.layer_ops_part();
-    if (!part) part = std::make_shared<LayerOpQueue>();
-    return *part;
+void LayerQueuePart::queue_layer_op(LayerOp op) {
+    pending_.push_back(std::move(op));
+    s_.changes.announce(ChangeKind::window);
 }
 
-std::size_t layer_ops_waiting(const LayerQueueEditing& editor) {
-    const std::shared_ptr<LayerOpQueue>& part = editor.layer_ops_part();
-    return part ? part->pending.size() : 0;
+bool LayerQueuePart::mask_editing() const {
+    const DocumentTab* tab = s_.documents.current_tab();
+    return tab && s_.panels.of(tab->id).mask_editing;
 }
 
-void queue_layer_op(LayerQueueEditing& editor, LayerOp op) {
-    layer_op_queue(editor).pending.push_back(std::move(op));
-    editor.layer_op_queued();
+void LayerQueuePart::set_mask_editing(bool on) {
+    const DocumentTab* tab = s_.documents.current_tab();
+    if (!tab) return;
+    s_.panels.of(tab->id).mask_editing = on;
+    ChangeKinds changed = ChangeKind::window;
+    if (on && !tool_is(s_.tool_state.tool(), tools::kind::paints)) {
+        s_.tool_state.set_tool(Tool::brush);
+        changed |= ChangeKind::tool;
+    }
+    s_.changes.announce(changed);
 }
 
-void apply_layer_ops(LayerQueueEditing& queue) {
-    LayerOpQueue& state = layer_op_queue(queue);
-    std::vector<LayerOp> queue_ops = std::move(state.pending);
-    state.pending.clear();
-    DocumentEditing& editor = queue.document_editing();
+void LayerQueuePart::select_plane(std::string label, Selection plane) {
+    // The layer row that asked shows again also when the plane changes nothing.
+    s_.selection.replace_shown_selection(std::move(label), std::move(plane), true);
+}
+
+void LayerQueuePart::apply_layer_ops() {
+    std::vector<LayerOp> queue_ops = std::move(pending_);
+    pending_.clear();
+    DocumentEditing& editor = s_.documents;
     const auto& t = l10n::layer_edit();
     for (LayerOp& op : queue_ops) {
         DocumentTab* tab = editor.current_tab();
@@ -69,7 +81,7 @@ void apply_layer_ops(LayerQueueEditing& queue) {
                     lock = !lock;
                     commit(t.lock, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMaskEditing>) {
-                    queue.set_mask_editing(!queue.mask_editing());
+                    set_mask_editing(!mask_editing());
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMask>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(active);
@@ -80,7 +92,7 @@ void apply_layer_ops(LayerQueueEditing& queue) {
                     const raster::Layer* layer = raster::find_layer_by_id(tab->document(), active);
                     if (!layer || !layer->mask) return;
                     // The selection is the mask's grey plane itself, sharing its tiles.
-                    queue.select_plane(std::string(t.select), layer->mask->image);
+                    select_plane(std::string(t.select), layer->mask->image);
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleAdjustmentSetting>) {
                     if (o.direct) return refuse(EditRefusal::nothing_to_change);
                     raster::Document doc = clone();
@@ -88,11 +100,11 @@ void apply_layer_ops(LayerQueueEditing& queue) {
                     // A stale id may name a layer of another kind by now: its pixels stay.
                     if (!layer || !std::holds_alternative<raster::AdjustmentContent>(layer->kind))
                         return refuse(EditRefusal::choose_layer_first);
-                    if (!state.adjustment_rows.values || !state.adjustment_rows.set) return;
-                    const std::vector<float> rows = state.adjustment_rows.values(o.adjustment);
+                    if (!adjustment_rows_.values || !adjustment_rows_.set) return;
+                    const std::vector<float> rows = adjustment_rows_.values(o.adjustment);
                     const float value = o.setting < rows.size() && rows[o.setting] > 0.5f ? 0 : 1;
                     records::Adjustment changed =
-                        state.adjustment_rows.set(o.adjustment, std::size_t(o.setting), value);
+                        adjustment_rows_.set(o.adjustment, std::size_t(o.setting), value);
                     raster::AdjustmentContent content;
                     content.kind = std::uint8_t(changed.index());
                     content.adjustment =
@@ -140,4 +152,4 @@ void apply_layer_ops(LayerQueueEditing& queue) {
     }
 }
 
-}  // namespace corvel_app::editor::tasks
+}  // namespace corvel_app::editor

@@ -1,9 +1,7 @@
-// The hub's side of the layers panel's row pictures.
-#include "corvel_app/editor/layer_thumbnails_editing.h"
+// The layers panel's row pictures kept by step, so an undo or a redo shows them at once.
+#include "corvel_app/editor/layer_thumbnails_part.h"
 
 #include <algorithm>
-
-#include "corvel_app/editor/editor.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -55,10 +53,10 @@ bool is_redo_step(const DocumentTab& tab, std::uint64_t serial) {
 
 }  // namespace
 
-std::optional<ThumbnailsDue> Editor::start_thumbnails_job() {
-    Tab* tab = current_tab();
+std::optional<ThumbnailsDue> LayerThumbnailsPart::start_thumbnails_job() {
+    const DocumentTab* tab = s_.documents.current_tab();
     if (!tab) return std::nullopt;
-    TabPanels& panels = tab_panels_.of(tab->id);
+    TabPanels& panels = s_.panels.of(tab->id);
     if (panels.layer_thumbnails_edit_count == tab->edit_count) return std::nullopt;
     // A step is never changed in place: its serial names its pixels. Checked before the
     // running job, which may be drawing the very step this undo has just left.
@@ -82,11 +80,11 @@ std::optional<ThumbnailsDue> Editor::start_thumbnails_job() {
                          std::make_shared<const raster::Document>(tab->document().shallow_clone())};
 }
 
-void Editor::keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
-                                   std::uint64_t step_serial, ThumbnailMap thumbnails,
-                                   std::shared_ptr<const raster::Document> source) {
-    if (const Tab* tab = tab_by_id(tab_id)) {
-        TabPanels& panels = tab_panels_.of(tab_id);
+void LayerThumbnailsPart::keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
+                                                std::uint64_t step_serial, ThumbnailMap thumbnails,
+                                                std::shared_ptr<const raster::Document> source) {
+    if (const DocumentTab* tab = s_.tab_by_id(tab_id)) {
+        TabPanels& panels = s_.panels.of(tab_id);
         panels.thumbnails_pending = false;
         auto& kept = panels.step_thumbnails;
         std::erase_if(kept, [&](const auto& s) { return s.first == step_serial; });
@@ -102,7 +100,7 @@ void Editor::keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_coun
         }
     }
     // Only the layers panel's rows show them.
-    announce(ChangeKind::window);
+    s_.changes.announce(ChangeKind::window);
 }
 
 }  // namespace corvel_app::editor

@@ -1,15 +1,21 @@
 #pragma once
-// What the layers panel's row pictures need of the hub: the shown tab's picture when its row
-// pictures are out of date, and the place a finished job's pictures are kept. The keeping
-// announces itself. The editor implements it; the pictures' job takes this instead of the whole
-// editor and holds it weakly. UI thread only.
+// The layers panel's row pictures of each tab: when the shown tab's are out of date, the
+// picture a job draws them from, and the place a finished job's pictures are kept. The hub
+// builds it with the commit road (the shown tab), the tabs by id, their panel records and the
+// change signal; the keeping announces itself. The pictures' job holds it weakly, so one that
+// ends after the hub went keeps nothing. UI thread only.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
+#include "corvel_app/editor/change_signal.h"
+#include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
+#include "corvel_app/editor/per_tab.h"
+#include "corvel_app/editor/tab_parts.h"
 #include "raster/document.h"
 
 namespace corvel_app::editor {
@@ -28,23 +34,33 @@ struct ThumbnailsDue {
 // How many history steps' row pictures a tab keeps for undo and redo.
 inline constexpr std::size_t kept_thumbnail_steps = 4;
 
-class LayerThumbnailsEditing {
+struct LayerThumbnailsServices {
+    DocumentEditing& documents;                                   // the shown tab
+    std::function<DocumentTab*(std::uint32_t tab_id)> tab_by_id;  // none: the tab has closed
+    PerTab<TabPanels>& panels;  // where each tab's pictures are kept
+    ChangeSignal& changes;
+};
+
+class LayerThumbnailsPart : public std::enable_shared_from_this<LayerThumbnailsPart> {
   public:
+    explicit LayerThumbnailsPart(LayerThumbnailsServices services) : s_(std::move(services)) {}
+
     // When the shown tab's pictures are older than its edit count: a step drawn before (an undo
     // or a redo back to it), or one whose layers hold the pixels of the shown pictures (an
     // opacity, blend or visibility step), gets its pictures at once, for the caller to show;
     // otherwise,
     // when no job runs for the tab, the job is noted as running and gets its picture. None but
     // for a job.
-    virtual std::optional<ThumbnailsDue> start_thumbnails_job() = 0;
+    std::optional<ThumbnailsDue> start_thumbnails_job();
     // A finished job's pictures kept in its tab by their step (a tab closed meanwhile drops
     // them), and shown by the layers panel unless the tab shows newer ones already. `source`
     // is the job's document: a later step with the same pixels takes the pictures without a job.
-    virtual void keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
-                                       std::uint64_t step_serial, ThumbnailMap thumbnails,
-                                       std::shared_ptr<const raster::Document> source) = 0;
+    void keep_layer_thumbnails(std::uint32_t tab_id, std::uint64_t edit_count,
+                               std::uint64_t step_serial, ThumbnailMap thumbnails,
+                               std::shared_ptr<const raster::Document> source);
 
-    virtual ~LayerThumbnailsEditing() = default;
+  private:
+    LayerThumbnailsServices s_;
 };
 
 }  // namespace corvel_app::editor
