@@ -85,7 +85,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::optional<std::size_t> active_tab;  // none: the start screen shows
     std::uint32_t next_tab_id = 1;
 
-    Tab* tab_by_id(std::uint32_t id) override;
+    Tab* tab_by_id(std::uint32_t id);
     Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
     // The same read only, for the canvas's hand-over and the histogram
     // (editor/shown_tab_reading.h).
@@ -128,7 +128,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::shared_ptr<raster::TilePool> tile_pool;
     // The preferences the services hold, as read at the start and after every change.
     shell::Preferences preferences;
-    const shell::Preferences& current_preferences() const override { return preferences; }
+    const shell::Preferences& current_preferences() const { return preferences; }
     // The views' changes of the preferences (editor/preferences_part.h).
     PreferencesPart& preferences_part() { return preferences_part_; }
     // The data folder ("actions.json", "recent.json") the editor was started with; none: nothing
@@ -186,7 +186,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const CanvasShowState& canvas_show() const { return *canvas_show_; }
     // What the canvas shows besides the hub's own refresh (editor/refresh.h).
     CanvasRefresh& canvas_refresh() { return *canvas_refresh_; }
-    canvas::view::TileCanvas* tile_canvas() override;
+    canvas::view::TileCanvas* tile_canvas();
     void set_canvas_port(CanvasPort* port) { services_.canvas = port; }
     CanvasPort* canvas_port() const { return services_.canvas; }
     // Every change of what the editor shows is announced here once, after it was made (a
@@ -231,12 +231,12 @@ class Editor : public std::enable_shared_from_this<Editor>,
     //      (editor/layer_queue_part.h) ----
     LayerQueuePart& layer_queue() { return *layer_queue_; }
     // Also the tool options', the commands' and the sheets' (editor/layer_queue_part.h).
-    bool mask_editing() const override { return layer_queue_->mask_editing(); }
+    bool mask_editing() const { return layer_queue_->mask_editing(); }
     // The sheets' Apply; also the sheets host's (editor/sheet_hosting.h).
     // The selection, the paths and the quick mask (editor/selection_paths_part.h); also the
     // subject search's, the canvas input's and the commands' (a weak handle: the Channels and
     // Paths views' and the tasks').
-    SelectionPathsPart& selection_paths() override { return *selection_paths_; }
+    SelectionPathsPart& selection_paths() { return *selection_paths_; }
     const SelectionPathsPart& selection_paths() const { return *selection_paths_; }
     std::weak_ptr<SelectionPathsPart> selection_paths_handle() { return selection_paths_; }
 
@@ -249,11 +249,11 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // override of a sheet is `preview_part()`; the selection it shows in place of the tab's is
     // the canvas tools' `preview_selection`.
     SheetsHost& sheets_host() { return *sheets_host_; }
-    ExecutorPort* executor() const override { return services_.executor; }
-    std::shared_ptr<raster::TilePool> picture_tiles() const override { return tile_pool; }
+    ExecutorPort* executor() const { return services_.executor; }
+    std::shared_ptr<raster::TilePool> picture_tiles() const { return tile_pool; }
     // The commands' roads the sheets' Apply shares (editor/sheet_roads.cpp).
-    void add_new_picture(raster::Document document, std::string name) override;
-    void fill_selected_area(FillSource content, float opacity) override;
+    void add_new_picture(raster::Document document, std::string name);
+    void fill_selected_area(FillSource content, float opacity);
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
     // The navigator drag, the History tab's rename and batch format, and the play jobs
@@ -268,7 +268,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void dismiss_preview();
 
     // ---- The sheets' and the subject search's roads (editor/command_roles.cpp) ----
-    std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const override;
+    std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const;
     // The filter Repeat Filter runs again and the commands' step jobs
     // (editor/commands/commands_state.h).
     commands::CommandsState& commands_keeping() { return commands_state_; }
@@ -281,15 +281,15 @@ class Editor : public std::enable_shared_from_this<Editor>,
     const GuideSnapping& guide_snapping() const { return guide_snapping_; }
 
     // ---- The sheets' roads the menus' commands share (editor/editor_roads.cpp) ----
-    const tools::ToolState& active_tool_state() const override;
-    void fit_picture_from(std::optional<Instant> start) override;
-    std::weak_ptr<StepJobsEditing> step_jobs_handle() override;
+    const tools::ToolState& active_tool_state() const;
+    void fit_picture_from(std::optional<Instant> start);
+    std::weak_ptr<StepJobsEditing> step_jobs_handle();
     // The menus' commands' road (editor/command_roads.h).
     CommandRoads& command_roads() { return *command_roads_; }
     Tool active_tool() const;
     bool animations_off() const;
     void activate_tool(Tool tool);
-    DocumentEditing& document_editing() override;
+    DocumentEditing& document_editing();
 
   private:
     explicit Editor(EditorServices services);

@@ -24,7 +24,7 @@ class HubCommandRoads final : public CommandRoads {
     void announce(const Change& change) override { editor_.announce(change); }
     Instant now() const override { return editor_.now(); }
     void dismiss_preview() override { editor_.dismiss_preview(); }
-    CommandsKeeping& commands_keeping() override { return editor_; }
+    commands::CommandsState& commands_keeping() override { return editor_.commands_keeping(); }
     ExecutorPort* executor() const override { return editor_.services().executor; }
     std::shared_ptr<raster::TilePool> picture_tiles() const override { return editor_.tile_pool; }
     void add_new_picture(raster::Document document, std::string name) override {
@@ -96,15 +96,12 @@ class HubAiEditing final : public AiEditing {
     void export_shown_picture(ExportOptions options, std::shared_ptr<ExportReply> reply) override {
         editor_.files_part().export_document(std::move(options), std::move(reply));
     }
-    CommandsKeeping& commands_keeping() override { return editor_; }
+    commands::CommandsState& commands_keeping() override { return editor_.commands_keeping(); }
     FilesPart& files_part() override { return editor_.files_part(); }
     void set_active_layer(std::uint32_t layer_id) override { editor_.set_active_layer(layer_id); }
     // The road shares the editor's life: a handle to it holds the editor, as the editor's own did.
     std::weak_ptr<AiEditing> ai_editing_handle() override { return editor_.ai_editing(); }
-    bool begin_subject_search(std::uint32_t tab_id) override {
-        return editor_.begin_subject_search(tab_id);
-    }
-    SubjectEditing& subject_editing() override { return editor_; }
+    SubjectSearchPart& subject_editing() override { return editor_.subject_editing(); }
     ExecutorPort* executor() const override { return editor_.services().executor; }
 
   private:

@@ -127,7 +127,7 @@ class HubSheetHosting final : public SheetHosting {
         editor_.selection_paths().change_selection(std::move(label), std::move(selection));
     }
     SelectionPathsPart& selection_paths() override { return editor_.selection_paths(); }
-    CommandsKeeping& commands_keeping() override { return editor_.commands_keeping(); }
+    commands::CommandsState& commands_keeping() override { return editor_.commands_keeping(); }
     void fit_picture_from(std::optional<Instant> start) override { editor_.fit_on_screen(start); }
     std::weak_ptr<StepJobsEditing> step_jobs_handle() override {
         return editor_.step_jobs_handle();
