@@ -82,8 +82,17 @@ std::function<bool()> full_size_shown(Window& w) {
 void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false,
                  QSize size = {1600, 1000}, bool at_level = true, std::uint32_t side = 0,
                  bool whole_reduced = true,
-                 std::uint32_t deepest_look = raster::deepest_reduced_level) {
+                 std::uint32_t deepest_look = raster::deepest_reduced_level, bool cut = true) {
     Window w(side ? photo(side, side, profile) : photo(6000, 4000, profile), size);
+    // With `cut` false the baseline: the full-size tiles behind each first look reduce the
+    // picture's full-size tiles again, every step (the tab's view tiles are made anew for it).
+    w.editor().canvas_show().behind_cut_from_looks = cut;
+    if (!cut) {
+        if (const Editor::Tab* tab = w.editor().current_tab())
+            w.editor().canvas_show().view_caches.erase(tab->id);
+        w.editor().refresh_canvas(std::nullopt);
+        w.settle();
+    }
     // With `deepest_look` below the level shown the baseline: the first look is worked on a
     // finer level, which grows with the picture.
     w.editor().canvas_show().deepest_look_level = deepest_look;
@@ -123,15 +132,15 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
         if (!w.measure(step, s, side != 0, full_size_shown(w)))
             return state.SkipWithError("a step was never shown");
     report_load(state, load);
-    char big[160];
+    char big[256];
     char finer[64] = "";
     if (deepest_look < raster::deepest_reduced_level)
         std::snprintf(finer, sizeof finer, ", first look worked at level %u at most (baseline)",
                       deepest_look);
-    std::snprintf(big, sizeof big, "Levels step, %u x %u, shown at level %u%s%s", side, side,
+    std::snprintf(big, sizeof big, "Levels step, %u x %u, shown at level %u%s%s%s", side, side,
                   w.editor().canvas_refresh().first_look_level(),
                   whole_reduced ? "" : ", reduced picture put together tile by tile (baseline)",
-                  finer);
+                  finer, cut ? "" : ", full size behind reduced anew (baseline)");
     s.report(state,
              side        ? big
              : on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
@@ -548,14 +557,17 @@ const bool big_levels_registered = [] {
             const char* name;
             bool whole;
             std::uint32_t deepest;
+            bool cut = true;
         };
-        for (const Row& r : {Row{"", true, raster::deepest_reduced_level},
-                             Row{"_tile_by_tile", false, raster::deepest_reduced_level},
-                             Row{"_at_level_4_at_most", true, 4}}) {
+        for (const Row& r :
+             {Row{"", true, raster::deepest_reduced_level},
+              Row{"_tile_by_tile", false, raster::deepest_reduced_level},
+              Row{"_at_level_4_at_most", true, 4},
+              Row{"_behind_reduced_anew", true, raster::deepest_reduced_level, false}}) {
             const std::string name =
                 "levels_step/big_picture_" + std::to_string(side) + std::string(r.name);
             benchmark::RegisterBenchmark(name.c_str(), levels_step, false, false, false,
-                                         QSize(1600, 1000), true, side, r.whole, r.deepest)
+                                         QSize(1600, 1000), true, side, r.whole, r.deepest, r.cut)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(12);
         }

@@ -233,6 +233,8 @@ struct Reducer {
     // in `quarters` (quarter i at column i & 1, row i >> 1); the rest keeps the image's fill.
     const TileKey* only = nullptr;
     std::uint8_t quarters = 0xF;
+    // `kept` lends its images reduced whole alone: the others are reduced here, not kept.
+    bool whole_only = false;
 
     // `img` replaced by its reduction; false when it cannot be reduced.
     bool image(TiledImage& img) const {
@@ -268,7 +270,7 @@ struct Reducer {
                     const TileRef t = img.tile({keys[k].col * f + i, keys[k].row * f + j});
                     if (!t) continue;
                     LevelReductions::Block b;
-                    if (kept) {
+                    if (kept && !whole_only) {
                         b = kept->reduced(t, level, spp, alpha);
                     } else if (auto s = t->load(); s && s->depth() == SampleDepth::u8 &&
                                                    s->size() == tile_pixels * spp) {
@@ -413,8 +415,9 @@ std::optional<Document> reduced_document(const Document& doc, std::uint32_t leve
 namespace view_detail {
 
 std::optional<Document> reduced_document_tile(const Document& doc, std::uint32_t level, TileKey key,
-                                              std::uint8_t quarters, LevelReductions* kept) {
-    return reduced_by(doc, Reducer{level, kept, &key, quarters});
+                                              std::uint8_t quarters, LevelReductions* kept,
+                                              bool whole_only) {
+    return reduced_by(doc, Reducer{level, kept, &key, quarters, whole_only});
 }
 
 }  // namespace view_detail

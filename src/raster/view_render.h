@@ -56,6 +56,7 @@ struct ViewTileKeyHash {
 };
 
 struct LevelTileFetch;
+class LevelReductions;
 
 // Asked by a render between the level tiles it makes (from any of the workers that make them):
 // true when nobody wants the render any more. Empty: never.
@@ -84,6 +85,14 @@ class ViewCache {
     // Tiles rendered into this cache so far, at every level (a tile made twice counts twice).
     std::uint64_t tiles_rendered() const;
     const ViewTile& blank_tile() const { return blank_; }
+    // The pictures reduced whole that the level tiles of a picture whose colours the screen
+    // bends are cut from when they hold the tile's level (a first look's, kept for the picture
+    // it shows): the full-size tiles behind a huge picture's first look then read the view's
+    // few reduced pixels rather than all of the picture's. Set before the cache is shared.
+    void cut_from(std::shared_ptr<LevelReductions> reductions) {
+        reductions_ = std::move(reductions);
+    }
+    LevelReductions* reductions() const { return reductions_.get(); }
 
     // A table of each view byte (R, G, B, A) by the byte of the picture's one layer below it,
     // made by `make` once for `key` (what the table stands for) and kept until another key
@@ -99,6 +108,7 @@ class ViewCache {
         const std::function<std::optional<ChannelLut>()>& make);
 
   private:
+    std::shared_ptr<LevelReductions> reductions_;
     friend struct LevelTileFetch;
 
     // Asked by a render between the level tiles it makes (from any of the workers that make them):

@@ -36,8 +36,11 @@ std::optional<ViewTile> looked_up_tile(ViewCache& cache, const Document& doc, st
 // bit is set in `quarters` (quarter i at column i & 1, row i >> 1) are reduced from the layers'
 // pixels. Its composite at the tile is the reduced document's there, for each pixel reads only
 // its own.
+// With `whole_only`, `kept` lends only the images it holds reduced whole; no tile's reduction is
+// made or kept there.
 std::optional<Document> reduced_document_tile(const Document& doc, std::uint32_t level, TileKey key,
-                                              std::uint8_t quarters, LevelReductions* kept);
+                                              std::uint8_t quarters, LevelReductions* kept,
+                                              bool whole_only = false);
 
 // The samples of a whole tile of an 8-bit RGBA image whose every pixel is opaque; none else.
 std::shared_ptr<const SampleBuffer> opaque_tile_samples(const TiledImage& image, std::int32_t col,

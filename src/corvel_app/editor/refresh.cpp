@@ -484,9 +484,13 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
         preview ? show.preview_caches[tab.id] : show.view_caches[tab.id];
     const bool fresh_cache = !cache;
     bool tiles_kept = false;
-    if (!cache)
+    if (!cache) {
         cache = std::make_shared<raster::ViewCache>(preview ? raster::ViewCache::preview_budget
                                                             : raster::ViewCache::tab_budget);
+        // The full-size tiles behind a first look cut its reduced pictures rather than reduce
+        // the whole picture again.
+        if (show.behind_cut_from_looks) cache->cut_from(tab_reductions(show, tab.id));
+    }
     const std::uint64_t g = ++show.render_generation;
     std::optional<IntRect> grown;
     if (changed) grown = grow_changed_rect(*changed, raster::adjustment_render_margin(doc.layers));

@@ -189,6 +189,10 @@ struct CanvasShowState {
     bool strokes_first = true;
     bool first_looks_on_workers = true;
     std::uint32_t deepest_look_level = raster::deepest_reduced_level;
+    // behind_cut_from_looks: the full-size tiles behind a first look of an adjusted or
+    // colour-managed picture are cut from the reduced pictures the look kept; off (the
+    // baseline), they reduce the picture's full-size tiles again (view caches made from now on).
+    bool behind_cut_from_looks = true;
     // frames_make_rather_than_wait: a frame's tiles drawn on the window's thread make a level
     // tile a render thread is making rather than wait for that thread (raster::
     // MakeRatherThanWait); off, they wait as the render threads do.

@@ -463,3 +463,39 @@ TEST(ViewRendering, AFadedOrAdjustedPhotoShowsTheBytesTheCompositeGives) {
                 }
         }
 }
+
+// The level tiles behind a first look of a picture whose colours the screen bends (under Levels
+// here) are cut from the reduced picture the first look kept, to the byte what reducing the
+// layer's full-size tiles again gives, and without reading one of them: on a huge picture
+// those reads are the whole picture's pixels, every step. A level the kept picture is not of
+// is reduced from the full-size tiles as before.
+TEST(ShownLevel, LevelTilesBehindAFirstLookAreCutFromItsReducedPictures) {
+    Document d = photo(1024, 768);
+    records::adjust::Levels l;
+    l.channels = {{40 / 255.0f, 0.9f, 1.1f, 0, 1}};
+    d.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
+    auto kept = std::make_shared<LevelReductions>();
+    ASSERT_TRUE(reduced_document(d, 2, kept.get()));
+    auto last_uses = [&] {
+        std::vector<std::uint64_t> out;
+        for (const auto& [key, tile] : d.layers[0].content_image()->tiles())
+            out.push_back(tile->last_use());
+        return out;
+    };
+    for (const std::uint32_t level : {2u, 3u}) {
+        SCOPED_TRACE(level);
+        ViewCache cut(ViewCache::tab_budget), plain(ViewCache::tab_budget);
+        cut.cut_from(kept);
+        const std::vector<std::uint64_t> before = last_uses();
+        std::vector<std::vector<std::uint8_t>> tiles;
+        for (std::int32_t row = 0; row < 1; ++row)
+            for (std::int32_t col = 0; col < 2; ++col)
+                tiles.push_back(*render_view_tile(cut, d, 1, level, col, row, {}));
+        EXPECT_EQ(last_uses() == before, level == 2) << "the full-size tiles read";
+        std::size_t i = 0;
+        for (std::int32_t row = 0; row < 1; ++row)
+            for (std::int32_t col = 0; col < 2; ++col)
+                EXPECT_EQ(tiles[i++], *render_view_tile(plain, d, 1, level, col, row, {}))
+                    << col << "," << row;
+    }
+}
