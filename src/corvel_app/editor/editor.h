@@ -59,8 +59,7 @@ struct HandlersState;
 }
 class CanvasRefresh;
 
-class Editor : public std::enable_shared_from_this<Editor>,
-               public DocumentEditing {
+class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)

@@ -38,8 +38,8 @@ struct CommandContext {
     CommandRoads& roads;
 
     template <class Hub>
-    requires std::derived_from<Hub, DocumentEditing>
-        CommandContext(Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
+    requires std::derived_from<Hub, DocumentEditing> CommandContext(
+        Hub& hub)  // NOLINT(google-explicit-constructor): the hub is passed as is
         : documents(hub),
           selection(hub.selection_paths()),
           view(hub.canvas_view()),

@@ -120,28 +120,28 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
     const std::weak_ptr<const void> alive = editor;
     return {.panels = panel_parts_of(editor),
             .selection_paths = e.selection_paths_handle(),
-            .history = {
-                e.history_tab_roads(), e.history_tab_roads(), e.preferences_part(),
-                handlers::state(e.handlers_part()), e.files_part(), e.changes(),
-                e.services().toasts,
-                [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
-                [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
-                    auto e = weak.lock();
-                    if (!e) return;
-                    const auto fit = [weak] {
-                        if (auto f = weak.lock()) f->fit_on_screen(std::nullopt);
-                    };
-                    handlers::play_action(
-                        e->history_tab_roads(),
-                        {e->command_roads().document_editing_handle(), e->step_jobs_handle(),
-                         e->canvas_tools(), e->services().executor,
-                         handlers::state(e->handlers_part()), fit},
-                        i);
-                },
-                [&e, alive](std::size_t i) {
-                    if (auto keep = alive.lock())
-                        handlers::run_action_on_folder(e.history_tab_roads(), e.files_part(), i);
-                }}};
+            .history = {e.history_tab_roads(), e.history_tab_roads(), e.preferences_part(),
+                        handlers::state(e.handlers_part()), e.files_part(), e.changes(),
+                        e.services().toasts,
+                        [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
+                        [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
+                            auto e = weak.lock();
+                            if (!e) return;
+                            const auto fit = [weak] {
+                                if (auto f = weak.lock()) f->fit_on_screen(std::nullopt);
+                            };
+                            handlers::play_action(
+                                e->history_tab_roads(),
+                                {e->command_roads().document_editing_handle(),
+                                 e->step_jobs_handle(), e->canvas_tools(), e->services().executor,
+                                 handlers::state(e->handlers_part()), fit},
+                                i);
+                        },
+                        [&e, alive](std::size_t i) {
+                            if (auto keep = alive.lock())
+                                handlers::run_action_on_folder(e.history_tab_roads(),
+                                                               e.files_part(), i);
+                        }}};
 }
 
 EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
