@@ -285,10 +285,6 @@ class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditi
     std::weak_ptr<StepJobsEditing> step_jobs_handle();
     // The menus' commands' road (editor/command_roads.h).
     CommandRoads& command_roads() { return *command_roads_; }
-    Tool active_tool() const;
-    bool animations_off() const;
-    void activate_tool(Tool tool);
-    DocumentEditing& document_editing();
 
   private:
     explicit Editor(EditorServices services);

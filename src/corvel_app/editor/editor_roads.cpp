@@ -136,20 +136,4 @@ std::weak_ptr<StepJobsEditing> Editor::step_jobs_handle() {
     return step_jobs_;
 }
 
-Tool Editor::active_tool() const {
-    return tool_state_.tool();
-}
-
-bool Editor::animations_off() const {
-    return services_.animations_off && services_.animations_off();
-}
-
-void Editor::activate_tool(Tool tool) {
-    canvas_tools_part_.select_tool(tool);
-}
-
-DocumentEditing& Editor::document_editing() {
-    return *this;
-}
-
 }  // namespace corvel_app::editor
