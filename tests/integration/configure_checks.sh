@@ -191,6 +191,16 @@ else
   sed 's/^/    /' <<<"$out"
   failed=$((failed + 1))
 fi
+# The parts the hub keeps are reached by their accessors alone: their store has no public field.
+if out=$(cd "$root" && python3 "$here/hub_fields.py" --class EditorParts \
+  src/corvel_app/editor/editor_part_store.h); then
+  echo "ok   hub_fields: the parts' store has no public field"
+else
+  echo "FAIL hub_fields: the parts' store has public fields (keep them protected, reached by an" \
+    "accessor):"
+  sed 's/^/    /' <<<"$out"
+  failed=$((failed + 1))
+fi
 # A tab holds its document, its history and what its life in the strip needs; what a part keeps
 # of a tab (its view, its panels' choices, what its tools work from) is the part's, by tab id.
 if out=$(cd "$root" && python3 "$here/hub_fields.py" --class Tab src/corvel_app/editor/editor.h \

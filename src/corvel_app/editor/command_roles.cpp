@@ -16,7 +16,7 @@ void Editor::dismiss_preview() {
 }
 
 std::pair<std::vector<float>, std::vector<float>> Editor::shown_mode_colours() const {
-    return canvas_tools_part_.mode_colours();
+    return canvas_tools_part_->mode_colours();
 }
 
 }  // namespace corvel_app::editor

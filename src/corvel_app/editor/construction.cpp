@@ -159,7 +159,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     e->selection_paths_ = std::make_shared<SelectionPathsPart>(SelectionPathsServices{
         .documents = *e,
         .ports = e->services_,
-        .tools = e->canvas_tools_part_.held(),
+        .tools = e->canvas_tools_part_->held(),
         .views = e->tab_views_,
         .panels = e->tab_panels_,
         .settings = e->tool_settings_,
@@ -322,7 +322,7 @@ CanvasToolsServices canvas_tools_services(Editor& e) {
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
                              std::optional<IntRect> changed) {
     // A stroke still finishing behind goes in first, so this step is laid over it.
-    canvas_tools_part_.finish_released_stroke();
+    canvas_tools_part_->finish_released_stroke();
     Tab* tab = current_tab();
     if (!tab) return;
     LayerAndSelection before{tab->active_layer, tab->selection};
@@ -342,7 +342,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
 }
 
 void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Document document) {
-    canvas_tools_part_.finish_released_stroke();
+    canvas_tools_part_->finish_released_stroke();
     Tab* tab = current_tab();
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());

@@ -22,21 +22,27 @@ bool Editor::Tab::has_unsaved_changes() const {
     return true;
 }
 
-Editor::Editor(EditorServices services)
+EditorParts::EditorParts(EditorServices services)
     : canvas_show_(make_canvas_show_state()),
       services_(std::move(services)),
-      canvas_tools_part_(canvas_tools_services(*this)),
-      preferences_part_(preferences, hooks_, changes_),
-      panels_view_part_(changes_, preferences_part_),
-      canvas_view_part_(*this, *canvas_show_, panels_view_part_, hooks_, changes_),
-      status_part_(changes_, services_.clock ? *services_.clock : system_clock()),
-      sheet_hosting_(make_sheet_hosting(*this)),
-      sheets_host_(std::make_shared<SheetsHost>(*this, *sheet_hosting_, changes_, *canvas_show_,
-                                                tab_views_)),
-      guide_snapping_(preferences, *canvas_show_, [this] { return shown_document(); }),
-      shown_tab_(make_shown_tab_reading(*this)),
-      canvas_refresh_(std::make_shared<CanvasRefresh>(*canvas_show_, changes_, *shown_tab_,
-                                                      tab_views_, services_)) {}
+      status_part_(changes_, services_.clock ? *services_.clock : system_clock()) {}
+
+EditorParts::~EditorParts() = default;
+
+// The parts made with the hub are made once it stands, in the order they are declared.
+Editor::Editor(EditorServices services) : EditorParts(std::move(services)) {
+    canvas_tools_part_.emplace(canvas_tools_services(*this));
+    preferences_part_.emplace(preferences, hooks_, changes_);
+    panels_view_part_.emplace(changes_, *preferences_part_);
+    canvas_view_part_.emplace(*this, *canvas_show_, *panels_view_part_, hooks_, changes_);
+    sheet_hosting_ = make_sheet_hosting(*this);
+    sheets_host_ =
+        std::make_shared<SheetsHost>(*this, *sheet_hosting_, changes_, *canvas_show_, tab_views_);
+    guide_snapping_.emplace(preferences, *canvas_show_, [this] { return shown_document(); });
+    shown_tab_ = make_shown_tab_reading(*this);
+    canvas_refresh_ = std::make_shared<CanvasRefresh>(*canvas_show_, changes_, *shown_tab_,
+                                                      tab_views_, services_);
+}
 
 void Editor::notice(ToastRequest toast) {
     if (services_.toasts) services_.toasts->show(std::move(toast));
@@ -57,13 +63,13 @@ Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
 }
 
 bool Editor::gesture_running() const {
-    return canvas_tools_part_.held().gesture_active || canvas_tools_part_.held().gesture;
+    return canvas_tools_part_->held().gesture_active || canvas_tools_part_->held().gesture;
 }
 
 void Editor::drop_tool_previews() {
     // Undo and redo refill the text box from the layer.
-    panels_view_part_.drop_text_input();
-    canvas_tools_part_.clear_tool_previews();
+    panels_view_part_->drop_text_input();
+    canvas_tools_part_->clear_tool_previews();
 }
 
 canvas::view::TileCanvas* Editor::tile_canvas() {
@@ -91,7 +97,7 @@ void Editor::add_document_tab(raster::Document document, std::optional<std::stri
 }
 
 void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) {
-    canvas_tools_part_.finish_released_stroke();
+    canvas_tools_part_->finish_released_stroke();
     keep_view_of_active_tab();
     tab.id = next_tab_id++;
     tab_work_.of(tab.id).history_source = tab.document().shallow_clone();
@@ -101,20 +107,20 @@ void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) 
     const std::uint32_t id = tab.id;
     tabs.push_back(std::move(tab));
     active_tab = tabs.size() - 1;
-    canvas_tools_part_.reset_tool_states();
+    canvas_tools_part_->reset_tool_states();
     if (journal && services_.journal_now) services_.journal_now(id);
 }
 
 void Editor::activate_document_tab(std::size_t index) {
     if (index >= tabs.size() || active_tab == index) return;
-    canvas_tools_part_.finish_released_stroke();
+    canvas_tools_part_->finish_released_stroke();
     keep_view_of_active_tab();
     active_tab = index;
-    canvas_tools_part_.reset_tool_states();
+    canvas_tools_part_->reset_tool_states();
 }
 
 void Editor::show_start_screen() {
-    canvas_tools_part_.finish_released_stroke();
+    canvas_tools_part_->finish_released_stroke();
     keep_view_of_active_tab();
     active_tab.reset();
     preview_part_.document.reset();
@@ -134,17 +140,17 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
 }
 
 void Editor::undo_redo(bool undo, Instant now) {
-    if (undo && !canvas_tools_part_.held().gesture_active &&
-        canvas_tools_part_.take_back_released_stroke())
+    if (undo && !canvas_tools_part_->held().gesture_active &&
+        canvas_tools_part_->take_back_released_stroke())
         return;
-    canvas_tools_part_.finish_released_stroke();
+    canvas_tools_part_->finish_released_stroke();
     Tab* tab = current_tab();
-    if (!tab || canvas_tools_part_.held().gesture_active) return;
-    canvas_tools_part_.cancel_liquify();
+    if (!tab || canvas_tools_part_->held().gesture_active) return;
+    canvas_tools_part_->cancel_liquify();
     // An Apply still waiting for its warp is the newest change: an undo takes it back, a redo
     // waits for the step it will make.
-    if (canvas_tools_part_.transform_apply_pending()) {
-        if (undo) canvas_tools_part_.take_back_transform_apply();
+    if (canvas_tools_part_->transform_apply_pending()) {
+        if (undo) canvas_tools_part_->take_back_transform_apply();
         return;
     }
     if (undo ? tab->current_step == 0 : tab->current_step + 1 >= tab->steps.size()) return;
@@ -162,7 +168,7 @@ void Editor::undo_redo(bool undo, Instant now) {
 }
 
 void Editor::commit_layer_control(std::uint64_t key, std::string label, raster::Document document) {
-    canvas_tools_part_.finish_released_stroke();
+    canvas_tools_part_->finish_released_stroke();
     if (!services_.canvas) return commit_coalesced(key, std::move(label), std::move(document));
     Tab* tab = current_tab();
     if (!tab) return;
@@ -216,7 +222,7 @@ void let_go_of_closed_tab(ExecutorPort* executor, Editor::Tab gone,
 
 void Editor::close_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
-    canvas_tools_part_.finish_released_stroke();
+    canvas_tools_part_->finish_released_stroke();
     if (!tabs[index].has_unsaved_changes()) {
         remove_document_tab(index);
         return;
@@ -236,7 +242,7 @@ void Editor::close_document_tab(std::size_t index) {
 
 void Editor::remove_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
-    canvas_tools_part_.finish_released_stroke();
+    canvas_tools_part_->finish_released_stroke();
     const std::uint32_t id = tabs[index].id;
     Tab gone = std::move(tabs[index]);
     tabs.erase(tabs.begin() + std::ptrdiff_t(index));
@@ -253,7 +259,7 @@ void Editor::remove_document_tab(std::size_t index) {
             --*active_tab;
         else if (index == *active_tab && *active_tab >= tabs.size())
             active_tab = tabs.size() - 1;
-        canvas_tools_part_.reset_tool_states();
+        canvas_tools_part_->reset_tool_states();
     } else {
         show_start_screen();
     }
