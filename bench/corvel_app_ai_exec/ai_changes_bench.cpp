@@ -49,7 +49,7 @@ struct Rig {
     double ai_seconds(std::string_view tool, common::Json args) {
         const auto t0 = Clock::now();
         auto prepared =
-            ai::exec::run_ai_tool(editor->ai_editing().get(),
+            ai::exec::run_ai_tool(ai_editing(*editor).get(),
                                   ai_connect::tools::AiToolCall{
                                       std::move(args), "1", ai_connect::tools::find_ai_tool(tool)});
         auto& edit = std::get<ai_connect::tools::AiEdit>(prepared);

@@ -194,7 +194,7 @@ constexpr std::uint32_t fit_level = 3;
 
 // The frame at fit of what the canvas shows, composited from the tab's view cache.
 std::size_t composite_fit_frame(editor::Editor& e) {
-    const raster::Document* doc = e.shown_document();
+    const raster::Document* doc = e.canvas_refresh().shown_document();
     editor::CanvasShowState& show = e.canvas_show();
     auto& cache = show.view_caches[e.current_tab()->id];
     if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);

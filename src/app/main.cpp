@@ -171,7 +171,7 @@ void start_ai_connect() {
     static corvel_app::ai::exec::EditorToolHost tool_host(
         []() -> std::shared_ptr<corvel_app::editor::AiEditing> {
             auto editor = corvel_app::editor::current_editor();
-            return editor ? editor->ai_editing() : nullptr;
+            return editor ? ai_editing(*editor) : nullptr;
         },
         [] { return QApplication::activeModalWidget() != nullptr; });
     static shell::ai::qt::QtApprovalPort approval(

@@ -531,7 +531,7 @@ TEST(AiChanges, TheRoadHoldsTheEditorAndALateChangeFindsItGone) {
     ai_connect::tools::AiToolResult turn = r.call("flip_rotate", {{"operation", "rotate_180"}});
     ASSERT_TRUE(std::holds_alternative<ai_connect::tools::AiEdit>(turn));
     const std::weak_ptr<editor::Editor> alive = r.editor;
-    std::shared_ptr<editor::AiEditing> road = r.editor->ai_editing();
+    std::shared_ptr<editor::AiEditing> road = ai_editing(*r.editor);
     r.editor.reset();
     ASSERT_FALSE(alive.expired());
     EXPECT_EQ(road->shown_document_name(), "p.png");

@@ -26,7 +26,7 @@ struct Rig {
     }
     ai_connect::tools::AiToolResult crop(double x, double y, double w, double h) {
         return run_ai_tool(
-            editor->ai_editing().get(),
+            ai_editing(*editor).get(),
             ai_connect::tools::AiToolCall{{{"x", x}, {"y", y}, {"width", w}, {"height", h}},
                                           "1",
                                           ai_connect::tools::find_ai_tool("crop")});

@@ -27,7 +27,7 @@ struct Rig {
 
     ai_connect::tools::AiToolResult call(std::string_view tool,
                                          common::Json args = common::Json::object()) {
-        return run_ai_tool(editor->ai_editing().get(),
+        return run_ai_tool(ai_editing(*editor).get(),
                            ai_connect::tools::AiToolCall{std::move(args), "1",
                                                          ai_connect::tools::find_ai_tool(tool)});
     }

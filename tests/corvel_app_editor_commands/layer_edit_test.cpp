@@ -453,7 +453,7 @@ TEST(FillSelection, ColoursAndRefusals) {
                                            raster::SampleDepth::f32));
         Editor::Tab& tab = r.open(std::move(d), id);
         tab.selection = ops_test::selection_with({1, 1, 3, 3}, 1.0f);
-        r.editor->fill_selected_area(c.source, 1.0f);
+        r.editor->command_roads().fill_selected_area(c.source, 1.0f);
         ASSERT_EQ(tab.steps.size(), 2u) << int(c.source);
         EXPECT_EQ(tab.steps.back().label, "Fill");
         const TiledImage& img = *tab.document().layers[0].content_image();
@@ -465,7 +465,7 @@ TEST(FillSelection, ColoursAndRefusals) {
     const std::uint32_t id = ops_test::add_pixel_layer(
         d, ops_test::image_with(ColourMode::rgb, {0, 0, 4, 4}, {1, 0, 0, 1}));
     Editor::Tab& tab = r.open(std::move(d), id);
-    r.editor->fill_selected_area(fill_from_surroundings_source, 1.0f);
+    r.editor->command_roads().fill_selected_area(fill_from_surroundings_source, 1.0f);
     EXPECT_EQ(tab.steps.size(), 1u);
     ASSERT_EQ(r.toasts.shown.size(), 1u);
     EXPECT_EQ(r.toasts.shown[0].text, ops::edit_refusal_text(EditRefusal::select_area_first));

@@ -349,7 +349,7 @@ TEST(SelectCommands, QuickMaskKeepsPaintingToolsAndTellsHowToFinish) {
         EXPECT_TRUE(r.editor->tab_views().of(tab.id).quick_mask);
         EXPECT_EQ(r.editor->tool_state().tool(), after);
         // Nothing selected: the red veil lies over the whole picture.
-        const Document* shown = r.editor->shown_document();
+        const Document* shown = r.editor->canvas_refresh().shown_document();
         ASSERT_EQ(shown->layers.size(), 2u);
         const std::vector<float> veiled = ops_test::pixel(raster::composite_all(*shown), 6, 6);
         EXPECT_GT(veiled[0], 0.4f);

@@ -63,6 +63,74 @@ struct Fixture {
     }
 };
 
+// The refresh part on records of its own, with no hub behind it: the tab shown is the first of
+// `tabs` when `shown` says so.
+struct PartRig final : ShownTabReading {
+    std::vector<Editor::Tab> tabs;
+    bool shown = false;
+    CanvasShowState show;
+    ChangeSignal changes;
+    PerTab<TabView> views;
+    EditorServices ports;
+    PreviewPart preview;
+    CanvasToolsState tools;
+    tools::ToolState tool_state;
+    CanvasRefresh part{show,  changes, *this,
+                       views, ports,   CanvasRefresh::Reads{tabs, preview, tools, tool_state}};
+    const DocumentTab* shown_tab() const override { return shown ? &tabs.front() : nullptr; }
+};
+
+TEST(CanvasRefresh,
+     ShowsThePreviewElseTheQuickMaskElseTheShownStepAndIsHeardUnlessAPreviewHasNoTab) {
+    enum class Shows { nothing, step, preview, quick_mask };
+    struct Case {
+        const char* what;
+        bool tab, preview, quick_mask;
+        Shows shows;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"no tab", false, false, false, Shows::nothing, true},
+        {"a preview without a tab", false, true, false, Shows::preview, false},
+        {"a tab", true, false, false, Shows::step, true},
+        {"a tab in quick mask", true, false, true, Shows::quick_mask, true},
+        {"a preview over the quick mask", true, true, true, Shows::preview, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartRig r;
+        r.tabs.emplace_back(white(8, 8), "Opened");
+        r.tabs.front().id = 1;
+        r.shown = c.tab;
+        if (c.preview) r.preview.document = white(4, 4);
+        if (c.quick_mask) r.show.quick_mask_overlay = build_quick_mask_overlay(white(6, 6), {});
+        const raster::Document* expected = nullptr;
+        switch (c.shows) {
+            case Shows::nothing:
+                break;
+            case Shows::step:
+                expected = &r.tabs.front().document();
+                break;
+            case Shows::preview:
+                expected = &*r.preview.document;
+                break;
+            case Shows::quick_mask:
+                expected = &r.show.quick_mask_overlay->document;
+                break;
+        }
+        EXPECT_EQ(r.part.shown_document(), expected);
+        std::vector<Change> heard;
+        const ChangeSignal::Token token =
+            r.changes.subscribe([&](const Change& ch) { heard.push_back(ch); });
+        r.part.refresh_canvas(IntRect{0, 0, 2, 2}, ChangeKind::preview_start);
+        std::vector<Change> expected_heard;
+        if (c.heard)
+            expected_heard.push_back(Change{
+                ChangeKinds(ChangeKind::picture) | ChangeKind::preview_start, IntRect{0, 0, 2, 2}});
+        EXPECT_EQ(heard, expected_heard);
+    }
+}
+
 TEST(CanvasRefresh, ChangedRectangleGrowsByTheShadowsHighlightsMargin) {
     struct Case {
         const char* what;
@@ -190,15 +258,15 @@ TEST(FitOnScreen, FitsTheShownPictureWith48PixelsAnimatedOrAtOnce) {
     c.view.view_width = 1000;
     c.view.view_height = 800;
     e->canvas_show().canvas = &c;
-    e->fit_on_screen(std::nullopt);
+    e->canvas_refresh().fit_on_screen(std::nullopt);
     EXPECT_EQ(c.view.transform.zoom, 1) << "nothing shown: nothing moves";
     e->add_document_tab(ops_test::document(4000, 3000), std::string("a"), std::nullopt);
-    e->fit_on_screen(std::nullopt);
+    e->canvas_refresh().fit_on_screen(std::nullopt);
     EXPECT_NEAR(c.view.transform.zoom, 0.226, 5e-4);
     EXPECT_NEAR(c.view.transform.pan_x, 48, 1e-9);
     EXPECT_NEAR(c.view.transform.pan_y, 61, 1e-9);
     c.view.transform = {0, 0, 1, 0};
-    e->fit_on_screen(std::chrono::steady_clock::now());
+    e->canvas_refresh().fit_on_screen(std::chrono::steady_clock::now());
     EXPECT_EQ(c.view.animation.kind, canvas::view::ViewAnimationKind::about_middle);
     EXPECT_NEAR(c.view.animation.to.zoom, 0.226, 5e-4);
     EXPECT_EQ(c.view.transform.zoom, 1) << "the animation moves it frame by frame";

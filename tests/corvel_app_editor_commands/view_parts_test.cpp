@@ -85,5 +85,34 @@ TEST(PreferencesPart, AChangeTakesTheWindowsRoadWhenThereIsOneElseTheKeptCopy) {
     EXPECT_NE(kept.panel_width, 333) << "the window's observer brings the stored record back";
 }
 
+// The edge drag's half is the panels view part's (tests/corvel_app_panels_view).
+TEST(PreferencesPart, SectionFoldsChangeTheStoredRecordAndEachTellsTheWindowOnce) {
+    for (const bool window_road : {false, true}) {
+        SCOPED_TRACE(window_road ? "the window's road" : "the kept copy");
+        ChangeSignal changes;
+        EditorHooks hooks;
+        shell::Preferences kept, stored;
+        int writes = 0;
+        if (window_road)
+            hooks.change_preferences = [&](const std::function<void(shell::Preferences&)>& c) {
+                c(stored);
+                ++writes;
+            };
+        shell::Preferences& record = window_road ? stored : kept;
+        record.folded = 1;
+        PreferencesPart part(kept, hooks, changes);
+        std::vector<Change> heard;
+        const ChangeSignal::Token token =
+            changes.subscribe([&](const Change& c) { heard.push_back(c); });
+        part.toggle_panel_section_fold(32, false);
+        part.toggle_panel_section_fold(8, false);
+        EXPECT_EQ(record.folded, 1u | 32u | 8u) << "two toggles in a row both land";
+        part.toggle_panel_section_fold(32, true);
+        EXPECT_EQ(record.folded, 1u | 8u);
+        EXPECT_EQ(writes, window_road ? 3 : 0);
+        EXPECT_EQ(heard, (std::vector<Change>(3, Change{ChangeKind::window, std::nullopt})));
+    }
+}
+
 }  // namespace
 }  // namespace corvel_app::editor

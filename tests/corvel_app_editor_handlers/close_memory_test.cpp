@@ -14,7 +14,7 @@ using namespace files_rig;
 struct HandingCanvas : test_support::NullCanvas {
     Editor* editor = nullptr;
     void refresh(std::optional<IntRect> changed) override {
-        if (editor) editor->hand_canvas_picture(changed);
+        if (editor) editor->canvas_refresh().hand_canvas_picture(changed);
     }
 };
 

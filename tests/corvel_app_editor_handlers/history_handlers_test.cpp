@@ -12,6 +12,7 @@
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
@@ -67,7 +68,7 @@ struct Rig {
              editor->canvas_tools(), editor->services().executor,
              handlers::state(editor->handlers_part()),
              [weak] {
-                 if (auto e = weak.lock()) e->fit_on_screen(std::nullopt);
+                 if (auto e = weak.lock()) e->canvas_refresh().fit_on_screen(std::nullopt);
              }},
             index);
     }

@@ -10,6 +10,7 @@
 #include "corvel_app/editor/crop_transform.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/overlay.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/tasks/tool_options.h"
 #include "support/manual_executor.h"
 
@@ -101,7 +102,7 @@ TEST(TypedTransform, TheSameValueAgainOrAnEndedTransformRendersNothing) {
     EXPECT_FALSE(r.editor->preview_part().document);
 }
 
-CanvasOverlay overlay_of(const Editor& e, std::optional<Point> pointer = std::nullopt,
+CanvasOverlay overlay_of(Editor& e, std::optional<Point> pointer = std::nullopt,
                          OverlayPreferences prefs = {}) {
     OverlayState state;
     state.tool = e.tool_state().tool();
@@ -110,7 +111,7 @@ CanvasOverlay overlay_of(const Editor& e, std::optional<Point> pointer = std::nu
     state.brush_hardness = e.tool_settings().brush_hardness;
     return build_canvas_overlay(
         {e.tool_state(), e.canvas_tools_part(), e.selection_paths(), e.canvas_show(), e.tab_views(),
-         e.shown_tab_reading().shown_tab(), e.shown_document()},
+         e.shown_tab_reading().shown_tab(), e.canvas_refresh().shown_document()},
         state, prefs);
 }
 

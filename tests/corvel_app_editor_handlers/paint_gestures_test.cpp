@@ -493,7 +493,9 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
 // A canvas port that hands the tile canvas its picture on each refresh, as the program's does.
 struct HandingCanvas : NullCanvas {
     Editor* editor = nullptr;
-    void refresh(std::optional<IntRect> changed) override { editor->hand_canvas_picture(changed); }
+    void refresh(std::optional<IntRect> changed) override {
+        editor->canvas_refresh().hand_canvas_picture(changed);
+    }
 };
 TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
     // A canvas on a pool whose jobs run only when the test says, as under load: every tile the

@@ -504,19 +504,6 @@ TEST(FillPatternOnDocumentEditing, RepaintsInTheWorkingColoursOrRefuses) {
     EXPECT_TRUE(empty.announced.empty());
 }
 
-// The edge drag's half is the panels view part's (tests/corvel_app_panels_view).
-TEST(PreferenceControlsOnPreferencesEditing, SectionFoldsChangeTheStoredRecord) {
-    FakePreferencesEditing prefs;
-    prefs.stored.folded = 1;
-    handlers::toggle_panel_section_fold(prefs, 32, false);
-    handlers::toggle_panel_section_fold(prefs, 8, false);
-    EXPECT_EQ(prefs.stored.folded, 1u | 32u | 8u) << "two toggles in a row both land";
-    handlers::toggle_panel_section_fold(prefs, 32, true);
-    EXPECT_EQ(prefs.stored.folded, 1u | 8u);
-    EXPECT_EQ(prefs.writes, 3);
-    EXPECT_EQ(prefs.announced, (std::vector<Change>(3, Change{ChangeKind::window, std::nullopt})));
-}
-
 // The hub's side of the layer-control road: what the canvas and the views are told.
 TEST(LayerControlCommit, TellsTheCanvasAndTheViewsWhatTheMergeToldThem) {
     test_support::FakeClock clock;

@@ -5,6 +5,7 @@
 #include "canvas_rig.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/overlay.h"
+#include "corvel_app/editor/refresh.h"
 
 namespace corvel_app::editor::test {
 namespace {
@@ -14,10 +15,10 @@ using canvas::view::Point;
 
 CanvasOverlay overlay_of(CanvasRig& r) {
     OverlayState state;
-    const Editor& e = *r.editor;
+    Editor& e = *r.editor;
     return build_canvas_overlay(
         {e.tool_state(), e.canvas_tools_part(), e.selection_paths(), e.canvas_show(), e.tab_views(),
-         e.shown_tab_reading().shown_tab(), e.shown_document()},
+         e.shown_tab_reading().shown_tab(), e.canvas_refresh().shown_document()},
         state, {});
 }
 

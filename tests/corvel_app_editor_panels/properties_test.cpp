@@ -100,18 +100,15 @@ TEST(SectionFolds, TwoTogglesInARowBothLandInThePreferences) {
             editor->preferences = stored;
             ++writes;
         };
-    handlers::toggle_panel_section_fold(editor->preferences_part(), *section_fold_mask("mask"),
-                                        false);
-    handlers::toggle_panel_section_fold(editor->preferences_part(), *section_fold_mask("fill"),
-                                        false);
+    editor->preferences_part().toggle_panel_section_fold(*section_fold_mask("mask"), false);
+    editor->preferences_part().toggle_panel_section_fold(*section_fold_mask("fill"), false);
     EXPECT_EQ(stored.folded, 1u | 32u | 8u);
-    handlers::toggle_panel_section_fold(editor->preferences_part(), *section_fold_mask("mask"),
-                                        true);
+    editor->preferences_part().toggle_panel_section_fold(*section_fold_mask("mask"), true);
     EXPECT_EQ(stored.folded, 1u | 8u);
     EXPECT_EQ(writes, 3);
 
     editor->hooks().change_preferences = nullptr;  // without a window the editor's copy changes
-    handlers::toggle_panel_section_fold(editor->preferences_part(), 2, false);
+    editor->preferences_part().toggle_panel_section_fold(2, false);
     EXPECT_EQ(editor->preferences.folded, 1u | 8u | 2u);
 }
 

@@ -231,7 +231,7 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          ChangeKind::picture | ChangeKind::selection},
         {"the view fitted",
          {},
-         [](Rig& r) { r.editor->fit_on_screen(std::nullopt); },
+         [](Rig& r) { r.editor->canvas_refresh().fit_on_screen(std::nullopt); },
          ChangeKind::view,
          std::nullopt,
          ChangeKind::picture | ChangeKind::selection},
@@ -366,7 +366,7 @@ TEST(EditorChanges, ThePicturesOwnAnnouncementComesAfterTheCanvasHasItsNewSource
     EXPECT_EQ(h.changes[0], (Change{ChangeKind::picture, IntRect{0, 0, 4, 4}}));
     EXPECT_GT(generation_heard, before) << "heard before the canvas had the picture";
     // Handing a picture over quietly (the canvas area's own frame) announces nothing.
-    r.editor->hand_canvas_picture(std::nullopt);
+    r.editor->canvas_refresh().hand_canvas_picture(std::nullopt);
     EXPECT_EQ(h.changes.size(), 1u);
 }
 

@@ -154,7 +154,7 @@ raster::FloatBuffer filtered(const raster::Document& doc, std::uint32_t id, floa
 }
 
 raster::FloatBuffer shown(const SheetRig& r) {
-    const raster::Document& d = *r.editor->shown_document();
+    const raster::Document& d = *r.editor->canvas_refresh().shown_document();
     return plane_of(d, r.layer).read_rect({0, 0, std::int32_t(d.width), std::int32_t(d.height)});
 }
 
@@ -280,7 +280,7 @@ TEST(FilterSheet, ZoomedInThePartOnScreenComesFirstAtFullResolutionAndTheWholeFo
     EXPECT_EQ(s->note(), "Working out the preview…");
     const raster::FloatBuffer full = filtered(original, r.layer, 12);
     const auto shown_in = [&](const raster::Rect& rect) {
-        return plane_of(*r.editor->shown_document(), r.layer).read_rect(rect);
+        return plane_of(*r.editor->canvas_refresh().shown_document(), r.layer).read_rect(rect);
     };
     const auto full_in = [&](const raster::Rect& rect) {
         raster::FloatBuffer b = raster::FloatBuffer::filled(rect.width(), rect.height(), 4, 0);

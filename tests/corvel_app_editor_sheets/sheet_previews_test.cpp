@@ -57,10 +57,11 @@ TEST(SheetPreviews, AnyPreviewThatGoesIsFreedByTheBackgroundLine) {
         ASSERT_GT(pool->resident_bytes(), 0u);
         const std::size_t waiting = r.exec.back.size();
         c.leave(*r.editor, pool);
-        EXPECT_NE(r.editor->shown_document(), nullptr);
+        EXPECT_NE(r.editor->canvas_refresh().shown_document(), nullptr);
         if (std::string(c.how) != "replaced by a newer preview") {
             EXPECT_FALSE(r.editor->preview_part().document) << "the canvas shows the tab again";
-            EXPECT_EQ(r.editor->shown_document(), &r.editor->current_tab()->document());
+            EXPECT_EQ(r.editor->canvas_refresh().shown_document(),
+                      &r.editor->current_tab()->document());
         }
         EXPECT_GT(pool->resident_bytes(), 0u) << "nothing was freed on the UI thread";
         EXPECT_EQ(r.exec.back.size(), waiting + 1);

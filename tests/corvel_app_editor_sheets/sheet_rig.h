@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app_ops/fixtures.h"
@@ -48,7 +49,7 @@ struct SheetRig {
         return ops_test::pixel(std::get<raster::PixelContent>(l->kind).image, x, y)[0];
     }
     float shown_red(int x = 0, int y = 0) const {
-        return red(*editor->shown_document(), layer, x, y);
+        return red(*editor->canvas_refresh().shown_document(), layer, x, y);
     }
     float tab_red(int x = 0, int y = 0) const {
         return red(editor->current_tab()->document(), layer, x, y);

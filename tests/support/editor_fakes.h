@@ -22,6 +22,7 @@
 #include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/preferences_editing.h"
+#include "corvel_app/panels_view/panels_view.h"
 
 namespace test_support {
 
@@ -202,19 +203,21 @@ struct FakeActionsEditing : corvel_app::editor::ActionsEditing {
 };
 
 // The hub's preferences road without a hub: `stored` stands for the window's record, which every
-// change reads afresh, and `writes` counts the changes; every announcement is kept in order.
+// change reads afresh, and `writes` counts the changes; every section fold is kept in order.
 struct FakePreferencesEditing : corvel_app::editor::PreferencesEditing {
     shell::Preferences stored;
     int writes = 0;
-    std::vector<corvel_app::editor::Change> announced;
 
     const shell::Preferences& current_preferences() const override { return stored; }
     void change_preferences(const std::function<void(shell::Preferences&)>& change) override {
         change(stored);
         ++writes;
     }
-    void announce(const corvel_app::editor::Change& change) override {
-        announced.push_back(change);
+    // As the preferences part: the fold goes through the road above.
+    void toggle_panel_section_fold(std::uint32_t mask, bool open) override {
+        change_preferences([mask, open](shell::Preferences& p) {
+            p.folded = corvel_app::panels_view::folded_after_toggle(p.folded, mask, open);
+        });
     }
 };
 
@@ -231,8 +234,12 @@ struct FakeCanvasViewing : corvel_app::editor::CanvasViewing {
     corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
     canvas::view::TileCanvas* tile_canvas() override { return canvas; }
     const corvel_app::editor::PanelsViewPart& panels_view_part() const override { return panels; }
-    void announce(const corvel_app::editor::Change& change) override {
-        announced.push_back(change);
+    // As the canvas view part: the move reaches the canvas and is announced as the view.
+    void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override {
+        if (!canvas) return;
+        move(*canvas);
+        announced.push_back(
+            corvel_app::editor::Change{corvel_app::editor::ChangeKind::view, std::nullopt});
     }
 };
 

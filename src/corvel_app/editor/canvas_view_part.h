@@ -31,11 +31,10 @@ class CanvasViewPart final : public CanvasViewing {
     DocumentTab* current_tab() override { return editing_.current_tab(); }
     canvas::view::TileCanvas* tile_canvas() override;
     const PanelsViewPart& panels_view_part() const override { return panels_; }
-    void announce(const Change& change) override { changes_.announce(change); }
 
-    // ---- The View menu, the wheel and the pinch ----
+    // ---- The View menu, the wheel, the pinch and the navigator ----
     // Runs `move` on the canvas area's tile canvas; nothing while there is none.
-    void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move);
+    void move_canvas_view(const std::function<void(canvas::view::TileCanvas&)>& move) override;
     // Flips one switch of the preferences through the window's road; nothing without one.
     void flip_view_switch(bool shell::Preferences::*flag);
 

@@ -164,12 +164,13 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .panels = e->tab_panels_,
         .settings = e->tool_settings_,
         .tool_state = e->tool_state_,
-        .shown_document = [hub] { return hub->shown_document(); },
+        .shown_document = [hub] { return hub->canvas_refresh().shown_document(); },
         .tile_pool = [hub] { return hub->tile_pool; },
         .sample_source = [hub] { return hub->canvas_tools().sample_source(); },
         .zoom = [hub] { return hub->guide_snapping().canvas_zoom(); },
         .mode_colours = [hub] { return hub->canvas_tools().mode_colours(); },
-        .refresh_canvas = [hub](ChangeKinds also) { hub->refresh_canvas(std::nullopt, also); },
+        .refresh_canvas =
+            [hub](ChangeKinds also) { hub->canvas_refresh().refresh_canvas(std::nullopt, also); },
         .drop_quick_mask_overlay = [hub] { hub->canvas_show().quick_mask_overlay.reset(); },
         .layers_view = [hub] { return hub->panels_view_part().layers_view(); },
         .roads = *e->command_roads_,
@@ -246,12 +247,14 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
     void commit_painted_selection(BrushStroke stroke) override {
         editor_.selection_paths().commit_painted_selection(std::move(stroke));
     }
-    const raster::Document* shown_document() const override { return editor_.shown_document(); }
+    const raster::Document* shown_document() const override {
+        return editor_.canvas_refresh().shown_document();
+    }
     void set_active_layer(std::uint32_t layer_id) override { editor_.set_active_layer(layer_id); }
     DocumentTab* tab_by_id(std::uint32_t id) override { return editor_.tab_by_id(id); }
-    void fit_on_screen() override { editor_.fit_on_screen(std::nullopt); }
+    void fit_on_screen() override { editor_.canvas_refresh().fit_on_screen(std::nullopt); }
     void refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) override {
-        editor_.refresh_canvas(changed, also);
+        editor_.canvas_refresh().refresh_canvas(changed, also);
     }
     std::uint32_t first_look_level() const override {
         return editor_.canvas_refresh().first_look_level();
@@ -348,7 +351,7 @@ void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Docu
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
     preview_part().document.reset();
     // One change: the pixels, and the history and the panels with them.
-    refresh_canvas(std::nullopt, ChangeKind::window);
+    canvas_refresh_->refresh_canvas(std::nullopt, ChangeKind::window);
 }
 
 std::string craft_word() {

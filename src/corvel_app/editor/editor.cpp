@@ -38,10 +38,12 @@ Editor::Editor(EditorServices services) : EditorParts(std::move(services)) {
     sheet_hosting_ = make_sheet_hosting(*this);
     sheets_host_ =
         std::make_shared<SheetsHost>(*this, *sheet_hosting_, changes_, *canvas_show_, tab_views_);
-    guide_snapping_.emplace(preferences, *canvas_show_, [this] { return shown_document(); });
+    guide_snapping_.emplace(preferences, *canvas_show_,
+                            [this] { return canvas_refresh_->shown_document(); });
     shown_tab_ = make_shown_tab_reading(*this);
-    canvas_refresh_ = std::make_shared<CanvasRefresh>(*canvas_show_, changes_, *shown_tab_,
-                                                      tab_views_, services_);
+    canvas_refresh_ = std::make_shared<CanvasRefresh>(
+        *canvas_show_, changes_, *shown_tab_, tab_views_, services_,
+        CanvasRefresh::Reads{tabs, preview_part_, canvas_tools_part_->held(), tool_state_});
 }
 
 void Editor::notice(ToastRequest toast) {
@@ -72,8 +74,8 @@ void Editor::drop_tool_previews() {
     canvas_tools_part_->clear_tool_previews();
 }
 
-canvas::view::TileCanvas* Editor::tile_canvas() {
-    return canvas_show_->canvas;
+void Editor::refresh_canvas(std::optional<IntRect> changed) {
+    canvas_refresh_->refresh_canvas(changed);
 }
 
 void Editor::keep_view_of_active_tab() {

@@ -146,8 +146,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void notice(ToastRequest toast) override;
     std::function<void()> progress_notice(std::string text) override;
 
-    // The canvas area's tile canvas while it lives.
-    canvas::view::TileCanvas* tile_canvas();
     // Every change of what the editor shows is announced here once, after it was made (a
     // worker's result after its commit on the UI thread), saying what changed; the views
     // subscribe (editor/change_signal.h). Each part announces what it changed; a redraw asked
@@ -158,41 +156,14 @@ class Editor : public std::enable_shared_from_this<Editor>,
         changes_.announce(kinds, picture_rect);
     }
     void drop_preview() override { preview_part_.document.reset(); }
-    // The document the canvas shows: the preview, else the quick mask overlay, else the active
-    // tab's current step; none without a tab.
-    const raster::Document* shown_document() const;
-    // Hands the canvas a new picture and announces it; `changed` none: the whole picture may
-    // have changed.
+    // The commit road's refresh (editor/refresh.h: CanvasRefresh::refresh_canvas).
     void refresh_canvas(std::optional<IntRect> changed) override;
-    // The same with `also` announced in the same change (a preview that starts or stops).
-    void refresh_canvas(std::optional<IntRect> changed, ChangeKinds also);
-    // Hands the canvas a new picture without announcing it: the canvas port's refresh, and the
-    // canvas area's own frame when the display settings moved.
-    void hand_canvas_picture(std::optional<IntRect> changed);
-    // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
-    void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
 
     // The sheets' tile pool.
     std::shared_ptr<raster::TilePool> picture_tiles() const { return tile_pool; }
-    // The commands' roads the sheets' Apply shares (editor/sheet_roads.cpp).
-    void add_new_picture(raster::Document document, std::string name);
-    void fill_selected_area(FillSource content, float opacity);
-
-    // ---- The commands' roles: each mutator announces what it changed
-    //      (editor/command_roles.cpp) ----
-    void dismiss_preview();
-
-    // ---- The sheets' and the subject search's roads (editor/command_roles.cpp) ----
-    std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const;
-    // The assistants' road (editor/ai_editing.h); it holds the editor while it is held.
-    std::shared_ptr<AiEditing> ai_editing();
-
-    // ---- The sheets' roads the menus' commands share (editor/editor_roads.cpp) ----
-    const tools::ToolState& active_tool_state() const;
-    void fit_picture_from(std::optional<Instant> start);
-    std::weak_ptr<StepJobsEditing> step_jobs_handle();
 
   private:
+    friend std::shared_ptr<AiEditing> ai_editing(Editor& editor);
     explicit Editor(EditorServices services);
     void keep_view_of_active_tab();
     void redraw() { changes_.announce(Change::everything()); }
@@ -200,5 +171,8 @@ class Editor : public std::enable_shared_from_this<Editor>,
 
 // The live editor of the main window, or none when there is none or it has been released.
 std::shared_ptr<Editor> current_editor();
+
+// The assistants' road (editor/ai_editing.h); it holds the editor while it is held.
+std::shared_ptr<AiEditing> ai_editing(Editor& editor);
 
 }  // namespace corvel_app::editor

@@ -141,6 +141,8 @@ class EditorParts {
     const GuideSnapping& guide_snapping() const { return *guide_snapping_; }
     // The menus' commands' road (editor/command_roads.h).
     CommandRoads& command_roads() { return *command_roads_; }
+    // The step jobs' road, held weakly by a job that may end after the hub went.
+    std::weak_ptr<StepJobsEditing> step_jobs_handle() { return step_jobs_; }
 
   protected:
     // The parts that need the hub itself are made by it once it stands (editor.cpp, `create`);

@@ -6,6 +6,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/refresh.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -23,7 +24,10 @@ class HubCommandRoads final : public CommandRoads {
     }
     void announce(const Change& change) override { editor_.announce(change); }
     Instant now() const override { return editor_.now(); }
-    void dismiss_preview() override { editor_.dismiss_preview(); }
+    void dismiss_preview() override {
+        editor_.preview_part().document.reset();
+        editor_.canvas_refresh().refresh_canvas(std::nullopt);
+    }
     commands::CommandsState& commands_keeping() override { return editor_.commands_keeping(); }
     ExecutorPort* executor() const override { return editor_.services().executor; }
     std::shared_ptr<raster::TilePool> picture_tiles() const override { return editor_.tile_pool; }
@@ -32,7 +36,7 @@ class HubCommandRoads final : public CommandRoads {
     }
     FilesPart& files_part() override { return editor_.files_part(); }
     void fill_selected_area(FillSource content, float opacity) override {
-        editor_.fill_selected_area(content, opacity);
+        fill_selection(editor_, editor_.tool_state(), editor_.mask_editing(), content, opacity);
     }
     bool mask_editing() const override { return editor_.mask_editing(); }
     Tool active_tool() const override { return editor_.tool_state().tool(); }
@@ -56,7 +60,9 @@ class HubCommandRoads final : public CommandRoads {
             if (auto e = weak.lock()) e->undo_redo(true, e->now());
         });
     }
-    void fit_picture_from(std::optional<Instant> start) override { editor_.fit_on_screen(start); }
+    void fit_picture_from(std::optional<Instant> start) override {
+        editor_.canvas_refresh().fit_on_screen(start);
+    }
     void return_to_start() override { editor_.show_start_screen(); }
     std::weak_ptr<StepJobsEditing> step_jobs_handle() override {
         return editor_.step_jobs_handle();
@@ -91,7 +97,8 @@ class HubAiEditing final : public AiEditing {
     void fit_picture_in_view() override {
         const auto& off = editor_.services().animations_off;
         const bool at_once = !off || off();
-        editor_.fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(editor_.now()));
+        editor_.canvas_refresh().fit_on_screen(at_once ? std::nullopt
+                                                       : std::optional<Instant>(editor_.now()));
     }
     void export_shown_picture(ExportOptions options, std::shared_ptr<ExportReply> reply) override {
         editor_.files_part().export_document(std::move(options), std::move(reply));
@@ -100,7 +107,7 @@ class HubAiEditing final : public AiEditing {
     FilesPart& files_part() override { return editor_.files_part(); }
     void set_active_layer(std::uint32_t layer_id) override { editor_.set_active_layer(layer_id); }
     // The road shares the editor's life: a handle to it holds the editor, as the editor's own did.
-    std::weak_ptr<AiEditing> ai_editing_handle() override { return editor_.ai_editing(); }
+    std::weak_ptr<AiEditing> ai_editing_handle() override { return ai_editing(editor_); }
     SubjectSearchPart& subject_editing() override { return editor_.subject_editing(); }
     ExecutorPort* executor() const override { return editor_.services().executor; }
 
@@ -118,22 +125,9 @@ std::unique_ptr<AiEditing> make_ai_editing(Editor& editor) {
     return std::make_unique<HubAiEditing>(editor);
 }
 
-std::shared_ptr<AiEditing> Editor::ai_editing() {
+std::shared_ptr<AiEditing> ai_editing(Editor& editor) {
     // Shares the editor's ownership: the road cannot outlive what it reaches.
-    return std::shared_ptr<AiEditing>(shared_from_this(), ai_editing_.get());
-}
-
-// The sheets host's roads the commands share (editor/sheet_hosting.h).
-const tools::ToolState& Editor::active_tool_state() const {
-    return tool_state_;
-}
-
-void Editor::fit_picture_from(std::optional<Instant> start) {
-    fit_on_screen(start);
-}
-
-std::weak_ptr<StepJobsEditing> Editor::step_jobs_handle() {
-    return step_jobs_;
+    return std::shared_ptr<AiEditing>(editor.shared_from_this(), editor.ai_editing_.get());
 }
 
 }  // namespace corvel_app::editor

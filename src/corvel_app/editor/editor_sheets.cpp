@@ -44,7 +44,9 @@ class HubSheetHosting final : public SheetHosting {
     explicit HubSheetHosting(Editor& editor) : editor_(editor) {}
 
     DocumentTab* tab_by_id(std::uint32_t id) override { return editor_.tab_by_id(id); }
-    const raster::Document* shown_picture() const override { return editor_.shown_document(); }
+    const raster::Document* shown_picture() const override {
+        return editor_.canvas_refresh().shown_document();
+    }
     ExecutorPort* executor() const override { return editor_.services().executor; }
 
     bool preview_picture_shown() const override {
@@ -60,7 +62,7 @@ class HubSheetHosting final : public SheetHosting {
         release_preview_picture();
         std::optional<raster::Document>& shown = editor_.preview_part().document;
         shown = std::move(document);
-        editor_.refresh_canvas(std::nullopt, preview_turn(had, shown.has_value()));
+        editor_.canvas_refresh().refresh_canvas(std::nullopt, preview_turn(had, shown.has_value()));
     }
     void show_preview_selection(std::optional<Selection> selection) override {
         CanvasToolsState& tools = editor_.canvas_tools_part();
@@ -68,9 +70,9 @@ class HubSheetHosting final : public SheetHosting {
         release_preview_selection();
         tools.preview_selection = std::move(selection);
         ++tools.preview_selection_serial;
-        editor_.refresh_canvas(std::nullopt,
-                               ChangeKinds(ChangeKind::selection) |
-                                   preview_turn(had, tools.preview_selection.has_value()));
+        editor_.canvas_refresh().refresh_canvas(
+            std::nullopt, ChangeKinds(ChangeKind::selection) |
+                              preview_turn(had, tools.preview_selection.has_value()));
     }
     void release_preview_picture() override {
         release_in_background(executor(), editor_.preview_part().document);
@@ -88,7 +90,8 @@ class HubSheetHosting final : public SheetHosting {
         release_preview_picture();
         release_preview_selection();
         ++editor_.canvas_tools_part().preview_selection_serial;
-        if (had_document || had_selection) editor_.hand_canvas_picture(std::nullopt);
+        if (had_document || had_selection)
+            editor_.canvas_refresh().hand_canvas_picture(std::nullopt);
         // One change for the close: the sheet, and the preview it took off the canvas or kept.
         editor_.changes().announce(preview_end(kept, had_document, had_selection));
     }
@@ -121,14 +124,16 @@ class HubSheetHosting final : public SheetHosting {
         editor_.files_part().export_document(options);
     }
     void fill_selected_area(FillSource content, float opacity) override {
-        editor_.fill_selected_area(content, opacity);
+        editor_.command_roads().fill_selected_area(content, opacity);
     }
     void change_selection(std::string label, std::optional<Selection> selection) override {
         editor_.selection_paths().change_selection(std::move(label), std::move(selection));
     }
     SelectionPathsPart& selection_paths() override { return editor_.selection_paths(); }
     commands::CommandsState& commands_keeping() override { return editor_.commands_keeping(); }
-    void fit_picture_from(std::optional<Instant> start) override { editor_.fit_on_screen(start); }
+    void fit_picture_from(std::optional<Instant> start) override {
+        editor_.canvas_refresh().fit_on_screen(start);
+    }
     std::weak_ptr<StepJobsEditing> step_jobs_handle() override {
         return editor_.step_jobs_handle();
     }

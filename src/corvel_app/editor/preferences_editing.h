@@ -1,9 +1,10 @@
 #pragma once
 // What a view's own change of the preferences needs of the hub (a folded section, the
 // inspector's width): the preferences as the editor last read them, the road that changes them,
-// and the change signal. The preferences part implements it (editor/preferences_part.h); a
-// handler that only changes the preferences takes this, so a test drives it on a fake. UI thread
-// only.
+// and the section folds, which announce themselves. The preferences part implements it
+// (editor/preferences_part.h); a handler that only changes the preferences takes this, so a test
+// drives it on a fake. UI thread only.
+#include <cstdint>
 #include <functional>
 
 #include "corvel_app/editor/change_signal.h"
@@ -18,7 +19,10 @@ class PreferencesEditing {
     // (which reads the stored preferences afresh, so two changes in a row both land, stores them
     // and brings them back to the editor), else on the editor's own copy alone.
     virtual void change_preferences(const std::function<void(shell::Preferences&)>& change) = 0;
-    virtual void announce(const Change& change) = 0;
+    // The section bound to `mask` (one bit of the preferences' `folded`) was opened (the bit
+    // cleared) or folded (set), through `change_preferences`, so two toggles in a row land; the
+    // window is told.
+    virtual void toggle_panel_section_fold(std::uint32_t mask, bool open) = 0;
 
     virtual ~PreferencesEditing() = default;
 };

@@ -25,7 +25,7 @@ class PreferencesPart final : public PreferencesEditing {
     // Through the window's road when it has one (`EditorHooks::change_preferences`), else on the
     // kept copy alone.
     void change_preferences(const std::function<void(shell::Preferences&)>& change) override;
-    void announce(const Change& change) override { changes_.announce(change); }
+    void toggle_panel_section_fold(std::uint32_t mask, bool open) override;
 
   private:
     shell::Preferences& kept_;

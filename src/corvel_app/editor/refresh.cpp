@@ -296,8 +296,8 @@ std::optional<canvas::view::TileBuffer> FirstLookSource::render_tile(
 
 CanvasRefresh::CanvasRefresh(CanvasShowState& show, ChangeSignal& changes,
                              const ShownTabReading& shown, PerTab<TabView>& views,
-                             const EditorServices& ports)
-    : show_(show), changes_(changes), shown_(shown), views_(views), ports_(ports) {}
+                             const EditorServices& ports, Reads reads)
+    : show_(show), changes_(changes), shown_(shown), views_(views), ports_(ports), reads_(reads) {}
 
 namespace {
 
@@ -402,17 +402,16 @@ void CanvasRefresh::update_quick_mask_overlay() {
     show.quick_mask_overlay = std::move(o);
 }
 
-const raster::Document* Editor::shown_document() const {
-    if (preview_part_.document) return &*preview_part_.document;
-    if (canvas_show_ && canvas_show_->quick_mask_overlay)
-        return &canvas_show_->quick_mask_overlay->document;
-    if (active_tab && *active_tab < tabs.size()) return &tabs[*active_tab].document();
+const raster::Document* CanvasRefresh::shown_document() const {
+    if (reads_.preview.document) return &*reads_.preview.document;
+    if (show_.quick_mask_overlay) return &show_.quick_mask_overlay->document;
+    if (const DocumentTab* tab = shown_.shown_tab()) return &tab->document();
     return nullptr;
 }
 
-void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start) {
+void CanvasRefresh::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start) {
     const raster::Document* doc = shown_document();
-    canvas::view::TileCanvas* canvas = canvas_show_->canvas;
+    canvas::view::TileCanvas* canvas = show_.canvas;
     if (!doc || !canvas) return;
     std::optional<canvas::view::MonoTime> at;
     if (start) {
@@ -658,52 +657,47 @@ void CanvasRefresh::canvas_shown_whole(std::uint64_t generation) {
     if (shown && shown->generation() == generation) finish_at_full_size(true);
 }
 
-void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
-    CanvasShowState& show = *canvas_show_;
-    canvas_refresh_->update_quick_mask_overlay();
-    forget_closed_tabs(show, tabs);
-    Tab* tab = current_tab();
+void CanvasRefresh::hand_canvas_picture(std::optional<IntRect> changed) {
+    CanvasShowState& show = show_;
+    update_quick_mask_overlay();
+    forget_closed_tabs(show, reads_.tabs);
+    const DocumentTab* tab = shown_.shown_tab();
     if (!tab) return;
     // A sheet's first look stays until its preview, a change of the tab or the end of the
     // preview replaces it.
     if (show.sheet_look && show.sheet_look->tab == tab->id &&
         show.sheet_look->change_count == tab->change_count &&
-        (!show.sheet_look->transform || canvas_tools_part().transform ||
-         canvas_tools_part().transform_applying))
+        (!show.sheet_look->transform || reads_.tools.transform || reads_.tools.transform_applying))
         return;
     const raster::Document& doc = *shown_document();
+    const bool previewing = reads_.preview.document.has_value();
     // The commit of what the canvas already shows: the source drawn last holds that very
     // picture, so its tiles stay (no refresh came between, or the generation would have moved).
-    if (show.source_shows_commit && show.last_source && !preview_part_.document &&
-        !show.quick_mask_overlay && show.last_source->generation() == show.render_generation &&
-        show.last_source_tab == tab->id)
+    if (show.source_shows_commit && show.last_source && !previewing && !show.quick_mask_overlay &&
+        show.last_source->generation() == show.render_generation && show.last_source_tab == tab->id)
         return;
     // A view-only refresh leaves the tab's journal state alone: "Kept safe" turns to "Edited"
     // only through note_change.
-    const Shown what = preview_part_.document    ? Shown::preview
+    const Shown what = previewing                ? Shown::preview
                        : show.quick_mask_overlay ? Shown::working
                                                  : Shown::own_step;
     auto shown = std::make_shared<const raster::Document>(doc.shallow_clone());
     // After an open or a change the next big stroke of a painting tool covers this picture
     // reduced to the level shown; with another tool, work still made for an older one stops.
     if (what == Shown::own_step)
-        reduce_ahead(
-            show, tab->id,
-            tools::traits(tool_state_.tool()).press == tools::Press::stroke ? shown : nullptr);
-    set_canvas_source(show, *tab, tab_views_.of(tab->id).viewed_channel, std::move(shown), changed,
-                      what, services_.executor);
-    if (show.last_source && show.last_source->settles_at_shown_level())
-        canvas_refresh_->finish_at_the_latest();
+        reduce_ahead(show, tab->id,
+                     tools::traits(reads_.tool_state.tool()).press == tools::Press::stroke
+                         ? shown
+                         : nullptr);
+    set_canvas_source(show, *tab, views_.of(tab->id).viewed_channel, std::move(shown), changed,
+                      what, ports_.executor);
+    if (show.last_source && show.last_source->settles_at_shown_level()) finish_at_the_latest();
 }
 
-void Editor::refresh_canvas(std::optional<IntRect> changed) {
-    refresh_canvas(changed, {});
-}
-
-void Editor::refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) {
+void CanvasRefresh::refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) {
     hand_canvas_picture(changed);
     // A preview without a tab shows nothing that could have changed.
-    if (!current_tab() && preview_part_.document) return;
+    if (!shown_.shown_tab() && reads_.preview.document) return;
     changes_.announce(ChangeKinds(ChangeKind::picture) | also, changed);
 }
 

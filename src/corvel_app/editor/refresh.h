@@ -1,9 +1,9 @@
 #pragma once
 // What the canvas shows and how it learns of a change. Every change of the picture reaches the
-// screen through Editor::refresh_canvas: it picks the shown document (preview, quick mask overlay
-// or the active tab's step), invalidates the view tiles the change touched, hands the tile canvas
-// a fresh picture source with the display settings of the moment, and announces the change on
-// the editor's change signal (editor/change_signal.h), on which the canvas area repaints.
+// screen through CanvasRefresh::refresh_canvas: it picks the shown document (preview, quick mask
+// overlay or the active tab's step), invalidates the view tiles the change touched, hands the tile
+// canvas a fresh picture source with the display settings of the moment, and announces the change
+// on the editor's change signal (editor/change_signal.h), on which the canvas area repaints.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -226,17 +226,38 @@ void show_first_look(CanvasShowState& show, ChangeSignal& changes, const Documen
 // view current and nothing pending.
 bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before);
 
-// What the canvas shows besides the picture the hub hands it (Editor::refresh_canvas): a
-// sheet's first look, the quick mask overlay, the working documents of strokes and moves, and
-// the full-size tiles behind a picture settled at its level. Built by the hub with the canvas's
-// show state, the change signal, the tab shown, the tabs' views and the ports; a wait that ends
-// after the editor is gone finds the part gone too. UI thread only.
+// What the canvas shows and how it learns of a change: the picture handed over on every refresh
+// (the preview, else the quick mask overlay, else the shown tab's step), a sheet's first look,
+// the quick mask overlay, the working documents of strokes and moves, and the full-size tiles
+// behind a picture settled at its level. Built by the hub with the canvas's show state, the
+// change signal, the tab shown, the tabs' views, the ports, the tabs, the preview, the canvas
+// tools' held state and the active tool; a wait that ends after the editor is gone finds the
+// part gone too. UI thread only.
 class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
   public:
+    // Everything it is made with outlives it (the hub holds them).
+    struct Reads {
+        const std::vector<Editor::Tab>& tabs;
+        const PreviewPart& preview;
+        const CanvasToolsState& tools;
+        const tools::ToolState& tool_state;
+    };
     CanvasRefresh(CanvasShowState& show, ChangeSignal& changes, const ShownTabReading& shown,
-                  PerTab<TabView>& views, const EditorServices& ports);
+                  PerTab<TabView>& views, const EditorServices& ports, Reads reads);
     CanvasRefresh(const CanvasRefresh&) = delete;
     CanvasRefresh& operator=(const CanvasRefresh&) = delete;
+
+    // The document the canvas shows: the preview, else the quick mask overlay, else the shown
+    // tab's current step; none without a tab.
+    const raster::Document* shown_document() const;
+    // Hands the canvas a new picture and announces it with `also` in the same change (a preview
+    // that starts or stops); `changed` none: the whole picture may have changed.
+    void refresh_canvas(std::optional<IntRect> changed, ChangeKinds also = {});
+    // Hands the canvas a new picture without announcing it: the canvas port's refresh, and the
+    // canvas area's own frame when the display settings moved.
+    void hand_canvas_picture(std::optional<IntRect> changed);
+    // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
+    void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
 
     // The level a first look of the shown tab's picture is drawn at (first_look_level above).
     std::uint32_t first_look_level() const;
@@ -278,6 +299,7 @@ class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
     const ShownTabReading& shown_;
     PerTab<TabView>& views_;
     const EditorServices& ports_;
+    Reads reads_;
 };
 
 }  // namespace corvel_app::editor

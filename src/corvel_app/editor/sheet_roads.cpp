@@ -1,5 +1,4 @@
-// The sheets host's canvas roads (the first look a sheet shows, the reductions it is drawn from),
-// and the hub's two roads the menus' commands share with the sheets' Apply.
+// The sheets host's canvas roads (the first look a sheet shows, the reductions it is drawn from).
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/notices.h"
@@ -32,14 +31,6 @@ void SheetsHost::show_sheet_look(raster::Document reduced, std::uint32_t level) 
 
 std::shared_ptr<raster::LevelReductions> SheetsHost::sheet_reductions(std::uint32_t tab_id) {
     return tab_reductions(canvas_show_, tab_id);
-}
-
-void Editor::add_new_picture(raster::Document document, std::string name) {
-    add_document_tab(std::move(document), std::move(name), std::nullopt);
-}
-
-void Editor::fill_selected_area(FillSource content, float opacity) {
-    fill_selection(*this, tool_state_, mask_editing(), content, opacity);
 }
 
 }  // namespace corvel_app::editor

@@ -19,4 +19,8 @@ std::uint8_t inspector_tab_for(unsigned index, std::uint8_t tab_count) {
     return std::uint8_t(std::min(index, last));
 }
 
+std::uint32_t folded_after_toggle(std::uint32_t folded, std::uint32_t mask, bool open) {
+    return open ? folded & ~mask : folded | mask;
+}
+
 }  // namespace corvel_app::panels_view

@@ -21,6 +21,9 @@ float clamp_panel_width(float stored);
 float dragged_panel_width(float start_x, float start_width, float pointer_x);
 // The tab a selection index stands for: indexes past the last tab choose the last one.
 std::uint8_t inspector_tab_for(unsigned index, std::uint8_t tab_count);
+// The preferences' `folded` mask after the section bound to `mask` was opened (bit cleared) or
+// folded (bit set).
+std::uint32_t folded_after_toggle(std::uint32_t folded, std::uint32_t mask, bool open);
 
 // The inspector's edge while it is dragged.
 struct PanelResize {

@@ -43,8 +43,9 @@ void centre_view_on_navigator_point(CanvasViewing& view, double x, double y) {
     const double fx = std::clamp((x - left) / w, 0.0, 1.0);
     const double fy = std::clamp((y - top) / h, 0.0, 1.0);
     const raster::Document& doc = tab->document();
-    canvas->center_on_picture_point(fx * doc.width, fy * doc.height);
-    view.announce(Change{ChangeKind::view, std::nullopt});
+    view.move_canvas_view([&](canvas::view::TileCanvas& c) {
+        c.center_on_picture_point(fx * doc.width, fy * doc.height);
+    });
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -1,5 +1,4 @@
-// The properties panel's own editor operations: remembering which of its sections are folded,
-// and repainting a pattern fill in the working colours.
+// The properties panel's own editor operation: repainting a pattern fill in the working colours.
 #include "corvel_app/editor/handlers/properties_handlers.h"
 
 #include "corvel_app/actions/image_operations.h"
@@ -9,13 +8,6 @@
 #include "l10n/layers_panel_texts.h"
 
 namespace corvel_app::editor::handlers {
-
-void toggle_panel_section_fold(PreferencesEditing& preferences, std::uint32_t mask, bool open) {
-    preferences.change_preferences([mask, open](shell::Preferences& p) {
-        p.folded = panels::folded_after_toggle(p.folded, mask, open);
-    });
-    preferences.announce(Change{ChangeKind::window, std::nullopt});
-}
 
 void set_fill_pattern(DocumentEditing& editor, const tools::ToolState& colours, std::uint32_t id,
                       std::uint8_t kind) {

@@ -1,6 +1,6 @@
 #pragma once
-// The properties panel's own editor operations: remembering which of its sections are folded,
-// and repainting a pattern fill in the working colours. UI thread only; no Qt.
+// The properties panel's own editor operation: repainting a pattern fill in the working colours. UI
+// thread only; no Qt.
 #include <cstdint>
 
 #include "corvel_app/editor/document_editing.h"
@@ -9,10 +9,6 @@
 
 namespace corvel_app::editor::handlers {
 
-// The section bound to `mask` (one bit of the preferences' `folded`) was opened (the bit
-// cleared) or folded (set): the preferences are read afresh and changed through
-// `change_preferences`, or the editor's own copy without it, so two toggles in a row land.
-void toggle_panel_section_fold(PreferencesEditing& preferences, std::uint32_t mask, bool open);
 // A new tile of pattern `kind` (0 checkerboard, 1 stripes, 2 dots, 3 grid; others
 // checkerboard) from the main and second colours of `colours` in the picture's mode becomes the
 // pattern of fill layer `id`, its scale kept, as the step "Change fill". Any layer but a pattern

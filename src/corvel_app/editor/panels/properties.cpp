@@ -74,10 +74,6 @@ std::optional<bool> section_open(std::uint32_t folded, std::string_view key) {
     return (folded & *mask) == 0;
 }
 
-std::uint32_t folded_after_toggle(std::uint32_t folded, std::uint32_t mask, bool open) {
-    return open ? folded & ~mask : folded | mask;
-}
-
 Rgb8 swatch_colour(const std::array<float, 3>& rgb) {
     Rgb8 out{};
     for (std::size_t i = 0; i < 3; ++i) {

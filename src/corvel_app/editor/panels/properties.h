@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corvel_app/panels_view/panels_view.h"
 #include "raster/document.h"
 #include "records/layer_extra.h"
 
@@ -32,8 +33,8 @@ std::vector<PropertySection> property_sections(const raster::Layer& layer,
 std::optional<std::uint32_t> section_fold_mask(std::string_view key);
 // Whether the section shows open under the stored mask; none for keys not remembered.
 std::optional<bool> section_open(std::uint32_t folded, std::string_view key);
-// The mask after the section bound to `mask` was opened (bit cleared) or folded (bit set).
-std::uint32_t folded_after_toggle(std::uint32_t folded, std::uint32_t mask, bool open);
+// The mask after a section was opened or folded (corvel_app/panels_view/panels_view.h).
+using panels_view::folded_after_toggle;
 
 using Rgb8 = std::array<std::uint8_t, 3>;
 // A swatch's channels: each clamped to 0..1, times 255, rounded.

@@ -492,7 +492,7 @@ void CanvasArea::ants_tick() {
 }
 
 const raster::Document* CanvasArea::shown() const {
-    return editor_->shown_document();
+    return editor_->canvas_refresh().shown_document();
 }
 
 void CanvasArea::keep_navigator() {
@@ -550,7 +550,7 @@ CanvasArea::~CanvasArea() {
 
 void CanvasArea::refresh(std::optional<IntRect> changed) {
     // The editor announces the change itself once it is made; the repaint follows from that.
-    editor_->hand_canvas_picture(changed);
+    editor_->canvas_refresh().hand_canvas_picture(changed);
 }
 
 std::any CanvasArea::view_state() const {
@@ -585,7 +585,7 @@ void CanvasArea::before_each_frame() {
         held.backdrop.l != settings.backdrop.l) {
         held = settings;
         // This frame paints the new source already; nothing to announce.
-        if (editor_->current_tab()) editor_->hand_canvas_picture(std::nullopt);
+        if (editor_->current_tab()) editor_->canvas_refresh().hand_canvas_picture(std::nullopt);
     }
     const auto rgb = hsl_to_rgb8(settings.backdrop);
     set_backdrop(QColor(rgb[0], rgb[1], rgb[2]));
@@ -774,7 +774,7 @@ void CanvasArea::paint_overlay_layer(QPainter& p) {
     last_overlay_ = build_canvas_overlay(
         {editor_->tool_state(), editor_->canvas_tools_part(), editor_->selection_paths(),
          editor_->canvas_show(), editor_->tab_views(), editor_->shown_tab_reading().shown_tab(),
-         editor_->shown_document()},
+         editor_->canvas_refresh().shown_document()},
         overlay_, read_preferences());
     paint_canvas_overlays(p, last_overlay_, canvas(), ui::current_ui_palette().dark);
     if (last_overlay_.selection_outline)

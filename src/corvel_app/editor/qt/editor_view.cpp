@@ -2,6 +2,7 @@
 #include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/paint_stroke.h"
+#include "corvel_app/editor/refresh.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,7 +129,8 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
                             auto e = weak.lock();
                             if (!e) return;
                             const auto fit = [weak] {
-                                if (auto f = weak.lock()) f->fit_on_screen(std::nullopt);
+                                if (auto f = weak.lock())
+                                    f->canvas_refresh().fit_on_screen(std::nullopt);
                             };
                             handlers::play_action(
                                 e->history_tab_roads(),

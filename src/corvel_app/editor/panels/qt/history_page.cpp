@@ -153,9 +153,7 @@ HistoryPage::HistoryPage(HistoryPageParts parts, QWidget* parent)
     // widget of the application, which must not run inside the header's mouse event.
     if (const auto mask = section_fold_mask("actions"))
         actions_->set_on_toggle([this, m = *mask](bool open) {
-            later([this, m, open] {
-                handlers::toggle_panel_section_fold(parts_.preferences, m, open);
-            });
+            later([this, m, open] { parts_.preferences.toggle_panel_section_fold(m, open); });
         });
     col->addWidget(actions_);
     col->addStretch(1);

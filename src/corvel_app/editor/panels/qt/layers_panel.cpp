@@ -203,9 +203,8 @@ LayersPanel::LayersPanel(PanelParts parts, QWidget* parent)
         // application, which must not run inside the header's mouse event.
         picture_->set_on_toggle([this, m = *mask](bool open) {
             QTimer::singleShot(0, this, [this, m, open] {
-                with_parts([m, open](PanelParts& p) {
-                    handlers::toggle_panel_section_fold(p.preferences, m, open);
-                });
+                with_parts(
+                    [m, open](PanelParts& p) { p.preferences.toggle_panel_section_fold(m, open); });
             });
         });
     picture_size_ = new QLabel(picture_->body());

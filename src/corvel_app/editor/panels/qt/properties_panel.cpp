@@ -145,9 +145,8 @@ ui::components::Section* PropertiesPanel::add_section(PropertySection section,
         // application, which must not run inside the header's mouse event.
         s->set_on_toggle([this, m = *mask](bool open) {
             QTimer::singleShot(0, this, [this, m, open] {
-                with_parts([&](PanelParts& p) {
-                    handlers::toggle_panel_section_fold(p.preferences, m, open);
-                });
+                with_parts(
+                    [&](PanelParts& p) { p.preferences.toggle_panel_section_fold(m, open); });
             });
         });
     layout()->addWidget(s);
