@@ -10,6 +10,7 @@
 #include "canvas/qt/canvas_widget.h"
 #include "canvas/qt/image_maker.h"
 #include "canvas/qt/paint.h"
+#include "qt_pool_held.h"
 #include "shell_qt/qt_app.h"
 
 namespace canvas::qt {
@@ -105,6 +106,44 @@ TEST(CanvasWidget, TilesShownSmallerComeWithTheirCopiesFromThePool) {
         const QImage shot = w.grab().toImage();
         EXPECT_EQ(shot.pixelColor(90, 100), QColor(255, 0, 0));
         EXPECT_EQ(shot.pixelColor(270, 100), QColor(0, 0, 255));
+    }
+}
+
+// Qt's raster engine would hand each tile's draw, and each copy's resampling on the render
+// threads, in pieces to its thread pool and wait: the canvas fills in and paints, at its own size
+// and shown smaller, inside a window at a place of its own, without waiting for that pool once.
+TEST(CanvasWidget, FillsInAndPaintsWithoutWaitingForQtsThreadPool) {
+    test_support::qt_app();
+    for (const double zoom : {1.0, 0.72}) {
+        SCOPED_TRACE(zoom == 1 ? "at its own size" : "shown smaller");
+        QWidget window;
+        window.resize(700, 420);
+        CanvasWidget w(&window, true);
+        w.setGeometry(37, 51, 600, 300);
+        w.canvas().view.view_width = 600;
+        w.canvas().view.view_height = 300;
+        w.canvas().view.transform = {0, 0, zoom, 0};
+        w.set_backdrop(QColor(10, 20, 30));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        w.repaint();
+        ::test_support::QtPoolHeld held;
+        w.canvas().set_source({0, 0, 1200, 600}, std::make_shared<StripeSource>(), 2, std::nullopt);
+        for (int i = 0;
+             i < 300 && !(w.canvas().last_frame_complete() && w.canvas().pending.empty()); ++i) {
+            w.repaint();
+            QTest::qWait(5);
+        }
+        // Repaints of a part too, as a stroke asks for them.
+        w.repaint(QRegion(0, 0, 600, 40) + QRegion(100, 200, 300, 60));
+        w.repaint();
+        EXPECT_TRUE(held.nothing_waited()) << "a paint waited for Qt's thread pool";
+        EXPECT_TRUE(w.canvas().last_frame_complete());
+        const QImage shot = w.grab().toImage();
+        const double column = 256 * zoom;
+        EXPECT_EQ(shot.pixelColor(int(column / 2), 100), QColor(255, 0, 0));
+        EXPECT_EQ(shot.pixelColor(int(column * 1.5), 100), QColor(0, 0, 255));
+        EXPECT_EQ(shot.pixelColor(int(column * 1.5), 220), QColor(0, 0, 255));
     }
 }
 
