@@ -28,8 +28,9 @@ bool device_rect_of(const QRectF& r, double dpr, QRect& out) {
 // format, under a clip of one rectangle, through a painter that maps its pixels one to one. Any
 // other draw it cuts into pieces for its global thread pool and waits for them: a hand-off for
 // every tile, and on a machine busy with other work each piece waits for a processor, so the
-// paint grew with the load far beyond the window's share of it. Opaque tiles at device size are
-// therefore drawn so that the engine copies them straight.
+// paint grew with the load far beyond the window's share of it. Tiles at device size are
+// therefore drawn so that the engine copies the opaque ones straight and blends the others with
+// its own blend of the two formats, a rectangle of the clip at a time, on the calling thread.
 class StraightCopies {
   public:
     // Able to copy when `p` paints on an image of a format an opaque premultiplied tile can be
@@ -53,17 +54,22 @@ class StraightCopies {
     StraightCopies& operator=(const StraightCopies&) = delete;
     ~StraightCopies() { end(); }
 
-    // Copies the opaque `image` onto `device` (logical pixels times the scale factor), its size,
-    // within the painter's clip; false, drawing nothing, when it cannot.
-    bool copy(const QImage& image, const QRect& device) {
+    // Draws `image` onto `device` (logical pixels times the scale factor), its size, within the
+    // painter's clip: copied when `opaque`, else blended over; false, drawing nothing, when it
+    // cannot.
+    bool copy(const QImage& image, const QRect& device, bool opaque) {
         if (!able_ || image.format() != QImage::Format_ARGB32_Premultiplied ||
             image.size() != device.size())
             return false;
         const QPoint at = device.topLeft();
         if (!begun_) begin();
-        // The same bytes seen as the device's format: every alpha is 255.
+        // The image's bytes at device pixels (whatever scale factor the image carries), an
+        // opaque one's seen as the device's format: every alpha is 255.
         const QImage seen(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
-                          format_);
+                          opaque ? format_ : image.format());
+        p_.setCompositionMode(opaque && format_ != QImage::Format_RGB32
+                                  ? QPainter::CompositionMode_Source
+                                  : QPainter::CompositionMode_SourceOver);
         if (!clipped_) {
             p_.drawImage(at, seen);
             return true;
@@ -98,8 +104,6 @@ class StraightCopies {
         rects_.assign(clip.begin(), clip.end());
         p_.save();
         p_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
-        p_.setCompositionMode(format_ == QImage::Format_RGB32 ? QPainter::CompositionMode_SourceOver
-                                                              : QPainter::CompositionMode_Source);
         p_.setClipping(false);
     }
 
@@ -194,9 +198,10 @@ void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, co
     StraightCopies straight(p, dpr);
     for (const Place& pl : places) {
         const bool copy = copies_the_same && pl.opaque;
+        const QImage& image = pl.copy ? copies_[pl.copy].image : *pl.image;
         QRect device;
-        if (copy && device_rect_of(pl.rect, dpr, device) &&
-            straight.copy(pl.copy ? copies_[pl.copy].image : *pl.image, device))
+        if (copies_the_same && (pl.copy || pl.smooth) && device_rect_of(pl.rect, dpr, device) &&
+            straight.copy(image, device, pl.opaque))
             continue;
         straight.end();
         if (copy) p.setCompositionMode(QPainter::CompositionMode_Source);
