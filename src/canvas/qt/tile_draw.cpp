@@ -105,6 +105,8 @@ class StraightCopies {
         p_.save();
         p_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
         p_.setClipping(false);
+        // One to one, smoothing changes no pixel; on, the engine never takes its own blend.
+        p_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
 
     QPainter& p_;
