@@ -257,21 +257,6 @@ void opacity_step_unreduced(benchmark::State& state, bool on_workers) {
     reduce_layers_ahead(true);
 }
 
-// The brush of `size` chosen on the window's picture; the pointer's step for six dabs a move
-// (the brush lays one every 12 % of its size) and where its strokes start.
-struct BrushRoad {
-    int step = 2;
-    QPoint start;
-};
-BrushRoad choose_brush(Window& w, float size, Tool tool = Tool::brush) {
-    w.editor().canvas_tools().select_tool(tool);
-    w.editor().tool_settings().brush_size = size;
-    qt::CanvasArea* a = w.area();
-    const double zoom = a->canvas().view.transform.zoom;
-    return {std::max(2, int(6 * 0.12 * size * zoom + 0.5)),
-            QPoint(a->width() / 4, a->height() / 3)};
-}
-
 // What a brush row paints: the brush on the photo, the eraser on it, the brush on a layer of
 // noise at 80 % between the photo and another at half opacity, or the brush on a photo the
 // screen sees bent: through its embedded Display P3 profile, or under a Levels layer.
@@ -312,8 +297,9 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
         if (!tab) return state.SkipWithError("no picture");
         tab->active_layer = tab->document().layers[what == Painted::middle ? 1 : 0].id;
     }
-    const auto [step, start] =
+    const BrushRoad brush =
         choose_brush(w, size, what == Painted::eraser ? Tool::eraser : Tool::brush);
+    const QPoint start = brush.start;
     if (rested) wait_reduced_ahead();
     // The press too: its dab is shown on live tiles whose covered pictures it makes or takes.
     Stats press;
@@ -322,11 +308,7 @@ void brush_moves(benchmark::State& state, float size, bool profile, bool shown_f
     Stats s;
     int i = 0;
     for (auto _ : state) {
-        ++i;
-        // Across and back in a zigzag over the middle half of the canvas.
-        const int span = std::max(1, a->width() / 2 / step);
-        const int k = i % (2 * span), x = k < span ? k : 2 * span - k;
-        const QPoint p(start.x() + x * step, start.y() + ((i / 2) % 2 ? step / 2 : 0));
+        const QPoint p = brush.zigzag(*a, ++i);
         if (!w.measure([&] { QTest::mouseMove(a, p); }, s))
             return state.SkipWithError("a move was never shown");
     }
@@ -418,13 +400,7 @@ void tab_switch(benchmark::State& state, bool profile) {
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     w.editor().add_document_tab(photo(4536, 3024, profile), std::string("second"), std::nullopt);
     w.settle();
-    QWidget* strip = find_anywhere("doc-tabs");
-    std::vector<QWidget*> tabs;
-    if (strip)
-        for (QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (c->isVisible() && c->findChild<QWidget*>(QStringLiteral("close")))
-                tabs.push_back(c);
-    std::sort(tabs.begin(), tabs.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    const std::vector<QWidget*> tabs = document_tabs();
     if (tabs.size() != 2) return state.SkipWithError("the two tabs are not shown");
     Stats s;
     std::size_t next = 0;

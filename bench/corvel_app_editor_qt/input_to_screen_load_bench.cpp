@@ -1,9 +1,11 @@
-// Interactive work under load, as a ratio in one run: the Levels step and the layer opacity step
-// on the 24 MP photo with its embedded sRGB profile, each step once with the machine to itself
-// and once beside a build (a child process with one busy thread per core at the ordinary OS
-// priority), one after the other in the same window, and a bare update()+paint of the same
-// canvas in both. The load is held (stopped) for the unloaded steps and let go for the loaded
-// ones, so both halves see the same picture, caches and machine.
+// Interactive work under load, as a ratio in one run: every road of the window's benchmark (the
+// Levels step and the layer opacity step on the 24 MP photo with its embedded sRGB profile, a
+// 3041 px and a 325 px brush move on 8000 x 6000, a click back on the tab of a 13.7 MP photo,
+// Escape out of a Levels preview on 13.7 MP), each step once with the machine to itself and once
+// beside a build (a child process with one busy thread per core at the ordinary OS priority),
+// one after the other in the same window, and a bare update()+paint of the same canvas in both. The
+// load is held (stopped) for the unloaded steps and let go for the loaded ones, so both halves see
+// the same picture, caches and machine.
 //
 // With one busy thread per core beside it, each thread of the program is left about half a
 // core, beside three a core (the load of 40 to 50 that builds beside gave) about a quarter: a
@@ -30,13 +32,19 @@ struct Halves {
     Stats unloaded, loaded;
 };
 
-// One step without the load, then one with it, `steps` times over.
+// One step without the load, then one with it, as many times as the row iterates. `prepare`,
+// when given, readies each step with the load held (a sheet opened again) and says whether it
+// could.
 bool alternate(benchmark::State& state, Window& w, bench_support::BusyThreads& load,
-               const std::function<void()>& send, Halves& h) {
+               const std::function<void()>& send, Halves& h,
+               const std::function<bool()>& prepare = nullptr) {
     for (auto _ : state) {
         load.hold(true);
+        if (prepare && !prepare()) return false;
         w.settle();
         if (!w.measure(send, h.unloaded)) return false;
+        if (prepare && !prepare()) return false;
+        w.settle();
         load.hold(false);
         // The busy threads on every core again before the input.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -159,6 +167,83 @@ void opacity_step_under_load(benchmark::State& state, bool profile, Beside besid
                   "a Left key click on the opacity slider's track a step");
 }
 
+// A brush of `size` on the 8000 x 6000 photo with its sRGB profile, pressed once the tab is at
+// rest; each measurement one drag move of the zigzag, about six dabs long.
+void brush_move_under_load(benchmark::State& state, float size) {
+    Window w(photo(8000, 6000, true));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    qt::CanvasArea* a = w.area();
+    const BrushRoad road = choose_brush(w, size);
+    wait_reduced_ahead();
+    Stats press;
+    if (!w.measure([&] { QTest::mousePress(a, Qt::LeftButton, {}, road.start); }, press))
+        return state.SkipWithError("the press was never shown");
+    bench_support::BusyThreads load(1);
+    Halves h;
+    int i = 0;
+    const bool shown = alternate(
+        state, w, load,
+        [&] {
+            const QPoint p = road.zigzag(*a, ++i);
+            QTest::mouseMove(a, p);
+        },
+        h);
+    QTest::mouseRelease(a, Qt::LeftButton, {}, road.start);
+    w.settle();
+    if (!shown) return state.SkipWithError("a move was never shown");
+    char text[112];
+    std::snprintf(text, sizeof text, "%.0f px brush move, 8000 x 6000 with sRGB profile, alone",
+                  double(size));
+    report_halves(state, h, load, text,
+                  "one drag move a step, about six dabs long, after one button press");
+}
+
+// Back to a tab shown before, by a click on its tab: two 13.7 MP photos with sRGB profiles.
+void tab_switch_under_load(benchmark::State& state) {
+    Window w(photo(4536, 3024, true));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    w.editor().add_document_tab(photo(4536, 3024, true), std::string("second"), std::nullopt);
+    w.settle();
+    const std::vector<QWidget*> tabs = document_tabs();
+    if (tabs.size() != 2) return state.SkipWithError("the two tabs are not shown");
+    bench_support::BusyThreads load(1);
+    Halves h;
+    std::size_t next = 0;
+    if (!alternate(
+            state, w, load,
+            [&] {
+                QWidget* tab = tabs[next];
+                next = 1 - next;
+                QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(20, 15));
+            },
+            h))
+        return state.SkipWithError("a switch was never shown");
+    report_halves(state, h, load, "back to a 13.7 MP tab with sRGB profile, alone",
+                  "a click (press and release) on the other tab a switch");
+}
+
+// Escape out of Levels after one step of its preview on 13.7 MP with sRGB profile, the sheet
+// opened again and stepped before each measurement, with the load held.
+void escape_preview_under_load(benchmark::State& state) {
+    Window w(photo(4536, 3024, true));
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    bench_support::BusyThreads load(1);
+    Halves h;
+    QWidget* track = nullptr;
+    const auto open_and_step = [&] {
+        track = open_levels(w);
+        if (!track) return false;
+        QTest::keyClick(track, Qt::Key_Right, Qt::ShiftModifier);
+        return true;
+    };
+    if (!alternate(
+            state, w, load, [&] { QTest::keyClick(track, Qt::Key_Escape); }, h, open_and_step))
+        return state.SkipWithError("leaving the preview was never shown");
+    report_halves(state, h, load,
+                  "Escape out of a Levels preview, 13.7 MP with sRGB profile, alone",
+                  "an Escape key click on the sheet after one unmeasured shift+Right step");
+}
+
 BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
@@ -181,6 +266,14 @@ BENCHMARK_CAPTURE(opacity_step_under_load, srgb_profile_window_waits, true,
                   Beside{1, false, false, true, false})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
+BENCHMARK_CAPTURE(brush_move_under_load, px3041, 3041.0f)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(brush_move_under_load, px325, 325.0f)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK(tab_switch_under_load)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(escape_preview_under_load)->Unit(benchmark::kMillisecond)->Iterations(8);
 // Three busy threads a core: the load of 40 to 50 that builds beside gave on this machine, in the
 // window's session (a build started from the same terminal) and in a session of its own.
 BENCHMARK_CAPTURE(levels_step_under_load, srgb_profile_three_a_core, true, Beside{3})

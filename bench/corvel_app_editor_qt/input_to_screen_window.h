@@ -262,6 +262,38 @@ inline QWidget* open_levels(Window& w) {
     return darkest ? track_of(darkest) : nullptr;
 }
 
+// The brush of `size` chosen on the window's picture; the pointer's step for six dabs a move
+// (the brush lays one every 12 % of its size) and where its strokes start.
+struct BrushRoad {
+    int step = 2;
+    QPoint start;
+    // The `i`th move's point: across and back in a zigzag over the middle half of the canvas.
+    QPoint zigzag(const QWidget& canvas, int i) const {
+        const int span = std::max(1, canvas.width() / 2 / step);
+        const int k = i % (2 * span), x = k < span ? k : 2 * span - k;
+        return {start.x() + x * step, start.y() + ((i / 2) % 2 ? step / 2 : 0)};
+    }
+};
+inline BrushRoad choose_brush(Window& w, float size, Tool tool = Tool::brush) {
+    w.editor().canvas_tools().select_tool(tool);
+    w.editor().tool_settings().brush_size = size;
+    qt::CanvasArea* a = w.area();
+    const double zoom = a->canvas().view.transform.zoom;
+    return {std::max(2, int(6 * 0.12 * size * zoom + 0.5)),
+            QPoint(a->width() / 4, a->height() / 3)};
+}
+
+// The document tabs shown in the tab strip, left to right.
+inline std::vector<QWidget*> document_tabs() {
+    std::vector<QWidget*> tabs;
+    if (QWidget* strip = find_anywhere("doc-tabs"))
+        for (QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible() && c->findChild<QWidget*>(QStringLiteral("close")))
+                tabs.push_back(c);
+    std::sort(tabs.begin(), tabs.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    return tabs;
+}
+
 // The load a loaded row runs under, started once its window is ready; none for an unloaded row.
 inline std::unique_ptr<bench_support::BusyLoad> load_for(bool loaded) {
     return loaded ? std::make_unique<bench_support::BusyLoad>() : nullptr;

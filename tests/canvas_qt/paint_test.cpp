@@ -10,6 +10,7 @@
 #include "canvas/qt/canvas_widget.h"
 #include "canvas/qt/image_maker.h"
 #include "canvas/qt/paint.h"
+#include "qt_pool_held.h"
 #include "shell_qt/qt_app.h"
 
 namespace canvas::qt {
@@ -105,6 +106,77 @@ TEST(CanvasWidget, TilesShownSmallerComeWithTheirCopiesFromThePool) {
         const QImage shot = w.grab().toImage();
         EXPECT_EQ(shot.pixelColor(90, 100), QColor(255, 0, 0));
         EXPECT_EQ(shot.pixelColor(270, 100), QColor(0, 0, 255));
+    }
+}
+
+// The stripes at half alpha (premultiplied), as a stroke's live tiles are where it has not
+// covered them.
+class SeeThroughStripes final : public view::TileSource {
+  public:
+    std::optional<view::TileBuffer> render_tile(const view::TileRequest& r,
+                                                const std::function<bool()>& c) const override {
+        std::optional<view::TileBuffer> b = StripeSource().render_tile(r, c);
+        for (std::uint8_t& v : b->bytes) v = std::uint8_t(v / 2);
+        return b;
+    }
+};
+
+// Qt's raster engine would hand each tile's draw, and each copy's resampling on the render
+// threads, in pieces to its thread pool and wait: the canvas fills in and paints, at its own size
+// and shown smaller, opaque and partly transparent, inside a window at a place of its own,
+// without waiting for that pool once.
+TEST(CanvasWidget, FillsInAndPaintsWithoutWaitingForQtsThreadPool) {
+    test_support::qt_app();
+    struct Case {
+        const char* what;
+        double zoom;
+        bool see_through;
+    };
+    for (const Case& c : {Case{"at its own size", 1.0, false}, Case{"shown smaller", 0.72, false},
+                          Case{"partly transparent", 1.0, true},
+                          Case{"partly transparent, shown smaller", 0.72, true}}) {
+        SCOPED_TRACE(c.what);
+        const double zoom = c.zoom;
+        QWidget window;
+        window.resize(700, 420);
+        CanvasWidget w(&window, true);
+        w.setGeometry(37, 51, 600, 300);
+        w.canvas().view.view_width = 600;
+        w.canvas().view.view_height = 300;
+        w.canvas().view.transform = {0, 0, zoom, 0};
+        w.set_backdrop(QColor(10, 20, 30));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        w.repaint();
+        ::test_support::QtPoolHeld held;
+        std::shared_ptr<view::TileSource> source;
+        if (c.see_through)
+            source = std::make_shared<SeeThroughStripes>();
+        else
+            source = std::make_shared<StripeSource>();
+        w.canvas().set_source({0, 0, 1200, 600}, source, 2, std::nullopt);
+        for (int i = 0;
+             i < 300 && !(w.canvas().last_frame_complete() && w.canvas().pending.empty()); ++i) {
+            w.repaint();
+            QTest::qWait(5);
+        }
+        // Repaints of a part too, as a stroke asks for them.
+        w.repaint(QRegion(0, 0, 600, 40) + QRegion(100, 200, 300, 60));
+        w.repaint();
+        EXPECT_TRUE(held.nothing_waited()) << "a paint waited for Qt's thread pool";
+        EXPECT_TRUE(w.canvas().last_frame_complete());
+        const QImage shot = w.grab().toImage();
+        const double column = 256 * zoom;
+        // Half of each stripe over half of the backdrop.
+        const QColor red = c.see_through ? QColor(128 + 5, 10, 15) : QColor(255, 0, 0);
+        const QColor blue = c.see_through ? QColor(5, 10, 127 + 15) : QColor(0, 0, 255);
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+                   std::abs(a.blue() - b.blue()) <= 1;
+        };
+        EXPECT_TRUE(near(shot.pixelColor(int(column / 2), 100), red));
+        EXPECT_TRUE(near(shot.pixelColor(int(column * 1.5), 100), blue));
+        EXPECT_TRUE(near(shot.pixelColor(int(column * 1.5), 220), blue));
     }
 }
 

@@ -1,9 +1,11 @@
 // Tiles drawn smaller than their images come from copies resampled once: the screen gets the
 // pixels of the smooth scaled draw it replaces, at each size, place and scale factor. A coarser
-// level standing in, drawn larger, takes the plain scaled draw.
+// level standing in, drawn larger, takes the plain scaled draw. Opaque tiles at device size, and
+// the copies, are drawn and resampled on the calling thread, never waiting for Qt's pool.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "canvas/qt/image_maker.h"
 #include "canvas/qt/tile_draw.h"
+#include "qt_pool_held.h"
 #include "shell_qt/qt_app.h"
 
 namespace canvas::qt {
@@ -201,6 +204,75 @@ TEST(ScaledTiles, OpaqueTilesAreCopiedAndTheBackdropFillsOnlyWhatTheyLeave) {
         EXPECT_LE(difference(got, band).first, c.most);
         if (c.most == 0) {
             EXPECT_EQ(got, band);
+        }
+    }
+}
+
+// A paint as Qt makes it for a window: the painter on the window's image (its backing store),
+// the paint's region as the engine's system clip.
+TEST(ScaledTiles, OpaqueTilesAndCopiesAreDrawnWithoutWaitingForQtsThreadPool) {
+    test_support::qt_app();
+    struct Case {
+        const char* what;
+        QImage::Format screen;
+        double shown, dpr;
+        QRegion region;  // logical pixels of the widget; empty: the whole widget
+        int most = 0;
+    };
+    const QRegion two_bands = QRegion(0, 0, 600, 120) + QRegion(0, 300, 250, 200);
+    const QColor backdrop(228, 228, 232);
+    const Case cases[] = {
+        {"at its own size", QImage::Format_RGB32, 256, 1, {}},
+        {"at its own size, the paint's region of two bands", QImage::Format_RGB32, 256, 1,
+         two_bands},
+        {"at its own size on a screen with alpha", QImage::Format_ARGB32_Premultiplied, 256, 1,
+         two_bands},
+        {"from copies at fit", QImage::Format_RGB32, 184, 1, {}, 4},
+        {"from copies at fit, two bands", QImage::Format_RGB32, 184, 1, two_bands, 4},
+        {"at scale factor 2, its own device size", QImage::Format_RGB32, 128, 2, two_bands},
+        {"from copies at scale factor 2", QImage::Format_RGB32, 92, 2, {}, 4},
+    };
+    const int w = 600, h = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<view::TileDraw> draws = two_by_two(
+            7, 5, c.shown, [](int r, int k) { return opaque_tile(256, unsigned(r * 2 + k + 1)); });
+        // Every pixel the paint leaves out stays black.
+        QImage window(int(w * c.dpr), int(h * c.dpr), c.screen);
+        window.setDevicePixelRatio(c.dpr);
+        window.fill(Qt::black);
+        const QRegion logical = c.region.isEmpty() ? QRegion(0, 0, w, h) : c.region;
+        QRegion device;
+        for (const QRect& r : logical)
+            device += QRect(int(r.x() * c.dpr), int(r.y() * c.dpr), int(r.width() * c.dpr),
+                            int(r.height() * c.dpr));
+        window.paintEngine()->setSystemClip(device);
+        ScaledTiles tiles;
+        ::test_support::QtPoolHeld held;
+        {
+            QPainter p(&window);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            tiles.draw(
+                p, draws, QRectF(0, 0, w, h),
+                [](std::size_t n, const auto& job) {
+                    for (std::size_t i = 0; i < n; ++i) job(i);
+                },
+                &backdrop);
+        }
+        EXPECT_TRUE(held.nothing_waited()) << "a draw waited for Qt's thread pool";
+        window.paintEngine()->setSystemClip(QRegion());
+        // The same tiles drawn by Qt's own scaled draw, within the same region.
+        QImage want = drawn_scaled(draws, w, h, c.dpr);
+        {
+            QPainter q(&want);
+            QRegion outside(QRect(0, 0, w, h));
+            outside -= logical;
+            for (const QRect& r : outside) q.fillRect(r, Qt::black);
+        }
+        const QImage got = window.convertToFormat(want.format());
+        EXPECT_LE(difference(got, want).first, c.most);
+        if (c.most == 0) {
+            EXPECT_EQ(difference(got, want).second, 0);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "canvas/qt/image_maker.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -57,13 +58,23 @@ view::SharedTileImage QtImageMaker::make_shown_image(std::vector<std::uint8_t> b
     return made;
 }
 
+// Qt's raster engine cuts a draw of 96 rows or more into pieces for its global thread pool and
+// waits for them; the thread that resamples is a render thread or the window's, already one of
+// many side by side, and on a busy machine each piece waited for a processor. A band of fewer
+// rows is drawn on the calling thread, to the very pixels of the whole draw.
+constexpr int resample_band_rows = 64;
+
 QImage resampled_tile(const QImage& from, QSize size) {
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter q(&out);
     q.setCompositionMode(QPainter::CompositionMode_Source);
     q.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    q.drawImage(QRectF(0, 0, size.width(), size.height()), from);
+    const QRectF whole(0, 0, size.width(), size.height());
+    for (int y = 0; y < size.height(); y += resample_band_rows) {
+        q.setClipRect(QRect(0, y, size.width(), std::min(resample_band_rows, size.height() - y)));
+        q.drawImage(whole, from);
+    }
     q.end();
     return out;
 }

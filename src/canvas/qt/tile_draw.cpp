@@ -1,6 +1,8 @@
 #include "canvas/qt/tile_draw.h"
 
+#include <QPaintEngine>
 #include <QRegion>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,98 @@ bool device_rect_of(const QRectF& r, double dpr, QRect& out) {
                 QPoint(int(std::round(x1)) - 1, int(std::round(y1)) - 1));
     return !out.isEmpty();
 }
+
+// Qt's raster engine copies an image straight, rows of bytes, only onto a device of its very
+// format, under a clip of one rectangle, through a painter that maps its pixels one to one. Any
+// other draw it cuts into pieces for its global thread pool and waits for them: a hand-off for
+// every tile, and on a machine busy with other work each piece waits for a processor, so the
+// paint grew with the load far beyond the window's share of it. Tiles at device size are
+// therefore drawn so that the engine copies the opaque ones straight and blends the others with
+// its own blend of the two formats, a rectangle of the clip at a time, on the calling thread.
+class StraightCopies {
+  public:
+    // Able to copy when `p` paints on an image of a format an opaque premultiplied tile can be
+    // seen as, at `dpr` device pixels a logical one and a whole offset.
+    StraightCopies(QPainter& p, double dpr) : p_(p) {
+        QPaintEngine* engine = p.paintEngine();
+        QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image) return;
+        format_ = static_cast<const QImage*>(device)->format();
+        if (format_ != QImage::Format_RGB32 && format_ != QImage::Format_ARGB32_Premultiplied)
+            return;
+        const QTransform t = p.deviceTransform();
+        if (p.worldTransform().type() != QTransform::TxNone || t.type() > QTransform::TxScale ||
+            t.m11() != dpr || t.m22() != dpr || t.dx() != std::round(t.dx()) ||
+            t.dy() != std::round(t.dy()))
+            return;
+        dpr_ = dpr;
+        able_ = true;
+    }
+    StraightCopies(const StraightCopies&) = delete;
+    StraightCopies& operator=(const StraightCopies&) = delete;
+    ~StraightCopies() { end(); }
+
+    // Draws `image` onto `device` (logical pixels times the scale factor), its size, within the
+    // painter's clip: copied when `opaque`, else blended over; false, drawing nothing, when it
+    // cannot.
+    bool copy(const QImage& image, const QRect& device, bool opaque) {
+        if (!able_ || image.format() != QImage::Format_ARGB32_Premultiplied ||
+            image.size() != device.size())
+            return false;
+        const QPoint at = device.topLeft();
+        if (!begun_) begin();
+        // The image's bytes at device pixels (whatever scale factor the image carries), an
+        // opaque one's seen as the device's format: every alpha is 255.
+        const QImage seen(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                          opaque ? format_ : image.format());
+        p_.setCompositionMode(opaque && format_ != QImage::Format_RGB32
+                                  ? QPainter::CompositionMode_Source
+                                  : QPainter::CompositionMode_SourceOver);
+        if (!clipped_) {
+            p_.drawImage(at, seen);
+            return true;
+        }
+        // A clip of many rectangles, or a clip within the paint's: a rectangle at a time.
+        for (const QRect& r : rects_)
+            if (const QRect part = r & device; !part.isEmpty()) {
+                p_.setClipRect(part);
+                p_.drawImage(at, seen);
+            }
+        return true;
+    }
+    // Gives the painter back as it was, for the next draw of another kind.
+    void end() {
+        if (!begun_) return;
+        begun_ = false;
+        p_.restore();
+    }
+
+  private:
+    void begin() {
+        begun_ = true;
+        // The painter's clip and the paint's region, in device pixels from the painter's origin.
+        const QTransform t = p_.deviceTransform();
+        const QPoint offset(int(t.dx()), int(t.dy()));
+        QRegion clip = p_.paintEngine()->systemClip().translated(-offset);
+        if (p_.hasClipping()) {
+            const QRegion own = t.map(p_.clipRegion()).translated(-offset);
+            clip = clip.isEmpty() ? own : clip & own;
+        }
+        clipped_ = p_.hasClipping() || clip.rectCount() > 1;
+        rects_.assign(clip.begin(), clip.end());
+        p_.save();
+        p_.setWorldTransform(QTransform::fromScale(1 / dpr_, 1 / dpr_));
+        p_.setClipping(false);
+        // One to one, smoothing changes no pixel; on, the engine never takes its own blend.
+        p_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+
+    QPainter& p_;
+    QImage::Format format_ = QImage::Format_Invalid;
+    double dpr_ = 1;
+    std::vector<QRect> rects_;
+    bool able_ = false, begun_ = false, clipped_ = false;
+};
 
 }  // namespace
 
@@ -103,8 +197,15 @@ void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, co
     const QPainter::CompositionMode mode = p.compositionMode();
     const bool copies_the_same = mode == QPainter::CompositionMode_SourceOver && p.opacity() == 1.0;
     const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+    StraightCopies straight(p, dpr);
     for (const Place& pl : places) {
         const bool copy = copies_the_same && pl.opaque;
+        const QImage& image = pl.copy ? copies_[pl.copy].image : *pl.image;
+        QRect device;
+        if (copies_the_same && (pl.copy || pl.smooth) && device_rect_of(pl.rect, dpr, device) &&
+            straight.copy(image, device, pl.opaque))
+            continue;
+        straight.end();
         if (copy) p.setCompositionMode(QPainter::CompositionMode_Source);
         if (pl.copy) {
             // The copy's pixels are device pixels: at its place, one to one.
