@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tools {
 namespace {
@@ -27,92 +28,84 @@ constexpr std::array<const ChoiceOption*, 7> choices{
     &o::sponge,  &o::text_align, &o::shape_kind};
 
 // What each kind of tool offers, in bar order.
-constexpr std::array<const NumberOption*, 1> marquee_numbers{&o::feather};
-constexpr std::array<const NumberOption*, 1> paint_select_numbers{&o::selection_brush_size};
-constexpr std::array<const NumberOption*, 1> wand_numbers{&o::tolerance};
-constexpr std::array<const NumberOption*, 1> red_eye_numbers{&o::red_eye_size};
-constexpr std::array<const NumberOption*, 2> fill_numbers{&o::tolerance, &o::opacity};
-constexpr std::array<const NumberOption*, 1> gradient_numbers{&o::opacity};
-constexpr std::array<const NumberOption*, 5> brush_numbers{&o::brush_size, &o::hardness,
-                                                           &o::opacity, &o::flow, &o::smoothing};
-constexpr std::array<const NumberOption*, 4> pencil_numbers{&o::brush_size, &o::opacity, &o::flow,
-                                                            &o::smoothing};
-constexpr std::array<const NumberOption*, 3> spots_numbers{&o::brush_size, &o::hardness,
-                                                           &o::smoothing};
-constexpr std::array<const NumberOption*, 6> erase_background_numbers{
-    &o::brush_size, &o::hardness, &o::opacity, &o::flow, &o::smoothing, &o::tolerance};
-constexpr std::array<const NumberOption*, 4> strength_numbers{&o::brush_size, &o::hardness,
-                                                              &o::strength, &o::smoothing};
-constexpr std::array<const NumberOption*, 1> text_numbers{&o::font_size};
-constexpr std::array<const NumberOption*, 3> shape_numbers{&o::outline_width, &o::corner_radius,
-                                                           &o::sides};
+using O = ToolOption;
+constexpr std::array<O, 3> marquee_options{&o::combine, &o::feather, &o::smooth_edges};
+constexpr std::array<O, 3> paint_select_options{&o::combine, &o::selection_brush_size,
+                                                &o::smooth_edges};
+constexpr std::array<O, 5> similar_select_options{&o::combine, &o::tolerance, &o::touching_only,
+                                                  &o::all_layers, &o::smooth_edges};
+constexpr std::array<O, 2> crop_options{&o::crop_ratio, &o::delete_outside};
+constexpr std::array<O, 3> spots_options{&o::brush_size, &o::hardness, &o::smoothing};
+constexpr std::array<O, 1> red_eye_options{&o::red_eye_size};
+constexpr std::array<O, 7> clone_options{&o::brush_size, &o::hardness,    &o::opacity,   &o::flow,
+                                         &o::smoothing,  &o::keep_offset, &o::all_layers};
+// The mix mode follows the opacity and the flow.
+constexpr std::array<O, 6> mixing_brush_options{&o::brush_size, &o::hardness, &o::opacity,
+                                                &o::flow,       &o::mix_mode, &o::smoothing};
+constexpr std::array<O, 5> pencil_options{&o::brush_size, &o::opacity, &o::flow, &o::mix_mode,
+                                          &o::smoothing};
+constexpr std::array<O, 5> brush_options{&o::brush_size, &o::hardness, &o::opacity, &o::flow,
+                                         &o::smoothing};
+constexpr std::array<O, 6> erase_background_options{&o::brush_size, &o::hardness,  &o::opacity,
+                                                    &o::flow,       &o::smoothing, &o::tolerance};
+constexpr std::array<O, 3> wand_options{&o::tolerance, &o::touching_only, &o::all_layers};
+constexpr std::array<O, 3> gradient_options{&o::gradient_shape, &o::fade_out, &o::opacity};
+constexpr std::array<O, 4> fill_options{&o::tolerance, &o::touching_only, &o::all_layers,
+                                        &o::opacity};
+constexpr std::array<O, 4> strength_options{&o::brush_size, &o::hardness, &o::strength,
+                                            &o::smoothing};
+constexpr std::array<O, 5> tone_options{&o::brush_size, &o::hardness, &o::strength, &o::smoothing,
+                                        &o::tone};
+constexpr std::array<O, 5> sponge_options{&o::brush_size, &o::hardness, &o::strength, &o::smoothing,
+                                          &o::sponge};
+constexpr std::array<O, 5> text_options{&o::font, &o::font_size, &o::bold, &o::italic,
+                                        &o::text_align};
+// The corner radius and the sides show while their shape kind is chosen.
+constexpr std::array<O, 7> shape_options{&o::shape_kind,    &o::shape_fill, &o::shape_outline,
+                                         &o::outline_width, &o::dashed,     &o::corner_radius,
+                                         &o::sides};
 
-constexpr std::array<const ToggleOption*, 1> marquee_toggles{&o::smooth_edges};
-constexpr std::array<const ToggleOption*, 3> wand_select_toggles{&o::touching_only, &o::all_layers,
-                                                                 &o::smooth_edges};
-constexpr std::array<const ToggleOption*, 2> wand_toggles{&o::touching_only, &o::all_layers};
-constexpr std::array<const ToggleOption*, 1> crop_toggles{&o::delete_outside};
-constexpr std::array<const ToggleOption*, 1> gradient_toggles{&o::fade_out};
-constexpr std::array<const ToggleOption*, 2> clone_toggles{&o::keep_offset, &o::all_layers};
-constexpr std::array<const ToggleOption*, 2> text_toggles{&o::bold, &o::italic};
-constexpr std::array<const ToggleOption*, 3> shape_toggles{&o::shape_fill, &o::shape_outline,
-                                                           &o::dashed};
-
-constexpr std::array<const ChoiceOption*, 1> selection_choices{&o::combine};
-constexpr std::array<const ChoiceOption*, 1> crop_choices{&o::crop_ratio};
-constexpr std::array<const ChoiceOption*, 1> gradient_choices{&o::gradient_shape};
-constexpr std::array<const ChoiceOption*, 1> tone_choices{&o::tone};
-constexpr std::array<const ChoiceOption*, 1> sponge_choices{&o::sponge};
-constexpr std::array<const ChoiceOption*, 1> text_choices{&o::text_align};
-constexpr std::array<const ChoiceOption*, 1> shape_choices{&o::shape_kind};
-
-using Numbers = std::span<const NumberOption* const>;
-using Toggles = std::span<const ToggleOption* const>;
-using Choices = std::span<const ChoiceOption* const>;
-
-// A tool's options, each list in bar order.
+// A tool's options in bar order.
 struct ToolOptions {
     Tool tool;
-    Numbers numbers;
-    Toggles toggles = {};
-    Choices choices = {};
+    std::span<const ToolOption> options;
 };
 
 constexpr std::array<ToolOptions, tool_count> per_tool{{
     {Tool::move, {}},
-    {Tool::box_select, marquee_numbers, marquee_toggles, selection_choices},
-    {Tool::oval_select, marquee_numbers, marquee_toggles, selection_choices},
-    {Tool::freehand_select, marquee_numbers, marquee_toggles, selection_choices},
-    {Tool::point_select, marquee_numbers, marquee_toggles, selection_choices},
-    {Tool::paint_select, paint_select_numbers, marquee_toggles, selection_choices},
-    {Tool::similar_select, wand_numbers, wand_select_toggles, selection_choices},
-    {Tool::crop, {}, crop_toggles, crop_choices},
+    {Tool::box_select, marquee_options},
+    {Tool::oval_select, marquee_options},
+    {Tool::freehand_select, marquee_options},
+    {Tool::point_select, marquee_options},
+    {Tool::paint_select, paint_select_options},
+    {Tool::similar_select, similar_select_options},
+    {Tool::crop, crop_options},
     {Tool::colour_picker, {}},
-    {Tool::remove_spots, spots_numbers},
+    {Tool::remove_spots, spots_options},
     {Tool::patch, {}},
-    {Tool::red_eye, red_eye_numbers},
-    {Tool::clone, brush_numbers, clone_toggles},
-    {Tool::brush, brush_numbers},
-    {Tool::pencil, pencil_numbers},
-    {Tool::replace_colour, brush_numbers},
-    {Tool::paint_back, brush_numbers},
-    {Tool::eraser, brush_numbers},
-    {Tool::erase_background, erase_background_numbers},
-    {Tool::erase_similar, wand_numbers, wand_toggles},
-    {Tool::gradient, gradient_numbers, gradient_toggles, gradient_choices},
-    {Tool::fill, fill_numbers, wand_toggles},
-    {Tool::soften, strength_numbers},
-    {Tool::sharpen_brush, strength_numbers},
-    {Tool::smudge, strength_numbers},
-    {Tool::lighten, strength_numbers, {}, tone_choices},
-    {Tool::darken, strength_numbers, {}, tone_choices},
-    {Tool::colour_strength, strength_numbers, {}, sponge_choices},
+    {Tool::red_eye, red_eye_options},
+    {Tool::clone, clone_options},
+    {Tool::brush, mixing_brush_options},
+    {Tool::pencil, pencil_options},
+    {Tool::replace_colour, brush_options},
+    {Tool::paint_back, brush_options},
+    {Tool::eraser, brush_options},
+    {Tool::erase_background, erase_background_options},
+    {Tool::erase_similar, wand_options},
+    {Tool::gradient, gradient_options},
+    {Tool::fill, fill_options},
+    {Tool::soften, strength_options},
+    {Tool::sharpen_brush, strength_options},
+    {Tool::smudge, strength_options},
+    {Tool::lighten, tone_options},
+    {Tool::darken, tone_options},
+    {Tool::colour_strength, sponge_options},
     {Tool::pen, {}},
     {Tool::edit_path_points, {}},
     {Tool::add_path_point, {}},
     {Tool::delete_path_point, {}},
-    {Tool::text, text_numbers, text_toggles, text_choices},
-    {Tool::shapes, shape_numbers, shape_toggles, shape_choices},
+    {Tool::text, text_options},
+    {Tool::shapes, shape_options},
     {Tool::hand, {}},
     {Tool::zoom, {}},
 }};
@@ -126,6 +119,19 @@ static_assert(in_tool_order());
 
 const ToolOptions& options_of(Tool tool) {
     return per_tool[std::uint8_t(traits(tool).tool)];
+}
+
+// The options of one kind among a tool's, kept from the first request on.
+template <class T>
+std::span<const T* const> of_kind(Tool tool) {
+    static const std::array<std::vector<const T*>, tool_count> each = [] {
+        std::array<std::vector<const T*>, tool_count> lists;
+        for (std::uint8_t i = 0; i < tool_count; ++i)
+            for (const ToolOption& option : per_tool[i].options)
+                if (const auto* p = std::get_if<const T*>(&option)) lists[i].push_back(*p);
+        return lists;
+    }();
+    return each[std::uint8_t(traits(tool).tool)];
 }
 
 template <class T, std::size_t N>
@@ -167,14 +173,17 @@ std::span<const ChoiceOption* const> choice_options() {
     return all(choices);
 }
 
+std::span<const ToolOption> tool_options(Tool tool) {
+    return options_of(tool).options;
+}
 std::span<const NumberOption* const> tool_numbers(Tool tool) {
-    return options_of(tool).numbers;
+    return of_kind<NumberOption>(tool);
 }
 std::span<const ToggleOption* const> tool_toggles(Tool tool) {
-    return options_of(tool).toggles;
+    return of_kind<ToggleOption>(tool);
 }
 std::span<const ChoiceOption* const> tool_choices(Tool tool) {
-    return options_of(tool).choices;
+    return of_kind<ChoiceOption>(tool);
 }
 
 const NumberOption* number_option(std::string_view id) {

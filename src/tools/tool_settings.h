@@ -116,6 +116,15 @@ struct BlendModeOption {
     std::uint8_t ToolSettings::*field;
 };
 
+// The Text tool's font family, chosen from a menu of the installed families; an empty setting
+// is the default font.
+struct FontOption {
+    std::string_view id;
+    Label label;
+    Label tip;
+    std::string ToolSettings::*field;
+};
+
 // The crop ratio's presets after "Free", in bar order: width to height.
 inline constexpr std::array<std::pair<double, double>, 5> crop_ratio_presets{
     {{1, 1}, {4, 5}, {3, 2}, {4, 3}, {16, 9}}};
@@ -155,6 +164,8 @@ inline constexpr NumberOption sides{"sides", &T::sides, 3, 100, 1, 6, Unit::none
 // Normal (1) to Luminosity (27).
 inline constexpr BlendModeOption mix_mode{
     "brush-blend", &T::mix_mode, &T::mix_mode_tip, 1, 27, 1, &S::brush_blend_mode};
+
+inline constexpr FontOption font{"font-family", &T::font, &T::font_tip, &S::text_font};
 
 inline constexpr ToggleOption smooth_edges{"antialias", &T::smooth_edges, &T::smooth_edges_tip,
                                            &S::anti_alias, true};
@@ -246,8 +257,15 @@ std::span<const NumberOption* const> number_options();
 std::span<const ToggleOption* const> toggle_options();
 std::span<const ChoiceOption* const> choice_options();
 
-// The number options of a tool and the toggles it shows, in bar order (what the bar shows of
-// them may also depend on the advanced mode and the shape kind).
+// One option a tool shows.
+using ToolOption = std::variant<const NumberOption*, const ToggleOption*, const ChoiceOption*,
+                                const BlendModeOption*, const FontOption*>;
+// The tool's options in bar order: the one list the options bar shows them from. The bar leaves
+// out an option marked `advanced` while the advanced mode is off, and a number a choice brings
+// (`Choice::own`) while another choice is chosen.
+std::span<const ToolOption> tool_options(Tool tool);
+
+// The number options of a tool, the toggles and the choices among its options, in bar order.
 std::span<const NumberOption* const> tool_numbers(Tool tool);
 std::span<const ToggleOption* const> tool_toggles(Tool tool);
 std::span<const ChoiceOption* const> tool_choices(Tool tool);

@@ -4,6 +4,7 @@
 // shows, and what kind of tool it is (paints, selects, needs the layer's own pixels…). Code that
 // asks "is this a brush tool?" reads a trait here instead of listing tools. Qt-free.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -55,7 +56,8 @@ enum class Tool : std::uint8_t {
 };
 inline constexpr std::uint8_t tool_count = 36;
 
-// What a press of the tool on the canvas begins.
+// What a press of the tool on the canvas begins: the tool's family, whose behaviour
+// (editor/tool_behaviour.h) takes the tool's events on the canvas.
 enum class Press : std::uint8_t {
     move_layer,       // drags the layer or the selected pixels
     marquee,          // drags a box or an oval
@@ -79,6 +81,7 @@ enum class Press : std::uint8_t {
     pan,              // moves the view
     zoom,             // zooms in (Alt: out) about the point
 };
+inline constexpr std::size_t press_count = std::size_t(Press::zoom) + 1;
 
 // The canvas's pointer shapes. A tool names the one its work shows; a pan closes the hand.
 enum class Cursor : std::uint8_t {
@@ -93,17 +96,12 @@ enum class Cursor : std::uint8_t {
 // Which set of controls the options bar shows for the tool.
 enum class OptionSet : std::uint8_t {
     none,       // a title alone
-    selection,  // the combine modes, the edge and the selection buttons
+    selection,  // the tool's declared options, the edge and the selection buttons
     move,       // free transform, centring and flips
     crop,       // ratio, straighten, delete outside
-    red_eye,    // the eye box's size
-    wand,       // colour range, touching only, all layers
-    fill,       // the wand's options and the opacity
-    gradient,   // shape, fade, opacity
-    brush,      // size, hardness, opacity or strength and the tool's own extras
+    listed,     // the tool's declared options (tools::tool_options) alone
+    brush,      // the tool's declared options and, while a mask is painted, a chip saying so
     paths,      // the current path's buttons
-    text,       // font, size, style, alignment
-    shapes,     // kind, fill, outline and the kind's own setting
     view,       // fit, actual size, turn the view
 };
 

@@ -5,6 +5,8 @@
 
 #include <set>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "corvel_app/editor/chrome/options_bar.h"
 #include "corvel_app/editor/editor.h"
@@ -114,6 +116,45 @@ TEST(DeclaredOptions, AShapeKindsOwnNumberShowsWhileItIsChosen) {
         EXPECT_EQ(ids.count("radius"), kind == 1 ? 1u : 0u) << int(kind);
         EXPECT_EQ(ids.count("sides"), kind == 3 ? 1u : 0u) << int(kind);
     }
+}
+
+// The bar shows a tool's declared options in the order of the tool's one list, whatever kind
+// each is; a number a choice brings shows in its place while that choice is chosen.
+TEST(DeclaredOptions, TheBarFollowsTheToolsOneListInOrder) {
+    auto e = Editor::create({});
+    const auto id_of = [](const tools::ToolOption& o) {
+        return std::visit([](const auto* p) { return std::string(p->id); }, o);
+    };
+    for (std::uint8_t i = 0; i < tools::tool_count; ++i) {
+        const Tool tool = Tool(i);
+        SCOPED_TRACE(std::string(tool_key(tool)));
+        e->tool_state().set_tool(tool);
+        for (std::uint8_t kind : {0, 1, 3}) {
+            e->tool_settings().shape_kind = kind;
+            std::set<std::string> listed;
+            std::vector<std::string> expected;
+            for (const tools::ToolOption& o : tools::tool_options(tool)) {
+                listed.insert(id_of(o));
+                const auto* n = std::get_if<const tools::NumberOption*>(&o);
+                if (n && ((*n)->id == "radius" || (*n)->id == "sides") &&
+                    (*n)->id != (kind == 1   ? "radius"
+                                 : kind == 3 ? "sides"
+                                             : ""))
+                    continue;
+                expected.push_back(id_of(o));
+            }
+            std::vector<std::string> shown;
+            for (const OptionControl& c :
+                 options_bar(OptionsBarSource::of(e->canvas_tools()), true))
+                if (!c.id.empty() && listed.count(c.id)) shown.push_back(c.id);
+            EXPECT_EQ(shown, expected) << int(kind);
+        }
+    }
+    e->tool_settings().shape_kind = 0;
+    // The bar's fields stand on the list alone: a tool with none shows none of them.
+    e->tool_state().set_tool(Tool::colour_picker);
+    for (const OptionControl& c : options_bar(OptionsBarSource::of(e->canvas_tools()), true))
+        EXPECT_TRUE(c.kind == OptionKind::title || c.kind == OptionKind::separator) << c.id;
 }
 
 }  // namespace

@@ -253,19 +253,14 @@ TEST(ToolTable, CursorsHintsAndBarsAsTheSwitchesGaveThem) {
             EXPECT_EQ(hint, &C::hint_zoom);
         }
         // The bar.
-        const O bar = v >= 1 && v <= 6     ? O::selection
-                      : v == 0             ? O::move
-                      : v == 7             ? O::crop
-                      : v == 11            ? O::red_eye
-                      : v == 19            ? O::wand
-                      : v == 21            ? O::fill
-                      : v == 20            ? O::gradient
-                      : v >= 28 && v <= 31 ? O::paths
-                      : v == 32            ? O::text
-                      : v == 33            ? O::shapes
-                      : v == 34 || v == 35 ? O::view
-                      : v == 8 || v == 10  ? O::none
-                                           : O::brush;
+        const O bar = v >= 1 && v <= 6 ? O::selection
+                      : v == 0         ? O::move
+                      : v == 7         ? O::crop
+                      : v == 11 || v == 19 || v == 20 || v == 21 || v == 32 || v == 33 ? O::listed
+                      : v >= 28 && v <= 31                                             ? O::paths
+                      : v == 34 || v == 35                                             ? O::view
+                      : v == 8 || v == 10                                              ? O::none
+                                                                                       : O::brush;
         EXPECT_EQ(row.options, bar);
     }
     // Every tool but those sharing one has a hint of its own.

@@ -12,7 +12,6 @@
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/patch.h"
-#include "corvel_app/ops/red_eye.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/draw_tool_texts.h"
 #include "l10n/live_texts.h"
@@ -92,6 +91,11 @@ void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
         s_.host->selection_paths().move_path_edit({at.x, at.y});
         return;
     }
+    if (ToolBehaviour* b = held_.behaviours.dragging()) {
+        b->move(tool_context(), at, m);
+        announce_gesture();
+        return;
+    }
     if (!held_.gesture) {
         announce_gesture();
         return;
@@ -136,8 +140,6 @@ void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
         return;
     } else if (auto* d = std::get_if<PatchDrag>(&g)) {
         d->current = at;
-    } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
-        d->current = at;
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {
         d->position = d->vertical ? at.x : at.y;
     } else if (auto* d = std::get_if<TransformDrag>(&g)) {
@@ -162,6 +164,12 @@ void CanvasTools::canvas_pointer_up(const Modifiers& m) {
     }
     if (held_.path_edit) {
         s_.host->selection_paths().end_path_edit();
+        return;
+    }
+    if (ToolBehaviour* b = held_.behaviours.dragging()) {
+        held_.gesture_active = false;
+        b->release(tool_context(), m);
+        announce_gesture();
         return;
     }
     if (!held_.gesture) return;
@@ -221,15 +229,6 @@ void CanvasTools::canvas_pointer_up(const Modifiers& m) {
         if (tab && tab->selection && tab->active_layer && (o.dx != 0 || o.dy != 0)) {
             commit_patch_drag(std::string(l10n::draw_tools().step_patch), *tab->selection,
                               *tab->active_layer, o.dx, o.dy);
-            shell::learn::report_lesson_event("spots");
-        }
-    } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
-        const DocumentTab* tab = s_.editing.current_tab();
-        if (tab && tab->active_layer) {
-            remove_red_eye(std::string(l10n::draw_tools().step_remove_red_eye),
-                           ops::red_eye_box({d->start.x, d->start.y}, {d->current.x, d->current.y},
-                                            s_.tool_settings.brush_size),
-                           *tab->active_layer);
             shell::learn::report_lesson_event("spots");
         }
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {

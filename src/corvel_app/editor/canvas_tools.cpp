@@ -38,6 +38,7 @@ void CanvasTools::select_tool(Tool chosen) {
 void CanvasTools::end_canvas_tools() {
     finish_released_stroke();
     held_.gesture.reset();
+    held_.behaviours.cancel_all();
     held_.gesture_active = false;
     held_.middle_pan = false;
     held_.crop_box.reset();
@@ -69,6 +70,24 @@ void CanvasTools::clear_tool_previews() {
     // Undo and redo also bring back a selection and the panels' state of their step.
     s_.changes.announce(ChangeKind::picture | ChangeKind::overlay | ChangeKind::selection |
                         ChangeKind::window);
+}
+
+ToolContext CanvasTools::tool_context() {
+    return {s_.editing, *this, s_.host->selection_paths(), *s_.host, s_.show.canvas,
+            s_.ports,   zoom()};
+}
+
+bool CanvasTools::press_tool_behaviour(const ToolPress& press) {
+    ToolBehaviour* b = held_.behaviours.of(tools::traits(active_tool()).press);
+    if (!b) return false;
+    b->press(tool_context(), press);
+    if (b->dragging()) held_.gesture_active = true;
+    return true;
+}
+
+bool CanvasTools::key_tool_behaviour(std::string_view key, const Modifiers& modifiers) {
+    ToolBehaviour* b = held_.behaviours.of(tools::traits(active_tool()).press);
+    return b && b->key(tool_context(), key, modifiers);
 }
 
 double CanvasTools::zoom() const {

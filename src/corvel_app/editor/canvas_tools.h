@@ -19,6 +19,7 @@
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/tab_parts.h"
+#include "corvel_app/editor/tool_behaviour.h"
 #include "corvel_app/ops/gradient.h"
 #include "corvel_app/ops/refusal.h"
 #include "raster/tiled_image.h"
@@ -35,7 +36,10 @@ namespace corvel_app::editor {
 // the canvas tools part keeps one (`CanvasTools::held`).
 struct CanvasToolsState {
     std::optional<PointerGesture> gesture;  // none: no drag is under way
-    // A press-drag-release on the canvas is under way (set by the canvas tools).
+    // The tool families' behaviours, each with the drag it may have under way.
+    ToolBehaviours behaviours;
+    // A press-drag-release on the canvas is under way (set by the canvas tools): a gesture or
+    // a behaviour's drag.
     bool gesture_active = false;
     // A pan by the middle button, the Hand tool or a held space bar; the origin is the last
     // pointer position in canvas pixels.
@@ -218,6 +222,15 @@ class CanvasTools {
     // The pixels the sampling tools read: the active layer's store, or the composite with
     // sample_all_layers or a layer without pixels; none without a tab.
     std::optional<raster::TiledImage> sample_source();
+
+    // ---- The active tool's family behaviour (editor/tool_behaviour.h) ----
+    // What a behaviour works through for one event.
+    ToolContext tool_context();
+    // The press handed to the active tool's behaviour; false when its family has none and the
+    // caller handles the press.
+    bool press_tool_behaviour(const ToolPress& press);
+    // The key handed to the active tool's behaviour; true when it used the key.
+    bool key_tool_behaviour(std::string_view key, const Modifiers& modifiers);
 
     // ---- The pointer over the canvas (canvas pixels): a move pans the view, advances the
     //      stroke or tracks the drag gesture under way; the release commits the finished

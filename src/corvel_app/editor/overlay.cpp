@@ -147,6 +147,7 @@ void add_tool_overlays(const OverlaySources& from, CanvasOverlay& o) {
             o.selected_anchors = from.held.selected_anchors;
         }
     }
+    if (const ToolBehaviour* b = from.held.behaviours.of(tool.press)) b->overlay(o);
     if (!from.held.gesture) return;
     const PointerGesture& g = *from.held.gesture;
     if (const auto* d = std::get_if<MarqueeDrag>(&g)) {
@@ -166,9 +167,6 @@ void add_tool_overlays(const OverlaySources& from, CanvasOverlay& o) {
         o.drag_line = {{{d->start.x, d->start.y}, {d->current.x, d->current.y}}};
     } else if (const auto* d = std::get_if<ShapeDrag>(&g)) {
         o.drag_box = drag_rect_normalize(d->start, d->current, false, false);
-    } else if (const auto* d = std::get_if<RedEyeDrag>(&g)) {
-        o.marquee = drag_rect_normalize(d->start, d->current, false, false);
-        o.marquee_oval = true;
     }
 }
 

@@ -228,24 +228,47 @@ void choice(Out& out, const OptionsBarSource& e, const tools::ChoiceOption& o) {
     segments(out, e, o.id, std::span<const Seg>(segs.data(), n));
 }
 
-// The number option the chosen choice brings with it, if any.
-void chosen_own_number(Out& out, const OptionsBarSource& e, const tools::ChoiceOption& o) {
-    const std::size_t i = tools::chosen_index(e.options.tool_settings(), o);
-    if (i < o.choices.size() && o.choices[i].own) number(out, e, *o.choices[i].own);
+// A number a choice of the tool brings shows only while that choice is chosen.
+bool shown_number(const OptionsBarSource& e, const tools::NumberOption& n) {
+    for (const tools::ChoiceOption* c : tools::tool_choices(e.tool))
+        for (std::size_t i = 0; i < c->choices.size(); ++i)
+            if (c->choices[i].own == &n)
+                return tools::chosen_index(e.options.tool_settings(), *c) == i;
+    return true;
 }
 
-void wand_options(const OptionsBarSource& e, Out& out) {
-    number(out, e, opt::tolerance);
-    toggle(out, e, opt::touching_only);
-    toggle(out, e, opt::all_layers);
+// The tool's declared options as tool_settings lists them.
+void declared_options(const OptionsBarSource& e, bool advanced, Out& out) {
+    const auto& t = l10n::options();
+    const tools::ToolSettings& settings = e.options.tool_settings();
+    for (const tools::ToolOption& option : tools::tool_options(e.tool)) {
+        if (const auto* n = std::get_if<const tools::NumberOption*>(&option)) {
+            if ((advanced || !(*n)->advanced) && shown_number(e, **n)) number(out, e, **n);
+        } else if (const auto* o = std::get_if<const tools::ToggleOption*>(&option)) {
+            if (advanced || !(*o)->advanced) toggle(out, e, **o);
+        } else if (const auto* c = std::get_if<const tools::ChoiceOption*>(&option)) {
+            choice(out, e, **c);
+        } else if (const auto* b = std::get_if<const tools::BlendModeOption*>(&option)) {
+            const std::uint8_t mode = settings.*(*b)->field;
+            OptionControl& menu = out.next(K::blend_menu, (*b)->id);
+            out.set(menu.label, std::string_view(blend_mode_label(mode)));
+            out.set(menu.selected, std::size_t(mode));
+            out.set(menu.tip_title, Text(t.*(*b)->label));
+            out.set(menu.tip_description, Text(t.*(*b)->tip));
+        } else if (const auto* f = std::get_if<const tools::FontOption*>(&option)) {
+            OptionControl& font = out.next(K::font_trigger, (*f)->id);
+            // Empty: the view names the family the default resolves to.
+            out.set(font.label, settings.*(*f)->field);
+            out.set(font.tip_title, Text(t.*(*f)->label));
+            out.set(font.tip_description, Text(t.*(*f)->tip));
+        }
+    }
 }
 
-void selection_set(const OptionsBarSource& e, Out& out) {
+void selection_set(const OptionsBarSource& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
     const auto& m = l10n::menu();
-    for (const tools::ChoiceOption* c : tools::tool_choices(e.tool)) choice(out, e, *c);
-    for (const tools::NumberOption* n : tools::tool_numbers(e.tool)) number(out, e, *n);
-    for (const tools::ToggleOption* o : tools::tool_toggles(e.tool)) toggle(out, e, *o);
+    declared_options(e, advanced, out);
     separator(out);
     button(out, "refine", t.refine_edge, cmd::RefineEdge);
     const auto& ops = tasks::tool_operations();
@@ -257,52 +280,11 @@ void selection_set(const OptionsBarSource& e, Out& out) {
 }
 
 void brush_options(const OptionsBarSource& e, bool advanced, Out& out) {
-    const auto& t = l10n::options();
-    const Tool tool = e.tool;
-    for (const tools::NumberOption* n : tools::tool_numbers(tool)) {
-        // The mix mode follows the opacity and the flow.
-        if (n == &opt::smoothing && tool_is(tool, tools::kind::blends)) {
-            const tools::BlendModeOption& mix = opt::mix_mode;
-            const std::uint8_t mode = e.options.tool_settings().*mix.field;
-            OptionControl& menu = out.next(K::blend_menu, mix.id);
-            out.set(menu.label, std::string_view(blend_mode_label(mode)));
-            out.set(menu.selected, std::size_t(mode));
-            out.set(menu.tip_title, Text(t.*mix.label));
-            out.set(menu.tip_description, Text(t.*mix.tip));
-        }
-        if (n->advanced && !advanced) continue;
-        number(out, e, *n);
-    }
-    for (const tools::ToggleOption* o : tools::tool_toggles(tool))
-        if (advanced || !o->advanced) toggle(out, e, *o);
-    for (const tools::ChoiceOption* c : tools::tool_choices(tool)) choice(out, e, *c);
+    declared_options(e, advanced, out);
     if (e.mask_editing) {
         OptionControl& chip = out.next(K::mask_chip, {});
-        out.set(chip.label, t.painting_mask);
+        out.set(chip.label, l10n::options().painting_mask);
     }
-}
-
-void text_options(const OptionsBarSource& e, Out& out) {
-    const auto& t = l10n::options();
-    OptionControl& font = out.next(K::font_trigger, "font-family");
-    out.set(font.label,
-            e.options.tool_settings()
-                .text_font);  // empty: the view names the family the default resolves to
-    out.set(font.tip_title, Text(t.font));
-    out.set(font.tip_description, Text(t.font_tip));
-    number(out, e, opt::font_size);
-    toggle(out, e, opt::bold);
-    toggle(out, e, opt::italic);
-    choice(out, e, opt::text_align);
-}
-
-void shape_options(const OptionsBarSource& e, Out& out) {
-    choice(out, e, opt::shape_kind);
-    toggle(out, e, opt::shape_fill);
-    toggle(out, e, opt::shape_outline);
-    number(out, e, opt::outline_width);
-    toggle(out, e, opt::dashed);
-    chosen_own_number(out, e, opt::shape_kind);
 }
 
 void liquify_set(const OptionsBarSource& e, const tasks::LiquifyBrush& brush, Out& out) {
@@ -379,7 +361,7 @@ void build_bar(const OptionsBarSource& e, bool advanced, Out& out) {
     using S = tools::OptionSet;
     switch (tools::traits(e.tool).options) {
         case S::selection:
-            selection_set(e, out);
+            selection_set(e, advanced, out);
             break;
         case S::move:
             button(out, "free-transform", m.free_transform, cmd::FreeTransform);
@@ -394,29 +376,11 @@ void build_bar(const OptionsBarSource& e, bool advanced, Out& out) {
         case S::crop:
             crop_set(e, advanced, out);
             break;
-        case S::red_eye:
-            number(out, e, opt::red_eye_size);
-            break;
-        case S::wand:
-            wand_options(e, out);
-            break;
-        case S::fill:
-            wand_options(e, out);
-            number(out, e, opt::opacity);
-            break;
-        case S::gradient:
-            choice(out, e, opt::gradient_shape);
-            toggle(out, e, opt::fade_out);
-            number(out, e, opt::opacity);
+        case S::listed:
+            declared_options(e, advanced, out);
             break;
         case S::paths:
             path_set(e, out);
-            break;
-        case S::text:
-            text_options(e, out);
-            break;
-        case S::shapes:
-            shape_options(e, out);
             break;
         case S::view:
             button(out, "fit", m.fit_screen, cmd::FitScreen);

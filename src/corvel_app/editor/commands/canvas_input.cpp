@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 
 #include "corvel_app/editor/layer_edit_ops.h"
@@ -23,19 +22,6 @@ PicturePoint to_picture(const CanvasInput& e, double x, double y) {
         return {p.x, p.y};
     }
     return {x, y};
-}
-
-bool animations_off(const CanvasInput& e) {
-    return e.ports.animations_off && e.ports.animations_off();
-}
-
-std::optional<canvas::view::MonoTime> animation_start(const CanvasInput& e) {
-    if (animations_off(e)) return std::nullopt;
-    const auto ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(e.documents.now().time_since_epoch())
-            .count();
-    const std::uint64_t n = ns > 0 ? std::uint64_t(ns) : 0;
-    return canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
 }
 
 void start_gesture(const CanvasInput& e, PointerGesture g) {
@@ -103,6 +89,8 @@ bool press_taken_before_the_tool(const CanvasInput& e, const PressEvent& press, 
 // The press of the active tool on the shown tab.
 void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const PressEvent& press,
                      PicturePoint at) {
+    if (e.tools.press_tool_behaviour({at, press.x, press.y, press.clicks, press.modifiers})) return;
+    // The families below have no behaviour of their own yet.
     CanvasToolsState& part = e.tools.held();
     const Modifiers& m = press.modifiers;
     DocumentTab& tab = *e.documents.current_tab();
@@ -127,9 +115,6 @@ void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const 
                 e,
                 LassoDrag{{at}, press_selection_mode(m, e.tools.tool_settings().selection_mode)});
             break;
-        case P::polygon:
-            e.selection.add_polygon_point(at, press.clicks >= 2);
-            break;
         case P::paint_selection: {
             Selection live =
                 tab.selection ? *tab.selection : raster::TiledImage::new_mask_filled(e.tiles, 0);
@@ -137,10 +122,6 @@ void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const 
             e.selection.paint_selection_dab(at);
             break;
         }
-        case P::wand:
-            e.selection.wand_select_at(
-                at, press_selection_mode(m, e.tools.tool_settings().selection_mode));
-            break;
         case P::crop: {
             if (!part.crop_box) e.tools.crop_box_to_picture_size();
             if (!part.crop_box) break;
@@ -153,9 +134,6 @@ void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const 
             }
             break;
         }
-        case P::pick_colour:
-            e.tools.pick_colour_at(at.x, at.y, !m.alt);
-            break;
         case P::patch:
             // Without a selection the first drag draws the area to patch.
             if (tab.selection)
@@ -163,29 +141,11 @@ void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const 
             else
                 start_gesture(e, LassoDrag{{at}, 0});
             break;
-        case P::red_eye:
-            start_gesture(e, RedEyeDrag{at, at});
-            break;
-        case P::erase_similar:
-            e.tools.erase_similar_colour(at.x, at.y);
-            break;
         case P::gradient: {
             const PicturePoint s = e.snapping.snap_point(at);
             start_gesture(e, GradientDrag{s, s});
             break;
         }
-        case P::fill:
-            e.tools.fill_at(at.x, at.y);
-            break;
-        case P::pen:
-            e.selection.pen_tool_click({at.x, at.y}, press.clicks >= 2, e.snapping.canvas_zoom());
-            break;
-        case P::path_points:
-            e.selection.path_tool_press({at.x, at.y}, m.shift, m.alt, e.snapping.canvas_zoom());
-            break;
-        case P::text:
-            e.tools.text_tool_click(at.x, at.y);
-            break;
         case P::shape: {
             const PicturePoint s = e.snapping.snap_point(at);
             start_gesture(e, ShapeDrag{s, s});
@@ -208,11 +168,7 @@ void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const 
             else
                 e.tools.begin_stroke(at, m.alt);
             break;
-        case P::zoom:
-            if (canvas::view::TileCanvas* c = e.show.canvas)
-                c->zoom_step(m.alt ? -1 : 1, press.x, press.y, animation_start(e));
-            break;
-        case P::pan:
+        default:  // a pan, or a family whose behaviour took the press
             break;
     }
 }
@@ -289,6 +245,7 @@ bool canvas_key_down(const CanvasInput& e, std::string_view key, const Modifiers
         return false;
     }
     if (m.ctrl || m.super) return false;
+    if (e.tools.key_tool_behaviour(key, m)) return true;
     const auto& t = l10n::canvas_tools();
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
         const float value = key[0] == '0' ? 1.0f : float(key[0] - '0') / 10;

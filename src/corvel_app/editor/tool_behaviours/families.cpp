@@ -1,0 +1,66 @@
+// Which behaviour each tool family has. A family missing here does not compile (the switch
+// names every one).
+#include "corvel_app/editor/tool_behaviours/families.h"
+
+namespace corvel_app::editor {
+
+std::unique_ptr<ToolBehaviour> make_tool_behaviour(tools::Press press) {
+    using P = tools::Press;
+    switch (press) {
+        case P::red_eye:
+            return make_red_eye_behaviour();
+        case P::pick_colour:
+            return make_pick_colour_behaviour();
+        case P::fill:
+            return make_fill_behaviour();
+        case P::erase_similar:
+            return make_erase_similar_behaviour();
+        case P::wand:
+            return make_wand_behaviour();
+        case P::text:
+            return make_text_behaviour();
+        case P::zoom:
+            return make_zoom_behaviour();
+        case P::polygon:
+            return make_polygon_behaviour();
+        case P::pen:
+            return make_pen_behaviour();
+        case P::path_points:
+            return make_path_points_behaviour();
+        // Still handled by the canvas tools themselves.
+        case P::move_layer:
+        case P::marquee:
+        case P::lasso:
+        case P::paint_selection:
+        case P::crop:
+        case P::patch:
+        case P::gradient:
+        case P::shape:
+        case P::stroke:
+        case P::clone:
+        case P::pan:
+            break;
+    }
+    return nullptr;
+}
+
+ToolBehaviours::ToolBehaviours() {
+    for (std::size_t i = 0; i < each_.size(); ++i) each_[i] = make_tool_behaviour(tools::Press(i));
+}
+
+ToolBehaviour* ToolBehaviours::of(tools::Press press) const {
+    return std::size_t(press) < each_.size() ? each_[std::size_t(press)].get() : nullptr;
+}
+
+ToolBehaviour* ToolBehaviours::dragging() const {
+    for (const auto& b : each_)
+        if (b && b->dragging()) return b.get();
+    return nullptr;
+}
+
+void ToolBehaviours::cancel_all() {
+    for (const auto& b : each_)
+        if (b) b->cancel();
+}
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,23 @@
+#pragma once
+// The behaviours of the tool families, one maker each, for the table that makes them
+// (make_tool_behaviour).
+#include <memory>
+
+#include "corvel_app/editor/tool_behaviour.h"
+
+namespace corvel_app::editor {
+
+std::unique_ptr<ToolBehaviour> make_red_eye_behaviour();
+// Colour picker, Fill, Erase similar colour, Similar select, Text and Zoom.
+std::unique_ptr<ToolBehaviour> make_pick_colour_behaviour();
+std::unique_ptr<ToolBehaviour> make_fill_behaviour();
+std::unique_ptr<ToolBehaviour> make_erase_similar_behaviour();
+std::unique_ptr<ToolBehaviour> make_wand_behaviour();
+std::unique_ptr<ToolBehaviour> make_text_behaviour();
+std::unique_ptr<ToolBehaviour> make_zoom_behaviour();
+// Point-to-point select, the pen and the path point tools.
+std::unique_ptr<ToolBehaviour> make_polygon_behaviour();
+std::unique_ptr<ToolBehaviour> make_pen_behaviour();
+std::unique_ptr<ToolBehaviour> make_path_points_behaviour();
+
+}  // namespace corvel_app::editor
