@@ -185,14 +185,23 @@ void LevelReductions::keep_whole_images(bool on) {
 
 std::optional<TiledImage> LevelReductions::whole(const TiledImage& image,
                                                  std::uint32_t level) const {
+    std::optional<KeptWhole> w = whole_at_most(image, level);
+    if (!w || w->level != level) return std::nullopt;
+    return std::move(w->reduced);
+}
+
+std::optional<LevelReductions::KeptWhole> LevelReductions::whole_at_most(
+    const TiledImage& image, std::uint32_t level) const {
     std::lock_guard g(lock_);
     if (!keeps_whole_) return std::nullopt;
+    Whole* nearest = nullptr;
     for (Whole& w : whole_)
-        if (w.level == level && w.source.shares_tiles_with(image) && same_layout(w.source, image)) {
-            w.last_use = ++clock_;
-            return w.reduced;
-        }
-    return std::nullopt;
+        if (w.level <= level && (!nearest || w.level > nearest->level) &&
+            w.source.shares_tiles_with(image) && same_layout(w.source, image))
+            nearest = &w;
+    if (!nearest) return std::nullopt;
+    nearest->last_use = ++clock_;
+    return KeptWhole{nearest->reduced, nearest->level};
 }
 
 void LevelReductions::keep_whole(const TiledImage& image, std::uint32_t level,
@@ -240,8 +249,15 @@ struct Reducer {
     bool image(TiledImage& img) const {
         if (img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return false;
         if (kept)
-            if (std::optional<TiledImage> w = kept->whole(img, level)) {
-                img = std::move(*w);
+            if (std::optional<LevelReductions::KeptWhole> w = kept->whole_at_most(img, level)) {
+                // A finer level kept whole is reduced the rest of the way: a huge picture's
+                // coarse level tiles read the view's few pixels, not the picture's.
+                if (w->level < level) {
+                    const Reducer rest{level - w->level, nullptr, only, quarters, true};
+                    if (!rest.image(w->reduced)) return false;
+                    if (!only) kept->keep_whole(img, level, w->reduced);
+                }
+                img = std::move(w->reduced);
                 return true;
             }
         const unsigned spp = img.samples_per_pixel();
@@ -346,7 +362,7 @@ std::vector<ReducedTile> tiles_reduced(const Document& doc, std::uint32_t level,
     std::unordered_set<const Tile*> seen;
     auto add = [&](const TiledImage& img) {
         if (img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return;
-        if (kept && kept->whole(img, level)) return;
+        if (kept && kept->whole_at_most(img, level)) return;
         const unsigned spp = img.samples_per_pixel();
         const bool alpha = img.extra_channels() == 1 && spp >= 2;
         for (const auto& [key, tile] : img.tiles())
