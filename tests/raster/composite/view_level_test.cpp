@@ -520,3 +520,44 @@ TEST(ShownLevel, LevelTilesBehindAFirstLookAreCutFromItsReducedPictures) {
         }
     }
 }
+
+// Before a first look kept its reduced picture whole (the first step after the open), the level
+// tiles behind it take each full-size tile's reduction from the look's and keep theirs for it:
+// the two read each tile once between them, which on a picture past the memory setting is the
+// difference between one pass through the scratch file and two that push each other out. A
+// coarser level tile is cut from the finer reductions kept without reading a tile. Reduced
+// apart (the baseline) the look finds none of them.
+TEST(ShownLevel, LevelTilesBeforeAFirstLookKeptWholeShareItsTileReductions) {
+    Document d = photo(1024, 768);
+    records::adjust::Levels l;
+    l.channels = {{40 / 255.0f, 0.9f, 1.1f, 0, 1}};
+    d.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
+    auto last_uses = [&] {
+        std::vector<std::uint64_t> out;
+        for (const auto& [key, tile] : d.layers[0].content_image()->tiles())
+            out.push_back(tile->last_use());
+        return out;
+    };
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "apart");
+        auto kept = std::make_shared<LevelReductions>();
+        ViewCache cut(ViewCache::tab_budget), plain(ViewCache::tab_budget);
+        cut.cut_from(kept, shared);
+        EXPECT_EQ(*render_view_tile(cut, d, 1, 2, 0, 0, {}),
+                  *render_view_tile(plain, d, 1, 2, 0, 0, {}));
+        EXPECT_EQ(kept->made(), shared ? 12u : 0u) << "the 4 x 3 tiles under the level tile";
+        EXPECT_EQ(reductions_kept(d, 2, *kept), shared);
+        ASSERT_TRUE(reduced_document(d, 2, kept.get()));
+        EXPECT_EQ(kept->made(), 12u) << "made once, by the level tile or by the look";
+
+        ViewCache coarser(ViewCache::tab_budget), again(ViewCache::tab_budget);
+        auto per_tile = std::make_shared<LevelReductions>();
+        ASSERT_TRUE(keep_reductions(d, 2, *per_tile, [] { return false; }));
+        coarser.cut_from(per_tile, shared);
+        const std::vector<std::uint64_t> before = last_uses();
+        const ViewTile cut_coarser = render_view_tile(coarser, d, 1, 3, 0, 0, {});
+        EXPECT_EQ(last_uses() == before, shared) << "the full-size tiles read for level 3";
+        EXPECT_EQ(*cut_coarser, *render_view_tile(again, d, 1, 3, 0, 0, {}));
+        EXPECT_EQ(per_tile->made(), 12u) << "the level-2 reductions stay, none is made";
+    }
+}
