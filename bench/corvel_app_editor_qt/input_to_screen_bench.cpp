@@ -55,7 +55,9 @@
 
 #include "input_to_screen_window.h"
 #include "raster/heap_settings.h"
+#include "raster/tile_pool.h"
 #include "records/adjust/adjustment.h"
+#include "shell/preferences.h"
 #include "support/rgb_profile_bytes.h"
 
 namespace {
@@ -82,12 +84,22 @@ std::function<bool()> full_size_shown(Window& w) {
 void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loaded = false,
                  QSize size = {1600, 1000}, bool at_level = true, std::uint32_t side = 0,
                  bool whole_reduced = true,
-                 std::uint32_t deepest_look = raster::deepest_reduced_level, bool cut = true) {
-    Window w(side ? photo(side, side, profile) : photo(6000, 4000, profile), size);
+                 std::uint32_t deepest_look = raster::deepest_reduced_level, bool cut = true,
+                 bool shared = true) {
+    // A big picture's tiles live within the memory setting's default, as the program's own
+    // do: what lies past it waits in the scratch file.
+    Window w(side ? photo(side, side, profile,
+                          raster::TilePool::create(raster::TilePool::budget_from_memory_gb(
+                              shell::Preferences{}.memory_gb)))
+                  : photo(6000, 4000, profile),
+             size);
     // With `cut` false the baseline: the full-size tiles behind each first look reduce the
     // picture's full-size tiles again, every step (the tab's view tiles are made anew for it).
     w.editor().canvas_show().behind_cut_from_looks = cut;
-    if (!cut) {
+    // With `shared` false the baseline: until a first look keeps its reduced picture whole, the
+    // full-size tiles behind it reduce the picture's tiles apart from the look's own reduction.
+    w.editor().canvas_show().behind_shares_tile_reductions = shared;
+    if (!cut || !shared) {
         if (const Editor::Tab* tab = w.editor().current_tab())
             w.editor().canvas_show().view_caches.erase(tab->id);
         w.editor().refresh_canvas(std::nullopt);
@@ -137,10 +149,11 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
     if (deepest_look < raster::deepest_reduced_level)
         std::snprintf(finer, sizeof finer, ", first look worked at level %u at most (baseline)",
                       deepest_look);
-    std::snprintf(big, sizeof big, "Levels step, %u x %u, shown at level %u%s%s%s", side, side,
+    std::snprintf(big, sizeof big, "Levels step, %u x %u, shown at level %u%s%s%s%s", side, side,
                   w.editor().canvas_refresh().first_look_level(),
                   whole_reduced ? "" : ", reduced picture put together tile by tile (baseline)",
-                  finer, cut ? "" : ", full size behind reduced anew (baseline)");
+                  finer, cut ? "" : ", full size behind reduced anew (baseline)",
+                  shared ? "" : ", full size behind reduced apart from the look (baseline)");
     s.report(state,
              side        ? big
              : on_pixels ? (profile  ? "Levels step on the pixels, 24 MP with sRGB profile"
@@ -534,16 +547,20 @@ const bool big_levels_registered = [] {
             bool whole;
             std::uint32_t deepest;
             bool cut = true;
+            bool shared = true;
         };
         for (const Row& r :
              {Row{"", true, raster::deepest_reduced_level},
               Row{"_tile_by_tile", false, raster::deepest_reduced_level},
               Row{"_at_level_4_at_most", true, 4},
-              Row{"_behind_reduced_anew", true, raster::deepest_reduced_level, false}}) {
+              Row{"_behind_reduced_anew", true, raster::deepest_reduced_level, false},
+              Row{"_behind_apart_from_the_look", true, raster::deepest_reduced_level, true,
+                  false}}) {
             const std::string name =
                 "levels_step/big_picture_" + std::to_string(side) + std::string(r.name);
             benchmark::RegisterBenchmark(name.c_str(), levels_step, false, false, false,
-                                         QSize(1600, 1000), true, side, r.whole, r.deepest, r.cut)
+                                         QSize(1600, 1000), true, side, r.whole, r.deepest, r.cut,
+                                         r.shared)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(12);
         }

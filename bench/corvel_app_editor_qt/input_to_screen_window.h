@@ -84,8 +84,9 @@ inline colour::SharedProfile embedded_srgb() {
     return parsed.ok() ? parsed.value() : nullptr;
 }
 
-inline raster::Document photo(std::uint32_t w, std::uint32_t h, bool profile) {
-    raster::Document d = bench_support::noisy_document(w, h, 1, 7, "Background");
+inline raster::Document photo(std::uint32_t w, std::uint32_t h, bool profile,
+                              std::shared_ptr<raster::TilePool> pool = nullptr) {
+    raster::Document d = bench_support::noisy_document(w, h, 1, 7, "Background", std::move(pool));
     if (profile) d.profile = embedded_srgb();
     return d;
 }

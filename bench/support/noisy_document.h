@@ -32,12 +32,14 @@ inline raster::TiledImage noisy_layer_image(const std::shared_ptr<raster::TilePo
     return img;
 }
 
-// A `w` x `h` 8-bit RGB document on a tile pool without a budget, holding `layers` pixel layers
-// (ids from 1, layer i showing the picture of seed `first_seed` + i, all named `name`).
+// A `w` x `h` 8-bit RGB document on `pool`, else on a tile pool without a budget, holding
+// `layers` pixel layers (ids from 1, layer i showing the picture of seed `first_seed` + i, all
+// named `name`).
 inline raster::Document noisy_document(std::uint32_t w, std::uint32_t h, unsigned layers = 1,
-                                       unsigned first_seed = 7, const std::string& name = "Layer") {
+                                       unsigned first_seed = 7, const std::string& name = "Layer",
+                                       std::shared_ptr<raster::TilePool> pool = nullptr) {
     raster::Document doc;
-    doc.pool = raster::TilePool::create(raster::TilePool::unlimited);
+    doc.pool = pool ? std::move(pool) : raster::TilePool::create(raster::TilePool::unlimited);
     doc.width = w;
     doc.height = h;
     doc.mode = raster::ColourMode::rgb;

@@ -82,6 +82,21 @@ std::vector<std::uint8_t> reduce_tile_samples(const std::uint8_t* square, std::u
     return out;
 }
 
+namespace {
+
+// A tile's reduction of `side` x `side` pixels reduced `levels` further, a 2 x 2 box a level as
+// reduce_tile_samples takes them: to the byte what reducing the tile to the coarser level gives.
+std::vector<std::uint8_t> reduce_further(const std::vector<std::uint8_t>& block, std::size_t side,
+                                         std::uint32_t levels, unsigned spp, bool alpha) {
+    std::vector<std::uint8_t> work = block;
+    for (std::uint32_t l = 0; l < levels && side > 1; ++l, side /= 2)
+        halve_samples(work.data(), side, spp, alpha);
+    work.resize(side * side * spp);
+    return work;
+}
+
+}  // namespace
+
 LevelReductions::LevelReductions(std::uint64_t budget) : budget_(budget) {}
 
 namespace {
@@ -106,6 +121,8 @@ bool LevelReductions::holds(const TileRef& tile, std::uint32_t level, unsigned s
 LevelReductions::Block LevelReductions::reduced(const TileRef& tile, std::uint32_t level,
                                                 unsigned spp, bool alpha) {
     if (!tile || tile->depth() != SampleDepth::u8) return nullptr;
+    Block finer;
+    std::uint32_t finer_level = 0;
     {
         std::lock_guard g(lock_);
         ++looked_up_;
@@ -113,12 +130,19 @@ LevelReductions::Block LevelReductions::reduced(const TileRef& tile, std::uint32
             const Entry& e = it->second;
             // The same tile, not another one made at a freed one's address.
             const bool same = !e.tile.owner_before(tile) && !tile.owner_before(e.tile);
-            if (same && e.level == level && e.block->size() == reduced_bytes(level, spp)) {
+            if (same && e.level <= level && e.block->size() == reduced_bytes(e.level, spp)) {
                 it->second.last_use = ++clock_;
-                return e.block;
+                if (e.level == level) return e.block;
+                finer = e.block;
+                finer_level = e.level;
             }
         }
     }
+    // A finer reduction kept gives the coarser one without reading the tile, and stays kept:
+    // the level tiles above a first look's level ask for these.
+    if (finer)
+        return std::make_shared<const std::vector<std::uint8_t>>(reduce_further(
+            *finer, std::size_t(tile_size) >> finer_level, level - finer_level, spp, alpha));
     const std::shared_ptr<const SampleBuffer> samples = tile->load();
     if (!samples || samples->depth() != SampleDepth::u8 || samples->size() != tile_pixels * spp)
         return nullptr;
@@ -185,14 +209,23 @@ void LevelReductions::keep_whole_images(bool on) {
 
 std::optional<TiledImage> LevelReductions::whole(const TiledImage& image,
                                                  std::uint32_t level) const {
+    std::optional<KeptWhole> w = whole_at_most(image, level);
+    if (!w || w->level != level) return std::nullopt;
+    return std::move(w->reduced);
+}
+
+std::optional<LevelReductions::KeptWhole> LevelReductions::whole_at_most(
+    const TiledImage& image, std::uint32_t level) const {
     std::lock_guard g(lock_);
     if (!keeps_whole_) return std::nullopt;
+    Whole* nearest = nullptr;
     for (Whole& w : whole_)
-        if (w.level == level && w.source.shares_tiles_with(image) && same_layout(w.source, image)) {
-            w.last_use = ++clock_;
-            return w.reduced;
-        }
-    return std::nullopt;
+        if (w.level <= level && (!nearest || w.level > nearest->level) &&
+            w.source.shares_tiles_with(image) && same_layout(w.source, image))
+            nearest = &w;
+    if (!nearest) return std::nullopt;
+    nearest->last_use = ++clock_;
+    return KeptWhole{nearest->reduced, nearest->level};
 }
 
 void LevelReductions::keep_whole(const TiledImage& image, std::uint32_t level,
@@ -240,8 +273,15 @@ struct Reducer {
     bool image(TiledImage& img) const {
         if (img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return false;
         if (kept)
-            if (std::optional<TiledImage> w = kept->whole(img, level)) {
-                img = std::move(*w);
+            if (std::optional<LevelReductions::KeptWhole> w = kept->whole_at_most(img, level)) {
+                // A finer level kept whole is reduced the rest of the way: a huge picture's
+                // coarse level tiles read the view's few pixels, not the picture's.
+                if (w->level < level) {
+                    const Reducer rest{level - w->level, nullptr, only, quarters};
+                    if (!rest.image(w->reduced)) return false;
+                    if (!only) kept->keep_whole(img, level, w->reduced);
+                }
+                img = std::move(w->reduced);
                 return true;
             }
         const unsigned spp = img.samples_per_pixel();
@@ -346,7 +386,7 @@ std::vector<ReducedTile> tiles_reduced(const Document& doc, std::uint32_t level,
     std::unordered_set<const Tile*> seen;
     auto add = [&](const TiledImage& img) {
         if (img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return;
-        if (kept && kept->whole(img, level)) return;
+        if (kept && kept->whole_at_most(img, level)) return;
         const unsigned spp = img.samples_per_pixel();
         const bool alpha = img.extra_channels() == 1 && spp >= 2;
         for (const auto& [key, tile] : img.tiles())

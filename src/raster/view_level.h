@@ -49,6 +49,14 @@ class LevelReductions {
     // reduced picture together without looking at each of its tiles, whose count grows with
     // the picture while the reduced picture's stays that of the view.
     std::optional<TiledImage> whole(const TiledImage& image, std::uint32_t level) const;
+    // The image reduced whole to `level` or, when that is not kept, to the nearest finer level
+    // kept, with its level: `level` is cut from it, the same bytes as from the full-size tiles,
+    // since each level is the same 2 x 2 box over the one before.
+    struct KeptWhole {
+        TiledImage reduced;
+        std::uint32_t level = 0;
+    };
+    std::optional<KeptWhole> whole_at_most(const TiledImage& image, std::uint32_t level) const;
     void keep_whole(const TiledImage& image, std::uint32_t level, const TiledImage& reduced);
     // Off: the baseline, every reduced picture put together tile by tile.
     void keep_whole_images(bool on);

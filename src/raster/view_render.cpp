@@ -541,8 +541,9 @@ std::optional<ViewTile> reduced_first_tile(ViewCache& cache, const Document& doc
                                            std::uint32_t level, std::int32_t col, std::int32_t row,
                                            const ViewRenderOptions& options, const ViewTile& old,
                                            std::uint8_t clean) {
-    const std::optional<Document> reduced = reduced_document_tile(
-        doc, level, TileKey{col, row}, std::uint8_t(~clean & 0xF), cache.reductions(), true);
+    const std::optional<Document> reduced =
+        reduced_document_tile(doc, level, TileKey{col, row}, std::uint8_t(~clean & 0xF),
+                              cache.reductions(), !cache.cuts_tile_by_tile());
     if (!reduced) return std::nullopt;
     ViewTile made = render_level0(cache, *reduced, col, row, options);
     if (!clean) return made;

@@ -88,11 +88,16 @@ class ViewCache {
     // The pictures reduced whole that the level tiles of a picture whose colours the screen
     // bends are cut from when they hold the tile's level (a first look's, kept for the picture
     // it shows): the full-size tiles behind a huge picture's first look then read the view's
-    // few reduced pixels rather than all of the picture's. Set before the cache is shared.
-    void cut_from(std::shared_ptr<LevelReductions> reductions) {
+    // few reduced pixels rather than all of the picture's. Until the picture is kept whole its
+    // tiles' reductions are taken from and kept in `reductions` as the first look's are, so that
+    // the two read each full-size tile once between them; with `tile_by_tile` false (a
+    // benchmark's baseline) they are reduced apart. Set before the cache is shared.
+    void cut_from(std::shared_ptr<LevelReductions> reductions, bool tile_by_tile = true) {
         reductions_ = std::move(reductions);
+        cuts_tile_by_tile_ = tile_by_tile;
     }
     LevelReductions* reductions() const { return reductions_.get(); }
+    bool cuts_tile_by_tile() const { return cuts_tile_by_tile_; }
 
     // A table of each view byte (R, G, B, A) by the byte of the picture's one layer below it,
     // made by `make` once for `key` (what the table stands for) and kept until another key
@@ -109,6 +114,7 @@ class ViewCache {
 
   private:
     std::shared_ptr<LevelReductions> reductions_;
+    bool cuts_tile_by_tile_ = true;
     friend struct LevelTileFetch;
 
     // Asked by a render between the level tiles it makes (from any of the workers that make them):

@@ -488,7 +488,8 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
                                                             : raster::ViewCache::tab_budget);
         // The full-size tiles behind a first look cut its reduced pictures rather than reduce
         // the whole picture again.
-        if (show.behind_cut_from_looks) cache->cut_from(tab_reductions(show, tab.id));
+        if (show.behind_cut_from_looks)
+            cache->cut_from(tab_reductions(show, tab.id), show.behind_shares_tile_reductions);
     }
     const std::uint64_t g = ++show.render_generation;
     std::optional<IntRect> grown;

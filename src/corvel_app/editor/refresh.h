@@ -193,6 +193,11 @@ struct CanvasShowState {
     // colour-managed picture are cut from the reduced pictures the look kept; off (the
     // baseline), they reduce the picture's full-size tiles again (view caches made from now on).
     bool behind_cut_from_looks = true;
+    // behind_shares_tile_reductions: until a look kept its reduced picture whole, those tiles
+    // take each full-size tile's reduction from the look's and keep theirs for it; off (the
+    // baseline), they reduce the full-size tiles apart from the look (view caches made from now
+    // on).
+    bool behind_shares_tile_reductions = true;
     // frames_make_rather_than_wait: a frame's tiles drawn on the window's thread make a level
     // tile a render thread is making rather than wait for that thread (raster::
     // MakeRatherThanWait); off, they wait as the render threads do.

@@ -274,8 +274,8 @@ TEST(ShownLevel, ReductionsAreKeptByTileAndMadeAgainOnlyWhereTheLayerChanged) {
 
 // A change over pixels reduced before (a fading, an adjustment over the layer) puts its reduced
 // picture together without looking at each of the layer's tiles, however many the picture has;
-// a layer whose tiles changed, or another level, looks at them again, and what the kept road
-// gives is what a fresh reduction gives.
+// a layer whose tiles changed, or a finer level, looks at them again, and what the kept road
+// gives is what a fresh reduction gives. A coarser level is cut from the reduced picture kept.
 TEST(ShownLevel, AChangeOverPixelsReducedBeforeLooksAtNoneOfTheirTiles) {
     const Document d = photo(1024, 768);
     LevelReductions kept;
@@ -301,7 +301,8 @@ TEST(ShownLevel, AChangeOverPixelsReducedBeforeLooksAtNoneOfTheirTiles) {
                                                          FloatBuffer::filled(20, 20, 4, 1.0f));
          },
          2, true},
-        {"at another level", [](Document&) {}, 1, true},
+        {"at a coarser level, cut from the one kept", [](Document&) {}, 4, false},
+        {"at a finer level", [](Document&) {}, 1, true},
     };
     auto tile = [](const Document& doc) {
         ViewCache cache(ViewCache::tab_budget);
@@ -464,38 +465,99 @@ TEST(ViewRendering, AFadedOrAdjustedPhotoShowsTheBytesTheCompositeGives) {
         }
 }
 
-// The level tiles behind a first look of a picture whose colours the screen bends (under Levels
-// here) are cut from the reduced picture the first look kept, to the byte what reducing the
-// layer's full-size tiles again gives, and without reading one of them: on a huge picture
-// those reads are the whole picture's pixels, every step. A level the kept picture is not of
-// is reduced from the full-size tiles as before.
+// The level tiles behind a first look of a picture whose colours the screen bends (under Levels,
+// or through a wide-gamut profile) are cut from the reduced picture the first look kept, to the
+// byte what reducing the layer's full-size tiles again gives, and without reading one of them:
+// on a huge picture those reads are the whole picture's pixels, every step. So are the coarser
+// levels, the kept picture reduced further (a huge picture's navigator or a zoom out); a finer
+// level than the one kept is reduced from the full-size tiles as before.
 TEST(ShownLevel, LevelTilesBehindAFirstLookAreCutFromItsReducedPictures) {
+    struct Picture {
+        const char* what;
+        bool levels;
+        colour::SharedProfile profile;
+    };
+    const Picture pictures[] = {
+        {"under Levels", true, nullptr},
+        {"Display P3", false, test_support::rgb_profile(test_support::p3_primaries)},
+    };
+    struct Level {
+        std::uint32_t level;
+        bool reads_full_size;
+    };
+    const Level levels[] = {{1, true}, {2, false}, {3, false}, {6, false}};
+    for (const Picture& p : pictures) {
+        Document d = photo(1024, 768);
+        d.profile = p.profile;
+        if (p.levels) {
+            records::adjust::Levels l;
+            l.channels = {{40 / 255.0f, 0.9f, 1.1f, 0, 1}};
+            d.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
+        }
+        auto kept = std::make_shared<LevelReductions>();
+        ASSERT_TRUE(reduced_document(d, 2, kept.get()));
+        auto last_uses = [&] {
+            std::vector<std::uint64_t> out;
+            for (const auto& [key, tile] : d.layers[0].content_image()->tiles())
+                out.push_back(tile->last_use());
+            return out;
+        };
+        for (const Level& c : levels) {
+            SCOPED_TRACE(std::string(p.what) + ", level " + std::to_string(c.level));
+            ViewCache cut(ViewCache::tab_budget), plain(ViewCache::tab_budget);
+            cut.cut_from(kept);
+            const std::vector<std::uint64_t> before = last_uses();
+            std::vector<std::vector<std::uint8_t>> tiles;
+            for (std::int32_t row = 0; row < 1; ++row)
+                for (std::int32_t col = 0; col < 2; ++col)
+                    tiles.push_back(*render_view_tile(cut, d, 1, c.level, col, row, {}));
+            EXPECT_EQ(last_uses() != before, c.reads_full_size) << "the full-size tiles read";
+            std::size_t i = 0;
+            for (std::int32_t row = 0; row < 1; ++row)
+                for (std::int32_t col = 0; col < 2; ++col)
+                    EXPECT_EQ(tiles[i++], *render_view_tile(plain, d, 1, c.level, col, row, {}))
+                        << col << "," << row;
+        }
+    }
+}
+
+// Before a first look kept its reduced picture whole (the first step after the open), the level
+// tiles behind it take each full-size tile's reduction from the look's and keep theirs for it:
+// the two read each tile once between them, which on a picture past the memory setting is the
+// difference between one pass through the scratch file and two that push each other out. A
+// coarser level tile is cut from the finer reductions kept without reading a tile. Reduced
+// apart (the baseline) the look finds none of them.
+TEST(ShownLevel, LevelTilesBeforeAFirstLookKeptWholeShareItsTileReductions) {
     Document d = photo(1024, 768);
     records::adjust::Levels l;
     l.channels = {{40 / 255.0f, 0.9f, 1.1f, 0, 1}};
     d.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
-    auto kept = std::make_shared<LevelReductions>();
-    ASSERT_TRUE(reduced_document(d, 2, kept.get()));
     auto last_uses = [&] {
         std::vector<std::uint64_t> out;
         for (const auto& [key, tile] : d.layers[0].content_image()->tiles())
             out.push_back(tile->last_use());
         return out;
     };
-    for (const std::uint32_t level : {2u, 3u}) {
-        SCOPED_TRACE(level);
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "apart");
+        auto kept = std::make_shared<LevelReductions>();
         ViewCache cut(ViewCache::tab_budget), plain(ViewCache::tab_budget);
-        cut.cut_from(kept);
+        cut.cut_from(kept, shared);
+        EXPECT_EQ(*render_view_tile(cut, d, 1, 2, 0, 0, {}),
+                  *render_view_tile(plain, d, 1, 2, 0, 0, {}));
+        EXPECT_EQ(kept->made(), shared ? 12u : 0u) << "the 4 x 3 tiles under the level tile";
+        EXPECT_EQ(reductions_kept(d, 2, *kept), shared);
+        ASSERT_TRUE(reduced_document(d, 2, kept.get()));
+        EXPECT_EQ(kept->made(), 12u) << "made once, by the level tile or by the look";
+
+        ViewCache coarser(ViewCache::tab_budget), again(ViewCache::tab_budget);
+        auto per_tile = std::make_shared<LevelReductions>();
+        ASSERT_TRUE(keep_reductions(d, 2, *per_tile, [] { return false; }));
+        coarser.cut_from(per_tile, shared);
         const std::vector<std::uint64_t> before = last_uses();
-        std::vector<std::vector<std::uint8_t>> tiles;
-        for (std::int32_t row = 0; row < 1; ++row)
-            for (std::int32_t col = 0; col < 2; ++col)
-                tiles.push_back(*render_view_tile(cut, d, 1, level, col, row, {}));
-        EXPECT_EQ(last_uses() == before, level == 2) << "the full-size tiles read";
-        std::size_t i = 0;
-        for (std::int32_t row = 0; row < 1; ++row)
-            for (std::int32_t col = 0; col < 2; ++col)
-                EXPECT_EQ(tiles[i++], *render_view_tile(plain, d, 1, level, col, row, {}))
-                    << col << "," << row;
+        const ViewTile cut_coarser = render_view_tile(coarser, d, 1, 3, 0, 0, {});
+        EXPECT_EQ(last_uses() == before, shared) << "the full-size tiles read for level 3";
+        EXPECT_EQ(*cut_coarser, *render_view_tile(again, d, 1, 3, 0, 0, {}));
+        EXPECT_EQ(per_tile->made(), 12u) << "the level-2 reductions stay, none is made";
     }
 }
