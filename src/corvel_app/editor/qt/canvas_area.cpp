@@ -687,8 +687,7 @@ void CanvasArea::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CanvasArea::leaveEvent(QEvent* e) {
-    if (!editor_->gesture_running())
-        editor_->canvas_tools_part().pointer_position.reset();
+    if (!editor_->gesture_running()) editor_->canvas_tools_part().pointer_position.reset();
     CanvasWidget::leaveEvent(e);
     update();
 }
