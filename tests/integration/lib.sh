@@ -47,10 +47,18 @@ program_home() {
   mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
 }
 
-# Kills every process in $pids and waits for it; the list is empty afterwards.
+# Kills every process in $pids that is still this shell's child and waits for it; the list is
+# empty afterwards. The pid of a process that ended by itself may since have gone to another
+# process (with pids up to 32768 and a build beside the scripts starting thousands of them), and
+# a kill by that stale pid would end another script's X server or program.
 stop_all() {
   local p
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do
+    if [ "$(ps -o ppid= -p "$p" 2>/dev/null | tr -d ' ')" = "$BASHPID" ]; then
+      kill -KILL "$p" 2>/dev/null || true
+    fi
+    wait "$p" 2>/dev/null || true
+  done
   pids=()
 }
 
