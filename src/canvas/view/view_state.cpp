@@ -17,11 +17,15 @@ Affine view_matrix(const ViewTransform& t) {
     return {cs, sn, -sn, cs, t.pan_x, t.pan_y};
 }
 
-MonoTime mono_now() {
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+MonoTime mono_time(std::chrono::steady_clock::time_point at) {
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
     const std::uint64_t n = ns > 0 ? std::uint64_t(ns) : 0;
     return {n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
+}
+
+MonoTime mono_now() {
+    return mono_time(std::chrono::steady_clock::now());
 }
 
 double normalize_rotation(double radians) {

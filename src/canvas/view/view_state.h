@@ -8,6 +8,7 @@
 // is shown at pan + zoom * R(rotation) * p, and a positive rotation turns the picture clockwise
 // on screen.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -60,7 +61,8 @@ struct MonoDuration {
     std::uint32_t nanos = 0;
     friend auto operator<=>(const MonoDuration&, const MonoDuration&) = default;
 };
-// The current instant of the steady clock that every start time is taken from.
+// An instant of the steady clock that every start time is taken from, and the current one.
+MonoTime mono_time(std::chrono::steady_clock::time_point at);
 MonoTime mono_now();
 
 enum class ViewAnimationKind : std::uint8_t { about_middle = 0, about_anchor = 1, idle = 2 };

@@ -414,12 +414,7 @@ void CanvasRefresh::fit_on_screen(std::optional<std::chrono::steady_clock::time_
     canvas::view::TileCanvas* canvas = show_.canvas;
     if (!doc || !canvas) return;
     std::optional<canvas::view::MonoTime> at;
-    if (start) {
-        const auto ns =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(start->time_since_epoch()).count();
-        const std::uint64_t n = ns > 0 ? std::uint64_t(ns) : 0;
-        at = canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
-    }
+    if (start) at = canvas::view::mono_time(*start);
     canvas->fit_to_view({0, 0, double(doc->width), double(doc->height)}, 48, at);
     changes_.announce(ChangeKind::view);
 }

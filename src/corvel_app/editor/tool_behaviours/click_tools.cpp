@@ -1,5 +1,4 @@
 // The tools whose press does its whole work at once on the point: they keep no state.
-#include <chrono>
 #include <optional>
 
 #include "canvas/view/tile_canvas.h"
@@ -14,11 +13,7 @@ namespace {
 // Where a zoom's animation starts; none while the application's animations are off.
 std::optional<canvas::view::MonoTime> animation_start(const ToolContext& c) {
     if (c.ports.animations_off && c.ports.animations_off()) return std::nullopt;
-    const auto ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(c.editing.now().time_since_epoch())
-            .count();
-    const std::uint64_t n = ns > 0 ? std::uint64_t(ns) : 0;
-    return canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
+    return canvas::view::mono_time(c.editing.now());
 }
 
 }  // namespace
