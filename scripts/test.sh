@@ -43,13 +43,16 @@ jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
 # of them and what they link is enough here, as the test build replays their corpora. It starts
 # with ctest, at the lowest priority, so it takes only the cores the tests leave idle (their tail
 # of a few long cases), then the cores the side-by-side scripts leave; it ends before the scripts
-# that need the machine to themselves.
+# that need the machine to themselves. Without optimisation or debug info, as nothing runs what it
+# compiles: a quarter less compile time and a far smaller link (clang's warnings do not depend
+# on the optimiser); scripts/fuzz.sh configures its own flags for fuzzers worth running.
+fuzz_flags="-O0 -g0 -DNDEBUG"
 fuzz_log=$logs/fuzz-build.txt
 fuzz_start=$(date +%s)
 (CC=clang CXX=clang++ LUMARA_BUILD_TARGET=fuzz_targets LUMARA_BUILD_JOBS=$(( $(nproc) - jobs > 1 ? $(nproc) - jobs : 1 )) nice -n 19 \
   bash scripts/build.sh "${LUMARA_FUZZ_BUILD:-build-fuzz}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$fuzz_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$fuzz_flags" \
   >"$fuzz_log" 2>&1; echo "exit $?" >>"$fuzz_log") &
 fuzz_pid=$!
 ctest_status=0
