@@ -21,12 +21,25 @@ for t in Xvfb xdotool convert import tesseract; do command -v $t >/dev/null || f
 
 start_xvfb 1280x800
 
-park() { xdotool mousemove 1279 799; sleep 0.4; }
+# Every check below looks at fresh screenshots, each once the screen is quiet, until what it looks
+# for shows (shown), so no fixed pause stands between an input and the look at its work; the
+# pointer is parked before each screenshot, and an input that must have landed before the next
+# (a tool picked before its stroke) waits for the screen to settle.
+park() {
+  [ -n "$parked" ] && return
+  xdotool mousemove --sync 1279 799
+  parked=1
+}
 # shot NAME: the screen, pointer parked, into test-artifacts/guides-NAME.png; its path in $shot.
 shot() {
   park
   shot=$artifacts/guides$run-$1.png
   import -window root "$shot"
+}
+# click X Y: a click there; the pointer is no longer parked.
+click() {
+  xdotool mousemove --sync "$1" "$2" click 1
+  parked=
 }
 # words_of SHOT: "x y word" per word tesseract reads, x y the word's centre on the screen.
 words_of() {
@@ -34,25 +47,30 @@ words_of() {
   tesseract "$work/ocr.png" - -l eng tsv 2>/dev/null |
     awk -F'\t' 'NR > 1 && $12 != "" && $11 > 30 { printf "%d %d %s\n", ($7 + $9 / 2) / 2, ($8 + $10 / 2) / 2, $12 }'
 }
-# click_word NAME WORD: a fresh screenshot NAME, and a click on the first WORD read in it.
+# click_word NAME WORD: a fresh screenshot NAME once it shows WORD, and a click on the first WORD
+# read in it.
 click_word() {
-  local x y
+  shown word_now "$@"
+  click $word_x $word_y
+}
+word_now() {
   shot "$1"
-  read -r x y < <(words_of "$shot" | awk -v w="$2" '$3 == w { print $1, $2; exit }') ||
-    fail "no \"$2\" on the screen ($shot)"
-  xdotool mousemove --sync "$x" "$y" click 1
-  sleep 0.8
+  read -r word_x word_y < <(words_of "$shot" | awk -v w="$2" '$3 == w { print $1, $2; exit }') ||
+    { why="no \"$2\" on the screen ($shot)"; return 1; }
+}
+# click_row NAME WORD: click_word for a row of the guide's card, read from the card alone.
+click_row() {
+  shown row_now "$@"
+  click $word_x "$word_y"
+}
+row_now() {
+  shot "$1"
+  card_word_y "$2"
+  [ -n "$word_y" ] || { why="no row with \"$2\" on the guide's card ($shot)"; return 1; }
 }
 # shown CHECK ARGS…: CHECK (a check below, which returns non-zero with its reason in $why) on
-# fresh screenshots until it passes, fails with the last reason after 10 s: a step's work shows
-# a moment after the fixed pause when the machine is busy.
-shown() {
-  local deadline=$(( $(date +%s) + 10 ))
-  until "$@"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "$why"
-    sleep 0.5
-  done
-}
+# fresh screenshots until it passes, fails with the last reason after 20 s.
+shown() { until_shown 20 "$@"; }
 # reads NAME TEXT: fails unless the words read in a fresh screenshot NAME hold TEXT.
 reads() { shown reads_now "$@"; }
 reads_now() {
@@ -72,14 +90,15 @@ card_reads_now() {
   words=$(tesseract "$work/card.png" - --psm 6 2>/dev/null | tr '\n' ' ')
   [[ $words == *"$2"* ]] || { why="the guide's card does not read \"$2\" ($shot): $words"; return 1; }
 }
-# card_word_y WORD: $word_y, the screen row of the middle of the first WORD on the guide's card
-# in $shot; empty when the card has none.
+# card_word_y WORD: $word_x $word_y, the screen place of the middle of the first WORD on the
+# guide's card in $shot; empty when the card has none.
 card_word_y() {
   convert "$shot" -crop 288x440+$((ox + 88))+$((oy + 100)) +repage -resize 400% -colorspace gray \
     "$work/card.png"
-  word_y=$(tesseract "$work/card.png" - --psm 6 tsv 2>/dev/null |
-    awk -F'\t' -v w="$1" -v top=$((oy + 100)) \
-      'NR > 1 && $12 == w { printf "%d\n", top + ($8 + $10 / 2) / 4; exit }')
+  read -r word_x word_y < <(tesseract "$work/card.png" - --psm 6 tsv 2>/dev/null |
+    awk -F'\t' -v w="$1" -v left=$((ox + 88)) -v top=$((oy + 100)) \
+      'NR > 1 && $12 == w { printf "%d %d\n", left + ($7 + $9 / 2) / 4, top + ($8 + $10 / 2) / 4; exit }') ||
+    word_y=
 }
 # done_shown NAME: fails unless a fresh screenshot NAME shows the card's red Done button under
 # its last row, "Export a copy", and tesseract reads its white label.
@@ -110,8 +129,9 @@ current_step_now() {
   dark=$(count_pixels "$shot" 4x7+$((ox + 101))+$((y - 3)) "r < 90 and g < 90 and b < 90")
   [ "$dark" -gt 0 ] || { why="the step with \"$2\" is not the current one ($shot)"; return 1; }
 }
-# no_refusal NAME: no refusal notice on a fresh screenshot NAME.
+# no_refusal NAME: no refusal notice on a fresh screenshot NAME, once the screen settled.
 no_refusal() {
+  screen_settled
   shot "$1"
   local words
   words=$(words_of "$shot" | awk '{ print $3 }' | tr '\n' ' ')
@@ -120,6 +140,18 @@ no_refusal() {
 }
 # magenta_at SHOT: "x y" of the middle of the magenta pixels, or nothing.
 magenta_at() { centre_pixels "$1" - "r > 230 and g < 40 and b > 230"; }
+# speck_shown NAME: a fresh screenshot NAME shows the photo's speck, its middle in $sx $sy.
+speck_shown() { shown speck_now "$@"; }
+speck_now() {
+  shot "$1"
+  read -r sx sy < <(magenta_at "$shot") || { why="the speck is not on the screen ($shot)"; return 1; }
+}
+# speck_gone NAME: a fresh screenshot NAME shows no magenta.
+speck_gone() { shown speck_gone_now "$@"; }
+speck_gone_now() {
+  shot "$1"
+  [ -z "$(magenta_at "$shot")" ] || { why="the Spots stroke left the speck ($shot)"; return 1; }
+}
 # drag X0 Y0 X1 Y1: a press, a few steps of motion and a release.
 drag() {
   xdotool mousemove --sync "$1" "$2" mousedown 1
@@ -129,7 +161,7 @@ drag() {
     sleep 0.05
   done
   xdotool mouseup 1
-  sleep 0.8
+  parked=
 }
 # open_with_card NAME WORD PATH: the start screen's card with WORD, and PATH typed into the
 # photo dialog it opens (no PATH: the card makes its own picture).
@@ -141,25 +173,20 @@ open_with_card() {
     answer_file_dialog "$before" "the card \"$2\" asked for no photo" "$3"
     wait_for "$log" "[INFO corvel_app::editor] opened $3" 30
   fi
-  sleep 1.5
 }
 # export_copy NAME PATH: the Export row, the Export sheet's Return and PATH into the dialog.
 export_copy() {
   local before
-  click_word "$1-export-row" Export
+  click_row "$1-export-row" Export
   wait_for "$log" "[DEBUG editor::sheets] open" 10
-  sleep 0.8
+  screen_settled
   before=$(windows)
   xdotool key --clearmodifiers Return
   answer_file_dialog "$before" "no export dialog" "$2"
   wait_for "$log" "[INFO corvel_app::editor] exported $2" 30
-  sleep 1
 }
-# Back to the start screen: the running guide ends there.
-home() {
-  xdotool key --clearmodifiers ctrl+shift+h
-  sleep 1.5
-}
+# Back to the start screen: the running guide ends there (the next card's click waits for it).
+home() { xdotool key --clearmodifiers ctrl+shift+h; }
 
 # run_guides WM: the three guides in a program of its own, under the window manager WM (none:
 # without one); its screenshots are named after WM when there is one.
@@ -185,29 +212,27 @@ run_guides() {
   focus_window "Orvane Lumara"
   read -r ox oy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
     paste -sd' ')
-  sleep 1
+  parked=
 
   echo "- Fix an old photo, in its own order"
   open_with_card fix-old Fix "$files/old.png"
   reads fix-old-open "scratches"
-  read -r sx sy < <(magenta_at "$shot") || true
-  [ -n "${sx:-}" ] || fail "the speck is not on the screen ($shot)"
-  click_word fix-old-spots-row scratches
+  speck_shown fix-old-open
+  click_row fix-old-spots-row scratches
+  screen_settled
   drag $((sx - 8)) "$sy" $((sx + 8)) "$sy"
-  shot fix-old-spots
-  [ -z "$(magenta_at "$shot")" ] || fail "the Spots stroke left the speck ($shot)"
+  speck_gone fix-old-spots
   current_step fix-old-spots-ticked grain
-  click_word fix-old-grain-row grain
+  click_row fix-old-grain-row grain
   wait_for "$log" "[DEBUG editor::sheets] open" 10
-  sleep 1
+  screen_settled
   xdotool key --clearmodifiers Return
   wait_for "$log" "[DEBUG editor::sheets] closed" 10
-  sleep 2
-  no_refusal fix-old-grain
   current_step fix-old-grain-ticked tones
-  click_word fix-old-tones-row tones
-  no_refusal fix-old-tones
+  no_refusal fix-old-grain
+  click_row fix-old-tones-row tones
   current_step fix-old-tones-ticked copy
+  no_refusal fix-old-tones
   export_copy fix-old "$files/old-fixed.png"
   done_shown fix-old-done
   no_refusal fix-old-done
@@ -215,15 +240,17 @@ run_guides() {
 
   echo "- Retouch a portrait: Soften from its row in the simple mode"
   open_with_card retouch Retouch "$files/face.png"
-  click_word retouch-spots-row spots
+  click_row retouch-spots-row spots
+  screen_settled
   drag $((ox + 640)) $((oy + 420)) $((ox + 660)) $((oy + 420))
   current_step retouch-spots-ticked gently
   card_reads retouch-soften-current "Soften"
-  click_word retouch-soften-row gently
+  click_row retouch-soften-row gently
+  screen_settled
   shot retouch-soften-tool
   drag $((ox + 600)) $((oy + 450)) $((ox + 700)) $((oy + 450))
   current_step retouch-soften-ticked Brighten
-  click_word retouch-tone-row Brighten
+  click_row retouch-tone-row Brighten
   current_step retouch-tone-ticked copy
   export_copy retouch "$files/face-copy.png"
   done_shown retouch-done
@@ -232,12 +259,12 @@ run_guides() {
   echo "- Make a collage: Place through its row"
   open_with_card collage collage
   before=$(windows)
-  click_word collage-place-row Place
+  click_row collage-place-row Place
   answer_file_dialog "$before" "the Place row opened no dialog" "$files/second.png"
   wait_for "$log" "[INFO corvel_app::editor] placed second" 30
-  sleep 1
   current_step collage-placed Arrange
-  click_word collage-arrange-row Arrange
+  click_row collage-arrange-row Arrange
+  screen_settled
   drag $((ox + 640)) $((oy + 430)) $((ox + 700)) $((oy + 470))
   current_step collage-arranged copy
   export_copy collage "$files/collage.png"

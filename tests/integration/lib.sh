@@ -80,6 +80,36 @@ wait_for() {
   done
 }
 
+# screen_settled [SECONDS]: returns once the screen stayed the same for 0.25 s, so what the
+# inputs before asked for is drawn; fails after SECONDS (10). A poll in place of a fixed pause,
+# which is too long on a quiet machine and too short on a busy one (screen.py).
+screen_settled() {
+  python3 -S "$here/screen.py" settle "${1:-10}" || fail "the screen was still changing after ${1:-10} s"
+}
+# until_shown SECONDS CHECK ARG…: CHECK (a function that looks at a fresh screenshot and returns
+# non-zero with its reason in $why) until it passes, each look after a moment of quiet on the
+# screen (at most 3 s of waiting for it), so that a costly reading is not spent on a screen still
+# being drawn; fails with the last reason after SECONDS.
+until_shown() {
+  local deadline=$(( $(date +%s) + $1 ))
+  shift
+  while :; do
+    python3 -S "$here/screen.py" settle 3 2>/dev/null || true
+    "$@" && return
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$why"
+  done
+}
+
+# xdotool: the real one, but `mousemove --sync X Y …` to where the pointer stands already goes
+# without --sync, which waits for the pointer to leave its place and there waited 15 s in vain.
+xdotool() {
+  if [ "${1:-}" = mousemove ] && [ "${2:-}" = --sync ] && [ $# -ge 4 ] &&
+    [ "$(command xdotool getmouselocation 2>/dev/null | cut -d' ' -f1,2)" = "x:$3 y:$4" ]; then
+    set -- mousemove "${@:3}"
+  fi
+  command xdotool "$@"
+}
+
 # start_xvfb WIDTHxHEIGHT: a private X server on a free display, which becomes $DISPLAY; it
 # ends with the script. Each call has a file of its own for the display's number, so runs side
 # by side never read each other's.
@@ -141,14 +171,15 @@ focus_window() {
 windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
 
 # answer_file_dialog BEFORE WHAT PATH: after `BEFORE=$(windows)` and what opens a file dialog,
-# waits for the dialog (failing with WHAT after 15 s), types PATH over its name and accepts it.
+# waits for the dialog (failing with WHAT after 15 s) to be drawn, types PATH over its name and
+# accepts it.
 answer_file_dialog() {
   local deadline=$(( $(date +%s) + 15 ))
   until [ "$(windows)" -gt "$1" ]; do
     [ "$(date +%s)" -lt "$deadline" ] || fail "$2"
-    sleep 0.2
+    sleep 0.1
   done
-  sleep 1
+  screen_settled
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 20 "$3"
   sleep 0.3

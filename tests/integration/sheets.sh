@@ -12,6 +12,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script sheets
 count_of() { grep -cF -- "$2" "$1" || true; }
+# more_in FILE TEXT COUNT: waits up to 10 s for FILE to hold more than COUNT lines with TEXT.
+more_in() {
+  local deadline=$(( $(date +%s) + 10 ))
+  until [ "$(count_of "$1" "$2")" -gt "$3" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
 # The rectangle the frame logged for an id: "x y w h" (the last layout wins).
 # "r g b" of one screen pixel.
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '([0-9, ]*)' | head -1 | tr ',' ' ' | tr -d '()' | tr -s ' '; }
@@ -25,7 +33,7 @@ start_lumara "$work/editor.err" "$work/files/pic.png"
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
 focus_window
-sleep 1.5
+screen_settled
 window_origin
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
@@ -46,7 +54,7 @@ sleep 0.5
 import -window root "$artifacts/sheets-levels.png"
 key Return
 wait_for "$log" "[DEBUG editor::sheets] closed" 10
-sleep 1
+screen_settled
 import -window root "$artifacts/sheets-applied.png"
 applied=$(pixel_at "$artifacts/sheets-applied.png" $px $py)
 echo "  now $applied"
@@ -65,12 +73,12 @@ key Down Down Down Down Down Down Right
 import -window root "$artifacts/sheets-filter-menu.png"
 key Down Down Right Return
 wait_for "$log" "[DEBUG editor::sheets] open 5 Blur" 10
-sleep 1.5
+screen_settled
 import -window root "$artifacts/sheets-blur.png"
 dismissed=$(count_of "$log" "[DEBUG editor::sheets] dismissed")
 key Escape
-sleep 1
-[ "$(count_of "$log" "[DEBUG editor::sheets] dismissed")" -gt "$dismissed" ] || fail "Escape did not close the sheet"
+more_in "$log" "[DEBUG editor::sheets] dismissed" "$dismissed" || fail "Escape did not close the sheet"
+screen_settled
 import -window root "$artifacts/sheets-after-escape.png"
 after=$(pixel_at "$artifacts/sheets-after-escape.png" $px $py)
 echo "  after Escape $after"
@@ -96,7 +104,7 @@ sleep 0.5
 echo "- Edit ▸ Outline the selection… by menu keys: 4 px, Apply"
 menu 2 10 sheets-edit-menu.png
 wait_for "$log" "Outline the selection" 10
-sleep 1
+screen_settled
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "4"
 sleep 0.3
@@ -104,9 +112,8 @@ import -window root "$artifacts/sheets-outline.png"
 closed=$(count_of "$log" "[DEBUG editor::sheets] closed")
 # Return in the field takes the number and presses the sheet's Apply.
 key Return
-sleep 1
-[ "$(count_of "$log" "[DEBUG editor::sheets] closed")" -gt "$closed" ] || fail "Apply did not close the sheet"
-sleep 1.5
+more_in "$log" "[DEBUG editor::sheets] closed" "$closed" || fail "Apply did not close the sheet"
+screen_settled
 
 # File ▸ Save As…, then the path typed into its dialog.
 save_as() {
@@ -139,24 +146,23 @@ echo "  saved columns 0, 1, 2 at row 150: $edge / $inner / $past"
 echo "- Layer ▸ Layer style…; the shadow's colour chip, #2040E0 typed into the picker, Apply"
 menu 4 8
 wait_for "$log" "[DEBUG editor::sheets] open 2 Layer style" 10
-sleep 1
+screen_settled
 # The sheet opens with the keys on the "Drop shadow" switch (its scroller is no stop of its
 # own); Tab reaches the switch's colour chip, Space opens it.
 key Tab
 key space
-sleep 1
+screen_settled
 import -window root "$artifacts/sheets-style.png"
 # In the picker, Tab reaches its hex box; Return there applies the colour to the shadow.
 key Tab
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "2040E0"
 key Return
-sleep 1.5
+screen_settled
 import -window root "$artifacts/sheets-style-blue.png"
 closed=$(count_of "$log" "[DEBUG editor::sheets] closed")
 key Return
-sleep 2
-[ "$(count_of "$log" "[DEBUG editor::sheets] closed")" -gt "$closed" ] || fail "Apply did not close the style sheet"
+more_in "$log" "[DEBUG editor::sheets] closed" "$closed" || fail "Apply did not close the style sheet"
 save_as "$work/files/styled.psd"
 mkdir -p "$work/psd2"
 node "$root/tests/psd/write/agpsd_read.js" "$modules" "$work/files/styled.psd" "$work/psd2"

@@ -28,7 +28,8 @@ else
   echo "- openbox is not installed: only without a window manager"
 fi
 
-park() { xdotool mousemove 1915 1075; sleep 0.3; }
+# The waits poll the screen (screen_settled, or a check retried until it holds), not fixed pauses.
+park() { xdotool mousemove --sync 1915 1075; }
 # ocr IMAGE: the words tesseract reads at twice the size, "left top width height text" a line.
 ocr() {
   convert "$1" -resize 200% "$work/ocr.png"
@@ -47,6 +48,24 @@ card() {
 changed() {
   { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 || true; } | awk '{printf "%d\n", $1}'
 }
+# until_words SHOT TEXT WHY [absent]: fresh screenshots SHOT (the last in $s) until the words
+# read in one hold TEXT (with `absent`: until they do not); fails with WHY after 20 s.
+until_words() { until_shown 20 words_now "$@"; }
+words_now() {
+  local read
+  s=$(shot "$1")
+  read=$(words "$s")
+  why="$3 ($s): $read"
+  if [ -z "${4:-}" ]; then [[ $read == *"$2"* ]]; else [[ $read != *"$2"* ]]; fi
+}
+# until_changed PREV NAME WHY: fresh screenshots NAME (the last in $now) until one differs from
+# the screenshot PREV; fails with WHY after 20 s.
+until_changed() { until_shown 20 changed_now "$@"; }
+changed_now() {
+  now=$(shot "$2")
+  why="$3 ($now)"
+  [ "$(changed "$1" "$now")" -gt 0 ]
+}
 # control ID: the screen place "x y w h" the sheets' trace last gave ID.
 control() { grep -F "corvel_app::editor::sheets] control $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 
@@ -60,15 +79,15 @@ choose_german() {
     sleep 0.1
   done
   [ -n "$settings" ] || fail "no settings window"
-  sleep 1
+  screen_settled
   # The language's menu button, then its third entry (after "Same as system" and English).
   xdotool mousemove --window "$settings" 700 135 click 1
-  sleep 0.6
+  screen_settled
   xdotool key --clearmodifiers Down Down Down Return
-  sleep 1
+  screen_settled
   xdotool key --clearmodifiers ctrl+w
   park
-  sleep 1.5
+  screen_settled
 }
 
 start() {
@@ -84,8 +103,8 @@ start() {
   log_level=trace start_lumara "$work/app.err" "$@"
   wait_for "$log" "[DEBUG shell::run] main window open" 60
   focus_window "Orvane Lumara"
-  sleep 2
   park
+  screen_settled
 }
 
 convert -size 640x400 xc:'rgb(120,160,200)' "$work/pic.png"
@@ -105,58 +124,50 @@ for mode in "${modes[@]}"; do
   for item in Samples Learn Home; do
     read -r x y < <(word_centre "$first" "$item") || fail "no \"$item\" on the start screen"
     xdotool mousemove "$x" "$y" click 1
-    sleep 0.8
     park
+    screen_settled
     xdotool key --clearmodifiers ctrl+k
-    sleep 0.3
+    screen_settled
     xdotool type --delay 40 "qzxv"
-    sleep 1
-    s=$(shot "after-$item")
-    [[ $(words "$s") == *"Nothing found"* ]] ||
-      fail "after a click on $item the typing went nowhere ($s): $(words "$s")"
+    until_words "after-$item" "Nothing found" "after a click on $item the typing went nowhere"
     xdotool key --clearmodifiers Escape
-    sleep 0.5
+    screen_settled
   done
   echo "- and after Settings, where Deutsch is chosen, and ctrl-w"
   read -r x y < <(word_centre "$first" Settings) || fail "no \"Settings\" on the start screen"
   xdotool mousemove "$x" "$y" click 1
   choose_german
   xdotool key --clearmodifiers ctrl+k
-  sleep 0.3
+  screen_settled
   xdotool type --delay 40 "qzxv"
-  sleep 1
-  s=$(shot after-settings)
-  [[ $(words "$s") == *"Nichts gefunden"* ]] ||
-    fail "after the settings window the typing went nowhere ($s): $(words "$s")"
+  until_words after-settings "Nichts gefunden" "after the settings window the typing went nowhere"
 
   echo "- every Tab stop from the brush's Size field shows its ring"
   start '{"welcomed": true, "language": "en", "advanced": true}' "$work/pic.png"
   xdotool key --clearmodifiers b
   wait_for "$log" "] control size " 10
-  sleep 1
+  screen_settled
   read -r x y < <(centre_of size)
   xdotool mousemove "$x" "$y" click 1
   park
+  screen_settled
   prev=$(shot tab-0)
   for i in $(seq 1 14); do
     xdotool key --clearmodifiers Tab
-    sleep 0.5
-    now=$(shot "tab-$i")
-    n=$(changed "$prev" "$now")
-    [ "$n" -gt 0 ] || fail "Tab press $i left the screen as it was: no ring shows where the keys went ($now)"
+    until_changed "$prev" "tab-$i" "Tab press $i left the screen as it was: no ring shows where the keys went"
     prev=$now
   done
 
   echo "- Export grows in place when JPEG and a size are chosen"
   xdotool key --clearmodifiers Escape ctrl+shift+e
   wait_for "$log" "control export-format " 20
-  sleep 1
+  screen_settled
   read -r x0 y0 w0 h0 < <(card "$(shot export)")
   echo "  card at $x0,$y0 ${w0}x$h0"
   [ "$x0" -gt 400 ] && [ "$y0" -gt 150 ] || fail "the export sheet is not over the window's middle"
   xdotool key --clearmodifiers Right  # the format row has the keys: PNG to JPEG
   wait_for "$log" "control export-quality/value " 10
-  sleep 1
+  screen_settled
   s=$(shot export-jpeg)
   read -r x1 y1 w1 h1 < <(card "$s")
   echo "  JPEG: card at $x1,$y1 ${w1}x$h1"
@@ -168,44 +179,41 @@ for mode in "${modes[@]}"; do
   xdotool type --delay 30 "35"
   xdotool key --clearmodifiers Return
   park
-  sleep 1.5
+  screen_settled
   s=$(shot export-size)
   read -r x2 y2 _ _ < <(card "$s")
   [ "$x2,$y2" = "$x0,$y0" ] || fail "setting a size moved the sheet from $x0,$y0 to $x2,$y2 ($s)"
 
   echo "- Refine edge stays over the window while its sliders move"
   xdotool key --clearmodifiers Escape
-  sleep 0.5
+  screen_settled
   xdotool key --clearmodifiers ctrl+a
-  sleep 0.5
+  screen_settled
   xdotool key --clearmodifiers ctrl+alt+r
-  sleep 1.5
+  screen_settled
   read -r x0 y0 _ _ < <(card "$(shot refine)")
   for _ in 1 2 3 4 5 6; do xdotool key --clearmodifiers Right; sleep 0.1; done
   xdotool key --clearmodifiers Tab
   for _ in 1 2 3 4 5 6; do xdotool key --clearmodifiers Right; sleep 0.1; done
-  sleep 1.5
+  screen_settled
   s=$(shot refine-moved)
   read -r x1 y1 _ _ < <(card "$s")
   [ "$x0" -gt 400 ] && [ "$x1,$y1" = "$x0,$y0" ] ||
     fail "the refine edge sheet moved from $x0,$y0 to $x1,$y1 ($s)"
   xdotool key --clearmodifiers Escape
-  sleep 0.5
+  screen_settled
 
   echo "- Levels under the settings window: German at once, then its keys again"
   xdotool key --clearmodifiers ctrl+l
-  sleep 1.5
+  screen_settled
   xdotool key --clearmodifiers ctrl+comma
   choose_german
-  before=$(shot levels-german)
-  [[ $(words "$before") == *Tonwerte* ]] || fail "the open sheet stayed English ($before): $(words "$before")"
+  until_words levels-german Tonwerte "the open sheet stayed English"
+  before=$s
   for _ in 1 2 3 4 5; do xdotool key --clearmodifiers shift+Right; sleep 0.1; done
-  sleep 1
-  after=$(shot levels-arrows)
-  [ "$(changed "$before" "$after")" -gt 0 ] || fail "the arrow keys did not reach the sheet ($after)"
+  until_changed "$before" levels-arrows "the arrow keys did not reach the sheet"
   xdotool key --clearmodifiers Escape
-  sleep 1
-  s=$(shot levels-escape)
-  [[ $(words "$s") != *Tonwerte* ]] || fail "Escape did not close the sheet ($s)"
+  screen_settled
+  until_words levels-escape Tonwerte "Escape did not close the sheet" absent
 done
 echo "ok"
