@@ -28,7 +28,7 @@ else
   echo "- openbox is not installed: only without a window manager"
 fi
 
-# The waits poll the screen (screen_settled, or a check retried until it holds), not fixed pauses.
+# The longer waits poll the screen (screen_settled, or a check retried until it holds).
 park() { xdotool mousemove --sync 1915 1075; }
 # ocr IMAGE: the words tesseract reads at twice the size, "left top width height text" a line.
 ocr() {
@@ -58,13 +58,16 @@ words_now() {
   why="$3 ($s): $read"
   if [ -z "${4:-}" ]; then [[ $read == *"$2"* ]]; else [[ $read != *"$2"* ]]; fi
 }
-# until_changed PREV NAME WHY: fresh screenshots NAME (the last in $now) until one differs from
-# the screenshot PREV; fails with WHY after 20 s.
-until_changed() { until_shown 20 changed_now "$@"; }
-changed_now() {
-  now=$(shot "$2")
-  why="$3 ($now)"
-  [ "$(changed "$1" "$now")" -gt 0 ]
+# until_changed PREV NAME WHY: fresh screenshots NAME (the last in $now), the first after 0.3 s,
+# until one differs from the screenshot PREV; fails with WHY after 20 s. A look costs little
+# here, so it is taken again at once rather than after a quiet screen.
+until_changed() {
+  local deadline=$(( $(date +%s) + 20 ))
+  sleep 0.3
+  until now=$(shot "$2"); [ "$(changed "$1" "$now")" -gt 0 ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$3 ($now)"
+    sleep 0.2
+  done
 }
 # control ID: the screen place "x y w h" the sheets' trace last gave ID.
 control() { grep -F "corvel_app::editor::sheets] control $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
@@ -127,18 +130,18 @@ for mode in "${modes[@]}"; do
     park
     screen_settled
     xdotool key --clearmodifiers ctrl+k
-    screen_settled
+    sleep 0.3
     xdotool type --delay 40 "qzxv"
     until_words "after-$item" "Nothing found" "after a click on $item the typing went nowhere"
     xdotool key --clearmodifiers Escape
-    screen_settled
+    sleep 0.5
   done
   echo "- and after Settings, where Deutsch is chosen, and ctrl-w"
   read -r x y < <(word_centre "$first" Settings) || fail "no \"Settings\" on the start screen"
   xdotool mousemove "$x" "$y" click 1
   choose_german
   xdotool key --clearmodifiers ctrl+k
-  screen_settled
+  sleep 0.3
   xdotool type --delay 40 "qzxv"
   until_words after-settings "Nichts gefunden" "after the settings window the typing went nowhere"
 
@@ -186,9 +189,9 @@ for mode in "${modes[@]}"; do
 
   echo "- Refine edge stays over the window while its sliders move"
   xdotool key --clearmodifiers Escape
-  screen_settled
+  sleep 0.5
   xdotool key --clearmodifiers ctrl+a
-  screen_settled
+  sleep 0.5
   xdotool key --clearmodifiers ctrl+alt+r
   screen_settled
   read -r x0 y0 _ _ < <(card "$(shot refine)")
@@ -201,7 +204,7 @@ for mode in "${modes[@]}"; do
   [ "$x0" -gt 400 ] && [ "$x1,$y1" = "$x0,$y0" ] ||
     fail "the refine edge sheet moved from $x0,$y0 to $x1,$y1 ($s)"
   xdotool key --clearmodifiers Escape
-  screen_settled
+  sleep 0.5
 
   echo "- Levels under the settings window: German at once, then its keys again"
   xdotool key --clearmodifiers ctrl+l
@@ -213,7 +216,6 @@ for mode in "${modes[@]}"; do
   for _ in 1 2 3 4 5; do xdotool key --clearmodifiers shift+Right; sleep 0.1; done
   until_changed "$before" levels-arrows "the arrow keys did not reach the sheet"
   xdotool key --clearmodifiers Escape
-  screen_settled
   until_words levels-escape Tonwerte "Escape did not close the sheet" absent
 done
 echo "ok"
