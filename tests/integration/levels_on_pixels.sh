@@ -62,16 +62,17 @@ sleep 0.3
 xdotool key Right
 sleep 2
 start=$(lines)
+# Each press waits for its answer before the next: a press sent while the step before is still
+# being worked, as on a busy machine, would be answered by the same paint.
 for i in 1 2 3 4 5; do
   xdotool key Right
-  sleep 0.6
+  deadline=$(( $(date +%s) + 20 ))
+  until [ "$(lines)" -ge $((start + i)) ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || { xdotool keyup shift; shot unanswered >/dev/null; fail "press $i was not answered on screen within 20 s"; }
+    sleep 0.05
+  done
 done
 xdotool keyup shift
-deadline=$(( $(date +%s) + 20 ))
-until [ "$(lines)" -ge $((start + 5)) ]; do
-  [ "$(date +%s)" -lt "$deadline" ] || { shot unanswered >/dev/null; fail "not every press was answered on screen ($(( $(lines) - start )) of 5)"; }
-  sleep 0.1
-done
 sleep 1
 after_shot=$(shot stepped)
 after=$(pixel_at "$after_shot" $px $py)

@@ -12,6 +12,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script sheets
 count_of() { grep -cF -- "$2" "$1" || true; }
+# pixel_shown NAME TEST: screenshots test-artifacts/sheets-NAME.png until the pixel at $px,$py,
+# "r g b" in $pixel, meets TEST (a shell condition on $r $g $b); returns non-zero after 20 s.
+pixel_shown() {
+  local deadline=$(( $(date +%s) + 20 ))
+  while :; do
+    import -window root "$artifacts/sheets-$1.png"
+    pixel=$(pixel_at "$artifacts/sheets-$1.png" $px $py)
+    read -r r g b <<<"$pixel"
+    eval "$2" && return
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
 # more_in FILE TEXT COUNT: waits up to 10 s for FILE to hold more than COUNT lines with TEXT.
 more_in() {
   local deadline=$(( $(date +%s) + 10 ))
@@ -32,18 +45,17 @@ convert -size 400x300 xc:'rgb(120,160,200)' "$work/files/pic.png"
 start_lumara "$work/editor.err" "$work/files/pic.png"
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
+wait_for "$log" "[INFO corvel_app::editor] opened $work/files/pic.png" 60
 focus_window
-screen_settled
 window_origin
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 # A point of the picture off the middle, where no sheet covers it: the 400 x 300 picture sits
 # in the middle of the canvas, and a sheet opens over the middle of the window.
 px=$((gx + 300)) py=$((gy + 300))
-import -window root "$artifacts/sheets-before.png"
-before=$(pixel_at "$artifacts/sheets-before.png" $px $py)
+pixel_shown before '[ "$pixel" = "120 160 200" ]' || fail "the picture is not under $px,$py (found $pixel)"
+before=$pixel
 echo "- the picture at $px,$py: $before"
-[ "$before" = "120 160 200" ] || fail "the picture is not under $px,$py (found $before)"
 
 echo "- ctrl-l opens Levels; Darkest input raised to 100 and applied"
 key ctrl+l
@@ -55,12 +67,11 @@ import -window root "$artifacts/sheets-levels.png"
 key Return
 wait_for "$log" "[DEBUG editor::sheets] closed" 10
 screen_settled
-import -window root "$artifacts/sheets-applied.png"
-applied=$(pixel_at "$artifacts/sheets-applied.png" $px $py)
-echo "  now $applied"
 read -r r0 g0 b0 <<<"$before"
-read -r r1 g1 b1 <<<"$applied"
-[ "$r1" -lt "$r0" ] && [ "$g1" -lt "$g0" ] && [ "$b1" -lt "$b0" ] || fail "the pixel did not darken: $before -> $applied"
+pixel_shown applied '[ "$r" -lt "$r0" ] && [ "$g" -lt "$g0" ] && [ "$b" -lt "$b0" ]' ||
+  fail "the pixel did not darken: $before -> $pixel"
+applied=$pixel
+echo "  now $applied"
 
 echo "- Filter ▸ Blur ▸ Blur by menu keys, then Escape"
 read -r mx my mw mh <<<"$(rect_of app-menu)"
