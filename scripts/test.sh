@@ -44,8 +44,8 @@ jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
 # with ctest, at the lowest priority, so it takes only the cores the tests leave idle (their tail
 # of a few long cases), then the cores the side-by-side scripts leave; it ends before the scripts
 # that need the machine to themselves. Without optimisation or debug info, as nothing runs what it
-# compiles: a quarter less compile time and a far smaller link (clang's warnings do not depend
-# on the optimiser); scripts/fuzz.sh configures its own flags for fuzzers worth running.
+# compiles: a quarter less compile time and no debug info to write or link (clang's warnings do
+# not depend on the optimiser); scripts/fuzz.sh configures its own flags for fuzzers worth running.
 fuzz_flags="-O0 -g0 -DNDEBUG"
 fuzz_log=$logs/fuzz-build.txt
 fuzz_start=$(date +%s)
