@@ -10,7 +10,7 @@
 #include "canvas/qt/canvas_widget.h"
 #include "canvas/qt/image_maker.h"
 #include "canvas/qt/paint.h"
-#include "qt_pool_held.h"
+#include "support/qt_pool_held.h"
 #include "shell_qt/qt_app.h"
 
 namespace canvas::qt {

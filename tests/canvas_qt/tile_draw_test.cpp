@@ -13,7 +13,7 @@
 
 #include "canvas/qt/image_maker.h"
 #include "canvas/qt/tile_draw.h"
-#include "qt_pool_held.h"
+#include "support/qt_pool_held.h"
 #include "shell_qt/qt_app.h"
 
 namespace canvas::qt {
