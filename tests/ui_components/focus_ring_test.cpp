@@ -1,4 +1,4 @@
-// The spread shadows and focus rings drawn by hand, as a window's paint draws them.
+// The spread shadows, focus rings and scrims drawn by hand, as a window's paint draws them.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +11,7 @@
 
 #include "support/qt_pool_held.h"
 #include "support/widgets_test_app.h"
+#include "ui/components/band_fill.h"
 #include "ui/components/focus_ring.h"
 
 using namespace ui::components;
@@ -109,6 +110,49 @@ TEST(FocusRing, SpreadsAndRingsAreDrawnWithoutWaitingForQtsThreadPool) {
         EXPECT_LE(most, 24) << over;
         // Only corner pixels differ by more than rounding.
         EXPECT_LE(over, int(8 * c.dpr * (c.radius + c.spread)));
+    }
+}
+
+// A sheet's scrim over the window, painted again in every frame of its preview: a translucent
+// fill of the window but for what it keeps clear, Qt's own pixels drawn without a wait for Qt's
+// thread pool.
+TEST(BandFill, ATranslucentFillOfManyRowsIsQtsOwnWithoutWaitingForItsThreadPool) {
+    test_app();
+    const QColor scrim = QColor::fromRgbF(0.1f, 0.1f, 0.12f, 0.35f);
+    for (const double dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        const int w = 640, h = 480;
+        QRegion dim(0, 0, w, h);
+        dim -= QRegion(120, 80, 300, 260);
+        const QRegion paint = QRegion(0, 0, w, 200) + QRegion(40, 300, 500, 180);
+        const auto start = [&] {
+            QImage image(int(w * dpr), int(h * dpr), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(QColor(200, 210, 220));
+            QRegion device;
+            for (const QRect& r : paint)
+                device += QRect(int(r.x() * dpr), int(r.y() * dpr), int(r.width() * dpr),
+                                int(r.height() * dpr));
+            image.paintEngine()->setSystemClip(device);
+            return image;
+        };
+        QImage got = start(), want = start();
+        {
+            ::test_support::QtPoolHeld held;
+            {
+                QPainter p(&got);
+                fill_on_this_thread(p, dim, scrim);
+            }
+            EXPECT_TRUE(held.nothing_waited()) << "the fill waited for Qt's thread pool";
+        }
+        {
+            QPainter q(&want);
+            q.setClipRegion(dim);
+            q.fillRect(QRect(0, 0, w, h), scrim);
+        }
+        got.paintEngine()->setSystemClip(QRegion());
+        want.paintEngine()->setSystemClip(QRegion());
+        EXPECT_EQ(got, want);
     }
 }
 
