@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 
@@ -471,6 +472,24 @@ std::vector<std::uint8_t> render_reduced_view(ViewCache& cache, const Document& 
     const double k = double(std::uint64_t(1) << level);
     const ViewTransform v{view.a * k, view.b * k, view.c * k, view.d * k, view.e, view.f};
     return render_view_mipmapped(cache, reduced, stamp, v, width, height, options);
+}
+
+std::vector<std::uint8_t> render_small_picture(const Document& doc, const ViewTransform& view,
+                                               std::uint32_t width, std::uint32_t height,
+                                               const ViewRenderOptions& options,
+                                               LevelReductions* kept, std::uint64_t budget) {
+    ViewCache cache(budget);
+    // The level render_view_mipmapped reads at this scale.
+    const double s = view.scale();
+    std::uint32_t level = 0;
+    if (s > 0 && s < 1)
+        level =
+            std::uint32_t(std::clamp(std::floor(std::log2(1.0 / s)), 0.0,
+                                     double(std::min(top_view_level(doc), deepest_reduced_level))));
+    if (level > 0 && kept)
+        if (const std::optional<Document> reduced = reduced_document(doc, level, kept))
+            return render_reduced_view(cache, *reduced, level, 1, view, width, height, options);
+    return render_view_mipmapped(cache, doc, 1, view, width, height, options);
 }
 
 }  // namespace raster

@@ -122,4 +122,14 @@ std::vector<std::uint8_t> render_reduced_view(ViewCache& cache, const Document& 
                                               std::uint32_t height,
                                               const ViewRenderOptions& options);
 
+// The whole picture drawn small under `view` (a scale), `width` x `height`, as
+// render_view_mipmapped draws it into a fresh cache of `budget` bytes, but from the picture
+// reduced to the level that draw reads, through `kept`: a navigator's picture of a huge picture
+// then cuts the level from the reduced picture the view keeps rather than reading every
+// full-size tile after each change. The full road where the picture cannot be reduced.
+std::vector<std::uint8_t> render_small_picture(const Document& doc, const ViewTransform& view,
+                                               std::uint32_t width, std::uint32_t height,
+                                               const ViewRenderOptions& options,
+                                               LevelReductions* kept, std::uint64_t budget);
+
 }  // namespace raster

@@ -10,8 +10,8 @@
 #include "canvas/qt/canvas_widget.h"
 #include "canvas/qt/image_maker.h"
 #include "canvas/qt/paint.h"
-#include "qt_pool_held.h"
 #include "shell_qt/qt_app.h"
+#include "support/qt_pool_held.h"
 
 namespace canvas::qt {
 namespace {

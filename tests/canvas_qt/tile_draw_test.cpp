@@ -13,8 +13,8 @@
 
 #include "canvas/qt/image_maker.h"
 #include "canvas/qt/tile_draw.h"
-#include "qt_pool_held.h"
 #include "shell_qt/qt_app.h"
+#include "support/qt_pool_held.h"
 
 namespace canvas::qt {
 namespace {
@@ -210,7 +210,7 @@ TEST(ScaledTiles, OpaqueTilesAreCopiedAndTheBackdropFillsOnlyWhatTheyLeave) {
 
 // A paint as Qt makes it for a window: the painter on the window's image (its backing store),
 // the paint's region as the engine's system clip.
-TEST(ScaledTiles, OpaqueTilesAndCopiesAreDrawnWithoutWaitingForQtsThreadPool) {
+TEST(ScaledTiles, OpaqueTilesCopiesAndStandInsAreDrawnWithoutWaitingForQtsThreadPool) {
     test_support::qt_app();
     struct Case {
         const char* what;
@@ -231,6 +231,10 @@ TEST(ScaledTiles, OpaqueTilesAndCopiesAreDrawnWithoutWaitingForQtsThreadPool) {
         {"from copies at fit, two bands", QImage::Format_RGB32, 184, 1, two_bands, 4},
         {"at scale factor 2, its own device size", QImage::Format_RGB32, 128, 2, two_bands},
         {"from copies at scale factor 2", QImage::Format_RGB32, 92, 2, {}, 4},
+        {"larger (a coarser level standing in)", QImage::Format_RGB32, 400, 1, {}},
+        {"larger, two bands", QImage::Format_RGB32, 333.5, 1, two_bands},
+        {"larger on a screen with alpha", QImage::Format_ARGB32_Premultiplied, 400, 1, two_bands},
+        {"larger at scale factor 2", QImage::Format_RGB32, 190, 2, two_bands},
     };
     const int w = 600, h = 500;
     for (const Case& c : cases) {

@@ -82,6 +82,27 @@ class StraightCopies {
             }
         return true;
     }
+    // Draws `image` onto `device` (device pixels, larger than the image) without smoothing,
+    // blended over, within the painter's clip: the engine's own scaled blend of the two formats,
+    // which it runs on the calling thread under a clip of one rectangle; false, drawing nothing,
+    // when it cannot.
+    bool enlarged(const QImage& image, const QRectF& device) {
+        if (!able_ || image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+        if (!begun_) begin();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QRectF from(0, 0, image.width(), image.height());
+        if (!clipped_) {
+            p_.drawImage(device, image, from);
+            return true;
+        }
+        const QRect around = device.toAlignedRect();
+        for (const QRect& r : rects_)
+            if (const QRect part = r & around; !part.isEmpty()) {
+                p_.setClipRect(part);
+                p_.drawImage(device, image, from);
+            }
+        return true;
+    }
     // Gives the painter back as it was, for the next draw of another kind.
     void end() {
         if (!begun_) return;
@@ -204,6 +225,9 @@ void ScaledTiles::draw(QPainter& p, const std::vector<view::TileDraw>& draws, co
         QRect device;
         if (copies_the_same && (pl.copy || pl.smooth) && device_rect_of(pl.rect, dpr, device) &&
             straight.copy(image, device, pl.opaque))
+            continue;
+        if (copies_the_same && !pl.copy && !pl.smooth &&
+            straight.enlarged(image, QRectF(pl.rect.topLeft() * dpr, pl.rect.size() * dpr)))
             continue;
         straight.end();
         if (copy) p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -8,7 +8,8 @@
 // pool. A tile drawn at its own size is drawn as it is. One drawn larger is a coarser level
 // standing in for missing tiles while the view fills in, shown for a frame or a few: it takes
 // the plain scaled draw, which costs a millisecond or two a screenful where the smooth one of
-// an enlarged tile took longer than a frame in every paint until the view was whole.
+// an enlarged tile took longer than a frame in every paint until the view was whole, and is
+// blended a rectangle of the paint's region at a time so that it too runs on the window's thread.
 #include <QImage>
 #include <QPainter>
 #include <functional>

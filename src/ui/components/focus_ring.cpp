@@ -3,8 +3,13 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/components/theme.h"
 
@@ -66,7 +71,109 @@ bool focus_visible(const QWidget* w) {
     return w && w->hasFocus() && g_key_last;
 }
 
+namespace {
+
+// The signed distance from `(x, y)` to the edge of a rounded rectangle, negative inside.
+double rounded_distance(const QRectF& r, double radius, double x, double y) {
+    const double hw = r.width() / 2, hh = r.height() / 2;
+    const double qx = std::abs(x - r.center().x()) - (hw - radius);
+    const double qy = std::abs(y - r.center().y()) - (hh - radius);
+    const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - radius;
+}
+
+// The share of the pixel at `(x, y)` that a rounded rectangle covers: exact along its straight
+// edges, within a few hundredths in its corners.
+double covered(const QRectF& r, double radius, int x, int y) {
+    return std::clamp(0.5 - rounded_distance(r, radius, x + 0.5, y + 0.5), 0.0, 1.0);
+}
+
+// Qt's raster engine fills an opaque colour on the calling thread, but hands an antialiased
+// fill of a translucent one in pieces to its global thread pool and waits for them, which on a
+// busy machine costs the window's thread a wait for a processor in every paint of a shadowed
+// control. Such a band is therefore worked out here at device pixels and drawn as an image with
+// the painter's scale undone, a rectangle of the paint's region at a time: the engine blends
+// such an image on the calling thread. False, drawing nothing, for an opaque band and when the
+// painter cannot draw it so.
+bool paint_spread_here(QPainter& p, const QRectF& box, qreal radius, qreal spread,
+                       const QColor& c) {
+    if (c.alpha() == 255 && p.opacity() >= 1) return false;
+    QPaintEngine* engine = p.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return false;
+    const QImage::Format format = static_cast<const QImage*>(device)->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const double scale = t.m11();
+    const QRectF outer_box = t.mapRect(box.adjusted(-spread, -spread, spread, spread));
+    const QRectF inner_box = t.mapRect(box);
+    // As a rounded rectangle's path has them: no larger than half the shorter side.
+    const auto fitted = [](const QRectF& r, double wanted) {
+        return std::clamp(wanted, 0.0, std::min(r.width(), r.height()) / 2);
+    };
+    const double outer_radius = fitted(outer_box, (radius + spread) * scale);
+    const double inner_radius = fitted(inner_box, radius * scale);
+    // Unequal halves make the path's corners elliptical, which this band does not draw.
+    if (outer_radius != (radius + spread) * scale && outer_box.width() != outer_box.height())
+        return false;
+    if (inner_radius != radius * scale && inner_box.width() != inner_box.height()) return false;
+    const QRect area = outer_box.toAlignedRect();
+    if (area.isEmpty()) return true;
+    if (area.width() > 1 << 14 || area.height() > 1 << 14) return false;
+    QImage band(area.size(), QImage::Format_ARGB32_Premultiplied);
+    band.fill(Qt::transparent);
+    const QRgb colour = c.rgba();
+    // Rows beside the inner rectangle's straight sides are clear between its edges.
+    const double clear_top = inner_box.top() + inner_radius + 1;
+    const double clear_bottom = inner_box.bottom() - inner_radius - 1;
+    const int clear_left = int(std::ceil(inner_box.left() + 1)) - area.x();
+    const int clear_right = int(std::floor(inner_box.right() - 1)) - area.x();
+    for (int y = 0; y < area.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(band.scanLine(y));
+        const int dy = area.y() + y;
+        const bool beside = dy >= clear_top && dy + 1 <= clear_bottom && !inner_box.isEmpty();
+        for (int x = 0; x < area.width(); ++x) {
+            if (beside && x >= clear_left && x < clear_right) x = clear_right;
+            const int dx = area.x() + x;
+            const double share =
+                covered(outer_box, outer_radius, dx, dy) -
+                (inner_box.isEmpty() ? 0.0 : covered(inner_box, inner_radius, dx, dy));
+            const int a = int(std::lround(std::clamp(share, 0.0, 1.0) * qAlpha(colour)));
+            if (a > 0) row[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), a));
+        }
+    }
+    // The painter's clip and the paint's region, at device pixels.
+    QRegion clip = engine->systemClip();
+    if (p.hasClipping()) {
+        const QRegion own = t.map(p.clipRegion());
+        clip = clip.isEmpty() ? own : clip & own;
+    }
+    const bool clipped = p.hasClipping() || !engine->systemClip().isEmpty();
+    p.save();
+    p.setWorldTransform(t.inverted() * p.worldTransform());
+    p.setClipping(false);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (!clipped) {
+        p.drawImage(area.topLeft(), band);
+    } else {
+        for (const QRect& r : clip)
+            if (const QRect part = r & area; !part.isEmpty()) {
+                p.setClipRect(part);
+                p.drawImage(area.topLeft(), band);
+            }
+    }
+    p.restore();
+    return true;
+}
+
+}  // namespace
+
 void paint_spread(QPainter& p, const QRectF& box, qreal radius, qreal spread, const QColor& c) {
+    if (paint_spread_here(p, box, radius, spread, c)) return;
     QPainterPath outer, inner;
     outer.addRoundedRect(box.adjusted(-spread, -spread, spread, spread), radius + spread,
                          radius + spread);

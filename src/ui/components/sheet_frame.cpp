@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ui/components/band_fill.h"
 #include "ui/components/compositing.h"
 #include "ui/components/theme.h"
 #include "ui/core/popover_placement.h"
@@ -78,8 +79,8 @@ void SheetScrim::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QRegion dim(rect());
     if (keep_clear_) dim -= keep_clear_();
-    p.setClipRegion(dim);
-    p.fillRect(rect(), to_qcolor(current_ui_palette()[pal::scrim]));
+    // Over the canvas, the scrim is painted again in every frame of a sheet's preview.
+    fill_on_this_thread(p, dim, to_qcolor(current_ui_palette()[pal::scrim]));
 }
 
 bool SheetScrim::eventFilter(QObject* watched, QEvent* e) {

@@ -561,3 +561,34 @@ TEST(ShownLevel, LevelTilesBeforeAFirstLookKeptWholeShareItsTileReductions) {
         EXPECT_EQ(per_tile->made(), 12u) << "the level-2 reductions stay, none is made";
     }
 }
+
+// A navigator's picture of a huge picture is redrawn after every change: under a Levels layer
+// laid over, it is cut from the reduced picture the view keeps, looking at none of the layer's
+// tiles one by one, and its own level is kept whole beside the view's for the next redraw.
+TEST(ShownLevel, APictureDrawnSmallIsCutFromTheViewsKeptReductionsNotItsTiles) {
+    Document d = photo(2048, 1536);
+    LevelReductions kept;
+    // The view's first look at fit, kept whole.
+    ASSERT_TRUE(reduced_document(d, 2, &kept));
+    Document changed = d.shallow_clone();
+    records::adjust::Levels l;
+    l.channels = {{0.1f, 0.9f, 1.2f, 0, 1}};
+    changed.layers.push_back(adjustment_layer(2, records::Adjustment{l}));
+    // 1 / 11.4: the draw reads the picture's third level.
+    const ViewTransform view = ViewTransform::scaled(180.0 / 2048);
+    const std::uint32_t w = 180, h = 135;
+    ViewRenderOptions o;
+    o.smooth = false;
+    ViewCache cache(ViewCache::thumbnail_budget);
+    const std::vector<std::uint8_t> full = render_view_mipmapped(cache, changed, 1, view, w, h, o);
+    const std::uint64_t looked_up = kept.tiles_looked_up(), made = kept.made();
+    const std::vector<std::uint8_t> small =
+        render_small_picture(changed, view, w, h, o, &kept, ViewCache::thumbnail_budget);
+    EXPECT_EQ(kept.tiles_looked_up(), looked_up);
+    EXPECT_EQ(kept.made(), made);
+    const std::optional<LevelReductions::KeptWhole> whole =
+        kept.whole_at_most(*changed.layers[0].content_image(), 3);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->level, 3u);
+    EXPECT_LE(most_difference(small, full), 8);
+}

@@ -54,18 +54,19 @@ OverlayPreferences held_overlay_preferences() {
     return o;
 }
 
-QImage render_navigator_picture(const raster::Document& doc) {
+QImage render_navigator_picture(const raster::Document& doc, raster::LevelReductions* kept) {
     const double scale = 180.0 / std::max<double>({double(doc.width), double(doc.height), 1.0});
     const auto w = std::uint32_t(std::max(1.0, std::round(doc.width * scale)));
     const auto h = std::uint32_t(std::max(1.0, std::round(doc.height * scale)));
-    raster::ViewCache cache(raster::ViewCache::thumbnail_budget);
     raster::ViewRenderOptions o;
     o.colours = {{{255, 255, 255}, {214, 214, 220}}};
     o.square = 4;
     o.outside = {0, 0, 0, 0};
     o.smooth = false;
+    // Redrawn after every change: from the view's reduced picture, not a gigapixel's every tile.
     std::vector<std::uint8_t> px =
-        raster::render_view_mipmapped(cache, doc, 1, raster::ViewTransform::scaled(scale), w, h, o);
+        raster::render_small_picture(doc, raster::ViewTransform::scaled(scale), w, h, o, kept,
+                                     raster::ViewCache::thumbnail_budget);
     if (px.size() < std::size_t(w) * h * 4) return {};
     return QImage(px.data(), int(w), int(h), int(w) * 4, QImage::Format_ARGB32_Premultiplied)
         .copy();
@@ -506,11 +507,13 @@ void CanvasArea::keep_navigator() {
     if ((navigator_picture_.isNull() || navigator_key_ != key) && !navigator_pending_) {
         navigator_pending_ = true;
         auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
+        std::shared_ptr<raster::LevelReductions> kept =
+            tab_reductions(editor_->canvas_show(), tab->id);
         QPointer<CanvasArea> self(this);
         // A thumbnail of the picture: it yields to the shown view's tiles.
         common::spawn_background(
-            [doc, key, self] {
-                QImage pic = render_navigator_picture(*doc);
+            [doc, kept, key, self] {
+                QImage pic = render_navigator_picture(*doc, kept.get());
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
                     [self, key, pic = std::move(pic)] {

@@ -100,7 +100,9 @@ Modifiers modifiers_of(Qt::KeyboardModifiers m);
 std::vector<std::filesystem::path> dropped_paths(const QMimeData& mime);
 
 // The navigator's picture of a document: 180 px on its longer side, on a light checkerboard.
-QImage render_navigator_picture(const raster::Document& doc);
+// With `kept`, the view's kept reductions of the document's tab, it is cut from those.
+QImage render_navigator_picture(const raster::Document& doc,
+                                raster::LevelReductions* kept = nullptr);
 
 // The preferences record the program holds, or the defaults.
 OverlayPreferences held_overlay_preferences();
