@@ -48,6 +48,40 @@ TEST(ToolBehaviours, RedEyeKeepsItsOwnDragUntilReleaseOrCancel) {
     EXPECT_FALSE(second->dragging());
 }
 
+// Move on its own: Shift keeps the larger leg of the drag, a move back to the press shows the
+// picture again without a step, and the release commits the offset once.
+TEST(ToolBehaviours, MoveCarriesTheLayerByItsOwnDrag) {
+    CanvasRig r;
+    r.white(100, 100);
+    const ToolContext c = r.editor->canvas_tools().tool_context();
+    auto move = make_tool_behaviour(tools::Press::move_layer);
+    ASSERT_TRUE(move);
+
+    move->press(c, {{10, 10}, 10, 10, 1, {}});
+    EXPECT_TRUE(move->dragging());
+    move->move(c, {10.2, 9.8}, {});
+    move->release(c, {});  // no whole pixel moved: no step
+    EXPECT_FALSE(move->dragging());
+    EXPECT_EQ(r.tab().steps.size(), 1u);
+
+    Modifiers shift;
+    shift.shift = true;
+    move->press(c, {{10, 10}, 10, 10, 1, {}});
+    move->move(c, {30, 25}, shift);
+    move->release(c, shift);
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.last_label(), "Move");
+    EXPECT_FLOAT_EQ(r.pixel(10, 5)[3], 0);  // uncovered on the left
+    EXPECT_FLOAT_EQ(r.pixel(30, 5)[3], 1);  // the layer came right, not down
+    EXPECT_FLOAT_EQ(r.pixel(30, 99)[3], 1);
+
+    move->press(c, {{10, 10}, 10, 10, 1, {}});
+    move->move(c, {50, 50}, {});
+    move->cancel();
+    move->release(c, {});
+    EXPECT_EQ(r.tab().steps.size(), 2u);
+}
+
 // Through the canvas's input: a behaviour's drag counts as the gesture under way (so an undo
 // waits for it), and closing the tools mid-drag drops it: the release then commits nothing.
 TEST(ToolBehaviours, ABehavioursDragIsTheGestureUnderWayAndEndsWithTheTools) {
@@ -85,6 +119,7 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
         {Tool::point_select, false},
         {Tool::pen, false},
         {Tool::edit_path_points, false},
+        {Tool::move, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(tool_key(k.tool)));
@@ -99,7 +134,7 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
     }
     // The families still handled by the canvas tools themselves have none.
     CanvasRig r;
-    for (Tool t : {Tool::brush, Tool::move, Tool::box_select, Tool::crop, Tool::hand})
+    for (Tool t : {Tool::brush, Tool::box_select, Tool::crop, Tool::hand})
         EXPECT_FALSE(r.editor->canvas_tools_part().behaviours.of(tools::traits(t).press))
             << tool_key(t);
 }

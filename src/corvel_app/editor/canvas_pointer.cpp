@@ -117,24 +117,6 @@ void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
     } else if (std::holds_alternative<SelectionPaintDrag>(g)) {
         s_.host->selection_paths().paint_selection_dab(at);
         return;
-    } else if (auto* d = std::get_if<MoveDrag>(&g)) {
-        std::int32_t dx = round_offset(at.x - d->press.x), dy = round_offset(at.y - d->press.y);
-        if (d->box_valid) {
-            const IntRect moved{raster::sat_add(d->box.x0, dx), raster::sat_add(d->box.y0, dy),
-                                raster::sat_add(d->box.x1, dx), raster::sat_add(d->box.y1, dy)};
-            const auto [sx, sy] = s_.host->snap_box(moved);
-            dx = raster::sat_add(dx, round_offset(sx));
-            dy = raster::sat_add(dy, round_offset(sy));
-        }
-        if (m.shift) {
-            if (std::abs(std::int64_t(dx)) <= std::abs(std::int64_t(dy)))
-                dx = 0;
-            else
-                dy = 0;
-        }
-        if (dx == d->dx && dy == d->dy) return;
-        d->dx = dx, d->dy = dy;
-        preview_move_drag(d->layer_id, dx, dy, d->had_selection);
     } else if (std::holds_alternative<PenDrag>(g)) {
         s_.host->selection_paths().drag_pen_handle({at.x, at.y});
         return;
@@ -209,15 +191,6 @@ void CanvasTools::canvas_pointer_up(const Modifiers& m) {
         s_.host->selection_paths().apply_selection_change(std::string(t.step_select_by_painting),
                                                           std::move(d->live));
         shell::learn::report_lesson_event("select");
-    } else if (auto* d = std::get_if<MoveDrag>(&g)) {
-        if (d->dx == 0 && d->dy == 0) {
-            s_.editing.refresh_canvas(std::nullopt);
-        } else {
-            const DocumentTab* tab = s_.editing.current_tab();
-            commit_move_drag(std::string(t.step_move), tab ? tab->selection : std::nullopt, d->dx,
-                             d->dy, d->layer_id, d->had_selection);
-            shell::learn::report_lesson_event("arrange");
-        }
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
         lay_gradient_drag(*d);
     } else if (auto* d = std::get_if<ShapeDrag>(&g)) {

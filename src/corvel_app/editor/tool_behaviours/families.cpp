@@ -27,8 +27,9 @@ std::unique_ptr<ToolBehaviour> make_tool_behaviour(tools::Press press) {
             return make_pen_behaviour();
         case P::path_points:
             return make_path_points_behaviour();
-        // Still handled by the canvas tools themselves.
         case P::move_layer:
+            return make_move_layer_behaviour();
+        // Still handled by the canvas tools themselves.
         case P::marquee:
         case P::lasso:
         case P::paint_selection:

@@ -19,5 +19,7 @@ std::unique_ptr<ToolBehaviour> make_zoom_behaviour();
 std::unique_ptr<ToolBehaviour> make_polygon_behaviour();
 std::unique_ptr<ToolBehaviour> make_pen_behaviour();
 std::unique_ptr<ToolBehaviour> make_path_points_behaviour();
+// Move.
+std::unique_ptr<ToolBehaviour> make_move_layer_behaviour();
 
 }  // namespace corvel_app::editor
