@@ -376,8 +376,6 @@ class CanvasTools {
     // The dragged box (square with Shift, about the press point with Alt) when it is 2 pixels
     // wide or high; a line keeps the press and release points, so it keeps its direction.
     void lay_shape_drag(const ShapeDrag& drag, const Modifiers& modifiers);
-    // A click of the marquee or lasso without a drag: "Deselect".
-    void deselect_by_click();
     void start_liquify_preview();
     void finish_liquify_preview(std::uint32_t liquify_id, IntRect rect, raster::FloatBuffer pixels);
     void commit_stroke(BrushStroke stroke, IntRect bounds);

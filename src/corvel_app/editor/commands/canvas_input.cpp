@@ -69,42 +69,10 @@ void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const 
                      PicturePoint at) {
     if (e.tools.press_tool_behaviour({at, press.x, press.y, press.clicks, press.modifiers})) return;
     // The families below have no behaviour of their own yet.
-    CanvasToolsState& part = e.tools.held();
     const Modifiers& m = press.modifiers;
     DocumentTab& tab = *e.documents.current_tab();
     using P = tools::Press;
     switch (tool.press) {
-        case P::marquee: {
-            const PicturePoint s = e.snapping.snap_point(at);
-            start_gesture(
-                e,
-                MarqueeDrag{s, s, press_selection_mode(m, e.tools.tool_settings().selection_mode)});
-            break;
-        }
-        case P::lasso:
-            start_gesture(
-                e,
-                LassoDrag{{at}, press_selection_mode(m, e.tools.tool_settings().selection_mode)});
-            break;
-        case P::paint_selection: {
-            Selection live =
-                tab.selection ? *tab.selection : raster::TiledImage::new_mask_filled(e.tiles, 0);
-            start_gesture(e, SelectionPaintDrag{std::move(live), m.alt});
-            e.selection.paint_selection_dab(at);
-            break;
-        }
-        case P::crop: {
-            if (!part.crop_box) e.tools.crop_box_to_picture_size();
-            if (!part.crop_box) break;
-            if (std::optional<Handle> h = e.tools.hit_crop_handle(at)) {
-                start_gesture(e, CropDrag{*h, *part.crop_box, at});
-            } else {
-                // A new frame from the press point, dragged by its bottom-right corner.
-                part.crop_box = CropBox{at.x, at.y, at.x, at.y, part.crop_box->angle};
-                start_gesture(e, CropDrag{{Handle::corner, 2}, *part.crop_box, at});
-            }
-            break;
-        }
         case P::patch:
             // Without a selection the first drag draws the area to patch.
             if (tab.selection)
