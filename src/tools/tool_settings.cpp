@@ -34,7 +34,7 @@ constexpr std::array<O, 3> paint_select_options{&o::combine, &o::selection_brush
                                                 &o::smooth_edges};
 constexpr std::array<O, 5> similar_select_options{&o::combine, &o::tolerance, &o::touching_only,
                                                   &o::all_layers, &o::smooth_edges};
-constexpr std::array<O, 2> crop_options{&o::crop_ratio, &o::delete_outside};
+constexpr std::array<O, 3> crop_options{&o::crop_ratio, &o::straighten, &o::delete_outside};
 constexpr std::array<O, 3> spots_options{&o::brush_size, &o::hardness, &o::smoothing};
 constexpr std::array<O, 1> red_eye_options{&o::red_eye_size};
 constexpr std::array<O, 7> clone_options{&o::brush_size, &o::hardness,    &o::opacity,   &o::flow,

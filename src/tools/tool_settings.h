@@ -68,6 +68,15 @@ struct NumberOption {
     bool advanced = false;    // shown only in the advanced mode
 };
 
+// A number field of the open frame rather than of the settings (the crop's straighten angle):
+// the bar shows the frame's value, and a write goes to the frame.
+struct FrameNumberOption {
+    std::string_view id;
+    Label label;
+    double min, max;
+    Unit unit;
+};
+
 // An on/off chip of the options bar.
 struct ToggleOption {
     std::string_view id;
@@ -175,6 +184,7 @@ inline constexpr ToggleOption all_layers{"sample-all", &T::all_layers, &T::all_l
                                          &S::sample_all_layers, false};
 inline constexpr ToggleOption keep_offset{"aligned", &T::keep_offset, &T::keep_offset_tip,
                                           &S::clone_aligned, true};
+inline constexpr FrameNumberOption straighten{"straighten", &T::straighten, -45, 45, Unit::degrees};
 inline constexpr ToggleOption delete_outside{
     "crop-delete", &T::delete_outside, &T::delete_outside_tip, &S::crop_delete_outside, true, false,
     true};
@@ -258,8 +268,9 @@ std::span<const ToggleOption* const> toggle_options();
 std::span<const ChoiceOption* const> choice_options();
 
 // One option a tool shows.
-using ToolOption = std::variant<const NumberOption*, const ToggleOption*, const ChoiceOption*,
-                                const BlendModeOption*, const FontOption*>;
+using ToolOption =
+    std::variant<const NumberOption*, const ToggleOption*, const ChoiceOption*,
+                 const BlendModeOption*, const FontOption*, const FrameNumberOption*>;
 // The tool's options in bar order: the one list the options bar shows them from. The bar leaves
 // out an option marked `advanced` while the advanced mode is off, and a number a choice brings
 // (`Choice::own`) while another choice is chosen.

@@ -3,6 +3,8 @@
 // of the commit road and the host, and nothing happens without a tab.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +55,7 @@ struct FakeHost : CanvasToolsHost {
     PicturePoint snap_point(PicturePoint at) const override { return at; }
     std::pair<double, double> snap_box(const IntRect&) const override { return {0, 0}; }
     std::shared_ptr<raster::TilePool> tile_pool() const override { return nullptr; }
+    void drop_text_input() override { asked->push_back("text input dropped"); }
 };
 
 struct Rig {
@@ -143,6 +146,25 @@ TEST(CanvasToolsPart, WithoutATabNothingIsCommittedOrAsked) {
     EXPECT_TRUE(r.editing.commits.empty());
     EXPECT_TRUE(r.asked.empty());
     EXPECT_FALSE(r.tools.held().gesture);
+}
+
+// The previews go through the part alone: the text box the host keeps is told, the crop frame
+// goes, and the views hear of it once. A gesture is under way from its press to its release.
+TEST(CanvasToolsPart, TheToolsDropTheirPreviewsAndTellTheirGesture) {
+    Rig r;
+    r.open();
+    r.tools.select_tool(Tool::crop);
+    ASSERT_TRUE(std::as_const(r.tools).held().crop_box);
+    r.heard.clear();
+    r.tools.drop_tool_previews();
+    EXPECT_EQ(r.asked, std::vector<std::string>{"text input dropped"});
+    EXPECT_FALSE(std::as_const(r.tools).held().crop_box);
+    EXPECT_EQ(r.heard.size(), 1u);
+
+    r.tools.select_tool(Tool::brush);
+    EXPECT_FALSE(r.tools.gesture_running());
+    r.tools.begin_stroke({5, 5}, false);
+    EXPECT_TRUE(r.tools.gesture_running());
 }
 
 // The options bar's, the keys' and the colour commands' writes land in the services the part

@@ -48,6 +48,176 @@ TEST(ToolBehaviours, RedEyeKeepsItsOwnDragUntilReleaseOrCancel) {
     EXPECT_FALSE(second->dragging());
 }
 
+// Move on its own: Shift keeps the larger leg of the drag, a move back to the press shows the
+// picture again without a step, and the release commits the offset once.
+TEST(ToolBehaviours, MoveCarriesTheLayerByItsOwnDrag) {
+    CanvasRig r;
+    r.white(100, 100);
+    const ToolContext c = r.editor->canvas_tools().tool_context();
+    auto move = make_tool_behaviour(tools::Press::move_layer);
+    ASSERT_TRUE(move);
+
+    move->press(c, {{10, 10}, 10, 10, 1, {}});
+    EXPECT_TRUE(move->dragging());
+    move->move(c, {10.2, 9.8}, {});
+    move->release(c, {});  // no whole pixel moved: no step
+    EXPECT_FALSE(move->dragging());
+    EXPECT_EQ(r.tab().steps.size(), 1u);
+
+    Modifiers shift;
+    shift.shift = true;
+    move->press(c, {{10, 10}, 10, 10, 1, {}});
+    move->move(c, {30, 25}, shift);
+    move->release(c, shift);
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.last_label(), "Move");
+    EXPECT_FLOAT_EQ(r.pixel(10, 5)[3], 0);  // uncovered on the left
+    EXPECT_FLOAT_EQ(r.pixel(30, 5)[3], 1);  // the layer came right, not down
+    EXPECT_FLOAT_EQ(r.pixel(30, 99)[3], 1);
+
+    move->press(c, {{10, 10}, 10, 10, 1, {}});
+    move->move(c, {50, 50}, {});
+    move->cancel();
+    move->release(c, {});
+    EXPECT_EQ(r.tab().steps.size(), 2u);
+}
+
+// The selection drags on their own, each from a fresh editor: what the drag made is the
+// tab's selection after one step, and a click of the marquee or the lasso deselects.
+TEST(ToolBehaviours, SelectionDragsMakeTheirSelectionOnRelease) {
+    struct Case {
+        const char* name;
+        tools::Press family;
+        Tool tool;
+        std::vector<PicturePoint> drag;
+        Modifiers modifiers;
+        float inside, outside;  // the selection at (30, 30) and at (90, 90) after it
+        std::string label;
+        bool all_selected = false;  // before the drag
+    } cases[] = {
+        {"box",
+         tools::Press::marquee,
+         Tool::box_select,
+         {{10, 10}, {40, 20}, {50, 50}},
+         {},
+         1,
+         0,
+         "Select"},
+        {"oval",
+         tools::Press::marquee,
+         Tool::oval_select,
+         {{10, 10}, {50, 50}},
+         {},
+         1,
+         0,
+         "Select"},
+        {"box click",
+         tools::Press::marquee,
+         Tool::box_select,
+         {{10, 10}, {10.5, 10.5}},
+         {},
+         0,
+         0,
+         "Deselect",
+         true},
+        {"lasso",
+         tools::Press::lasso,
+         Tool::freehand_select,
+         {{10, 10}, {60, 10}, {60, 60}, {10, 60}},
+         {},
+         1,
+         0,
+         "Select"},
+        {"lasso click",
+         tools::Press::lasso,
+         Tool::freehand_select,
+         {{10, 10}},
+         {},
+         0,
+         0,
+         "Deselect",
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CanvasRig r;
+        r.white(100, 100);
+        r.editor->tool_state().set_tool(k.tool);
+        if (k.all_selected)
+            r.editor->selection_paths().apply_selection_change(
+                "Select all", raster::TiledImage::new_mask_filled(r.editor->tile_pool, 1));
+        const ToolContext c = r.editor->canvas_tools().tool_context();
+        auto b = make_tool_behaviour(k.family);
+        ASSERT_TRUE(b);
+        b->press(c, {k.drag.front(), k.drag.front().x, k.drag.front().y, 1, k.modifiers});
+        for (std::size_t i = 1; i < k.drag.size(); ++i) b->move(c, k.drag[i], k.modifiers);
+        EXPECT_TRUE(b->dragging());
+        CanvasOverlay o;
+        b->overlay(o);
+        EXPECT_TRUE(o.marquee || !o.outline_path.empty());
+        EXPECT_EQ(r.editor->canvas_tools_part().gesture, std::nullopt);  // its own drag
+        b->release(c, k.modifiers);
+        EXPECT_FALSE(b->dragging());
+        EXPECT_EQ(r.last_label(), k.label);
+        EXPECT_NEAR(r.selected(30, 30), k.inside, 0.01);
+        EXPECT_NEAR(r.selected(90, 90), k.outside, 0.01);
+    }
+}
+
+// Select by painting grows the selection from the press on, outlined while it is painted, and
+// a cancel drops what was painted without a step.
+TEST(ToolBehaviours, PaintSelectionKeepsItsLiveSelection) {
+    CanvasRig r;
+    r.white(100, 100);
+    r.editor->tool_state().set_tool(Tool::paint_select);
+    r.editor->tool_settings().brush_size = 20;
+    const ToolContext c = r.editor->canvas_tools().tool_context();
+    auto b = make_tool_behaviour(tools::Press::paint_selection);
+    ASSERT_TRUE(b);
+    b->press(c, {{30, 30}, 30, 30, 1, {}});
+    b->move(c, {40, 30}, {});
+    CanvasOverlay o;
+    b->overlay(o);
+    EXPECT_TRUE(o.selection_outline);
+    EXPECT_FALSE(r.tab().selection);  // nothing is the tab's before the release
+    b->cancel();
+    b->release(c, {});
+    EXPECT_EQ(r.tab().steps.size(), 1u);
+
+    b->press(c, {{30, 30}, 30, 30, 1, {}});
+    b->release(c, {});
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_GT(r.selected(30, 30), 0.5f);
+    EXPECT_FLOAT_EQ(r.selected(90, 90), 0);
+}
+
+// Crop on its own: a drag of the frame's corner reshapes it, a press outside the frame draws a
+// new one from there, and a frame left too small takes the whole picture again.
+TEST(ToolBehaviours, CropDragsTheFrameThatStaysWithTheTools) {
+    CanvasRig r;
+    r.white(100, 80);
+    r.editor->canvas_tools().select_tool(Tool::crop);
+    r.editor->canvas_tools().set_crop_frame({20, 20, 60, 50, 0});
+    const ToolContext c = r.editor->canvas_tools().tool_context();
+    auto b = make_tool_behaviour(tools::Press::crop);
+    ASSERT_TRUE(b);
+    const auto frame = [&] { return *r.editor->canvas_tools_part().crop_box; };
+    const auto drag = [&](PicturePoint from, PicturePoint to) {
+        b->press(c, {from, from.x, from.y, 1, {}});
+        EXPECT_TRUE(b->dragging());
+        b->move(c, to, {});
+        b->release(c, {});
+        EXPECT_FALSE(b->dragging());
+    };
+    drag({60, 50}, {70, 70});  // the bottom-right corner
+    EXPECT_EQ(frame(), (CropBox{20, 20, 70, 70, 0}));
+    drag({85, 75}, {95, 79});
+    EXPECT_EQ(frame(), (CropBox{85, 75, 95, 79, 0}));
+    drag({5, 5}, {6, 6});
+    EXPECT_EQ(frame(), (CropBox{0, 0, 100, 80, 0}));
+    EXPECT_EQ(r.tab().steps.size(), 1u);  // the frame is no step
+}
+
 // Through the canvas's input: a behaviour's drag counts as the gesture under way (so an undo
 // waits for it), and closing the tools mid-drag drops it: the release then commits nothing.
 TEST(ToolBehaviours, ABehavioursDragIsTheGestureUnderWayAndEndsWithTheTools) {
@@ -85,6 +255,12 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
         {Tool::point_select, false},
         {Tool::pen, false},
         {Tool::edit_path_points, false},
+        {Tool::move, true},
+        {Tool::box_select, true},
+        {Tool::oval_select, true},
+        {Tool::freehand_select, true},
+        {Tool::paint_select, true},
+        {Tool::crop, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(tool_key(k.tool)));
@@ -99,7 +275,7 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
     }
     // The families still handled by the canvas tools themselves have none.
     CanvasRig r;
-    for (Tool t : {Tool::brush, Tool::move, Tool::box_select, Tool::crop, Tool::hand})
+    for (Tool t : {Tool::brush, Tool::gradient, Tool::hand})
         EXPECT_FALSE(r.editor->canvas_tools_part().behaviours.of(tools::traits(t).press))
             << tool_key(t);
 }

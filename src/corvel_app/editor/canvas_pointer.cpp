@@ -11,6 +11,7 @@
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_paths_part.h"
+#include "corvel_app/editor/tool_behaviours/selection_drags.h"
 #include "corvel_app/ops/patch.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/draw_tool_texts.h"
@@ -56,11 +57,6 @@ void CanvasTools::lay_shape_drag(const ShapeDrag& d, const Modifiers& m) {
     shell::learn::report_lesson_event("shape");
 }
 
-void CanvasTools::deselect_by_click() {
-    s_.host->selection_paths().apply_selection_change(
-        std::string(l10n::canvas_tools().step_deselect), std::nullopt);
-}
-
 void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
     canvas::view::TileCanvas* c = s_.show.canvas;
     if (held_.middle_pan) {
@@ -92,6 +88,8 @@ void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
         return;
     }
     if (ToolBehaviour* b = held_.behaviours.dragging()) {
+        // What the behaviour's setters announce joins the move's one announcement.
+        const ChangeSignal::Hold hold = s_.changes.hold();
         b->move(tool_context(), at, m);
         announce_gesture();
         return;
@@ -101,40 +99,15 @@ void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
         return;
     }
     PointerGesture& g = *held_.gesture;
-    if (auto* d = std::get_if<MarqueeDrag>(&g)) {
-        d->current = s_.host->snap_point(at);
-    } else if (auto* d = std::get_if<GradientDrag>(&g)) {
+    if (auto* d = std::get_if<GradientDrag>(&g)) {
         d->current = s_.host->snap_point(at);
     } else if (auto* d = std::get_if<ShapeDrag>(&g)) {
         d->current = s_.host->snap_point(at);
     } else if (auto* d = std::get_if<LassoDrag>(&g)) {
-        if (d->points.empty() ||
-            std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * zoom() > 1.5)
-            d->points.push_back(at);
+        extend_lasso(*d, at, zoom());
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
         advance_stroke(*d->stroke, {at.x, at.y, pen_pressure()});
         return;
-    } else if (std::holds_alternative<SelectionPaintDrag>(g)) {
-        s_.host->selection_paths().paint_selection_dab(at);
-        return;
-    } else if (auto* d = std::get_if<MoveDrag>(&g)) {
-        std::int32_t dx = round_offset(at.x - d->press.x), dy = round_offset(at.y - d->press.y);
-        if (d->box_valid) {
-            const IntRect moved{raster::sat_add(d->box.x0, dx), raster::sat_add(d->box.y0, dy),
-                                raster::sat_add(d->box.x1, dx), raster::sat_add(d->box.y1, dy)};
-            const auto [sx, sy] = s_.host->snap_box(moved);
-            dx = raster::sat_add(dx, round_offset(sx));
-            dy = raster::sat_add(dy, round_offset(sy));
-        }
-        if (m.shift) {
-            if (std::abs(std::int64_t(dx)) <= std::abs(std::int64_t(dy)))
-                dx = 0;
-            else
-                dy = 0;
-        }
-        if (dx == d->dx && dy == d->dy) return;
-        d->dx = dx, d->dy = dy;
-        preview_move_drag(d->layer_id, dx, dy, d->had_selection);
     } else if (std::holds_alternative<PenDrag>(g)) {
         s_.host->selection_paths().drag_pen_handle({at.x, at.y});
         return;
@@ -144,10 +117,6 @@ void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
         d->position = d->vertical ? at.x : at.y;
     } else if (auto* d = std::get_if<TransformDrag>(&g)) {
         drag_transform_handle(d->handle, d->quad, d->press, at, d->corner_key, m.shift);
-    } else if (auto* d = std::get_if<CropDrag>(&g)) {
-        const CropBox b =
-            box_after_drag(d->handle, d->box_at_press, d->press, s_.host->snap_point(at), m.shift);
-        if (held_.crop_box) held_.crop_box = b;
     }
     announce_gesture();
 }
@@ -167,6 +136,7 @@ void CanvasTools::canvas_pointer_up(const Modifiers& m) {
         return;
     }
     if (ToolBehaviour* b = held_.behaviours.dragging()) {
+        const ChangeSignal::Hold hold = s_.changes.hold();
         held_.gesture_active = false;
         b->release(tool_context(), m);
         announce_gesture();
@@ -176,48 +146,10 @@ void CanvasTools::canvas_pointer_up(const Modifiers& m) {
     PointerGesture g = std::move(*held_.gesture);
     held_.gesture.reset();
     held_.gesture_active = false;
-    const auto& t = l10n::canvas_tools();
-    if (auto* d = std::get_if<MarqueeDrag>(&g)) {
-        const bool plain = d->mode == 0;
-        const auto r = drag_rect_normalize(d->start, d->current, plain && m.shift, plain && m.alt);
-        if (r[2] - r[0] < 1 || r[3] - r[1] < 1) {
-            if (plain) deselect_by_click();
-        } else {
-            const IntRect picture = s_.host->selection_paths().shown_picture_rect();
-            Selection shape =
-                tool_is(s_.tool_state.tool(), tools::kind::oval)
-                    ? raster::mask_from_ellipse(r[0], r[1], r[2], r[3], s_.tool_settings.anti_alias,
-                                                s_.host->tile_pool(), picture)
-                    : raster::mask_from_rect(r[0], r[1], r[2], r[3], s_.tool_settings.anti_alias,
-                                             s_.host->tile_pool(), picture);
-            s_.host->selection_paths().commit_selection(std::move(shape), d->mode);
-        }
-    } else if (auto* d = std::get_if<LassoDrag>(&g)) {
-        if (d->points.size() > 2) {
-            std::vector<raster::PointF> poly;
-            for (const PicturePoint& p : d->points) poly.push_back({p.x, p.y});
-            s_.host->selection_paths().commit_selection(
-                raster::mask_from_polygon(poly, s_.tool_settings.anti_alias, s_.host->tile_pool(),
-                                          s_.host->selection_paths().shown_picture_rect()),
-                d->mode);
-        } else if (d->mode == 0) {
-            deselect_by_click();
-        }
+    if (auto* d = std::get_if<LassoDrag>(&g)) {
+        close_lasso(tool_context(), *d);
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
         release_stroke(std::move(d->stroke));
-    } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
-        s_.host->selection_paths().apply_selection_change(std::string(t.step_select_by_painting),
-                                                          std::move(d->live));
-        shell::learn::report_lesson_event("select");
-    } else if (auto* d = std::get_if<MoveDrag>(&g)) {
-        if (d->dx == 0 && d->dy == 0) {
-            s_.editing.refresh_canvas(std::nullopt);
-        } else {
-            const DocumentTab* tab = s_.editing.current_tab();
-            commit_move_drag(std::string(t.step_move), tab ? tab->selection : std::nullopt, d->dx,
-                             d->dy, d->layer_id, d->had_selection);
-            shell::learn::report_lesson_event("arrange");
-        }
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
         lay_gradient_drag(*d);
     } else if (auto* d = std::get_if<ShapeDrag>(&g)) {
@@ -235,10 +167,6 @@ void CanvasTools::canvas_pointer_up(const Modifiers& m) {
         add_guide(s_.editing, d->vertical, d->position);
     } else if (std::holds_alternative<TransformDrag>(g)) {
         preview_transform();
-    } else if (std::holds_alternative<CropDrag>(g)) {
-        if (held_.crop_box && (held_.crop_box->right - held_.crop_box->left < 2 ||
-                               held_.crop_box->bottom - held_.crop_box->top < 2))
-            crop_box_to_picture_size();
     }
     announce_gesture();
 }

@@ -72,6 +72,12 @@ void CanvasTools::clear_tool_previews() {
                         ChangeKind::window);
 }
 
+void CanvasTools::drop_tool_previews() {
+    // Undo and redo refill the text box from the layer.
+    s_.host->drop_text_input();
+    clear_tool_previews();
+}
+
 ToolContext CanvasTools::tool_context() {
     return {s_.editing, *this, s_.host->selection_paths(), *s_.host, s_.show.canvas,
             s_.ports,   zoom()};

@@ -116,6 +116,8 @@ class CanvasToolsHost {
     virtual std::pair<double, double> snap_box(const IntRect& box) const = 0;
     // The tiles the drawn selections are made in.
     virtual std::shared_ptr<raster::TilePool> tile_pool() const = 0;
+    // The inspector's text box drops what was typed into it (undo refills it from the layer).
+    virtual void drop_text_input() = 0;
 
     virtual ~CanvasToolsHost() = default;
 };
@@ -219,6 +221,16 @@ class CanvasTools {
     void reset_tool_states();
     // Drops the tools' previews and redraws the whole picture.
     void clear_tool_previews();
+    // The live preview, the text box, the transform and the crop frame go, the canvas redraws
+    // the whole picture and the views hear that the picture, the outline and the panels changed.
+    void drop_tool_previews();
+    // True from a canvas gesture's press to its release.
+    bool gesture_running() const { return held_.gesture_active || held_.gesture; }
+    // The picture point under the pointer, none once it left the canvas. Not announced: the
+    // canvas and the status bar that show it repaint on the pointer's own events.
+    void keep_pointer_position(std::optional<std::pair<double, double>> at) {
+        held_.pointer_position = at;
+    }
     // The pixels the sampling tools read: the active layer's store, or the composite with
     // sample_all_layers or a layer without pixels; none without a tab.
     std::optional<raster::TiledImage> sample_source();
@@ -376,8 +388,6 @@ class CanvasTools {
     // The dragged box (square with Shift, about the press point with Alt) when it is 2 pixels
     // wide or high; a line keeps the press and release points, so it keeps its direction.
     void lay_shape_drag(const ShapeDrag& drag, const Modifiers& modifiers);
-    // A click of the marquee or lasso without a drag: "Deselect".
-    void deselect_by_click();
     void start_liquify_preview();
     void finish_liquify_preview(std::uint32_t liquify_id, IntRect rect, raster::FloatBuffer pixels);
     void commit_stroke(BrushStroke stroke, IntRect bounds);

@@ -58,7 +58,7 @@ void shape_layer_of_path(Editor& editor, const std::vector<PathElement>& path) {
 void step_job_committed(Editor& editor, std::uint32_t tab_id) {
     const Editor::Tab* tab = editor.tab_by_id(tab_id);
     if (tab && tab == editor.current_tab())
-        editor.drop_tool_previews();  // announced there, after the commit
+        editor.canvas_tools().drop_tool_previews();  // announced there, after the commit
     else
         editor.announce(ChangeKind::window);
 }
@@ -91,8 +91,8 @@ class HubHistoryTabRoads final : public HistoryTabRoads {
   public:
     explicit HubHistoryTabRoads(Editor& editor) : editor_(editor) {}
     DocumentTab* current_tab() override { return editor_.current_tab(); }
-    bool gesture_running() const override { return editor_.gesture_running(); }
-    void drop_tool_previews() override { editor_.drop_tool_previews(); }
+    bool gesture_running() const override { return editor_.canvas_tools().gesture_running(); }
+    void drop_tool_previews() override { editor_.canvas_tools().drop_tool_previews(); }
     void announce(const Change& change) override { editor_.changes().announce(change); }
     Instant now() const override { return editor_.now(); }
     ActionsPart& actions_part() override { return editor_.actions_part(); }
@@ -186,7 +186,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     e->subject_search_ = std::make_shared<SubjectSearchPart>(SubjectSearchServices{
         *e, *e->selection_paths_, e->services_, e->tab_work_, e->changes_,
         [hub](std::uint32_t id) -> DocumentTab* { return hub->tab_by_id(id); },
-        [hub] { hub->drop_tool_previews(); }});
+        *e->canvas_tools_part_});
     // 8. The other fields start at their member initialisers: no tab, the brush, black on white.
     {
         std::lock_guard lock(slot_lock());
@@ -274,6 +274,7 @@ class HubCanvasToolsHost final : public CanvasToolsHost {
         return editor_.guide_snapping().snap_box(box);
     }
     std::shared_ptr<raster::TilePool> tile_pool() const override { return editor_.tile_pool; }
+    void drop_text_input() override { editor_.panels_view_part().drop_text_input(); }
     void open_text_editing(bool select_all) override {
         editor_.panels_view_part().open_text_box(select_all
                                                      ? panels_view::TextBoxFocus::select_all

@@ -64,16 +64,6 @@ Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     return nullptr;
 }
 
-bool Editor::gesture_running() const {
-    return canvas_tools_part_->held().gesture_active || canvas_tools_part_->held().gesture;
-}
-
-void Editor::drop_tool_previews() {
-    // Undo and redo refill the text box from the layer.
-    panels_view_part_->drop_text_input();
-    canvas_tools_part_->clear_tool_previews();
-}
-
 void Editor::refresh_canvas(std::optional<IntRect> changed) {
     canvas_refresh_->refresh_canvas(changed);
 }
@@ -166,7 +156,7 @@ void Editor::undo_redo(bool undo, Instant now) {
     tab->selection = std::move(state->selection);
     tab->dirty_rect.reset();
     tab->note_change(std::nullopt, now);
-    drop_tool_previews();
+    canvas_tools_part_->drop_tool_previews();
 }
 
 void Editor::commit_layer_control(std::uint64_t key, std::string label, raster::Document document) {

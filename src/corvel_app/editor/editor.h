@@ -127,9 +127,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     std::optional<std::filesystem::path> data_folder;
     void add_to_recording(actions::Step step) override;
 
-    bool gesture_running() const;
-    // The tools' previews go (editor/canvas_tools.h: clear_tool_previews).
-    void drop_tool_previews();
     void guide_step_done(std::string_view step) override;
 
     Instant now() const override;

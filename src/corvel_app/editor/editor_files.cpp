@@ -61,7 +61,7 @@ class HubFileTabs final : public FileTabs {
         if (Editor::Tab* tab = editor_.tab_by_id(id)) tab->saved_change_count = tab->edit_count;
     }
     void finish_released_stroke() override { editor_.canvas_tools().finish_released_stroke(); }
-    void clear_tool_previews() override { editor_.drop_tool_previews(); }
+    void clear_tool_previews() override { editor_.canvas_tools().drop_tool_previews(); }
     void guide_step_done(std::string_view step) override { editor_.guide_step_done(step); }
 
   private:

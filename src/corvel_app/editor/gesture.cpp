@@ -4,12 +4,6 @@
 
 namespace corvel_app::editor {
 
-std::uint8_t gesture_value(const PointerGesture& g) {
-    if (const auto* t = std::get_if<TransformDrag>(&g)) return t->handle.kind;
-    static constexpr std::uint8_t values[] = {0, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15, 16};
-    return values[g.index()];
-}
-
 std::array<double, 4> drag_rect_normalize(PicturePoint start, PicturePoint current, bool square,
                                           bool from_centre) {
     double dx = current.x - start.x, dy = current.y - start.y;

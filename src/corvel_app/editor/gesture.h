@@ -137,10 +137,6 @@ struct TransformDrag {
     PicturePoint press;
     bool corner_key = false;
 };
-struct MarqueeDrag {
-    PicturePoint start, current;
-    std::uint8_t mode = 0;
-};
 struct LassoDrag {
     std::vector<PicturePoint> points;
     std::uint8_t mode = 0;
@@ -148,18 +144,6 @@ struct LassoDrag {
 // Boxed: the stroke is large and moves as one.
 struct PaintStroke {
     std::unique_ptr<BrushStroke> stroke;
-};
-struct SelectionPaintDrag {
-    Selection live;
-    bool shrink = false;
-};
-struct MoveDrag {
-    PicturePoint press;
-    std::int32_t dx = 0, dy = 0;
-    bool box_valid = false;
-    IntRect box;
-    std::uint32_t layer_id = 0;
-    bool had_selection = false;
 };
 // The document the last Move preview showed, and what it was made from: the release commits it
 // when nothing changed in between, so a drag by a fraction of a tile moves the pixels once.
@@ -195,11 +179,6 @@ ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t 
                                            const ops::filters::LiquifyMesh& mesh,
                                            const IntRect& rect);
 
-struct CropDrag {
-    Handle handle;
-    CropBox box_at_press;
-    PicturePoint press;
-};
 struct GradientDrag {
     PicturePoint start, current;
 };
@@ -217,14 +196,8 @@ struct PenDrag {
     std::size_t index = 0;
 };
 
-using PointerGesture =
-    std::variant<TransformDrag, MarqueeDrag, LassoDrag, PaintStroke, SelectionPaintDrag, MoveDrag,
-                 CropDrag, GradientDrag, ShapeDrag, PatchDrag, GuideDrag, PenDrag>;
-
-// The gesture's number: a transform drag its handle kind (0 to 3), then 4 marquee, 5 lasso,
-// 6 stroke, 7 selection painting, 8 move, 9 crop, 11 gradient, 12 shape, 13 patch, 15 guide,
-// 16 pen.
-std::uint8_t gesture_value(const PointerGesture& gesture);
+using PointerGesture = std::variant<TransformDrag, LassoDrag, PaintStroke, GradientDrag, ShapeDrag,
+                                    PatchDrag, GuideDrag, PenDrag>;
 
 // The rectangle spanned by a drag as (min x, min y, max x, max y): `square` makes the sides
 // the larger distance with the signs of the drag, `from_centre` makes the start its centre.

@@ -6,6 +6,7 @@
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/picture_geometry.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tool_behaviours/selection_drags.h"
 
 namespace corvel_app::editor {
 
@@ -147,18 +148,14 @@ void add_tool_overlays(const OverlaySources& from, CanvasOverlay& o) {
             o.selected_anchors = from.held.selected_anchors;
         }
     }
-    if (const ToolBehaviour* b = from.held.behaviours.of(tool.press)) b->overlay(o);
+    const ToolBehaviour* own = from.held.behaviours.of(tool.press);
+    if (own) own->overlay(o);
+    // A drag begun with another tool goes on showing until its release.
+    if (const ToolBehaviour* d = from.held.behaviours.dragging(); d && d != own) d->overlay(o);
     if (!from.held.gesture) return;
     const PointerGesture& g = *from.held.gesture;
-    if (const auto* d = std::get_if<MarqueeDrag>(&g)) {
-        o.marquee = drag_rect_normalize(d->start, d->current, false, false);
-        o.marquee_oval = tool.is(tools::kind::oval);
-    } else if (const auto* d = std::get_if<LassoDrag>(&g)) {
-        o.outline_path.clear();
-        for (const PicturePoint& p : d->points) o.outline_path.push_back({p.x, p.y});
-    } else if (const auto* d = std::get_if<SelectionPaintDrag>(&g)) {
-        o.selection_outline =
-            std::make_shared<const SelectionOutline>(compute_selection_outline(d->live));
+    if (const auto* d = std::get_if<LassoDrag>(&g)) {
+        lasso_overlay(*d, o);  // Patch's outline of the area to patch
     } else if (const auto* d = std::get_if<GuideDrag>(&g)) {
         o.dragged_guide = records::Guide{d->vertical, d->position};
     } else if (const auto* d = std::get_if<GradientDrag>(&g)) {

@@ -102,7 +102,7 @@ class SelectionPathsPart : public std::enable_shared_from_this<SelectionPathsPar
     void add_polygon_point(PicturePoint at, bool double_click);
     void close_polygon_selection();
     // Select by painting: a dab grows the live selection; the stroke's end makes it the tab's.
-    void paint_selection_dab(PicturePoint at);
+    void paint_selection_dab(Selection& live, bool shrink, PicturePoint at);
     void commit_painted_selection(BrushStroke stroke);
 
     // ---- The quick mask (editor/quick_mask.cpp) ----

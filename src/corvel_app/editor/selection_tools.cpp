@@ -186,15 +186,13 @@ Selection selection_dab(const raster::TiledImage& src, const IntRect& picture, d
 
 }  // namespace
 
-void SelectionPathsPart::paint_selection_dab(PicturePoint at) {
-    auto* drag = s_.tools.gesture ? std::get_if<SelectionPaintDrag>(&*s_.tools.gesture) : nullptr;
-    if (!drag) return;
+void SelectionPathsPart::paint_selection_dab(Selection& live, bool shrink, PicturePoint at) {
     std::optional<raster::TiledImage> src = s_.sample_source();
     const IntRect picture = shown_picture_rect();
     if (!src || picture.empty()) return;
     const Selection dab = selection_dab(*src, picture, s_.settings.brush_size, at);
-    drag->live = raster::combine_selection(
-        drag->live, dab, drag->shrink ? raster::SelectionOp::subtract : raster::SelectionOp::add);
+    live = raster::combine_selection(
+        live, dab, shrink ? raster::SelectionOp::subtract : raster::SelectionOp::add);
     // The selection being painted is outlined over the picture.
     s_.documents.announce(Change{ChangeKind::selection | ChangeKind::overlay, std::nullopt});
 }

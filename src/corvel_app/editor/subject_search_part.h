@@ -19,6 +19,7 @@
 
 namespace corvel_app::editor {
 
+class CanvasTools;
 class SelectionPathsPart;
 
 struct SubjectSearchServices {
@@ -28,8 +29,7 @@ struct SubjectSearchServices {
     PerTab<TabWork>& work;          // each tab's flag of a search under way
     ChangeSignal& changes;
     std::function<DocumentTab*(std::uint32_t tab_id)> tab_by_id;  // none: the tab has closed
-    // The live preview, the text box, the transform and the crop frame go; announced.
-    std::function<void()> drop_tool_previews;
+    CanvasTools& tools;  // the previews that go with a result's step
 };
 
 class SubjectSearchPart : public std::enable_shared_from_this<SubjectSearchPart> {
@@ -50,7 +50,7 @@ class SubjectSearchPart : public std::enable_shared_from_this<SubjectSearchPart>
     DocumentTab* current_tab() { return s_.documents.current_tab(); }
     // Where the search runs off the UI thread; null: no background, no search.
     ExecutorPort* executor() const { return s_.ports.executor; }
-    void drop_tool_previews() { s_.drop_tool_previews(); }
+    CanvasTools& canvas_tools() { return s_.tools; }
     SelectionPathsPart& selection_paths() { return s_.selection; }
     DocumentEditing& document_editing() { return s_.documents; }
 

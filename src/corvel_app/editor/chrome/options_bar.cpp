@@ -237,6 +237,14 @@ bool shown_number(const OptionsBarSource& e, const tools::NumberOption& n) {
     return true;
 }
 
+// The value the open frame holds for a frame's number: the crop's straighten angle, 0 without
+// a frame.
+double frame_value(const OptionsBarSource& e, const tools::FrameNumberOption& o) {
+    if (&o != &opt::straighten) return 0;
+    const auto box = tasks::open_crop_box(e.options);
+    return box ? box->angle : 0;
+}
+
 // The tool's declared options as tool_settings lists them.
 void declared_options(const OptionsBarSource& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
@@ -255,6 +263,9 @@ void declared_options(const OptionsBarSource& e, bool advanced, Out& out) {
             out.set(menu.selected, std::size_t(mode));
             out.set(menu.tip_title, Text(t.*(*b)->label));
             out.set(menu.tip_description, Text(t.*(*b)->tip));
+        } else if (const auto* f = std::get_if<const tools::FrameNumberOption*>(&option)) {
+            number(out, (*f)->id, t.*(*f)->label, tools::unit_text((*f)->unit), (*f)->min,
+                   (*f)->max, frame_value(e, **f));
         } else if (const auto* f = std::get_if<const tools::FontOption*>(&option)) {
             OptionControl& font = out.next(K::font_trigger, (*f)->id);
             // Empty: the view names the family the default resolves to.
@@ -320,10 +331,7 @@ void transform_set(const tasks::TransformBox& box, Out& out) {
 void crop_set(const OptionsBarSource& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
     caption(out, t.*opt::crop_ratio.label);
-    choice(out, e, opt::crop_ratio);
-    const auto box = tasks::open_crop_box(e.options);
-    number(out, "straighten", t.straighten, "°", -45, 45, box ? box->angle : 0);
-    if (advanced || !opt::delete_outside.advanced) toggle(out, e, opt::delete_outside);
+    declared_options(e, advanced, out);
     separator(out);
     button(out, "crop-cancel", t.cancel_esc, cmd::CancelTool, OptionVariant::ghost);
     button(out, "crop-apply", t.crop, cmd::FinishTool, OptionVariant::primary);

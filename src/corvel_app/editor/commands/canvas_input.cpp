@@ -7,7 +7,6 @@
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_paths_part.h"
-#include "corvel_app/ops/content_edges.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/canvas_tool_texts.h"
 #include "tools/tool_table.h"
@@ -27,27 +26,6 @@ PicturePoint to_picture(const CanvasInput& e, double x, double y) {
 void start_gesture(const CanvasInput& e, PointerGesture g) {
     e.tools.held().gesture = std::move(g);
     e.tools.held().gesture_active = true;
-}
-
-// The pixels a move of `l` carries: its own, and for a group those of every layer inside it.
-IntRect moved_pixels_box(const raster::Layer& l) {
-    IntRect box;
-    if (const raster::TiledImage* img = l.content_image())
-        box = box.united(ops::content_bounds_by_edges(*img));
-    if (const raster::LayerList* children = l.children())
-        for (const raster::Layer& child : *children) box = box.united(moved_pixels_box(child));
-    return box;
-}
-
-// The box a Move drag snaps: the selection's, else the pixels the layer moves. Only looked for
-// while snapping is on, and from the outer tiles in, since a press on a large layer must not
-// read all its pixels.
-IntRect move_box(const CanvasInput& e, const DocumentTab& tab, std::uint32_t layer) {
-    if (!e.tools.current_preferences().snap) return {};
-    if (tab.selection) return ops::content_bounds_by_edges(*tab.selection);
-    if (const raster::Layer* l = raster::find_layer_by_id(tab.document(), layer))
-        return moved_pixels_box(*l);
-    return {};
 }
 
 }  // namespace
@@ -91,49 +69,10 @@ void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const 
                      PicturePoint at) {
     if (e.tools.press_tool_behaviour({at, press.x, press.y, press.clicks, press.modifiers})) return;
     // The families below have no behaviour of their own yet.
-    CanvasToolsState& part = e.tools.held();
     const Modifiers& m = press.modifiers;
     DocumentTab& tab = *e.documents.current_tab();
     using P = tools::Press;
     switch (tool.press) {
-        case P::move_layer:
-            if (tab.active_layer) {
-                const IntRect box = move_box(e, tab, *tab.active_layer);
-                start_gesture(e, MoveDrag{at, 0, 0, !box.empty(), box, *tab.active_layer,
-                                          bool(tab.selection)});
-            }
-            break;
-        case P::marquee: {
-            const PicturePoint s = e.snapping.snap_point(at);
-            start_gesture(
-                e,
-                MarqueeDrag{s, s, press_selection_mode(m, e.tools.tool_settings().selection_mode)});
-            break;
-        }
-        case P::lasso:
-            start_gesture(
-                e,
-                LassoDrag{{at}, press_selection_mode(m, e.tools.tool_settings().selection_mode)});
-            break;
-        case P::paint_selection: {
-            Selection live =
-                tab.selection ? *tab.selection : raster::TiledImage::new_mask_filled(e.tiles, 0);
-            start_gesture(e, SelectionPaintDrag{std::move(live), m.alt});
-            e.selection.paint_selection_dab(at);
-            break;
-        }
-        case P::crop: {
-            if (!part.crop_box) e.tools.crop_box_to_picture_size();
-            if (!part.crop_box) break;
-            if (std::optional<Handle> h = e.tools.hit_crop_handle(at)) {
-                start_gesture(e, CropDrag{*h, *part.crop_box, at});
-            } else {
-                // A new frame from the press point, dragged by its bottom-right corner.
-                part.crop_box = CropBox{at.x, at.y, at.x, at.y, part.crop_box->angle};
-                start_gesture(e, CropDrag{{Handle::corner, 2}, *part.crop_box, at});
-            }
-            break;
-        }
         case P::patch:
             // Without a selection the first drag draws the area to patch.
             if (tab.selection)

@@ -690,7 +690,8 @@ void CanvasArea::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CanvasArea::leaveEvent(QEvent* e) {
-    if (!editor_->gesture_running()) editor_->canvas_tools_part().pointer_position.reset();
+    if (!editor_->canvas_tools().gesture_running())
+        editor_->canvas_tools().keep_pointer_position(std::nullopt);
     CanvasWidget::leaveEvent(e);
     update();
 }

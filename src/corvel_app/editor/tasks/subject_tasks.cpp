@@ -98,7 +98,7 @@ void finish_remove_background(SubjectSearchPart& editor, const SubjectJobTicket&
     // The step and the previews' end announce themselves.
     document.commit_document(std::string(l10n::menu().remove_background), std::move(clone),
                              LayerAndSelection{tab->active_layer, std::nullopt}, std::nullopt);
-    editor.drop_tool_previews();
+    editor.canvas_tools().drop_tool_previews();
     document.notice(plain_toast(std::string(t.background_hidden)));
 }
 

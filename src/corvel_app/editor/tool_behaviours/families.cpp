@@ -27,12 +27,17 @@ std::unique_ptr<ToolBehaviour> make_tool_behaviour(tools::Press press) {
             return make_pen_behaviour();
         case P::path_points:
             return make_path_points_behaviour();
-        // Still handled by the canvas tools themselves.
         case P::move_layer:
+            return make_move_layer_behaviour();
         case P::marquee:
+            return make_marquee_behaviour();
         case P::lasso:
+            return make_lasso_behaviour();
         case P::paint_selection:
+            return make_paint_selection_behaviour();
         case P::crop:
+            return make_crop_behaviour();
+        // Still handled by the canvas tools themselves.
         case P::patch:
         case P::gradient:
         case P::shape:

@@ -19,5 +19,13 @@ std::unique_ptr<ToolBehaviour> make_zoom_behaviour();
 std::unique_ptr<ToolBehaviour> make_polygon_behaviour();
 std::unique_ptr<ToolBehaviour> make_pen_behaviour();
 std::unique_ptr<ToolBehaviour> make_path_points_behaviour();
+// Move.
+std::unique_ptr<ToolBehaviour> make_move_layer_behaviour();
+// The marquee, the lasso and Select by painting.
+std::unique_ptr<ToolBehaviour> make_marquee_behaviour();
+std::unique_ptr<ToolBehaviour> make_lasso_behaviour();
+std::unique_ptr<ToolBehaviour> make_paint_selection_behaviour();
+// Crop.
+std::unique_ptr<ToolBehaviour> make_crop_behaviour();
 
 }  // namespace corvel_app::editor

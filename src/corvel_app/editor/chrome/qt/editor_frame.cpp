@@ -624,13 +624,13 @@ bool EditorFrame::eventFilter(QObject* watched, QEvent* e) {
             if (const auto* c = parts_.canvas_show.canvas) {
                 const QPointF at = static_cast<QMouseEvent*>(e)->position();
                 const canvas::view::Point p = c->view_to_picture_point(at.x(), at.y());
-                parts_.canvas_tools.held().pointer_position = std::pair(p.x, p.y);
+                parts_.canvas_tools.keep_pointer_position(std::pair(p.x, p.y));
             }
             schedule_status();
             break;
         }
         case QEvent::Leave:
-            parts_.canvas_tools.held().pointer_position.reset();
+            parts_.canvas_tools.keep_pointer_position(std::nullopt);
             schedule_status();
             break;
         case QEvent::Paint:
