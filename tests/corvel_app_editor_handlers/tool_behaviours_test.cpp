@@ -85,6 +85,10 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
         {Tool::point_select, false},
         {Tool::pen, false},
         {Tool::edit_path_points, false},
+        {Tool::gradient, true},
+        {Tool::shapes, true},
+        {Tool::patch, false},  // without a selection it draws the area with the lasso's drag
+        {Tool::hand, false},   // the view's pan, shared with the middle button
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(tool_key(k.tool)));
@@ -99,9 +103,84 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
     }
     // The families still handled by the canvas tools themselves have none.
     CanvasRig r;
-    for (Tool t : {Tool::brush, Tool::move, Tool::box_select, Tool::crop, Tool::hand})
+    for (Tool t : {Tool::brush, Tool::move, Tool::box_select, Tool::crop})
         EXPECT_FALSE(r.editor->canvas_tools_part().behaviours.of(tools::traits(t).press))
             << tool_key(t);
+}
+
+// The drag families keep their line or box themselves, show it over the picture and lay it on
+// the release as one step; a drag shorter than the family's least lays nothing.
+TEST(ToolBehaviours, TheDragFamiliesShowTheirDragAndCommitItOnRelease) {
+    struct Case {
+        tools::Press family;
+        PicturePoint to;
+        const char* label;  // none: nothing laid
+    } cases[] = {
+        {tools::Press::gradient, {90, 60}, "Gradient"},
+        {tools::Press::gradient, {20.5, 20.5}, nullptr},
+        {tools::Press::shape, {90, 60}, "Shape"},
+        {tools::Press::shape, {21, 21}, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.label ? k.label : "short") + " " + std::to_string(k.to.x));
+        CanvasRig r;
+        r.white(100, 100);
+        const ToolContext c = r.editor->canvas_tools().tool_context();
+        auto b = make_tool_behaviour(k.family);
+        ASSERT_TRUE(b);
+        b->press(c, {{20, 20}, 20, 20, 1, {}});
+        b->move(c, {50, 50}, {});
+        b->move(c, k.to, {});
+        ASSERT_TRUE(b->dragging());
+        CanvasOverlay o;
+        b->overlay(o);
+        if (k.family == tools::Press::gradient) {
+            ASSERT_TRUE(o.drag_line);
+            EXPECT_EQ((*o.drag_line)[1].x, k.to.x);
+        } else {
+            ASSERT_TRUE(o.drag_box);
+            EXPECT_EQ((*o.drag_box)[2], k.to.x);
+        }
+        b->release(c, {});
+        EXPECT_FALSE(b->dragging());
+        CanvasOverlay after;
+        b->overlay(after);
+        EXPECT_FALSE(after.drag_line || after.drag_box);
+        ASSERT_EQ(r.tab().steps.size(), k.label ? 2u : 1u);
+        if (k.label) {
+            EXPECT_EQ(r.last_label(), k.label);
+        }
+    }
+}
+
+// Patch drags the selection onto its source as its own drag; without a selection the press
+// draws the area to patch instead, and nothing is patched.
+TEST(ToolBehaviours, PatchDragsTheSelectionOrDrawsTheArea) {
+    CanvasRig r;
+    r.white(100, 100);
+    const ToolContext c = r.editor->canvas_tools().tool_context();
+    auto patch = make_tool_behaviour(tools::Press::patch);
+    ASSERT_TRUE(patch);
+    patch->press(c, {{30, 30}, 30, 30, 1, {}});
+    EXPECT_FALSE(patch->dragging());
+    ASSERT_TRUE(r.editor->canvas_tools_part().gesture);
+    EXPECT_TRUE(std::holds_alternative<LassoDrag>(*r.editor->canvas_tools_part().gesture));
+    r.editor->canvas_tools().end_canvas_tools();
+
+    r.editor->tool_state().set_tool(Tool::box_select);
+    r.drag({{10, 10}, {30, 30}});
+    ASSERT_TRUE(r.tab().selection);
+    patch->press(c, {{20, 20}, 20, 20, 1, {}});
+    patch->move(c, {60, 60}, {});
+    EXPECT_TRUE(patch->dragging());
+    CanvasOverlay o;
+    patch->overlay(o);
+    ASSERT_TRUE(o.drag_line);
+    EXPECT_EQ((*o.drag_line)[0].x, 20);
+    patch->release(c, {});
+    EXPECT_FALSE(patch->dragging());
+    ASSERT_EQ(r.tab().steps.size(), 3u);
+    EXPECT_EQ(r.last_label(), "Patch");
 }
 
 }  // namespace

@@ -200,15 +200,6 @@ struct CropDrag {
     CropBox box_at_press;
     PicturePoint press;
 };
-struct GradientDrag {
-    PicturePoint start, current;
-};
-struct ShapeDrag {
-    PicturePoint start, current;
-};
-struct PatchDrag {
-    PicturePoint start, current;
-};
 struct GuideDrag {
     double position = 0;
     bool vertical = false;
@@ -217,13 +208,11 @@ struct PenDrag {
     std::size_t index = 0;
 };
 
-using PointerGesture =
-    std::variant<TransformDrag, MarqueeDrag, LassoDrag, PaintStroke, SelectionPaintDrag, MoveDrag,
-                 CropDrag, GradientDrag, ShapeDrag, PatchDrag, GuideDrag, PenDrag>;
+using PointerGesture = std::variant<TransformDrag, MarqueeDrag, LassoDrag, PaintStroke,
+                                    SelectionPaintDrag, MoveDrag, CropDrag, GuideDrag, PenDrag>;
 
 // The gesture's number: a transform drag its handle kind (0 to 3), then 4 marquee, 5 lasso,
-// 6 stroke, 7 selection painting, 8 move, 9 crop, 11 gradient, 12 shape, 13 patch, 15 guide,
-// 16 pen.
+// 6 stroke, 7 selection painting, 8 move, 9 crop, 15 guide, 16 pen.
 std::uint8_t gesture_value(const PointerGesture& gesture);
 
 // The rectangle spanned by a drag as (min x, min y, max x, max y): `square` makes the sides

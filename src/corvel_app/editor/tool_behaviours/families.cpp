@@ -27,18 +27,22 @@ std::unique_ptr<ToolBehaviour> make_tool_behaviour(tools::Press press) {
             return make_pen_behaviour();
         case P::path_points:
             return make_path_points_behaviour();
+        case P::pan:
+            return make_pan_behaviour();
+        case P::gradient:
+            return make_gradient_behaviour();
+        case P::shape:
+            return make_shape_behaviour();
+        case P::patch:
+            return make_patch_behaviour();
         // Still handled by the canvas tools themselves.
         case P::move_layer:
         case P::marquee:
         case P::lasso:
         case P::paint_selection:
         case P::crop:
-        case P::patch:
-        case P::gradient:
-        case P::shape:
         case P::stroke:
         case P::clone:
-        case P::pan:
             break;
     }
     return nullptr;

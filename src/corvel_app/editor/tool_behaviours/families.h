@@ -19,5 +19,10 @@ std::unique_ptr<ToolBehaviour> make_zoom_behaviour();
 std::unique_ptr<ToolBehaviour> make_polygon_behaviour();
 std::unique_ptr<ToolBehaviour> make_pen_behaviour();
 std::unique_ptr<ToolBehaviour> make_path_points_behaviour();
+// The Hand, Gradient, Shapes and Patch.
+std::unique_ptr<ToolBehaviour> make_pan_behaviour();
+std::unique_ptr<ToolBehaviour> make_gradient_behaviour();
+std::unique_ptr<ToolBehaviour> make_shape_behaviour();
+std::unique_ptr<ToolBehaviour> make_patch_behaviour();
 
 }  // namespace corvel_app::editor
