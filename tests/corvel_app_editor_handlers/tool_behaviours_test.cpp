@@ -89,6 +89,9 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
         {Tool::shapes, true},
         {Tool::patch, false},  // without a selection it draws the area with the lasso's drag
         {Tool::hand, false},   // the view's pan, shared with the middle button
+        {Tool::brush, true},
+        {Tool::eraser, true},
+        {Tool::clone, false},  // without a source: its hint, no stroke
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(tool_key(k.tool)));
@@ -103,7 +106,7 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
     }
     // The families still handled by the canvas tools themselves have none.
     CanvasRig r;
-    for (Tool t : {Tool::brush, Tool::move, Tool::box_select, Tool::crop})
+    for (Tool t : {Tool::move, Tool::box_select, Tool::crop})
         EXPECT_FALSE(r.editor->canvas_tools_part().behaviours.of(tools::traits(t).press))
             << tool_key(t);
 }
@@ -181,6 +184,40 @@ TEST(ToolBehaviours, PatchDragsTheSelectionOrDrawsTheArea) {
     EXPECT_FALSE(patch->dragging());
     ASSERT_EQ(r.tab().steps.size(), 3u);
     EXPECT_EQ(r.last_label(), "Patch");
+}
+
+// Clone on its own: Alt and a press set the source and say so without a drag; the next press
+// strokes from it, the stroke is the behaviour's until the release commits it as one step, and a
+// cancel drops a stroke under way with nothing committed.
+TEST(ToolBehaviours, CloneSetsItsSourceThenStrokesFromIt) {
+    CanvasRig r;
+    r.white(100, 100);
+    r.editor->tool_state().set_tool(Tool::clone);
+    finish_strokes_behind(false);
+    const ToolContext c = r.editor->canvas_tools().tool_context();
+    auto clone = make_tool_behaviour(tools::Press::clone);
+    ASSERT_TRUE(clone);
+    Modifiers alt;
+    alt.alt = true;
+    clone->press(c, {{10.7, 20.2}, 10.7, 20.2, 1, alt});
+    EXPECT_FALSE(clone->dragging());
+    EXPECT_EQ(r.editor->tool_state().clone_source(), (tools::ToolState::Pixel{10, 20}));
+    EXPECT_EQ(r.toasts.last(), "Source set. Now paint where it should go.");
+
+    clone->press(c, {{60, 60}, 60, 60, 1, {}});
+    ASSERT_TRUE(clone->dragging());
+    clone->move(c, {70, 60}, {});
+    clone->cancel();
+    EXPECT_FALSE(clone->dragging());
+    EXPECT_EQ(r.tab().steps.size(), 1u);
+
+    clone->press(c, {{60, 60}, 60, 60, 1, {}});
+    clone->move(c, {70, 60}, {});
+    clone->release(c, {});
+    EXPECT_FALSE(clone->dragging());
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.last_label(), "Clone");
+    finish_strokes_behind(true);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
     }
     if (ToolBehaviour* b = held_.behaviours.dragging()) {
         b->move(tool_context(), at, m);
-        announce_gesture();
+        if (b->shows_moves()) announce_gesture();
         return;
     }
     if (!held_.gesture) {
@@ -75,9 +75,6 @@ void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
         if (d->points.empty() ||
             std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * zoom() > 1.5)
             d->points.push_back(at);
-    } else if (auto* d = std::get_if<PaintStroke>(&g)) {
-        advance_stroke(*d->stroke, {at.x, at.y, pen_pressure()});
-        return;
     } else if (std::holds_alternative<SelectionPaintDrag>(g)) {
         s_.host->selection_paths().paint_selection_dab(at);
         return;
@@ -170,8 +167,6 @@ void CanvasTools::canvas_pointer_up(const Modifiers& m) {
         } else if (d->mode == 0) {
             deselect_by_click();
         }
-    } else if (auto* d = std::get_if<PaintStroke>(&g)) {
-        release_stroke(std::move(d->stroke));
     } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
         s_.host->selection_paths().apply_selection_change(std::string(t.step_select_by_painting),
                                                           std::move(d->live));

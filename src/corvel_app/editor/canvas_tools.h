@@ -245,8 +245,10 @@ class CanvasTools {
 
     // ---- Paint strokes: the press starts one (or refuses with a toast), the moves advance
     //      it, the release commits one step labelled by the tool ----
-    void begin_stroke(PicturePoint at, bool alt);
-    void quick_mask_stroke_start(PicturePoint at, bool alt);
+    // The stroke begun with its first dab, for the stroke tools' behaviour to carry on; none
+    // when refused.
+    std::unique_ptr<BrushStroke> begin_stroke(PicturePoint at, bool alt);
+    std::unique_ptr<BrushStroke> quick_mask_stroke_start(PicturePoint at, bool alt);
     // Draws the dabs placed since the last call into the working document and shows it.
     void refresh_stroke_area(BrushStroke& stroke);
     // The pointer moved on while painting: the dabs up to `sample` are placed and shown.

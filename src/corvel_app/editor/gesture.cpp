@@ -6,7 +6,7 @@ namespace corvel_app::editor {
 
 std::uint8_t gesture_value(const PointerGesture& g) {
     if (const auto* t = std::get_if<TransformDrag>(&g)) return t->handle.kind;
-    static constexpr std::uint8_t values[] = {0, 4, 5, 6, 7, 8, 9, 15, 16};
+    static constexpr std::uint8_t values[] = {0, 4, 5, 7, 8, 9, 15, 16};
     return values[g.index()];
 }
 

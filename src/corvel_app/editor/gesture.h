@@ -145,10 +145,6 @@ struct LassoDrag {
     std::vector<PicturePoint> points;
     std::uint8_t mode = 0;
 };
-// Boxed: the stroke is large and moves as one.
-struct PaintStroke {
-    std::unique_ptr<BrushStroke> stroke;
-};
 struct SelectionPaintDrag {
     Selection live;
     bool shrink = false;
@@ -208,11 +204,11 @@ struct PenDrag {
     std::size_t index = 0;
 };
 
-using PointerGesture = std::variant<TransformDrag, MarqueeDrag, LassoDrag, PaintStroke,
-                                    SelectionPaintDrag, MoveDrag, CropDrag, GuideDrag, PenDrag>;
+using PointerGesture = std::variant<TransformDrag, MarqueeDrag, LassoDrag, SelectionPaintDrag,
+                                    MoveDrag, CropDrag, GuideDrag, PenDrag>;
 
 // The gesture's number: a transform drag its handle kind (0 to 3), then 4 marquee, 5 lasso,
-// 6 stroke, 7 selection painting, 8 move, 9 crop, 15 guide, 16 pen.
+// 7 selection painting, 8 move, 9 crop, 15 guide, 16 pen.
 std::uint8_t gesture_value(const PointerGesture& gesture);
 
 // The rectangle spanned by a drag as (min x, min y, max x, max y): `square` makes the sides

@@ -134,23 +134,6 @@ void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const 
             }
             break;
         }
-        case P::clone:
-            if (m.alt) {
-                auto to_i32 = [](double v) {
-                    if (std::isnan(v)) return std::int32_t(0);
-                    return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -9e18, 9e18)));
-                };
-                e.tools.set_clone_source({to_i32(at.x), to_i32(at.y)});
-                e.documents.notice({std::string(l10n::canvas_tools().source_set), false, {}, {}});
-                break;
-            }
-            [[fallthrough]];
-        case P::stroke:
-            if (e.selection.quick_mask_shown())
-                e.tools.quick_mask_stroke_start(at, m.alt);
-            else
-                e.tools.begin_stroke(at, m.alt);
-            break;
         default:  // a family whose behaviour took the press
             break;
     }

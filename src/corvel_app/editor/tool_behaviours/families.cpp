@@ -35,14 +35,16 @@ std::unique_ptr<ToolBehaviour> make_tool_behaviour(tools::Press press) {
             return make_shape_behaviour();
         case P::patch:
             return make_patch_behaviour();
+        case P::stroke:
+            return make_stroke_behaviour();
+        case P::clone:
+            return make_clone_behaviour();
         // Still handled by the canvas tools themselves.
         case P::move_layer:
         case P::marquee:
         case P::lasso:
         case P::paint_selection:
         case P::crop:
-        case P::stroke:
-        case P::clone:
             break;
     }
     return nullptr;

@@ -24,5 +24,8 @@ std::unique_ptr<ToolBehaviour> make_pan_behaviour();
 std::unique_ptr<ToolBehaviour> make_gradient_behaviour();
 std::unique_ptr<ToolBehaviour> make_shape_behaviour();
 std::unique_ptr<ToolBehaviour> make_patch_behaviour();
+// The paint strokes, and Clone's strokes and source.
+std::unique_ptr<ToolBehaviour> make_stroke_behaviour();
+std::unique_ptr<ToolBehaviour> make_clone_behaviour();
 
 }  // namespace corvel_app::editor
