@@ -1,5 +1,6 @@
-// Pointer moves and releases over the canvas: they move the view, advance strokes, track every
-// drag gesture of the tools and commit the finished gesture as one step.
+// Pointer moves and releases over the canvas: they move the view, go to the tool behaviour whose
+// drag is under way or track the drag gestures the canvas tools still keep, and commit the
+// finished gesture as one step.
 #include <cmath>
 
 #include "corvel_app/editor/canvas_tools.h"
@@ -11,10 +12,7 @@
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_paths_part.h"
-#include "corvel_app/ops/patch.h"
 #include "l10n/canvas_tool_texts.h"
-#include "l10n/draw_tool_texts.h"
-#include "l10n/live_texts.h"
 #include "raster/selection_shapes.h"
 #include "shell/learn/lesson_events.h"
 

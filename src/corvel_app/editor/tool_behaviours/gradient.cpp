@@ -2,7 +2,6 @@
 // the working colours on the active layer (or its mask) as one step, inside the selection.
 #include <cmath>
 
-#include "corvel_app/editor/overlay.h"
 #include "corvel_app/editor/tool_behaviours/families.h"
 #include "corvel_app/editor/tool_behaviours/two_point_drag.h"
 #include "l10n/draw_tool_texts.h"
@@ -14,18 +13,11 @@ namespace {
 class Gradient final : public TwoPointDrag {
   public:
     Gradient() : TwoPointDrag(true) {}
-    void press(const ToolContext& c, const ToolPress& p) override { begin(c, p.at); }
-    void release(const ToolContext& c, const Modifiers&) override {
-        if (const std::optional<Drag> d = take()) lay(c, *d);
-    }
-    void overlay(CanvasOverlay& o) const override {
-        if (const std::optional<Drag>& d = drag())
-            o.drag_line = {{{d->start.x, d->start.y}, {d->current.x, d->current.y}}};
-    }
+    void overlay(CanvasOverlay& o) const override { show_line(o); }
 
   private:
     // A drag shorter than a pixel, or a tab without an active layer, lays nothing.
-    static void lay(const ToolContext& c, const Drag& d) {
+    void lay(const ToolContext& c, const Drag& d, const Modifiers&) override {
         const DocumentTab* tab = c.editing.current_tab();
         if (!tab || !tab->active_layer) return;
         if (!(std::hypot(d.current.x - d.start.x, d.current.y - d.start.y) >= 1)) return;

@@ -2,7 +2,6 @@
 // the release patches the selected pixels of the active layer from it as one step. Without a
 // selection the press draws the area to patch with the lasso's drag instead.
 #include "corvel_app/ops/patch.h"
-#include "corvel_app/editor/overlay.h"
 #include "corvel_app/editor/tool_behaviours/families.h"
 #include "corvel_app/editor/tool_behaviours/two_point_drag.h"
 #include "l10n/draw_tool_texts.h"
@@ -26,21 +25,18 @@ class Patch final : public TwoPointDrag {
         held.gesture = LassoDrag{{p.at}, 0};
         held.gesture_active = true;
     }
-    void release(const ToolContext& c, const Modifiers&) override {
-        const std::optional<Drag> d = take();
-        if (!d) return;
+    void overlay(CanvasOverlay& o) const override { show_line(o); }
+
+  private:
+    void lay(const ToolContext& c, const Drag& d, const Modifiers&) override {
         const DocumentTab* tab = c.editing.current_tab();
         const ops::PatchOffset o =
-            ops::patch_offset({d->start.x, d->start.y}, {d->current.x, d->current.y});
+            ops::patch_offset({d.start.x, d.start.y}, {d.current.x, d.current.y});
         if (tab && tab->selection && tab->active_layer && (o.dx != 0 || o.dy != 0)) {
             c.tools.commit_patch_drag(std::string(l10n::draw_tools().step_patch), *tab->selection,
                                       *tab->active_layer, o.dx, o.dy);
             shell::learn::report_lesson_event("spots");
         }
-    }
-    void overlay(CanvasOverlay& o) const override {
-        if (const std::optional<Drag>& d = drag())
-            o.drag_line = {{{d->start.x, d->start.y}, {d->current.x, d->current.y}}};
     }
 };
 

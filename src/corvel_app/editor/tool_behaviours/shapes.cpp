@@ -1,6 +1,5 @@
 // Shapes: a drag spans the shape's box (square with Shift, about the press point with Alt),
 // shown over the picture; the release adds a new shape layer above the active one as one step.
-#include "corvel_app/editor/overlay.h"
 #include "corvel_app/editor/tool_behaviours/families.h"
 #include "corvel_app/editor/tool_behaviours/two_point_drag.h"
 #include "l10n/live_texts.h"
@@ -13,10 +12,6 @@ namespace {
 class Shape final : public TwoPointDrag {
   public:
     Shape() : TwoPointDrag(true) {}
-    void press(const ToolContext& c, const ToolPress& p) override { begin(c, p.at); }
-    void release(const ToolContext& c, const Modifiers& m) override {
-        if (const std::optional<Drag> d = take()) lay(c, *d, m);
-    }
     void overlay(CanvasOverlay& o) const override {
         if (const std::optional<Drag>& d = drag())
             o.drag_box = drag_rect_normalize(d->start, d->current, false, false);
@@ -25,7 +20,7 @@ class Shape final : public TwoPointDrag {
   private:
     // The box when it is 2 pixels wide or high; a line keeps the press and release points, so
     // it keeps its direction.
-    static void lay(const ToolContext& c, const Drag& d, const Modifiers& m) {
+    void lay(const ToolContext& c, const Drag& d, const Modifiers& m) override {
         const bool line =
             c.tools.tool_settings().shape_kind == std::uint8_t(records::ShapeKind::line);
         std::array<double, 4> r = drag_rect_normalize(d.start, d.current, m.shift && !line, m.alt);

@@ -4,15 +4,20 @@
 #include <optional>
 
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/overlay.h"
 #include "corvel_app/editor/tool_behaviour.h"
 
 namespace corvel_app::editor {
 
 class TwoPointDrag : public ToolBehaviour {
   public:
+    void press(const ToolContext& c, const ToolPress& p) override { begin(c, p.at); }
     bool dragging() const override { return drag_.has_value(); }
     void move(const ToolContext& c, PicturePoint at, const Modifiers&) override {
         if (drag_) drag_->current = placed(c, at);
+    }
+    void release(const ToolContext& c, const Modifiers& m) override {
+        if (const std::optional<Drag> d = take()) lay(c, *d, m);
     }
     void cancel() override { drag_.reset(); }
 
@@ -26,15 +31,22 @@ class TwoPointDrag : public ToolBehaviour {
         const PicturePoint s = placed(c, at);
         drag_ = Drag{s, s};
     }
-    // The drag ends here: what it spanned, none when none was under way.
+    // What the released drag spanned makes its step here.
+    virtual void lay(const ToolContext& context, const Drag& drag, const Modifiers& modifiers) = 0;
+    const std::optional<Drag>& drag() const { return drag_; }
+    // The drag drawn over the picture as a line from the press point to the pointer.
+    void show_line(CanvasOverlay& o) const {
+        if (drag_)
+            o.drag_line = {
+                {{drag_->start.x, drag_->start.y}, {drag_->current.x, drag_->current.y}}};
+    }
+
+  private:
     std::optional<Drag> take() {
         std::optional<Drag> d = drag_;
         drag_.reset();
         return d;
     }
-    const std::optional<Drag>& drag() const { return drag_; }
-
-  private:
     PicturePoint placed(const ToolContext& c, PicturePoint at) const {
         return snaps_ ? c.host.snap_point(at) : at;
     }
