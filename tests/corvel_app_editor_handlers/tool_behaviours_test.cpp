@@ -101,8 +101,10 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
         EXPECT_TRUE(r.editor->canvas_tools_part().behaviours.of(tools::traits(k.tool).press));
         r.press(40, 40);
         EXPECT_EQ(r.editor->canvas_tools_part().behaviours.dragging() != nullptr, k.drags);
+        EXPECT_EQ(r.editor->canvas_tools_part().middle_pan, k.tool == Tool::hand);
         r.release();
         EXPECT_EQ(r.editor->canvas_tools_part().behaviours.dragging(), nullptr);
+        EXPECT_FALSE(r.editor->canvas_tools_part().middle_pan);
     }
     // The families still handled by the canvas tools themselves have none.
     CanvasRig r;
