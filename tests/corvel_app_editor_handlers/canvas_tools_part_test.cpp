@@ -100,12 +100,9 @@ TEST(CanvasToolsPart, EachToolCommitsThroughTheServicesItWasBuiltWith) {
         {"a brush stroke",
          [](CanvasTools& t) {
              t.select_tool(Tool::brush);
-             t.begin_stroke({5, 5}, false);
-             auto* drag = std::get_if<PaintStroke>(&*t.held().gesture);
-             ASSERT_TRUE(drag);
-             t.advance_stroke(*drag->stroke, {20, 12, t.pen_pressure()});
-             std::unique_ptr<BrushStroke> stroke = std::move(drag->stroke);
-             t.held().gesture.reset();
+             std::unique_ptr<BrushStroke> stroke = t.begin_stroke({5, 5}, false);
+             ASSERT_TRUE(stroke);
+             t.advance_stroke(*stroke, {20, 12, t.pen_pressure()});
              t.release_stroke(std::move(stroke));
          },
          {"Paint"},
@@ -137,7 +134,7 @@ TEST(CanvasToolsPart, EachToolCommitsThroughTheServicesItWasBuiltWith) {
 
 TEST(CanvasToolsPart, WithoutATabNothingIsCommittedOrAsked) {
     Rig r;
-    r.tools.begin_stroke({5, 5}, false);
+    EXPECT_FALSE(r.tools.begin_stroke({5, 5}, false));
     r.tools.fill_at(3, 3);
     r.tools.text_tool_click(3, 3);
     EXPECT_FALSE(r.tools.begin_liquify());

@@ -7,6 +7,7 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tool_behaviours/strokes.h"
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor::test {
@@ -414,11 +415,11 @@ TEST(PaintStrokes, TheCoveredTilesMadeAheadAreThoseAroundThePressAsFarAsTheBrush
         r.editor->tool_state().set_tool(Tool::eraser);
         r.editor->tool_settings().brush_size = c.size;
         r.press(1000, 700);
-        ASSERT_TRUE(r.editor->canvas_tools_part().gesture);
-        const auto* painting = std::get_if<PaintStroke>(&*r.editor->canvas_tools_part().gesture);
-        ASSERT_TRUE(painting && painting->stroke && painting->stroke->shown_first);
+        const auto* painting =
+            dynamic_cast<const PaintStrokes*>(r.editor->canvas_tools_part().behaviours.dragging());
+        ASSERT_TRUE(painting && painting->stroke() && painting->stroke()->shown_first);
         const std::shared_ptr<canvas::view::CoveredAhead>& ahead =
-            painting->stroke->shown_first->ahead;
+            painting->stroke()->shown_first->ahead;
         ASSERT_TRUE(ahead);
         ASSERT_EQ(ahead->keys().size(), c.tiles);
         EXPECT_EQ(ahead->keys()[0], (canvas::view::TileKey{0, 0, 3, 2}));

@@ -84,7 +84,11 @@ ToolContext CanvasTools::tool_context() {
 }
 
 bool CanvasTools::press_tool_behaviour(const ToolPress& press) {
-    ToolBehaviour* b = held_.behaviours.of(tools::traits(active_tool()).press);
+    return press_family(tools::traits(active_tool()).press, press);
+}
+
+bool CanvasTools::press_family(tools::Press family, const ToolPress& press) {
+    ToolBehaviour* b = held_.behaviours.of(family);
     if (!b) return false;
     b->press(tool_context(), press);
     if (b->dragging()) held_.gesture_active = true;

@@ -241,6 +241,8 @@ class CanvasTools {
     // The press handed to the active tool's behaviour; false when its family has none and the
     // caller handles the press.
     bool press_tool_behaviour(const ToolPress& press);
+    // The press handed to the behaviour of `family`, whatever the active tool.
+    bool press_family(tools::Press family, const ToolPress& press);
     // The key handed to the active tool's behaviour; true when it used the key.
     bool key_tool_behaviour(std::string_view key, const Modifiers& modifiers);
 
@@ -249,11 +251,16 @@ class CanvasTools {
     //      gesture as one step ----
     void canvas_pointer_move(double x, double y, const Modifiers& modifiers);
     void canvas_pointer_up(const Modifiers& modifiers);
+    // The view's pan begins at (x, y), in canvas pixels: the Hand, the middle button or a held
+    // space bar; the moves carry the picture with the pointer until the release.
+    void begin_view_pan(double x, double y);
 
     // ---- Paint strokes: the press starts one (or refuses with a toast), the moves advance
     //      it, the release commits one step labelled by the tool ----
-    void begin_stroke(PicturePoint at, bool alt);
-    void quick_mask_stroke_start(PicturePoint at, bool alt);
+    // The stroke begun with its first dab, for the stroke tools' behaviour to carry on; none
+    // when refused.
+    std::unique_ptr<BrushStroke> begin_stroke(PicturePoint at, bool alt);
+    std::unique_ptr<BrushStroke> quick_mask_stroke_start(PicturePoint at, bool alt);
     // Draws the dabs placed since the last call into the working document and shows it.
     void refresh_stroke_area(BrushStroke& stroke);
     // The pointer moved on while painting: the dabs up to `sample` are placed and shown.
@@ -383,11 +390,6 @@ class CanvasTools {
     // What a pointer gesture shows besides its commits: its frame, band or ring over the
     // picture, and the status bar's pointer position and size.
     void announce_gesture();
-    // A drag of at least a pixel on a tab with an active layer lays the gradient.
-    void lay_gradient_drag(const GradientDrag& drag);
-    // The dragged box (square with Shift, about the press point with Alt) when it is 2 pixels
-    // wide or high; a line keeps the press and release points, so it keeps its direction.
-    void lay_shape_drag(const ShapeDrag& drag, const Modifiers& modifiers);
     void start_liquify_preview();
     void finish_liquify_preview(std::uint32_t liquify_id, IntRect rect, raster::FloatBuffer pixels);
     void commit_stroke(BrushStroke stroke, IntRect bounds);

@@ -141,10 +141,6 @@ struct LassoDrag {
     std::vector<PicturePoint> points;
     std::uint8_t mode = 0;
 };
-// Boxed: the stroke is large and moves as one.
-struct PaintStroke {
-    std::unique_ptr<BrushStroke> stroke;
-};
 // The document the last Move preview showed, and what it was made from: the release commits it
 // when nothing changed in between, so a drag by a fraction of a tile moves the pixels once.
 struct MovePreview {
@@ -179,15 +175,6 @@ ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t 
                                            const ops::filters::LiquifyMesh& mesh,
                                            const IntRect& rect);
 
-struct GradientDrag {
-    PicturePoint start, current;
-};
-struct ShapeDrag {
-    PicturePoint start, current;
-};
-struct PatchDrag {
-    PicturePoint start, current;
-};
 struct GuideDrag {
     double position = 0;
     bool vertical = false;
@@ -196,8 +183,7 @@ struct PenDrag {
     std::size_t index = 0;
 };
 
-using PointerGesture = std::variant<TransformDrag, LassoDrag, PaintStroke, GradientDrag, ShapeDrag,
-                                    PatchDrag, GuideDrag, PenDrag>;
+using PointerGesture = std::variant<TransformDrag, LassoDrag, GuideDrag, PenDrag>;
 
 // The rectangle spanned by a drag as (min x, min y, max x, max y): `square` makes the sides
 // the larger distance with the signs of the drag, `from_centre` makes the start its centre.

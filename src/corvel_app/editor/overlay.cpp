@@ -158,12 +158,6 @@ void add_tool_overlays(const OverlaySources& from, CanvasOverlay& o) {
         lasso_overlay(*d, o);  // Patch's outline of the area to patch
     } else if (const auto* d = std::get_if<GuideDrag>(&g)) {
         o.dragged_guide = records::Guide{d->vertical, d->position};
-    } else if (const auto* d = std::get_if<GradientDrag>(&g)) {
-        o.drag_line = {{{d->start.x, d->start.y}, {d->current.x, d->current.y}}};
-    } else if (const auto* d = std::get_if<PatchDrag>(&g)) {
-        o.drag_line = {{{d->start.x, d->start.y}, {d->current.x, d->current.y}}};
-    } else if (const auto* d = std::get_if<ShapeDrag>(&g)) {
-        o.drag_box = drag_rect_normalize(d->start, d->current, false, false);
     }
 }
 

@@ -200,13 +200,13 @@ float CanvasTools::pen_pressure() const {
     return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
 }
 
-void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
+std::unique_ptr<BrushStroke> CanvasTools::begin_stroke(PicturePoint at, bool alt) {
     DocumentTab* tab = s_.editing.current_tab();
-    if (!tab) return;
+    if (!tab) return nullptr;
     const auto& t = l10n::canvas_tools();
     if (!tab->active_layer) {
         refuse_tool(s_.editing, l10n::edit().choose_layer_first);
-        return;
+        return nullptr;
     }
     const std::uint32_t id = *tab->active_layer;
     raster::Document working = tab->document().shallow_clone();
@@ -214,7 +214,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
     const raster::Layer* layer = raster::find_layer_by_id(working, id);
     if (!layer) {
         refuse_tool(s_.editing, l10n::edit().choose_layer_first);
-        return;
+        return nullptr;
     }
     const ToolSetup setup = tool_setup(s_.tool_settings, s_.tool_state.tool());
     raster::BrushStroke b = engine_stroke(s_.tool_settings, setup);
@@ -228,7 +228,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
                 refuse_tool(s_.editing, ops::edit_refusal_text(r.error()));
-                return;
+                return nullptr;
             }
             layer = raster::find_layer_by_id(working, id);
         }
@@ -257,7 +257,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
                 s_.tool_state.clone_source();
             if (!clone_source) {
                 s_.editing.notice({std::string(t.clone_hint), false, {}, {}});
-                return;
+                return nullptr;
             }
             std::pair<std::int32_t, std::int32_t> off;
             if (s_.tool_settings.clone_aligned && s_.tool_state.clone_offset())
@@ -297,7 +297,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
         case Paint::colour_strength: {
             if (!store) {
                 refuse_tool(s_.editing, l10n::edit().drawn_from_settings);
-                return;
+                return nullptr;
             }
             b.mode = raster::BrushClone{
                 0, 0, stroke_source(paints.paint, *store, colour, working.mode, s_.tool_settings)};
@@ -315,7 +315,7 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
     auto target = ops::paint_target(working, target_id, into_mask && !spot);
     if (!target) {
         refuse_tool(s_.editing, ops::edit_refusal_text(target.error()));
-        return;
+        return nullptr;
     }
     if (paints.like_first_colour && store && !into_mask)
         b.selection = background_eraser_limit(*store, working.mode, at, s_.tool_settings.tolerance,
@@ -344,16 +344,15 @@ void CanvasTools::begin_stroke(PicturePoint at, bool alt) {
     // moves reach next.
     if (stroke->shown_first) start_covered_ahead(*stroke->shown_first);
     advance_stroke(*stroke, {at.x, at.y, pen_pressure()});
-    held_.gesture = PointerGesture{PaintStroke{std::move(stroke)}};
-    held_.gesture_active = true;
+    return stroke;
 }
 
-void CanvasTools::quick_mask_stroke_start(PicturePoint at, bool alt) {
+std::unique_ptr<BrushStroke> CanvasTools::quick_mask_stroke_start(PicturePoint at, bool alt) {
     s_.host->update_quick_mask_overlay();
-    if (!s_.show.quick_mask_overlay) return;
+    if (!s_.show.quick_mask_overlay) return nullptr;
     if (!tool_is(s_.tool_state.tool(), tools::kind::masks)) {
         s_.editing.notice({std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
-        return;
+        return nullptr;
     }
     const QuickMaskOverlay& overlay = *s_.show.quick_mask_overlay;
     const raster::Document& shown = overlay.document;
@@ -368,7 +367,7 @@ void CanvasTools::quick_mask_stroke_start(PicturePoint at, bool alt) {
     if (alt) value = 1 - value;
     raster::Document working = shown.shallow_clone();
     raster::Layer* layer = working.layer_by_id_mut(overlay.layer_id);
-    if (!layer || layer->locks.all || !layer->mask) return;
+    if (!layer || layer->locks.all || !layer->mask) return nullptr;
     ToolSetup setup = tool_setup(s_.tool_settings, s_.tool_state.tool());
     raster::BrushStroke b = engine_stroke(s_.tool_settings, setup);
     b.mode = raster::BrushPaint{{value}};
@@ -382,8 +381,7 @@ void CanvasTools::quick_mask_stroke_start(PicturePoint at, bool alt) {
     stroke->quick_mask = true;
     raster::brush_stroke_advance(stroke->engine, {at.x, at.y, 1.0f});
     refresh_stroke_area(*stroke);
-    held_.gesture = PointerGesture{PaintStroke{std::move(stroke)}};
-    held_.gesture_active = true;
+    return stroke;
 }
 
 namespace {

@@ -62,6 +62,9 @@ class ToolBehaviour {
                      const Modifiers& /*modifiers*/) {
         return false;
     }
+    // Each move of the drag changes what is drawn over the picture and the status bar; false
+    // for a drag that shows its moves itself (a paint stroke), so a move costs nothing more.
+    virtual bool shows_moves() const { return true; }
     // Adds the drag's or the family's own shapes to what is drawn over the picture.
     virtual void overlay(CanvasOverlay& /*overlay*/) const {}
     // Forgets the drag without committing it (a tab switch, an open, a revert).

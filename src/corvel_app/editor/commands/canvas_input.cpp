@@ -64,52 +64,9 @@ bool press_taken_before_the_tool(const CanvasInput& e, const PressEvent& press, 
     return false;
 }
 
-// The press of the active tool on the shown tab.
-void press_with_tool(const CanvasInput& e, const tools::ToolTraits& tool, const PressEvent& press,
-                     PicturePoint at) {
-    if (e.tools.press_tool_behaviour({at, press.x, press.y, press.clicks, press.modifiers})) return;
-    // The families below have no behaviour of their own yet.
-    const Modifiers& m = press.modifiers;
-    DocumentTab& tab = *e.documents.current_tab();
-    using P = tools::Press;
-    switch (tool.press) {
-        case P::patch:
-            // Without a selection the first drag draws the area to patch.
-            if (tab.selection)
-                start_gesture(e, PatchDrag{at, at});
-            else
-                start_gesture(e, LassoDrag{{at}, 0});
-            break;
-        case P::gradient: {
-            const PicturePoint s = e.snapping.snap_point(at);
-            start_gesture(e, GradientDrag{s, s});
-            break;
-        }
-        case P::shape: {
-            const PicturePoint s = e.snapping.snap_point(at);
-            start_gesture(e, ShapeDrag{s, s});
-            break;
-        }
-        case P::clone:
-            if (m.alt) {
-                auto to_i32 = [](double v) {
-                    if (std::isnan(v)) return std::int32_t(0);
-                    return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -9e18, 9e18)));
-                };
-                e.tools.set_clone_source({to_i32(at.x), to_i32(at.y)});
-                e.documents.notice({std::string(l10n::canvas_tools().source_set), false, {}, {}});
-                break;
-            }
-            [[fallthrough]];
-        case P::stroke:
-            if (e.selection.quick_mask_shown())
-                e.tools.quick_mask_stroke_start(at, m.alt);
-            else
-                e.tools.begin_stroke(at, m.alt);
-            break;
-        default:  // a pan, or a family whose behaviour took the press
-            break;
-    }
+// The press of the active tool on the shown tab: every family's behaviour takes it.
+void press_with_tool(const CanvasInput& e, const PressEvent& press, PicturePoint at) {
+    e.tools.press_tool_behaviour({at, press.x, press.y, press.clicks, press.modifiers});
 }
 
 }  // namespace
@@ -119,16 +76,18 @@ void canvas_press(const CanvasInput& e, const PressEvent& press) {
     part.canvas_focus = true;
     if (!e.documents.current_tab()) return;
     const tools::ToolTraits& tool = tools::traits(e.tools.active_tool());
+    const PicturePoint at = to_picture(e, press.x, press.y);
+    // A held space bar lends every tool the Hand's pan, which goes before all a press of
+    // another tool finishes or takes.
     if (part.space_held || tool.press == tools::Press::pan) {
-        part.middle_pan = true;
-        part.middle_pan_origin = {press.x, press.y};
+        e.tools.press_family(tools::Press::pan,
+                             {at, press.x, press.y, press.clicks, press.modifiers});
         e.tools.canvas_input_shown();
         return;
     }
     // A stroke released just before is still finishing behind: every tool starts from its step.
     e.tools.finish_released_stroke();
-    const PicturePoint at = to_picture(e, press.x, press.y);
-    if (!press_taken_before_the_tool(e, press, at)) press_with_tool(e, tool, press, at);
+    if (!press_taken_before_the_tool(e, press, at)) press_with_tool(e, press, at);
     e.tools.canvas_input_shown();
 }
 

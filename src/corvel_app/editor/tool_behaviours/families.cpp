@@ -27,6 +27,18 @@ std::unique_ptr<ToolBehaviour> make_tool_behaviour(tools::Press press) {
             return make_pen_behaviour();
         case P::path_points:
             return make_path_points_behaviour();
+        case P::pan:
+            return make_pan_behaviour();
+        case P::gradient:
+            return make_gradient_behaviour();
+        case P::shape:
+            return make_shape_behaviour();
+        case P::patch:
+            return make_patch_behaviour();
+        case P::stroke:
+            return make_stroke_behaviour();
+        case P::clone:
+            return make_clone_behaviour();
         case P::move_layer:
             return make_move_layer_behaviour();
         case P::marquee:
@@ -37,14 +49,6 @@ std::unique_ptr<ToolBehaviour> make_tool_behaviour(tools::Press press) {
             return make_paint_selection_behaviour();
         case P::crop:
             return make_crop_behaviour();
-        // Still handled by the canvas tools themselves.
-        case P::patch:
-        case P::gradient:
-        case P::shape:
-        case P::stroke:
-        case P::clone:
-        case P::pan:
-            break;
     }
     return nullptr;
 }

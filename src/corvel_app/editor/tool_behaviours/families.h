@@ -27,5 +27,13 @@ std::unique_ptr<ToolBehaviour> make_lasso_behaviour();
 std::unique_ptr<ToolBehaviour> make_paint_selection_behaviour();
 // Crop.
 std::unique_ptr<ToolBehaviour> make_crop_behaviour();
+// The Hand, Gradient, Shapes and Patch.
+std::unique_ptr<ToolBehaviour> make_pan_behaviour();
+std::unique_ptr<ToolBehaviour> make_gradient_behaviour();
+std::unique_ptr<ToolBehaviour> make_shape_behaviour();
+std::unique_ptr<ToolBehaviour> make_patch_behaviour();
+// The paint strokes, and Clone's strokes and source.
+std::unique_ptr<ToolBehaviour> make_stroke_behaviour();
+std::unique_ptr<ToolBehaviour> make_clone_behaviour();
 
 }  // namespace corvel_app::editor
