@@ -108,7 +108,7 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
         v = v == blur_radius ? blur_radius + 0.5f : blur_radius;  // a change that is computed
         ui([&] { sheet->set_value(0, v); });
         drain();
-        benchmark::DoNotOptimize(e->preview_part().document);
+        benchmark::DoNotOptimize(e->preview_part().document());
     }
     state.counters["ui_ms"] = ui_ms;
     state.counters["ui_goal_ms"] = 16;

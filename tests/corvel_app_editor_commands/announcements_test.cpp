@@ -155,7 +155,7 @@ TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPl
         } else if (c.before == Before::selected) {
             tab.selection = some();
         }
-        r.editor->preview_part().document = tab.document().shallow_clone();
+        r.editor->preview_part().show(tab.document().shallow_clone());
         const std::uint64_t changes = tab.change_count;
         std::vector<Change> heard;
         const ChangeSignal::Token token =
@@ -169,7 +169,7 @@ TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPl
         ASSERT_EQ(heard.size(), 1u) << c.what;
         EXPECT_EQ(heard[0].kinds, *c.heard) << c.what;
         if (c.stepped) {
-            EXPECT_FALSE(r.editor->preview_part().document) << c.what;
+            EXPECT_FALSE(r.editor->preview_part().document()) << c.what;
         }
     }
 }

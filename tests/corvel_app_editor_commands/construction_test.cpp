@@ -311,7 +311,7 @@ TEST(EditorConstruction, ThePlainCommitRecordsOneStepAndRedrawsItsRectangle) {
     Editor::Tab& tab = *e->current_tab();
     const auto layer = tab.active_layer;
     tab.coalesce_time = Instant{};
-    e->preview_part().document = ops_test::document(8, 8);
+    e->preview_part().show(ops_test::document(8, 8));
     const auto changes = tab.change_count, edits = tab.edit_count;
     f.canvas.refreshed.clear();
     raster::Document clone = tab.document().shallow_clone();
@@ -327,7 +327,7 @@ TEST(EditorConstruction, ThePlainCommitRecordsOneStepAndRedrawsItsRectangle) {
     // note_change keeps an active layer: none given falls back to the topmost.
     EXPECT_EQ(tab.active_layer, layer);
     EXPECT_FALSE(tab.coalesce_time);
-    EXPECT_FALSE(e->preview_part().document);
+    EXPECT_FALSE(e->preview_part().document());
     EXPECT_EQ(tab.change_count, changes + 1);
     EXPECT_EQ(tab.edit_count, edits + 1);
     ASSERT_EQ(f.canvas.refreshed.size(), 1u);

@@ -102,7 +102,7 @@ TEST(CanvasRefresh,
         r.tabs.emplace_back(white(8, 8), "Opened");
         r.tabs.front().id = 1;
         r.shown = c.tab;
-        if (c.preview) r.preview.document = white(4, 4);
+        if (c.preview) r.preview.show(white(4, 4));
         if (c.quick_mask) r.show.quick_mask_overlay = build_quick_mask_overlay(white(6, 6), {});
         const raster::Document* expected = nullptr;
         switch (c.shows) {
@@ -112,7 +112,7 @@ TEST(CanvasRefresh,
                 expected = &r.tabs.front().document();
                 break;
             case Shows::preview:
-                expected = &*r.preview.document;
+                expected = &*r.preview.document();
                 break;
             case Shows::quick_mask:
                 expected = &r.show.quick_mask_overlay->document;
@@ -213,12 +213,12 @@ TEST(CanvasRefresh, QuickMaskTintsTheUnselectedAndAPreviewHidesIt) {
         << "the selected part is clear";
     EXPECT_NEAR(shown_pixel(*f.editor, 40, 10)[0], (38 + 255) / 2, 2);
 
-    f.editor->preview_part().document = white(64, 64);
+    f.editor->preview_part().show(white(64, 64));
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 40, 10), (std::array<int, 4>{255, 255, 255, 255}))
         << "a preview wins over the quick mask";
     f.editor->tab_views().of(tab.id).quick_mask = false;
-    f.editor->preview_part().document.reset();
+    f.editor->preview_part().drop();
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_FALSE(f.editor->canvas_show().quick_mask_overlay);
 }
@@ -232,7 +232,7 @@ TEST(CanvasRefresh, WithoutATabOnlyRedrawsAndWithAPreviewDoesNothing) {
     e->canvas_show().canvas = &c;
     e->refresh_canvas(std::nullopt);
     EXPECT_EQ(redraws, 1);
-    e->preview_part().document = white(8, 8);
+    e->preview_part().show(white(8, 8));
     e->refresh_canvas(std::nullopt);
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(c.content_generation, 1u) << "the canvas is not touched";
@@ -337,11 +337,11 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
     // the tab's, which it left as they were.
     (void)shown_pixel(*f.editor, 10, 10);
     const std::uint64_t before_preview = rendered();
-    f.editor->preview_part().document = white(600, 400);
+    f.editor->preview_part().show(white(600, 400));
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), (std::array<int, 4>{255, 255, 255, 255}));
     EXPECT_EQ(rendered(), before_preview) << "the preview drew into the tab's tiles";
-    f.editor->preview_part().document.reset();
+    f.editor->preview_part().drop();
     f.editor->refresh_canvas(std::nullopt);
     canvas::view::TileRequest r;
     r.transform = canvas::view::tile_matrix(r.key, 256);
@@ -354,7 +354,7 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
     // A preview applied: the step's changed rectangle is drawn again over the tab's tiles; a
     // change the tab heard of while the preview was shown draws everything again.
     for (const bool missed : {false, true}) {
-        f.editor->preview_part().document = white(600, 400);
+        f.editor->preview_part().show(white(600, 400));
         f.editor->refresh_canvas(std::nullopt);
         (void)shown_pixel(*f.editor, 10, 10);
         Editor::Tab& t = f.editor->tabs[0];
@@ -377,7 +377,7 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
         t.push_step("dot", std::move(d), {t.active_layer, t.selection},
                     {t.active_layer, t.selection});
         t.note_change(IntRect{300, 200, 308, 208}, {});
-        f.editor->preview_part().document.reset();
+        f.editor->preview_part().drop();
         f.editor->refresh_canvas(IntRect{300, 200, 308, 208});
         const std::array<int, 4> want =
             missed ? std::array<int, 4>{255, 255, 255, 255} : std::array<int, 4>{0, 0, 0, 255};

@@ -58,19 +58,19 @@ struct Fixture {
 TEST(EditorStepHost, CommitsByTabIdAndRedrawsOnlyTheShownPicture) {
     Fixture f;
     const std::uint32_t behind = f.editor->tabs[0].id, shown = f.editor->tabs[1].id;
-    f.editor->preview_part().document = f.editor->tabs[1].document().shallow_clone();
+    f.editor->preview_part().show(f.editor->tabs[1].document().shallow_clone());
     f.jobs->launch(behind, "Blur", halve_red());
     f.jobs->launch(shown, "Blur", halve_red());
     // A new tab in front of both: positions change, ids do not.
     f.editor->add_document_tab(ops_test::document(8, 8), std::string("c.png"), std::nullopt);
     f.editor->activate_document_tab(1);
-    f.editor->preview_part().document = f.editor->tabs[1].document().shallow_clone();
+    f.editor->preview_part().show(f.editor->tabs[1].document().shallow_clone());
     const int refreshes = f.canvas.refreshes;
     f.exec.drain();
     EXPECT_EQ(f.editor->tab_by_id(behind)->steps.size(), 2u);
     EXPECT_EQ(f.editor->tab_by_id(shown)->steps.size(), 2u);
     EXPECT_EQ(f.editor->tab_by_id(shown)->steps[1].label, "Blur");
-    EXPECT_FALSE(f.editor->preview_part().document);
+    EXPECT_FALSE(f.editor->preview_part().document());
     EXPECT_EQ(f.canvas.refreshes, refreshes + 1);  // the shown tab's commit only
     EXPECT_TRUE(f.notices.empty());
 }

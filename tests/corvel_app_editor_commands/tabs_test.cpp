@@ -240,14 +240,14 @@ TEST(UndoRedo, MovesTheShownTabAndRestoresItsLayerUnlessAGestureRuns) {
     f.editor->undo_redo(true, Instant{});
     EXPECT_EQ(tab.current_step, 1u);  // a stroke is under way: nothing happens
     f.editor->canvas_tools_part().gesture_active = false;
-    f.editor->preview_part().document = tab.document().shallow_clone();
+    f.editor->preview_part().show(tab.document().shallow_clone());
     const auto edits = tab.edit_count;
     f.editor->undo_redo(true, Instant{});
     EXPECT_EQ(tab.current_step, 0u);
     EXPECT_EQ(tab.active_layer, first);
     EXPECT_EQ(tab.edit_count, edits + 1);
     EXPECT_FALSE(tab.dirty_rect);
-    EXPECT_FALSE(f.editor->preview_part().document);
+    EXPECT_FALSE(f.editor->preview_part().document());
     f.editor->undo_redo(true, Instant{});  // nothing before the first step
     EXPECT_EQ(tab.edit_count, edits + 1);
     f.editor->undo_redo(false, Instant{});

@@ -84,9 +84,9 @@ TEST(CanvasTasks, LiquifyStartOverGivesAFreshMeshAndThePictureAsItWas) {
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.cols, 169u);
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.rows, 102u);
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.moved_rect(), (IntRect{}));
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     EXPECT_EQ(
-        ops_test::pixel(*r.editor->preview_part().document->layers[0].content_image(), 560, 300),
+        ops_test::pixel(*r.editor->preview_part().document()->layers[0].content_image(), 560, 300),
         (std::vector<float>{1, 1, 1, 1}));
     r.editor->canvas_tools().cancel_liquify();
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);

@@ -99,8 +99,7 @@ TEST(ViewChannel, TheSavedSelectionChoiceBelongsToItsTab) {
     Editor::Tab& second = *r.editor->current_tab();
     EXPECT_FALSE(r.editor->tab_panels().of(second.id).selected_saved_channel.has_value());
     // Delete on this tab with its own (empty) choice deletes nothing of either picture.
-    handlers::delete_saved_selection(*r.editor,
-                                     r.editor->tab_panels().of(second.id).selected_saved_channel);
+    handlers::delete_saved_selection(r.editor->selection_paths());
     EXPECT_EQ(r.saved().size(), 1u);
     r.editor->activate_document_tab(0);
     EXPECT_EQ(r.editor->tab_panels().of(r.editor->current_tab()->id).selected_saved_channel, 1u);
@@ -206,19 +205,23 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
     Rig r;
     Editor::Tab& tab = r.picture(raster::ColourMode::rgb, {square("A"), square("B")});
     const std::size_t steps = tab.steps.size();
-    std::optional<std::size_t> stale = 5;
-    handlers::delete_saved_selection(*r.editor, stale);
+    std::optional<std::size_t>& chosen = r.editor->tab_panels().of(tab.id).selected_saved_channel;
+    handlers::delete_saved_selection(r.editor->selection_paths());  // nothing chosen
+    EXPECT_TRUE(r.toasts.shown.empty());
+    chosen = 5;
+    handlers::delete_saved_selection(r.editor->selection_paths());
     EXPECT_EQ(r.toasts.last(), "There is nothing to change here.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
+    EXPECT_EQ(chosen, 5u) << "a refused delete keeps the choice";
     handlers::rename_saved_selection(*r.editor, "a9", "X");
     EXPECT_EQ(r.toasts.last(), "There is nothing to change here.");
     EXPECT_EQ(tab.steps.size(), steps);
     handlers::rename_saved_selection(*r.editor, "a1", std::string(250, 'n'));
     EXPECT_EQ(r.saved()[1].name, std::string(200, 'n'));
     handlers::choose_channel_row(r.editor->selection_paths(), "a0");
-    handlers::delete_saved_selection(*r.editor,
-                                     r.editor->tab_panels().of(tab.id).selected_saved_channel);
+    handlers::delete_saved_selection(r.editor->selection_paths());
     ASSERT_EQ(r.saved().size(), 1u);
+    EXPECT_EQ(r.saved()[0].name, std::string(200, 'n')) << "the second one stays";
     EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_saved_channel.has_value());
     EXPECT_EQ(tab.current_history_step().label, "Delete saved selection");
     r.editor->undo_redo(true, r.editor->now());

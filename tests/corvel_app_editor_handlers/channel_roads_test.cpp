@@ -104,7 +104,7 @@ SaveOutcome save_by(Road road, const SaveCase& c) {
         if (c.selection)
             r.editor->selection_paths().apply_selection_change(
                 "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
-        if (c.preview) r.editor->preview_part().document = ops_test::document(8, 8);
+        if (c.preview) r.editor->preview_part().show(ops_test::document(8, 8));
     }
     if (road == Road::menu)
         r.run(commands::names::SaveSelection, std::nullopt);
@@ -120,7 +120,7 @@ SaveOutcome save_by(Road road, const SaveCase& c) {
     for (const auto& t : r.toasts.shown)
         if (!is_progress(t.text)) o.told.push_back(t.text);
     o.last_sticky = !r.toasts.shown.empty() && r.toasts.shown.back().sticky;
-    o.preview_kept = r.editor->preview_part().document.has_value();
+    o.preview_kept = r.editor->preview_part().document().has_value();
     return o;
 }
 

@@ -233,46 +233,5 @@ TEST(AdjustmentResetOnDocumentEditing, IsOneUnmergedStepOnAdjustmentLayersOnly) 
     EXPECT_EQ(fake.notices[2].text, nothing);
 }
 
-TEST(GroupFold, NeedsOnlyTheTabsPanelRecordAndTheSignal) {
-    TabPanels panels;
-    ChangeSignal changes;
-    int heard = 0;
-    const ChangeSignal::Token token = changes.subscribe([&](const Change& c) {
-        EXPECT_EQ(c, (Change{ChangeKind::window, std::nullopt}));
-        ++heard;
-    });
-    const struct {
-        std::uint32_t id;
-        std::set<std::uint32_t> folded;
-    } steps[] = {{3, {3}}, {7, {3, 7}}, {3, {7}}, {7, {}}};
-    for (const auto& s : steps) {
-        handlers::toggle_group_fold(&panels, changes, s.id);
-        EXPECT_EQ(panels.folded_groups, s.folded) << s.id;
-    }
-    // Without a tab the views still hear of it, and nothing else happens.
-    handlers::toggle_group_fold(nullptr, changes, 3);
-    EXPECT_EQ(heard, 5);
-}
-
-TEST(PathRowChoice, NeedsOnlyTheTabsPanelRecordTheCanvasToolsAndTheSignal) {
-    TabPanels panels;
-    CanvasToolsState tools;
-    ChangeSignal changes;
-    int heard = 0;
-    const ChangeSignal::Token token = changes.subscribe([&](const Change&) { ++heard; });
-    const struct {
-        const char* row;
-        std::optional<std::size_t> chosen;
-    } rows[] = {{"p3", 3}, {"work", std::nullopt}, {"p+12", 12}, {"p", std::nullopt}};
-    for (const auto& row : rows) {
-        tools.selected_anchors.resize(2);
-        handlers::select_path_row(&panels, tools, changes, row.row);
-        EXPECT_EQ(panels.selected_path, row.chosen) << row.row;
-        EXPECT_TRUE(tools.selected_anchors.empty()) << row.row;
-    }
-    handlers::select_path_row(nullptr, tools, changes, "p1");
-    EXPECT_EQ(heard, 5);
-}
-
 }  // namespace
 }  // namespace corvel_app::editor

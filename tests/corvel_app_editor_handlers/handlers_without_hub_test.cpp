@@ -87,10 +87,7 @@ TEST(HistoryRowsWithoutHub, EachClickMovesOrCutsOnlyWhenItMay) {
             EXPECT_EQ(fake.tab->steps.size(), c.steps_after);
         }
         EXPECT_EQ(fake.previews_dropped, std::max(c.previews_dropped, 0));
-        if (c.previews_dropped < 0)
-            EXPECT_TRUE(fake.announced.empty());
-        else
-            EXPECT_EQ(fake.announced, std::vector<Change>{Change::everything()});
+        EXPECT_EQ(fake.history_changes, c.previews_dropped < 0 ? 0 : 1);
     }
 }
 
@@ -109,20 +106,20 @@ TEST(HistoryRowsWithoutHub, ACutForgetsTheSavedStepAndTheMergeAndNotesTheChange)
 
 TEST(HistoryBrushWithoutHub, TheSourceIsTheTabsStepAndTheToastShowsEvenWithoutATab) {
     FakeToasts toasts;
-    ChangeSignal changes;
-    int heard = 0;
-    const auto token = changes.subscribe([&](const Change&) { ++heard; });
-    DocumentTab tab(picture(), "Opened");
+    FakeHistoryBrowsing fake;
+    fake.tab.emplace(picture(), "Opened");
     TabWork work;
     ASSERT_TRUE(work.history_source.layers.empty());
-    handlers::set_history_brush_source(&tab, &work, &toasts, changes);
+    handlers::set_history_brush_source(fake, &work, &toasts);
     EXPECT_EQ(work.history_source.layers.size(), 1u);
-    handlers::set_history_brush_source(nullptr, nullptr, &toasts, changes);
+    handlers::set_history_brush_source(fake, nullptr, &toasts);
+    fake.tab.reset();
+    handlers::set_history_brush_source(fake, &work, &toasts);
     // No toasts: only the views.
-    handlers::set_history_brush_source(nullptr, nullptr, nullptr, changes);
+    handlers::set_history_brush_source(fake, nullptr, nullptr);
     EXPECT_EQ(toasts.texts(),
-              std::vector<std::string>(2, std::string(l10n::inspector().history_brush_set)));
-    EXPECT_EQ(heard, 3);
+              std::vector<std::string>(3, std::string(l10n::inspector().history_brush_set)));
+    EXPECT_EQ(fake.source_changes, 4);
 }
 
 TEST(RecordedActionsWithoutHub, RecordingNamesFromTheCountAndAnEmptyOneKeepsNothing) {
@@ -142,7 +139,7 @@ TEST(RecordedActionsWithoutHub, RecordingNamesFromTheCountAndAnEmptyOneKeepsNoth
     ASSERT_EQ(fake.part.actions.size(), 2u);
     EXPECT_EQ(fake.part.actions[1].name, "Action 2");
     EXPECT_EQ(fake.last_notice(), "Saved “Action 2”.");
-    EXPECT_EQ(fake.announced.size(), 4u) << "each start and stop";
+    EXPECT_EQ(fake.actions_changes, 4) << "each start and stop";
 }
 
 TEST(RecordedActionsWithoutHub, RenamesAndDeletesTouchOnlyActionsThatExist) {
@@ -222,7 +219,7 @@ TEST(RecordedActionsWithoutHub, RenamesAndDeletesTouchOnlyActionsThatExist) {
         for (const auto& a : fake.part.actions) names.push_back(a.name);
         EXPECT_EQ(names, c.names_after);
         EXPECT_EQ(renaming, c.renaming_after);
-        EXPECT_EQ(!fake.announced.empty(), c.announced);
+        EXPECT_EQ(fake.actions_changes != 0, c.announced);
         EXPECT_TRUE(fake.notices.empty()) << "no store: nothing to fail";
     }
 }
@@ -403,35 +400,6 @@ TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
     handlers::save_work_path(none, chosen, tools);
     EXPECT_TRUE(none.commits.empty() && none.notices.empty() && none.announced.empty());
     EXPECT_FALSE(chosen.has_value());
-}
-
-TEST(SavedSelectionDeleteWithoutHub, TheChoiceGoesWithTheStepAndStaysOnARefusal) {
-    raster::Document d = picture();
-    ASSERT_TRUE(records::write_saved_channels(
-                    d, {records::make_saved_channel("A", 8, 8, std::vector<std::uint8_t>(64, 255)),
-                        records::make_saved_channel("B", 8, 8, std::vector<std::uint8_t>(64, 9))})
-                    .ok());
-    FakeDocumentEditing fake;
-    fake.tab.emplace(std::move(d), "Opened");
-    std::optional<std::size_t> chosen;
-    handlers::delete_saved_selection(fake, chosen);  // nothing chosen
-    EXPECT_TRUE(fake.commits.empty() && fake.notices.empty() && fake.announced.empty());
-    chosen = 2;
-    handlers::delete_saved_selection(fake, chosen);
-    EXPECT_TRUE(fake.commits.empty());
-    ASSERT_EQ(fake.notices.size(), 1u);
-    EXPECT_TRUE(fake.notices[0].sticky);
-    EXPECT_EQ(chosen, 2u) << "a refused delete keeps the choice";
-    fake.announced.clear();
-    chosen = 0;
-    handlers::delete_saved_selection(fake, chosen);
-    ASSERT_EQ(fake.commits.size(), 1u);
-    EXPECT_EQ(fake.commits[0].label, std::string(l10n::inspector().delete_saved_selection_step));
-    EXPECT_FALSE(chosen.has_value());
-    EXPECT_EQ(fake.announced, (std::vector<Change>{Change{ChangeKind::window, std::nullopt}}));
-    const auto kept = records::read_saved_channels(fake.tab->document().kept_resources);
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].name, "B");
 }
 
 }  // namespace

@@ -127,8 +127,8 @@ TEST(HistoryRows, ClicksWaitForAGestureAndTheLastRowRedoesEverything) {
 TEST(HistoryRows, TheHistoryBrushPaintsBackToTheCurrentStep) {
     Rig r;
     Editor::Tab& tab = r.picture(1);
-    handlers::set_history_brush_source(&tab, &r.editor->tab_work().of(tab.id), &r.toasts,
-                                       r.editor->changes());
+    handlers::set_history_brush_source(r.editor->history_tab_roads(),
+                                       &r.editor->tab_work().of(tab.id), &r.toasts);
     EXPECT_EQ(r.toasts.last(), "The history brush now paints back to this step.");
     EXPECT_EQ(r.editor->tab_work().of(tab.id).history_source.layers.size(),
               tab.document().layers.size());

@@ -3,6 +3,8 @@
 // names keep 200 characters.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -161,11 +163,19 @@ TEST(LayerRowHandlers, ToggleRenameFoldAndMixMode) {
     EXPECT_EQ(tab.steps.back().label, "Rename layer");
 
     const std::size_t steps = tab.steps.size();
-    handlers::toggle_group_fold(r.editor->shown_panels(), r.editor->changes(), 3);
-    EXPECT_TRUE(r.editor->tab_panels().of(tab.id).folded_groups.contains(3));
-    handlers::toggle_group_fold(r.editor->shown_panels(), r.editor->changes(), 3);
-    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).folded_groups.contains(3));
+    std::vector<Change> heard;
+    const ChangeSignal::Token token =
+        r.editor->changes().subscribe([&](const Change& c) { heard.push_back(c); });
+    const struct {
+        std::uint32_t id;
+        std::set<std::uint32_t> folded;
+    } folds[] = {{3, {3}}, {7, {3, 7}}, {3, {7}}, {7, {}}};
+    for (const auto& f : folds) {
+        r.editor->layer_queue().toggle_group_fold(f.id);
+        EXPECT_EQ(r.editor->tab_panels().of(tab.id).folded_groups, f.folded) << f.id;
+    }
     EXPECT_EQ(tab.steps.size(), steps) << "folding is view state";
+    EXPECT_EQ(heard, std::vector<Change>(4, Change{ChangeKind::window, std::nullopt}));
 
     handlers::set_layer_mix_mode(*r.editor, 3, raster::BlendMode::pass_through);
     EXPECT_EQ(r.layer(3).blend, raster::BlendMode::pass_through);

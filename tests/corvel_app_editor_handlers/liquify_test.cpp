@@ -110,11 +110,11 @@ TEST(Liquify, RendersNeverOverlapAndCatchUpWithTheLastDab) {
         ++renders;
     }
     EXPECT_EQ(renders, 2);
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify->preview_running);
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify->pending);
     // The preview shows the pushed bar: black now reaches further right.
-    const raster::Layer& shown = r.editor->preview_part().document->layers[0];
+    const raster::Layer& shown = r.editor->preview_part().document()->layers[0];
     EXPECT_LT(ops_test::pixel(*shown.content_image(), 62, 30)[0], 0.5f);
     EXPECT_EQ(r.tab().steps.size(), 1u);
 
@@ -130,7 +130,7 @@ TEST(Liquify, RendersNeverOverlapAndCatchUpWithTheLastDab) {
     cancel_tool(*r.editor);
     r.executor.drain();
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
 }
 
 TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
@@ -149,7 +149,7 @@ TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
     EXPECT_EQ(r.toasts.shown.front().text, "Applying Liquify…");
     EXPECT_EQ(r.toasts.on_screen(), "") << "the notice goes with the work";
     EXPECT_LT(r.pixel(62, 30)[0], 0.5f);
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
 }
 
 // The editor as the app makes it: Apply queues the warp on the step jobs.
@@ -196,9 +196,9 @@ TEST(Liquify, ApplyRunsAsAStepJobAndLandsAsOneStep) {
     EXPECT_EQ(r.jobs.pending(r.tab().id), 1u);
     EXPECT_EQ(r.toasts.on_screen(), "Applying Liquify…");
     // Meanwhile the canvas keeps showing the warped look, not the picture without the warp.
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     EXPECT_LT(
-        ops_test::pixel(*r.editor->preview_part().document->layers[0].content_image(), 62, 30)[0],
+        ops_test::pixel(*r.editor->preview_part().document()->layers[0].content_image(), 62, 30)[0],
         0.5f);
     ASSERT_FALSE(r.executor.back.empty());
     r.executor.drain();
@@ -207,7 +207,7 @@ TEST(Liquify, ApplyRunsAsAStepJobAndLandsAsOneStep) {
     EXPECT_EQ(r.last_label(), "Liquify");
     EXPECT_EQ(r.toasts.on_screen(), "");
     EXPECT_LT(r.pixel(62, 30)[0], 0.5f);
-    EXPECT_FALSE(r.editor->preview_part().document) << "the step took the look's place";
+    EXPECT_FALSE(r.editor->preview_part().document()) << "the step took the look's place";
     // One undo takes the whole warp back.
     r.editor->undo_redo(true, r.clock.now());
     EXPECT_EQ(raster::find_layer_by_id(r.tab().document(), r.layer)

@@ -58,20 +58,21 @@ TEST(TypedTransform, EachBoxFieldPreviewsTheContentAsTheCommitLeavesIt) {
         r.add(std::move(d), r.layer);
         const raster::FloatBuffer before = layer_pixels(r.tab().document(), r.layer);
         ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
-        EXPECT_FALSE(r.editor->preview_part().document) << c.id;
+        EXPECT_FALSE(r.editor->preview_part().document()) << c.id;
 
         tasks::write_number_option(r.editor->canvas_tools(), c.id, c.lo, c.hi, c.value);
-        ASSERT_TRUE(r.editor->preview_part().document)
+        ASSERT_TRUE(r.editor->preview_part().document())
             << c.id << ": no preview after the typed value";
         const auto box = tasks::open_transform(r.editor->canvas_tools());
         ASSERT_TRUE(box);
         EXPECT_NEAR(*tasks::transform_field_value(*box, c.id), c.value, 1e-6) << c.id;
-        const raster::FloatBuffer shown = layer_pixels(*r.editor->preview_part().document, r.layer);
+        const raster::FloatBuffer shown =
+            layer_pixels(*r.editor->preview_part().document(), r.layer);
         EXPECT_GT(largest_difference(shown, before), 0.5f) << c.id << ": the preview did not move";
 
         finish_tool(*r.editor);
         ASSERT_EQ(r.last_label(), "Transform") << c.id;
-        EXPECT_FALSE(r.editor->preview_part().document) << c.id;
+        EXPECT_FALSE(r.editor->preview_part().document()) << c.id;
         const raster::FloatBuffer committed = layer_pixels(r.tab().document(), r.layer);
         EXPECT_LT(largest_difference(shown, committed), 1e-5f) << c.id;
     }
@@ -85,21 +86,24 @@ TEST(TypedTransform, TheSameValueAgainOrAnEndedTransformRendersNothing) {
     r.add(std::move(d), r.layer);
     ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
     tasks::write_number_option(r.editor->canvas_tools(), "tangle", -360, 360, 45);
-    ASSERT_TRUE(r.editor->preview_part().document);
-    // A preview made again would be a new document; the one shown stays.
-    const raster::Document* shown = &*r.editor->preview_part().document;
+    ASSERT_TRUE(r.editor->preview_part().document());
+    // A preview made again would be a new document; the one shown stays. The one shown is
+    // marked by its width.
+    raster::Document marked = r.editor->preview_part().document()->shallow_clone();
+    marked.width = 7;
+    r.editor->preview_part().show(std::move(marked));
+    const raster::Document* shown = &*r.editor->preview_part().document();
     const int refreshes = r.canvas.refreshes;
-    r.editor->preview_part().document->width = 7;  // marks the preview that is shown
     tasks::write_number_option(r.editor->canvas_tools(), "tangle", -360, 360, 45);
-    EXPECT_EQ(&*r.editor->preview_part().document, shown);
-    EXPECT_EQ(r.editor->preview_part().document->width, 7u) << "the same angle rendered again";
+    EXPECT_EQ(&*r.editor->preview_part().document(), shown);
+    EXPECT_EQ(r.editor->preview_part().document()->width, 7u) << "the same angle rendered again";
     EXPECT_EQ(r.canvas.refreshes, refreshes);
 
     cancel_tool(*r.editor);
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
     tasks::write_number_option(r.editor->canvas_tools(), "tangle", -360, 360, 10);
     EXPECT_FALSE(r.editor->canvas_tools_part().transform);
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
 }
 
 CanvasOverlay overlay_of(Editor& e, std::optional<Point> pointer = std::nullopt,

@@ -398,7 +398,7 @@ TEST(AdjustmentSheetOnDocumentEditing, ALayerIsMadeAtOnceAPreviewIsUsedOrAJobRun
         ASSERT_EQ(fake.notices.size(), 1u);
         EXPECT_EQ(fake.notices[0].text, "Applying " + label + "…");
         EXPECT_FALSE(fake.notices[0].sticky);
-        EXPECT_EQ(fake.announced, std::vector<Change>{Change::everything()});
+        EXPECT_TRUE(fake.announced.empty()) << "the canvas's refresh is the one change";
     }
 }
 
@@ -518,10 +518,10 @@ TEST(LayerControlCommit, TellsTheCanvasAndTheViewsWhatTheMergeToldThem) {
     const ChangeSignal::Token token =
         editor->changes().subscribe([&](const Change& c) { heard.push_back(c); });
     const auto commit = [&](std::uint64_t key) {
-        editor->preview_part().document = editor->current_tab()->document().shallow_clone();
+        editor->preview_part().show(editor->current_tab()->document().shallow_clone());
         editor->commit_layer_control(key, "Adjust",
                                      editor->current_tab()->document().shallow_clone());
-        EXPECT_FALSE(editor->preview_part().document) << "the preview goes";
+        EXPECT_FALSE(editor->preview_part().document()) << "the preview goes";
     };
     // With a canvas: its own refresh of everything, and one change of everything.
     test_support::CountingCanvas canvas;

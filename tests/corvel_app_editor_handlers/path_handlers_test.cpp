@@ -102,12 +102,21 @@ TEST(PathRows, NewSaveRenameSelect) {
     rename_path(*r.editor, "p9", "x");
     EXPECT_EQ(r.steps(), steps);
 
-    select_path_row(&r.editor->tab_panels().of(tab.id), r.editor->canvas_tools_part(),
-                    r.editor->changes(), "work");
-    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_path);
-    select_path_row(&r.editor->tab_panels().of(tab.id), r.editor->canvas_tools_part(),
-                    r.editor->changes(), "p1");
-    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, 1u);
+    std::vector<Change> heard;
+    const ChangeSignal::Token token =
+        r.editor->changes().subscribe([&](const Change& c) { heard.push_back(c); });
+    const struct {
+        const char* row;
+        std::optional<std::size_t> chosen;
+    } rows[] = {{"p3", 3}, {"work", std::nullopt}, {"p+12", 12}, {"p", std::nullopt}, {"p1", 1}};
+    for (const auto& row : rows) {
+        r.editor->selection_paths().path_tools().selected_anchors.resize(2);
+        select_path_row(r.editor->selection_paths(), row.row);
+        EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, row.chosen) << row.row;
+        EXPECT_TRUE(r.editor->selection_paths().path_tools().selected_anchors.empty()) << row.row;
+    }
+    EXPECT_EQ(heard, std::vector<Change>(
+                         5, Change{ChangeKind::overlay | ChangeKind::window, std::nullopt}));
 }
 
 TEST(PathRows, FiveHundredPathsAndForeignRecords) {

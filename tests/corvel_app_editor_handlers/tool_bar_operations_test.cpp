@@ -87,5 +87,20 @@ TEST(ToolBarActions, LiquifyButtonsAndBrushReachTheOpenLiquify) {
     EXPECT_FALSE(ops.liquify(r.editor->canvas_tools()));
 }
 
+// The picture shown again and the options bar's buttons are one change.
+TEST(ToolBarActions, EachLiquifyButtonIsHeardOnceWithTheToolsOptions) {
+    for (const char* id : {"liquify-reset", "liquify-cancel", "liquify-apply"}) {
+        Rig r;
+        ASSERT_TRUE(r.editor->canvas_tools().begin_liquify());
+        std::vector<Change> heard;
+        const ChangeSignal::Token token =
+            r.editor->changes().subscribe([&](const Change& c) { heard.push_back(c); });
+        run_tool_bar_action(r.bar(), id);
+        ASSERT_EQ(heard.size(), 1u) << id;
+        EXPECT_TRUE(heard[0].kinds.has(ChangeKind::tool)) << id;
+        EXPECT_TRUE(heard[0].kinds.has(ChangeKind::picture)) << id;
+    }
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::handlers

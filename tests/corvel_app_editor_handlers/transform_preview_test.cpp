@@ -91,17 +91,17 @@ TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
     // Two angles typed in a row: the UI thread warps nothing, and the older one's work is
     // stopped before it shows anything.
     r.editor->canvas_tools().set_transform_quad(turned(t, 10), false);
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
     r.editor->canvas_tools().set_transform_quad(turned(t, 25), false);
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
     EXPECT_EQ(r.executor.back.size(), 2u);
     EXPECT_FALSE(r.editor->canvas_tools().transform_preview_settled());
     r.executor.drain();
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     EXPECT_TRUE(r.editor->canvas_tools().transform_preview_settled());
     raster::Rect bounds;
     const raster::FloatBuffer want = warped_on_ui_thread(before, t, turned(t, 25), bounds);
-    EXPECT_EQ(layer_pixels(*r.editor->preview_part().document, r.layer, bounds), want);
+    EXPECT_EQ(layer_pixels(*r.editor->preview_part().document(), r.layer, bounds), want);
 
     finish_tool(*r.editor);
     ASSERT_EQ(r.tab().steps.size(), 2u);
@@ -125,7 +125,7 @@ TEST(TransformPreview, TypedAnglesWorkBehindAndApplyCommitsTheWarpAsItWas) {
     raster::Rect b40;
     const raster::FloatBuffer want40 = warped_on_ui_thread(before, t, turned(t, -40), b40);
     EXPECT_EQ(layer_pixels(r.tab().document(), r.layer, b40), want40);
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
     EXPECT_FALSE(r.editor->canvas_tools().transform_apply_pending());
     EXPECT_TRUE(r.toasts.on_screen().empty());
 
@@ -286,7 +286,7 @@ TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
         ASSERT_EQ(tab->steps.size(), c.steps);
         if (!c.transformed) {
             EXPECT_TRUE(same_layer_pixels(tab->document(), state, r.layer));
-            EXPECT_FALSE(r.editor->preview_part().document);
+            EXPECT_FALSE(r.editor->preview_part().document());
             continue;
         }
         EXPECT_EQ(tab->steps.back().label, "Transform");
@@ -387,7 +387,7 @@ TEST(TransformPreview, TheLookAtTheLevelGoesWithTheTransform) {
         const auto& look = r.editor->canvas_show().sheet_look;
         ASSERT_TRUE(look);
         EXPECT_TRUE(look->transform);
-        EXPECT_FALSE(r.editor->preview_part().document);
+        EXPECT_FALSE(r.editor->preview_part().document());
         // Another refresh keeps the look while the transform stands.
         r.editor->refresh_canvas(std::nullopt);
         EXPECT_TRUE(r.editor->canvas_show().sheet_look);
@@ -396,7 +396,7 @@ TEST(TransformPreview, TheLookAtTheLevelGoesWithTheTransform) {
         for (int i = 0; i < 140; ++i) r.executor.advance(std::chrono::milliseconds(8));
         r.executor.drain();
         EXPECT_FALSE(r.editor->canvas_show().sheet_look);
-        EXPECT_EQ(r.editor->preview_part().document.has_value(), !escape);
+        EXPECT_EQ(r.editor->preview_part().document().has_value(), !escape);
         EXPECT_EQ(r.editor->canvas_tools().transform_preview_settled(), !escape);
         EXPECT_EQ(r.editor->canvas_show().last_source.get(), canvas.source.get());
         r.editor->canvas_show().canvas = nullptr;

@@ -59,7 +59,7 @@ TEST(AdjustSheet, OnlyTheLatestOfThreeQuickChangesReachesTheCanvas) {
         r.exec.run_foreground();
     }
     EXPECT_FALSE(s.working());
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     EXPECT_FLOAT_EQ(r.shown_red(), levels_red(30));
     EXPECT_NE(levels_red(30), levels_red(10));
     EXPECT_FLOAT_EQ(r.tab_red(), 0.2f) << "a preview is not an edit";
@@ -77,7 +77,7 @@ TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
         Editor::Tab& tab = r.picture();
         AdjustSheet& s = open_pixels_sheet(r);
         r.settle();
-        ASSERT_TRUE(r.editor->preview_part().document);
+        ASSERT_TRUE(r.editor->preview_part().document());
         s.set_row(0, 40);
         r.exec.advance(60ms);  // this one is computing as the sheet closes
         r.editor->canvas_tools_part().preview_selection = r.editor->current_tab()->selection;
@@ -85,7 +85,7 @@ TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
         r.settle();
         const bool other_sheet = r.editor->sheets_host().shown_sheet() != nullptr;
         if (!other_sheet) {
-            EXPECT_FALSE(r.editor->preview_part().document);
+            EXPECT_FALSE(r.editor->preview_part().document());
             EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
         }
         EXPECT_FLOAT_EQ(r.shown_red(), 0.2f);
@@ -106,7 +106,7 @@ TEST(AdjustSheet, ApplyCommitsTheShownPreviewWithoutComputingItAgain) {
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Levels");
     EXPECT_FLOAT_EQ(r.tab_red(), levels_red(30));
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
 }
 
 // A photo-like 8-bit picture of 1024 x 768 shown at a quarter on a canvas that renders on a
@@ -174,7 +174,7 @@ TEST(AdjustSheet, OnAPictureShownReducedAFirstLookComesAtOnceAndApplyCommitsTheF
         }
         r.settle();
         EXPECT_FALSE(v.looking()) << "the full preview took its place";
-        ASSERT_TRUE(r.editor->preview_part().document);
+        ASSERT_TRUE(r.editor->preview_part().document());
         tasks::TabSnapshot snap = tasks::snapshot_tab(*r.editor->current_tab());
         records::Adjustment a = adjustment_default_for_kind(levels);
         auto op = handlers::adjustment_step_operation(
@@ -200,9 +200,9 @@ TEST(AdjustSheet, APreviewsTilesCarryTheViewsCopiesAndTheAppliedOnesNone) {
     r.settle();
     s.set_row(0, 30);
     r.settle();
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     const raster::Layer* shown =
-        raster::find_layer_by_id(*r.editor->preview_part().document, r.layer);
+        raster::find_layer_by_id(*r.editor->preview_part().document(), r.layer);
     ASSERT_TRUE(shown && shown->content_image());
     const raster::TiledImage previewed = *shown->content_image();
     ASSERT_EQ(previewed.tile_count(), 12u);
@@ -238,7 +238,7 @@ TEST(AdjustSheet, OnlyAFullRunWorkedFromBytesGoesAheadOfBackgroundWork) {
         r.exec.posted_low.clear();
         s.set_row(0, 30);
         r.settle();
-        ASSERT_TRUE(r.editor->preview_part().document);
+        ASSERT_TRUE(r.editor->preview_part().document());
         // The first look, then the full run.
         ASSERT_GE(r.exec.posted_low.size(), 2u);
         EXPECT_FALSE(r.exec.posted_low[0]);
@@ -286,9 +286,9 @@ TEST(AdjustSheet, AsItsOwnLayerPreviewsAtOnceAndAddsOneNamedLayer) {
     r.editor->sheets_host().open_adjustment_sheet(levels);
     auto* s = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(s && s->as_layer());
-    ASSERT_TRUE(r.editor->preview_part().document) << "no background job for a new layer";
+    ASSERT_TRUE(r.editor->preview_part().document()) << "no background job for a new layer";
     EXPECT_FALSE(s->working());
-    EXPECT_EQ(r.editor->preview_part().document->layers.size(), 2u);
+    EXPECT_EQ(r.editor->preview_part().document()->layers.size(), 2u);
     s->set_row(0, 30);
     r.editor->sheets_host().confirm_sheet();
     ASSERT_EQ(tab.steps.size(), 2u);

@@ -137,7 +137,7 @@ struct Rig : SheetRig {
         s->toggle_as_layer();  // on the pixels: the preview is a worker's
         s->set_row(0, 40);
         settle();
-        EXPECT_TRUE(editor->preview_part().document);
+        EXPECT_TRUE(editor->preview_part().document());
         return *s;
     }
 };
@@ -413,7 +413,7 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
          // The newest request's result is on show once the sheet stops working.
          [](Rig& r) {
              auto* s = r.open_sheet<AdjustSheet>();
-             return s && !s->working() && r.editor->preview_part().document.has_value();
+             return s && !s->working() && r.editor->preview_part().document().has_value();
          },
          ChangeKind::preview_start},
         {"the layer pictures",

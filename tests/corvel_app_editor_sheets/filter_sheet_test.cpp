@@ -51,7 +51,7 @@ TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
     EXPECT_EQ(s->note(), "Working out the preview…");
     r.settle();
     EXPECT_EQ(s->note(), "The preview shows in the picture.");
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     EXPECT_GT(r.shown_red(3, 4), 0.0f) << "the blur shows";
     s->set_value(0, 4);
     EXPECT_EQ(s->note(), "Working out the preview…");
@@ -75,7 +75,7 @@ TEST(FilterSheet, ApplyBecomesTheLastFilterAndCancelLeavesItAlone) {
     r.settle();
     EXPECT_EQ(r.editor->commands_keeping().last_filter()->kind, find_edges);
     EXPECT_EQ(tab.steps.size(), 2u);
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
 
     r.editor->sheets_host().open_filter_sheet(blur);
     r.open_sheet<FilterSheet>()->set_value(0, 3);
@@ -95,7 +95,7 @@ TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
     tab.active_layer.reset();
     r.editor->sheets_host().open_filter_sheet(blur);
     r.settle();
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
     r.editor->sheets_host().confirm_sheet();
     r.settle();
     EXPECT_EQ(r.notices, std::vector<std::string>{"Choose a layer first."});
@@ -225,7 +225,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, big, big}),
               filtered(original, r.layer, 7));
     EXPECT_EQ(tab.steps.back().label, "Blur");
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
 
     // Apply while only the first look is on screen: the full filter runs as a step job, and the
     // committed pixels are again the bare filter's, not the first look's.
@@ -248,11 +248,11 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     s = r.open_sheet<FilterSheet>();
     s->set_value(0, 40);
     r.exec.drain();  // the opening's first look never runs, this one does
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     ASSERT_EQ(shown(r), filtered(committed, r.layer, 40, 2));
     r.editor->sheets_host().cancel_sheet();
     r.settle();
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
     EXPECT_EQ(shown(r), plane_of(committed, r.layer).read_rect({0, 0, big, big}));
     EXPECT_NE(shown(r), picture);
 }
@@ -322,7 +322,7 @@ TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedFullViewsAndSmallPicturesW
         r.exec.advance(tasks::SheetPreview::pause);
         EXPECT_EQ(r.exec.back.size(), 1u);
         r.settle();
-        EXPECT_TRUE(r.editor->preview_part().document);
+        EXPECT_TRUE(r.editor->preview_part().document());
     }
 }
 
@@ -536,7 +536,7 @@ TEST(FilterSheet, APictureTheViewCannotReduceGetsItsFirstLookAtFullSize) {
     ASSERT_TRUE(s);
     ASSERT_TRUE(v.step(*s, 12)) << "the first look at once";
     EXPECT_FALSE(v.looking());
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     EXPECT_EQ(shown(r), filtered(original, r.layer, 12, 2));
     EXPECT_EQ(s->note(), "Working out the preview…");
 }
@@ -561,7 +561,7 @@ TEST(FilterSheet, AfterAFirstLookAtTheShownLevelApplyCommitsTheFullResult) {
             EXPECT_EQ(r.exec.back.size(), 1u) << "the full run once the first look is on screen";
             r.exec.drain();
             EXPECT_FALSE(v.looking()) << "the full preview took its place";
-            ASSERT_TRUE(r.editor->preview_part().document);
+            ASSERT_TRUE(r.editor->preview_part().document());
         }
         r.editor->sheets_host().confirm_sheet();
         r.settle();

@@ -59,7 +59,7 @@ TEST(SheetPreviews, AnyPreviewThatGoesIsFreedByTheBackgroundLine) {
         c.leave(*r.editor, pool);
         EXPECT_NE(r.editor->canvas_refresh().shown_document(), nullptr);
         if (std::string(c.how) != "replaced by a newer preview") {
-            EXPECT_FALSE(r.editor->preview_part().document) << "the canvas shows the tab again";
+            EXPECT_FALSE(r.editor->preview_part().document()) << "the canvas shows the tab again";
             EXPECT_EQ(r.editor->canvas_refresh().shown_document(),
                       &r.editor->current_tab()->document());
         }

@@ -57,8 +57,8 @@ TEST(StyleSheet, PreviewsTheShadowAndApplyAddsItsLayerOnce) {
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->effects().drop_shadow) << "on at opening";
     r.settle();
-    ASSERT_TRUE(r.editor->preview_part().document);
-    EXPECT_EQ(r.editor->preview_part().document->layers.size(), 2u);
+    ASSERT_TRUE(r.editor->preview_part().document());
+    EXPECT_EQ(r.editor->preview_part().document()->layers.size(), 2u);
     EXPECT_EQ(tab.document().layers.size(), 1u);
     r.editor->sheets_host().confirm_sheet();
     ASSERT_EQ(tab.steps.size(), 2u);
@@ -73,17 +73,17 @@ TEST(StyleSheet, AllEffectsOffIsRefusedOnceAndEscapeLeavesNothing) {
     r.editor->sheets_host().open_style_sheet();
     r.open_sheet<StyleSheet>()->toggle(StyleEffect::drop_shadow);
     r.settle();
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
     r.editor->sheets_host().confirm_sheet();
     r.settle();
     EXPECT_EQ(r.notices, std::vector<std::string>{"There is nothing to change here."});
     EXPECT_EQ(tab.steps.size(), 1u);
     r.editor->sheets_host().open_style_sheet();
     r.settle();
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     r.editor->sheets_host().close_sheet();
     r.settle();
-    EXPECT_FALSE(r.editor->preview_part().document);
+    EXPECT_FALSE(r.editor->preview_part().document());
     EXPECT_EQ(tab.steps.size(), 1u);
 }
 
@@ -205,8 +205,8 @@ TEST(StyleSheet, AChosenColourIsPreviewedAndAppliedInOneStep) {
               "Each effect is added as a layer next to this one, so you can change or remove it "
               "later.");
     // The shadow falls down and to the left of the square (120°, 12 px): blue there now.
-    ASSERT_TRUE(r.editor->preview_part().document);
-    const raster::Layer& shadow = r.editor->preview_part().document->layers.front();
+    ASSERT_TRUE(r.editor->preview_part().document());
+    const raster::Layer& shadow = r.editor->preview_part().document()->layers.front();
     float blue = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {

@@ -125,7 +125,8 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
             r.settle();
             ASSERT_TRUE(r.editor->canvas_tools_part().preview_selection) << o.name;
         } else {
-            ASSERT_TRUE(r.editor->preview_part().document) << o.name << ": the first preview shows";
+            ASSERT_TRUE(r.editor->preview_part().document())
+                << o.name << ": the first preview shows";
         }
         SheetDialog* d = r.dialog();
         ASSERT_TRUE(d);
@@ -134,7 +135,7 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
         r.settle();
         QTest::qWait(20);
         EXPECT_FALSE(r.editor->sheets_host().shown_sheet()) << o.name;
-        EXPECT_FALSE(r.editor->preview_part().document) << o.name;
+        EXPECT_FALSE(r.editor->preview_part().document()) << o.name;
         EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection) << o.name;
         EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u) << o.name;
         EXPECT_EQ(r.window->focusWidget(), before) << o.name << ": the focus comes back";
@@ -232,7 +233,7 @@ TEST(SheetDialog, TheAdjustmentSlidersAndChecksActOnTheSheet) {
     darkest->propose(100);
     EXPECT_FLOAT_EQ(sheet->rows()[0].value, 100);
     r.settle();
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     EXPECT_LT(r.shown_red(), 0.2f) << "the preview darkens";
     r.click("sheet-ok");
     r.settle();
@@ -442,7 +443,7 @@ TEST(SheetDialog, TheShadowColourChipOpensThePickerAndItsColourIsApplied) {
     EXPECT_FLOAT_EQ(sheet->effects().drop_shadow->colour[2], 0xE0 / 255.0f);
     EXPECT_EQ(control->trigger()->color(), std::optional(ui::Rgb{0x20, 0x40, 0xE0}));
     r.settle();
-    ASSERT_TRUE(r.editor->preview_part().document) << "the new colour is previewed";
+    ASSERT_TRUE(r.editor->preview_part().document()) << "the new colour is previewed";
     r.click("fx-glow");
     EXPECT_TRUE(r.find<QWidget>("fx-glow-colour")->isVisibleTo(r.dialog()));
     r.click("fx-glow");
@@ -475,7 +476,7 @@ TEST(SheetDialog, TheCurvesSheetShowsTheCurveEditorAndItsDragsReachTheAdjustment
     EXPECT_NEAR(points[1].x, 0.5f, 0.02f);
     EXPECT_NEAR(points[1].y, 0.75f, 0.02f);
     r.settle();
-    ASSERT_TRUE(r.editor->preview_part().document);
+    ASSERT_TRUE(r.editor->preview_part().document());
     r.click("as-layer");
     r.settle();
     EXPECT_GT(r.shown_red(), 0.2f) << "the raised curve brightens the preview";

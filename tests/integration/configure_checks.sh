@@ -265,4 +265,47 @@ else
   grep -v "(known)" "$work/reach.log" | sed 's/^/    /'
   failed=$((failed + 1))
 fi
+# The handlers and the commands change the editor through the parts' operations and the commit
+# road, which say what changed: none announces by hand. The reader must name a call on a line
+# of its own and one after a return, leave alone a comment, a string, a declaration's name
+# that only ends in "announce" and a file outside the folders, and name a known file that has
+# no call any more; in the tree nothing may be found but the known files, named until they go.
+announces=(python3 "$here/hand_announces.py")
+mkdir -p "$work/announces/handlers" "$work/announces/commands" "$work/announces/parts"
+printf '%s\n' "void f(DocumentEditing& e) {" "    e.announce(Change::everything());" "}" \
+  >"$work/announces/handlers/one.cpp"
+printf '%s\n' "void g(Roads& r) {" "    if (r.x) return r.changes.announce(ChangeKind::window);" \
+  "    // r.changes.announce(ChangeKind::tool);" '    log("announce(now)");' \
+  "    r.pre_announce_count();" "}" >"$work/announces/commands/two.cpp"
+printf '%s\n' "void Part::set(int v) { v_ = v; changes_.announce(ChangeKind::tool); }" \
+  >"$work/announces/parts/own.cpp"
+printf '%s\n' "void quiet() {}" >"$work/announces/handlers/quiet.cpp"
+out=$(cd "$work/announces" && "${announces[@]}" handlers commands --known handlers/quiet.cpp) &&
+  rc=0 || rc=$?
+expected=("handlers/one.cpp:2: announce by hand"
+  "commands/two.cpp:2: announce by hand"
+  "handlers/quiet.cpp announces nothing by hand any more: take it off the known list")
+problem=""
+[ "$rc" = 1 ] || problem="exit status $rc"
+for text in "${expected[@]}"; do
+  [[ $out == *"$text"* ]] || problem="${problem:+$problem; }output lacks \"$text\""
+done
+[ "$(wc -l <<<"$out")" = 3 ] || problem="${problem:+$problem; }not three lines"
+if [ -n "$problem" ]; then
+  echo "FAIL hand_announces: $problem: $out"
+  failed=$((failed + 1))
+else
+  echo "ok   hand_announces: calls on their own line and after a return are named, and a stale known file"
+fi
+# A new saved path is chosen after its step, which repaints only the record's corner: the
+# choice's own change still goes out by hand there.
+if (cd "$root" && "${announces[@]}" src/corvel_app/editor/handlers src/corvel_app/editor/commands \
+  --known src/corvel_app/editor/handlers/path_handlers.cpp >"$work/announces.log"); then
+  echo "ok   hand_announces: no handler or command announces by hand"
+else
+  echo "FAIL hand_announces: handlers or commands announce by hand (let the part's operation or" \
+    "the commit road say what changed):"
+  grep -v "(known)" "$work/announces.log" | sed 's/^/    /'
+  failed=$((failed + 1))
+fi
 [ "$failed" = 0 ]

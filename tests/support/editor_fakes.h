@@ -171,15 +171,15 @@ struct FakeHistoryBrowsing : corvel_app::editor::HistoryBrowsing {
     std::optional<corvel_app::editor::DocumentTab> tab;
     bool gesture = false;
     int previews_dropped = 0;
-    std::vector<corvel_app::editor::Change> announced;
+    int history_changes = 0;
+    int source_changes = 0;
     corvel_app::editor::Instant t{};
 
     corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
     bool gesture_running() const override { return gesture; }
     void drop_tool_previews() override { ++previews_dropped; }
-    void announce(const corvel_app::editor::Change& change) override {
-        announced.push_back(change);
-    }
+    void history_changed() override { ++history_changes; }
+    void history_source_changed() override { ++source_changes; }
     corvel_app::editor::Instant now() const override { return t; }
 };
 
@@ -188,15 +188,13 @@ struct FakeHistoryBrowsing : corvel_app::editor::HistoryBrowsing {
 struct FakeActionsEditing : corvel_app::editor::ActionsEditing {
     corvel_app::editor::ActionsPart part;
     std::vector<corvel_app::editor::ToastRequest> notices;
-    std::vector<corvel_app::editor::Change> announced;
+    int actions_changes = 0;
 
     corvel_app::editor::ActionsPart& actions_part() override { return part; }
     void notice(corvel_app::editor::ToastRequest toast) override {
         notices.push_back(std::move(toast));
     }
-    void announce(const corvel_app::editor::Change& change) override {
-        announced.push_back(change);
-    }
+    void actions_changed() override { ++actions_changes; }
     std::string last_notice() const {
         return notices.empty() ? std::string() : notices.back().text;
     }

@@ -34,7 +34,6 @@ class CommandRoads {
     virtual DocumentTab* current_tab() = 0;
     virtual void notice(ToastRequest toast) = 0;
     virtual std::function<void()> progress_notice(std::string text) = 0;
-    virtual void announce(const Change& change) = 0;
     virtual Instant now() const = 0;
     virtual void dismiss_preview() = 0;
     virtual commands::CommandsState& commands_keeping() = 0;

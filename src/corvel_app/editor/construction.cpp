@@ -93,9 +93,11 @@ class HubHistoryTabRoads final : public HistoryTabRoads {
     DocumentTab* current_tab() override { return editor_.current_tab(); }
     bool gesture_running() const override { return editor_.canvas_tools().gesture_running(); }
     void drop_tool_previews() override { editor_.canvas_tools().drop_tool_previews(); }
-    void announce(const Change& change) override { editor_.changes().announce(change); }
+    void history_changed() override { editor_.changes().announce(Change::everything()); }
+    void history_source_changed() override { editor_.changes().announce(ChangeKind::window); }
     Instant now() const override { return editor_.now(); }
     ActionsPart& actions_part() override { return editor_.actions_part(); }
+    void actions_changed() override { editor_.changes().announce(ChangeKind::window); }
     void notice(ToastRequest toast) override { editor_.notice(std::move(toast)); }
 
   private:
@@ -336,7 +338,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     tab->coalesce_time.reset();
     tab->push_step(std::move(label), std::move(document), std::move(before), std::move(after));
     tab->note_change(changed, now());
-    preview_part_.document.reset();
+    preview_part_.drop();
     if (services_.canvas) services_.canvas->refresh(changed);
     // One change: the pixels, the history and status with them, and the outline when either
     // side of the step had a selection.
@@ -350,7 +352,7 @@ void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Docu
     Tab* tab = current_tab();
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
-    preview_part().document.reset();
+    preview_part().drop();
     // One change: the pixels, and the history and the panels with them.
     canvas_refresh_->refresh_canvas(std::nullopt, ChangeKind::window);
 }

@@ -115,7 +115,7 @@ void Editor::show_start_screen() {
     canvas_tools_part_->finish_released_stroke();
     keep_view_of_active_tab();
     active_tab.reset();
-    preview_part_.document.reset();
+    preview_part_.drop();
     if (services_.show_start_screen) services_.show_start_screen();
     redraw();
 }
@@ -165,7 +165,7 @@ void Editor::commit_layer_control(std::uint64_t key, std::string label, raster::
     Tab* tab = current_tab();
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
-    preview_part_.document.reset();
+    preview_part_.drop();
     // The canvas area's refresh hands itself the picture; the change of everything below covers
     // the picture's own announcement.
     services_.canvas->refresh(std::nullopt);

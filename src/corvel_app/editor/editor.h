@@ -152,7 +152,7 @@ class Editor : public std::enable_shared_from_this<Editor>,
     void announce(ChangeKinds kinds, std::optional<IntRect> picture_rect = std::nullopt) {
         changes_.announce(kinds, picture_rect);
     }
-    void drop_preview() override { preview_part_.document.reset(); }
+    void drop_preview() override { preview_part_.drop(); }
     // The commit road's refresh (editor/refresh.h: CanvasRefresh::refresh_canvas).
     void refresh_canvas(std::optional<IntRect> changed) override;
 

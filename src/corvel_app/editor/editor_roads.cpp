@@ -22,10 +22,9 @@ class HubCommandRoads final : public CommandRoads {
     std::function<void()> progress_notice(std::string text) override {
         return editor_.progress_notice(std::move(text));
     }
-    void announce(const Change& change) override { editor_.announce(change); }
     Instant now() const override { return editor_.now(); }
     void dismiss_preview() override {
-        editor_.preview_part().document.reset();
+        editor_.preview_part().drop();
         editor_.canvas_refresh().refresh_canvas(std::nullopt);
     }
     commands::CommandsState& commands_keeping() override { return editor_.commands_keeping(); }

@@ -50,8 +50,7 @@ class HubSheetHosting final : public SheetHosting {
     ExecutorPort* executor() const override { return editor_.services().executor; }
 
     bool preview_picture_shown() const override {
-        return editor_.preview_part().document.has_value() ||
-               editor_.canvas_show().sheet_look.has_value();
+        return editor_.preview_part().shown() || editor_.canvas_show().sheet_look.has_value();
     }
     bool preview_selection_shown() const override {
         return editor_.canvas_tools_part().preview_selection.has_value();
@@ -60,9 +59,9 @@ class HubSheetHosting final : public SheetHosting {
         const bool had = preview_picture_shown();
         editor_.canvas_refresh().drop_first_look();
         release_preview_picture();
-        std::optional<raster::Document>& shown = editor_.preview_part().document;
-        shown = std::move(document);
-        editor_.canvas_refresh().refresh_canvas(std::nullopt, preview_turn(had, shown.has_value()));
+        PreviewPart& preview = editor_.preview_part();
+        preview.show(std::move(document));
+        editor_.canvas_refresh().refresh_canvas(std::nullopt, preview_turn(had, preview.shown()));
     }
     void show_preview_selection(std::optional<Selection> selection) override {
         CanvasToolsState& tools = editor_.canvas_tools_part();
@@ -75,7 +74,8 @@ class HubSheetHosting final : public SheetHosting {
                               preview_turn(had, tools.preview_selection.has_value()));
     }
     void release_preview_picture() override {
-        release_in_background(executor(), editor_.preview_part().document);
+        std::optional<raster::Document> leaving = editor_.preview_part().take();
+        release_in_background(executor(), leaving);
     }
     void release_preview_selection() override {
         CanvasToolsState& tools = editor_.canvas_tools_part();

@@ -46,6 +46,14 @@ void LayerQueuePart::select_plane(std::string label, Selection plane) {
     s_.selection.replace_shown_selection(std::move(label), std::move(plane), true);
 }
 
+void LayerQueuePart::toggle_group_fold(std::uint32_t id) {
+    if (const DocumentTab* tab = s_.documents.current_tab()) {
+        TabPanels& panels = s_.panels.of(tab->id);
+        if (!panels.folded_groups.erase(id)) panels.folded_groups.insert(id);
+    }
+    s_.changes.announce(ChangeKind::window);
+}
+
 void LayerQueuePart::apply_layer_ops() {
     std::vector<LayerOp> queue_ops = std::move(pending_);
     pending_.clear();

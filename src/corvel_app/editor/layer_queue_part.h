@@ -5,6 +5,7 @@
 // tabs' panel records, the tool state and the selection part; each setter announces its own
 // change. UI thread only.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ class LayerQueuePart {
     // The shown tab's selection becomes `plane` as it stands, sharing its tiles (a layer mask's
     // grey plane), as the step `label`; the picture redraws with its outline.
     void select_plane(std::string label, Selection plane);
+    // The shown tab's group `id` folds in the Layers list, or unfolds when it was folded; not a
+    // step. Without a tab the list is only shown again.
+    void toggle_group_fold(std::uint32_t id);
 
   private:
     LayerQueueServices s_;

@@ -66,7 +66,7 @@ bool CanvasTools::begin_liquify() {
         held_.liquify ? held_.liquify->brush_size : std::max(s_.tool_settings.brush_size, 40.0f);
     s.strength = held_.liquify ? held_.liquify->strength : 50;
     held_.liquify = std::move(s);
-    s_.preview.document = d.shallow_clone();
+    s_.preview.show(d.shallow_clone());
     s_.editing.refresh_canvas(std::nullopt);
     return true;
 }
@@ -164,7 +164,7 @@ void CanvasTools::finish_liquify_preview(std::uint32_t liquify_id, IntRect rect,
     if (raster::Layer* l = held_.liquify->working.layer_by_id_mut(held_.liquify->layer_id))
         if (raster::TiledImage* img = l->content_image())
             img->write_buffer(rect.x0, rect.y0, pixels);
-    s_.preview.document = held_.liquify->working.shallow_clone();
+    s_.preview.show(held_.liquify->working.shallow_clone());
     s_.editing.refresh_canvas(rect);
     start_liquify_preview();
 }
@@ -184,8 +184,8 @@ void CanvasTools::reset_liquify() {
     // A render under way was made from the old mesh: its result must not land.
     held_.liquify->liquify_id = next_liquify_id_++;
     held_.liquify->preview_running = false;
-    s_.preview.document = d.shallow_clone();
-    s_.editing.refresh_canvas(std::nullopt);
+    s_.preview.show(d.shallow_clone());
+    s_.host->refresh_canvas(std::nullopt, ChangeKind::tool);
 }
 
 ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t layer_id,
@@ -200,7 +200,7 @@ namespace {
 
 // Whether the canvas still shows `look`: the preview's warped layer is the look's own record.
 bool shows_look(const PreviewPart& preview, const raster::Document& look, std::uint32_t layer_id) {
-    const std::optional<raster::Document>& shown = preview.document;
+    const std::optional<raster::Document>& shown = preview.document();
     if (!shown) return false;
     const raster::Layer* warped = raster::find_layer_by_id(look, layer_id);
     return warped && raster::find_layer_by_id(*shown, layer_id) == warped;
@@ -216,11 +216,14 @@ void CanvasTools::apply_liquify() {
     const bool behind = !rect.empty() && launch_liquify_job_;
     // Worked behind, the warped look stays on the canvas until the step lands in its place.
     std::shared_ptr<const raster::Document> look;
-    if (behind && s_.preview.document)
-        look = std::make_shared<const raster::Document>(s_.preview.document->shallow_clone());
+    if (behind && s_.preview.document())
+        look = std::make_shared<const raster::Document>(s_.preview.document()->shallow_clone());
+    // The options bar's Liquify buttons go with the picture shown again.
     if (!look) {
-        s_.preview.document.reset();
-        s_.editing.refresh_canvas(std::nullopt);
+        s_.preview.drop();
+        s_.host->refresh_canvas(std::nullopt, ChangeKind::tool);
+    } else {
+        s_.changes.announce(ChangeKind::tool);
     }
     if (rect.empty()) return;
     const std::string label(l10n::canvas_tools().step_liquify);
@@ -234,7 +237,7 @@ void CanvasTools::apply_liquify() {
                       look, layer_id = s->layer_id] {
             if (applied) applied();
             if (!alive.lock() || !look || !shows_look(tools->s_.preview, *look, layer_id)) return;
-            tools->s_.preview.document.reset();
+            tools->s_.preview.drop();
             tools->s_.editing.refresh_canvas(std::nullopt);
         };
         launch_liquify_job_(s->tab_id, label, mesh, rect, s->layer_id, std::move(ended));
@@ -256,8 +259,8 @@ void CanvasTools::apply_liquify() {
 void CanvasTools::cancel_liquify() {
     if (!held_.liquify) return;
     held_.liquify.reset();
-    s_.preview.document.reset();
-    s_.editing.refresh_canvas(std::nullopt);
+    s_.preview.drop();
+    s_.host->refresh_canvas(std::nullopt, ChangeKind::tool);
 }
 
 }  // namespace corvel_app::editor

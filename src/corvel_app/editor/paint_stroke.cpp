@@ -189,7 +189,7 @@ raster::TiledImage stroke_source(tools::StrokePaint paint, const raster::TiledIm
 std::atomic<bool> strokes_finished_behind{true};
 
 StrokeShowing showing_of(CanvasToolsServices& s, const DocumentTab& tab) {
-    return {s.show, std::as_const(s.views).of(tab.id), s.preview.document.has_value()};
+    return {s.show, std::as_const(s.views).of(tab.id), s.preview.document().has_value()};
 }
 
 }  // namespace

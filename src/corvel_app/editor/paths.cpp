@@ -464,4 +464,22 @@ void SelectionPathsPart::fill_or_stroke_path(bool outline) {
                                  std::move(doc), {tab->active_layer, tab->selection}, *r);
 }
 
+void SelectionPathsPart::choose_saved_channel(std::optional<std::size_t> index) {
+    TabPanels* panels = shown_panels();
+    if (!panels) return;
+    panels->selected_saved_channel = index;
+    // The Channels list's chosen row.
+    s_.documents.announce(Change{ChangeKind::window, std::nullopt});
+}
+
+void SelectionPathsPart::forget_saved_channel_choice() {
+    if (TabPanels* panels = shown_panels()) panels->selected_saved_channel.reset();
+}
+
+void SelectionPathsPart::choose_path(std::optional<std::size_t> saved) {
+    if (TabPanels* panels = shown_panels()) panels->selected_path = saved;
+    s_.tools.selected_anchors.clear();
+    announce_path_shown();
+}
+
 }  // namespace corvel_app::editor

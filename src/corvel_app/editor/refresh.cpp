@@ -403,7 +403,7 @@ void CanvasRefresh::update_quick_mask_overlay() {
 }
 
 const raster::Document* CanvasRefresh::shown_document() const {
-    if (reads_.preview.document) return &*reads_.preview.document;
+    if (reads_.preview.document()) return &*reads_.preview.document();
     if (show_.quick_mask_overlay) return &show_.quick_mask_overlay->document;
     if (const DocumentTab* tab = shown_.shown_tab()) return &tab->document();
     return nullptr;
@@ -666,7 +666,7 @@ void CanvasRefresh::hand_canvas_picture(std::optional<IntRect> changed) {
         (!show.sheet_look->transform || reads_.tools.transform || reads_.tools.transform_applying))
         return;
     const raster::Document& doc = *shown_document();
-    const bool previewing = reads_.preview.document.has_value();
+    const bool previewing = reads_.preview.document().has_value();
     // The commit of what the canvas already shows: the source drawn last holds that very
     // picture, so its tiles stay (no refresh came between, or the generation would have moved).
     if (show.source_shows_commit && show.last_source && !previewing && !show.quick_mask_overlay &&
@@ -693,7 +693,7 @@ void CanvasRefresh::hand_canvas_picture(std::optional<IntRect> changed) {
 void CanvasRefresh::refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) {
     hand_canvas_picture(changed);
     // A preview without a tab shows nothing that could have changed.
-    if (!shown_.shown_tab() && reads_.preview.document) return;
+    if (!shown_.shown_tab() && reads_.preview.document()) return;
     changes_.announce(ChangeKinds(ChangeKind::picture) | also, changed);
 }
 

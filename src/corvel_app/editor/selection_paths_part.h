@@ -135,6 +135,15 @@ class SelectionPathsPart : public std::enable_shared_from_this<SelectionPathsPar
     // asked, the mode lacks it, or the picture is grey (its one channel is the whole picture);
     // a change clears the saved-selection choice and redraws. Not a history step.
     void view_channel(std::optional<std::uint64_t> channel);
+    // The shown tab's chosen saved selection in the Channels list (none: no row chosen); not a
+    // step. Nothing without a tab.
+    void choose_saved_channel(std::optional<std::size_t> index);
+    // The same cleared unannounced, for the step that removes the chosen row: that step's own
+    // announcement shows the list again.
+    void forget_saved_channel_choice();
+    // The shown tab's chosen path in the Paths list: saved path `saved`, or the work path; no
+    // anchor stays selected. Not a step; the outline is drawn anew even without a tab.
+    void choose_path(std::optional<std::size_t> saved);
 
     // ---- What the Channels and Paths views' handlers ask of the other parts
     //      (editor/handlers/channel_handlers.h, path_handlers.h) ----

@@ -82,7 +82,7 @@ unsigned shown_level(const CanvasShowState& show, const raster::Document& doc) {
 
 void show_preview(const ToolsSide& t, raster::Document doc) {
     t.s->host->drop_first_look();
-    t.s->preview.document = std::move(doc);
+    t.s->preview.show(std::move(doc));
     t.s->editing.refresh_canvas(std::nullopt);
 }
 
@@ -248,7 +248,7 @@ void finish_apply(const ToolsSide& t, const std::shared_ptr<TransformWork>& w, c
     if (!doc) {
         if (tab == t.s->editing.current_tab()) {
             t.s->host->drop_first_look();
-            t.s->preview.document.reset();
+            t.s->preview.drop();
             t.s->editing.refresh_canvas(std::nullopt);
         }
         if (refused) sticky_refusal(t.s->editing, ops::edit_refusal_text(*refused));
@@ -447,7 +447,7 @@ bool CanvasTools::take_back_transform_apply() {
     if (w->applying->done) w->applying->done();
     w->applying.reset();
     s_.host->drop_first_look();
-    s_.preview.document.reset();
+    s_.preview.drop();
     s_.host->refresh_canvas(std::nullopt, ChangeKind::window);
     return true;
 }

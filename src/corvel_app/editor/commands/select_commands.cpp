@@ -78,9 +78,9 @@ void save_selection(CommandRoads& e, SaveSelectionNotice notice) {
         tasks::StepResult result = tasks::run_step_operation(*op, std::move(snap.document),
                                                              {snap.active_layer, snap.selection});
         if (result.refusal) {
-            e.notice(
-                ToastRequest{std::string(ops::edit_refusal_text(*result.refusal)), true, {}, {}});
-            return e.announce(Change::everything());
+            if (const auto editing = e.document_editing_handle().lock())
+                sticky_refusal(*editing, ops::edit_refusal_text(*result.refusal));
+            return;
         }
         if (host.finish_step_job(label, std::move(result), snap.change_count, snap.tab_id) ==
             tasks::FinishAnswer::committed)

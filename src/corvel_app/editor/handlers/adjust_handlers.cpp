@@ -186,11 +186,11 @@ void apply_adjustment_sheet(DocumentEditing& editor, const AnyAdjustment& value,
         host.finish_step_job(label, std::move(*stored_preview), preview_change_count, tab->id) !=
             tasks::FinishAnswer::stale)
         return;
+    // The picture shown again is the one change until the step lands.
     editor.drop_preview();
     editor.refresh_canvas(std::nullopt);
     auto applied = editor.progress_notice(
         l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
-    editor.announce(Change::everything());
     jobs.launch(tab->id, label, op, {}, std::move(applied));
 }
 

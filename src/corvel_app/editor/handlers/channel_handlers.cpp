@@ -24,29 +24,26 @@
 namespace corvel_app::editor::handlers {
 namespace {
 
-// A sticky toast says why nothing changed.
-void refuse(DocumentEditing& e, std::string_view text) {
-    e.notice(ToastRequest{std::string(text), true, {}, {}});
-    e.announce(Change::everything());
-}
-
-// Edits the saved selections of a copy of the shown picture and commits it as one step; an
-// index past the list says so and changes nothing.
-template <class Edit>
-bool edit_saved_channels(DocumentEditing& e, std::size_t index, std::string label, Edit edit) {
+// Edits the saved selections of a copy of the shown picture and commits it as one step, after
+// `before_commit` (so the step's announcement shows what it changed too); an index past the
+// list says so and changes nothing.
+template <class Edit, class BeforeCommit>
+bool edit_saved_channels(DocumentEditing& e, std::size_t index, std::string label, Edit edit,
+                         BeforeCommit before_commit) {
     DocumentTab* tab = e.current_tab();
     if (!tab) return false;
     raster::Document doc = tab->document().shallow_clone();
     std::vector<records::SavedChannel> channels = records::read_saved_channels(doc.kept_resources);
     if (index >= channels.size()) {
-        refuse(e, ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
+        sticky_refusal(e, ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
         return false;
     }
     edit(channels);
     if (!records::write_saved_channels(doc, channels)) {
-        refuse(e, ops::edit_refusal_text(ops::EditRefusal::too_large));
+        sticky_refusal(e, ops::edit_refusal_text(ops::EditRefusal::too_large));
         return false;
     }
+    before_commit();
     e.commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
                       IntRect{0, 0, 1, 1});
     return true;
@@ -61,10 +58,7 @@ void choose_channel_row(SelectionPathsPart& paths, std::string_view row_id) {
             paths.view_channel(std::min<std::uint64_t>(row.index, 64));
             return;
         case panels::ChannelRow::Kind::saved:
-            if (TabPanels* panels = paths.shown_panels()) {
-                panels->selected_saved_channel = std::size_t(row.index);
-                paths.document_editing().announce(Change{ChangeKind::window, std::nullopt});
-            }
+            paths.choose_saved_channel(std::size_t(row.index));
             return;
         case panels::ChannelRow::Kind::composite:
             paths.view_channel(std::nullopt);
@@ -110,27 +104,30 @@ void rename_saved_selection(DocumentEditing& editor, std::string_view row_id,
     const panels::ChannelRow row = panels::parse_channel_row(row_id);
     if (row.kind != panels::ChannelRow::Kind::saved) return;
     if (row.index >= tasks::max_saved_selections) {
-        refuse(editor, ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
+        sticky_refusal(editor, ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
         return;
     }
     edit_saved_channels(
         editor, std::size_t(row.index), std::string(l10n::inspector().rename_saved_selection_step),
         [&](std::vector<records::SavedChannel>& channels) {
             channels[row.index].name = actions::cut_to_chars(name, tasks::max_saved_selection_name);
-        });
+        },
+        [] {});
 }
 
-void delete_saved_selection(DocumentEditing& editor, std::optional<std::size_t>& chosen) {
+void delete_saved_selection(SelectionPathsPart& paths) {
+    const TabPanels* panels = paths.shown_panels();
+    const std::optional<std::size_t> chosen =
+        panels ? panels->selected_saved_channel : std::nullopt;
     if (!chosen) return;
-    if (!edit_saved_channels(editor, *chosen,
-                             std::string(l10n::inspector().delete_saved_selection_step),
-                             [&](std::vector<records::SavedChannel>& channels) {
-                                 channels.erase(channels.begin() + std::ptrdiff_t(*chosen));
-                             }))
-        return;
-    chosen.reset();
-    // The Channels list's chosen row.
-    editor.announce(Change{ChangeKind::window, std::nullopt});
+    // The Channels list shows no row chosen with the step that removed it.
+    edit_saved_channels(
+        paths.document_editing(), *chosen,
+        std::string(l10n::inspector().delete_saved_selection_step),
+        [&](std::vector<records::SavedChannel>& channels) {
+            channels.erase(channels.begin() + std::ptrdiff_t(*chosen));
+        },
+        [&] { paths.forget_saved_channel_choice(); });
 }
 
 }  // namespace corvel_app::editor::handlers

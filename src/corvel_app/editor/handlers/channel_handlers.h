@@ -29,8 +29,8 @@ void load_saved_selection(SelectionPathsPart& paths, bool saved, std::size_t ind
 // The saved selection of Channels row `row_id` takes the first 200 characters of `name`.
 void rename_saved_selection(DocumentEditing& editor, std::string_view row_id,
                             std::string_view name);
-// Removes saved selection `chosen` (the shown tab's choice in the Channels list) as one step
-// and clears the choice; an index past the list is refused and kept.
-void delete_saved_selection(DocumentEditing& editor, std::optional<std::size_t>& chosen);
+// Removes the shown tab's chosen saved selection in the Channels list as one step and clears
+// the choice; nothing without a choice; an index past the list is refused and kept.
+void delete_saved_selection(SelectionPathsPart& paths);
 
 }  // namespace corvel_app::editor::handlers

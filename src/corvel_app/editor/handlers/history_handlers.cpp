@@ -107,7 +107,7 @@ void go_to_history_row(HistoryBrowsing& history, std::size_t index) {
     DocumentTab* tab = history.current_tab();
     if (!tab || history.gesture_running() || index >= tab->steps.size()) return;
     if (tab->go_to_step(index, history.now())) history.drop_tool_previews();
-    history.announce(Change::everything());
+    history.history_changed();
 }
 
 void delete_history_steps(HistoryBrowsing& history, std::size_t index) {
@@ -127,21 +127,20 @@ void delete_history_steps(HistoryBrowsing& history, std::size_t index) {
     tab->coalesce_time.reset();
     tab->note_change(std::nullopt, history.now());
     history.drop_tool_previews();
-    history.announce(Change::everything());
+    history.history_changed();
 }
 
-void set_history_brush_source(const DocumentTab* tab, TabWork* work, ToastPort* toasts,
-                              ChangeSignal& changes) {
+void set_history_brush_source(HistoryBrowsing& history, TabWork* work, ToastPort* toasts) {
+    const DocumentTab* tab = history.current_tab();
     if (tab && work) work->history_source = tab->document().shallow_clone();
     if (toasts) toasts->show({std::string(l10n::inspector().history_brush_set), false, {}, {}});
-    // The History tab marks the step the brush paints back to.
-    changes.announce(ChangeKind::window);
+    history.history_source_changed();
 }
 
 void start_recording(ActionsEditing& editor) {
     editor.actions_part().recording.emplace();
     toast(editor, std::string(l10n::inspector().recording_started), false);
-    editor.announce(Change{ChangeKind::window, std::nullopt});
+    editor.actions_changed();
 }
 
 void stop_recording(ActionsEditing& editor) {
@@ -160,7 +159,7 @@ void stop_recording(ActionsEditing& editor) {
             toast(editor, l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}),
                   false);
     }
-    editor.announce(Change{ChangeKind::window, std::nullopt});
+    editor.actions_changed();
 }
 
 bool save_recorded_actions(ActionsEditing& editor) {
@@ -225,7 +224,7 @@ void play_action(ActionsEditing& editor, const PlayRoads& roads, std::size_t ind
     auto applied = editing->progress_notice(
         l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
     // The Actions list shows the action running.
-    editing->announce(Change{ChangeKind::window, std::nullopt});
+    editor.actions_changed();
     std::static_pointer_cast<ActionJobs>(roads.state.action_jobs)
         ->jobs.launch(tab->id, label, op, fit, std::move(applied));
 }
@@ -237,7 +236,7 @@ void delete_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
     actions.erase(actions.begin() + std::ptrdiff_t(index));
     if (renaming && *renaming >= index) renaming.reset();
     save_recorded_actions(editor);
-    editor.announce(Change{ChangeKind::window, std::nullopt});
+    editor.actions_changed();
 }
 
 void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& renaming,
@@ -251,14 +250,14 @@ void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& rena
         if (renaming && *renaming >= action) renaming.reset();
     }
     save_recorded_actions(editor);
-    editor.announce(Change{ChangeKind::window, std::nullopt});
+    editor.actions_changed();
 }
 
 void begin_rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
                                   std::size_t index) {
     if (index >= editor.actions_part().actions.size()) return;
     renaming = index;
-    editor.announce(Change{ChangeKind::window, std::nullopt});
+    editor.actions_changed();
 }
 
 void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
@@ -270,7 +269,7 @@ void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& 
         list[index].name = name;
         save_recorded_actions(editor);
     }
-    editor.announce(Change{ChangeKind::window, std::nullopt});
+    editor.actions_changed();
 }
 
 void run_action_on_folder(ActionsEditing& editor, FilesPart& files, std::size_t index) {

@@ -22,10 +22,9 @@ void go_to_history_row(HistoryBrowsing& history, std::size_t index);
 // Goes back to step `index` - 1 when needed and drops every step after the current one;
 // step 0 is never dropped. A saved-file marker past the new end is forgotten.
 void delete_history_steps(HistoryBrowsing& history, std::size_t index);
-// The history brush paints back to `tab`'s current state from now on, kept in `work` (the shown
-// tab's; either none: only the toast shows).
-void set_history_brush_source(const DocumentTab* tab, TabWork* work, ToastPort* toasts,
-                              ChangeSignal& changes);
+// The history brush paints back to the shown tab's current state from now on, kept in `work`
+// (the shown tab's; without a tab or `work` only the toast shows).
+void set_history_brush_source(HistoryBrowsing& history, TabWork* work, ToastPort* toasts);
 void start_recording(ActionsEditing& editor);
 // Keeps the steps recorded as "Action {n}" (n: the count of actions plus one) and saves.
 void stop_recording(ActionsEditing& editor);

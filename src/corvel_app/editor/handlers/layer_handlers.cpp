@@ -27,11 +27,6 @@ enum Control : std::uint32_t {
 
 constexpr std::size_t layer_name_limit = 200;
 
-void refuse(DocumentEditing& e, std::string_view text) {
-    e.notice(ToastRequest{std::string(text), true, {}, {}});
-    e.announce(Change::everything());
-}
-
 // Runs `change` on the found layer of a copy of the shown step and hands the copy to `commit`;
 // `change` may refuse with a text, and then nothing is committed.
 template <class Change, class Commit>
@@ -40,8 +35,9 @@ void edit_found_layer(DocumentEditing& e, std::uint32_t id, Change change, Commi
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     raster::Layer* layer = doc.layer_by_id_mut(id);
-    if (!layer) return refuse(e, l10n::edit().choose_layer_first);
-    if (std::optional<std::string_view> refusal = change(doc, *layer)) return refuse(e, *refusal);
+    if (!layer) return sticky_refusal(e, l10n::edit().choose_layer_first);
+    if (std::optional<std::string_view> refusal = change(doc, *layer))
+        return sticky_refusal(e, *refusal);
     commit(*tab, std::move(doc));
 }
 
@@ -105,11 +101,6 @@ bool contains(const raster::Layer& group, std::uint32_t id) {
 
 }  // namespace
 
-void toggle_group_fold(TabPanels* panels, ChangeSignal& changes, std::uint32_t id) {
-    if (panels && !panels->folded_groups.erase(id)) panels->folded_groups.insert(id);
-    changes.announce(ChangeKind::window);
-}
-
 void toggle_layer_visible(DocumentEditing& editor, std::uint32_t id) {
     edit_layer(editor, id, l10n::layers_panel().show_hide_layer,
                [](raster::Document&, raster::Layer& l) -> Maybe {
@@ -141,17 +132,17 @@ void move_layer(DocumentEditing& editor, std::uint32_t dragged, std::uint32_t ta
     if (!tab) return;
     const raster::Layer* moving = find_layer_by_id(tab->document(), dragged);
     if (dragged == target || (moving && contains(*moving, target)))
-        return refuse(editor, l10n::edit().nothing_to_change);
+        return sticky_refusal(editor, l10n::edit().nothing_to_change);
     raster::Document doc = tab->document().shallow_clone();
     std::optional<raster::Layer> layer = doc.remove_layer(dragged);
-    if (!layer) return refuse(editor, l10n::edit().choose_layer_first);
+    if (!layer) return sticky_refusal(editor, l10n::edit().choose_layer_first);
     const std::optional<raster::LayerPath> path = raster::find_layer_path(doc.layers, target);
-    if (!path) return refuse(editor, l10n::edit().choose_layer_first);
+    if (!path) return sticky_refusal(editor, l10n::edit().choose_layer_first);
     const std::optional<std::uint32_t> parent = ops::parent_group_id(doc, target);
     const raster::LayerList& list = ops::sibling_layers(doc, target);
     const std::size_t at = std::min(path->back() + (upward ? 1 : 0), list.size());
     if (!doc.insert_layer_at(parent.has_value(), parent.value_or(0), at, std::move(*layer)))
-        return refuse(editor, l10n::edit().nothing_to_change);
+        return sticky_refusal(editor, l10n::edit().nothing_to_change);
     editor.commit_document(std::string(l10n::layers_panel().move_layer), std::move(doc),
                            {tab->active_layer, tab->selection}, std::nullopt);
 }

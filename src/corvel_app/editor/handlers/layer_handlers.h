@@ -2,8 +2,7 @@
 // The layers panel's row and control handlers. Each changes the shown tab's layer `id` as one
 // step, refuses with "Choose a layer first." when the layer is gone, or does nothing without a
 // tab. Sliders merge one drag per layer and control into one step. They need only the document
-// editing of the hub; the group fold is the Layers list's view of a tab (none: nothing to fold)
-// and needs only that tab and the change signal. UI thread only; no Qt.
+// editing of the hub (the group fold is the layer queue part's own). UI thread only; no Qt.
 #include <cstdint>
 #include <string>
 
@@ -12,7 +11,6 @@
 
 namespace corvel_app::editor::handlers {
 
-void toggle_group_fold(TabPanels* panels, ChangeSignal& changes, std::uint32_t id);  // no step
 void toggle_layer_visible(DocumentEditing& editor, std::uint32_t id);
 void toggle_layer_lock(DocumentEditing& editor, std::uint32_t id);
 // The first 200 characters of `name` become the layer's name.

@@ -39,31 +39,9 @@ std::optional<std::uint64_t> saved_path_index_of_row(std::string_view id) {
     return v;
 }
 
-namespace {
-
-// The row's saved path (or the work path) chosen, no anchor kept.
-void choose_path_row(TabPanels* panels, CanvasToolsState& tools, std::string_view row_id) {
-    if (panels) {
-        const auto index = saved_path_index_of_row(row_id);
-        panels->selected_path =
-            index ? std::optional<std::size_t>(std::size_t(*index)) : std::nullopt;
-    }
-    tools.selected_anchors.clear();
-}
-
-}  // namespace
-
-void select_path_row(TabPanels* panels, CanvasToolsState& tools, ChangeSignal& changes,
-                     std::string_view row_id) {
-    choose_path_row(panels, tools, row_id);
-    // The row chosen in the Paths tab and the path outlined over the picture.
-    changes.announce(ChangeKind::overlay | ChangeKind::window);
-}
-
 void select_path_row(SelectionPathsPart& paths, std::string_view row_id) {
-    choose_path_row(paths.shown_panels(), paths.path_tools(), row_id);
-    paths.document_editing().announce(
-        Change{ChangeKind::overlay | ChangeKind::window, std::nullopt});
+    const auto index = saved_path_index_of_row(row_id);
+    paths.choose_path(index ? std::optional<std::size_t>(std::size_t(*index)) : std::nullopt);
 }
 
 namespace {

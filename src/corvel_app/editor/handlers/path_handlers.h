@@ -20,11 +20,8 @@ inline constexpr std::size_t max_path_name_chars = 200;
 // "p12" (or "p+12") names saved path 12; any other row id is the work path's.
 std::optional<std::uint64_t> saved_path_index_of_row(std::string_view row_id);
 
-// The row's saved path (or the work path) becomes the tab's current one and no anchor stays
-// selected: the tab's and the canvas tools' view state only, no step.
-void select_path_row(TabPanels* panels, CanvasToolsState& tools, ChangeSignal& changes,
-                     std::string_view row_id);
-// The same on the shown tab of `paths`.
+// The row's saved path (or the work path) becomes the shown tab's current one and no anchor
+// stays selected: view state only, no step.
 void select_path_row(SelectionPathsPart& paths, std::string_view row_id);
 void rename_path(DocumentEditing& editor, std::string_view row_id, std::string_view name);
 // A new empty saved path ("New path"), or the work path moved into one ("Save path"; none:

@@ -33,10 +33,8 @@ void run_tool_bar_action(const ToolBarParts& parts, std::string_view id) {
         parts.tools.cancel_liquify();
     else if (id == "liquify-reset")
         parts.tools.reset_liquify();
-    else if (!run_path_control(parts.selection_paths, id))
-        return;
-    // The options bar's buttons follow the tool's state.
-    parts.changes.announce(Change{ChangeKind::tool, std::nullopt});
+    else
+        run_path_control(parts.selection_paths, id);
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -118,7 +118,7 @@ DocumentInfoInput EditorFrame::status_input() const {
     in.advanced = advanced_mode();
     in.pointer = parts_.canvas_tools.held().pointer_position;
     if (const auto* tab = shown_tab()) {
-        in.document = parts_.preview.document ? &*parts_.preview.document : &tab->document();
+        in.document = parts_.preview.document() ? &*parts_.preview.document() : &tab->document();
         if (tab->selection) {
             in.selection = &*tab->selection;
             in.selection_bounds = selection_bounds_.bounds_of(*tab->selection);
@@ -157,7 +157,7 @@ void EditorFrame::refresh_status() {
     std::optional<std::string> layer;
     if (const auto* tab = shown_tab(); tab && tab->active_layer) {
         const raster::Document& doc =
-            parts_.preview.document ? *parts_.preview.document : tab->document();
+            parts_.preview.document() ? *parts_.preview.document() : tab->document();
         if (const auto* l = raster::find_layer_by_id(doc, *tab->active_layer);
             l && !l->name.empty())
             layer = l10n::fill_placeholders(l10n::chrome().layer_name, {{"name", l->name}});

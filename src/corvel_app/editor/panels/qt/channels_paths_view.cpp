@@ -166,11 +166,7 @@ ChannelsPathsView::ChannelsPathsView(std::weak_ptr<SelectionPathsPart> paths, QW
                                           QStringLiteral("icons/trash.svg"), bar);
     delete_->set_tooltip_text([] { return qs(l10n::inspector().delete_saved_selection_step); });
     delete_->set_on_click([this, weak] {
-        later(this, weak, [](SelectionPathsPart& p) {
-            if (TabPanels* panels = p.shown_panels())
-                handlers::delete_saved_selection(p.document_editing(),
-                                                 panels->selected_saved_channel);
-        });
+        later(this, weak, [](SelectionPathsPart& p) { handlers::delete_saved_selection(p); });
     });
     bl->addWidget(load_);
     bl->addWidget(save_);

@@ -178,9 +178,8 @@ void HistoryPage::rebuild_rows(const DocumentTab* tab) {
             brush->set_on_click([this] {
                 later([this] {
                     handlers::set_history_brush_source(
-                        parts_.history.current_tab(),
-                        parts_.shown_work ? parts_.shown_work() : nullptr, parts_.toasts,
-                        parts_.changes);
+                        parts_.history, parts_.shown_work ? parts_.shown_work() : nullptr,
+                        parts_.toasts);
                 });
             });
             row->add_button(brush);

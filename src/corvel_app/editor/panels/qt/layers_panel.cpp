@@ -292,9 +292,8 @@ void LayersPanel::connect_list() {
         [](PanelParts& p, std::uint32_t id) { handlers::toggle_layer_visible(p.documents, id); }));
     list_->set_on_toggle_lock(with_id(
         [](PanelParts& p, std::uint32_t id) { handlers::toggle_layer_lock(p.documents, id); }));
-    list_->set_on_toggle_fold(with_id([](PanelParts& p, std::uint32_t id) {
-        handlers::toggle_group_fold(p.shown_panels(), p.changes, id);
-    }));
+    list_->set_on_toggle_fold(
+        with_id([](PanelParts& p, std::uint32_t id) { p.layer_queue.toggle_group_fold(id); }));
     // The effects badge opens the layer's style sheet, routed by the window's sheet host from
     // this panel: the badge takes no focus, and the focus may sit in another window (a popover).
     list_->set_on_effects(with_id([this](PanelParts& p, std::uint32_t id) {
@@ -499,7 +498,7 @@ void LayersPanel::refresh() {
     text_->refresh(active);
     picture_->setVisible(!active);
     picture_->set_open(section_open(p.preferences.current_preferences().folded, "document"));
-    const raster::Document& shown = p.preview.document ? *p.preview.document : doc;
+    const raster::Document& shown = p.preview.document() ? *p.preview.document() : doc;
     picture_size_->setText(qs(l10n::fill_placeholders(
         l10n::home().sample_size,
         {{"width", std::to_string(shown.width)}, {"height", std::to_string(shown.height)}})));
