@@ -13,6 +13,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace canvas_tools_part_test {
 namespace {
 
 using test_support::FakeDocumentEditing;
@@ -240,4 +241,5 @@ TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
 }
 
 }  // namespace
+}  // namespace canvas_tools_part_test
 }  // namespace corvel_app::editor

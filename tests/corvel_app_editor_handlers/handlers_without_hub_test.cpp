@@ -23,6 +23,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace handlers_without_hub_test {
 namespace {
 
 using test_support::FakeActionsEditing;
@@ -435,4 +436,5 @@ TEST(SavedSelectionDeleteWithoutHub, TheChoiceGoesWithTheStepAndStaysOnARefusal)
 }
 
 }  // namespace
+}  // namespace handlers_without_hub_test
 }  // namespace corvel_app::editor

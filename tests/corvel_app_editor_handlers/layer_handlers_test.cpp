@@ -11,6 +11,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace layer_handlers_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -219,4 +220,5 @@ TEST(FillAndShapeHandlers, KindsAreCheckedAndValuesStored) {
 }
 
 }  // namespace
+}  // namespace layer_handlers_test
 }  // namespace corvel_app::editor

@@ -10,6 +10,7 @@
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor::test {
+namespace paint_gestures_test {
 namespace {
 
 using ops_test::noisy_photo;
@@ -646,4 +647,5 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
 }
 
 }  // namespace
+}  // namespace paint_gestures_test
 }  // namespace corvel_app::editor::test

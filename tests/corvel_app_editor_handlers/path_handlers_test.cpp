@@ -13,6 +13,7 @@
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor::handlers {
+namespace path_handlers_test {
 namespace {
 
 using Kind = raster::PathElement::Kind;
@@ -367,4 +368,5 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
 }
 
 }  // namespace
+}  // namespace path_handlers_test
 }  // namespace corvel_app::editor::handlers
