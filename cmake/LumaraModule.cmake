@@ -49,6 +49,79 @@ macro(lumara_modules_add)
   endforeach()
 endmacro()
 
+# Precompiled headers (GCC) for the Qt views, the tests and the benchmarks. Each kind of target
+# shares one set of outside headers, compiled once by a holder target with the kind's flags and
+# reused by every target of the kind (REUSE_FROM): GoogleTest, Google Benchmark, Qt's widget
+# headers and nlohmann JSON (which the adjustment records bring into nearly every file) were
+# parsed again in each translation unit. The core libraries go without: their files spend their
+# time in code generation, and a header of their own saved them too little to measure. Only outside
+# headers go in, so a change to the program's own headers never rebuilds them. GCC takes a
+# precompiled header only when the flags that shape it match (-fPIC against -fPIE, the -O level,
+# the sanitizers, a macro its headers test), hence a kind per set of flags; a target that would not
+# match stops the -Werror build (-Winvalid-pch) instead of parsing the headers again unseen: a macro
+# the holder defines must be defined alike in every user. Qt Test stays out of the holders and
+# their headers, as it defines QT_TESTCASE_SOURCEDIR as each test's own folder.
+option(LUMARA_PCH "Precompile the outside headers each kind of target shares (GCC)" ON)
+set(LUMARA_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <optional> <set> <span>
+    <sstream> <string> <string_view> <thread> <unordered_map> <utility> <variant> <vector>
+    <nlohmann/json.hpp>)
+set(LUMARA_PCH_QT <QApplication> <QAbstractButton> <QEvent> <QHBoxLayout> <QImage> <QKeyEvent> <QLabel>
+    <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPainterPath> <QPointer> <QPushButton> <QScrollArea>
+    <QString> <QTimer> <QVBoxLayout> <QWidget>)
+set(LUMARA_PCH_HOLDER_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch_holder.cpp)
+
+# Whether a target that links DEPS links Qt, directly or through a Qt module: Qt's targets add
+# -fPIC to an executable, so its precompiled header must have been made with Qt's flags too.
+function(lumara_links_qt out)
+  get_property(qt_modules GLOBAL PROPERTY LUMARA_QT_MODULES)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^Qt[0-9]*::" OR dep IN_LIST qt_modules)
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# lumara_use_pch(TARGET KIND): TARGET reuses the precompiled header of KIND (qt_view, test,
+# qt_test, bench, qt_bench), whose holder is made on first use with the flags of that kind.
+function(lumara_use_pch target kind)
+  if(NOT LUMARA_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  set(holder lumara_pch_${kind})
+  if(NOT TARGET ${holder})
+    set(headers ${LUMARA_PCH_STD})
+    if(kind STREQUAL "qt_view")
+      add_library(${holder} STATIC ${LUMARA_PCH_HOLDER_SOURCE})
+      target_link_libraries(${holder} PRIVATE nlohmann_json::nlohmann_json Qt6::Widgets Qt6::Gui Qt6::Core)
+      list(APPEND headers ${LUMARA_PCH_QT})
+    else()
+      add_executable(${holder} ${LUMARA_PCH_HOLDER_SOURCE})
+      target_link_libraries(${holder} PRIVATE nlohmann_json::nlohmann_json)
+      lumara_sanitized_harness_opt(${holder})
+      if(kind MATCHES "test$")
+        target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+        target_compile_definitions(${holder} PRIVATE LUMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        list(APPEND headers <gtest/gtest.h>)
+      else()
+        target_link_libraries(${holder} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+        list(APPEND headers <benchmark/benchmark.h>)
+      endif()
+      if(kind MATCHES "^qt_")
+        target_link_libraries(${holder} PRIVATE Qt6::Widgets Qt6::Gui Qt6::Core)
+        list(APPEND headers ${LUMARA_PCH_QT})
+      endif()
+    endif()
+    target_compile_options(${holder} PRIVATE ${LUMARA_WARNINGS} -pthread)
+    target_precompile_headers(${holder} PRIVATE ${headers})
+  endif()
+  # The pkg-config flags of some outside libraries bring -pthread (_REENTRANT) into the targets
+  # that link them; with it on every user and holder, all of a kind share one header.
+  target_compile_options(${target} PRIVATE -pthread)
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
 # lumara_module(NAME SOURCES ... [DEPS ...] [QT])
 # A static library for one module under src/. Headers are included as "<module>/<file>.h"
 # from src/, so every module sees the others by their folder names.
@@ -91,6 +164,17 @@ function(lumara_module name)
   if(M_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
     set_property(GLOBAL APPEND PROPERTY LUMARA_QT_MODULES ${name})
+    # The views' header is made with Qt Widgets' macros (QT_WIDGETS_LIB), which a module on Qt
+    # Core alone lacks; such a module goes without.
+    set(widgets FALSE)
+    foreach(dep IN LISTS M_DEPS)
+      if(dep STREQUAL "Qt6::Widgets" OR dep IN_LIST qt_modules)
+        set(widgets TRUE)
+      endif()
+    endforeach()
+    if(widgets)
+      lumara_use_pch(${name} qt_view)
+    endif()
   endif()
 endfunction()
 
@@ -105,14 +189,21 @@ endfunction()
 
 # A test executable's sources compile in batches of LUMARA_TEST_BATCH files, each batch one unity
 # file: compiled one by one, every file paid again for GoogleTest and for instrumenting the same
-# library headers under both sanitizers. The files of a batch share one translation unit, so a
-# helper in one file's anonymous namespace must not share a name with one in another file of the
-# same test; a test whose files still do says UNBATCHED, and compiles each file on its own.
+# library headers under both sanitizers. The files of a batch share one translation unit, so each
+# test file keeps its own names in a namespace named after the file (docs/dev.md), where another
+# file's helper of the same name, or its using-directives, cannot reach them; a test whose files
+# still clash says UNBATCHED, and compiles each file on its own.
 set(LUMARA_TEST_BATCH 8 CACHE STRING "Test sources compiled as one unity file (0: each on its own)")
 function(lumara_test_batches name unbatched sources)
   list(LENGTH sources count)
   if(LUMARA_TEST_BATCH GREATER 0 AND count GREATER 1 AND NOT unbatched)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMARA_TEST_BATCH})
+    # GCC takes a file the batch includes for a header that several translation units share, and
+    # warns that a test's class based on a fixture in an anonymous namespace could differ
+    # between them; a batched file is in one translation unit only.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -131,6 +222,12 @@ function(lumara_test name)
   lumara_test_batches(${name} ${T_UNBATCHED} "${T_SOURCES}")
   if(T_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
+  lumara_links_qt(qt ${T_DEPS})
+  if(qt OR T_QT)
+    lumara_use_pch(${name} qt_test)
+  else()
+    lumara_use_pch(${name} test)
   endif()
   include(GoogleTest)
   # An empty LABELS value would swallow the next property name, so add it only when given.
@@ -154,6 +251,12 @@ function(lumara_bench name)
   target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
   lumara_sanitized_harness_opt(${name})
+  lumara_links_qt(qt ${B_DEPS})
+  if(qt)
+    lumara_use_pch(${name} qt_bench)
+  else()
+    lumara_use_pch(${name} bench)
+  endif()
 endfunction()
 
 # lumara_fuzz(TARGET DEPS ...): fuzz/TARGET.cpp as the libFuzzer executable fuzz_TARGET.

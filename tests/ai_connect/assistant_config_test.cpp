@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 
 namespace ai_connect {
+namespace assistant_config_test {
 namespace {
 namespace fs = std::filesystem;
 using test_support::read_file;
@@ -290,4 +291,5 @@ TEST(AssistantFiles, DetectedStates) {
 }
 
 }  // namespace
+}  // namespace assistant_config_test
 }  // namespace ai_connect

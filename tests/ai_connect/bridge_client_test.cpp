@@ -8,6 +8,8 @@
 
 #include "harness.h"
 
+namespace bridge_client_test {
+
 using namespace test_ai;
 using namespace ai_connect;
 using ai_connect::tools::ToolErrorCode;
@@ -307,3 +309,4 @@ TEST(BridgeClient, BusyEndpointIsTriedForSixSecondsUnlessTheCallIsCancelled) {
 }
 
 }  // namespace
+}  // namespace bridge_client_test

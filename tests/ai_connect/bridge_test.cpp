@@ -11,6 +11,8 @@
 #include "harness.h"
 #include "process.h"
 
+namespace bridge_test {
+
 using namespace test_ai;
 using common::Json;
 using Clock = std::chrono::steady_clock;
@@ -421,3 +423,4 @@ TEST(Bridge, TimedOutCallCutsOnlyItsOwnExchange) {
 }
 
 }  // namespace
+}  // namespace bridge_test

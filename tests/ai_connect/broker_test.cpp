@@ -10,6 +10,8 @@
 #include "ai_connect/peer.h"
 #include "harness.h"
 
+namespace broker_test {
+
 using namespace test_ai;
 using namespace ai_connect;
 using ai_connect::tools::ToolErrorCode;
@@ -603,3 +605,4 @@ TEST(Endpoint, DerivedAlikeAndWithinTheSocketLimit) {
 }
 
 }  // namespace
+}  // namespace broker_test

@@ -7,6 +7,8 @@
 #include "process.h"
 #include "support/oracle.h"
 
+namespace interop_test {
+
 using namespace test_ai;
 
 namespace {
@@ -55,3 +57,4 @@ TEST(Interop, SdkClientHearsNotListeningAfterTheBridgeStartedTheEditor) {
 }
 
 }  // namespace
+}  // namespace interop_test

@@ -6,6 +6,8 @@
 #include "common/utf8.h"
 #include "support/corpus.h"
 
+namespace mcp_server_test {
+
 using namespace ai_connect;
 using common::Json;
 
@@ -156,3 +158,4 @@ TEST(McpServer, FuzzCorpusReplays) {
 }
 
 }  // namespace
+}  // namespace mcp_server_test

@@ -8,6 +8,8 @@
 
 #include "support/corpus.h"
 
+namespace wire_test {
+
 using namespace ai_connect;
 using common::Json;
 
@@ -309,3 +311,4 @@ TEST(Wire, FuzzCorpusReplays) {
 }
 
 }  // namespace
+}  // namespace wire_test

@@ -10,6 +10,8 @@
 #include "canvas/view/tile_canvas.h"
 #include "frame_fakes.h"
 
+namespace frame_test {
+
 using namespace canvas::view;
 using namespace canvas::view::fakes;
 
@@ -563,3 +565,5 @@ TEST(CanvasFrame, TellsTheNewestGenerationAndLiveEpochItDraws) {
     f = c.prepare_frame(1, at_ms(6));
     EXPECT_EQ(f.live_epoch, 0u) << "no live tile drawn";
 }
+
+}  // namespace frame_test

@@ -7,6 +7,8 @@
 #include "canvas/view/outlines.h"
 #include "canvas/view/tile_canvas.h"
 
+namespace outlines_test {
+
 using namespace canvas::view;
 
 TEST(OverlayPolyline, ConvertsToFloatThenAddsTheOrigin) {
@@ -110,3 +112,5 @@ TEST(PictureOutline, MapsThroughTheViewLikeTheCanvas) {
     EXPECT_NEAR(turned[1].y, 10, 1e-12);
     EXPECT_TRUE(picture_outline_in_view({0, 0, 1, 0}, {}).empty());
 }
+
+}  // namespace outlines_test

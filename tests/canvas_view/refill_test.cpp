@@ -10,6 +10,8 @@
 #include "canvas/view/tile_canvas.h"
 #include "frame_fakes.h"
 
+namespace refill_test {
+
 using namespace canvas::view;
 using namespace canvas::view::fakes;
 
@@ -266,3 +268,5 @@ TEST(FirstLooks, AProvisionalSourceIsDrawnButNeverComplete) {
     f = c.prepare_frame(1, at_ms(6));
     expect_whole_and_fresh(c, f, *preview);
 }
+
+}  // namespace refill_test

@@ -9,6 +9,8 @@
 
 #include "canvas/view/rulers.h"
 
+namespace rulers_test {
+
 using namespace canvas::view;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(RulerTicks, ExtremeButValidRulersStayBounded) {
         }
     }
 }
+
+}  // namespace rulers_test

@@ -11,6 +11,8 @@
 
 #include "canvas/view/stroke_overlay.h"
 
+namespace stroke_overlay_test {
+
 using namespace canvas::view;
 
 namespace {
@@ -446,3 +448,5 @@ TEST(StrokeOverlay, ALiveTileADabLeavesAsItWasKeepsItsImage) {
     c.drop_live_tiles();
     EXPECT_FALSE(o.add(c, std::span<const OverlayDab>(&dab, 1)));
 }
+
+}  // namespace stroke_overlay_test

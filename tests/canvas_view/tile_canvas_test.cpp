@@ -8,6 +8,8 @@
 
 #include "canvas/view/tile_canvas.h"
 
+namespace tile_canvas_test {
+
 using namespace canvas::view;
 
 namespace {
@@ -504,3 +506,5 @@ TEST(MonoClock, NeverGoesBack) {
     EXPECT_LE(a, b);
     EXPECT_LT(a.nanos, 1'000'000'000u);
 }
+
+}  // namespace tile_canvas_test

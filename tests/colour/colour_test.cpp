@@ -10,6 +10,8 @@
 #include "support/largest_allocation.h"
 #include "support/oracle.h"
 
+namespace colour_test {
+
 using colour::ColourSpace;
 using colour::RenderingIntent;
 
@@ -348,3 +350,4 @@ TEST(PixelTransform, GenericCmykRoundTripKeepsColours) {
 }
 
 }  // namespace
+}  // namespace colour_test

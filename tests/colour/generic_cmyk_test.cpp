@@ -5,6 +5,8 @@
 
 #include "colour/generic_cmyk.h"
 
+namespace generic_cmyk_test {
+
 using colour::GenericCmykModel;
 
 namespace {
@@ -103,3 +105,4 @@ TEST(GenericCmykLookup, GridPointsEdgesAndInversion) {
 }
 
 }  // namespace
+}  // namespace generic_cmyk_test

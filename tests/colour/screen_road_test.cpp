@@ -15,6 +15,8 @@
 #include "colour/transform.h"
 #include "support/rgb_profiles.h"
 
+namespace screen_road_test {
+
 using colour::RenderingIntent;
 using colour::SharedProfile;
 using test_support::adobe_primaries;
@@ -441,3 +443,4 @@ TEST(ScreenRoad, LabAndCmykShowWithinOneLevelOfTheExactRoad) {
 }
 
 }  // namespace
+}  // namespace screen_road_test

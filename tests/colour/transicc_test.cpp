@@ -12,6 +12,8 @@
 #include "colour/transform.h"
 #include "support/oracle.h"
 
+namespace transicc_test {
+
 using colour::ColourSpace;
 
 namespace {
@@ -186,3 +188,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace transicc_test

@@ -17,6 +17,8 @@
 #include "raster/composite.h"
 #include "support/temp_folder.h"
 
+namespace folder_run_pictures_test {
+
 using namespace corvel_app::actions;
 namespace fs = std::filesystem;
 
@@ -173,3 +175,5 @@ TEST(FolderRunPictures, AKeptWidthFollowsEachPicturesProportions) {
         }
     }
 }
+
+}  // namespace folder_run_pictures_test

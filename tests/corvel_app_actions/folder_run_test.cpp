@@ -10,6 +10,8 @@
 #include "l10n/actions_texts.h"
 #include "support/temp_folder.h"
 
+namespace folder_run_test {
+
 using namespace corvel_app::actions;
 namespace fs = std::filesystem;
 
@@ -228,3 +230,5 @@ TEST(FolderRun, CreateWithoutReplacing) {
     EXPECT_EQ(free_result_name(t.path, "taken", "png").filename(), "taken (2).png");
     EXPECT_EQ(free_result_name(t.path, "", "png").filename(), ".png");
 }
+
+}  // namespace folder_run_test

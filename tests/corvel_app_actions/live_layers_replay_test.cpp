@@ -5,6 +5,8 @@
 #include "corvel_app/ops_live/live_layers.h"
 #include "records/layer_extra.h"
 
+namespace live_layers_replay_test {
+
 using namespace corvel_app;
 
 TEST(ReplayLiveLayers, ResizeScalesShapeSpecsAndDrawsThemAgain) {
@@ -38,3 +40,5 @@ TEST(ReplayLiveLayers, ResizeScalesShapeSpecsAndDrawsThemAgain) {
     EXPECT_LE(bounds.x1, 32);
     EXPECT_GE(bounds.x1, 29);
 }
+
+}  // namespace live_layers_replay_test

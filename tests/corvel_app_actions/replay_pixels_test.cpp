@@ -16,6 +16,8 @@
 #include "records/doc_extra.h"
 #include "records/layer_extra.h"
 
+namespace replay_pixels_test {
+
 using namespace corvel_app::actions;
 namespace adj = records::adjust;
 namespace ops = corvel_app::ops;
@@ -205,3 +207,5 @@ TEST(ReplayPixels, ReplayedTurnKeepsGuidesPathsAndOtherLayerKeys) {
     EXPECT_FALSE(kept->text);
     EXPECT_EQ(kept->other.value("effects", ""), "kept");
 }
+
+}  // namespace replay_pixels_test

@@ -7,6 +7,8 @@
 #include "corvel_app/actions/replay.h"
 #include "l10n/l10n.h"
 
+namespace replay_test {
+
 using namespace corvel_app::actions;
 namespace adj = records::adjust;
 using raster::Document;
@@ -369,3 +371,5 @@ TEST(Replay, LayerNamesInEveryKind) {
     EXPECT_EQ(adjustment_layer_name(adj::HueSaturation{0, -100, 1, false, {}}),
               "Hue and saturation");
 }
+
+}  // namespace replay_test

@@ -10,6 +10,8 @@
 #include "corvel_app/actions/steps.h"
 #include "support/corpus.h"
 
+namespace steps_test {
+
 using namespace corvel_app::actions;
 namespace adj = records::adjust;
 
@@ -486,3 +488,5 @@ TEST(ActionsJson, FuzzCorpusReplays) {
         "actions_json", [](const std::uint8_t* d, std::size_t s) { LLVMFuzzerTestOneInput(d, s); });
     EXPECT_GT(n, 0u);
 }
+
+}  // namespace steps_test

@@ -15,6 +15,8 @@
 #include "l10n/actions_texts.h"
 #include "support/temp_folder.h"
 
+namespace store_test {
+
 using namespace corvel_app::actions;
 namespace fs = std::filesystem;
 
@@ -261,3 +263,5 @@ TEST(ActionsStore, PanelChanges) {
     std::get<step::Filter>(copy[0]).filter.values[0] = 5;
     EXPECT_EQ(std::get<step::Filter>(steps[0]).filter.values[0], 1.f);
 }
+
+}  // namespace store_test

@@ -14,6 +14,7 @@
 #include "l10n/l10n.h"
 
 namespace corvel_app::ai::exec::frame {
+namespace ai_editing_test {
 namespace {
 
 struct FakeHub final : editor::AiEditing, std::enable_shared_from_this<FakeHub> {
@@ -118,4 +119,5 @@ TEST(AiEditingRoad, AnotherPictureInViewOrAHubGoneLeavesTheChangeUndone) {
 }
 
 }  // namespace
+}  // namespace ai_editing_test
 }  // namespace corvel_app::ai::exec::frame

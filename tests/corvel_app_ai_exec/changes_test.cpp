@@ -19,6 +19,7 @@
 #include "shell/app_record.h"
 
 namespace corvel_app::ai::exec::test {
+namespace changes_test {
 namespace {
 
 using common::Json;
@@ -541,4 +542,5 @@ TEST(AiChanges, TheRoadHoldsTheEditorAndALateChangeFindsItGone) {
 }
 
 }  // namespace
+}  // namespace changes_test
 }  // namespace corvel_app::ai::exec::test

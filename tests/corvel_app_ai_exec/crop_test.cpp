@@ -9,6 +9,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::ai::exec {
+namespace crop_test {
 namespace {
 
 using test_support::NullCanvas;
@@ -89,4 +90,5 @@ TEST(AiCrop, OneStepOnThePictureInView) {
 }
 
 }  // namespace
+}  // namespace crop_test
 }  // namespace corvel_app::ai::exec

@@ -8,6 +8,8 @@
 #include "ai_connect/tools/tool_args.h"
 #include "corvel_app/ops/filters/catalogue.h"
 
+namespace filter_catalogue_test {
+
 namespace {
 
 namespace filters = corvel_app::ops::filters;
@@ -50,3 +52,4 @@ TEST(FilterCatalogue, NamedKindsAreTheirIds) {
 }
 
 }  // namespace
+}  // namespace filter_catalogue_test

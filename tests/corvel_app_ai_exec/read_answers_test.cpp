@@ -9,6 +9,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::ai::exec {
+namespace read_answers_test {
 namespace {
 
 using editor::Editor;
@@ -127,4 +128,5 @@ TEST(AiReadAnswers, SelectLayerAndTheOrderOfRefusals) {
 }
 
 }  // namespace
+}  // namespace read_answers_test
 }  // namespace corvel_app::ai::exec

@@ -5,6 +5,7 @@
 #include "l10n/l10n.h"
 
 namespace corvel_app::editor {
+namespace adjustments_test {
 namespace {
 
 namespace adj = records::adjust;
@@ -80,4 +81,5 @@ TEST(AdjustmentMenu, NamesFollowTheLanguage) {
 }
 
 }  // namespace
+}  // namespace adjustments_test
 }  // namespace corvel_app::editor

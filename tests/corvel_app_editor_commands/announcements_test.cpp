@@ -17,6 +17,7 @@
 #include "tools/tool_table.h"
 
 namespace corvel_app::editor::commands {
+namespace announcements_test {
 namespace {
 
 struct Rig : test_support::EditorRig {
@@ -203,4 +204,5 @@ TEST(StatusReport, ShowsForItsTimeAndAnnouncesTheWindowOnce) {
 }
 
 }  // namespace
+}  // namespace announcements_test
 }  // namespace corvel_app::editor::commands

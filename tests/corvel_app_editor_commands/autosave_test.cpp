@@ -15,6 +15,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::tasks {
+namespace autosave_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -521,4 +522,5 @@ TEST(Autosave, TheChecksEndWithTheEditor) {
 }
 
 }  // namespace
+}  // namespace autosave_test
 }  // namespace corvel_app::editor::tasks

@@ -13,6 +13,7 @@
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor::commands {
+namespace commands_test {
 namespace {
 
 using raster::ColourMode;
@@ -326,4 +327,5 @@ TEST(Commands, WithoutAPictureNothingHappens) {
 }
 
 }  // namespace
+}  // namespace commands_test
 }  // namespace corvel_app::editor::commands

@@ -18,6 +18,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
+namespace construction_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -366,4 +367,5 @@ TEST(EditorConstruction, TaskCardsAndTheCraftWordInEveryLanguage) {
 }
 
 }  // namespace
+}  // namespace construction_test
 }  // namespace corvel_app::editor

@@ -12,6 +12,7 @@
 #include "ui/core/recent_colors.h"
 
 namespace corvel_app::editor {
+namespace fill_tools_test {
 namespace {
 
 using test_support::NullCanvas;
@@ -174,4 +175,5 @@ TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
 }
 
 }  // namespace
+}  // namespace fill_tools_test
 }  // namespace corvel_app::editor

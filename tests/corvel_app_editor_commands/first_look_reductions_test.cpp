@@ -13,6 +13,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor {
+namespace first_look_reductions_test {
 namespace {
 
 // A picture (a 1024 x 768 photo of noise unless told) on a canvas of `side` x 3/4 `side` at
@@ -244,4 +245,5 @@ TEST(FirstLookReductions, AHugePictureIsLookedAtOnTheLevelTheViewShows) {
 }
 
 }  // namespace
+}  // namespace first_look_reductions_test
 }  // namespace corvel_app::editor

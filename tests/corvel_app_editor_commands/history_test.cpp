@@ -9,6 +9,7 @@
 #include "corvel_app_ops/fixtures.h"
 
 namespace corvel_app::editor {
+namespace history_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -535,4 +536,5 @@ TEST(SelectionCommits, DeselectKeepsTheSelectionForReselectAndCountsNoEdit) {
 }
 
 }  // namespace
+}  // namespace history_test
 }  // namespace corvel_app::editor

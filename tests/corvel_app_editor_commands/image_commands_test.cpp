@@ -7,6 +7,7 @@
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor::commands {
+namespace image_commands_test {
 namespace {
 
 using raster::ColourMode;
@@ -112,4 +113,5 @@ TEST(ImageCommands, CropRefusesToGrowBeyondWhatAPictureMayBe) {
 }
 
 }  // namespace
+}  // namespace image_commands_test
 }  // namespace corvel_app::editor::commands

@@ -9,6 +9,7 @@
 #include "corvel_app_ops/fixtures.h"
 
 namespace corvel_app::editor {
+namespace journal_book_test {
 namespace {
 
 DocumentTab tab_with(std::uint32_t id, std::uint64_t change_count) {
@@ -74,4 +75,5 @@ TEST(JournalBook, KeepOnlyDropsTheTabsThatAreGone) {
 }
 
 }  // namespace
+}  // namespace journal_book_test
 }  // namespace corvel_app::editor

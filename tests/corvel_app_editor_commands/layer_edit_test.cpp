@@ -17,6 +17,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
+namespace layer_edit_test {
 namespace {
 
 using raster::ColourMode;
@@ -503,4 +504,5 @@ TEST(AutoAdjust, ImproveAddsTwoLayersInOneStepThatTheToastTakesBack) {
 }
 
 }  // namespace
+}  // namespace layer_edit_test
 }  // namespace corvel_app::editor

@@ -11,6 +11,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace layer_ops_test {
 namespace {
 
 using raster::ColourMode;
@@ -245,4 +246,5 @@ TEST(LayerOps, AdjustmentTogglesFlipAroundOneHalf) {
 }
 
 }  // namespace
+}  // namespace layer_ops_test
 }  // namespace corvel_app::editor

@@ -14,6 +14,7 @@
 #include "raster/composite.h"
 
 namespace corvel_app::editor {
+namespace many_layers_test {
 namespace {
 
 using raster::Layer;
@@ -144,4 +145,5 @@ TEST(ManyLayers, CommandsUndoAndRedoGiveBackEveryTreeAndPicture) {
 }
 
 }  // namespace
+}  // namespace many_layers_test
 }  // namespace corvel_app::editor

@@ -14,6 +14,7 @@
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor::commands {
+namespace mask_select_commands_test {
 namespace {
 
 using raster::ColourMode;
@@ -558,4 +559,5 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
 }
 
 }  // namespace
+}  // namespace mask_select_commands_test
 }  // namespace corvel_app::editor::commands

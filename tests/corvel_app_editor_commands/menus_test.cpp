@@ -14,6 +14,8 @@
 #include "l10n/learn_guide_texts.h"
 #include "tools/tool_table.h"
 
+namespace menus_test {
+
 namespace {
 
 using corvel_app::editor::commands::build_menus;
@@ -326,3 +328,4 @@ TEST(Menus, NoTwoEntriesShareALabelWithinALanguage) {
 }
 
 }  // namespace
+}  // namespace menus_test

@@ -6,6 +6,7 @@
 #include "l10n/l10n.h"
 
 namespace corvel_app::editor::commands {
+namespace palette_test {
 namespace {
 
 std::vector<std::string> labels(std::string_view query) {
@@ -92,4 +93,5 @@ TEST(Palette, SearchesTheLabelsOfTheUiLanguage) {
 }
 
 }  // namespace
+}  // namespace palette_test
 }  // namespace corvel_app::editor::commands

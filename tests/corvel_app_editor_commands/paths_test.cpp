@@ -10,6 +10,7 @@
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor {
+namespace paths_test {
 namespace {
 
 using Kind = PathElement::Kind;
@@ -284,4 +285,5 @@ TEST(StoredPaths, UnreadableOrOversizedRecordIsKept) {
 }
 
 }  // namespace
+}  // namespace paths_test
 }  // namespace corvel_app::editor

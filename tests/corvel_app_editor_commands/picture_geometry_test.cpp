@@ -9,6 +9,7 @@
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor {
+namespace picture_geometry_test {
 namespace {
 
 // The centre of the one marked pixel.
@@ -74,4 +75,5 @@ TEST(PictureGeometry, ATurnKeepsOtherKeptKeysOfTheLayer) {
 }
 
 }  // namespace
+}  // namespace picture_geometry_test
 }  // namespace corvel_app::editor

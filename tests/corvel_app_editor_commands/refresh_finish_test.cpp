@@ -9,6 +9,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor {
+namespace refresh_finish_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -191,4 +192,5 @@ TEST(CanvasRefreshFinish, TheBaselineRoadsOfOneEditorLeaveAnothersAlone) {
 }
 
 }  // namespace
+}  // namespace refresh_finish_test
 }  // namespace corvel_app::editor

@@ -14,6 +14,7 @@
 #include "records/adjust/adjustment.h"
 
 namespace corvel_app::editor {
+namespace refresh_test {
 namespace {
 
 raster::Layer shadows_highlights(std::uint32_t id) {
@@ -247,9 +248,11 @@ TEST(CanvasRefresh, BackdropFromThePaletteEntries) {
 }
 
 }  // namespace
+}  // namespace refresh_test
 }  // namespace corvel_app::editor
 
 namespace corvel_app::editor {
+namespace refresh_test {
 namespace {
 
 TEST(FitOnScreen, FitsTheShownPictureWith48PixelsAnimatedOrAtOnce) {
@@ -273,9 +276,11 @@ TEST(FitOnScreen, FitsTheShownPictureWith48PixelsAnimatedOrAtOnce) {
 }
 
 }  // namespace
+}  // namespace refresh_test
 }  // namespace corvel_app::editor
 
 namespace corvel_app::editor {
+namespace refresh_test {
 namespace {
 
 // A whole-picture refresh keeps a tab's view tiles while the tab is as they were drawn from it,
@@ -395,9 +400,11 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
 }
 
 }  // namespace
+}  // namespace refresh_test
 }  // namespace corvel_app::editor
 
 namespace corvel_app::editor {
+namespace refresh_test {
 namespace {
 
 // A canvas on a pool showing a 1024 x 768 picture at a quarter: a change of the whole picture
@@ -651,4 +658,5 @@ TEST(CanvasRefresh, AClosedTabsViewTilesAndReductionsGoWithIt) {
 }
 
 }  // namespace
+}  // namespace refresh_test
 }  // namespace corvel_app::editor

@@ -8,6 +8,7 @@
 #include "corvel_app_ops/fixtures.h"
 
 namespace corvel_app::editor {
+namespace selection_outline_test {
 namespace {
 
 Selection selection_of(std::int32_t w, std::int32_t h, const std::function<float(int, int)>& at) {
@@ -105,4 +106,5 @@ TEST(AntsDashes, FourPixelDashesAlternateAndCreepWithThePhase) {
 }
 
 }  // namespace
+}  // namespace selection_outline_test
 }  // namespace corvel_app::editor

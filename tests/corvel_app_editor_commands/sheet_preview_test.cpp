@@ -9,6 +9,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::tasks {
+namespace sheet_preview_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -230,4 +231,5 @@ TEST(SheetPreview, ApplyWhileWaitingFindsNoResultAndAResetForgetsEverything) {
 }
 
 }  // namespace
+}  // namespace sheet_preview_test
 }  // namespace corvel_app::editor::tasks

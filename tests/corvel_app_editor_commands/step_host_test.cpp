@@ -9,6 +9,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::tasks {
+namespace step_host_test {
 namespace {
 
 using test_support::CountingCanvas;
@@ -125,4 +126,5 @@ TEST(EditorStepHost, AJobLandingAfterTheEditorWentTakesNothing) {
 }
 
 }  // namespace
+}  // namespace step_host_test
 }  // namespace corvel_app::editor::tasks

@@ -8,6 +8,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::tasks {
+namespace step_jobs_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -255,4 +256,5 @@ TEST(StepCommit, TheCommitRule) {
 }
 
 }  // namespace
+}  // namespace step_jobs_test
 }  // namespace corvel_app::editor::tasks

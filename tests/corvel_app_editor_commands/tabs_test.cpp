@@ -8,6 +8,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace tabs_test {
 namespace {
 
 struct FakeCanvas : CanvasPort {
@@ -279,4 +280,5 @@ TEST(DocumentTabs, ChoosingALayerCountsAChangeButNoEdit) {
 }
 
 }  // namespace
+}  // namespace tabs_test
 }  // namespace corvel_app::editor

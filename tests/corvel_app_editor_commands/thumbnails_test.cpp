@@ -15,6 +15,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::tasks {
+namespace thumbnails_test {
 namespace {
 
 TEST(Thumbnails, SizesKeepTheAspectWithinOneTo56) {
@@ -304,4 +305,5 @@ TEST(Thumbnails, StepsThatKeepThePixelsStartNoJob) {
 }
 
 }  // namespace
+}  // namespace thumbnails_test
 }  // namespace corvel_app::editor::tasks

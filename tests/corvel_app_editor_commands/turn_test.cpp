@@ -10,6 +10,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace turn_test {
 namespace {
 
 using NullCanvas = test_support::CountingCanvas;
@@ -108,4 +109,5 @@ TEST(TurnPicture, ARecordingKeepsEveryTurnEvenWithoutAPicture) {
 }
 
 }  // namespace
+}  // namespace turn_test
 }  // namespace corvel_app::editor

@@ -8,6 +8,7 @@
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor::commands {
+namespace view_commands_test {
 namespace {
 
 using test_support::NullCanvas;
@@ -94,4 +95,5 @@ TEST(ViewCommands, RepeatFilterRunsTheLastFilterAsAStep) {
 }
 
 }  // namespace
+}  // namespace view_commands_test
 }  // namespace corvel_app::editor::commands

@@ -8,6 +8,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace view_parts_test {
 namespace {
 
 struct ViewRig {
@@ -115,4 +116,5 @@ TEST(PreferencesPart, SectionFoldsChangeTheStoredRecordAndEachTellsTheWindowOnce
 }
 
 }  // namespace
+}  // namespace view_parts_test
 }  // namespace corvel_app::editor

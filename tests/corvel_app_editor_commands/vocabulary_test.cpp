@@ -5,6 +5,7 @@
 #include <set>
 
 namespace corvel_app::editor::commands {
+namespace vocabulary_test {
 namespace {
 
 using shell::keymap::build_command;
@@ -64,4 +65,5 @@ TEST(CommandValues, EqualityFollowsKindAndData) {
 }
 
 }  // namespace
+}  // namespace vocabulary_test
 }  // namespace corvel_app::editor::commands

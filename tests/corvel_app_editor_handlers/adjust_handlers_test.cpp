@@ -12,6 +12,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor::handlers {
+namespace adjust_handlers_test {
 namespace {
 
 namespace adj = records::adjust;
@@ -214,4 +215,5 @@ TEST(AdjustmentSheet, TheOperationAppliesRefusesOrAddsALayer) {
 }
 
 }  // namespace
+}  // namespace adjust_handlers_test
 }  // namespace corvel_app::editor::handlers

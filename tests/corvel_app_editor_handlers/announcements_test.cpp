@@ -6,6 +6,7 @@
 #include "files_rig.h"
 
 namespace corvel_app::editor {
+namespace announcements_test {
 namespace {
 
 using namespace files_rig;
@@ -103,4 +104,5 @@ TEST(EditorAnnouncements, ARepeatedCommitOfOneControlIsAnnouncedOnce) {
 }
 
 }  // namespace
+}  // namespace announcements_test
 }  // namespace corvel_app::editor

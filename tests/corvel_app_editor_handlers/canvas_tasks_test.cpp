@@ -6,6 +6,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
+namespace canvas_tasks_test {
 namespace {
 
 TEST(CanvasTasks, HistogramsFollowTheShownTabNotOnlyItsCounter) {
@@ -95,4 +96,5 @@ TEST(CanvasTasks, LiquifyStartOverGivesAFreshMeshAndThePictureAsItWas) {
 }
 
 }  // namespace
+}  // namespace canvas_tasks_test
 }  // namespace corvel_app::editor::test

@@ -15,6 +15,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace canvas_tools_part_test {
 namespace {
 
 using test_support::FakeDocumentEditing;
@@ -259,4 +260,5 @@ TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
 }
 
 }  // namespace
+}  // namespace canvas_tools_part_test
 }  // namespace corvel_app::editor

@@ -12,6 +12,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor {
+namespace channel_handlers_test {
 namespace {
 
 using test_support::FakeToasts;
@@ -241,4 +242,5 @@ TEST(ToolKeys, RailKeysSelectTheirToolExactly) {
 }
 
 }  // namespace
+}  // namespace channel_handlers_test
 }  // namespace corvel_app::editor

@@ -20,6 +20,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor {
+namespace channel_roads_test {
 namespace {
 
 using test_support::CountingCanvas;
@@ -242,4 +243,5 @@ TEST(ChannelRoads, ShowingAChannelComesOutTheSameFromTheMenuAndTheChannelsList) 
 }
 
 }  // namespace
+}  // namespace channel_roads_test
 }  // namespace corvel_app::editor

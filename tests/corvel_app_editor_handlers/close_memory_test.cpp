@@ -6,6 +6,7 @@
 #include "raster/tile_pool.h"
 
 namespace corvel_app::editor {
+namespace close_memory_test {
 namespace {
 
 using namespace files_rig;
@@ -109,4 +110,5 @@ TEST(EditorClose, AClosedTabGivesBackItsTilesItsScratchRoomAndWhatTheCanvasKept)
 }
 
 }  // namespace
+}  // namespace close_memory_test
 }  // namespace corvel_app::editor

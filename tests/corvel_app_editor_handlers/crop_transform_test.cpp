@@ -7,6 +7,7 @@
 #include "records/doc_extra.h"
 
 namespace corvel_app::editor::test {
+namespace crop_transform_test {
 namespace {
 
 Modifiers shift() {
@@ -259,4 +260,5 @@ TEST(ToolCommands, EscapeResetsTheFrameOrDeselectsAndTheColourKeysSwap) {
 }
 
 }  // namespace
+}  // namespace crop_transform_test
 }  // namespace corvel_app::editor::test

@@ -26,6 +26,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace document_editing_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -234,4 +235,5 @@ TEST(AdjustmentResetOnDocumentEditing, IsOneUnmergedStepOnAdjustmentLayersOnly) 
 }
 
 }  // namespace
+}  // namespace document_editing_test
 }  // namespace corvel_app::editor

@@ -7,6 +7,7 @@
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor::test {
+namespace draw_gestures_test {
 namespace {
 
 using Kind = raster::PathElement::Kind;
@@ -264,4 +265,5 @@ TEST(ShapeTool, TheDragMakesOneShapeLayerOverItsBox) {
 }
 
 }  // namespace
+}  // namespace draw_gestures_test
 }  // namespace corvel_app::editor::test

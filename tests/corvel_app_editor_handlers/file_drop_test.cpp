@@ -4,6 +4,7 @@
 #include "support/file_tasks_fakes.h"
 
 namespace corvel_app::editor::test {
+namespace file_drop_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,4 +40,5 @@ TEST(FileDrop, EachFileOpensIsPlacedOrIsRefusedByItsExtension) {
 }
 
 }  // namespace
+}  // namespace file_drop_test
 }  // namespace corvel_app::editor::test

@@ -6,6 +6,7 @@
 #include "support/file_tasks_fakes.h"
 
 namespace corvel_app::editor {
+namespace files_test {
 namespace {
 
 using namespace files_rig;
@@ -376,4 +377,5 @@ TEST(EditorFolderRun, AsksForBothFoldersThenReports) {
 }
 
 }  // namespace
+}  // namespace files_test
 }  // namespace corvel_app::editor

@@ -10,6 +10,7 @@
 #include "corvel_app_ops/photo.h"
 
 namespace corvel_app::editor::test {
+namespace fill_road_test {
 namespace {
 
 void run(Editor& e, std::string_view name) {
@@ -72,4 +73,5 @@ TEST(FillFromSurroundingsRoad, APaintedAndGrownRocketGoesIntoTheSky) {
 }
 
 }  // namespace
+}  // namespace fill_road_test
 }  // namespace corvel_app::editor::test

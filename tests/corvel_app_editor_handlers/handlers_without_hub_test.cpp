@@ -23,6 +23,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace handlers_without_hub_test {
 namespace {
 
 using test_support::FakeActionsEditing;
@@ -403,4 +404,5 @@ TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
 }
 
 }  // namespace
+}  // namespace handlers_without_hub_test
 }  // namespace corvel_app::editor

@@ -19,6 +19,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor {
+namespace history_handlers_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -289,4 +290,5 @@ TEST(RecordedActions, BatchFormatTakesOnlyOfferedFormats) {
 }
 
 }  // namespace
+}  // namespace history_handlers_test
 }  // namespace corvel_app::editor

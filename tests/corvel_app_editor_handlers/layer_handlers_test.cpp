@@ -13,6 +13,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace layer_handlers_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -229,4 +230,5 @@ TEST(FillAndShapeHandlers, KindsAreCheckedAndValuesStored) {
 }
 
 }  // namespace
+}  // namespace layer_handlers_test
 }  // namespace corvel_app::editor

@@ -7,6 +7,7 @@
 #include "shell/learn/lesson_events.h"
 
 namespace corvel_app::editor::test {
+namespace lesson_gestures_test {
 namespace {
 
 shell::RunningGuide every_step() {
@@ -77,4 +78,5 @@ TEST(LessonGestures, ACommandMarksItsStepInARealEditor) {
 }
 
 }  // namespace
+}  // namespace lesson_gestures_test
 }  // namespace corvel_app::editor::test

@@ -8,6 +8,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
+namespace liquify_test {
 namespace {
 
 struct LiquifyRig : ExecutorRig {
@@ -280,4 +281,5 @@ TEST(Liquify, TheStepJobRefusesALayerThatIsNotPixels) {
 }
 
 }  // namespace
+}  // namespace liquify_test
 }  // namespace corvel_app::editor::test

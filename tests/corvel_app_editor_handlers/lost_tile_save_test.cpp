@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::test {
+namespace lost_tile_save_test {
 namespace {
 
 namespace names = commands::names;
@@ -340,4 +341,5 @@ TEST(LostTileSave, TheSaveSaysOnceWhichLayerLostPixelsAndWritesNothing) {
 }
 
 }  // namespace
+}  // namespace lost_tile_save_test
 }  // namespace corvel_app::editor::test

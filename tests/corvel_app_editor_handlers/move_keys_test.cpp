@@ -9,6 +9,7 @@
 #include "records/doc_extra.h"
 
 namespace corvel_app::editor::test {
+namespace move_keys_test {
 namespace {
 
 // A 100 x 100 transparent picture with an opaque red square at (10, 10)-(20, 20).
@@ -564,4 +565,5 @@ TEST(Guides, AnUnreadableGuideRecordIsNeverRewritten) {
 }
 
 }  // namespace
+}  // namespace move_keys_test
 }  // namespace corvel_app::editor::test

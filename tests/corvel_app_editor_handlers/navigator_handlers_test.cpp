@@ -11,6 +11,7 @@
 #include "corvel_app/editor/refresh.h"
 
 namespace corvel_app::editor {
+namespace navigator_handlers_test {
 namespace {
 
 // A canvas of 800 x 600 at (100, 50) in the window, zoomed to 50 %, showing a 1600 x 1200
@@ -119,4 +120,5 @@ TEST(Navigator, WithoutATabPictureOrCanvasTheViewStays) {
 }
 
 }  // namespace
+}  // namespace navigator_handlers_test
 }  // namespace corvel_app::editor

@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
+namespace open_sample_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,4 +147,5 @@ TEST(OpenSample, ThePosterOpensWithItsSevenLayersOfTheirKinds) {
 }
 
 }  // namespace
+}  // namespace open_sample_test
 }  // namespace corvel_app::editor

@@ -15,6 +15,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
+namespace overlay_previews_test {
 namespace {
 
 using canvas::view::Point;
@@ -268,4 +269,5 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
 }
 
 }  // namespace
+}  // namespace overlay_previews_test
 }  // namespace corvel_app::editor::test

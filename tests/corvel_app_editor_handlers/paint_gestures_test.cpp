@@ -11,6 +11,7 @@
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor::test {
+namespace paint_gestures_test {
 namespace {
 
 using ops_test::noisy_photo;
@@ -647,4 +648,5 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
 }
 
 }  // namespace
+}  // namespace paint_gestures_test
 }  // namespace corvel_app::editor::test

@@ -5,6 +5,7 @@
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor::test {
+namespace paint_tools_test {
 namespace {
 
 TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
@@ -182,4 +183,5 @@ TEST(PaintStrokes, HiddenAndCoveredLayersAreNamedAfterTheStep) {
 }
 
 }  // namespace
+}  // namespace paint_tools_test
 }  // namespace corvel_app::editor::test

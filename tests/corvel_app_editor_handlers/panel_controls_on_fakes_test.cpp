@@ -31,6 +31,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor {
+namespace panel_controls_on_fakes_test {
 namespace {
 
 namespace adj = records::adjust;
@@ -550,4 +551,5 @@ TEST(LayerControlCommit, TellsTheCanvasAndTheViewsWhatTheMergeToldThem) {
 }
 
 }  // namespace
+}  // namespace panel_controls_on_fakes_test
 }  // namespace corvel_app::editor

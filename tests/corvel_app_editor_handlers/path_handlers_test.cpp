@@ -13,6 +13,7 @@
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor::handlers {
+namespace path_handlers_test {
 namespace {
 
 using Kind = raster::PathElement::Kind;
@@ -376,4 +377,5 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
 }
 
 }  // namespace
+}  // namespace path_handlers_test
 }  // namespace corvel_app::editor::handlers

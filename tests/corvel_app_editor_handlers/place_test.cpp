@@ -18,6 +18,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
+namespace place_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -264,4 +265,5 @@ TEST(EditorPlace, APictureReadyAfterItsTabClosedGoesNowhere) {
 }
 
 }  // namespace
+}  // namespace place_test
 }  // namespace corvel_app::editor

@@ -9,6 +9,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::handlers {
+namespace preview_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,4 +82,5 @@ TEST(PicturePreview, NoneForHugeMissingOrUnreadableFiles) {
 }
 
 }  // namespace
+}  // namespace preview_test
 }  // namespace corvel_app::editor::handlers

@@ -19,6 +19,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
+namespace recovery_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -167,4 +168,5 @@ TEST(RecoveryOffer, AnAnswerAfterTheEditorWentLeavesTheEntries) {
 }
 
 }  // namespace
+}  // namespace recovery_test
 }  // namespace corvel_app::editor

@@ -6,6 +6,7 @@
 #include "support/lost_tile.h"
 
 namespace corvel_app::editor {
+namespace save_export_test {
 namespace {
 
 using namespace files_rig;
@@ -513,4 +514,5 @@ TEST(EditorExport, PixelsLostToTheScratchFileAreToldInTheUsersLanguage) {
 }
 
 }  // namespace
+}  // namespace save_export_test
 }  // namespace corvel_app::editor

@@ -13,6 +13,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::handlers {
+namespace save_messages_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,4 +170,5 @@ TEST(SaveMessages, AWrittenFileSaysWhatItsOtherNamesOrOwnerLost) {
 }
 
 }  // namespace
+}  // namespace save_messages_test
 }  // namespace corvel_app::editor::handlers

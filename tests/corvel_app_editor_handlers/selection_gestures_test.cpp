@@ -5,6 +5,7 @@
 #include "corvel_app/editor/selection_paths_part.h"
 
 namespace corvel_app::editor::test {
+namespace selection_gestures_test {
 namespace {
 
 Modifiers shift() {
@@ -202,9 +203,11 @@ TEST(SelectionGestures, ASelectionThatCoversNothingIsNone) {
 }
 
 }  // namespace
+}  // namespace selection_gestures_test
 }  // namespace corvel_app::editor::test
 
 namespace corvel_app::editor::test {
+namespace selection_gestures_test {
 namespace {
 
 TEST(QuickMaskStrokes, PaintingTheMaskMakesOnePaintSelectionStep) {
@@ -232,4 +235,5 @@ TEST(QuickMaskStrokes, PaintingTheMaskMakesOnePaintSelectionStep) {
 }
 
 }  // namespace
+}  // namespace selection_gestures_test
 }  // namespace corvel_app::editor::test

@@ -17,6 +17,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
+namespace text_handlers_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -301,9 +302,11 @@ TEST(ShapeColourChips, QueueOneChangeShapeStepPerColourAndRefuseOtherLayers) {
 }
 
 }  // namespace
+}  // namespace text_handlers_test
 }  // namespace corvel_app::editor
 
 namespace corvel_app::editor {
+namespace text_handlers_test {
 namespace {
 
 using test_support::CountingCanvas;
@@ -332,4 +335,5 @@ TEST(TextAndCurveCommits, RepaintTheCanvasThroughItsPort) {
 }
 
 }  // namespace
+}  // namespace text_handlers_test
 }  // namespace corvel_app::editor

@@ -12,6 +12,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor::handlers {
+namespace tool_bar_operations_test {
 namespace {
 
 using Kind = raster::PathElement::Kind;
@@ -103,4 +104,5 @@ TEST(ToolBarActions, EachLiquifyButtonIsHeardOnceWithTheToolsOptions) {
 }
 
 }  // namespace
+}  // namespace tool_bar_operations_test
 }  // namespace corvel_app::editor::handlers

@@ -7,6 +7,7 @@
 #include "corvel_app/editor/tool_behaviour.h"
 
 namespace corvel_app::editor::test {
+namespace tool_behaviours_test {
 namespace {
 
 bool red_eye_oval(const ToolBehaviour& b) {
@@ -398,4 +399,5 @@ TEST(ToolBehaviours, CloneSetsItsSourceThenStrokesFromIt) {
 }
 
 }  // namespace
+}  // namespace tool_behaviours_test
 }  // namespace corvel_app::editor::test

@@ -8,6 +8,7 @@
 #include "corvel_app/editor/refresh.h"
 
 namespace corvel_app::editor::test {
+namespace tool_overlay_test {
 namespace {
 
 using Kind = raster::PathElement::Kind;
@@ -125,4 +126,5 @@ TEST(ToolOverlay, FlattenedCurvesStayWithinTheTolerance) {
 }
 
 }  // namespace
+}  // namespace tool_overlay_test
 }  // namespace corvel_app::editor::test

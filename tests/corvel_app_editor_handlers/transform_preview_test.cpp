@@ -15,6 +15,7 @@
 #include "raster/ops/warp_reference.h"
 
 namespace corvel_app::editor::test {
+namespace transform_preview_test {
 namespace {
 
 // An 8-bit layer of w x h at (x, y) with a smooth colour ramp and some detail, half of it
@@ -404,4 +405,5 @@ TEST(TransformPreview, TheLookAtTheLevelGoesWithTheTransform) {
 }
 
 }  // namespace
+}  // namespace transform_preview_test
 }  // namespace corvel_app::editor::test

@@ -24,6 +24,7 @@
 #include "ui/components/slider.h"
 
 namespace corvel_app::editor::panels::qt {
+namespace curve_text_panel_test {
 namespace {
 
 using test_support::FakeToasts;
@@ -245,4 +246,5 @@ TEST(TextPanelView, HiddenForOtherLayers) {
 }
 
 }  // namespace
+}  // namespace curve_text_panel_test
 }  // namespace corvel_app::editor::panels::qt

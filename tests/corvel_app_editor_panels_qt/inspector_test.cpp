@@ -36,6 +36,7 @@
 #include "ui/components/segmented.h"
 
 namespace corvel_app::editor::panels::qt {
+namespace inspector_test {
 namespace {
 
 struct Rig {
@@ -677,4 +678,5 @@ TEST(InspectorPaths, TheButtonsKeepRenameAndDeleteAPath) {
 }
 
 }  // namespace
+}  // namespace inspector_test
 }  // namespace corvel_app::editor::panels::qt

@@ -38,6 +38,7 @@
 #include "ui/components/tooltip.h"
 
 namespace corvel_app::editor::panels::qt {
+namespace layers_panel_test {
 namespace {
 
 using test_support::FakeToasts;
@@ -531,4 +532,5 @@ TEST(LayersPanelView, TheControlsFollowALanguageSwitch) {
 }
 
 }  // namespace
+}  // namespace layers_panel_test
 }  // namespace corvel_app::editor::panels::qt

@@ -28,6 +28,7 @@
 #include "ui/components/section.h"
 
 namespace corvel_app::editor::panels::qt {
+namespace properties_panel_test {
 namespace {
 
 using test_support::FakeToasts;
@@ -339,4 +340,5 @@ TEST(PropertiesView, TheSectionsFollowALanguageSwitch) {
     }
 }
 }  // namespace
+}  // namespace properties_panel_test
 }  // namespace corvel_app::editor::panels::qt

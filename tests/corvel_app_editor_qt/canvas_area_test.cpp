@@ -30,6 +30,7 @@
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::qt {
+namespace canvas_area_test {
 namespace {
 
 using Rgb = std::array<int, 3>;
@@ -326,4 +327,5 @@ TEST(CanvasArea, ADroppedPngIsPlacedAndAPsdOpens) {
 }
 
 }  // namespace
+}  // namespace canvas_area_test
 }  // namespace corvel_app::editor::qt

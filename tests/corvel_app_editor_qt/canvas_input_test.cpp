@@ -17,6 +17,7 @@
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor::qt {
+namespace canvas_input_test {
 namespace {
 
 using KeptToasts = test_support::FakeToasts;
@@ -148,9 +149,11 @@ TEST(CanvasInput, DroppedFilesAreRefusedByKindAndRemoteAddressesToo) {
 }
 
 }  // namespace
+}  // namespace canvas_input_test
 }  // namespace corvel_app::editor::qt
 
 namespace corvel_app::editor::qt {
+namespace canvas_input_test {
 namespace {
 
 TEST(Navigator, ThePictureIs180OnItsLongerSideAndAtLeastOneOnTheOther) {
@@ -171,4 +174,5 @@ TEST(Navigator, ThePictureIs180OnItsLongerSideAndAtLeastOneOnTheOther) {
 }
 
 }  // namespace
+}  // namespace canvas_input_test
 }  // namespace corvel_app::editor::qt

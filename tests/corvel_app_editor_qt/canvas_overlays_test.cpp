@@ -11,6 +11,7 @@
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
+namespace canvas_overlays_test {
 namespace {
 
 namespace cv = canvas::view;
@@ -221,4 +222,5 @@ TEST(CanvasCursors, ByToolWithPanningFirst) {
 }
 
 }  // namespace
+}  // namespace canvas_overlays_test
 }  // namespace corvel_app::editor::qt

@@ -28,6 +28,7 @@
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
+namespace change_repaint_test {
 namespace {
 
 // An opaque picture of one colour, 8 bits.
@@ -359,4 +360,5 @@ TEST(AntsTimer, TheBandFollowsTheRunsAndFallsBackToTheBoxOrTheBounds) {
 }
 
 }  // namespace
+}  // namespace change_repaint_test
 }  // namespace corvel_app::editor::qt

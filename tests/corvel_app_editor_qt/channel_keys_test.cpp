@@ -14,6 +14,7 @@
 #include "corvel_app_ops/fixtures.h"
 
 namespace corvel_app::editor::qt {
+namespace channel_keys_test {
 namespace {
 
 struct Window {
@@ -109,4 +110,5 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
 }
 
 }  // namespace
+}  // namespace channel_keys_test
 }  // namespace corvel_app::editor::qt

@@ -7,6 +7,7 @@
 #include "corvel_app/editor/qt/clipboard_port.h"
 
 namespace corvel_app::editor::qt {
+namespace clipboard_port_test {
 namespace {
 
 QByteArray bytes(const char* s) {
@@ -40,4 +41,5 @@ TEST(ClipboardContent, PngFirstThenOtherPictureFormatsAndNeverText) {
 }
 
 }  // namespace
+}  // namespace clipboard_port_test
 }  // namespace corvel_app::editor::qt

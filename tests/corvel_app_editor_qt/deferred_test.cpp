@@ -18,6 +18,7 @@
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
+namespace deferred_test {
 namespace {
 
 struct Target {
@@ -166,4 +167,5 @@ TEST(EditorExecutor, BackgroundWorkRunsOffTheUiThreadAndComesBackOnIt) {
 }
 
 }  // namespace
+}  // namespace deferred_test
 }  // namespace corvel_app::editor::qt

@@ -19,6 +19,7 @@
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
+namespace editor_view_test {
 namespace {
 
 struct Window {
@@ -128,4 +129,5 @@ TEST(EditorView, ClosingTheWindowAsksAboutUnsavedWorkFirst) {
 }
 
 }  // namespace
+}  // namespace editor_view_test
 }  // namespace corvel_app::editor::qt

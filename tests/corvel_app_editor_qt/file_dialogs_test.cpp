@@ -213,3 +213,5 @@ TEST(QtFileDialogs, SaveExportAndFoldersAskTheDesktopsChooserWhenAPortalAnswers)
 }  // namespace corvel_app::editor::qt
 
 #include "file_dialogs_test.moc"
+
+namespace file_dialogs_test {}  // namespace file_dialogs_test

@@ -24,6 +24,7 @@
 #include "corvel_app_ops/fixtures.h"
 
 namespace corvel_app::editor::qt {
+namespace focus_keys_test {
 namespace {
 
 struct Window {
@@ -336,4 +337,5 @@ TEST(EditorKeys, CanvasKeysActWhereTheToolLettersDoAfterAClickOnAChannelRow) {
 }
 
 }  // namespace
+}  // namespace focus_keys_test
 }  // namespace corvel_app::editor::qt

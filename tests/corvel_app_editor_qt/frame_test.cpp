@@ -35,6 +35,7 @@
 #include "ui/components/toast_view.h"
 
 namespace corvel_app::editor::qt {
+namespace frame_test {
 namespace {
 
 using chrome::qt::EditorFrame;
@@ -406,4 +407,5 @@ TEST(EditorFrame, TheStatusBarReadsThePointerAndShowsAReportUntilItsTimeIsUp) {
 }
 
 }  // namespace
+}  // namespace frame_test
 }  // namespace corvel_app::editor::qt

@@ -23,6 +23,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::qt {
+namespace guide_roads_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -205,4 +206,5 @@ TEST(GuideRoads, EveryTaskCardsStepsTickFromTheirRowsInTheSimpleMode) {
 }
 
 }  // namespace
+}  // namespace guide_roads_test
 }  // namespace corvel_app::editor::qt

@@ -27,6 +27,7 @@
 #include "ui/components/tour.h"
 
 namespace corvel_app::editor::qt {
+namespace learn_coach_test {
 namespace {
 
 struct Window {
@@ -211,4 +212,5 @@ TEST(LearnCoach, TheRunningGuidesChecklistStandsOverTheCanvasAndFollowsIt) {
 }
 
 }  // namespace
+}  // namespace learn_coach_test
 }  // namespace corvel_app::editor::qt

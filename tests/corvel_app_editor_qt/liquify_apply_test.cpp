@@ -13,6 +13,7 @@
 #include "ui/components/slider.h"
 
 namespace corvel_app::editor::qt {
+namespace liquify_apply_test {
 namespace {
 
 TEST(LiquifyApply, TheWindowTakesKeysWhileTheWarpRunsAndTheWarpLandsOnWhatTheyDid) {
@@ -56,4 +57,5 @@ TEST(LiquifyApply, TheWindowTakesKeysWhileTheWarpRunsAndTheWarpLandsOnWhatTheyDi
 }
 
 }  // namespace
+}  // namespace liquify_apply_test
 }  // namespace corvel_app::editor::qt

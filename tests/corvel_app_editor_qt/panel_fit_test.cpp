@@ -31,6 +31,7 @@
 #include "ui/components/tooltip.h"
 
 namespace corvel_app::editor::qt {
+namespace panel_fit_test {
 namespace {
 
 raster::Layer pixel(std::uint32_t id) {
@@ -346,4 +347,5 @@ TEST(TabStrip, ANewPictureShowsTheNotSavedDotFromItsFirstStep) {
 }
 
 }  // namespace
+}  // namespace panel_fit_test
 }  // namespace corvel_app::editor::qt

@@ -16,6 +16,7 @@
 #include "ui/components/toast_view.h"
 
 namespace corvel_app::editor::qt {
+namespace ports_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,4 +71,5 @@ TEST(EditorToasts, TheRequestsDurationTimesTheWindowsToast) {
 }
 
 }  // namespace
+}  // namespace ports_test
 }  // namespace corvel_app::editor::qt

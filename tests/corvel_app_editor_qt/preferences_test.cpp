@@ -8,6 +8,7 @@
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
+namespace preferences_test {
 namespace {
 
 using Value = shell::qt::RecordValue<shell::Preferences>;
@@ -97,4 +98,5 @@ TEST(EditorPreferences, TheEditorTakesItsTileBudgetFromTheHeldRecord) {
 }
 
 }  // namespace
+}  // namespace preferences_test
 }  // namespace corvel_app::editor::qt

@@ -15,6 +15,7 @@
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::qt {
+namespace prompt_look_test {
 namespace {
 
 using ui::components::ButtonVariant;
@@ -75,4 +76,5 @@ TEST(EditorPrompt, EveryQuestionIsTheProgramsPromptCentredOnItsWindow) {
 }
 
 }  // namespace
+}  // namespace prompt_look_test
 }  // namespace corvel_app::editor::qt

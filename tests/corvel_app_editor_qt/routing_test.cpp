@@ -20,6 +20,7 @@
 #include "ui/components/appearance.h"
 
 namespace corvel_app::editor::qt {
+namespace routing_test {
 namespace {
 
 using shell::keymap::Command;
@@ -203,4 +204,5 @@ TEST(EditorPen, TheShownViewHooksItsWindowAndHandsTheNewestTouchingPressure) {
 }
 
 }  // namespace
+}  // namespace routing_test
 }  // namespace corvel_app::editor::qt

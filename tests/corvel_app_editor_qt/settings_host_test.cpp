@@ -24,6 +24,7 @@
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
+namespace settings_host_test {
 namespace {
 
 struct Window {
@@ -188,4 +189,5 @@ TEST(EditorSettingsHost, PagesAndTheirRows) {
 }
 
 }  // namespace
+}  // namespace settings_host_test
 }  // namespace corvel_app::editor::qt

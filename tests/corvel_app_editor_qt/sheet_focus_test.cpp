@@ -25,6 +25,7 @@
 #include "shell/settings/qt/settings_window.h"
 
 namespace corvel_app::editor::qt {
+namespace sheet_focus_test {
 namespace {
 
 using common::qt::qs;
@@ -211,4 +212,5 @@ TEST(SheetFocus, AfterAClickBesideTheSheetItsKeysStillReachIt) {
 }
 
 }  // namespace
+}  // namespace sheet_focus_test
 }  // namespace corvel_app::editor::qt

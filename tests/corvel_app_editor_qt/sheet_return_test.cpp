@@ -23,6 +23,7 @@
 #include "shell/qt/commands.h"
 
 namespace corvel_app::editor::qt {
+namespace sheet_return_test {
 namespace {
 
 struct Window {
@@ -163,4 +164,5 @@ TEST(SheetReturn, ARefusedEntryLeavesTheSheetOpenAndThePictureAlone) {
 }
 
 }  // namespace
+}  // namespace sheet_return_test
 }  // namespace corvel_app::editor::qt

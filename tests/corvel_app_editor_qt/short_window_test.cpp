@@ -21,6 +21,7 @@
 #include "ui/components/slider.h"
 
 namespace corvel_app::editor::qt {
+namespace short_window_test {
 namespace {
 
 constexpr QSize short_window(960, 540);
@@ -157,4 +158,5 @@ TEST(ShortWindow, TheExportSheetKeepsItsMarginAndItsSlidersWhole) {
 }
 
 }  // namespace
+}  // namespace short_window_test
 }  // namespace corvel_app::editor::qt

@@ -26,6 +26,7 @@
 #include "ui/components/tabs.h"
 
 namespace corvel_app::editor::qt {
+namespace start_roads_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -358,4 +359,5 @@ TEST(StartRoads, ALessonsToolShowsInTheRailAndTheOptionsBarWithoutAPointerEvent)
 }
 
 }  // namespace
+}  // namespace start_roads_test
 }  // namespace corvel_app::editor::qt

@@ -20,6 +20,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::qt {
+namespace start_screen_host_test {
 namespace {
 
 struct HostFixture : ::testing::Test {
@@ -175,9 +176,11 @@ TEST_F(HostFixture, RecentPreviewsComeFromTheFilesPreviewForEveryKindTheEditorOp
 }
 
 }  // namespace
+}  // namespace start_screen_host_test
 }  // namespace corvel_app::editor::qt
 
 namespace corvel_app::editor::qt {
+namespace start_screen_host_test {
 namespace {
 
 // A photo opened for a guide's task is the guide's "open" step done: the checklist over it
@@ -217,4 +220,5 @@ TEST_F(HostFixture, TheChecklistOverAGuidesPhotoHasItsOpenStepDone) {
 }
 
 }  // namespace
+}  // namespace start_screen_host_test
 }  // namespace corvel_app::editor::qt

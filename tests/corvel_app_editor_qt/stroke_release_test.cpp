@@ -12,6 +12,7 @@
 #include "ui/components/slider.h"
 
 namespace corvel_app::editor::qt {
+namespace stroke_release_test {
 namespace {
 
 TEST(StrokeRelease, AKeyOnALayerControlRightAfterTheReleaseComesAfterTheStrokesStep) {
@@ -94,4 +95,5 @@ TEST(StrokeRelease, CtrlZRightAfterTheReleaseTakesTheStrokeOffTheCanvasWithoutWa
 }
 
 }  // namespace
+}  // namespace stroke_release_test
 }  // namespace corvel_app::editor::qt

@@ -20,6 +20,7 @@
 #include "ui/widgets/icon_button.h"
 
 namespace corvel_app::editor::qt {
+namespace tab_stops_test {
 namespace {
 
 QString describe(const QWidget* w) {
@@ -199,4 +200,5 @@ TEST(EditorTabStops, ThePanelsStopsShowTheirFocusAndTheCanvasTogglesThePanels) {
 }
 
 }  // namespace
+}  // namespace tab_stops_test
 }  // namespace corvel_app::editor::qt

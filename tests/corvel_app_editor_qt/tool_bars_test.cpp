@@ -32,6 +32,7 @@
 #include "ui/components/tool_rail.h"
 
 namespace corvel_app::editor::qt {
+namespace tool_bars_test {
 namespace {
 
 using chrome::qt::OptionsBarView;
@@ -299,4 +300,5 @@ TEST(ToolBars, ALanguageSwitchReTextsBarAndRail) {
 }
 
 }  // namespace
+}  // namespace tool_bars_test
 }  // namespace corvel_app::editor::qt

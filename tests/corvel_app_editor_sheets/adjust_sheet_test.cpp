@@ -16,6 +16,7 @@
 #include "raster/stroke_view_copies.h"
 
 namespace corvel_app::editor::sheets {
+namespace adjust_sheet_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -377,4 +378,5 @@ TEST(AdjustSheet, NoTabNoSheetAndATabClosedUnderItCommitsNothing) {
 }
 
 }  // namespace
+}  // namespace adjust_sheet_test
 }  // namespace corvel_app::editor::sheets

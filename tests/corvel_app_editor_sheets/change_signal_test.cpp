@@ -25,6 +25,7 @@
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
+namespace change_signal_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -489,4 +490,5 @@ TEST(EditorChanges, TheAntsStepOnlyWithASelectionAndAnimationsOn) {
 }
 
 }  // namespace
+}  // namespace change_signal_test
 }  // namespace corvel_app::editor::sheets

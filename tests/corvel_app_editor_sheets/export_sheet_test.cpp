@@ -17,6 +17,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::sheets {
+namespace export_sheet_test {
 namespace {
 
 using picture_io::ExportFormat;
@@ -249,4 +250,5 @@ TEST(ExportSheet, IntoAReadOnlyFolderTheFailureIsToldAndNothingIsWritten) {
 }
 
 }  // namespace
+}  // namespace export_sheet_test
 }  // namespace corvel_app::editor::sheets

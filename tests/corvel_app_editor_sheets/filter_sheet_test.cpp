@@ -19,6 +19,7 @@
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
+namespace filter_sheet_test {
 namespace {
 
 constexpr ops::filters::FilterKind blur = 0, find_edges = 12;
@@ -129,7 +130,7 @@ struct QuarterView {
     }
     ~QuarterView() { rig.editor->canvas_show().canvas = nullptr; }
     // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
-    void show_all_current() { sheets::show_all_current(canvas); }
+    void show_all_current() { filter_sheet_test::show_all_current(canvas); }
 };
 
 const raster::TiledImage& plane_of(const raster::Document& d, std::uint32_t id) {
@@ -477,7 +478,7 @@ struct ShownAtLevel {
         return s;
     }
     // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
-    void show_all_current() { sheets::show_all_current(canvas); }
+    void show_all_current() { filter_sheet_test::show_all_current(canvas); }
     // Setting 0 to `value`, and the first look that starts at once worked; false when none did.
     bool step(FilterSheet& s, float value) {
         s.set_value(0, value);
@@ -588,4 +589,5 @@ TEST(FilterSteps, WithoutAnActiveLayerTheDocumentIsUntouched) {
 }
 
 }  // namespace
+}  // namespace filter_sheet_test
 }  // namespace corvel_app::editor::sheets

@@ -9,6 +9,7 @@
 #include "l10n/l10n.h"
 
 namespace corvel_app::editor::sheets {
+namespace list_sheets_test {
 namespace {
 
 std::vector<std::string> labels(std::string_view q) {
@@ -146,4 +147,5 @@ TEST(ListSheets, EnterAndARowCloseThePaletteAndAFontRowClosesItsSheet) {
 }
 
 }  // namespace
+}  // namespace list_sheets_test
 }  // namespace corvel_app::editor::sheets

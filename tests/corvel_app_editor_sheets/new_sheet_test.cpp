@@ -11,6 +11,7 @@
 #include "l10n/l10n.h"
 
 namespace corvel_app::editor::sheets {
+namespace new_sheet_test {
 namespace {
 
 TEST(NewSheet, TypedSidesAreRoundedIntoRangeAndNonNumbersKeepTheField) {
@@ -126,4 +127,5 @@ TEST(Samples, SevenWithOnlyThePosterLayered) {
 }
 
 }  // namespace
+}  // namespace new_sheet_test
 }  // namespace corvel_app::editor::sheets

@@ -19,6 +19,7 @@
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::sheets {
+namespace num_sheet_test {
 namespace {
 
 float at(const Selection& s, int x, int y) {
@@ -550,4 +551,5 @@ TEST(NumCommand, MoveAndTurnTurnsALayerWithoutPixelsAboutTheCanvasMiddle) {
 }
 
 }  // namespace
+}  // namespace num_sheet_test
 }  // namespace corvel_app::editor::sheets

@@ -10,6 +10,7 @@
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
+namespace refine_sheet_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -122,4 +123,5 @@ TEST(RefineSheet, CancelAndEscapeLeaveTheSelectionAndALateResultIsDropped) {
 }
 
 }  // namespace
+}  // namespace refine_sheet_test
 }  // namespace corvel_app::editor::sheets

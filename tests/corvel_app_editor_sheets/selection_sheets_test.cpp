@@ -10,6 +10,7 @@
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::sheets {
+namespace selection_sheets_test {
 namespace {
 
 TEST(RangeSheet, SoftnessFromTheRangeSlider) {
@@ -224,4 +225,5 @@ TEST(LoadSelection, AnUnreadableSavedSelectionSaysSo) {
 }
 
 }  // namespace
+}  // namespace selection_sheets_test
 }  // namespace corvel_app::editor::sheets

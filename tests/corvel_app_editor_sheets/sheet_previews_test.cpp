@@ -11,6 +11,7 @@
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
+namespace sheet_previews_test {
 namespace {
 
 // A picture of its own tile pool, so that the pool's resident bytes tell whether it lives.
@@ -107,4 +108,5 @@ TEST(SheetPreviews, AComputedSelectionReplacesThePreviewedMaskAsOneStep) {
 }
 
 }  // namespace
+}  // namespace sheet_previews_test
 }  // namespace corvel_app::editor::sheets

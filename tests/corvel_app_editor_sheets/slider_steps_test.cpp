@@ -16,6 +16,7 @@
 #include "ui/core/text_format.h"
 
 namespace corvel_app::editor::sheets {
+namespace slider_steps_test {
 namespace {
 
 struct Declared {
@@ -134,4 +135,5 @@ TEST(FilterSheet, ATypedRadiusInRangeIsTakenAndOneOutOfRangeHeldToIt) {
     EXPECT_EQ(sheet->value(0), 0.0f) << "not a number changes nothing";
 }
 
+}  // namespace slider_steps_test
 }  // namespace corvel_app::editor::sheets

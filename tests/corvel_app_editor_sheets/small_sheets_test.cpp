@@ -10,6 +10,7 @@
 #include "ui/core/recent_colors.h"
 
 namespace corvel_app::editor::sheets {
+namespace small_sheets_test {
 namespace {
 
 // Recent colours kept in memory for one test.
@@ -132,4 +133,5 @@ TEST(FillSheet, FromAroundItIgnoresTheOpacityAndCancelChangesNothing) {
 }
 
 }  // namespace
+}  // namespace small_sheets_test
 }  // namespace corvel_app::editor::sheets

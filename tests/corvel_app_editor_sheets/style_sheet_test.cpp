@@ -11,6 +11,7 @@
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
+namespace style_sheet_test {
 namespace {
 
 using ops::StyleEffect;
@@ -241,4 +242,5 @@ TEST(StyleSheet, AChosenColourIsPreviewedAndAppliedInOneStep) {
 }
 
 }  // namespace
+}  // namespace style_sheet_test
 }  // namespace corvel_app::editor::sheets

@@ -35,6 +35,7 @@
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::sheets::qt {
+namespace picture_sheets_test {
 namespace {
 
 struct QtRig : SheetRig {
@@ -337,4 +338,5 @@ TEST(PictureSheets, TheBarsFontButtonOpensTheFontSheet) {
 }
 
 }  // namespace
+}  // namespace picture_sheets_test
 }  // namespace corvel_app::editor::sheets::qt

@@ -39,6 +39,7 @@
 #include "ui/widgets/icon_button.h"
 
 namespace corvel_app::editor::sheets::qt {
+namespace sheet_dialog_test {
 namespace {
 
 struct QtRig : SheetRig {
@@ -641,4 +642,5 @@ TEST(SheetDialog, TabOutOfALinkedFieldUpdatesItsPartner) {
 }
 
 }  // namespace
+}  // namespace sheet_dialog_test
 }  // namespace corvel_app::editor::sheets::qt

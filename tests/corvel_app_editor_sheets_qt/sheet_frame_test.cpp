@@ -25,6 +25,7 @@
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::sheets::qt {
+namespace sheet_frame_test {
 namespace {
 
 struct FrameRig : SheetRig {
@@ -306,4 +307,5 @@ TEST(SheetFrame, WithACompositorTheCardFloatsWithItsShadowAtTheSameWidth) {
 }
 
 }  // namespace
+}  // namespace sheet_frame_test
 }  // namespace corvel_app::editor::sheets::qt

@@ -8,6 +8,8 @@
 
 #include "l10n/filter_texts.h"
 
+namespace catalogue_test {
+
 namespace cf = corvel_app::ops::filters;
 
 TEST(FilterTexts, EveryLanguageHasEverySlot) {
@@ -158,3 +160,5 @@ TEST(FilterCatalogue, ClampRepairsMissingNonFiniteAndOutOfRangeValues) {
         EXPECT_EQ(cf::clamp_filter_values(d).values, d.values);
     }
 }
+
+}  // namespace catalogue_test

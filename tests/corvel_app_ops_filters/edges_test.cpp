@@ -11,6 +11,8 @@
 #include "raster/tile_filters.h"
 #include "support.h"
 
+namespace edges_test {
+
 namespace cf = corvel_app::ops::filters;
 using namespace filters_test;
 
@@ -284,3 +286,5 @@ TEST(PictureEdges, LayersLargerThanThePictureAndMasksKeepTheirEdgesToo) {
     EXPECT_EQ(read(blurred, canvas), read(mask, canvas));
     EXPECT_EQ(blurred.content_bounds(), canvas);
 }
+
+}  // namespace edges_test

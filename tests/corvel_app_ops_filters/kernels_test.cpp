@@ -9,6 +9,8 @@
 #include "corvel_app/ops/filters/lattice.h"
 #include "support.h"
 
+namespace kernels_test {
+
 namespace cf = corvel_app::ops::filters;
 using namespace filters_test;
 
@@ -371,3 +373,5 @@ TEST(ApplyToLayer, EditingTheMaskIgnoresTheTransparencyLock) {
                 std::min(2 * std::min(before.pixel(3, 3)[0], 1 - before.pixel(3, 3)[0]), 1.0f),
                 1.0f / 255);
 }
+
+}  // namespace kernels_test

@@ -10,6 +10,8 @@
 #include "corvel_app/ops/filters/engine.h"
 #include "support.h"
 
+namespace matrix_test {
+
 namespace cf = corvel_app::ops::filters;
 using namespace filters_test;
 
@@ -174,3 +176,5 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryFilterLocked,
                                         cf::filter_id(cf::FilterKind(std::get<0>(info.param)))) +
                                     "_" + planes[std::get<1>(info.param)].name;
                          });
+
+}  // namespace matrix_test

@@ -17,6 +17,8 @@
 #include "raster/stroke_view_copies.h"
 #include "support.h"
 
+namespace preview_level_test {
+
 namespace cf = corvel_app::ops::filters;
 using namespace filters_test;
 
@@ -465,3 +467,5 @@ TEST(ReducedPlanes, AFailedReductionIsToldAndNotKept) {
     EXPECT_TRUE(kept.reduced(plane, 1).shares_tiles_with(again));
     EXPECT_EQ(calls, 2);
 }
+
+}  // namespace preview_level_test

@@ -6,6 +6,8 @@
 #include "raster/tile_filters.h"
 #include "support.h"
 
+namespace routes_test {
+
 namespace cf = corvel_app::ops::filters;
 using namespace filters_test;
 
@@ -84,3 +86,5 @@ TEST(OpRoute, SelectionLimitsBothCallsOfLensBlur) {
     EXPECT_EQ(read(out, right), read(img, right));
     EXPECT_NE(read(out, Rect{0, 0, 40, 90}), read(img, Rect{0, 0, 40, 90}));
 }
+
+}  // namespace routes_test

@@ -8,6 +8,8 @@
 #include "records/layer_extra.h"
 #include "support.h"
 
+namespace sampler_liquify_test {
+
 namespace cf = corvel_app::ops::filters;
 using namespace filters_test;
 
@@ -152,3 +154,5 @@ TEST(Liquify, ApplyGoesThroughThePaintTarget) {
         EXPECT_EQ(read(pixels(doc), all), cf::warp_region_by_displacement(old, mesh, all));
     }
 }
+
+}  // namespace sampler_liquify_test

@@ -6,6 +6,8 @@
 #include "corvel_app/ops/filters/engine.h"
 #include "support.h"
 
+namespace settings_by_name_test {
+
 namespace cf = corvel_app::ops::filters;
 using namespace filters_test;
 
@@ -36,3 +38,4 @@ TEST(FilterSettingsByName, EverySettingOfEveryFilterReachesItsResult) {
 }
 
 }  // namespace
+}  // namespace settings_by_name_test

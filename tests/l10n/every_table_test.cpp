@@ -59,6 +59,8 @@
 #include "l10n/ui_texts.h"
 #include "l10n/welcome_texts.h"
 
+namespace every_table_test {
+
 namespace {
 
 // The "{…}" names of a text; an unclosed brace counts as a name of its own so it is reported.
@@ -209,3 +211,4 @@ TEST(EveryTextTable, APlaceholderCheckSeesDroppedAndUnclosedNames) {
 }
 
 }  // namespace
+}  // namespace every_table_test

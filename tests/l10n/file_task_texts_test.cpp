@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace file_task_texts_test {
+
 TEST(FileTaskTexts, CompleteAndKeepTheirPlaceholders) {
     for (int i = 0; i < l10n::language_count; ++i) {
         const auto& t = l10n::file_task_table.in(i);
@@ -21,3 +23,5 @@ TEST(FileTaskTexts, FilledInTheCurrentLanguage) {
                                       {{"reason", "the file is read-only"}}),
               "The export failed: the file is read-only");
 }
+
+}  // namespace file_task_texts_test

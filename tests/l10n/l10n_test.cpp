@@ -4,6 +4,8 @@
 
 #include "l10n/base_texts.h"
 
+namespace l10n_test {
+
 TEST(L10n, LanguageByteIsTakenModuloSeven) {
     l10n::set_ui_language(9);
     EXPECT_EQ(l10n::base().cancel, "Annuler");
@@ -25,3 +27,5 @@ TEST(L10n, FillPlaceholdersPairByPair) {
     EXPECT_EQ(l10n::fill_placeholders("{a}{b}", {{"a", "{b}"}, {"b", "y"}}), "yy");
     EXPECT_EQ(l10n::fill_placeholders("none", {{"k", "v"}}), "none");
 }
+
+}  // namespace l10n_test

@@ -7,6 +7,8 @@
 #include "l10n/adjust_row_texts.h"
 #include "l10n/layers_panel_texts.h"
 
+namespace panel_texts_test {
+
 namespace {
 
 std::multiset<std::string> placeholders(l10n::Text t) {
@@ -38,3 +40,4 @@ TEST(PanelTexts, FilledInEveryLanguageWithTheEnglishPlaceholders) {
 }
 
 }  // namespace
+}  // namespace panel_texts_test

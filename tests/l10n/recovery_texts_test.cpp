@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace recovery_texts_test {
+
 TEST(RecoveryTexts, CompleteAndKeepTheirPlaceholders) {
     for (int i = 0; i < l10n::language_count; ++i) {
         const auto& t = l10n::recovery_table.in(i);
@@ -20,3 +22,5 @@ TEST(RecoveryTexts, FormattedTextKeepsItsLanguage) {
     EXPECT_EQ(l10n::fill_placeholders(l10n::recovery().recovered_name, {{"name", "Holiday"}}),
               "Holiday (recovered)");
 }
+
+}  // namespace recovery_texts_test

@@ -8,6 +8,8 @@
 
 #include "l10n/sheet_body_texts.h"
 
+namespace sheet_body_texts_test {
+
 TEST(SheetBodyTexts, FilledInEveryLanguageWithDistinctPositions) {
     EXPECT_EQ(l10n::empty_slots(l10n::sheet_body_table), std::vector<std::string>{});
     for (int lang = 0; lang < l10n::language_count; ++lang) {
@@ -18,3 +20,5 @@ TEST(SheetBodyTexts, FilledInEveryLanguageWithDistinctPositions) {
         EXPECT_EQ(positions.size(), 3u) << l10n::language_code(lang);
     }
 }
+
+}  // namespace sheet_body_texts_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shell_texts_test {
+
 namespace {
 
 TEST(ShellTexts, LanguageByteModuloSevenAndTwelveMonths) {
@@ -26,3 +28,4 @@ TEST(ShellTexts, LanguageByteModuloSevenAndTwelveMonths) {
 }
 
 }  // namespace
+}  // namespace shell_texts_test

@@ -7,6 +7,8 @@
 #include "helpers.h"
 #include "l10n/l10n.h"
 
+namespace availability_test {
+
 using namespace test_models;
 
 namespace {
@@ -121,3 +123,4 @@ TEST_F(Installed, AModelMadeForAnotherComputerIsNotInstalled) {
 }
 
 }  // namespace
+}  // namespace availability_test

@@ -7,6 +7,8 @@
 #include "models/folder.h"
 #include "support/corpus.h"
 
+namespace catalogue_test {
+
 namespace {
 using models::parse_model_manifest;
 
@@ -239,3 +241,5 @@ TEST(ModelManifest, FuzzCorpusReplays) {
     EXPECT_GE(n, 4u);
     EXPECT_GE(accepted, 2u);
 }
+
+}  // namespace catalogue_test

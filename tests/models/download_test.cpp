@@ -9,6 +9,8 @@
 #include "models/download_job.h"
 #include "support/oracle.h"
 
+namespace download_test {
+
 using namespace test_models;
 using models::ModelError;
 
@@ -296,3 +298,5 @@ TEST_F(DownloadJob, AllFilesPresentEndsDoneAtOnceWithoutARequest) {
     EXPECT_FLOAT_EQ(s.job->progress(), 1.0f);
     EXPECT_TRUE(server->requests().empty());
 }
+
+}  // namespace download_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace error_test {
+
 using models::ModelError;
 
 TEST(ModelError, DisplayFormsOfEveryKind) {
@@ -34,3 +36,5 @@ TEST(ModelError, QuotesAndLineBreaksAreEscapedOnlyInTheDebugForm) {
     EXPECT_EQ(ModelError::cancelled().debug(true), "Cancelled");
     EXPECT_TRUE(ModelError(models::ModelErrorKind::Cancelled, "ignored").text().empty());
 }
+
+}  // namespace error_test

@@ -9,6 +9,8 @@
 #include "helpers.h"
 #include "shell/app_record.h"
 
+namespace folder_test {
+
 using namespace test_models;
 using std::chrono::seconds;
 
@@ -207,3 +209,5 @@ TEST(ModelsFolder, ThisProgramsFolderAndHousekeeping) {
     EXPECT_EQ(read_file(*folder / ".catalogues" / "com.orvane.corvel.txt"),
               models::catalogue_text(models::model_catalogue().models));
 }
+
+}  // namespace folder_test

@@ -11,6 +11,8 @@
 
 #include "common/log.h"
 
+namespace jobs_test {
+
 using namespace std::chrono_literals;
 using models::JobOutcome;
 using models::JobState;
@@ -152,3 +154,5 @@ TEST(JobRunner, ThreadNamesAreCutToFifteenBytesAtACharacterBoundary) {
     EXPECT_EQ(models::thread_name("job: abcdefghié"),
               "job: abcdefghi");  // é would straddle byte 15
 }
+
+}  // namespace jobs_test

@@ -10,6 +10,8 @@
 #include "onnx_builder.h"
 #include "support/oracle.h"
 
+namespace picture_model_test {
+
 using namespace test_models;
 using models::ModelErrorKind;
 
@@ -271,3 +273,5 @@ TEST_F(PictureModelRun, RunsOfOneSessionFromTwoThreadsBothSucceed) {
     EXPECT_EQ(results[0], std::vector<std::uint8_t>(512, 128));
     EXPECT_EQ(results[1], results[0]);
 }
+
+}  // namespace picture_model_test

@@ -9,6 +9,8 @@
 #include "models/session.h"
 #include "support/oracle.h"
 
+namespace runtime_load_test {
+
 using namespace test_models;
 
 namespace {
@@ -93,3 +95,5 @@ TEST_F(RuntimeLoad, AFailedEnvironmentIsRetriedWithTheLibraryLoadedFirst) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+}  // namespace runtime_load_test

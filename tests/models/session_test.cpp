@@ -9,6 +9,8 @@
 #include "onnx_builder.h"
 #include "support/oracle.h"
 
+namespace session_test {
+
 using namespace test_models;
 using models::ModelErrorKind;
 
@@ -131,3 +133,5 @@ TEST(ModelSession, ThreadsOpeningOneFileAtOnceGetOneSession) {
     ASSERT_TRUE(got[0]);
     for (const auto& s : got) EXPECT_EQ(s, got[0]);
 }
+
+}  // namespace session_test

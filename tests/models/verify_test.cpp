@@ -8,6 +8,8 @@
 #include "helpers.h"
 #include "support/oracle.h"
 
+namespace verify_test {
+
 using namespace test_models;
 using models::ModelErrorKind;
 
@@ -171,3 +173,5 @@ TEST(VerifyModelFiles, HashMatchesAnIndependentDigestAndReadFailuresAreReported)
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error(), "Is a directory");
 }
+
+}  // namespace verify_test

@@ -19,6 +19,8 @@
 #include "support/corpus.h"
 #include "support/oracle.h"
 
+namespace banded_open_test {
+
 namespace {
 
 using picture_io::PictureKind;
@@ -355,3 +357,5 @@ TEST(BandedOpen, FuzzCorpusAndHeaderBombsOpenAlike) {
             expect_both_roads_alike(bytes, kind, raster::DecodeLimits::opening());
     }
 }
+
+}  // namespace banded_open_test

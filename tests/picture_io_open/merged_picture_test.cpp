@@ -5,6 +5,8 @@
 #include "../picture_io/helpers.h"
 #include "picture_io/open/open.h"
 
+namespace merged_picture_test {
+
 namespace {
 
 using namespace pio_test;
@@ -47,3 +49,4 @@ TEST(MergedPicture, TheKindComesFromTheBytesOrTheTargaExtensions) {
 }
 
 }  // namespace
+}  // namespace merged_picture_test

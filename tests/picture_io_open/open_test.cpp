@@ -12,6 +12,8 @@
 #include "same_document.h"
 #include "support/oracle.h"
 
+namespace open_test {
+
 using picture_io::PictureOpenError;
 
 namespace {
@@ -206,3 +208,5 @@ TEST(DecodePictureBytes, FlatPictureLayerNamedInTheLanguage) {
     }
     l10n::set_ui_language(0);
 }
+
+}  // namespace open_test

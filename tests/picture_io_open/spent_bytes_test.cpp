@@ -13,6 +13,8 @@
 #include "same_document.h"
 #include "support/oracle.h"
 
+namespace spent_bytes_test {
+
 namespace {
 
 std::vector<std::uint8_t> generated(const std::string& args, const std::string& name) {
@@ -85,3 +87,4 @@ TEST(SpentBytes, WhatTheOpenIsPastIsNeverReadAgainAndMostIsToldBeforeTheEnd) {
 }
 
 }  // namespace
+}  // namespace spent_bytes_test

@@ -8,6 +8,8 @@
 #include "psd/reader.h"
 #include "psd_builder.h"
 
+namespace channel_test {
+
 using namespace psd_test;
 
 namespace {
@@ -241,3 +243,5 @@ TEST(PsdPlanes, StartingPastTheEndOfAShortPlaneFails) {
         EXPECT_EQ(s.error().message, c.message) << c.code;
     }
 }
+
+}  // namespace channel_test

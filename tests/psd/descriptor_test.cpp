@@ -8,6 +8,8 @@
 #include "psd/layer_data.h"
 #include "psd_builder.h"
 
+namespace descriptor_test {
+
 using namespace psd_test;
 
 namespace {
@@ -462,3 +464,5 @@ TEST(PsdFillAndTextBlocks, ReadAsTheImportNeedsThem) {
     EXPECT_EQ(open->kind, K::open_folder);
     EXPECT_FALSE(open->blend);
 }
+
+}  // namespace descriptor_test

@@ -7,6 +7,8 @@
 #include "psd_builder.h"
 #include "records/adjust/adjustment.h"
 
+namespace import_test {
+
 using namespace psd_test;
 
 namespace {
@@ -550,3 +552,5 @@ TEST(PsdImport, OpaqueTilesKeepColourAloneAndOthersTheirAlpha) {
         EXPECT_EQ(held, want);
     }
 }
+
+}  // namespace import_test

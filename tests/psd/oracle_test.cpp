@@ -14,6 +14,8 @@
 #include "support/corpus.h"
 #include "support/oracle.h"
 
+namespace oracle_test {
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -472,3 +474,5 @@ TEST(PsdOracle, CompositeOfTheLayersMatchesTheMergedImage) {
     EXPECT_LE(worst, 2.5f / 255.0f);
     fs::remove_all(dir);
 }
+
+}  // namespace oracle_test

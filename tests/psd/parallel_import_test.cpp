@@ -13,6 +13,8 @@
 #include "psd_builder.h"
 #include "support/temp_folder.h"
 
+namespace parallel_import_test {
+
 using namespace psd_test;
 
 namespace {
@@ -415,3 +417,5 @@ TEST(PsdParallelImport, BytesHandedBackAreNotReadAgain) {
         }
     }
 }
+
+}  // namespace parallel_import_test

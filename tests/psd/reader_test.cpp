@@ -8,6 +8,8 @@
 #include "psd/reader.h"
 #include "psd_builder.h"
 
+namespace reader_test {
+
 using namespace psd_test;
 using psd::ReadError;
 
@@ -604,3 +606,5 @@ TEST(PsdLayerRecords, FieldsThatRunPastTheirRecordAreDamage) {
     EXPECT_EQ(long_name->layers[0].name, "u");
     EXPECT_EQ(long_name->layers[0].blocks.size(), 2u);
 }
+
+}  // namespace reader_test

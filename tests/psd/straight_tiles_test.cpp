@@ -13,6 +13,8 @@
 #include "psd/writer_channel.h"
 #include "psd_builder.h"
 
+namespace straight_tiles_test {
+
 using namespace psd_test;
 
 namespace {
@@ -178,3 +180,5 @@ TEST(PsdStraightTiles, EveryTileIsTheFloatRoadsTile) {
         EXPECT_FALSE(doc->layers[1].content_image()->tile({2, 0}));
     }
 }
+
+}  // namespace straight_tiles_test

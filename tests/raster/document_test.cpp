@@ -6,6 +6,8 @@
 
 #include "raster/document.h"
 
+namespace document_test {
+
 using namespace raster;
 
 namespace {
@@ -426,3 +428,5 @@ TEST(LayerList, ACopySharesEveryRecordUntilOneOfTheTwoWritesIt) {
     EXPECT_TRUE(part.shares_record(1, original.layers, 2));
     EXPECT_EQ(describe(original.layers), before);
 }
+
+}  // namespace document_test

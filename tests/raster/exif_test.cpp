@@ -2,6 +2,8 @@
 
 #include "raster/exif.h"
 
+namespace exif_test {
+
 using namespace raster;
 
 namespace {
@@ -253,3 +255,5 @@ TEST(Exif, OrientationResetTouchesOnlyTheValue) {
     const std::vector<std::uint8_t> junk = {'E', 'x', 'i', 'f', 0, 0, 'Z'};
     EXPECT_EQ(exif_with_orientation_reset(junk), junk);
 }
+
+}  // namespace exif_test

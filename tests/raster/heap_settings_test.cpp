@@ -12,6 +12,8 @@
 
 #include "raster/heap_settings.h"
 
+namespace heap_settings_test {
+
 namespace {
 
 long page_faults() {
@@ -80,3 +82,5 @@ TEST(HeapSettings, NewTilesAfterAResultWentReuseItsPagesAndABigFreeGoesBack) {
     EXPECT_LT(resident_bytes() - before, long(raster::heap_keep_limit) + (16l << 20))
         << "the workers' heaps kept what their tiles let go";
 }
+
+}  // namespace heap_settings_test

@@ -10,6 +10,8 @@
 
 #include "raster/document.h"
 
+namespace layer_list_test {
+
 using namespace raster;
 
 namespace {
@@ -273,3 +275,5 @@ TEST(LayerList, CopiesShareBlocksAndRecordsUntilWritten) {
                 << row.what << ", record " << i;
     }
 }
+
+}  // namespace layer_list_test

@@ -11,6 +11,8 @@
 #include "raster/sample_buffer.h"
 #include "support/oracle.h"
 
+namespace sample_buffer_test {
+
 using namespace raster;
 
 namespace {
@@ -267,3 +269,5 @@ TEST(SampleBuffer, RunsConvertLikeSingleSamples) {
         ASSERT_EQ(pieces, whole) << depth_name(d);
     }
 }
+
+}  // namespace sample_buffer_test

@@ -15,6 +15,8 @@
 #include "raster/tiled_image.h"
 #include "temp_folder.h"
 
+namespace scratch_full_test {
+
 using namespace raster;
 using raster_test::TempFolder;
 
@@ -155,3 +157,5 @@ TEST(ScratchFull, AFullDiskStopsTheResizeUntilThereIsRoom) {
     stops_then_works(pool, disk.dir.path, [&] { ASSERT_TRUE(disk.grow(64ULL << 20)); });
     EXPECT_EQ(pool->first_failure(), "the scratch file could not be written");
 }
+
+}  // namespace scratch_full_test

@@ -8,6 +8,8 @@
 #include "raster/tile_pool.h"
 #include "temp_folder.h"
 
+namespace tile_buffer_store_test {
+
 using namespace raster;
 using raster_test::TempFolder;
 
@@ -91,3 +93,4 @@ TEST(TileBufferStore, TilesMoveToScratchAndBackAndOutliveTheStore) {
 }
 
 }  // namespace
+}  // namespace tile_buffer_store_test

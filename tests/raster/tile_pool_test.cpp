@@ -18,6 +18,8 @@
 #include "raster/transform.h"
 #include "temp_folder.h"
 
+namespace tile_pool_test {
+
 using namespace raster;
 using raster_test::TempFolder;
 
@@ -617,3 +619,5 @@ TEST(TilePool, DamagedBlockLosesTheTile) {
     EXPECT_EQ(pool->lost_tiles(), 1u);
     EXPECT_EQ(pool->first_failure(), "a tile could not be read back from the scratch file");
 }
+
+}  // namespace tile_pool_test

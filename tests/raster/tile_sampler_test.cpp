@@ -2,6 +2,8 @@
 
 #include "raster/tile_sampler.h"
 
+namespace tile_sampler_test {
+
 using namespace raster;
 
 TEST(TileSampler, FetchesThroughASmallAllOrNothingCache) {
@@ -97,3 +99,5 @@ TEST(TileSampler, WholeTilesReadAsTheirPixelsAndAbsentOnesStayAbsent) {
     }
     EXPECT_EQ(s.cached_tiles(), cached);
 }
+
+}  // namespace tile_sampler_test

@@ -6,6 +6,8 @@
 
 #include "raster/tile_square_read.h"
 
+namespace tile_square_read_test {
+
 using namespace raster;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(TileSquareRead, ReadsAsTheLaidOutSquare) {
         }
     }
 }
+
+}  // namespace tile_square_read_test

@@ -13,6 +13,8 @@
 #include "raster/picture_tiler.h"
 #include "raster/tiled_image.h"
 
+namespace tiled_image_pictures_test {
+
 using namespace raster;
 
 namespace {
@@ -528,3 +530,5 @@ TEST(PictureTiler, BandsThatDoNotFitStopTheTiling) {
         for (std::uint32_t y = 0; y < 1024; y += 256) tiler.band_ready(band_of(big, y, 256), y);
     }
 }
+
+}  // namespace tiled_image_pictures_test

@@ -10,6 +10,8 @@
 
 #include "raster/tiled_image.h"
 
+namespace tiled_image_shift_test {
+
 using namespace raster;
 
 namespace {
@@ -256,3 +258,5 @@ TEST(TiledImageShift, AMovedImageLetsItsSourceGoOnceEveryTileIsMade) {
     expect_same_image(copy.offset_copy(-37, -5), moved_by_hand(eager, -37, -5), "moved back");
     EXPECT_TRUE(copy.has_lost_tile() == false && moved.shifted_from() == std::nullopt);
 }
+
+}  // namespace tiled_image_shift_test

@@ -8,6 +8,8 @@
 #include "common/pool.h"
 #include "raster/tiled_image.h"
 
+namespace tiled_image_test {
+
 using namespace raster;
 
 namespace {
@@ -536,3 +538,5 @@ TEST(TiledImage, ColourWhenOpaqueReadsAsTheWholeTiles) {
         EXPECT_EQ(colour.read_rect(all).data, whole.read_rect(all).data);
     }
 }
+
+}  // namespace tiled_image_test

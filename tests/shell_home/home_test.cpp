@@ -10,6 +10,8 @@
 
 #include "shell/file_helpers.h"
 
+namespace home_test {
+
 namespace {
 
 using namespace shell::home;
@@ -171,3 +173,4 @@ TEST(HomeDrop, OnlyOpenableNamesPassInDropOrder) {
 }
 
 }  // namespace
+}  // namespace home_test

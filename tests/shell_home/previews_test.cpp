@@ -10,6 +10,8 @@
 #include "support/corpus.h"
 #include "support/largest_allocation.h"
 
+namespace previews_test {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
@@ -187,3 +189,4 @@ TEST(DecodePreviewBytes, FuzzCorpusReplays) {
 }
 
 }  // namespace
+}  // namespace previews_test

@@ -12,6 +12,8 @@
 
 #include "support/temp_folder.h"
 
+namespace recent_checks_test {
+
 namespace {
 
 using namespace shell::home;
@@ -112,3 +114,4 @@ TEST(RunRecentFileCheck, KnownWithTheFileTimeMissingWhenGoneOrBelowAFile) {
 }
 
 }  // namespace
+}  // namespace recent_checks_test

@@ -13,6 +13,8 @@
 
 #include "support/temp_folder.h"
 
+namespace samples_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -132,3 +134,4 @@ TEST(SplitFileName, AtTheLastDot) {
 }
 
 }  // namespace
+}  // namespace samples_test

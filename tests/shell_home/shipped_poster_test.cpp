@@ -13,6 +13,8 @@
 #include "support/oracle.h"
 #include "support/temp_folder.h"
 
+namespace shipped_poster_test {
+
 namespace {
 
 TEST(ShippedPoster, AnOutsideReaderFindsEveryLayerNameExactly) {
@@ -45,3 +47,4 @@ TEST(ShippedPoster, AnOutsideReaderFindsEveryLayerNameExactly) {
 }
 
 }  // namespace
+}  // namespace shipped_poster_test

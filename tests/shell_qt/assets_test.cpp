@@ -7,6 +7,8 @@
 #include "shell/qt/app_assets.h"
 #include "shell/qt/embedded_icons.h"
 
+namespace assets_test {
+
 using namespace shell::qt;
 
 TEST(AppAssets, LoadsOwnIconsBeforeThePack) {
@@ -57,3 +59,5 @@ TEST(AppAssets, ListsPackThenShellThenApplication) {
         }
     }
 }
+
+}  // namespace assets_test

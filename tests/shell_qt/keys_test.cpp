@@ -6,6 +6,8 @@
 #include "shell/keymap/keymap.h"
 #include "shell/qt/commands.h"
 
+namespace keys_test {
+
 using namespace shell::qt;
 
 // Key events as a US layout delivers them, and the binding text each must match.
@@ -50,3 +52,5 @@ TEST(KeyEvents, BecomeTheKeystrokesOfTheTable) {
     QKeyEvent lone(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     EXPECT_FALSE(keystroke_from_event(lone));
 }
+
+}  // namespace keys_test

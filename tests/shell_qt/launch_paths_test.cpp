@@ -7,6 +7,8 @@
 #include "shell/qt/start.h"
 #include "support/temp_folder.h"
 
+namespace launch_paths_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,3 +49,4 @@ TEST(LaunchPaths, TheCommandLineWinsThenTheLastDocumentWhileItIsAFile) {
 }
 
 }  // namespace
+}  // namespace launch_paths_test

@@ -10,6 +10,8 @@
 #include "qt_app.h"
 #include "shell/qt/main_window.h"
 
+namespace opening_bounds_test {
+
 namespace {
 
 using shell::WindowState;
@@ -50,3 +52,4 @@ TEST(OpeningBounds, StoredStateIsUsedOnlyWhenItsTitleStripIsOnAScreen) {
 }
 
 }  // namespace
+}  // namespace opening_bounds_test

@@ -8,6 +8,8 @@
 #include "qt_app.h"
 #include "shell/qt/pen_input.h"
 
+namespace pen_test {
+
 using namespace shell::qt;
 
 namespace {
@@ -109,3 +111,5 @@ TEST(PenInput, OtherEventsAndADeadWindow) {
     }
     EXPECT_EQ(q.use_count(), 1);  // the hook went with its window and let go of the queue
 }
+
+}  // namespace pen_test

@@ -13,6 +13,8 @@
 #include "shell/qt/recent_colors_store.h"
 #include "ui/core/recent_colors.h"
 
+namespace recent_colors_store_test {
+
 using namespace shell::qt;
 
 namespace {
@@ -67,10 +69,10 @@ TEST(RecentColorsStore, PushesAreSavedAndReadBackAtTheNextStart) {
     auto saved = shell::read_preferences(file.text());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved.value().grid_size, 77u);
-    const auto& slots = saved.value().shell_fields.recent_colors;
-    EXPECT_EQ(slots[0], (shell::Rgb{0xFF, 0, 0}));
-    EXPECT_EQ(slots[2], (shell::Rgb{0x7F, 0x7F, 0x7F}));
-    EXPECT_FALSE(slots[3]);
+    const auto& kept = saved.value().shell_fields.recent_colors;
+    EXPECT_EQ(kept[0], (shell::Rgb{0xFF, 0, 0}));
+    EXPECT_EQ(kept[2], (shell::Rgb{0x7F, 0x7F, 0x7F}));
+    EXPECT_FALSE(kept[3]);
 
     // A new start finds the list where the last session left it.
     register_preferences(nullptr);
@@ -100,3 +102,5 @@ TEST(RecentColorsStore, ShellOnlyRecordAndNoRecordAtAll) {
     EXPECT_EQ(held->record().recent_colors[0], (shell::Rgb{0x7F, 0x7F, 0x7F}));
     EXPECT_EQ(ui::recent_colors(), (std::vector<ui::Rgb>{grey, red}));
 }
+
+}  // namespace recent_colors_store_test

@@ -376,3 +376,5 @@ TEST_F(ShellWindow, PreferenceChangesApplyOnceAndSaveOnce) {
 }
 
 #include "shell_window_test.moc"
+
+namespace shell_window_test {}  // namespace shell_window_test

@@ -9,6 +9,8 @@
 #include "text_engine/itemise.h"
 #include "text_engine/slots.h"
 
+namespace breaking_test {
+
 using namespace text_engine;
 
 namespace {
@@ -303,3 +305,5 @@ TEST(FirstFitBreaker, TabStops) {
     // Past the last stop, default stops continue from it.
     EXPECT_NEAR(place({stop(100, TabAlignment::Left)}, 110, 0), 144, 0.01);
 }
+
+}  // namespace breaking_test

@@ -12,6 +12,8 @@
 #include "text_engine/font_context.h"
 #include "text_engine/records.h"
 
+namespace font_test {
+
 using namespace text_engine;
 
 namespace {
@@ -496,3 +498,5 @@ TEST(FontData, FuzzCorpusReplays) {
         });
     EXPECT_GE(n, 3u);
 }
+
+}  // namespace font_test

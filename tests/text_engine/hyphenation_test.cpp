@@ -5,6 +5,8 @@
 #include "text_engine/hyphenation.h"
 #include "text_engine/unicode.h"
 
+namespace hyphenation_test {
+
 using namespace text_engine;
 
 // libhyphen loses a few bytes while it reads some dictionaries; the dictionaries themselves
@@ -168,3 +170,5 @@ TEST(HyphenationPoints, DictionariesOfEveryLanguage) {
         }
     }
 }
+
+}  // namespace hyphenation_test

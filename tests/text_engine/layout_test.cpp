@@ -16,6 +16,8 @@
 #include "text_engine/layout.h"
 #include "text_engine/unicode.h"
 
+namespace layout_test {
+
 using namespace text_engine;
 
 namespace {
@@ -702,3 +704,5 @@ TEST(LayoutRobustness, ManyNarrowColumnsEndQuickly) {
     ASSERT_TRUE(t.overflow);
     EXPECT_EQ(t.end_cursor.region, 65535u);
 }
+
+}  // namespace layout_test

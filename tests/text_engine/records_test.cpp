@@ -9,6 +9,8 @@
 
 #include "text_engine/layout.h"
 
+namespace records_test {
+
 using namespace text_engine;
 
 TEST(StyleRecords, PushStyledTextMergesEqualStyles) {
@@ -94,3 +96,5 @@ TEST(StyleRecords, LayoutWithoutInstalledFonts) {
     EXPECT_TRUE(t.lines[0].runs.empty());
     EXPECT_FALSE(t.overflow);
 }
+
+}  // namespace records_test

@@ -12,6 +12,8 @@
 #include "text_engine/layout.h"
 #include "text_engine/shaped_text_cache.h"
 
+namespace shape_sharing_test {
+
 using namespace text_engine;
 
 namespace {
@@ -143,3 +145,4 @@ TEST(ShapeSharing, ARunAtAnotherSizeIsNotShapedAgain) {
 }
 
 }  // namespace
+}  // namespace shape_sharing_test

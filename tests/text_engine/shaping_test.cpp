@@ -11,6 +11,8 @@
 #include "text_engine/itemise.h"
 #include "text_engine/layout.h"
 
+namespace shaping_test {
+
 using namespace text_engine;
 
 namespace {
@@ -464,3 +466,5 @@ TEST(Itemisation, LayoutOnlyCharactersStayInTheSpanFont) {
         EXPECT_TRUE(font_has_char(**hit, 0x20BF));
     }
 }
+
+}  // namespace shaping_test

@@ -20,6 +20,8 @@
 #include "text_engine/font_context.h"
 #include "text_engine/shaping.h"
 
+namespace web_font_test {
+
 using namespace text_engine;
 namespace fs = std::filesystem;
 
@@ -299,3 +301,5 @@ TEST_F(PrivateFonts, FaceThatNoLongerOpensIsLeftOut) {
     EXPECT_EQ(check_every_face_opens(*ctx), std::set<std::string>{"serif.ttf"});
     EXPECT_FALSE(ctx->collection.find_family("DejaVu Sans"));
 }
+
+}  // namespace web_font_test

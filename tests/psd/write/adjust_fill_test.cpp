@@ -15,6 +15,8 @@
 #include "psd/writer_descriptor.h"
 #include "psd/writer_fill.h"
 
+namespace adjust_fill_test {
+
 namespace {
 
 using Row = std::vector<std::uint8_t>;
@@ -571,3 +573,4 @@ TEST(PsdFillWrite, DocumentColoursSurviveTheImport) {
 }
 
 }  // namespace
+}  // namespace adjust_fill_test

@@ -14,6 +14,8 @@
 #include "support/corpus.h"
 #include "support/oracle.h"
 
+namespace agpsd_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -265,3 +267,4 @@ TEST(PsdWriteOracle, AgPsdReadsEveryKind) {
 }
 
 }  // namespace
+}  // namespace agpsd_test

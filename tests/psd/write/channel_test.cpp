@@ -11,6 +11,8 @@
 #include "psd/writer_sink.h"
 #include "support/temp_folder.h"
 
+namespace channel_test {
+
 namespace {
 
 using Row = std::vector<std::uint8_t>;
@@ -225,3 +227,4 @@ TEST(PsdSink, SectionLengthLimitOfPsd) {
 }
 
 }  // namespace
+}  // namespace channel_test

@@ -4,6 +4,8 @@
 #include "psd/descriptor.h"
 #include "psd/writer_descriptor.h"
 
+namespace descriptor_write_test {
+
 namespace {
 
 using Row = std::vector<std::uint8_t>;
@@ -88,3 +90,4 @@ TEST(PsdDescriptorWrite, ByteForms) {
 }
 
 }  // namespace
+}  // namespace descriptor_write_test

@@ -313,6 +313,8 @@ TEST(PsdDocumentWrite, LostTilesFailTheWrite) {
 
 #include "every_kind.h"
 
+namespace document_test {
+
 namespace {
 
 // ImageMagick reads a file holding every layer kind: a frame for each record with pixels, and
@@ -429,3 +431,5 @@ TEST(PsdDocumentWrite, ColourOnlyTilesWriteTheBytesOfTheirPixels) {
         EXPECT_EQ(write_memory(doc), written);
     }
 }
+
+}  // namespace document_test

@@ -9,6 +9,8 @@
 #include "psd/writer_document.h"
 #include "raster/fill_render.h"
 
+namespace every_kind_test {
+
 namespace {
 
 using every_kind::Row;
@@ -229,3 +231,4 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 }  // namespace
+}  // namespace every_kind_test

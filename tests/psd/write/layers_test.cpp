@@ -7,6 +7,8 @@
 #include "psd/reader.h"
 #include "psd/writer_layers.h"
 
+namespace layers_test {
+
 namespace {
 
 using Row = std::vector<std::uint8_t>;
@@ -197,3 +199,4 @@ TEST(PsdLayerSection, EmptyListIsCountAndPadding) {
 }
 
 }  // namespace
+}  // namespace layers_test

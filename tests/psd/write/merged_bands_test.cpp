@@ -12,6 +12,8 @@
 #include "psd/writer_document.h"
 #include "sink_bytes.h"
 
+namespace merged_bands_test {
+
 namespace {
 
 using Row = std::vector<std::uint8_t>;
@@ -196,3 +198,4 @@ TEST(PsdMergedInBands, HoldsOnlyTheBandsInFlight) {
 }
 
 }  // namespace
+}  // namespace merged_bands_test

@@ -12,6 +12,8 @@
 #include "raster/sample_buffer.h"
 #include "sink_bytes.h"
 
+namespace parallel_test {
+
 namespace {
 
 using Row = std::vector<std::uint8_t>;
@@ -213,3 +215,4 @@ TEST(PsdParallelEncoding, FirstRefusalInFileOrder) {
 }
 
 }  // namespace
+}  // namespace parallel_test

@@ -8,6 +8,8 @@
 #include "psd/writer_document.h"
 #include "sink_bytes.h"
 
+namespace psb_fallback_test {
+
 namespace {
 
 using Row = std::vector<std::uint8_t>;
@@ -75,3 +77,4 @@ TEST(PsdTooLargeForPsd, RefusalsOtherThanSizeStayRefusals) {
 }
 
 }  // namespace
+}  // namespace psb_fallback_test

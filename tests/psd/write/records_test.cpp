@@ -17,6 +17,8 @@
 #include "records/layer_extra.h"
 #include "support/temp_folder.h"
 
+namespace records_test {
+
 namespace {
 
 using Row = std::vector<std::uint8_t>;
@@ -574,3 +576,4 @@ TEST(PsdRecords, LayerExtraSurvivesEitherLength) {
 }
 
 }  // namespace
+}  // namespace records_test

@@ -9,6 +9,8 @@
 
 #include "raster/adjust_pixel.h"
 
+namespace adjust_pixel_test {
+
 using raster::Rgb;
 using records::Adjustment;
 namespace adjust = records::adjust;
@@ -256,3 +258,4 @@ TEST(AdjustRgb, SetLumKeepsLuminanceInsideTheCube) {
 }
 
 }  // namespace
+}  // namespace adjust_pixel_test

@@ -11,6 +11,8 @@
 #include "raster/adjust.h"
 #include "raster/kernels.h"
 
+namespace adjust_test {
+
 using namespace raster;
 using records::Adjustment;
 namespace adjust = records::adjust;
@@ -433,3 +435,4 @@ TEST(AdjustImage, ResultDoesNotDependOnTheThreadCount) {
 }
 
 }  // namespace
+}  // namespace adjust_test

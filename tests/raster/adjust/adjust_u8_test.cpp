@@ -8,6 +8,8 @@
 
 #include "raster/adjust_u8.h"
 
+namespace adjust_u8_test {
+
 using namespace raster;
 using records::Adjustment;
 namespace adjust = records::adjust;
@@ -109,3 +111,4 @@ TEST(ByteTables, KindsThatMixChannelsGetNone) {
 }
 
 }  // namespace
+}  // namespace adjust_u8_test

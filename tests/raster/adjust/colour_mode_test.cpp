@@ -8,6 +8,8 @@
 #include "raster/colour_mode.h"
 #include "support/oracle.h"
 
+namespace colour_mode_test {
+
 using namespace raster;
 
 namespace {
@@ -265,3 +267,4 @@ TEST(ChangeMode, IccProfilesOfTheDocumentAreUsed) {
 }
 
 }  // namespace
+}  // namespace colour_mode_test

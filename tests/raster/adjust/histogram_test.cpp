@@ -5,6 +5,8 @@
 
 #include "raster/histogram.h"
 
+namespace histogram_test {
+
 using namespace raster;
 
 namespace {
@@ -96,3 +98,4 @@ TEST(AutoLevels, BlackAndWhitePoints) {
 }
 
 }  // namespace
+}  // namespace histogram_test

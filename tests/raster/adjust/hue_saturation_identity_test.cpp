@@ -21,6 +21,8 @@
 #include "support/oracle.h"
 #include "support/temp_folder.h"
 
+namespace hue_saturation_identity_test {
+
 using raster::Rgb;
 namespace adjust = records::adjust;
 
@@ -264,3 +266,4 @@ TEST(HueSaturationIdentity, BufferPathsGiveTheScalarFormulasBits) {
 }
 
 }  // namespace
+}  // namespace hue_saturation_identity_test

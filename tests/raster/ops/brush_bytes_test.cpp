@@ -11,6 +11,8 @@
 #include "raster/stroke_render.h"
 #include "raster/view_render.h"
 
+namespace brush_bytes_test {
+
 using namespace rops_test;
 
 namespace {
@@ -528,3 +530,5 @@ TEST(StrokeRender, DabsPlacedOnEachMoveAndLaidLaterInGroupsMakeTheSameStroke) {
         EXPECT_EQ(later_target.tile_coords(), spot_target.tile_coords());
     }
 }
+
+}  // namespace brush_bytes_test

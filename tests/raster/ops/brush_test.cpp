@@ -8,6 +8,8 @@
 #include "raster/brush.h"
 #include "raster/stroke_render.h"
 
+namespace brush_test {
+
 using namespace rops_test;
 
 namespace {
@@ -353,3 +355,5 @@ TEST(StrokeRender, StrokesPaintTheSamePixelsWithOneWorkerOrMany) {
     }
     common::set_worker_count(0);
 }
+
+}  // namespace brush_test

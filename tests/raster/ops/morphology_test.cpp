@@ -6,6 +6,8 @@
 #include "helpers.h"
 #include "raster/morphology.h"
 
+namespace morphology_test {
+
 using namespace rops_test;
 
 namespace {
@@ -199,3 +201,4 @@ TEST(ClearMaskedPixels, HalvesAlphaOrMovesTowardTheDefault) {
 }
 
 }  // namespace
+}  // namespace morphology_test

@@ -9,6 +9,8 @@
 #include "common/pool.h"
 #include "raster/resample.h"
 
+namespace resample_rows_test {
+
 using namespace raster;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(ResampleFourChannels, AnOutputWithoutTapsIsClear) {
             EXPECT_NEAR(out[(j * 4 + 1) * 4 + std::size_t(c)], 100.0f, 1e-3);
         }
 }
+
+}  // namespace resample_rows_test

@@ -13,6 +13,8 @@
 #include "raster/tile_pool.h"
 #include "support/temp_folder.h"
 
+namespace resample_test {
+
 using namespace rops_test;
 
 namespace {
@@ -226,3 +228,4 @@ TEST(Resample, SameUnderATightBudget) {
 }
 
 }  // namespace
+}  // namespace resample_test

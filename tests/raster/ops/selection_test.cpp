@@ -8,6 +8,8 @@
 #include "raster/flood_fill.h"
 #include "raster/selection_shapes.h"
 
+namespace selection_test {
+
 using namespace rops_test;
 
 namespace {
@@ -244,3 +246,4 @@ TEST(FloodFill, RectOffTheTileGridIsWrittenWhole) {
 }
 
 }  // namespace
+}  // namespace selection_test

@@ -10,6 +10,8 @@
 #include "helpers.h"
 #include "raster/tile_filters.h"
 
+namespace tile_filters_held_test {
+
 using namespace rops_test;
 
 namespace {
@@ -181,3 +183,5 @@ TEST(HeldTileFilters, UnheldSidesSpreadAsBefore) {
     const Rect inner{60, 40, 200, 160};
     EXPECT_EQ(held.read_rect(inner), free.read_rect(inner));
 }
+
+}  // namespace tile_filters_held_test

@@ -10,6 +10,8 @@
 #include "raster/kernels.h"
 #include "raster/tile_filters.h"
 
+namespace tile_filters_test {
+
 using namespace rops_test;
 
 namespace {
@@ -432,3 +434,4 @@ TEST(TileFilters, MedianKeepsFlatEndsExactly) {
 }
 
 }  // namespace
+}  // namespace tile_filters_test

@@ -13,6 +13,8 @@
 #include "raster/transform.h"
 #include "warp_reference.h"
 
+namespace transform_test {
+
 using namespace rops_test;
 
 namespace {
@@ -485,3 +487,4 @@ TEST(Resample, StrongReductionsFitTheWorkingMemory) {
 }
 
 }  // namespace
+}  // namespace transform_test
