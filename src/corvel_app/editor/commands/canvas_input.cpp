@@ -23,8 +23,11 @@ PicturePoint to_picture(const CanvasInput& e, double x, double y) {
     return {x, y};
 }
 
-void start_gesture(const CanvasInput& e, PointerGesture g) {
-    e.tools.held().gesture = std::move(g);
+// Built in place as its own alternative: moving a whole variant in made GCC 12 see the lasso's
+// storage as read before it was written.
+template <class Drag>
+void start_gesture(const CanvasInput& e, Drag drag) {
+    e.tools.held().gesture.emplace(std::in_place_type<Drag>, std::move(drag));
     e.tools.held().gesture_active = true;
 }
 
