@@ -161,8 +161,11 @@ TEST(CanvasToolsPart, TheToolsDropTheirPreviewsAndTellTheirGesture) {
 
     r.tools.select_tool(Tool::brush);
     EXPECT_FALSE(r.tools.gesture_running());
-    r.tools.begin_stroke({5, 5}, false);
+    // A guide dragged from the rulers: a drag that belongs to no tool's behaviour.
+    r.tools.held().gesture = GuideDrag{5, false};
     EXPECT_TRUE(r.tools.gesture_running());
+    r.tools.held().gesture.reset();
+    EXPECT_FALSE(r.tools.gesture_running());
 }
 
 // The options bar's, the keys' and the colour commands' writes land in the services the part
