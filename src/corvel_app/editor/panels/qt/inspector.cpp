@@ -371,6 +371,9 @@ void Inspector::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     edge_->setGeometry(0, 0, 6, height());
     edge_->raise();
+    // The window lays out a new width in a turn of its own, which on a busy machine can come
+    // after the trace a refresh queued: the controls are traced again where they now stand.
+    queue_trace();
 }
 
 void Inspector::changeEvent(QEvent* e) {
