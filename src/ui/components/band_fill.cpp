@@ -6,6 +6,17 @@
 
 namespace ui::components {
 
+std::optional<QRegion> device_clip(QPainter& p) {
+    const QPaintEngine* engine = p.paintEngine();
+    std::optional<QRegion> clip;
+    if (engine && !engine->systemClip().isEmpty()) clip = engine->systemClip();
+    if (p.hasClipping()) {
+        const QRegion own = p.deviceTransform().map(p.clipRegion());
+        clip = clip ? *clip & own : own;
+    }
+    return clip;
+}
+
 void fill_on_this_thread(QPainter& p, const QRegion& region, const QColor& colour) {
     const QTransform t = p.deviceTransform();
     QPaintEngine* engine = p.paintEngine();
@@ -16,8 +27,7 @@ void fill_on_this_thread(QPainter& p, const QRegion& region, const QColor& colou
     }
     // The painter's clip and the paint's region, at device pixels.
     QRegion device = t.map(region);
-    if (!engine->systemClip().isEmpty()) device &= engine->systemClip();
-    if (p.hasClipping()) device &= t.map(p.clipRegion());
+    if (const std::optional<QRegion> clip = device_clip(p)) device &= *clip;
     // Fewer rows than the engine cuts into pieces.
     constexpr int band = 64;
     p.save();

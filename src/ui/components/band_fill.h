@@ -7,8 +7,13 @@
 #include <QColor>
 #include <QPainter>
 #include <QRegion>
+#include <optional>
 
 namespace ui::components {
+
+// The painter's clip at device pixels, the system's and its own together; none when it draws
+// unclipped.
+std::optional<QRegion> device_clip(QPainter& p);
 
 // Fills `region` (the painter's coordinates) with `colour` within the painter's clip.
 void fill_on_this_thread(QPainter& p, const QRegion& region, const QColor& colour);

@@ -1,5 +1,7 @@
 #include "ui/components/focus_ring.h"
 
+#include "ui/components/band_fill.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
@@ -146,21 +148,15 @@ bool paint_spread_here(QPainter& p, const QRectF& box, qreal radius, qreal sprea
             if (a > 0) row[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), a));
         }
     }
-    // The painter's clip and the paint's region, at device pixels.
-    QRegion clip = engine->systemClip();
-    if (p.hasClipping()) {
-        const QRegion own = t.map(p.clipRegion());
-        clip = clip.isEmpty() ? own : clip & own;
-    }
-    const bool clipped = p.hasClipping() || !engine->systemClip().isEmpty();
+    const std::optional<QRegion> clip = device_clip(p);
     p.save();
     p.setWorldTransform(t.inverted() * p.worldTransform());
     p.setClipping(false);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!clipped) {
+    if (!clip) {
         p.drawImage(area.topLeft(), band);
     } else {
-        for (const QRect& r : clip)
+        for (const QRect& r : *clip)
             if (const QRect part = r & area; !part.isEmpty()) {
                 p.setClipRect(part);
                 p.drawImage(area.topLeft(), band);
