@@ -65,6 +65,23 @@ done
 wait
 
 failed=0
+# planted NAME WHAT RC OUT PATTERN COUNT TEXT...: a check run on its planted violations exits 1,
+# names each TEXT and prints COUNT lines that match PATTERN.
+planted() {
+  local name=$1 what=$2 rc=$3 out=$4 pattern=$5 count=$6 problem="" text
+  shift 6
+  [ "$rc" = 1 ] || problem="exit status $rc"
+  for text in "$@"; do
+    [[ $out == *"$text"* ]] || problem="${problem:+$problem; }output lacks \"$text\""
+  done
+  [ "$(grep -c -- "$pattern" <<<"$out")" = "$count" ] || problem="${problem:+$problem; }not $count lines"
+  if [ -n "$problem" ]; then
+    echo "FAIL $name: $problem: $out"
+    failed=$((failed + 1))
+  else
+    echo "ok   $name: $what"
+  fi
+}
 for c in "${cases[@]}"; do
   rc=$(cat "$work/$c.rc")
   # CMake wraps long messages; compare with line breaks and indents folded into single spaces.
@@ -133,18 +150,8 @@ out=$(cd "$work/members" && "${members[@]}" --home lib --known lib/up/calls.cpp 
 expected=("lib/up/up_one.cpp:1: Editor::one is defined outside lib"
   "lib/up/up_two.cpp:2: Editor::two is defined outside lib"
   "lib/up/calls.cpp defines no member of Editor any more: take it off the known list")
-problem=""
-[ "$rc" = 1 ] || problem="exit status $rc"
-for text in "${expected[@]}"; do
-  [[ $out == *"$text"* ]] || problem="${problem:+$problem; }output lacks \"$text\""
-done
-[ "$(grep -c "defined outside" <<<"$out")" = 2 ] || problem="${problem:+$problem; }not two definitions"
-if [ -n "$problem" ]; then
-  echo "FAIL foreign_members: $problem: $out"
-  failed=$((failed + 1))
-else
-  echo "ok   foreign_members: one-line and two-line member definitions are named"
-fi
+planted foreign_members "one-line and two-line member definitions are named" "$rc" "$out" \
+  "defined outside" 2 "${expected[@]}"
 if (cd "$root" && "${members[@]}" --home src/corvel_app/editor \
   src >"$work/members.log"); then
   echo "ok   foreign_members: no member of Editor defined outside src/corvel_app/editor"
@@ -170,18 +177,8 @@ out=$("${fields[@]}" "$work/fields/hub.h" --own own gone) && rc=0 || rc=$?
 expected=("hub.h:7: Hub::hook is a public field that Hub does not own"
   "hub.h:8: Hub::extra is a public field that Hub does not own"
   "Hub::gone is listed but not a public field any more")
-problem=""
-[ "$rc" = 1 ] || problem="exit status $rc"
-for text in "${expected[@]}"; do
-  [[ $out == *"$text"* ]] || problem="${problem:+$problem; }output lacks \"$text\""
-done
-[ "$(wc -l <<<"$out")" = 3 ] || problem="${problem:+$problem; }not three lines"
-if [ -n "$problem" ]; then
-  echo "FAIL hub_fields: $problem: $out"
-  failed=$((failed + 1))
-else
-  echo "ok   hub_fields: public fields off the list and a listed field that is gone are named"
-fi
+planted hub_fields "public fields off the list and a listed field that is gone are named" \
+  "$rc" "$out" "" 3 "${expected[@]}"
 if out=$(cd "$root" && python3 "$here/hub_fields.py" --class Editor src/corvel_app/editor/editor.h \
   --own tabs active_tab next_tab_id tile_pool preferences data_folder); then
   echo "ok   hub_fields: Editor's public fields are the hub's own"
@@ -237,21 +234,10 @@ printf '%s\n' "void a(Editor& e);" "void b(const Editor* e);" "void c(corvel_app
   >"$work/reach/calls.cpp"
 printf '%s\n' "void fine(Part& p);" >"$work/reach/moved.cpp"
 out=$(cd "$work/reach" && "${reach[@]}" --own '^hub/' --known moved.cpp .) && rc=0 || rc=$?
-problem=""
-[ "$rc" = 1 ] || problem="exit status $rc"
-for n in 1 2 3 4 5 6; do
-  [[ $out == *"calls.cpp:$n: takes, holds or returns the whole Editor"* ]] ||
-    problem="${problem:+$problem; }line $n not named"
-done
-[[ $out == *"moved.cpp no longer reaches the whole Editor: take it off the known list"* ]] ||
-  problem="${problem:+$problem; }the stale known file not named"
-[ "$(grep -c "whole Editor" <<<"$out")" = 7 ] || problem="${problem:+$problem; }not seven lines"
-if [ -n "$problem" ]; then
-  echo "FAIL whole_editor: $problem: $out"
-  failed=$((failed + 1))
-else
-  echo "ok   whole_editor: every spelling of the whole editor is named, and a stale known file"
-fi
+expected=("moved.cpp no longer reaches the whole Editor: take it off the known list")
+for n in 1 2 3 4 5 6; do expected+=("calls.cpp:$n: takes, holds or returns the whole Editor"); done
+planted whole_editor "every spelling of the whole editor is named, and a stale known file" \
+  "$rc" "$out" "whole Editor" 7 "${expected[@]}"
 # The canvas area still hands the canvas's handlers the editor itself.
 reach_known=(--known corvel_app/editor/qt/canvas_area.cpp --known corvel_app/editor/qt/canvas_area.h)
 if (cd "$root/src" && "${reach[@]}" \
@@ -285,18 +271,9 @@ out=$(cd "$work/announces" && "${announces[@]}" handlers commands --known handle
 expected=("handlers/one.cpp:2: announce by hand"
   "commands/two.cpp:2: announce by hand"
   "handlers/quiet.cpp announces nothing by hand any more: take it off the known list")
-problem=""
-[ "$rc" = 1 ] || problem="exit status $rc"
-for text in "${expected[@]}"; do
-  [[ $out == *"$text"* ]] || problem="${problem:+$problem; }output lacks \"$text\""
-done
-[ "$(wc -l <<<"$out")" = 3 ] || problem="${problem:+$problem; }not three lines"
-if [ -n "$problem" ]; then
-  echo "FAIL hand_announces: $problem: $out"
-  failed=$((failed + 1))
-else
-  echo "ok   hand_announces: calls on their own line and after a return are named, and a stale known file"
-fi
+planted hand_announces \
+  "calls on their own line and after a return are named, and a stale known file" "$rc" "$out" \
+  "" 3 "${expected[@]}"
 # A new saved path is chosen after its step, which repaints only the record's corner: the
 # choice's own change still goes out by hand there.
 if (cd "$root" && "${announces[@]}" src/corvel_app/editor/handlers src/corvel_app/editor/commands \
