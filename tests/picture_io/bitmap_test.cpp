@@ -291,7 +291,10 @@ TEST(Bitmap, RunLengthFilesAsImageMagickReadsThem) {
                    0x00, 0x03, 0x05, 0x06, 0x07, 0x00, 0x04, 0x30,  // row 1: 5 6 7 30 30 30 30
                    0x00, 0x00, 0x00, 0x02, 0x02, 0x01,              // row 2 empty, x = 2
                    0x02, 0xfe, 0x00, 0x00,                          // row 3: 0 0 fe fe
-                   0x00, 0x01};                                     // row 4 empty, end
+                   0x00, 0x01,                                      // row 4 empty, end
+                   // Past the end: ImageMagick 6.9.11-60+deb12u17 reads two bytes beyond the
+                   // end of bitmap and refuses a stream that stops there.
+                   0x00, 0x00};
     for (const auto& [name, b] :
          {std::pair<const char*, const Bitmap&>{"rle4", rle4}, {"rle8", rle8}}) {
         SCOPED_TRACE(name);
