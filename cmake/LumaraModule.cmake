@@ -122,6 +122,15 @@ function(lumara_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
+# A build whose objects nothing runs (scripts/test.sh's compile of the fuzz targets, at -O0) may
+# compile each library's sources in unity batches of LUMARA_MODULE_BATCH files: there, parsing
+# the same headers again was most of the time. Off by default, as a library's files then share a
+# translation unit: a helper one file defines at file scope or in its anonymous namespace must
+# not be defined again by another file of the same library (share it in a header, or name it for
+# its file), nor two files' using-directives make one name ambiguous; a file that cannot keep to
+# that says so with SKIP_UNITY_BUILD_INCLUSION in its library's CMakeLists.txt.
+set(LUMARA_MODULE_BATCH 0 CACHE STRING "Library sources compiled as one unity file (0: each on its own)")
+
 # lumara_module(NAME SOURCES ... [DEPS ...] [QT])
 # A static library for one module under src/. Headers are included as "<module>/<file>.h"
 # from src/, so every module sees the others by their folder names.
@@ -158,6 +167,9 @@ function(lumara_module name)
     endif()
   endforeach()
   add_library(${name} STATIC ${M_SOURCES})
+  if(LUMARA_MODULE_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMARA_MODULE_BATCH})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${M_DEPS})

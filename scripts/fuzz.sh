@@ -10,7 +10,7 @@ build="$root/build-fuzz"
 flags="-O2 -g1 -DNDEBUG"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" >/dev/null
+  -DLUMARA_MODULE_BATCH=0 "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" >/dev/null
 cmake --build "$build" --target "fuzz_$target" -j "$(nproc)"
 corpus="$root/fuzz/corpus/$target"
 mkdir -p "$corpus" "$build/new-corpus/$target"

@@ -46,13 +46,15 @@ jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
 # that need the machine to themselves. Without optimisation or debug info, as nothing runs what it
 # compiles: a quarter less compile time and no debug info to write or link (clang's warnings do
 # not depend on the optimiser); scripts/fuzz.sh configures its own flags for fuzzers worth running.
+# Each library's files compile in unity batches of eight (LUMARA_MODULE_BATCH), which at -O0 takes
+# less than half the compile time of file by file.
 fuzz_flags="-O0 -g0 -DNDEBUG"
 fuzz_log=$logs/fuzz-build.txt
 fuzz_start=$(date +%s)
 (CC=clang CXX=clang++ LUMARA_BUILD_TARGET=fuzz_targets LUMARA_BUILD_JOBS=$(( $(nproc) - jobs > 1 ? $(nproc) - jobs : 1 )) nice -n 19 \
   bash scripts/build.sh "${LUMARA_FUZZ_BUILD:-build-fuzz}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$fuzz_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$fuzz_flags" \
+  -DLUMARA_MODULE_BATCH=8 "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$fuzz_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$fuzz_flags" \
   >"$fuzz_log" 2>&1; echo "exit $?" >>"$fuzz_log") &
 fuzz_pid=$!
 ctest_status=0

@@ -66,6 +66,11 @@ struct DescriptorValue {
 
 using DescriptorItems = std::vector<std::pair<DescriptorKey, DescriptorValue>>;
 
+// Appends the item `key` with `v` after the descriptor's others, as the writers build them.
+inline void add(Descriptor& d, const char* key, DescriptorVariant v) {
+    d.items.emplace_back(key, DescriptorValue{std::move(v)});
+}
+
 inline constexpr std::uint32_t descriptor_text_units = 0x100000;
 
 ReadResult<Descriptor> read_versioned_descriptor(Bytes block);

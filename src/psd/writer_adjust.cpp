@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "psd/descriptor.h"
 #include "psd/writer_adjust.h"
 #include "psd/writer_sink.h"
 #include "records/adjust/kinds.h"
@@ -65,10 +66,6 @@ struct ByteOut {
     void s32(std::int32_t v) { put_be(out, std::uint32_t(v), 4); }
     void f32(float v) { put_be(out, std::bit_cast<std::uint32_t>(v), 4); }
 };
-
-void add(Descriptor& d, const char* key, DescriptorVariant v) {
-    d.items.emplace_back(key, DescriptorValue{std::move(v)});
-}
 
 Descriptor null_descriptor() {
     Descriptor d;

@@ -10,10 +10,6 @@ namespace psd {
 
 namespace {
 
-void add(Descriptor& d, const char* key, DescriptorVariant v) {
-    d.items.emplace_back(key, DescriptorValue{std::move(v)});
-}
-
 void add_object(Descriptor& d, const char* key, Descriptor inner) {
     add(d, key, std::make_unique<Descriptor>(std::move(inner)));
 }

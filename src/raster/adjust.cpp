@@ -8,6 +8,7 @@
 
 #include "common/pool.h"
 #include "raster/kernels.h"
+#include "raster/unit_clamp.h"
 #include "records/adjust/settings.h"
 
 namespace raster {
@@ -16,10 +17,6 @@ namespace adj = records::adjust;
 using records::Adjustment;
 
 namespace {
-
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
 
 // ---- buffer helpers: crop, straight/premultiplied colour (the box blur is in kernels.h) ----
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "raster/adjust.h"
+#include "raster/unit_clamp.h"
 #include "records/adjust/settings.h"
 
 namespace raster {
@@ -13,9 +14,6 @@ namespace adj = records::adjust;
 
 namespace {
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
 // x modulo m, made non-negative. fmod is exact, so within (-m, 2m) it is x itself or x - m
 // (exact by Sterbenz); the quick answers are its very bits, -0 included. The rest (and NaN)
 // takes fmod. -m itself goes there too: fmod gives -0 for it, x + m would give +0.

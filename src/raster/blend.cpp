@@ -9,14 +9,11 @@
 
 #include "raster/kernels.h"
 #include "raster/simd_lanes.h"
+#include "raster/unit_clamp.h"
 
 namespace raster {
 
 namespace {
-
-inline float clamp01(float v) {
-    return std::min(std::max(v, 0.0f), 1.0f);
-}
 
 inline float burn(float cb, float cs) {
     if (cb >= 1) return 1;

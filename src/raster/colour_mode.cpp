@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/pool.h"
+#include "raster/unit_clamp.h"
 
 namespace raster {
 
@@ -25,10 +26,6 @@ bool is_white(const float* v, ColourMode mode) {
             return false;
     }
     return false;
-}
-
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
 }
 
 }  // namespace

@@ -22,10 +22,6 @@ namespace {
 // Font tables are big-endian; a read past a table's end yields 0.
 using Reader = common::ByteView;
 
-constexpr std::uint32_t T(const char (&s)[5]) {
-    return make_tag(s[0], s[1], s[2], s[3]);
-}
-
 std::int32_t fix_div(std::int64_t a, std::int64_t b) {
     if (b == 0) return 0;
     return std::int32_t((a * 65536 + (a >= 0 ? b / 2 : -b / 2)) / b);
@@ -68,7 +64,7 @@ namespace {
 
 bool is_web_font(std::span<const std::uint8_t> bytes) {
     const std::uint32_t tag = Reader(bytes).u32(0);
-    return tag == T("wOFF") || tag == T("wOF2");
+    return tag == make_tag("wOFF") || tag == make_tag("wOF2");
 }
 
 // The face at `index` of a WOFF or WOFF2 file, written out as a plain sfnt with that one face.
@@ -110,7 +106,7 @@ std::optional<std::vector<std::uint8_t>> sfnt_from_web_font(std::span<const std:
             std::sort(tables.begin(), tables.end(),
                       [](const Table& a, const Table& b) { return a.tag < b.tag; });
             const bool cff = std::any_of(tables.begin(), tables.end(), [](const Table& t) {
-                return t.tag == T("CFF ") || t.tag == T("CFF2");
+                return t.tag == make_tag("CFF ") || t.tag == make_tag("CFF2");
             });
             const std::size_t n = tables.size();
             std::uint16_t entry_selector = 0;
@@ -126,7 +122,7 @@ std::optional<std::vector<std::uint8_t>> sfnt_from_web_font(std::span<const std:
                 put16(v >> 16);
                 put16(v & 0xFFFF);
             };
-            put32(cff ? T("OTTO") : 0x00010000u);
+            put32(cff ? make_tag("OTTO") : 0x00010000u);
             put16(std::uint32_t(n));
             put16(search_range);
             put16(entry_selector);
@@ -204,7 +200,7 @@ std::shared_ptr<FontData> FontData::open_file(const std::string& path, std::uint
 std::shared_ptr<FontData> FontData::from_bytes(std::vector<std::uint8_t> bytes,
                                                std::uint32_t index) {
     auto fd = from_blob(owned_blob(std::move(bytes)), {}, index);
-    if (!fd || (hb_face_get_glyph_count(fd->face_) == 0 && !fd->has_table(T("fvar"))))
+    if (!fd || (hb_face_get_glyph_count(fd->face_) == 0 && !fd->has_table(make_tag("fvar"))))
         return nullptr;
     return fd;
 }
@@ -254,10 +250,10 @@ FontRef build_font_instance(FaceHandle face, std::uint64_t source_id, std::uint3
                             std::vector<std::int16_t> coords, bool embolden, bool has_skew,
                             float skew) {
     auto fi = std::make_shared<FontInstance>();
-    const Reader head{face->table(T("head")).bytes()};
-    TableBytes hhea_t = face->table(T("hhea"));
-    TableBytes os2_t = face->table(T("OS/2"));
-    TableBytes post_t = face->table(T("post"));
+    const Reader head{face->table(make_tag("head")).bytes()};
+    TableBytes hhea_t = face->table(make_tag("hhea"));
+    TableBytes os2_t = face->table(make_tag("OS/2"));
+    TableBytes post_t = face->table(make_tag("post"));
     const Reader hhea{hhea_t.bytes()}, os2{os2_t.bytes()}, post{post_t.bytes()};
 
     float upem = head.has(18, 2) ? float(head.u16(18)) : 0;
@@ -360,13 +356,13 @@ std::optional<GlyphBox> glyph_box_units(const FontInstance& font, std::uint32_t 
 }
 
 bool font_has_colour_glyphs(const FontInstance& font) {
-    if (font.face->has_table(T("COLR"))) return true;
-    for (std::uint32_t tag : {T("sbix"), T("CBLC"), T("EBLC")}) {
+    if (font.face->has_table(make_tag("COLR"))) return true;
+    for (std::uint32_t tag : {make_tag("sbix"), make_tag("CBLC"), make_tag("EBLC")}) {
         TableBytes t = font.face->table(tag);
         if (t.empty()) continue;
         const Reader r{t.bytes()};
         const std::uint32_t count = r.u32(4);
-        const std::uint64_t need = tag == T("sbix") ? 8 + 4ull * count : 8 + 48ull * count;
+        const std::uint64_t need = tag == make_tag("sbix") ? 8 + 4ull * count : 8 + 48ull * count;
         return count >= 1 && r.size() >= need;
     }
     return false;

@@ -69,22 +69,21 @@ std::string fold_case(const std::string& s) {
     return out;
 }
 
-constexpr std::uint32_t T(const char (&s)[5]) {
-    return make_tag(s[0], s[1], s[2], s[3]);
-}
-
 // The fontconfig language that stands for a script when no locale says otherwise.
 const char* script_language(std::uint32_t script) {
     static const std::map<std::uint32_t, const char*> table = {
-        {T("Latn"), "en"}, {T("Grek"), "el"},  {T("Cyrl"), "ru"},     {T("Armn"), "hy"},
-        {T("Hebr"), "he"}, {T("Arab"), "ar"},  {T("Syrc"), "syr"},    {T("Thaa"), "dv"},
-        {T("Deva"), "hi"}, {T("Beng"), "bn"},  {T("Guru"), "pa"},     {T("Gujr"), "gu"},
-        {T("Orya"), "or"}, {T("Taml"), "ta"},  {T("Telu"), "te"},     {T("Knda"), "kn"},
-        {T("Mlym"), "ml"}, {T("Sinh"), "si"},  {T("Thai"), "th"},     {T("Laoo"), "lo"},
-        {T("Tibt"), "bo"}, {T("Mymr"), "my"},  {T("Geor"), "ka"},     {T("Hang"), "ko"},
-        {T("Ethi"), "am"}, {T("Cher"), "chr"}, {T("Khmr"), "km"},     {T("Mong"), "mn"},
-        {T("Hira"), "ja"}, {T("Kana"), "ja"},  {T("Bopo"), "zh-tw"},  {T("Hani"), "zh-cn"},
-        {T("Yiii"), "ii"}, {T("Cans"), "iu"},  {T("Tfng"), "ber-ma"}, {T("Vaii"), "vai"},
+        {make_tag("Latn"), "en"},    {make_tag("Grek"), "el"},     {make_tag("Cyrl"), "ru"},
+        {make_tag("Armn"), "hy"},    {make_tag("Hebr"), "he"},     {make_tag("Arab"), "ar"},
+        {make_tag("Syrc"), "syr"},   {make_tag("Thaa"), "dv"},     {make_tag("Deva"), "hi"},
+        {make_tag("Beng"), "bn"},    {make_tag("Guru"), "pa"},     {make_tag("Gujr"), "gu"},
+        {make_tag("Orya"), "or"},    {make_tag("Taml"), "ta"},     {make_tag("Telu"), "te"},
+        {make_tag("Knda"), "kn"},    {make_tag("Mlym"), "ml"},     {make_tag("Sinh"), "si"},
+        {make_tag("Thai"), "th"},    {make_tag("Laoo"), "lo"},     {make_tag("Tibt"), "bo"},
+        {make_tag("Mymr"), "my"},    {make_tag("Geor"), "ka"},     {make_tag("Hang"), "ko"},
+        {make_tag("Ethi"), "am"},    {make_tag("Cher"), "chr"},    {make_tag("Khmr"), "km"},
+        {make_tag("Mong"), "mn"},    {make_tag("Hira"), "ja"},     {make_tag("Kana"), "ja"},
+        {make_tag("Bopo"), "zh-tw"}, {make_tag("Hani"), "zh-cn"},  {make_tag("Yiii"), "ii"},
+        {make_tag("Cans"), "iu"},    {make_tag("Tfng"), "ber-ma"}, {make_tag("Vaii"), "vai"},
     };
     auto it = table.find(script);
     return it == table.end() ? nullptr : it->second;
@@ -93,12 +92,14 @@ const char* script_language(std::uint32_t script) {
 // Languages written in a script other than the one its table entry names by default.
 std::uint32_t language_script(const std::string& lang) {
     static const std::map<std::string, std::uint32_t> table = {
-        {"el", T("Grek")}, {"ru", T("Cyrl")}, {"uk", T("Cyrl")}, {"bg", T("Cyrl")},
-        {"sr", T("Cyrl")}, {"mk", T("Cyrl")}, {"be", T("Cyrl")}, {"kk", T("Cyrl")},
-        {"he", T("Hebr")}, {"yi", T("Hebr")}, {"ar", T("Arab")}, {"fa", T("Arab")},
-        {"ur", T("Arab")}, {"ps", T("Arab")}, {"ug", T("Arab")}, {"hi", T("Deva")},
-        {"mr", T("Deva")}, {"ne", T("Deva")}, {"sa", T("Deva")}, {"bn", T("Beng")},
-        {"as", T("Beng")}, {"th", T("Thai")}, {"ka", T("Geor")}, {"hy", T("Armn")},
+        {"el", make_tag("Grek")}, {"ru", make_tag("Cyrl")}, {"uk", make_tag("Cyrl")},
+        {"bg", make_tag("Cyrl")}, {"sr", make_tag("Cyrl")}, {"mk", make_tag("Cyrl")},
+        {"be", make_tag("Cyrl")}, {"kk", make_tag("Cyrl")}, {"he", make_tag("Hebr")},
+        {"yi", make_tag("Hebr")}, {"ar", make_tag("Arab")}, {"fa", make_tag("Arab")},
+        {"ur", make_tag("Arab")}, {"ps", make_tag("Arab")}, {"ug", make_tag("Arab")},
+        {"hi", make_tag("Deva")}, {"mr", make_tag("Deva")}, {"ne", make_tag("Deva")},
+        {"sa", make_tag("Deva")}, {"bn", make_tag("Beng")}, {"as", make_tag("Beng")},
+        {"th", make_tag("Thai")}, {"ka", make_tag("Geor")}, {"hy", make_tag("Armn")},
     };
     auto it = table.find(lang);
     return it == table.end() ? 0 : it->second;
@@ -155,8 +156,9 @@ std::string fallback_language(std::uint32_t script, const std::optional<std::str
     if (!locale) return lang;
     const auto p = parse_bcp47(*locale);
     if (!p) return lang;
-    const bool cjk = script == T("Hani") || script == T("Hira") || script == T("Kana") ||
-                     script == T("Bopo") || script == T("Hang");
+    const bool cjk = script == make_tag("Hani") || script == make_tag("Hira") ||
+                     script == make_tag("Kana") || script == make_tag("Bopo") ||
+                     script == make_tag("Hang");
     if (cjk) {
         if (p->language == "ja") return "ja";
         if (p->language == "ko") return "ko";

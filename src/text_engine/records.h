@@ -15,6 +15,9 @@ constexpr std::uint32_t make_tag(char a, char b, char c, char d) {
     return (std::uint32_t(std::uint8_t(a)) << 24) | (std::uint32_t(std::uint8_t(b)) << 16) |
            (std::uint32_t(std::uint8_t(c)) << 8) | std::uint32_t(std::uint8_t(d));
 }
+constexpr std::uint32_t make_tag(const char (&s)[5]) {
+    return make_tag(s[0], s[1], s[2], s[3]);
+}
 
 struct AxisSetting {
     std::uint32_t tag = 0;

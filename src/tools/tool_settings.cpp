@@ -28,42 +28,42 @@ constexpr std::array<const ChoiceOption*, 7> choices{
     &o::sponge,  &o::text_align, &o::shape_kind};
 
 // What each kind of tool offers, in bar order.
-using O = ToolOption;
-constexpr std::array<O, 3> marquee_options{&o::combine, &o::feather, &o::smooth_edges};
-constexpr std::array<O, 3> paint_select_options{&o::combine, &o::selection_brush_size,
-                                                &o::smooth_edges};
-constexpr std::array<O, 5> similar_select_options{&o::combine, &o::tolerance, &o::touching_only,
-                                                  &o::all_layers, &o::smooth_edges};
-constexpr std::array<O, 3> crop_options{&o::crop_ratio, &o::straighten, &o::delete_outside};
-constexpr std::array<O, 3> spots_options{&o::brush_size, &o::hardness, &o::smoothing};
-constexpr std::array<O, 1> red_eye_options{&o::red_eye_size};
-constexpr std::array<O, 7> clone_options{&o::brush_size, &o::hardness,    &o::opacity,   &o::flow,
-                                         &o::smoothing,  &o::keep_offset, &o::all_layers};
+using Opt = ToolOption;
+constexpr std::array<Opt, 3> marquee_options{&o::combine, &o::feather, &o::smooth_edges};
+constexpr std::array<Opt, 3> paint_select_options{&o::combine, &o::selection_brush_size,
+                                                  &o::smooth_edges};
+constexpr std::array<Opt, 5> similar_select_options{&o::combine, &o::tolerance, &o::touching_only,
+                                                    &o::all_layers, &o::smooth_edges};
+constexpr std::array<Opt, 3> crop_options{&o::crop_ratio, &o::straighten, &o::delete_outside};
+constexpr std::array<Opt, 3> spots_options{&o::brush_size, &o::hardness, &o::smoothing};
+constexpr std::array<Opt, 1> red_eye_options{&o::red_eye_size};
+constexpr std::array<Opt, 7> clone_options{&o::brush_size, &o::hardness,    &o::opacity,   &o::flow,
+                                           &o::smoothing,  &o::keep_offset, &o::all_layers};
 // The mix mode follows the opacity and the flow.
-constexpr std::array<O, 6> mixing_brush_options{&o::brush_size, &o::hardness, &o::opacity,
-                                                &o::flow,       &o::mix_mode, &o::smoothing};
-constexpr std::array<O, 5> pencil_options{&o::brush_size, &o::opacity, &o::flow, &o::mix_mode,
-                                          &o::smoothing};
-constexpr std::array<O, 5> brush_options{&o::brush_size, &o::hardness, &o::opacity, &o::flow,
-                                         &o::smoothing};
-constexpr std::array<O, 6> erase_background_options{&o::brush_size, &o::hardness,  &o::opacity,
-                                                    &o::flow,       &o::smoothing, &o::tolerance};
-constexpr std::array<O, 3> wand_options{&o::tolerance, &o::touching_only, &o::all_layers};
-constexpr std::array<O, 3> gradient_options{&o::gradient_shape, &o::fade_out, &o::opacity};
-constexpr std::array<O, 4> fill_options{&o::tolerance, &o::touching_only, &o::all_layers,
-                                        &o::opacity};
-constexpr std::array<O, 4> strength_options{&o::brush_size, &o::hardness, &o::strength,
+constexpr std::array<Opt, 6> mixing_brush_options{&o::brush_size, &o::hardness, &o::opacity,
+                                                  &o::flow,       &o::mix_mode, &o::smoothing};
+constexpr std::array<Opt, 5> pencil_options{&o::brush_size, &o::opacity, &o::flow, &o::mix_mode,
                                             &o::smoothing};
-constexpr std::array<O, 5> tone_options{&o::brush_size, &o::hardness, &o::strength, &o::smoothing,
-                                        &o::tone};
-constexpr std::array<O, 5> sponge_options{&o::brush_size, &o::hardness, &o::strength, &o::smoothing,
-                                          &o::sponge};
-constexpr std::array<O, 5> text_options{&o::font, &o::font_size, &o::bold, &o::italic,
-                                        &o::text_align};
+constexpr std::array<Opt, 5> brush_options{&o::brush_size, &o::hardness, &o::opacity, &o::flow,
+                                           &o::smoothing};
+constexpr std::array<Opt, 6> erase_background_options{&o::brush_size, &o::hardness,  &o::opacity,
+                                                      &o::flow,       &o::smoothing, &o::tolerance};
+constexpr std::array<Opt, 3> wand_options{&o::tolerance, &o::touching_only, &o::all_layers};
+constexpr std::array<Opt, 3> gradient_options{&o::gradient_shape, &o::fade_out, &o::opacity};
+constexpr std::array<Opt, 4> fill_options{&o::tolerance, &o::touching_only, &o::all_layers,
+                                          &o::opacity};
+constexpr std::array<Opt, 4> strength_options{&o::brush_size, &o::hardness, &o::strength,
+                                              &o::smoothing};
+constexpr std::array<Opt, 5> tone_options{&o::brush_size, &o::hardness, &o::strength, &o::smoothing,
+                                          &o::tone};
+constexpr std::array<Opt, 5> sponge_options{&o::brush_size, &o::hardness, &o::strength,
+                                            &o::smoothing, &o::sponge};
+constexpr std::array<Opt, 5> text_options{&o::font, &o::font_size, &o::bold, &o::italic,
+                                          &o::text_align};
 // The corner radius and the sides show while their shape kind is chosen.
-constexpr std::array<O, 7> shape_options{&o::shape_kind,    &o::shape_fill, &o::shape_outline,
-                                         &o::outline_width, &o::dashed,     &o::corner_radius,
-                                         &o::sides};
+constexpr std::array<Opt, 7> shape_options{&o::shape_kind,    &o::shape_fill, &o::shape_outline,
+                                           &o::outline_width, &o::dashed,     &o::corner_radius,
+                                           &o::sides};
 
 // A tool's options in bar order.
 struct ToolOptions {
@@ -110,12 +110,7 @@ constexpr std::array<ToolOptions, tool_count> per_tool{{
     {Tool::zoom, {}},
 }};
 
-constexpr bool in_tool_order() {
-    for (std::uint8_t i = 0; i < tool_count; ++i)
-        if (std::uint8_t(per_tool[i].tool) != i) return false;
-    return true;
-}
-static_assert(in_tool_order());
+static_assert(rows_in_tool_order(per_tool));
 
 const ToolOptions& options_of(Tool tool) {
     return per_tool[std::uint8_t(traits(tool).tool)];

@@ -325,13 +325,7 @@ constexpr std::array<ToolTraits, tool_count> table{{
      &C::hint_zoom, P::zoom, U::pointing_hand, O::view, 0},
 }};
 
-// The rows stand in tool order, so a tool's row is found by its number.
-constexpr bool in_tool_order() {
-    for (std::uint8_t i = 0; i < tool_count; ++i)
-        if (std::uint8_t(table[i].tool) != i) return false;
-    return true;
-}
-static_assert(in_tool_order());
+static_assert(rows_in_tool_order(table));
 
 }  // namespace
 

@@ -191,6 +191,13 @@ inline constexpr std::uint8_t rail_group_count = 17;
 
 // The table in tool order: `tool_table()[i].tool` is `Tool(i)`.
 const std::array<ToolTraits, tool_count>& tool_table();
+// The rows of a table by tool stand in tool order, so a tool's row is found by its number.
+template <class Rows>
+constexpr bool rows_in_tool_order(const Rows& rows) {
+    for (std::uint8_t i = 0; i < tool_count; ++i)
+        if (std::uint8_t(rows[i].tool) != i) return false;
+    return true;
+}
 // The tool's row; a value past the table reads as the brush's.
 const ToolTraits& traits(Tool tool);
 // Whether the tool is of every kind in `k` (flags of `kind`).

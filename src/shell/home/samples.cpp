@@ -51,7 +51,7 @@ common::Status<> write_file(const fs::path& path, std::span<const std::uint8_t> 
     return common::Ok{};
 }
 
-std::string last_component(std::string_view name) {
+std::string sample_file_name(std::string_view name) {
     return fs::path(std::string(name)).filename().string();
 }
 
@@ -81,7 +81,7 @@ common::Result<fs::path> copy_sample_to_samples_dir(const SamplePicture& sample,
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return common::err(system_text(ec));
-    const std::string name = last_component(sample.file_name);
+    const std::string name = sample_file_name(sample.file_name);
     if (name.empty()) return common::err("a sample needs a file name");
     StemAndExtension parts = split_file_name(name);
     if (!common::is_valid_utf8(parts.stem)) parts.stem = "Sample";
@@ -108,7 +108,7 @@ common::Result<fs::path> copy_sample_to_samples_dir(const SamplePicture& sample,
         const fs::path dir = folder / candidate(parts.stem, i, std::nullopt);
         if (!fs::create_directory(dir, ec) || ec) continue;
         for (const SampleFile& c : sample.companions) {
-            const std::string cname = last_component(c.file_name);
+            const std::string cname = sample_file_name(c.file_name);
             if (cname.empty()) return common::err("a companion needs a file name");
             LUMARA_TRY(write_file(dir / cname, c.contents, O_CREAT | O_TRUNC));
         }
