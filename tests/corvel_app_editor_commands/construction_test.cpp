@@ -134,8 +134,8 @@ TEST(EditorConstruction, ANewEditorStartsEmptyWithTheBrushInBlackOnWhite) {
     EXPECT_EQ(e->tool_state().second_colour(), (RgbColour{1, 1, 1}));
     EXPECT_EQ(e->canvas_show().ants_phase, 0u);
     EXPECT_EQ(e->panels_view_part().side_panel_tab(), 1);
-    EXPECT_TRUE(e->actions_part().actions.empty());
-    EXPECT_FALSE(e->actions_part().recording);
+    EXPECT_TRUE(e->actions_part().actions().empty());
+    EXPECT_FALSE(e->actions_part().recording());
     EXPECT_TRUE(f.toasts.shown.empty());
 }
 
@@ -268,12 +268,12 @@ TEST(EditorConstruction, RecordedActionsLoadWithinTheirLimitsAndBadFilesGiveNone
             std::ofstream(t.path / "actions.json", std::ios::binary) << c.text;
         Fixture f;
         auto e = f.make({{}, t.path});
-        EXPECT_EQ(e->actions_part().actions.size(), c.actions) << c.what;
+        EXPECT_EQ(e->actions_part().actions().size(), c.actions) << c.what;
         EXPECT_TRUE(f.toasts.shown.empty()) << c.what;  // silently
     }
     // No data folder at all: nothing is read.
     Fixture f;
-    EXPECT_TRUE(f.make()->actions_part().actions.empty());
+    EXPECT_TRUE(f.make()->actions_part().actions().empty());
 }
 
 TEST(EditorConstruction, LoadedActionsAreCutAndTheirFilterValuesFitted) {
@@ -291,11 +291,12 @@ TEST(EditorConstruction, LoadedActionsAreCutAndTheirFilterValuesFitted) {
     std::ofstream(t.path / "actions.json", std::ios::binary) << text;
     Fixture f;
     auto e = f.make({{}, t.path});
-    ASSERT_EQ(e->actions_part().actions.size(), 2u);
-    EXPECT_EQ(e->actions_part().actions[0].name, std::string(100, 'n'));
-    EXPECT_EQ(e->actions_part().actions[0].steps.size(), 500u);
+    ASSERT_EQ(e->actions_part().actions().size(), 2u);
+    EXPECT_EQ(e->actions_part().actions()[0].name, std::string(100, 'n'));
+    EXPECT_EQ(e->actions_part().actions()[0].steps.size(), 500u);
     auto radius = [&](std::size_t i) {
-        return std::get<actions::step::Filter>(e->actions_part().actions[1].steps[i]).filter.values;
+        return std::get<actions::step::Filter>(e->actions_part().actions()[1].steps[i])
+            .filter.values;
     };
     EXPECT_EQ(radius(0), std::vector<float>{100});
     EXPECT_EQ(radius(1), std::vector<float>{4});

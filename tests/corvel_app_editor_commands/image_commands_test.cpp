@@ -59,9 +59,9 @@ TEST(ImageCommands, ColoursConvertOrRefuse) {
             EXPECT_EQ(r.refusal(), "There is nothing to change here.") << c.command;
     }
     Rig r;  // greyscale is recorded even without a picture
-    r.editor->actions_part().recording.emplace();
+    r.editor->actions_part().start_recording();
     r.run(names::ModeGray);
-    EXPECT_EQ(r.editor->actions_part().recording->size(), 1u);
+    EXPECT_EQ(r.editor->actions_part().recording()->size(), 1u);
 }
 
 TEST(ImageCommands, TrimTheOpaqueQuarterThenRefuse) {

@@ -96,15 +96,15 @@ TEST(TurnPicture, MirroringTwiceRestoresPixelsButNotTheDroppedDescription) {
 
 TEST(TurnPicture, ARecordingKeepsEveryTurnEvenWithoutAPicture) {
     Rig r;
-    r.editor->actions_part().recording.emplace();
+    r.editor->actions_part().start_recording();
     turn_picture(*r.editor, r.editor->command_roads(), 4);
-    ASSERT_EQ(r.editor->actions_part().recording->size(), 1u);
+    ASSERT_EQ(r.editor->actions_part().recording()->size(), 1u);
     r.picture(3, 2);
     turn_picture(*r.editor, r.editor->command_roads(), 1);
-    ASSERT_EQ(r.editor->actions_part().recording->size(), 2u);
-    EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->actions_part().recording)[0]).how,
+    ASSERT_EQ(r.editor->actions_part().recording()->size(), 2u);
+    EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->actions_part().recording())[0]).how,
               actions::TurnHow::flip_vertical);
-    EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->actions_part().recording)[1]).how,
+    EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->actions_part().recording())[1]).how,
               actions::TurnHow::counter_clockwise);
 }
 

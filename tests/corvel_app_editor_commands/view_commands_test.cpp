@@ -80,14 +80,15 @@ TEST(ViewCommands, RepeatFilterRunsTheLastFilterAsAStep) {
     EXPECT_TRUE(r.toasts.shown.empty());
 
     r.editor->commands_keeping().set_last_filter(actions::AnyFilter{0, {10}});  // Blur, radius 10
-    r.editor->actions_part().recording.emplace();
+    r.editor->actions_part().start_recording();
+    r.toasts.shown.clear();  // "Recording started"
     r.run(names::RepeatFilter);
     ASSERT_EQ(r.toasts.shown.size(), 1u);
     EXPECT_EQ(r.toasts.shown[0].text, "Applying Blur…");
     r.executor.drain();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Blur");
-    EXPECT_EQ(r.editor->actions_part().recording->size(), 1u);
+    EXPECT_EQ(r.editor->actions_part().recording()->size(), 1u);
     // The sharp edge at x = 8 is soft now.
     const auto edge = ops_test::pixel(*tab.document().layers[0].content_image(), 8, 8);
     EXPECT_GT(edge[3], 0.05f);

@@ -1,6 +1,6 @@
-// The History tab's rows, its recorded actions, the history brush's source, the navigator, a
-// new or saved path and renaming or deleting a saved selection driven through stand-ins for the
-// narrow parts of the hub they take,
+// The History tab's rows, the history brush's source, the navigator, a new or saved path and
+// renaming or deleting a saved selection driven through stand-ins for the narrow parts of the
+// hub they take (the recorded actions' part is tested on its own: actions_part_test.cpp),
 // with no editor at all: what each changes, drops and announces, and that without a tab, with
 // an empty list or an index past it, or while a gesture runs, nothing changes and nothing is
 // announced.
@@ -15,7 +15,6 @@
 #include "corvel_app/editor/handlers/path_handlers.h"
 #include "corvel_app/ops/refusal.h"
 #include "corvel_app_ops/fixtures.h"
-#include "l10n/actions_texts.h"
 #include "l10n/draw_tool_texts.h"
 #include "l10n/inspector_texts.h"
 #include "records/doc_extra.h"
@@ -26,7 +25,6 @@ namespace corvel_app::editor {
 namespace handlers_without_hub_test {
 namespace {
 
-using test_support::FakeActionsEditing;
 using test_support::FakeCanvasViewing;
 using test_support::FakeDocumentEditing;
 using test_support::FakeHistoryBrowsing;
@@ -121,108 +119,6 @@ TEST(HistoryBrushWithoutHub, TheSourceIsTheTabsStepAndTheToastShowsEvenWithoutAT
     EXPECT_EQ(toasts.texts(),
               std::vector<std::string>(3, std::string(l10n::inspector().history_brush_set)));
     EXPECT_EQ(fake.source_changes, 4);
-}
-
-TEST(RecordedActionsWithoutHub, RecordingNamesFromTheCountAndAnEmptyOneKeepsNothing) {
-    FakeActionsEditing fake;
-    handlers::start_recording(fake);
-    ASSERT_TRUE(fake.part.recording.has_value());
-    EXPECT_EQ(fake.last_notice(), std::string(l10n::inspector().recording_started));
-    handlers::stop_recording(fake);
-    EXPECT_FALSE(fake.part.recording.has_value());
-    EXPECT_TRUE(fake.part.actions.empty());
-    EXPECT_EQ(fake.last_notice(), std::string(l10n::actions().nothing_recorded));
-
-    fake.part.actions.push_back({"Kept", {actions::step::Flatten{}}});
-    handlers::start_recording(fake);
-    fake.part.recording->push_back(actions::step::Grayscale{});
-    handlers::stop_recording(fake);  // no store: nothing written, saved all the same
-    ASSERT_EQ(fake.part.actions.size(), 2u);
-    EXPECT_EQ(fake.part.actions[1].name, "Action 2");
-    EXPECT_EQ(fake.last_notice(), "Saved “Action 2”.");
-    EXPECT_EQ(fake.actions_changes, 4) << "each start and stop";
-}
-
-TEST(RecordedActionsWithoutHub, RenamesAndDeletesTouchOnlyActionsThatExist) {
-    struct Case {
-        const char* what;
-        std::optional<std::size_t> renaming;
-        std::function<void(ActionsEditing&, std::optional<std::size_t>&)> act;
-        std::vector<std::string> names_after;
-        std::optional<std::size_t> renaming_after;
-        bool announced;
-    };
-    using R = std::optional<std::size_t>&;
-    const Case cases[] = {
-        {"begin a rename",
-         std::nullopt,
-         [](ActionsEditing& e, R r) { handlers::begin_rename_recorded_action(e, r, 1); },
-         {"A", "B"},
-         1,
-         true},
-        {"begin a rename past the list",
-         std::nullopt,
-         [](ActionsEditing& e, R r) { handlers::begin_rename_recorded_action(e, r, 2); },
-         {"A", "B"},
-         std::nullopt,
-         false},
-        {"rename",
-         0,
-         [](ActionsEditing& e, R r) { handlers::rename_recorded_action(e, r, 0, "  New "); },
-         {"New", "B"},
-         std::nullopt,
-         true},
-        {"a rename past the list ends the rename",
-         0,
-         [](ActionsEditing& e, R r) { handlers::rename_recorded_action(e, r, 5, "New"); },
-         {"A", "B"},
-         std::nullopt,
-         true},
-        {"delete the first action ends a rename of the second",
-         1,
-         [](ActionsEditing& e, R r) { handlers::delete_action(e, r, 0); },
-         {"B"},
-         std::nullopt,
-         true},
-        {"delete the second action keeps a rename of the first",
-         0,
-         [](ActionsEditing& e, R r) { handlers::delete_action(e, r, 1); },
-         {"A"},
-         0,
-         true},
-        {"delete past the list",
-         1,
-         [](ActionsEditing& e, R r) { handlers::delete_action(e, r, 2); },
-         {"A", "B"},
-         1,
-         false},
-        {"the last step of an action takes it along",
-         1,
-         [](ActionsEditing& e, R r) { handlers::delete_action_step(e, r, 1, 0); },
-         {"A"},
-         std::nullopt,
-         true},
-        {"a step past the action's",
-         1,
-         [](ActionsEditing& e, R r) { handlers::delete_action_step(e, r, 0, 2); },
-         {"A", "B"},
-         1,
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FakeActionsEditing fake;
-        fake.part.actions.push_back({"A", {actions::step::Flatten{}, actions::step::Grayscale{}}});
-        fake.part.actions.push_back({"B", {actions::step::Flatten{}}});
-        std::optional<std::size_t> renaming = c.renaming;
-        c.act(fake, renaming);
-        std::vector<std::string> names;
-        for (const auto& a : fake.part.actions) names.push_back(a.name);
-        EXPECT_EQ(names, c.names_after);
-        EXPECT_EQ(renaming, c.renaming_after);
-        EXPECT_EQ(fake.actions_changes != 0, c.announced);
-        EXPECT_TRUE(fake.notices.empty()) << "no store: nothing to fail";
-    }
 }
 
 // A files part with no tabs behind it.

@@ -1,13 +1,15 @@
-// The History tab's handlers: going to a row and cutting the history short (the saved marker
-// goes with its step), recording and naming actions, renaming, deleting steps, playing as one
-// step in the background (refusals commit nothing, undo brings the selection back) and a failed
-// write of "actions.json" said as such.
+// The History tab's handlers on an editor: going to a row and cutting the history short (the
+// saved marker goes with its step), the edits a recording keeps as a named action in
+// "actions.json", and playing as one step in the background (refusals commit nothing, undo
+// brings the selection back). The actions part's own changes are tested without an editor
+// (actions_part_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
@@ -45,6 +47,14 @@ struct Rig {
         if (background) s.executor = &executor;
         editor = Editor::create(s, EditorStart{{}, std::move(data)});
     }
+    // An editor started over a data folder holding `saved`.
+    Rig(const TempDir& data, const std::vector<actions::Action>& saved, bool background)
+        : Rig(holding(data, saved), background) {}
+    static fs::path holding(const TempDir& data, const std::vector<actions::Action>& saved) {
+        EXPECT_TRUE(
+            actions::ActionsStore(data.path, actions::catalogue_filter_rule()).save(saved).ok());
+        return data.path;
+    }
     Editor::Tab& picture(std::size_t extra_steps = 0) {
         raster::Document d = ops_test::document(8, 8);
         ops_test::add_pixel_layer(
@@ -57,14 +67,11 @@ struct Rig {
                                     {tab.active_layer, tab.selection}, std::nullopt);
         return *editor->current_tab();
     }
-    std::optional<std::size_t>& renaming() {
-        return handlers::state(editor->handlers_part()).action_rename;
-    }
     // Plays as the History tab does: fitting the played picture, with the editor's background.
     void play(std::size_t index) {
         const std::weak_ptr<Editor> weak = editor;
         handlers::play_action(
-            editor->history_tab_roads(),
+            editor->actions_part(),
             {editor->command_roads().document_editing_handle(), editor->step_jobs_handle(),
              editor->canvas_tools(), editor->services().executor,
              handlers::state(editor->handlers_part()),
@@ -135,105 +142,40 @@ TEST(HistoryRows, TheHistoryBrushPaintsBackToTheCurrentStep) {
               tab.document().layers.size());
 }
 
-TEST(RecordedActions, StopNamesFromTheCountAndSavesTheFile) {
+TEST(RecordedActions, TheEditsOfARecordingAreSavedAsANamedAction) {
     TempDir dir;
     Rig r(dir.path);
     r.picture();
-    handlers::start_recording(r.editor->history_tab_roads());
-    handlers::stop_recording(r.editor->history_tab_roads());
-    EXPECT_EQ(r.toasts.last(), "Nothing was recorded.");
-    EXPECT_TRUE(r.editor->actions_part().actions.empty());
-
+    ActionsPart& part = r.editor->actions_part();
     for (int i = 0; i < 2; ++i) {
-        handlers::start_recording(r.editor->history_tab_roads());
+        part.start_recording();
         r.record_auto_tone(i + 1);
-        EXPECT_EQ(r.editor->actions_part().recording->size(), std::size_t(i + 1));
-        handlers::stop_recording(r.editor->history_tab_roads());
+        EXPECT_EQ(part.recording()->size(), std::size_t(i + 1));
+        part.stop_recording();
     }
-    ASSERT_EQ(r.editor->actions_part().actions.size(), 2u);
-    EXPECT_EQ(r.editor->actions_part().actions[1].name, "Action 2");
+    ASSERT_EQ(part.actions().size(), 2u);
+    EXPECT_EQ(part.actions()[1].name, "Action 2");
+    EXPECT_EQ(part.actions()[1].steps.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<actions::step::Auto>(part.actions()[1].steps[0]));
     EXPECT_EQ(r.toasts.last(), "Saved “Action 2”.");
-    // Names come from the count, not from the names in use.
-    handlers::delete_action(r.editor->history_tab_roads(), r.renaming(), 0);
-    handlers::start_recording(r.editor->history_tab_roads());
-    r.record_auto_tone();
-    handlers::stop_recording(r.editor->history_tab_roads());
-    EXPECT_EQ(r.editor->actions_part().actions.back().name, "Action 2");
     std::ifstream in(dir.path / "actions.json");
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\"Action 2\""), std::string::npos);
-    EXPECT_EQ(text.str().find("\"Action 1\""), std::string::npos);
-}
-
-TEST(RecordedActions, AFailedWriteSaysWhyInsteadOfSaved) {
-    TempDir dir;
-    const fs::path blocked = dir.path / "not-a-folder";
-    std::ofstream(blocked) << "x";
-    Rig r(blocked);
-    r.picture();
-    handlers::start_recording(r.editor->history_tab_roads());
-    r.record_auto_tone();
-    handlers::stop_recording(r.editor->history_tab_roads());
-    ASSERT_EQ(r.editor->actions_part().actions.size(), 1u);  // kept in memory
-    ASSERT_FALSE(r.toasts.shown.empty());
-    EXPECT_TRUE(r.toasts.shown.back().sticky);
-    EXPECT_TRUE(r.toasts.last().starts_with("The actions could not be saved: ")) << r.toasts.last();
-    for (const auto& t : r.toasts.shown) EXPECT_EQ(t.text.find("Saved"), std::string::npos);
-}
-
-TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
-    Rig r;
-    r.editor->actions_part().actions.push_back({"Old", {actions::step::Flatten{}}});
-    const struct {
-        std::string typed, name;
-    } cases[] = {
-        {"   ", "Old"},
-        {"", "Old"},
-        {"  New name \t", "New name"},
-        {"\xC2\xA0Wide\xE3\x80\x80", "Wide"},
-        {std::string(150, 'a'), std::string(100, 'a')},
-        {std::string(120, 'a') + "\xC3\xA9", std::string(100, 'a')},
-    };
-    for (const auto& c : cases) {
-        r.editor->actions_part().actions[0].name = "Old";
-        handlers::begin_rename_recorded_action(r.editor->history_tab_roads(), r.renaming(), 0);
-        ASSERT_EQ(handlers::state(r.editor->handlers_part()).action_rename, 0u);
-        handlers::rename_recorded_action(r.editor->history_tab_roads(), r.renaming(), 0, c.typed);
-        EXPECT_EQ(r.editor->actions_part().actions[0].name, c.name) << c.typed;
-        EXPECT_FALSE(handlers::state(r.editor->handlers_part()).action_rename.has_value());
-    }
-    handlers::begin_rename_recorded_action(r.editor->history_tab_roads(), r.renaming(),
-                                           3);  // no such action
-    EXPECT_FALSE(handlers::state(r.editor->handlers_part()).action_rename.has_value());
-}
-
-TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
-    Rig r;
-    r.editor->actions_part().actions.push_back(
-        {"A", {actions::step::Flatten{}, actions::step::Grayscale{}}});
-    r.editor->actions_part().actions.push_back({"B", {actions::step::Flatten{}}});
-    handlers::delete_action_step(r.editor->history_tab_roads(), r.renaming(), 0, 5);
-    handlers::delete_action_step(r.editor->history_tab_roads(), r.renaming(), 4, 0);
-    EXPECT_EQ(r.editor->actions_part().actions.size(), 2u);
-    handlers::delete_action_step(r.editor->history_tab_roads(), r.renaming(), 0, 0);
-    ASSERT_EQ(r.editor->actions_part().actions[0].steps.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<actions::step::Grayscale>(
-        r.editor->actions_part().actions[0].steps[0]));
-    handlers::delete_action_step(r.editor->history_tab_roads(), r.renaming(), 1, 0);
-    ASSERT_EQ(r.editor->actions_part().actions.size(), 1u);
-    EXPECT_EQ(r.editor->actions_part().actions[0].name, "A");
+    // A new editor over the same folder reads them back.
+    Rig again(dir.path);
+    ASSERT_EQ(again.editor->actions_part().actions().size(), 2u);
+    EXPECT_EQ(again.editor->actions_part().actions()[0].name, "Action 1");
 }
 
 TEST(RecordedActions, PlayIsOneBackgroundStepAndUndoBringsTheSelectionBack) {
-    Rig r(std::nullopt, true);
+    TempDir dir;
+    Rig r(dir, {{"Tone", {actions::step::Auto{actions::AutoHow::tone}}}}, true);
     Editor::Tab& tab = r.picture();
     r.editor->selection_paths().apply_selection_change("Select",
                                                        ops_test::selection_with({0, 0, 4, 4}, 1));
     const std::size_t steps = tab.steps.size();
     const std::size_t layers = tab.document().layers.size();
-    r.editor->actions_part().actions.push_back(
-        {"Tone", {actions::step::Auto{actions::AutoHow::tone}}});
     r.play(0);
     EXPECT_EQ(r.toasts.last(), "Applying Play Tone…");
     EXPECT_EQ(tab.steps.size(), steps);  // nothing until the job ends
@@ -249,15 +191,16 @@ TEST(RecordedActions, PlayIsOneBackgroundStepAndUndoBringsTheSelectionBack) {
 
 TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
     for (const bool background : {false, true}) {
-        Rig r(std::nullopt, background);
+        TempDir dir;
+        Rig r(dir,
+              {{"Big",
+                {actions::step::Auto{actions::AutoHow::tone},
+                 actions::step::ImageSize{0, 0, raster::ResampleFilter::bicubic}}}},
+              background);
         Editor::Tab& tab = r.picture();
         r.editor->selection_paths().apply_selection_change(
             "Select", ops_test::selection_with({0, 0, 4, 4}, 1));
         const std::size_t steps = tab.steps.size();
-        r.editor->actions_part().actions.push_back(
-            {"Big",
-             {actions::step::Auto{actions::AutoHow::tone},
-              actions::step::ImageSize{0, 0, raster::ResampleFilter::bicubic}}});
         r.play(0);
         r.executor.drain();
         EXPECT_EQ(tab.steps.size(), steps);
@@ -269,8 +212,8 @@ TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
 }
 
 TEST(RecordedActions, PlayWithoutAPictureOrAnActionDoesNothing) {
-    Rig r(std::nullopt, true);
-    r.editor->actions_part().actions.push_back({"A", {actions::step::Flatten{}}});
+    TempDir dir;
+    Rig r(dir, {{"A", {actions::step::Flatten{}}}}, true);
     r.play(0);
     r.picture();
     r.play(1);

@@ -62,7 +62,7 @@ TEST(RowAnnouncements, EachRowClickIsHeardOnce) {
          K::window},
         {"a recording started",
          {},
-         [](Rig& r) { start_recording(r.editor->history_tab_roads()); },
+         [](Rig& r) { r.editor->actions_part().start_recording(); },
          K::window},
     };
     for (const Case& c : cases) {

@@ -309,7 +309,7 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     r.editor->panels_view_part().select_inspector_tab(2);
     QTest::mouseClick(r.find(QStringLiteral("action-record")), Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_TRUE(r.editor->actions_part().recording.has_value());
+    ASSERT_TRUE(r.editor->actions_part().recording().has_value());
     const auto stop_text = [&r] {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* stop = r.find<QAbstractButton>(QStringLiteral("action-stop"));
@@ -322,14 +322,14 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     QTest::mouseClick(r.find(QStringLiteral("action-stop")), Qt::LeftButton);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(r.editor->actions_part().actions.size(), 1u);
+    ASSERT_EQ(r.editor->actions_part().actions().size(), 1u);
     EXPECT_NE(r.find(QStringLiteral("action-play-0")), nullptr);
     EXPECT_NE(r.find(QStringLiteral("action-step-delete-0-1")), nullptr);
     auto* name = r.find(QStringLiteral("action-name-0"));
     ASSERT_NE(name, nullptr);
     QTest::mouseDClick(name, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(handlers::state(r.editor->handlers_part()).action_rename, 0u);
+    EXPECT_EQ(r.editor->actions_part().renaming(), 0u);
 }
 
 // A recorded Picture size says in the list whether it keeps the proportions, and which side,
@@ -351,9 +351,11 @@ TEST(InspectorHistory, ARecordedPictureSizeSaysWhichSideItKeeps) {
         SCOPED_TRACE(c.text);
         l10n::set_ui_language(c.language);
         Rig r;
-        r.editor->actions_part().actions.push_back(
-            {"Web",
-             {actions::step::ImageSize{1200, 800, raster::ResampleFilter::bicubic, c.kept}}});
+        ActionsPart& part = r.editor->actions_part();
+        part.start_recording();
+        part.record_step(
+            actions::step::ImageSize{1200, 800, raster::ResampleFilter::bicubic, c.kept});
+        part.stop_recording();
         r.editor->panels_view_part().select_inspector_tab(2);
         r.view->refresh();
         auto* remove = r.find(QStringLiteral("action-step-delete-0-0"));

@@ -84,7 +84,7 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
                           e.tool_state().main_colour(), e.tool_state().second_colour(),
                           e.files_part().recent_files(), e.panels_view_part().panels_visible(),
                           e.panels_view_part().side_panel_tab(), e.canvas_show().ants_phase,
-                          bool(e.preview_part().document()), bool(e.actions_part().recording));
+                          bool(e.preview_part().document()), bool(e.actions_part().recording()));
     };
     const auto before = untouched();
     for (const auto& entry : commands::vocabulary()) {

@@ -84,7 +84,7 @@ TEST(NumSheet, EveryFieldIsHeldToItsRange) {
 TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
-    r.editor->actions_part().recording.emplace();
+    r.editor->actions_part().start_recording();
     sheets::apply_num_command(r.editor->sheets_host(),
                               {{40'000, 25'001}, 0, NumCommand::image_size, 1, 1});
     ASSERT_FALSE(r.toasts.shown.empty());
@@ -92,7 +92,7 @@ TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     EXPECT_TRUE(r.toasts.shown.back().sticky);
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u);
-    EXPECT_TRUE(r.editor->actions_part().recording->empty()) << "a refused size is not recorded";
+    EXPECT_TRUE(r.editor->actions_part().recording()->empty()) << "a refused size is not recorded";
     // One billion pixels is allowed: the job is queued (and not run here).
     sheets::apply_num_command(r.editor->sheets_host(),
                               {{40'000, 25'000}, 0, NumCommand::image_size, 1, 1});
@@ -100,7 +100,7 @@ TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     EXPECT_FALSE(r.toasts.shown.back().sticky);
     EXPECT_EQ(r.toasts.shown.back().duration, std::chrono::seconds(8)) << "progress goes by itself";
     EXPECT_EQ(r.editor->sheets_host().sheet_step_jobs()->pending(tab.id), 1u);
-    EXPECT_TRUE(r.editor->actions_part().recording->empty()) << "not before it applied";
+    EXPECT_TRUE(r.editor->actions_part().recording()->empty()) << "not before it applied";
 }
 
 // A picture of one pixel layer, `w` x `h`, in a new tab.
@@ -141,7 +141,7 @@ TEST(NumCommand, PictureSizeRecordsTheSideTypedWithProportionsKept) {
         SCOPED_TRACE(c.name);
         SheetRig r;
         Editor::Tab& tab = picture_of(r, 30, 20);
-        r.editor->actions_part().recording.emplace();
+        r.editor->actions_part().start_recording();
         r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::image_size));
         auto* s = r.open_sheet<NumSheet>();
         ASSERT_TRUE(s);
@@ -155,8 +155,8 @@ TEST(NumCommand, PictureSizeRecordsTheSideTypedWithProportionsKept) {
         r.settle();
         EXPECT_EQ(tab.document().width, c.w);
         EXPECT_EQ(tab.document().height, c.h);
-        ASSERT_EQ(r.editor->actions_part().recording->size(), 1u);
-        EXPECT_EQ(std::get<actions::step::ImageSize>(r.editor->actions_part().recording->front()),
+        ASSERT_EQ(r.editor->actions_part().recording()->size(), 1u);
+        EXPECT_EQ(std::get<actions::step::ImageSize>(r.editor->actions_part().recording()->front()),
                   (actions::step::ImageSize{c.w, c.h, actions::ResizeMethod::bicubic, c.kept}));
     }
 }
@@ -166,14 +166,14 @@ TEST(NumCommand, PictureSizeRecordsTheSideTypedWithProportionsKept) {
 TEST(NumCommand, AKeptWidthRecordedOnOnePictureFitsEveryOther) {
     SheetRig r;
     picture_of(r, 30, 20);
-    r.editor->actions_part().recording.emplace();
+    r.editor->actions_part().start_recording();
     r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::image_size));
     auto* s = r.open_sheet<NumSheet>();
     ASSERT_TRUE(s);
     s->set_value(0, 1200);
     r.editor->sheets_host().confirm_sheet();
     r.settle();
-    const std::vector<actions::Step> recorded = *r.editor->actions_part().recording;
+    const std::vector<actions::Step> recorded = *r.editor->actions_part().recording();
     ASSERT_EQ(recorded.size(), 1u);
     struct Case {
         std::uint32_t w, h, replayed_h;
@@ -235,14 +235,14 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     Editor::Tab& tab = r.picture();
     std::vector<std::string> guide;
     r.editor->hooks().guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
-    r.editor->actions_part().recording.emplace();
+    r.editor->actions_part().start_recording();
     sheets::apply_num_command(r.editor->sheets_host(), {{16, 4}, 2, NumCommand::image_size, 1, 1});
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Picture size");
     EXPECT_EQ(tab.document().width, 16u);
     EXPECT_EQ(tab.document().height, 4u);
-    EXPECT_EQ(r.editor->actions_part().recording->size(), 1u);
+    EXPECT_EQ(r.editor->actions_part().recording()->size(), 1u);
     EXPECT_EQ(guide, std::vector<std::string>{"size"});
     // Canvas 16 -> 32 wide, kept at the middle column: the picture lands at x 8.
     r.editor->tool_state().set_second_colour({1, 0, 0});
@@ -341,7 +341,7 @@ TEST(NumCommand, SelectionChangesWorkOnTheSelectionAndNeedOne) {
 TEST(NumCommand, TurnByAnAngleIsAStepJobRecordedOnceApplied) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
-    r.editor->actions_part().recording.emplace();
+    r.editor->actions_part().start_recording();
     r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::rotate_arbitrary));
     auto* s = r.open_sheet<NumSheet>();
     ASSERT_TRUE(s);
@@ -349,14 +349,15 @@ TEST(NumCommand, TurnByAnAngleIsAStepJobRecordedOnceApplied) {
     s->set_choice(1);
     r.editor->sheets_host().confirm_sheet();
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Turn…");
-    EXPECT_TRUE(r.editor->actions_part().recording->empty());
+    EXPECT_TRUE(r.editor->actions_part().recording()->empty());
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Turn");
     EXPECT_GT(tab.document().width, 8u);
-    ASSERT_EQ(r.editor->actions_part().recording->size(), 1u);
-    EXPECT_EQ(std::get<actions::step::Rotate>(r.editor->actions_part().recording->front()).degrees,
-              -15);
+    ASSERT_EQ(r.editor->actions_part().recording()->size(), 1u);
+    EXPECT_EQ(
+        std::get<actions::step::Rotate>(r.editor->actions_part().recording()->front()).degrees,
+        -15);
 }
 
 // A disc of radius 6 about (16, 16), hard-edged, in a 32 x 32 selection.

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "corvel_app/editor/actions_editing.h"
 #include "corvel_app/editor/canvas_viewing.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
@@ -181,23 +180,6 @@ struct FakeHistoryBrowsing : corvel_app::editor::HistoryBrowsing {
     void history_changed() override { ++history_changes; }
     void history_source_changed() override { ++source_changes; }
     corvel_app::editor::Instant now() const override { return t; }
-};
-
-// The recorded actions without a hub: the part itself (no store: nothing is written; the test
-// may give it one in a folder of its own), and every toast and announcement kept in order.
-struct FakeActionsEditing : corvel_app::editor::ActionsEditing {
-    corvel_app::editor::ActionsPart part;
-    std::vector<corvel_app::editor::ToastRequest> notices;
-    int actions_changes = 0;
-
-    corvel_app::editor::ActionsPart& actions_part() override { return part; }
-    void notice(corvel_app::editor::ToastRequest toast) override {
-        notices.push_back(std::move(toast));
-    }
-    void actions_changed() override { ++actions_changes; }
-    std::string last_notice() const {
-        return notices.empty() ? std::string() : notices.back().text;
-    }
 };
 
 // The hub's preferences road without a hub: `stored` stands for the window's record, which every

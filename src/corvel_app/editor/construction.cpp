@@ -86,19 +86,16 @@ std::shared_ptr<StepJobsEditing> make_step_jobs_road(Editor& editor) {
     return std::make_shared<HubStepJobs>(editor);
 }
 
-// The History tab's road: the shown tab's history and the recorded actions.
-class HubHistoryTabRoads final : public HistoryTabRoads {
+// The History tab's road to the shown tab's history.
+class HubHistoryBrowsing final : public HistoryBrowsing {
   public:
-    explicit HubHistoryTabRoads(Editor& editor) : editor_(editor) {}
+    explicit HubHistoryBrowsing(Editor& editor) : editor_(editor) {}
     DocumentTab* current_tab() override { return editor_.current_tab(); }
     bool gesture_running() const override { return editor_.canvas_tools().gesture_running(); }
     void drop_tool_previews() override { editor_.canvas_tools().drop_tool_previews(); }
     void history_changed() override { editor_.changes().announce(Change::everything()); }
     void history_source_changed() override { editor_.changes().announce(ChangeKind::window); }
     Instant now() const override { return editor_.now(); }
-    ActionsPart& actions_part() override { return editor_.actions_part(); }
-    void actions_changed() override { editor_.changes().announce(ChangeKind::window); }
-    void notice(ToastRequest toast) override { editor_.notice(std::move(toast)); }
 
   private:
     Editor& editor_;
@@ -146,8 +143,9 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     // 5. The recorded actions: any failure to find, read or parse the file gives none.
     e->data_folder = std::move(start.data_folder);
     e->files_part_ = make_files_part(*e, std::move(start.recent_files));
-    e->actions_part().store.emplace(e->data_folder, actions::catalogue_filter_rule());
-    e->actions_part().actions = e->actions_part().store->load();
+    e->actions_part_.emplace(ActionsServices{
+        e->changes_, actions::ActionsStore(e->data_folder, actions::catalogue_filter_rule()),
+        e->services_.toasts});
     // 6. The autosave check, on the UI thread until the editor goes. (The marching ants tick
     // on the canvas area's timer, which runs only while it shows an outline.)
     if (e->services_.timers)
@@ -181,7 +179,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     e->layer_queue_ = std::make_shared<LayerQueuePart>(
         LayerQueueServices{*e, e->changes_, e->tab_panels_, e->tool_state_, *e->selection_paths_});
     e->step_jobs_ = make_step_jobs_road(*e);
-    e->history_tab_roads_ = std::make_unique<HubHistoryTabRoads>(*e);
+    e->history_tab_roads_ = std::make_unique<HubHistoryBrowsing>(*e);
     e->layer_thumbnails_ = std::make_shared<LayerThumbnailsPart>(LayerThumbnailsServices{
         *e, [hub](std::uint32_t id) -> DocumentTab* { return hub->tab_by_id(id); }, e->tab_panels_,
         e->changes_});

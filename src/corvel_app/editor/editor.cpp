@@ -173,7 +173,7 @@ void Editor::commit_layer_control(std::uint64_t key, std::string label, raster::
 }
 
 void Editor::add_to_recording(actions::Step step) {
-    if (actions_part_.recording) actions_part_.recording->push_back(std::move(step));
+    actions_part_->record_step(std::move(step));
 }
 
 void Editor::guide_step_done(std::string_view step) {

@@ -28,7 +28,6 @@
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/history.h"
-#include "corvel_app/editor/history_tab_roads.h"
 #include "corvel_app/editor/journal_book.h"
 #include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/layer_queue_part.h"

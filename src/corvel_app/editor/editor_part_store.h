@@ -16,7 +16,7 @@
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/guides_snapping.h"
-#include "corvel_app/editor/history_tab_roads.h"
+#include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/journal_book.h"
 #include "corvel_app/editor/layer_queue_part.h"
 #include "corvel_app/editor/layer_thumbnails_part.h"
@@ -66,9 +66,9 @@ class EditorParts {
 
     // The views' changes of the preferences (editor/preferences_part.h).
     PreferencesPart& preferences_part() { return *preferences_part_; }
-    // The recorded actions and the recording under way (editor/actions_part.h).
-    ActionsPart& actions_part() { return actions_part_; }
-    const ActionsPart& actions_part() const { return actions_part_; }
+    // The recorded actions, the recording under way and the rename (editor/actions_part.h).
+    ActionsPart& actions_part() { return *actions_part_; }
+    const ActionsPart& actions_part() const { return *actions_part_; }
 
     // The active tool, the clone source and the working colours (tools/tool_state.h).
     tools::ToolState& tool_state() { return tool_state_; }
@@ -126,12 +126,11 @@ class EditorParts {
     // override of a sheet is `preview_part()`; the selection it shows in place of the tab's is
     // the canvas tools' `preview_selection`.
     SheetsHost& sheets_host() { return *sheets_host_; }
-    // The navigator drag, the History tab's rename and batch format, and the play jobs
+    // The navigator drag, the History tab's batch format and the play jobs
     // (editor/handlers/handlers_state.h), made by the handlers at their first use.
     std::shared_ptr<handlers::HandlersState>& handlers_part() { return handlers_part_; }
-    // The History tab's roads to the shown tab's history and the recorded actions
-    // (editor/history_tab_roads.h).
-    HistoryTabRoads& history_tab_roads() { return *history_tab_roads_; }
+    // The History tab's road to the shown tab's history (editor/history_browsing.h).
+    HistoryBrowsing& history_tab_roads() { return *history_tab_roads_; }
     // The filter Repeat Filter runs again and the commands' step jobs
     // (editor/commands/commands_state.h).
     commands::CommandsState& commands_keeping() { return commands_state_; }
@@ -152,7 +151,6 @@ class EditorParts {
 
     // Declared first of the parts so they go last, after the parts' jobs and the services.
     PreviewPart preview_part_;
-    ActionsPart actions_part_;
     std::shared_ptr<CanvasShowState> canvas_show_;
     EditorHooks hooks_;
     commands::CommandsState commands_state_;
@@ -189,7 +187,9 @@ class EditorParts {
     std::shared_ptr<StepJobsEditing> step_jobs_;
     std::shared_ptr<LayerThumbnailsPart> layer_thumbnails_;  // made by `create`
     std::shared_ptr<SubjectSearchPart> subject_search_;      // made by `create`
-    std::unique_ptr<HistoryTabRoads> history_tab_roads_;     // made by `create`
+    std::unique_ptr<HistoryBrowsing> history_tab_roads_;     // made by `create`
+    // Made by `create` over the data folder's store, the toasts and the change signal.
+    std::optional<ActionsPart> actions_part_;
     // Made by `create` with the hub's roads; declared last, so it goes first.
     std::shared_ptr<SelectionPathsPart> selection_paths_;
 };

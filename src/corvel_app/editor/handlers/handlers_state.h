@@ -1,19 +1,15 @@
 #pragma once
-// What the handlers keep between calls: the navigator drag, the History tab's rename and batch
-// format, and the step jobs of played actions. It lives in the hub's handlers slot, made at the
+// What the handlers keep between calls: the navigator drag, the History tab's batch format, and
+// the step jobs of played actions. It lives in the hub's handlers slot, made at the
 // first use, so the hub carries no field only the handlers read. UI thread only.
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace corvel_app::editor::handlers {
 
 struct HandlersState {
     // On while a left-button drag that began on the navigator goes on.
     bool navigator_drag = false;
-    // The action whose name is being edited in the History tab; none: no rename runs.
-    std::optional<std::size_t> action_rename;
     // The batch run's output format chosen in the History tab, a `picture_io::ExportFormat` number.
     std::uint8_t batch_format = 0;
     // The play jobs, made at the first play.

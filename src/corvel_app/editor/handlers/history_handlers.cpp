@@ -1,14 +1,12 @@
 // The History tab's handlers: moving in and cutting the history, the history brush's source,
-// and the recorded actions (record, stop, play, rename, delete, folder runs).
+// and the runs of a recorded action (Play, folder runs).
 #include <algorithm>
-#include <array>
 #include <memory>
 
 #include "corvel_app/editor/handlers/history_handlers.h"
 
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/actions/replay.h"
-#include "corvel_app/actions/store.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
@@ -21,10 +19,6 @@
 
 namespace corvel_app::editor::handlers {
 namespace {
-
-void toast(ActionsEditing& e, std::string text, bool sticky) {
-    e.notice(ToastRequest{std::move(text), sticky, {}, {}});
-}
 
 // A play's result: a refusal shows as a sticky toast on any tab; everything else commits as
 // the editor's other step jobs do.
@@ -68,39 +62,6 @@ struct ActionJobs {
         : host(std::make_shared<PlayHost>(roads.editing, roads.step_jobs)), jobs(host, executor) {}
 };
 
-// White space at either end, ASCII and the Unicode spaces, in UTF-8.
-std::string_view trim_spaces(std::string_view s) {
-    static constexpr std::array<std::string_view, 19> wide{
-        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
-        "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
-        "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
-        "\xE2\x80\xA9", "\xE3\x80\x80", "\xE2\x80\xAF", "\xE2\x81\x9F"};
-    // One space off the front (or the back): true when there was one.
-    const auto cut = [&](std::string_view& t, bool front) {
-        const auto at_end = [&](std::string_view w) {
-            return front ? t.starts_with(w) : t.ends_with(w);
-        };
-        const auto drop = [&](std::size_t n) {
-            if (front)
-                t.remove_prefix(n);
-            else
-                t.remove_suffix(n);
-        };
-        if (!t.empty()) {
-            const char c = front ? t.front() : t.back();
-            if (c == ' ' || (c >= '\t' && c <= '\r')) return drop(1), true;
-        }
-        for (auto w : wide)
-            if (at_end(w)) return drop(w.size()), true;
-        return false;
-    };
-    while (cut(s, true)) {
-    }
-    while (cut(s, false)) {
-    }
-    return s;
-}
-
 }  // namespace
 
 void go_to_history_row(HistoryBrowsing& history, std::size_t index) {
@@ -137,55 +98,14 @@ void set_history_brush_source(HistoryBrowsing& history, TabWork* work, ToastPort
     history.history_source_changed();
 }
 
-void start_recording(ActionsEditing& editor) {
-    editor.actions_part().recording.emplace();
-    toast(editor, std::string(l10n::inspector().recording_started), false);
-    editor.actions_changed();
-}
-
-void stop_recording(ActionsEditing& editor) {
-    std::vector<actions::Step> steps = editor.actions_part().recording
-                                           ? std::move(*editor.actions_part().recording)
-                                           : std::vector<actions::Step>{};
-    editor.actions_part().recording.reset();
-    if (steps.empty()) {
-        toast(editor, std::string(l10n::actions().nothing_recorded), false);
-    } else {
-        const std::string name = l10n::fill_placeholders(
-            l10n::actions().action_n,
-            {{"n", std::to_string(editor.actions_part().actions.size() + 1)}});
-        editor.actions_part().actions.push_back(actions::Action{name, std::move(steps)});
-        if (save_recorded_actions(editor))
-            toast(editor, l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}),
-                  false);
-    }
-    editor.actions_changed();
-}
-
-bool save_recorded_actions(ActionsEditing& editor) {
-    if (!editor.actions_part().store) return true;
-    const common::Status<> saved = editor.actions_part().store->save(editor.actions_part().actions);
-    if (!saved) {
-        toast(editor,
-              l10n::fill_placeholders(l10n::inspector().actions_not_saved,
-                                      {{"reason", saved.error()}}),
-              true);
-        return false;
-    }
-    if (std::string moved = editor.actions_part().store->take_set_aside_message(); !moved.empty())
-        toast(editor, std::move(moved), true);
-    return true;
-}
-
-void play_action(ActionsEditing& editor, const PlayRoads& roads, std::size_t index) {
-    if (index >= editor.actions_part().actions.size()) return;
+void play_action(const ActionsPart& actions, const PlayRoads& roads, std::size_t index) {
+    if (index >= actions.actions().size()) return;
     const std::shared_ptr<DocumentEditing> editing = roads.editing.lock();
     DocumentTab* tab = editing ? editing->current_tab() : nullptr;
     if (!tab) return;
-    const std::string label = l10n::fill_placeholders(
-        l10n::actions().play_name, {{"name", editor.actions_part().actions[index].name}});
-    auto steps = std::make_shared<const std::vector<actions::Step>>(
-        actions::clone_steps(editor.actions_part().actions[index].steps));
+    const std::string label = l10n::fill_placeholders(l10n::actions().play_name,
+                                                      {{"name", actions.actions()[index].name}});
+    auto steps = std::make_shared<const std::vector<actions::Step>>(*actions.steps_to_play(index));
     const auto [main, second] = roads.tools.mode_colours();
     const actions::Colours colours{main, second};
     const tasks::StepOperation op = std::make_shared<const tasks::StepFunction>(
@@ -223,58 +143,12 @@ void play_action(ActionsEditing& editor, const PlayRoads& roads, std::size_t ind
         roads.state.action_jobs = std::make_shared<ActionJobs>(roads, *executor);
     auto applied = editing->progress_notice(
         l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
-    // The Actions list shows the action running.
-    editor.actions_changed();
     std::static_pointer_cast<ActionJobs>(roads.state.action_jobs)
         ->jobs.launch(tab->id, label, op, fit, std::move(applied));
 }
 
-void delete_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
-                   std::size_t index) {
-    auto& actions = editor.actions_part().actions;
-    if (index >= actions.size()) return;
-    actions.erase(actions.begin() + std::ptrdiff_t(index));
-    if (renaming && *renaming >= index) renaming.reset();
-    save_recorded_actions(editor);
-    editor.actions_changed();
-}
-
-void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& renaming,
-                        std::size_t action, std::size_t step) {
-    auto& actions = editor.actions_part().actions;
-    if (action >= actions.size() || step >= actions[action].steps.size()) return;
-    auto& steps = actions[action].steps;
-    steps.erase(steps.begin() + std::ptrdiff_t(step));
-    if (steps.empty()) {
-        actions.erase(actions.begin() + std::ptrdiff_t(action));
-        if (renaming && *renaming >= action) renaming.reset();
-    }
-    save_recorded_actions(editor);
-    editor.actions_changed();
-}
-
-void begin_rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
-                                  std::size_t index) {
-    if (index >= editor.actions_part().actions.size()) return;
-    renaming = index;
-    editor.actions_changed();
-}
-
-void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
-                            std::size_t index, std::string_view text) {
-    renaming.reset();
-    auto& list = editor.actions_part().actions;
-    const std::string name = actions::cut_to_chars(trim_spaces(text), actions::max_name_chars);
-    if (!name.empty() && index < list.size() && list[index].name != name) {
-        list[index].name = name;
-        save_recorded_actions(editor);
-    }
-    editor.actions_changed();
-}
-
-void run_action_on_folder(ActionsEditing& editor, FilesPart& files, std::size_t index) {
-    if (index >= editor.actions_part().actions.size()) return;
-    files.run_steps_on_folder(actions::clone_steps(editor.actions_part().actions[index].steps));
+void run_action_on_folder(const ActionsPart& actions, FilesPart& files, std::size_t index) {
+    if (auto steps = actions.steps_to_play(index)) files.run_steps_on_folder(std::move(*steps));
 }
 
 void set_batch_format(HandlersState& state, FilesPart& files, std::uint8_t format) {

@@ -1,13 +1,14 @@
 #pragma once
 // The History tab's handlers: moving in and cutting the shown tab's history, the history
-// brush's source, and the recorded actions (record, stop, play, rename, delete, folder runs).
-// UI thread only; no Qt.
+// brush's source, and the runs of a recorded action (Play, a folder run) with the folder runs'
+// format. Recording, naming and deleting actions are the actions part's own
+// (editor/actions_part.h). UI thread only; no Qt.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string_view>
+#include <functional>
+#include <memory>
 
-#include "corvel_app/editor/actions_editing.h"
+#include "corvel_app/editor/actions_part.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/files.h"
@@ -25,9 +26,6 @@ void delete_history_steps(HistoryBrowsing& history, std::size_t index);
 // The history brush paints back to the shown tab's current state from now on, kept in `work`
 // (the shown tab's; without a tab or `work` only the toast shows).
 void set_history_brush_source(HistoryBrowsing& history, TabWork* work, ToastPort* toasts);
-void start_recording(ActionsEditing& editor);
-// Keeps the steps recorded as "Action {n}" (n: the count of actions plus one) and saves.
-void stop_recording(ActionsEditing& editor);
 // What a play reaches besides the recorded actions. The commit road and the step jobs' road are
 // held weakly, so a play that ends after the editor went ends quietly; the play jobs live in the
 // handlers' state `state`.
@@ -42,23 +40,10 @@ struct PlayRoads {
 // Applies the action's steps to a snapshot of the shown tab in the background, committed
 // as the one step "Play {name}" (the selection goes; undo brings it back). A refused step
 // commits nothing and shows its refusal.
-void play_action(ActionsEditing& editor, const PlayRoads& roads, std::size_t index);
-// `renaming` is the action whose name the History tab edits (the handlers' state): a rename of
-// the action deleted or of one after it ends.
-void delete_action(ActionsEditing& editor, std::optional<std::size_t>& renaming, std::size_t index);
-// Removes the step; an action left without steps goes too.
-void delete_action_step(ActionsEditing& editor, std::optional<std::size_t>& renaming,
-                        std::size_t action, std::size_t step);
-void begin_rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
-                                  std::size_t index);
-// Ends the rename: the text trimmed and cut to 100 characters becomes the name unless it is
-// empty.
-void rename_recorded_action(ActionsEditing& editor, std::optional<std::size_t>& renaming,
-                            std::size_t index, std::string_view text);
-void run_action_on_folder(ActionsEditing& editor, FilesPart& files, std::size_t index);
+void play_action(const ActionsPart& actions, const PlayRoads& roads, std::size_t index);
+// The action's steps run on a folder of pictures (editor/files.h); nothing past the list.
+void run_action_on_folder(const ActionsPart& actions, FilesPart& files, std::size_t index);
 // The format folder runs write (0 PNG … 5 HEIC), kept in the handlers' state and the files part.
 void set_batch_format(HandlersState& state, FilesPart& files, std::uint8_t format);
-// Writes "actions.json"; a failure shows the sticky reason and answers false.
-bool save_recorded_actions(ActionsEditing& editor);
 
 }  // namespace corvel_app::editor::handlers

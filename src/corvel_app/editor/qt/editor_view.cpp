@@ -121,7 +121,7 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
     const std::weak_ptr<const void> alive = editor;
     return {.panels = panel_parts_of(editor),
             .selection_paths = e.selection_paths_handle(),
-            .history = {e.history_tab_roads(), e.history_tab_roads(), e.preferences_part(),
+            .history = {e.history_tab_roads(), e.actions_part(), e.preferences_part(),
                         handlers::state(e.handlers_part()), e.files_part(), e.changes(),
                         e.services().toasts,
                         [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
@@ -133,7 +133,7 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
                                     f->canvas_refresh().fit_on_screen(std::nullopt);
                             };
                             handlers::play_action(
-                                e->history_tab_roads(),
+                                e->actions_part(),
                                 {e->command_roads().document_editing_handle(),
                                  e->step_jobs_handle(), e->canvas_tools(), e->services().executor,
                                  handlers::state(e->handlers_part()), fit},
@@ -141,8 +141,7 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
                         },
                         [&e, alive](std::size_t i) {
                             if (auto keep = alive.lock())
-                                handlers::run_action_on_folder(e.history_tab_roads(),
-                                                               e.files_part(), i);
+                                handlers::run_action_on_folder(e.actions_part(), e.files_part(), i);
                         }}};
 }
 

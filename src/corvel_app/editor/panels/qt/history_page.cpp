@@ -203,16 +203,16 @@ void HistoryPage::rebuild_actions(const ActionsPart& actions,
                                   const handlers::HandlersState& handlers) {
     clear_layout(actions_column_);
     const auto& t = l10n::inspector();
-    auto* intro =
-        new QLabel(qs(actions.actions.empty() ? t.actions_empty : t.actions_intro), actions_body_);
+    auto* intro = new QLabel(qs(actions.actions().empty() ? t.actions_empty : t.actions_intro),
+                             actions_body_);
     intro->setObjectName(QStringLiteral("actions-intro"));
     intro->setWordWrap(true);
     intro->setFont(ui::ui_font(ui::type_styles::small));
     ui::components::set_text_role(intro, ui::pal::secondary_text);
     actions_column_->addWidget(intro);
     actions_column_->addWidget(record_row(actions));
-    for (std::size_t i = 0; i < actions.actions.size(); ++i)
-        actions_column_->addWidget(action_card(actions.actions[i], i, handlers));
+    for (std::size_t i = 0; i < actions.actions().size(); ++i)
+        actions_column_->addWidget(action_card(actions.actions()[i], i, actions.renaming() == i));
     actions_column_->addWidget(batch_format_row(handlers));
 }
 
@@ -221,15 +221,16 @@ QWidget* HistoryPage::record_row(const ActionsPart& actions) {
     auto* bar = new QWidget(actions_body_);
     auto* rr = new QHBoxLayout(bar);
     rr->setContentsMargins(0, 0, 0, 0);
-    if (!actions.recording) {
+    if (!actions.recording()) {
         auto* b = small_button(
             QStringLiteral("action-record"), V::Secondary,
             [] { return qs(l10n::inspector().record); }, bar);
         b->set_icon_path(QStringLiteral("icons/circle.svg"));
-        b->set_on_click([this] { later([this] { handlers::start_recording(parts_.actions); }); });
+        b->set_on_click([this] { later([this] { parts_.actions.start_recording(); }); });
         rr->addWidget(b);
     } else {
-        const auto n = std::uint32_t(std::min<std::size_t>(actions.recording->size(), 4294967295u));
+        const auto n =
+            std::uint32_t(std::min<std::size_t>(actions.recording()->size(), 4294967295u));
         auto* b = small_button(
             QStringLiteral("action-stop"), V::Primary,
             [n] {
@@ -237,15 +238,14 @@ QWidget* HistoryPage::record_row(const ActionsPart& actions) {
                 return qs(ui::plural_text({t.stop_one, t.stop_few, t.stop_other}, n));
             },
             bar);
-        b->set_on_click([this] { later([this] { handlers::stop_recording(parts_.actions); }); });
+        b->set_on_click([this] { later([this] { parts_.actions.stop_recording(); }); });
         rr->addWidget(b);
     }
     rr->addStretch(1);
     return bar;
 }
 
-QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
-                                  const handlers::HandlersState& handlers) {
+QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i, bool renaming) {
     using V = ui::components::ButtonVariant;
     auto* card = new QWidget(actions_body_);
     card->setObjectName(QStringLiteral("action-%1").arg(i));
@@ -257,27 +257,18 @@ QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
     lp.setColor(QPalette::Window, role(ui::pal::divider));
     line->setPalette(lp);
     cl->addWidget(line);
-    if (handlers.action_rename == i) {
+    if (renaming) {
         auto* field = new RenameField(
             QStringLiteral("action-rename"), qs(a.name),
             [this, i](QString text) {
-                later([this, i, text = text.toStdString()] {
-                    handlers::rename_recorded_action(parts_.actions, parts_.handlers.action_rename,
-                                                     i, text);
-                });
+                later([this, i, text = text.toStdString()] { parts_.actions.rename(i, text); });
             },
             {}, card);
         cl->addWidget(field);
         QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
     } else {
         cl->addWidget(new ActionName(
-            i, qs(a.name),
-            [this, i] {
-                later([this, i] {
-                    handlers::begin_rename_recorded_action(parts_.actions,
-                                                           parts_.handlers.action_rename, i);
-                });
-            },
+            i, qs(a.name), [this, i] { later([this, i] { parts_.actions.begin_rename(i); }); },
             card));
     }
     for (std::size_t j = 0; j < a.steps.size(); ++j) {
@@ -295,11 +286,8 @@ QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
             new ui::widgets::IconButton(QStringLiteral("action-step-delete-%1-%2").arg(i).arg(j),
                                         QStringLiteral("icons/x.svg"), step);
         x->set_tooltip_text([] { return qs(l10n::inspector().delete_step); });
-        x->set_on_click([this, i, j] {
-            later([this, i, j] {
-                handlers::delete_action_step(parts_.actions, parts_.handlers.action_rename, i, j);
-            });
-        });
+        x->set_on_click(
+            [this, i, j] { later([this, i, j] { parts_.actions.remove_step(i, j); }); });
         sl->addWidget(x);
         cl->addWidget(step);
     }
@@ -316,11 +304,7 @@ QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i,
     auto* del = small_button(
         QStringLiteral("action-delete-%1").arg(i), V::Ghost,
         [] { return qs(l10n::inspector().delete_action); }, buttons);
-    del->set_on_click([this, i] {
-        later([this, i] {
-            handlers::delete_action(parts_.actions, parts_.handlers.action_rename, i);
-        });
-    });
+    del->set_on_click([this, i] { later([this, i] { parts_.actions.remove(i); }); });
     for (auto* b : {play, batch, del}) bl->addWidget(b);
     cl->addWidget(buttons);
     return card;
@@ -377,12 +361,12 @@ void HistoryPage::refresh() {
         actions_open_ = open;
         actions_->set_open(open);
     }
-    const ActionsPart& actions = parts_.actions.actions_part();
-    std::string key =
-        std::to_string(l10n::current_index()) + '|' + std::to_string(parts_.handlers.batch_format) +
-        '|' + (actions.recording ? std::to_string(actions.recording->size()) : "-") + '|' +
-        (parts_.handlers.action_rename ? std::to_string(*parts_.handlers.action_rename) : "-");
-    for (const actions::Action& a : actions.actions) {
+    const ActionsPart& actions = parts_.actions;
+    std::string key = std::to_string(l10n::current_index()) + '|' +
+                      std::to_string(parts_.handlers.batch_format) + '|' +
+                      (actions.recording() ? std::to_string(actions.recording()->size()) : "-") +
+                      '|' + (actions.renaming() ? std::to_string(*actions.renaming()) : "-");
+    for (const actions::Action& a : actions.actions()) {
         key += '|' + a.name + '#';
         for (const actions::Step& s : a.steps) key += step_label(s) + ';';
     }

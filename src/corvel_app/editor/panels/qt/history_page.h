@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "corvel_app/editor/actions_editing.h"
+#include "corvel_app/editor/actions_part.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/preferences_editing.h"
@@ -28,15 +28,15 @@ class Section;
 
 namespace corvel_app::editor::panels::qt {
 
-// What the tab shows and changes: the shown tab's history, the recorded actions, the
-// preferences (the Actions section's fold), the handlers' state (the name edited, the folder
-// runs' format) with the files part that keeps the format too, the signal, the toasts and the
+// What the tab shows and changes: the shown tab's history, the recorded actions (with the name
+// edited), the preferences (the Actions section's fold), the handlers' state (the folder runs'
+// format) with the files part that keeps the format too, the signal, the toasts and the
 // shown tab's tools' record (the history brush's source), and the two roads that run an action
 // as a step job (Play, a folder run). Each outlives the page (whoever builds the inspector lends
 // them from the editor it holds; the calls do nothing once the editor has gone).
 struct HistoryPageParts {
     HistoryBrowsing& history;
-    ActionsEditing& actions;
+    ActionsPart& actions;
     PreferencesEditing& preferences;
     handlers::HandlersState& handlers;
     FilesPart& files;
@@ -59,8 +59,7 @@ class HistoryPage : public QWidget {
     // The Actions list's parts: the Record or Stop button, one recorded action's card with its
     // steps and buttons, and the folder runs' format.
     QWidget* record_row(const ActionsPart& actions);
-    QWidget* action_card(const actions::Action& a, std::size_t i,
-                         const handlers::HandlersState& handlers);
+    QWidget* action_card(const actions::Action& a, std::size_t i, bool renaming);
     QWidget* batch_format_row(const handlers::HandlersState& handlers);
     // Runs `op` after the event that asked for it (it may rebuild the page under the click).
     void later(std::function<void()> op);

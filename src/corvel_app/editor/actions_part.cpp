@@ -1,0 +1,149 @@
+#include "corvel_app/editor/actions_part.h"
+
+#include <array>
+#include <string>
+
+#include "l10n/actions_texts.h"
+#include "l10n/inspector_texts.h"
+
+namespace corvel_app::editor {
+namespace {
+
+// The History tab's Actions list shows the actions, the recording and the rename.
+constexpr ChangeKinds actions_shown = ChangeKind::window;
+
+// White space at either end, ASCII and the Unicode spaces, in UTF-8.
+std::string_view trim_spaces(std::string_view s) {
+    static constexpr std::array<std::string_view, 19> wide{
+        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+        "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
+        "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+        "\xE2\x80\xA9", "\xE3\x80\x80", "\xE2\x80\xAF", "\xE2\x81\x9F"};
+    // One space off the front (or the back): true when there was one.
+    const auto cut = [&](std::string_view& t, bool front) {
+        const auto at_end = [&](std::string_view w) {
+            return front ? t.starts_with(w) : t.ends_with(w);
+        };
+        const auto drop = [&](std::size_t n) {
+            if (front)
+                t.remove_prefix(n);
+            else
+                t.remove_suffix(n);
+        };
+        if (!t.empty()) {
+            const char c = front ? t.front() : t.back();
+            if (c == ' ' || (c >= '\t' && c <= '\r')) return drop(1), true;
+        }
+        for (auto w : wide)
+            if (at_end(w)) return drop(w.size()), true;
+        return false;
+    };
+    while (cut(s, true)) {
+    }
+    while (cut(s, false)) {
+    }
+    return s;
+}
+
+}  // namespace
+
+ActionsPart::ActionsPart(ActionsServices services)
+    : changes_(services.changes), store_(std::move(services.store)), toasts_(services.toasts) {
+    actions_ = store_.load();
+}
+
+std::optional<std::vector<actions::Step>> ActionsPart::steps_to_play(std::size_t index) const {
+    if (index >= actions_.size()) return std::nullopt;
+    return actions::clone_steps(actions_[index].steps);
+}
+
+void ActionsPart::start_recording() {
+    recording_.emplace();
+    toast(std::string(l10n::inspector().recording_started), false);
+    announce();
+}
+
+const actions::Action* ActionsPart::stop_recording() {
+    std::vector<actions::Step> steps =
+        recording_ ? std::move(*recording_) : std::vector<actions::Step>{};
+    recording_.reset();
+    const actions::Action* added = nullptr;
+    if (steps.empty()) {
+        toast(std::string(l10n::actions().nothing_recorded), false);
+    } else {
+        const std::string name = l10n::fill_placeholders(
+            l10n::actions().action_n, {{"n", std::to_string(actions_.size() + 1)}});
+        actions_.push_back(actions::Action{name, std::move(steps)});
+        added = &actions_.back();
+        if (save())
+            toast(l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}), false);
+    }
+    announce();
+    return added;
+}
+
+void ActionsPart::record_step(actions::Step step) {
+    if (!recording_) return;
+    recording_->push_back(std::move(step));
+    // The Stop button counts the steps.
+    announce();
+}
+
+void ActionsPart::begin_rename(std::size_t index) {
+    if (index >= actions_.size()) return;
+    renaming_ = index;
+    announce();
+}
+
+void ActionsPart::rename(std::size_t index, std::string_view text) {
+    renaming_.reset();
+    const std::string name = actions::cut_to_chars(trim_spaces(text), actions::max_name_chars);
+    if (!name.empty() && index < actions_.size() && actions_[index].name != name) {
+        actions_[index].name = name;
+        save();
+    }
+    announce();
+}
+
+void ActionsPart::remove(std::size_t index) {
+    if (index >= actions_.size()) return;
+    actions_.erase(actions_.begin() + std::ptrdiff_t(index));
+    if (renaming_ && *renaming_ >= index) renaming_.reset();
+    save();
+    announce();
+}
+
+void ActionsPart::remove_step(std::size_t action, std::size_t step) {
+    if (action >= actions_.size() || step >= actions_[action].steps.size()) return;
+    auto& steps = actions_[action].steps;
+    steps.erase(steps.begin() + std::ptrdiff_t(step));
+    if (steps.empty()) {
+        actions_.erase(actions_.begin() + std::ptrdiff_t(action));
+        if (renaming_ && *renaming_ >= action) renaming_.reset();
+    }
+    save();
+    announce();
+}
+
+bool ActionsPart::save() {
+    const common::Status<> saved = store_.save(actions_);
+    if (!saved) {
+        toast(l10n::fill_placeholders(l10n::inspector().actions_not_saved,
+                                      {{"reason", saved.error()}}),
+              true);
+        return false;
+    }
+    if (std::string moved = store_.take_set_aside_message(); !moved.empty())
+        toast(std::move(moved), true);
+    return true;
+}
+
+void ActionsPart::toast(std::string text, bool sticky) {
+    if (toasts_) toasts_->show(ToastRequest{std::move(text), sticky, {}, {}});
+}
+
+void ActionsPart::announce() {
+    changes_.announce(actions_shown);
+}
+
+}  // namespace corvel_app::editor
