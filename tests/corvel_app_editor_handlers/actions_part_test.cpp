@@ -123,6 +123,51 @@ TEST(ActionsPart, ARecordingBecomesAnActionNamedFromTheCount) {
     for (const Change& c : r.heard) EXPECT_EQ(c.kinds, ChangeKinds(ChangeKind::window));
 }
 
+// What a file keeps when loaded is what a recording may hold: the 501st step is refused, said
+// once, and a 201st action waits, still recording, until one is deleted.
+TEST(ActionsPart, ARecordingKeepsToTheLimitsAFileIsLoadedWith) {
+    PartRig r;
+    r.part->start_recording();
+    for (std::size_t i = 0; i < actions::max_steps + 3; ++i)
+        r.part->record_step(actions::step::Flatten{});
+    EXPECT_EQ(r.part->recording()->size(), actions::max_steps);
+    std::size_t told = 0;
+    for (const auto& t : r.toasts.shown)
+        if (t.text == l10n::actions().step_limit) {
+            ++told;
+            EXPECT_TRUE(t.sticky);
+        }
+    EXPECT_EQ(told, 1u);
+    EXPECT_EQ(r.heard.size(), 1 + actions::max_steps) << "a refused step changes nothing";
+    ASSERT_NE(r.part->stop_recording(), nullptr);
+    ASSERT_EQ(r.part->actions().size(), 1u);
+    EXPECT_EQ(r.part->actions()[0].steps.size(), actions::max_steps);
+    // A new recording may be told again.
+    r.part->start_recording();
+    for (std::size_t i = 0; i <= actions::max_steps; ++i)
+        r.part->record_step(actions::step::Grayscale{});
+    EXPECT_EQ(r.toasts.last(), std::string(l10n::actions().step_limit));
+
+    std::vector<actions::Action> full;
+    for (std::size_t i = 0; i < actions::max_actions; ++i)
+        full.push_back({"A" + std::to_string(i), {actions::step::Flatten{}}});
+    PartRig f(full);
+    ASSERT_EQ(f.part->actions().size(), actions::max_actions);
+    f.part->start_recording();
+    f.part->record_step(actions::step::Grayscale{});
+    EXPECT_EQ(f.part->stop_recording(), nullptr);
+    EXPECT_EQ(f.toasts.last(), std::string(l10n::actions().action_limit));
+    EXPECT_TRUE(f.toasts.shown.back().sticky);
+    ASSERT_TRUE(f.part->recording().has_value()) << "the steps are not lost";
+    EXPECT_EQ(f.part->recording()->size(), 1u);
+    f.part->remove(0);
+    const actions::Action* added = f.part->stop_recording();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->steps.size(), 1u);
+    EXPECT_EQ(f.saved_names().size(), actions::max_actions);
+    EXPECT_EQ(f.saved_names().back(), added->name);
+}
+
 TEST(ActionsPart, RenamesAndDeletesTouchOnlyActionsThatExistAndAreSaved) {
     using Act = std::function<void(ActionsPart&)>;
     struct Case {

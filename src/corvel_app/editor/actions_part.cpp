@@ -59,24 +59,30 @@ std::optional<std::vector<actions::Step>> ActionsPart::steps_to_play(std::size_t
 
 void ActionsPart::start_recording() {
     recording_.emplace();
+    step_limit_told_ = false;
     toast(std::string(l10n::inspector().recording_started), false);
     announce();
 }
 
 const actions::Action* ActionsPart::stop_recording() {
+    // The list is full: the steps stay recorded until one action is deleted, rather than lost.
+    if (recording_ && !recording_->empty() && actions_.size() >= actions::max_actions) {
+        toast(std::string(l10n::actions().action_limit), true);
+        return nullptr;
+    }
     std::vector<actions::Step> steps =
         recording_ ? std::move(*recording_) : std::vector<actions::Step>{};
     recording_.reset();
+    const actions::FinishedRecording finished =
+        actions::finish_recording(actions_, std::move(steps));
     const actions::Action* added = nullptr;
-    if (steps.empty()) {
+    if (finished.kind != actions::FinishedRecording::Kind::added) {
         toast(std::string(l10n::actions().nothing_recorded), false);
     } else {
-        const std::string name = l10n::fill_placeholders(
-            l10n::actions().action_n, {{"n", std::to_string(actions_.size() + 1)}});
-        actions_.push_back(actions::Action{name, std::move(steps)});
         added = &actions_.back();
         if (save())
-            toast(l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}), false);
+            toast(l10n::fill_placeholders(l10n::actions().saved_action, {{"name", finished.name}}),
+                  false);
     }
     announce();
     return added;
@@ -84,7 +90,13 @@ const actions::Action* ActionsPart::stop_recording() {
 
 void ActionsPart::record_step(actions::Step step) {
     if (!recording_) return;
-    recording_->push_back(std::move(step));
+    if (actions::record_step(*recording_, std::move(step), store_.rule()) ==
+        actions::RecordStep::limit_reached) {
+        // Said once a recording: each refused step after it would only say it again.
+        if (!step_limit_told_) toast(std::string(l10n::actions().step_limit), true);
+        step_limit_told_ = true;
+        return;
+    }
     // The Stop button counts the steps.
     announce();
 }

@@ -46,9 +46,11 @@ class ActionsPart {
     void start_recording();
     // Keeps the steps recorded as "Action {n}" (n: the count of actions plus one) and saves:
     // the new action (until the next change), or none (and the toast says so) when nothing was
-    // recorded.
+    // recorded. With 200 actions kept the recording goes on, and the sticky toast asks for one
+    // to be deleted first.
     const actions::Action* stop_recording();
-    // While a recording runs, the step joins it; otherwise nothing.
+    // While a recording runs, the step joins it, up to 500 steps; the first step past them is
+    // refused with a toast (a file loaded later would keep no more). Otherwise nothing.
     void record_step(actions::Step step);
     // The History tab edits the action's name; nothing past the list.
     void begin_rename(std::size_t index);
@@ -74,6 +76,7 @@ class ActionsPart {
     std::vector<actions::Action> actions_;
     std::optional<std::vector<actions::Step>> recording_;
     std::optional<std::size_t> renaming_;
+    bool step_limit_told_ = false;  // the recording under way was told of its limit
 };
 
 }  // namespace corvel_app::editor
