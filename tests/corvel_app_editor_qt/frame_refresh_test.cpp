@@ -188,10 +188,10 @@ TEST(FrameRefresh, AChangeOfOneKindRefreshesOnlyThePiecesThatShowIt) {
         const Counts after(w);
         for (Piece p : c.refreshed)
             EXPECT_GT(count_of(after, p), count_of(before, p))
-                << c.what << ": the " << piece_names[p] << " was not refreshed";
+                << c.what << ": not refreshed: the " << piece_names[p];
         for (Piece p : c.untouched)
             EXPECT_EQ(count_of(after, p), count_of(before, p))
-                << c.what << ": the " << piece_names[p] << " was refreshed";
+                << c.what << ": refreshed all the same: the " << piece_names[p];
     }
 }
 
