@@ -63,13 +63,14 @@ TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
          {},
          [](Rig& r) { r.editor->canvas_tools().default_colours(); },
          K::colours},
-        {"the grid switched on", {}, run(names::ToggleGrid), K::overlay | K::window},
+        {"the grid switched on", {}, run(names::ToggleGrid), K::overlay},
         {"the panels hidden", {}, run(names::TogglePanels), K::panels},
-        {"a channel shown alone", {}, run(names::ViewChannel, 1), K::picture | K::window},
-        {"deselected", select_some, run(names::Deselect), K::picture | K::selection | K::window},
-        {"all selected", {}, run(names::SelectAll), K::picture | K::selection | K::window},
+        {"a channel shown alone", {}, run(names::ViewChannel, 1), K::picture | K::layers},
+        {"deselected", select_some, run(names::Deselect),
+         K::picture | K::selection | step_change_kinds},
+        {"all selected", {}, run(names::SelectAll), K::picture | K::selection | step_change_kinds},
         {"the quick mask shown", [](Rig& r) { r.editor->canvas_tools().select_tool(Tool::brush); },
-         run(names::ToggleQuickMask), K::picture | K::window},
+         run(names::ToggleQuickMask), K::picture | K::status},
         {"the wheel panned",
          {},
          [](Rig& r) {
@@ -120,7 +121,7 @@ TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
 // nothing stays silent.
 TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPlane) {
     using K = ChangeKind;
-    const ChangeKinds step = K::picture | K::selection | K::window;
+    const ChangeKinds step = K::picture | K::selection | step_change_kinds;
     enum class Before { none, selected, selected_history_full };
     struct Case {
         const char* what;
@@ -191,7 +192,7 @@ TEST(StatusReport, ShowsForItsTimeAndAnnouncesTheWindowOnce) {
     EXPECT_FALSE(status.status_message_until());
     status.show_status_message("Copied");
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_TRUE(heard[0].kinds.within(ChangeKind::window));
+    EXPECT_TRUE(heard[0].kinds.within(ChangeKind::status));
     EXPECT_EQ(status.current_status_message(), "Copied");
     EXPECT_EQ(status.status_message_until(), clock.at + status_message_for);
     clock.at += status_message_for - std::chrono::milliseconds(1);

@@ -87,7 +87,7 @@ TEST(EditorStepHost, AStepBehindTheShownTabIsAnnouncedAsTheWindowAlone) {
     f.jobs->launch(behind, "Blur", halve_red());
     f.exec.drain();
     EXPECT_EQ(f.editor->tab_by_id(behind)->steps.size(), 2u);
-    EXPECT_EQ(heard, (std::vector<ChangeKinds>{ChangeKind::window}));
+    EXPECT_EQ(heard, (std::vector<ChangeKinds>{ChangeKind::tabs}));
 }
 
 TEST(EditorStepHost, ARefusalIsShownAndAClosedTabTakesNothing) {

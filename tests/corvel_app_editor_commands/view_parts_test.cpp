@@ -56,7 +56,7 @@ TEST(CanvasViewPart, ASwitchFlipsThroughTheWindowsRoadAndWithoutOneChangesNothin
     EXPECT_TRUE(r.heard.empty());
 
     r.give_window_road();
-    const Change drawn_over{ChangeKind::overlay | ChangeKind::window, std::nullopt};
+    const Change drawn_over{ChangeKind::overlay, std::nullopt};
     const bool before = r.stored.grid;
     r.part.flip_view_switch(&shell::Preferences::grid);
     EXPECT_EQ(r.stored.grid, !before);
@@ -111,7 +111,7 @@ TEST(PreferencesPart, SectionFoldsChangeTheStoredRecordAndEachTellsTheWindowOnce
         part.toggle_panel_section_fold(32, true);
         EXPECT_EQ(record.folded, 1u | 8u);
         EXPECT_EQ(writes, window_road ? 3 : 0);
-        EXPECT_EQ(heard, (std::vector<Change>(3, Change{ChangeKind::window, std::nullopt})));
+        EXPECT_EQ(heard, (std::vector<Change>(3, Change{ChangeKind::panels, std::nullopt})));
     }
 }
 

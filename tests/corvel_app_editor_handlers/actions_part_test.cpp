@@ -120,7 +120,7 @@ TEST(ActionsPart, ARecordingBecomesAnActionNamedFromTheCount) {
     EXPECT_EQ(r.saved_names(), r.names());
     // Each start, recorded step, stop and delete was heard once, as the Actions list's change.
     EXPECT_EQ(r.heard.size(), 2u + (3 + 4) + 1 + 3);
-    for (const Change& c : r.heard) EXPECT_EQ(c.kinds, ChangeKinds(ChangeKind::window));
+    for (const Change& c : r.heard) EXPECT_EQ(c.kinds, ChangeKinds(ChangeKind::history));
 }
 
 // What a file keeps when loaded is what a recording may hold: the 501st step is refused, said

@@ -34,11 +34,11 @@ TEST(ChangeSignalHold, ChangesUnderAHoldReachTheListenersOnceJoined) {
          {{ChangeKind::picture, R{0, 0, 10, 10}}, {ChangeKind::picture, R{20, 5, 30, 8}}},
          Change{ChangeKind::picture, R{0, 0, 30, 10}}},
         {"a region and the whole picture: the whole picture",
-         {{ChangeKind::picture, R{0, 0, 10, 10}}, {ChangeKind::picture | ChangeKind::window, {}}},
-         Change{ChangeKind::picture | ChangeKind::window, {}}},
+         {{ChangeKind::picture, R{0, 0, 10, 10}}, {ChangeKind::picture | ChangeKind::tabs, {}}},
+         Change{ChangeKind::picture | ChangeKind::tabs, {}}},
         {"a change without the picture keeps the picture's region",
-         {{ChangeKind::window, {}}, {ChangeKind::picture, R{1, 2, 3, 4}}},
-         Change{ChangeKind::picture | ChangeKind::window, R{1, 2, 3, 4}}},
+         {{ChangeKind::status, {}}, {ChangeKind::picture, R{1, 2, 3, 4}}},
+         Change{ChangeKind::picture | ChangeKind::status, R{1, 2, 3, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +77,7 @@ TEST(EditorAnnouncements, AnOpenReachesTheViewsOnceWhenItsTabShows) {
     ASSERT_TRUE(f.editor->current_tab());
     ASSERT_EQ(heard.changes.size(), 1u);
     EXPECT_TRUE(heard.changes[0].kinds.has(ChangeKind::picture));
-    EXPECT_TRUE(heard.changes[0].kinds.has(ChangeKind::window));
+    EXPECT_TRUE(heard.changes[0].kinds.has(ChangeKind::tabs));
 
     // A file that cannot be read: its notice and the status line's end, once.
     const auto broken = f.dir.path / "broken.png";
@@ -99,7 +99,7 @@ TEST(EditorAnnouncements, ARepeatedCommitOfOneControlIsAnnouncedOnce) {
         f.editor->commit_coalesced(7, "Opacity", std::move(d));
         ASSERT_EQ(heard.changes.size(), 1u) << "commit " << i;
         EXPECT_TRUE(heard.changes[0].kinds.has(ChangeKind::picture));
-        EXPECT_TRUE(heard.changes[0].kinds.has(ChangeKind::window));
+        EXPECT_TRUE(heard.changes[0].kinds.has(ChangeKind::history));
     }
 }
 

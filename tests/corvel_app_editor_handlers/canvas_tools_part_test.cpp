@@ -173,7 +173,7 @@ TEST(CanvasToolsPart, TheToolsDropTheirPreviewsAndTellTheirGesture) {
 // that is not open changes nothing and is not announced.
 TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
     using K = ChangeKind;
-    const ChangeKinds tool_chosen = ChangeKinds(K::tool) | K::overlay | K::window;
+    const ChangeKinds tool_chosen = ChangeKinds(K::tool) | K::overlay;
     struct Case {
         const char* what;
         std::function<void(CanvasTools&)> act;
@@ -199,7 +199,7 @@ TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
          [](const Rig& r) { return r.tool_settings.brush_opacity == 0.5f; }},
         {"the tool stored alone",
          [](CanvasTools& t) { t.store_active_tool(Tool::eraser); },
-         {ChangeKinds(K::tool) | K::window},
+         {ChangeKinds(K::tool)},
          [](const Rig& r) { return r.tool_state.tool() == Tool::eraser; }},
         {"the colours swapped",
          [](CanvasTools& t) { t.swap_colours(); },

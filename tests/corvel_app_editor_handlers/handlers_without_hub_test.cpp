@@ -284,7 +284,7 @@ TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
         // The Paths tab's chosen row and the path outlined over the picture.
         EXPECT_EQ(
             fake.announced,
-            (std::vector<Change>{Change{ChangeKind::overlay | ChangeKind::window, std::nullopt}}));
+            (std::vector<Change>{Change{ChangeKind::overlay | ChangeKind::layers, std::nullopt}}));
         ASSERT_EQ(after.paths.size(), c.saved + 1);
         EXPECT_EQ(after.paths.back().name, "Path 2");
         EXPECT_EQ(after.paths.back().svg, c.work_path ? "M0,0 L4,4" : "");

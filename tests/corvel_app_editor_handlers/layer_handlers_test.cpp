@@ -176,7 +176,7 @@ TEST(LayerRowHandlers, ToggleRenameFoldAndMixMode) {
         EXPECT_EQ(r.editor->tab_panels().of(tab.id).folded_groups, f.folded) << f.id;
     }
     EXPECT_EQ(tab.steps.size(), steps) << "folding is view state";
-    EXPECT_EQ(heard, std::vector<Change>(4, Change{ChangeKind::window, std::nullopt}));
+    EXPECT_EQ(heard, std::vector<Change>(4, Change{ChangeKind::layers, std::nullopt}));
 
     handlers::set_layer_mix_mode(*r.editor, 3, raster::BlendMode::pass_through);
     EXPECT_EQ(r.layer(3).blend, raster::BlendMode::pass_through);

@@ -539,9 +539,8 @@ TEST(LayerControlCommit, TellsTheCanvasAndTheViewsWhatTheMergeToldThem) {
     heard.clear();
     clock.t += 100ms;
     commit(8);
-    EXPECT_EQ(
-        heard,
-        (std::vector<Change>{Change{ChangeKind::picture | ChangeKind::window, std::nullopt}}));
+    EXPECT_EQ(heard,
+              (std::vector<Change>{Change{ChangeKind::picture | step_change_kinds, std::nullopt}}));
     EXPECT_EQ(editor->current_tab()->steps.size(), 3u) << "another key is another step";
     // Without a tab nothing is told.
     editor->remove_document_tab(0);

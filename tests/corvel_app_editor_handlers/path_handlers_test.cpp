@@ -117,7 +117,7 @@ TEST(PathRows, NewSaveRenameSelect) {
         EXPECT_TRUE(r.editor->selection_paths().path_tools().selected_anchors.empty()) << row.row;
     }
     EXPECT_EQ(heard, std::vector<Change>(
-                         5, Change{ChangeKind::overlay | ChangeKind::window, std::nullopt}));
+                         5, Change{ChangeKind::overlay | ChangeKind::layers, std::nullopt}));
 }
 
 TEST(PathRows, FiveHundredPathsAndForeignRecords) {

@@ -43,15 +43,15 @@ TEST(RowAnnouncements, EachRowClickIsHeardOnce) {
         {"a saved selection chosen",
          {},
          [](Rig& r) { choose_channel_row(r.editor->selection_paths(), "a1"); },
-         K::window},
+         K::layers},
         {"the chosen saved selection deleted",
          [](Rig& r) { choose_channel_row(r.editor->selection_paths(), "a1"); },
          [](Rig& r) { delete_saved_selection(r.editor->selection_paths()); },
-         K::picture | K::window},
+         K::picture | step_change_kinds},
         {"the work path chosen",
          {},
          [](Rig& r) { select_path_row(r.editor->selection_paths(), "w"); },
-         K::overlay | K::window},
+         K::overlay | K::layers},
         {"the history brush's source",
          {},
          [](Rig& r) {
@@ -59,11 +59,11 @@ TEST(RowAnnouncements, EachRowClickIsHeardOnce) {
                                       &r.editor->tab_work().of(r.editor->current_tab()->id),
                                       &r.toasts);
          },
-         K::window},
+         K::history},
         {"a recording started",
          {},
          [](Rig& r) { r.editor->actions_part().start_recording(); },
-         K::window},
+         K::history},
     };
     for (const Case& c : cases) {
         Rig r;

@@ -63,10 +63,10 @@ TEST(ChangeSignal, ATokenDroppedOrAListenerAddedDuringAnAnnouncementTakesEffectA
         if (!late) late = s.subscribe([&](const Change&) { heard.push_back("late"); });
     });
     second = s.subscribe([&](const Change&) { heard.push_back("second"); });
-    s.announce(ChangeKind::window);
+    s.announce(ChangeKind::tabs);
     EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
     heard.clear();
-    s.announce(ChangeKind::window);
+    s.announce(ChangeKind::tabs);
     EXPECT_EQ(heard, (std::vector<std::string>{"first", "late"}));
     // A listener dropping its own token while it runs is not called again.
     ChangeSignal t;
@@ -88,13 +88,16 @@ TEST(ChangeSignal, KindsAreSetsAndEverythingHoldsEachKind) {
     EXPECT_FALSE(k.has(ChangeKind::tool));
     EXPECT_TRUE(ChangeKinds(ChangeKind::picture).within(k));
     EXPECT_FALSE(k.within(ChangeKind::picture));
-    for (std::uint32_t bit = 1; bit <= std::uint32_t(ChangeKind::window); bit <<= 1)
+    for (std::uint32_t bit = 1; bit <= std::uint32_t(ChangeKind::sheets); bit <<= 1)
         EXPECT_TRUE(Change::everything().kinds.has(ChangeKind(bit))) << bit;
     // Bits past the last kind are not kinds.
     EXPECT_EQ(ChangeKinds::from_bits(0xFFFFFFFFu), ChangeKinds::all());
     // The canvas draws everything but the colours and the rest of the window.
     EXPECT_FALSE(canvas_change_kinds.has(ChangeKind::colours));
-    EXPECT_FALSE(canvas_change_kinds.has(ChangeKind::window));
+    for (ChangeKind k :
+         {ChangeKind::tabs, ChangeKind::panels, ChangeKind::panel_width, ChangeKind::layers,
+          ChangeKind::history, ChangeKind::status, ChangeKind::sheets})
+        EXPECT_FALSE(canvas_change_kinds.has(k)) << std::uint32_t(k);
     EXPECT_TRUE(canvas_change_kinds.has(ChangeKind::ants));
     EXPECT_TRUE(canvas_change_kinds.has(ChangeKind::preview_stop));
 }
@@ -211,13 +214,13 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          },
          ChangeKind::colours,
          std::nullopt,
-         ChangeKind::picture | ChangeKind::selection | ChangeKind::tool | ChangeKind::window},
+         ChangeKind::picture | ChangeKind::selection | ChangeKind::tool | window_change_kinds},
         {"a font chosen in the font sheet",
          {},
          [](Rig& r) { choose_font(r.editor->sheets_host().hub(), "Serif"); },
          ChangeKind::tool,
          std::nullopt,
-         ChangeKind::picture | ChangeKind::selection | ChangeKind::colours | ChangeKind::window},
+         ChangeKind::picture | ChangeKind::selection | ChangeKind::colours | window_change_kinds},
         {"the tool",
          {},
          [](Rig& r) { r.editor->canvas_tools().select_tool(Tool::crop); },
@@ -301,7 +304,7 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
         if (c.kind == ChangeKind::picture) {
             EXPECT_EQ(h.rect_of(c.kind), std::optional<std::optional<IntRect>>(c.rect)) << c.what;
         }
-        for (std::uint32_t bit = 1; bit <= std::uint32_t(ChangeKind::window); bit <<= 1) {
+        for (std::uint32_t bit = 1; bit <= std::uint32_t(ChangeKind::sheets); bit <<= 1) {
             if (c.untouched.has(ChangeKind(bit))) {
                 EXPECT_EQ(h.count(ChangeKind(bit)), 0) << c.what << " announced kind " << bit;
             }
@@ -351,7 +354,7 @@ TEST(EditorChanges, ASheetsApplyOrCancelReachesTheViewsAsOneChange) {
             r.editor->sheets_host().cancel_sheet();
         EXPECT_FALSE(r.editor->sheets_host().shown_sheet()) << c.what;
         EXPECT_EQ(h.changes.size(), 1u) << c.what;
-        EXPECT_EQ(h.count(ChangeKind::window), 1) << c.what << ": the sheet went";
+        EXPECT_EQ(h.count(ChangeKind::sheets), 1) << c.what << ": the sheet went";
     }
 }
 
@@ -426,7 +429,7 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
              const TabPanels& p = r.editor->tab_panels().of(t.id);
              return !p.thumbnails_pending && p.layer_thumbnails_edit_count == t.edit_count;
          },
-         ChangeKind::window},
+         ChangeKind::layers},
     };
     for (const Case& c : cases) {
         Rig r;

@@ -370,7 +370,7 @@ TEST(ToolOptionWrites, EachWriteAnnouncesWhatItChanged) {
         {"mix mode", [](Editor& e) { choose_blend_mode(e.canvas_tools(), 4); }, {tool}},
         {"tool",
          [](Editor& e) { choose_tool(e.canvas_tools(), Tool::gradient); },
-         {ChangeKind::tool | ChangeKind::overlay | ChangeKind::window}},
+         {ChangeKind::tool | ChangeKind::overlay}},
         {"straighten",
          [](Editor& e) { write_number_option(e.canvas_tools(), "straighten", -45, 45, 5); },
          {framed}},

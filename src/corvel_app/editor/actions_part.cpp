@@ -10,7 +10,7 @@ namespace corvel_app::editor {
 namespace {
 
 // The History tab's Actions list shows the actions, the recording and the rename.
-constexpr ChangeKinds actions_shown = ChangeKind::window;
+constexpr ChangeKinds actions_shown = ChangeKind::history;
 
 // White space at either end, ASCII and the Unicode spaces, in UTF-8.
 std::string_view trim_spaces(std::string_view s) {

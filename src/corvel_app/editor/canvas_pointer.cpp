@@ -20,7 +20,7 @@
 namespace corvel_app::editor {
 
 void CanvasTools::announce_gesture() {
-    s_.changes.announce(Change{ChangeKind::overlay | ChangeKind::window, std::nullopt});
+    s_.changes.announce(Change{ChangeKind::overlay | ChangeKind::status, std::nullopt});
 }
 
 void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {

@@ -32,7 +32,7 @@ void CanvasTools::select_tool(Tool chosen) {
                      std::make_shared<const raster::Document>(tab->document().shallow_clone()));
     }
     // The crop frame and the corners may have come or gone with the tool.
-    s_.changes.announce(ChangeKind::tool | ChangeKind::overlay | ChangeKind::window);
+    s_.changes.announce(ChangeKind::tool | ChangeKind::overlay);
 }
 
 void CanvasTools::end_canvas_tools() {
@@ -69,7 +69,7 @@ void CanvasTools::clear_tool_previews() {
     if (s_.ports.canvas) s_.ports.canvas->refresh(std::nullopt);
     // Undo and redo also bring back a selection and the panels' state of their step.
     s_.changes.announce(ChangeKind::picture | ChangeKind::overlay | ChangeKind::selection |
-                        ChangeKind::window);
+                        step_change_kinds);
 }
 
 void CanvasTools::drop_tool_previews() {

@@ -18,9 +18,9 @@ void CanvasViewPart::move_canvas_view(const std::function<void(canvas::view::Til
 void CanvasViewPart::flip_view_switch(bool shell::Preferences::*flag) {
     if (!hooks_.change_preferences) return;
     hooks_.change_preferences([flag](shell::Preferences& p) { p.*flag = !(p.*flag); });
-    // The rulers, the grids and the guides are drawn over the picture; the navigator and the
-    // View menu's checks are the window's.
-    changes_.announce(ChangeKind::overlay | ChangeKind::window);
+    // The rulers, the grids and the guides are drawn over the picture; the navigator is the
+    // canvas's, and the View menu's checks follow the preferences' own change.
+    changes_.announce(ChangeKind::overlay);
 }
 
 }  // namespace corvel_app::editor

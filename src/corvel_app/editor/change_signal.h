@@ -27,11 +27,23 @@ enum class ChangeKind : std::uint32_t {
     preview_commit = 1u << 7,  // the preview was kept as a step
     view = 1u << 8,            // the canvas's pan, zoom or turn
     ants = 1u << 9,            // the selection outline's dashes moved on by one step
-    window = 1u << 10,         // anything else the window shows: tabs, panels, status, sheets
+    // The open pictures: which tab shows, the tabs' names and saved marks, undo and redo, the
+    // recent files.
+    tabs = 1u << 10,
     // The side panels' view state: the inspector's tab, the panels shown, the Layers tab's
     // page, the Learn panel, the text box asked to take the keys.
     panels = 1u << 11,
     panel_width = 1u << 12,  // the inspector's width, and its edge while it is dragged
+    // The Layers tab's lists: the layers and their pictures, the folded groups, the mask
+    // painted, the layer edits waiting for the next frame; the Channels and Paths lists.
+    layers = 1u << 13,
+    // The History tab: the shown tab's steps and their source, the recorded actions, the
+    // folder run's format.
+    history = 1u << 14,
+    // The status bar: the pointer's place, the messages and notices, a read or a search under
+    // way.
+    status = 1u << 15,
+    sheets = 1u << 16,  // a sheet went from over the window
 };
 
 class ChangeKinds {
@@ -59,12 +71,15 @@ class ChangeKinds {
     friend constexpr bool operator==(ChangeKinds, ChangeKinds) = default;
 
   private:
-    static constexpr std::uint32_t all_bits = (1u << 13) - 1;
+    static constexpr std::uint32_t all_bits = (1u << 17) - 1;
     std::uint32_t bits_ = 0;
 };
 
 constexpr ChangeKinds operator|(ChangeKind a, ChangeKind b) {
     return ChangeKinds(a) | ChangeKinds(b);
+}
+constexpr ChangeKinds operator|(ChangeKind a, ChangeKinds b) {
+    return ChangeKinds(a) | b;
 }
 
 struct Change {
@@ -80,11 +95,25 @@ struct Change {
     friend bool operator==(const Change&, const Change&) = default;
 };
 
+// The kinds only the window's controls around the canvas show: its tabs, panels, status bar.
+inline constexpr ChangeKinds window_change_kinds =
+    ChangeKind::tabs | ChangeKind::panels | ChangeKind::panel_width | ChangeKind::layers |
+    ChangeKind::history | ChangeKind::status | ChangeKind::sheets;
+
+// A change of the shown document itself or of what shows in its place: its pixels, a preview,
+// the selection, a sheet gone. Every view that shows anything of the document looks again.
+inline constexpr ChangeKinds document_change_kinds =
+    ChangeKind::picture | ChangeKind::selection | ChangeKind::preview_start |
+    ChangeKind::preview_stop | ChangeKind::preview_commit | ChangeKind::sheets;
+
+// What a step of the shown tab changes beside its pixels: the tab's undo and saved mark, the
+// layers, the history's rows, the status bar's size and layer.
+inline constexpr ChangeKinds step_change_kinds =
+    ChangeKind::tabs | ChangeKind::layers | ChangeKind::history | ChangeKind::status;
+
 // The kinds the canvas draws: a change of only other kinds leaves its pixels as they are.
-inline constexpr ChangeKinds canvas_change_kinds =
-    ChangeKinds::from_bits(ChangeKinds::all().bits() & ~std::uint32_t(ChangeKind::colours) &
-                           ~std::uint32_t(ChangeKind::window) & ~std::uint32_t(ChangeKind::panels) &
-                           ~std::uint32_t(ChangeKind::panel_width));
+inline constexpr ChangeKinds canvas_change_kinds = ChangeKinds::from_bits(
+    ChangeKinds::all().bits() & ~std::uint32_t(ChangeKind::colours) & ~window_change_kinds.bits());
 
 class ChangeSignal {
   public:

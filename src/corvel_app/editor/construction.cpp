@@ -60,7 +60,7 @@ void step_job_committed(Editor& editor, std::uint32_t tab_id) {
     if (tab && tab == editor.current_tab())
         editor.canvas_tools().drop_tool_previews();  // announced there, after the commit
     else
-        editor.announce(ChangeKind::window);
+        editor.announce(ChangeKind::tabs);
 }
 
 // The step jobs' road: the tabs by id, the one shown, and a finished job's two ends.
@@ -94,7 +94,7 @@ class HubHistoryBrowsing final : public HistoryBrowsing {
     bool gesture_running() const override { return editor_.canvas_tools().gesture_running(); }
     void drop_tool_previews() override { editor_.canvas_tools().drop_tool_previews(); }
     void history_changed() override { editor_.changes().announce(Change::everything()); }
-    void history_source_changed() override { editor_.changes().announce(ChangeKind::window); }
+    void history_source_changed() override { editor_.changes().announce(ChangeKind::history); }
     Instant now() const override { return editor_.now(); }
 
   private:
@@ -340,7 +340,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     if (services_.canvas) services_.canvas->refresh(changed);
     // One change: the pixels, the history and status with them, and the outline when either
     // side of the step had a selection.
-    ChangeKinds kinds = ChangeKind::picture | ChangeKind::window;
+    ChangeKinds kinds = ChangeKind::picture | step_change_kinds;
     if (outlined) kinds |= ChangeKind::selection;
     changes_.announce(kinds, changed);
 }
@@ -352,7 +352,7 @@ void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Docu
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
     preview_part().drop();
     // One change: the pixels, and the history and the panels with them.
-    canvas_refresh_->refresh_canvas(std::nullopt, ChangeKind::window);
+    canvas_refresh_->refresh_canvas(std::nullopt, step_change_kinds);
 }
 
 std::string craft_word() {

@@ -124,7 +124,7 @@ void CanvasTools::drag_transform_handle(Handle h, const std::array<PicturePoint,
     }
     held_.transform->quad = out;
     // The transform frame and the options bar's fields.
-    s_.changes.announce(ChangeKind::overlay | ChangeKind::window);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
     // The look at the shown level follows the drag; the full warp waits for the release.
     request_transform_preview(false);
 }
@@ -148,7 +148,7 @@ bool CanvasTools::begin_free_transform() {
     held_.transform = t;
     prepare_transform_preview();
     // The transform frame and the options bar's fields.
-    s_.changes.announce(ChangeKind::overlay | ChangeKind::window);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
     return true;
 }
 

@@ -31,7 +31,7 @@ ChangeKinds preview_turn(bool had, bool now) {
 
 // What a sheet's close announces beside the sheet going: how its preview ended.
 ChangeKinds preview_end(bool kept, bool document, bool selection) {
-    ChangeKinds k = ChangeKind::window;
+    ChangeKinds k = ChangeKind::sheets;
     if (kept) k |= ChangeKind::preview_commit;
     if (document) k |= ChangeKind::picture;
     if (selection) k |= ChangeKind::selection;

@@ -160,7 +160,7 @@ void FilesPart::set_folder_run_format(picture_io::ExportFormat format) {
     if (folder_run_format_ == format) return;
     folder_run_format_ = format;
     // The History tab's format list.
-    changes_.announce(ChangeKind::window);
+    changes_.announce(ChangeKind::history);
 }
 
 void FilesPart::new_document_tab(raster::Document document, std::string name,
@@ -171,7 +171,7 @@ void FilesPart::new_document_tab(raster::Document document, std::string name,
 void FilesPart::set_opening_status(std::optional<std::string> text) {
     if (status_text_ == text) return;
     status_text_ = std::move(text);
-    changes_.announce(ChangeKind::window);
+    changes_.announce(ChangeKind::status);
 }
 
 void FilesPart::finish_open(OpenOutcome outcome, const fs::path& path,
@@ -256,7 +256,7 @@ void FilesPart::finish_save(SaveOutcome outcome, const fs::path& path, std::uint
                 journal_.of(tab_id).journaled_change_count.reset();
             }
             // The tab's name, its file and its saved mark.
-            changes_.announce(ChangeKind::window);
+            changes_.announce(ChangeKind::tabs);
         }
         common::log_info("corvel_app::editor", "saved " + path.string());
         note_recent_document(path);
@@ -295,7 +295,7 @@ void FilesPart::finish_place(std::uint32_t tab_id, PlaceOutcome outcome) {
     if (tabs_->current_tab() == tab)
         tabs_->clear_tool_previews();
     else
-        changes_.announce(ChangeKind::window);
+        changes_.announce(ChangeKind::tabs);
     // A guide's "Place a photo" and "Place the second photo" both count the picture that went in.
     tabs_->guide_step_done("place");
     tabs_->guide_step_done("photo");
@@ -503,7 +503,7 @@ void FilesPart::open_document_files(const std::vector<fs::path>& paths) {
 
 void FilesPart::recent_files_changed() {
     if (file_services_.recent_files_changed) file_services_.recent_files_changed(recent_files_);
-    changes_.announce(ChangeKind::window);
+    changes_.announce(ChangeKind::tabs);
 }
 
 void FilesPart::note_recent_document(const fs::path& path) {

@@ -21,7 +21,7 @@ constexpr records::Rgb new_shape_fill{0.23f, 0.51f, 0.96f};
 
 void LayerQueuePart::queue_layer_op(LayerOp op) {
     pending_.push_back(std::move(op));
-    s_.changes.announce(ChangeKind::window);
+    s_.changes.announce(ChangeKind::layers);
 }
 
 bool LayerQueuePart::mask_editing() const {
@@ -33,7 +33,7 @@ void LayerQueuePart::set_mask_editing(bool on) {
     const DocumentTab* tab = s_.documents.current_tab();
     if (!tab) return;
     s_.panels.of(tab->id).mask_editing = on;
-    ChangeKinds changed = ChangeKind::window;
+    ChangeKinds changed = ChangeKind::layers;
     if (on && !tool_is(s_.tool_state.tool(), tools::kind::paints)) {
         s_.tool_state.set_tool(Tool::brush);
         changed |= ChangeKind::tool;
@@ -51,7 +51,7 @@ void LayerQueuePart::toggle_group_fold(std::uint32_t id) {
         TabPanels& panels = s_.panels.of(tab->id);
         if (!panels.folded_groups.erase(id)) panels.folded_groups.insert(id);
     }
-    s_.changes.announce(ChangeKind::window);
+    s_.changes.announce(ChangeKind::layers);
 }
 
 void LayerQueuePart::apply_layer_ops() {

@@ -100,7 +100,7 @@ void LayerThumbnailsPart::keep_layer_thumbnails(std::uint32_t tab_id, std::uint6
         }
     }
     // Only the layers panel's rows show them.
-    s_.changes.announce(ChangeKind::window);
+    s_.changes.announce(ChangeKind::layers);
 }
 
 }  // namespace corvel_app::editor

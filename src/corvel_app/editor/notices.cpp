@@ -5,7 +5,7 @@ namespace corvel_app::editor {
 void StatusPart::show_status_message(std::string text, std::chrono::milliseconds lasting) {
     message_ = std::move(text);
     until_ = clock_.now() + lasting;
-    changes_.announce(ChangeKind::window);
+    changes_.announce(ChangeKind::status);
 }
 
 std::optional<std::string> StatusPart::current_status_message() const {

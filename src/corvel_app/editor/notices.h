@@ -26,7 +26,7 @@ class StatusPart {
     StatusPart(const StatusPart&) = delete;
     StatusPart& operator=(const StatusPart&) = delete;
 
-    // Shows `text` for `lasting`, announced as a change of the window.
+    // Shows `text` for `lasting`, announced as a change of the status bar.
     void show_status_message(std::string text,
                              std::chrono::milliseconds lasting = status_message_for);
     // The message while its time runs, else none.

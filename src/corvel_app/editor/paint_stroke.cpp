@@ -711,7 +711,7 @@ bool CanvasTools::take_back_released_stroke() {
     ending->undone = true;
     // Only the live tiles show the stroke: under them the canvas holds the picture from before.
     if (canvas::view::TileCanvas* canvas = s_.show.canvas) canvas->drop_live_tiles();
-    s_.changes.announce(ChangeKind::picture | ChangeKind::window);
+    s_.changes.announce(ChangeKind::picture | step_change_kinds);
     return true;
 }
 

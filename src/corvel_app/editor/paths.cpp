@@ -469,7 +469,7 @@ void SelectionPathsPart::choose_saved_channel(std::optional<std::size_t> index) 
     if (!panels) return;
     panels->selected_saved_channel = index;
     // The Channels list's chosen row.
-    s_.documents.announce(Change{ChangeKind::window, std::nullopt});
+    s_.documents.announce(Change{ChangeKind::layers, std::nullopt});
 }
 
 void SelectionPathsPart::forget_saved_channel_choice() {

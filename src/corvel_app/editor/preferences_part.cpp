@@ -16,7 +16,7 @@ void PreferencesPart::toggle_panel_section_fold(std::uint32_t mask, bool open) {
         p.folded = panels_view::folded_after_toggle(p.folded, mask, open);
     });
     // The folds are the panels' own; the preferences' observers hear nothing else moved.
-    changes_.announce(ChangeKind::window);
+    changes_.announce(ChangeKind::panels);
 }
 
 }  // namespace corvel_app::editor

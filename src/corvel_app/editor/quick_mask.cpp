@@ -48,7 +48,7 @@ void SelectionPathsPart::show_quick_mask(bool shown) {
     s_.views.of(tab->id).quick_mask = shown;
     s_.drop_quick_mask_overlay();
     // The canvas shows the red overlay, or the picture without it; the status bar says which.
-    s_.refresh_canvas(ChangeKind::window);
+    s_.refresh_canvas(ChangeKind::status);
 }
 
 }  // namespace corvel_app::editor

@@ -168,7 +168,7 @@ class SelectionPathsPart : public std::enable_shared_from_this<SelectionPathsPar
     // The pen's points, the edited path's anchors and handles are drawn over the picture, and
     // the Paths panel lists the work path.
     void announce_path_shown() {
-        s_.documents.announce(Change{ChangeKind::overlay | ChangeKind::window, std::nullopt});
+        s_.documents.announce(Change{ChangeKind::overlay | ChangeKind::layers, std::nullopt});
     }
 
     SelectionPathsServices s_;

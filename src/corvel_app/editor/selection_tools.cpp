@@ -49,7 +49,7 @@ void SelectionPathsPart::apply_selection_change(std::string label,
     }
     if (DocumentTab* tab = s_.documents.current_tab())
         tab->replace_selection(std::move(label), std::move(selection), s_.documents.now());
-    s_.documents.announce(Change{ChangeKind::selection | ChangeKind::window, std::nullopt});
+    s_.documents.announce(Change{ChangeKind::selection | step_change_kinds, std::nullopt});
 }
 
 void SelectionPathsPart::replace_shown_selection(std::string label,
@@ -62,7 +62,7 @@ void SelectionPathsPart::replace_shown_selection(std::string label,
     if (tab->change_count == changes && !announce_unchanged) return;
     s_.documents.drop_preview();
     // The canvas shows the tab's own picture again, outlined anew; the history has a new row.
-    s_.refresh_canvas(ChangeKind::selection | ChangeKind::window);
+    s_.refresh_canvas(ChangeKind::selection | step_change_kinds);
 }
 
 void SelectionPathsPart::commit_selection(Selection shape, std::uint8_t mode) {
@@ -253,7 +253,7 @@ void SelectionPathsPart::view_channel(std::optional<std::uint64_t> channel) {
     view.viewed_channel = shown;
     s_.panels.of(tab->id).selected_saved_channel.reset();
     // The Channels list marks the channel shown.
-    s_.refresh_canvas(ChangeKind::window);
+    s_.refresh_canvas(ChangeKind::layers);
 }
 
 std::optional<std::pair<bool, std::size_t>> SelectionPathsPart::load_choice() const {

@@ -10,14 +10,14 @@ bool SubjectSearchPart::begin_subject_search(std::uint32_t tab_id) {
     if (running) return false;
     running = true;
     // The commands that wait for the search show it.
-    s_.changes.announce(ChangeKind::window);
+    s_.changes.announce(ChangeKind::status);
     return true;
 }
 
 void SubjectSearchPart::end_subject_search(std::uint32_t tab_id, bool result_follows) {
     if (s_.tab_by_id(tab_id)) s_.work.of(tab_id).subject_job_running = false;
     // The controls that start a search show that it may start again.
-    if (!result_follows) s_.changes.announce(ChangeKind::window);
+    if (!result_follows) s_.changes.announce(ChangeKind::status);
 }
 
 bool SubjectSearchPart::subject_search_running(std::uint32_t tab_id) const {

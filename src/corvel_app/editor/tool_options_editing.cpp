@@ -42,7 +42,7 @@ void CanvasTools::change_tool_settings(const std::function<void(tools::ToolSetti
 
 void CanvasTools::store_active_tool(Tool tool) {
     s_.tool_state.set_tool(tool);
-    s_.changes.announce(ChangeKind::tool | ChangeKind::window);
+    s_.changes.announce(ChangeKind::tool);
 }
 
 void CanvasTools::set_clone_source(std::pair<std::int32_t, std::int32_t> source) {
@@ -108,7 +108,8 @@ bool CanvasTools::start_liquify() {
 }
 
 void CanvasTools::canvas_input_shown() {
-    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool | ChangeKind::window);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool | ChangeKind::layers |
+                        ChangeKind::status);
 }
 
 }  // namespace corvel_app::editor

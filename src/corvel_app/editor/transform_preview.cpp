@@ -367,7 +367,7 @@ void CanvasTools::request_transform_preview(bool full) {
     if (!state->work) state->work = std::make_shared<TransformWork>();
     // The box and its handles, and the options bar's fields, answer in this very frame; the
     // pixels follow.
-    s_.changes.announce(ChangeKind::overlay | ChangeKind::window);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
     launch(ToolsSide{&s_, &held_, alive_}, *tab, state->work, *m, state->quad, state->layer_id,
            s_.host->first_look_level(), shown_level(s_.show, tab->document()), full);
 }
@@ -429,7 +429,7 @@ bool CanvasTools::apply_transform_when_warped(TransformState t, const raster::Ma
     if (!under_way)
         launch(ToolsSide{&s_, &held_, alive_}, *tab, t.work, m, t.quad, t.layer_id, 0, 0, true);
     // The box goes; the look stays until the step comes.
-    s_.changes.announce(ChangeKind::overlay | ChangeKind::window);
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
     return true;
 }
 
@@ -448,7 +448,7 @@ bool CanvasTools::take_back_transform_apply() {
     w->applying.reset();
     s_.host->drop_first_look();
     s_.preview.drop();
-    s_.host->refresh_canvas(std::nullopt, ChangeKind::window);
+    s_.host->refresh_canvas(std::nullopt, ChangeKind::tool | ChangeKind::status);
     return true;
 }
 

@@ -286,7 +286,7 @@ TEST(RemoveBackground, ALockedLayerRefusesAndTheLayerOfTheStartIsTheOneMasked) {
 // do, tells the window once; a result that applies is announced by the step or the selection it
 // makes, never as a change of everything.
 TEST(SubjectSearches, EachEndIsAnnouncedAsWhatItChanged) {
-    const ChangeKinds window = ChangeKind::window;
+    const ChangeKinds status = ChangeKind::status;
     struct Case {
         const char* name;
         bool finds;
@@ -330,7 +330,7 @@ TEST(SubjectSearches, EachEndIsAnnouncedAsWhatItChanged) {
         ASSERT_EQ(heard.size(), c.announced) << c.name;
         for (const Change& ch : heard) EXPECT_NE(ch, Change::everything()) << c.name;
         if (c.announced == 1 && std::string_view(c.name) != "selected") {
-            EXPECT_EQ(heard[0].kinds, window) << c.name;
+            EXPECT_EQ(heard[0].kinds, status) << c.name;
         }
     }
 }

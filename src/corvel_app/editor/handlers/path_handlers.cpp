@@ -125,7 +125,7 @@ void add_saved_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
     if (!commit_extra(editor, std::move(doc), *extra, label)) return;
     chosen = index;
     tools.selected_anchors.clear();
-    editor.announce(Change{ChangeKind::overlay | ChangeKind::window, std::nullopt});
+    editor.announce(Change{ChangeKind::overlay | ChangeKind::layers, std::nullopt});
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
         };
         schedule.refresh = [weak] {
             // The tabs' "Kept safe" and "Edited" marks.
-            if (auto e = weak.lock()) e->announce(ChangeKind::window);
+            if (auto e = weak.lock()) e->announce(ChangeKind::tabs);
         };
         autosave_ = std::make_unique<tasks::Autosave>(
             editor_->files_part().weak_from_this(), tasks::qt::app_executor(),

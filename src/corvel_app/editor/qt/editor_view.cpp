@@ -194,13 +194,14 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     register_handlers();
     // The gate's handle on the canvas tools holds the editor they belong to.
     new ReleasedStrokeGate(std::shared_ptr<CanvasTools>(editor_, &editor_->canvas_tools()), this);
-    // Every change the editor announces brings the frame up to date (its panels, status bar
-    // and title bar read the editor); the ants' steps only move the canvas's dashes.
+    // Every change the editor announces brings up to date the pieces of the frame that show
+    // its kinds (its panels, status bar and title bar read the editor); the ants' steps only
+    // move the canvas's dashes.
     change_token_ = editor_->changes().subscribe([this](const Change& c) {
         if (c.kinds.within(ChangeKind::panel_width))
             frame_->refresh_panel_width();
         else if (!c.kinds.within(ChangeKind::ants))
-            refresh();
+            refresh(c.kinds);
     });
     // The picture's backdrop is drawn in the theme's colour.
     std::weak_ptr<Editor> weak = editor_;
@@ -216,10 +217,10 @@ EditorView::~EditorView() {
     editor_->hooks().latest_pen_pressure = nullptr;
 }
 
-void EditorView::refresh() {
+void EditorView::refresh(ChangeKinds kinds) {
     // Each control repaints itself when what it shows changes; the view has no pixels of its
     // own, and repainting it would repaint every control of the window with each change.
-    frame_->refresh();
+    frame_->refresh(kinds);
     if (editor_->canvas_tools_part().focus_canvas_pending && editor_->current_tab()) {
         editor_->canvas_tools_part().focus_canvas_pending = false;
         canvas_slot_->setFocus(Qt::OtherFocusReason);

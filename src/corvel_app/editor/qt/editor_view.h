@@ -29,8 +29,9 @@ class EditorView final : public QWidget {
     EditorView(std::shared_ptr<Editor> editor, QWidget* parent);
     ~EditorView() override;
 
-    // Brings the slots up to date with the editor (which tab shows, or the start screen).
-    void refresh();
+    // Brings the slots up to date with the editor (which tab shows, or the start screen): the
+    // pieces that show a change of `kinds`.
+    void refresh(ChangeKinds kinds = ChangeKinds::all());
     const std::shared_ptr<Editor>& editor() const { return editor_; }
     chrome::qt::EditorFrame* frame() const { return frame_; }
 

@@ -643,10 +643,33 @@ bool EditorFrame::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void EditorFrame::refresh() {
+void EditorFrame::refresh(ChangeKinds kinds) {
     if (!built_) return;
     DocumentTab* tab = shown_tab();
     const TabRecord* record = tab ? parts_.files.open_tabs().record_of(tab->id) : nullptr;
+    const bool doc = tab != nullptr && record != nullptr;
+    // A picture that came or went changes the whole window around it.
+    if (doc != had_document_) kinds = ChangeKinds::all();
+    if (kinds.any_of(frame_title_kinds)) refresh_title(tab, record);
+    if (doc && kinds.any_of(frame_inspector_kinds)) {
+        ++refreshes_.inspector;
+        inspector_view_->refresh(kinds);
+    }
+    if (kinds.any_of(frame_colour_kinds)) {
+        ++refreshes_.colours;
+        colours_->refresh();
+    }
+    if (doc && kinds.any_of(frame_status_kinds)) refresh_status();
+    if (doc && kinds.any_of(frame_tool_bar_kinds)) {
+        ++refreshes_.tool_bars;
+        refresh_tool_bars();
+    }
+    // Learn: the active tab may have changed.
+    if (guide_checklist_ && kinds.any_of(document_change_kinds)) guide_checklist_->refresh();
+}
+
+void EditorFrame::refresh_title(DocumentTab* tab, const TabRecord* record) {
+    ++refreshes_.title;
     const bool doc = tab != nullptr && record != nullptr;
     std::optional<std::string> ai_key;
     if (const auto ai = ai_ ? ai_() : std::nullopt) {
@@ -687,7 +710,8 @@ void EditorFrame::refresh() {
         undo_->refresh();
         redo_->refresh();
     }
-    // Set only when they differ: each set repaints the control, and this runs on every change.
+    // Set only when they differ: each set repaints the control, and this runs with every change
+    // of the tabs, the panels or the document.
     if (const std::size_t m = advanced_mode() ? 1 : 0; mode_ && mode_->selected() != m)
         mode_->set_selected(m);
     if (const bool open = parts_.panels.learn_panel_open(); help_ && help_->selected() != open)
@@ -714,14 +738,9 @@ void EditorFrame::refresh() {
                     strip.push_back(
                         {"doc-" + std::to_string(id), r->name, chrome::tab_not_saved(*t, *r)});
         doc_tabs_->set_tabs(std::move(strip), shown_index(ids).value_or(ids.size()));
-        inspector_view_->refresh();
     }
     rail_holder_->setVisible(panels_visible_);
-    colours_->refresh();
     inspector_->setVisible(panels_visible_ && !parts_.panels.learn_panel_open());
-    if (doc) refresh_status();
-    if (doc) refresh_tool_bars();
-    if (guide_checklist_) guide_checklist_->refresh();  // Learn: the active tab may have changed
 }
 
 std::optional<std::size_t> EditorFrame::shown_index(const std::vector<std::uint32_t>& ids) const {

@@ -107,6 +107,37 @@ struct FrameParts {
     std::function<panels::qt::Inspector*(QWidget* parent)> make_inspector;
 };
 
+// The kinds of change each piece of the frame shows; a change of none of them leaves the piece
+// as it is. Each piece follows the shown document (`document_change_kinds`); another tab shown
+// is a change of everything.
+// Start screen or workspace, the title bar (the document's name, its save state, undo and
+// redo), the window title, the tab strip, the help panel and which panels show.
+inline constexpr ChangeKinds frame_title_kinds =
+    document_change_kinds | ChangeKind::tabs | ChangeKind::panels;
+// The inspector's width, its tab row and its pages (each page follows its own kinds).
+inline constexpr ChangeKinds frame_inspector_kinds =
+    document_change_kinds | ChangeKind::panels | ChangeKind::panel_width | ChangeKind::layers |
+    ChangeKind::history | ChangeKind::tool | ChangeKind::colours;
+inline constexpr ChangeKinds frame_colour_kinds = document_change_kinds | ChangeKind::colours;
+// The zoom chip, the picture's size and mode, the pointer, the active layer, the message.
+inline constexpr ChangeKinds frame_status_kinds =
+    document_change_kinds | ChangeKind::status | ChangeKind::view | ChangeKind::layers;
+// The rail's active tool and the options bar: the tool's settings, the frames and the path it
+// edits, the mask painted.
+inline constexpr ChangeKinds frame_tool_bar_kinds = document_change_kinds | ChangeKind::tool |
+                                                    ChangeKind::overlay | ChangeKind::layers |
+                                                    ChangeKind::colours;
+
+// How often each piece of the frame was brought up to date, for the tests that a change leaves
+// the pieces it does not touch alone.
+struct FrameRefreshes {
+    int title = 0;  // the title bar, the tab strip and the body around them
+    int inspector = 0;
+    int colours = 0;
+    int status = 0;
+    int tool_bars = 0;
+};
+
 class EditorFrame : public QWidget {
   public:
     // `canvas` and `start` are the editor view's slots; the frame places them.
@@ -114,7 +145,10 @@ class EditorFrame : public QWidget {
 
     // Brings everything up to date with the editor: which body shows, the title bar's
     // controls, the undo and redo tips, the window title, the status items.
-    void refresh();
+    void refresh() { refresh(ChangeKinds::all()); }
+    // Brings up to date the pieces that show a change of `kinds` (see the kinds above).
+    void refresh(ChangeKinds kinds);
+    const FrameRefreshes& refreshes() const { return refreshes_; }
 
     ui::chrome::TitleBar* title_bar() const { return title_bar_; }
     // The inspector's width alone, for a change of nothing else (its edge dragged).
@@ -150,6 +184,8 @@ class EditorFrame : public QWidget {
 
   private:
     QWidget* build_workspace(QWidget* canvas);
+    // Which body shows, the title bar, the window title, the tab strip and the help panel.
+    void refresh_title(DocumentTab* tab, const TabRecord* record);
     void rebuild_title_items();
     DocumentInfoInput status_input() const;
     std::vector<QWidget*> status_items() const;
@@ -212,6 +248,7 @@ class EditorFrame : public QWidget {
     std::function<double()> zoom_;
     std::function<std::optional<AiConnectState>()> ai_;
     std::optional<std::string> ai_key_;  // the chip's label and state last shown
+    FrameRefreshes refreshes_;
 };
 
 }  // namespace corvel_app::editor::chrome::qt

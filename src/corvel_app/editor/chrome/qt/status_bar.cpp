@@ -150,6 +150,7 @@ std::optional<std::string> EditorFrame::status_message() const {
 }
 
 void EditorFrame::refresh_status() {
+    ++refreshes_.status;
     std::vector<ui::components::OverflowItem> items;
     for (QWidget* w : status_items()) items.push_back({w, std::nullopt});
     status_->set_items(std::move(items));

@@ -171,10 +171,10 @@ Inspector::Inspector(InspectorParts parts, QWidget* parent)
 
     const auto t = []() -> const l10n::InspectorTexts& { return l10n::inspector(); };
     // A view that fills its page and scrolls as a whole, refreshed while the page is shown.
-    const auto mount_scrolled = [](Page& page, auto* view) {
+    const auto mount_scrolled = [](Page& page, auto* view, ChangeKinds kinds) {
         using View = std::remove_pointer_t<decltype(view)>;
         page.column->addWidget(scroller(view, page.page), 1);
-        page.mounted.emplace_back(view, [](QWidget* w) { static_cast<View*>(w)->refresh(); });
+        page.mounted.push_back({view, [](QWidget* w) { static_cast<View*>(w)->refresh(); }, kinds});
     };
     // Adjust and History scroll as a whole; the layers panel scrolls its list itself.
     Page& adjust = add_page(
@@ -182,17 +182,17 @@ Inspector::Inspector(InspectorParts parts, QWidget* parent)
     auto* adjust_page = new AdjustPage(parts_.panels);
     // The pixel count comes with the histogram, after the page's own refresh was traced.
     adjust_page->histogram()->on_landed([this] { queue_trace(); });
-    mount_scrolled(adjust, adjust_page);
+    mount_scrolled(adjust, adjust_page, adjust_page_kinds);
 
     Page& layers = add_page("layers", [t] { return qs(t().tab_layers); }, {});
     layers_ = new LayersPanel(parts_.panels, layers.page);
     layers.column->addWidget(layers_, 1);
-    layers.mounted.emplace_back(layers_,
-                                [](QWidget* w) { static_cast<LayersPanel*>(w)->refresh(); });
+    layers.mounted.push_back(
+        {layers_, [](QWidget* w) { static_cast<LayersPanel*>(w)->refresh(); }, layers_page_kinds});
     // The Channels and Paths views stand under the layers panel's header while it shows them.
     auto* channels = new ChannelsPathsView(parts_.selection_paths, layers.page);
     layers.column->addWidget(channels, 1);
-    layers.mounted.emplace_back(channels, [column = layers.column, panel = layers_](QWidget* w) {
+    const auto refresh_channels = [column = layers.column, panel = layers_](QWidget* w) {
         static_cast<ChannelsPathsView*>(w)->refresh();
         const bool shown = !w->isHidden();
         if (column->stretch(column->indexOf(w)) == (shown ? 1 : 0)) return;
@@ -200,11 +200,12 @@ Inspector::Inspector(InspectorParts parts, QWidget* parent)
         column->setStretchFactor(w, shown ? 1 : 0);
         // Laid out at once, so that the controls' places traced after this refresh are final.
         column->activate();
-    });
+    };
+    layers.mounted.push_back({channels, refresh_channels, layers_page_kinds});
 
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
-    mount_scrolled(history, new HistoryPage(parts_.history));
+    mount_scrolled(history, new HistoryPage(parts_.history), history_page_kinds);
 
     for (const InspectorTab& tab : registered_tabs()) add_tab(tab);
     for (const auto& [key, section] : registered_sections()) add_section(key, section);
@@ -217,7 +218,7 @@ Inspector::Inspector(InspectorParts parts, QWidget* parent)
 
 Inspector::Page& Inspector::add_page(std::string key, std::function<QString()> label,
                                      std::function<QString()> hint) {
-    Page p{std::move(key), std::move(label), std::move(hint), new QWidget(body_), nullptr, {}};
+    Page p{std::move(key), std::move(label), std::move(hint), new QWidget(body_), nullptr, {}, 0};
     p.page->setObjectName(QStringLiteral("inspector-page-") + qs(p.key));
     p.column = column_layout(p.page, 0, 0);
     body_->addWidget(p.page);
@@ -230,7 +231,7 @@ void Inspector::mount(Page& page, const InspectorMount& m) {
     QWidget* w = m.make(parts_.panels, page.page);
     if (!w) return;
     page.column->addWidget(w);
-    page.mounted.emplace_back(w, m.refresh);
+    page.mounted.push_back({w, m.refresh, m.kinds});
 }
 
 std::size_t Inspector::add_tab(InspectorTab tab) {
@@ -263,6 +264,8 @@ void Inspector::rebuild_tab_buttons() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         auto* b = new TabButton(QStringLiteral("inspector-tabs-%1").arg(i), tabs_);
         b->setProperty("tab-key", qs(pages_[i].key));
+        // Labelled at once: the next refresh to relabel the row may be a while away.
+        b->setText(pages_[i].label ? pages_[i].label() : QString());
         if (pages_[i].hint)
             ui::components::set_tip(b, [hint = pages_[i].hint, label = pages_[i].label] {
                 return ui::Tip{label().toStdString(), hint().toStdString(), {}, {}};
@@ -283,22 +286,38 @@ void Inspector::refresh_width() {
     queue_trace();
 }
 
-void Inspector::refresh() {
+void Inspector::refresh(ChangeKinds kinds) {
     if (!alive()) return;
     refresh_width();
-    const std::size_t shown =
-        std::min<std::size_t>(parts_.panels.panels.side_panel_tab(), pages_.size() - 1);
-    for (std::size_t i = 0; i < tab_buttons_.size(); ++i) {
-        auto* b = static_cast<TabButton*>(tab_buttons_[i]);
-        b->setText(pages_[i].label ? pages_[i].label() : QString());
-        b->set_active(i == shown);
-        b->updateGeometry();
+    // The tab row follows the tab chosen and the language, which every view hears as a change
+    // of everything.
+    if (kinds.any_of(inspector_page_kinds)) {
+        const std::size_t shown =
+            std::min<std::size_t>(parts_.panels.panels.side_panel_tab(), pages_.size() - 1);
+        for (std::size_t i = 0; i < tab_buttons_.size(); ++i) {
+            auto* b = static_cast<TabButton*>(tab_buttons_[i]);
+            b->setText(pages_[i].label ? pages_[i].label() : QString());
+            b->set_active(i == shown);
+            b->updateGeometry();
+        }
+        if (body_->currentIndex() != int(shown)) body_->setCurrentIndex(int(shown));
     }
-    if (body_->currentIndex() != int(shown)) body_->setCurrentIndex(int(shown));
-    for (Page& p : pages_)
-        for (auto& [w, f] : p.mounted)
-            if (f) f(w);
+    for (Page& p : pages_) {
+        bool refreshed = false;
+        for (const Page::Mounted& m : p.mounted)
+            if (m.refresh && kinds.any_of(m.kinds)) {
+                m.refresh(m.widget);
+                refreshed = true;
+            }
+        if (refreshed) ++p.refreshes;
+    }
     queue_trace();
+}
+
+int Inspector::page_refreshes(const std::string& key) const {
+    for (const Page& p : pages_)
+        if (p.key == key) return p.refreshes;
+    return 0;
 }
 
 void Inspector::queue_trace() {
