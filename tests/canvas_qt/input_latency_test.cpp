@@ -378,6 +378,29 @@ TEST(InputLatency, AViewTurnedFromTheCachedTilesAnswersItsKey) {
     EXPECT_EQ(probe->waiting(), 0u);
 }
 
+// A window repainted on and on with nothing new (as one that keeps its canvas painting while it
+// waits) still lets an input's screen settle half a second after its last change, on the
+// record's own timer: the paints do not put the look off for ever.
+TEST(InputLatency, AnInputSettlesWhileTheWindowGoesOnRepaintingNothingNew) {
+    Probed p;
+    Canvas& c = *p.canvas;
+    InputLatency* probe = p.probe;
+    ASSERT_TRUE(probe);
+    QTest::keyPress(&c.w, Qt::Key_Right);
+    c.change();
+    c.paint();
+    ASSERT_EQ(probe->samples().size(), 1u);
+    const auto start = InputLatency::Clock::now();
+    while (probe->samples().front().settled_ms < 0 &&
+           InputLatency::Clock::now() - start < std::chrono::seconds(3)) {
+        c.w.update();
+        QTest::qWait(5);
+    }
+    EXPECT_GE(probe->samples().front().settled_ms, probe->samples().front().first_ms)
+        << "never settled while the paints went on";
+    EXPECT_EQ(probe->unsettled(), 0u);
+}
+
 TEST(InputLatency, APressTheWindowHandsOnToItsWidgetArrivedOnce) {
     Probed p;
     Canvas& c = *p.canvas;

@@ -26,6 +26,7 @@
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
 #include "shell_qt/qt_app.h"
+#include "support/qt_pool_held.h"
 #include "ui/chrome/menu_strip.h"
 #include "ui/chrome/title_bar.h"
 #include "ui/components/appearance.h"
@@ -333,6 +334,28 @@ TEST(EditorFrame, TheWindowResizesFromSixPixelsAlongItsEdges) {
     if (w.window->isMaximized()) {
         EXPECT_EQ(w.window->resize_edges_at({0, 0}), Qt::Edges{});
     }
+}
+
+// The zoom chip, a translucent pill repainted with the status bar, paints on the window's own
+// thread: with Qt's thread pool held, its paint does not wait, and the pill is drawn.
+TEST(EditorFrame, TheZoomChipPaintsWithoutWaitingForQtsThreadPool) {
+    Window w;
+    w.window->resize(1280, 800);
+    w.picture("a.png", false);
+    QCoreApplication::processEvents();
+    QWidget* chip = w.find("zoom-chip");
+    ASSERT_TRUE(chip && chip->isVisibleTo(w.window));
+    const QColor under(10, 200, 30);
+    QImage shot(chip->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(under);
+    {
+        ::test_support::QtPoolHeld held;
+        chip->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(held.nothing_waited()) << "the chip's paint waited for Qt's thread pool";
+    }
+    // Inside the round end, before the text.
+    EXPECT_NE(shot.pixelColor(4, chip->height() / 2), under);
+    EXPECT_EQ(shot.pixelColor(0, 0), under) << "the corner is outside the pill";
 }
 
 TEST(EditorFrame, TheStatusBarReadsThePointerAndShowsAReportUntilItsTimeIsUp) {

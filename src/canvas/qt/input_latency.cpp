@@ -233,7 +233,10 @@ void InputLatency::frame_painted(const view::CanvasFrame& frame, bool complete) 
         }
         ++it;
     }
-    if (changed || !waiting_.empty()) quiet_->start();
+    // Started, not started over: paints that keep coming with nothing new (a window repainted
+    // on and on) would otherwise put the look off for ever, and no input would settle. The look
+    // goes on while something is still changing.
+    if ((changed || !waiting_.empty()) && !quiet_->isActive()) quiet_->start();
 }
 
 bool InputLatency::drew_unchanged(const Waiting& w, Clock::time_point now) const {

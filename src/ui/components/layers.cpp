@@ -19,6 +19,7 @@
 #include "l10n/ui_texts.h"
 #include "ui/components/activation_key.h"
 #include "ui/components/assets.h"
+#include "ui/components/band_fill.h"
 #include "ui/components/focus_ring.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -212,11 +213,12 @@ class RowButton : public QWidget {
         if (hot || filled) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 4, 4);
-            p.fillPath(path, role(hot ? pal::pressed_overlay : pal::hover_overlay));
+            fill_path_on_this_thread(p, path,
+                                     role(hot ? pal::pressed_overlay : pal::hover_overlay));
         }
         if (hasFocus()) {
             p.setPen(QPen(role(pal::focus_ring), 2));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+            draw_rounded_rect_on_this_thread(p, QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
         }
         const QColor ink = role(hot ? pal::primary_text : pal::secondary_text);
         const int s = height() <= 20 ? 12 : 14;
@@ -401,17 +403,18 @@ class LayerRowWidget : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // The row's tint and the picture boxes are translucent, in every paint of the panel.
         QPainterPath bg;
         bg.addRoundedRect(QRectF(rect()), 6, 6);
         if (selected_)
-            p.fillPath(bg, role(pal::accent_tint));
+            fill_path_on_this_thread(p, bg, role(pal::accent_tint));
         else if (underMouse())
-            p.fillPath(bg, role(pal::hover_overlay));
+            fill_path_on_this_thread(p, bg, role(pal::hover_overlay));
         if (drop_line_) p.fillRect(QRect(0, 0, width(), 2), role(pal::accent));
         if (row_.marker) {
             QPainterPath pill;
             pill.addRoundedRect(QRectF(marker_->geometry()), 1.5, 1.5);
-            p.fillPath(pill, to_qcolor(*row_.marker));
+            fill_path_on_this_thread(p, pill, to_qcolor(*row_.marker));
         }
         // The picture box (and the mask's), then the name.
         const QRect box = boxes_->geometry();
@@ -419,7 +422,7 @@ class LayerRowWidget : public QWidget {
             const QRectF cell(box.x() + i * 32 + 0.5, box.y() + 0.5, 27, 27);
             QPainterPath rounded;
             rounded.addRoundedRect(cell, 4, 4);
-            p.fillPath(rounded, role(pal::sunken_fill));
+            fill_path_on_this_thread(p, rounded, role(pal::sunken_fill));
             p.save();
             p.setClipPath(rounded);
             if (i == 0 && !row_.thumbnail.isNull()) {
@@ -434,8 +437,7 @@ class LayerRowWidget : public QWidget {
                              icon_pixmap(icon, role(pal::secondary_text), 14, devicePixelRatioF()));
             }
             p.restore();
-            p.setPen(QPen(role(pal::divider), 1));
-            p.drawPath(rounded);
+            stroke_path_on_this_thread(p, rounded, QPen(role(pal::divider), 1));
         }
         if (list_->renaming_ == key_) return;
         const QRect name = name_area_->geometry();

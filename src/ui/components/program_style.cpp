@@ -15,6 +15,7 @@
 
 #include "common/log.h"
 #include "ui/components/assets.h"
+#include "ui/components/band_fill.h"
 #include "ui/components/compositing.h"
 #include "ui/components/focus_ring.h"
 #include "ui/components/text_measure.h"
@@ -443,7 +444,8 @@ void ProgramStyle::drawControl(ControlElement e, const QStyleOption* opt, QPaint
             }
             p->setPen(Qt::NoPen);
             p->setBrush(bg);
-            p->drawRoundedRect(box, 6, 6);
+            // A ghost button's hover and press are translucent.
+            draw_rounded_rect_on_this_thread(*p, box, 6, 6);
         } else {
             p->setPen(col.text);
             p->setFont(w ? w->font() : p->font());
@@ -475,7 +477,8 @@ void ProgramStyle::drawComplexControl(ComplexControl cc, const QStyleOptionCompl
         p->setRenderHint(QPainter::Antialiasing);
         p->setPen(Qt::NoPen);
         p->setBrush(with_alpha(c(pal::secondary_text), hot ? 0.7 : 0.45));
-        p->drawRoundedRect(handle, thick / 2, thick / 2);
+        // A translucent pill the height of the view, painted again as it scrolls.
+        draw_rounded_rect_on_this_thread(*p, handle, thick / 2, thick / 2);
         p->restore();
         return;
     }

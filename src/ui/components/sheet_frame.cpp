@@ -27,15 +27,16 @@ void paint_sheet_card(QPainter& p, const QRectF& card, bool shadow) {
         // Soft layers, deeper below the card than above it.
         for (int i = 6; i >= 1; --i) {
             p.setBrush(QColor(0, 0, 0, pal.dark ? 26 : 10));
-            p.drawRoundedRect(card.adjusted(-i * 2, -i + 8, i * 2, i * 3 + 8), sheet_radius + i,
-                              sheet_radius + i);
+            draw_rounded_rect_on_this_thread(p, card.adjusted(-i * 2, -i + 8, i * 2, i * 3 + 8),
+                                             sheet_radius + i, sheet_radius + i);
         }
         p.setPen(QPen(pal.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15), 1));
     } else {
         p.setPen(QPen(to_qcolor(pal[pal::strong_border]), 1));
     }
     p.setBrush(to_qcolor(pal[pal::raised_surface]));
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), sheet_radius - 0.5, sheet_radius - 0.5);
+    draw_rounded_rect_on_this_thread(p, card.adjusted(0.5, 0.5, -0.5, -0.5), sheet_radius - 0.5,
+                                     sheet_radius - 0.5);
     p.restore();
 }
 

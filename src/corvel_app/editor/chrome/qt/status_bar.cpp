@@ -15,6 +15,7 @@
 #include "l10n/l10n.h"
 #include "shell/qt/commands.h"
 #include "ui/components/appearance.h"
+#include "ui/components/band_fill.h"
 #include "ui/components/fit_label.h"
 #include "ui/components/overflow_row.h"
 #include "ui/components/text_measure.h"
@@ -52,7 +53,9 @@ class ZoomChip : public QLabel {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(ui::to_qcolor(ui::current_ui_palette()[ui::pal::sunken_fill]));
-            p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+            // Translucent, and round at both ends: a pill of many spans.
+            ui::components::draw_rounded_rect_on_this_thread(p, QRectF(rect()), height() / 2.0,
+                                                             height() / 2.0);
         }
         QLabel::paintEvent(e);
     }
