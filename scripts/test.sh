@@ -36,9 +36,11 @@ export LUMARA_REQUIRE_ORACLES=1
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 mkdir -p test-artifacts
 logs=$(mktemp -d)
-# Integration scripts run side by side, one for every four cores (at least two): their waits are
-# wall-clock limits, which more scripts at once stretch on a machine that others load too.
-jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
+# Integration scripts run side by side, one for every two cores, two to four of them: a script
+# spends most of its time waiting for the screen, and its waits poll for what they wait for, so
+# four beside the fuzz build on eight cores took half the time of two. More are untried: their
+# limits are wall-clock ones, which more scripts at once stretch on a machine that others load.
+jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 2 < 2 ? 2 : $(nproc) / 2 > 4 ? 4 : $(nproc) / 2 ))}
 # The fuzz targets build with clang too (scripts/fuzz.sh runs them in the same folder); a compile
 # of them and what they link is enough here, as the test build replays their corpora. It starts
 # with ctest, at the lowest priority, so it takes only the cores the tests leave idle (their tail

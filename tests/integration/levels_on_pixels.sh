@@ -27,6 +27,21 @@ shot() { import -window root "$artifacts/levels-on-pixels-$1.png"; echo "$artifa
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '([0-9, ]*)' | head -1 | tr ',' ' ' | tr -d '()' | tr -s ' '; }
 key() { xdotool key --clearmodifiers "$@"; }
 sum_of() { read -r r g b <<<"$1"; echo $((r + g + b)); }
+# steady_pixel NAME: the pixel at $px,$py once it holds still, the screen shot as NAME. A change
+# settles at the level shown and its full-size tiles land a moment behind it (longer on a busy
+# machine), which may move the pixel by a level: the reading that stays is the one compared.
+steady_pixel() {
+  local seen="" now deadline=$(( $(date +%s) + 30 ))
+  while :; do
+    screen_settled 10
+    now=$(pixel_at "$(shot "$1")" $px $py)
+    [ -n "$now" ] && [ "$now" = "$seen" ] && break
+    seen=$now
+    [ "$(date +%s)" -lt "$deadline" ] || fail "the pixel at $px,$py never held still: $now"
+    sleep 1
+  done
+  echo "$now"
+}
 
 record=$work/latency.txt
 open_on_screen "$work/editor.err" "[INFO corvel_app::editor] opened $files/tagged.jpg" "$files/tagged.jpg"
@@ -73,9 +88,7 @@ for i in 1 2 3 4 5; do
   done
 done
 xdotool keyup shift
-sleep 1
-after_shot=$(shot stepped)
-after=$(pixel_at "$after_shot" $px $py)
+after=$(steady_pixel stepped)
 echo "  the pixel at $px,$py: $before -> $after"
 [ "$(sum_of "$after")" -lt "$(sum_of "$before")" ] || fail "the picture did not darken: $before -> $after"
 tail -n +$((start + 1)) "$record" | awk '$1 == 6 { printf "  key press: first change %.1f ms, settled %.1f ms\n", $2, $3 }'
@@ -87,9 +100,7 @@ echo "  load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(cores)"
 
 echo "- Apply commits the picture the settled preview showed"
 key Return
-sleep 3
-applied=$(shot applied)
-kept=$(pixel_at "$applied" $px $py)
+kept=$(steady_pixel applied)
 echo "  the pixel at $px,$py after Apply: $kept"
 [ "$kept" = "$after" ] || fail "Apply shows another picture: $after -> $kept"
 echo "PASS"
