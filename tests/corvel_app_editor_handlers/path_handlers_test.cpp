@@ -10,6 +10,7 @@
 #include "psd/writer_sink.h"
 #include "raster/svg_path.h"
 #include "records/layer_extra.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor::handlers {
@@ -38,10 +39,12 @@ struct Rig : test_support::EditorRig {
     std::size_t steps() { return editor->current_tab()->steps.size(); }
     // The Paths section's New and Save buttons on the shown tab.
     void add_path() {
-        new_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools_part());
+        new_path(*editor, editor->shown_panels()->selected_path,
+                 CanvasToolsTesting::held(editor->canvas_tools()));
     }
     void save_path() {
-        save_work_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools_part());
+        save_work_path(*editor, editor->shown_panels()->selected_path,
+                       CanvasToolsTesting::held(editor->canvas_tools()));
     }
 };
 
@@ -317,8 +320,8 @@ TEST(PathControls, DrawAPathLeavesNoCropFrameOrCornersBehind) {
     r.picture();
     r.editor->canvas_tools().select_tool(Tool::crop);
     ASSERT_TRUE(r.editor->canvas_tools_part().crop_box);
-    r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
-    r.editor->canvas_tools_part().focus_canvas_pending = false;
+    CanvasToolsTesting::held(r.editor->canvas_tools()).polygon_points = {{1, 1}, {5, 1}};
+    (void)r.editor->canvas_tools().take_focus_request();
     draw_a_path(r.editor->selection_paths());
     EXPECT_EQ(r.editor->tool_state().tool(), Tool::pen);
     EXPECT_FALSE(r.editor->canvas_tools_part().crop_box);

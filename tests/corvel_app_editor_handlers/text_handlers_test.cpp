@@ -222,7 +222,7 @@ TEST(TextStyleUpdate, ToolSizeThenPanelSizeAreTwoStepsAndOnePendingFlagOneUpdate
     Rig r;
     const std::size_t before = r.steps();
     r.editor->tool_settings().text_size = 90;
-    r.editor->canvas_tools_part().text_style_pending = true;
+    r.editor->canvas_tools().request_text_restyle();
     EXPECT_TRUE(tasks::take_text_style_request(r.editor->canvas_tools()));
     EXPECT_FALSE(tasks::take_text_style_request(r.editor->canvas_tools()))
         << "one update per render";

@@ -213,7 +213,7 @@ TEST(TextPanelView, TheToolsOptionsRestyleTheActiveTextLayerAndALockedOneIsRefus
     Rig r;
     const std::size_t steps = r.tab().steps.size();
     r.editor->tool_settings().text_bold = true;
-    r.editor->canvas_tools_part().text_style_pending = true;
+    r.editor->canvas_tools().request_text_restyle();
     r.panel->refresh();
     QApplication::processEvents();
     EXPECT_FALSE(r.editor->canvas_tools_part().text_style_pending);

@@ -2,6 +2,8 @@
 // its value and says what it changed.
 #include "corvel_app/editor/tool_options_editing.h"
 
+#include <utility>
+
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/crop_transform.h"
 #include "corvel_app/editor/paths.h"
@@ -95,9 +97,61 @@ void CanvasTools::run_tool_bar_button(std::string_view id) {
         run(ToolBarParts{*this, s_.host->selection_paths(), s_.changes}, id);
 }
 
-void CanvasTools::change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) {
-    change(held_);
+void CanvasTools::set_space_held(bool held) {
+    if (held_.space_held == held) return;
+    held_.space_held = held;
     s_.changes.announce(ChangeKind::overlay);
+}
+
+void CanvasTools::cancel_transform() {
+    if (!held_.transform) return;
+    held_.transform.reset();
+    // The frame goes, and the options bar's box fields with it.
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
+}
+
+void CanvasTools::open_transform(const TransformState& t) {
+    held_.transform = t;
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
+}
+
+void CanvasTools::drop_collected_points() {
+    held_.polygon_points.clear();
+    held_.pen_points.clear();
+    held_.path_edit.reset();
+    s_.changes.announce(ChangeKind::overlay);
+}
+
+void CanvasTools::choose_anchors(std::vector<PathAnchorRef> anchors) {
+    held_.selected_anchors = std::move(anchors);
+    s_.changes.announce(ChangeKind::overlay);
+}
+
+std::optional<Selection> CanvasTools::show_preview_selection(std::optional<Selection> selection) {
+    const bool had = held_.preview_selection.has_value();
+    std::optional<Selection> leaving = std::exchange(held_.preview_selection, std::move(selection));
+    ++held_.preview_selection_serial;
+    ChangeKinds also = ChangeKind::selection;
+    if (held_.preview_selection)
+        also |= ChangeKind::preview_start;
+    else if (had)
+        also |= ChangeKind::preview_stop;
+    s_.host->refresh_canvas(std::nullopt, also);
+    return leaving;
+}
+
+std::optional<Selection> CanvasTools::take_preview_selection() {
+    ++held_.preview_selection_serial;
+    return std::exchange(held_.preview_selection, std::nullopt);
+}
+
+void CanvasTools::request_text_restyle() {
+    held_.text_style_pending = true;
+    s_.changes.announce(ChangeKind::tool);
+}
+
+bool CanvasTools::take_focus_request() {
+    return std::exchange(held_.focus_canvas_pending, false);
 }
 
 bool CanvasTools::start_liquify() {
