@@ -179,6 +179,7 @@ TEST(CanvasToolsPart, TheToolsDropTheirPreviewsAndTellTheirGesture) {
 TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
     using K = ChangeKind;
     const ChangeKinds tool_chosen = ChangeKinds(K::tool) | K::overlay | K::window;
+    const ChangeKinds path_shown = ChangeKinds(K::overlay) | K::window;
     struct Case {
         const char* what;
         std::function<void(CanvasTools&)> act;
@@ -293,8 +294,61 @@ TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
          [](CanvasTools& t) {
              t.choose_anchors({{0, 1}, {0, 2}});
          },
-         {K::overlay},
+         {path_shown},
          [](const Rig& r) { return r.tools.held().selected_anchors.size() == 2; }},
+        {"the polygon's corners added, then taken",
+         [](CanvasTools& t) {
+             t.add_polygon_corner({1, 1});
+             t.add_polygon_corner({5, 1});
+             const std::vector<PicturePoint> taken = t.take_polygon_corners();
+             ASSERT_EQ(taken.size(), 2u);
+             EXPECT_EQ(taken[1].x, 5);
+         },
+         {K::overlay, K::overlay},
+         [](const Rig& r) { return r.tools.held().polygon_points.empty(); }},
+        {"a pen point whose handle the drag pulls",
+         [](CanvasTools& t) {
+             t.add_pen_point({4, 4});
+             t.pull_pen_handle({9, 6});
+         },
+         {path_shown, path_shown},
+         [](const Rig& r) {
+             const auto& pts = r.tools.held().pen_points;
+             return pts.size() == 1 && pts[0].has_handle && pts[0].handle.x == 9 &&
+                    r.tools.gesture_running();
+         }},
+        {"a handle pulled without the pen's drag",
+         [](CanvasTools& t) {
+             t.pull_pen_handle({9, 6});
+         },
+         {},
+         [](const Rig& r) { return r.tools.held().pen_points.empty(); }},
+        {"the pen's points taken: its drag ends",
+         [](CanvasTools& t) {
+             t.add_pen_point({4, 4});
+             t.add_pen_point({8, 4});
+             EXPECT_EQ(t.take_pen_points().size(), 2u);
+         },
+         {path_shown, path_shown},
+         [](const Rig& r) {
+             return r.tools.held().pen_points.empty() && !r.tools.held().gesture &&
+                    !r.tools.gesture_running();
+         }},
+        {"a drag of points begun, moved and taken",
+         [](CanvasTools& t) {
+             PathEdit edit;
+             edit.press = {2, 2};
+             t.begin_path_edit(edit, {{0, 3}});
+             t.move_path_edit_to({});
+             EXPECT_TRUE(t.take_path_edit());
+             EXPECT_FALSE(t.take_path_edit());
+             t.move_path_edit_to({});  // none under way: nothing
+         },
+         {path_shown, path_shown},
+         [](const Rig& r) {
+             return !r.tools.held().path_edit && !r.tools.gesture_running() &&
+                    r.tools.held().selected_anchors == std::vector<PathAnchorRef>{{0, 3}};
+         }},
         {"the text's restyle asked",
          [](CanvasTools& t) { t.request_text_restyle(); },
          {K::tool},

@@ -39,12 +39,10 @@ struct Rig : test_support::EditorRig {
     std::size_t steps() { return editor->current_tab()->steps.size(); }
     // The Paths section's New and Save buttons on the shown tab.
     void add_path() {
-        new_path(*editor, editor->shown_panels()->selected_path,
-                 CanvasToolsTesting::held(editor->canvas_tools()));
+        new_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools());
     }
     void save_path() {
-        save_work_path(*editor, editor->shown_panels()->selected_path,
-                       CanvasToolsTesting::held(editor->canvas_tools()));
+        save_work_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools());
     }
 };
 
@@ -114,10 +112,11 @@ TEST(PathRows, NewSaveRenameSelect) {
         std::optional<std::size_t> chosen;
     } rows[] = {{"p3", 3}, {"work", std::nullopt}, {"p+12", 12}, {"p", std::nullopt}, {"p1", 1}};
     for (const auto& row : rows) {
-        r.editor->selection_paths().path_tools().selected_anchors.resize(2);
+        CanvasToolsTesting::held(r.editor->canvas_tools()).selected_anchors.resize(2);
         select_path_row(r.editor->selection_paths(), row.row);
         EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, row.chosen) << row.row;
-        EXPECT_TRUE(r.editor->selection_paths().path_tools().selected_anchors.empty()) << row.row;
+        EXPECT_TRUE(r.editor->selection_paths().path_tools().held().selected_anchors.empty())
+            << row.row;
     }
     EXPECT_EQ(heard, std::vector<Change>(
                          5, Change{ChangeKind::overlay | ChangeKind::window, std::nullopt}));

@@ -70,7 +70,6 @@ struct CanvasToolsState {
 
 class SelectionPathsPart;
 struct CanvasToolsTesting;
-class PathToolsLoan;
 
 // What the canvas tools need of the tabs and the canvas's show besides the commit road; the hub
 // fills it, a test may fake it. UI thread only.
@@ -154,10 +153,6 @@ class CanvasTools {
 
     // What the tools hold between events, for reading: only the part's own operations write it.
     const CanvasToolsState& held() const { return held_; }
-    // The path tools' records (the pen's points and its handle's drag, the path drag, the chosen
-    // anchors, the polygon's corners) the selection and paths part works on, lent once to it as
-    // the hub builds it (editor/construction.cpp).
-    CanvasToolsState& lend_path_tools(const PathToolsLoan&) { return held_; }
 
     // ---- The active tool, its options and the working colours, as the options bar, the
     //      rail, the keys and the colour commands read and write them. Each setter says what
@@ -231,8 +226,6 @@ class CanvasTools {
     // The Point-to-point corners, the pen's points and the path drag under way are forgotten
     // without a step (Escape).
     void drop_collected_points();
-    // The path tools' chosen anchors become `anchors` (none: no anchor chosen).
-    void choose_anchors(std::vector<PathAnchorRef> anchors);
     // The canvas outlines `selection` in place of the tab's (none: the tab's again), for a
     // sheet's preview (refine edge, select by colour); the canvas takes the picture again and
     // hears the selection change, with the preview's start, or its stop when one went. The
@@ -293,6 +286,30 @@ class CanvasTools {
     bool press_family(tools::Press family, const ToolPress& press);
     // The key handed to the active tool's behaviour; true when it used the key.
     bool key_tool_behaviour(std::string_view key, const Modifiers& modifiers);
+
+    // ---- The path tools' records the selection and paths part works on (editor/paths.cpp,
+    //      editor/selection_tools.cpp): the polygon's corners, the pen's points and the drag of
+    //      a handle, the drag of points and the chosen anchors. A change of the pen's or the
+    //      path's records is announced as what is drawn over the picture and the window's (the
+    //      Paths panel lists the work path and follows the chosen anchors); a taking is said by
+    //      the step or the redraw that follows it ----
+    // The polygon's next corner, drawn over the picture.
+    void add_polygon_corner(PicturePoint at);
+    [[nodiscard]] std::vector<PicturePoint> take_polygon_corners();
+    // The pen's next point at `p`; the drag until the release pulls its handle.
+    void add_pen_point(PointF p);
+    // The handle of the point the pen's drag pulls goes to `p`; nothing without that drag.
+    void pull_pen_handle(PointF p);
+    // The pen's points leave, and the drag of a handle ends.
+    [[nodiscard]] std::vector<PenPoint> take_pen_points();
+    // The chosen anchors become `anchors` (none: no anchor chosen).
+    void choose_anchors(std::vector<PathAnchorRef> anchors);
+    // A drag of points, handles or a subpath begins, with `anchors` chosen.
+    void begin_path_edit(PathEdit edit, std::vector<PathAnchorRef> anchors);
+    // The dragged subpaths as they stand at the pointer; nothing without a drag of points.
+    void move_path_edit_to(std::vector<Subpath> current);
+    // The drag of points ends and leaves; none without one.
+    [[nodiscard]] std::optional<PathEdit> take_path_edit();
 
     // ---- The pointer over the canvas (canvas pixels): a move pans the view, advances the
     //      stroke or tracks the drag gesture under way; the release commits the finished
@@ -442,6 +459,8 @@ class CanvasTools {
     // What a pointer gesture shows besides its commits: its frame, band or ring over the
     // picture, and the status bar's pointer position and size.
     void announce_gesture();
+    // The pen's and the path's records changed: drawn over the picture, listed in the Paths panel.
+    void announce_path_tools();
     void start_liquify_preview();
     void finish_liquify_preview(std::uint32_t liquify_id, IntRect rect, raster::FloatBuffer pixels);
     void commit_stroke(BrushStroke stroke, IntRect bounds);
@@ -454,13 +473,6 @@ class CanvasTools {
     LiquifyJobLauncher launch_liquify_job_{};
     // Gone with the part: a stroke's end landing later finds no tools to commit to.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-};
-
-// The key to `CanvasTools::lend_path_tools`: only the hub's construction makes one, to build the
-// selection and paths part with the records it still keeps in the canvas tools.
-class PathToolsLoan {
-    friend class Editor;
-    PathToolsLoan() = default;
 };
 
 }  // namespace corvel_app::editor

@@ -122,9 +122,66 @@ void CanvasTools::drop_collected_points() {
     s_.changes.announce(ChangeKind::overlay);
 }
 
+void CanvasTools::add_polygon_corner(PicturePoint at) {
+    held_.polygon_points.push_back(at);
+    s_.changes.announce(ChangeKind::overlay);
+}
+
+std::vector<PicturePoint> CanvasTools::take_polygon_corners() {
+    return std::exchange(held_.polygon_points, {});
+}
+
+void CanvasTools::add_pen_point(PointF p) {
+    const std::size_t n = held_.pen_points.size();
+    held_.pen_points.push_back({false, {}, p});
+    held_.gesture = PenDrag{n};
+    held_.gesture_active = true;
+    announce_path_tools();
+}
+
+void CanvasTools::pull_pen_handle(PointF p) {
+    const PenDrag* d = held_.gesture ? std::get_if<PenDrag>(&*held_.gesture) : nullptr;
+    if (!d || d->index >= held_.pen_points.size()) return;
+    PenPoint& pt = held_.pen_points[d->index];
+    pt.has_handle = true;
+    pt.handle = p;
+    announce_path_tools();
+}
+
+std::vector<PenPoint> CanvasTools::take_pen_points() {
+    if (held_.gesture && std::holds_alternative<PenDrag>(*held_.gesture)) {
+        held_.gesture.reset();
+        held_.gesture_active = false;
+    }
+    return std::exchange(held_.pen_points, {});
+}
+
 void CanvasTools::choose_anchors(std::vector<PathAnchorRef> anchors) {
     held_.selected_anchors = std::move(anchors);
-    s_.changes.announce(ChangeKind::overlay);
+    announce_path_tools();
+}
+
+void CanvasTools::begin_path_edit(PathEdit edit, std::vector<PathAnchorRef> anchors) {
+    held_.selected_anchors = std::move(anchors);
+    held_.path_edit = std::move(edit);
+    held_.gesture_active = true;
+    announce_path_tools();
+}
+
+void CanvasTools::move_path_edit_to(std::vector<Subpath> current) {
+    if (!held_.path_edit) return;
+    held_.path_edit->current = std::move(current);
+    announce_path_tools();
+}
+
+std::optional<PathEdit> CanvasTools::take_path_edit() {
+    if (!held_.path_edit) return std::nullopt;
+    held_.gesture_active = false;
+    return std::exchange(held_.path_edit, std::nullopt);
+}
+
+void CanvasTools::announce_path_tools() {
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::window);
 }
 
 std::optional<Selection> CanvasTools::show_preview_selection(std::optional<Selection> selection) {
