@@ -349,13 +349,9 @@ TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
              return !r.tools.held().path_edit && !r.tools.gesture_running() &&
                     r.tools.held().selected_anchors == std::vector<PathAnchorRef>{{0, 3}};
          }},
-        {"the text's restyle asked",
-         [](CanvasTools& t) { t.request_text_restyle(); },
-         {K::tool},
-         [](const Rig& r) { return r.tools.held().text_style_pending; }},
         {"the text's restyle asked, then under way",
          [](CanvasTools& t) {
-             t.request_text_restyle();
+             t.set_tool_settings(t.tool_settings(), true);
              t.drop_text_style_request();
          },
          {K::tool},

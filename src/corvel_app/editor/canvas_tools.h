@@ -236,9 +236,6 @@ class CanvasTools {
     // even without one, since the selection it stood for may have become the tab's. Not
     // announced: the step or the sheet's close that follows says what changed.
     [[nodiscard]] std::optional<Selection> take_preview_selection();
-    // The Text tool's style is asked of the active text layer at the next render (a font chosen
-    // in a sheet, a test), as after a write of the options with `restyle_text`.
-    void request_text_restyle();
     // The canvas was asked to take the keyboard focus (a tool chosen, another picture shown):
     // true once per request, and the request is gone. Not announced: nothing shows the request,
     // and the view that takes it does so while it brings itself up to date.

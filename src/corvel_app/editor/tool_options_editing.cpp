@@ -202,11 +202,6 @@ std::optional<Selection> CanvasTools::take_preview_selection() {
     return std::exchange(held_.preview_selection, std::nullopt);
 }
 
-void CanvasTools::request_text_restyle() {
-    held_.text_style_pending = true;
-    s_.changes.announce(ChangeKind::tool);
-}
-
 bool CanvasTools::take_focus_request() {
     return std::exchange(held_.focus_canvas_pending, false);
 }
