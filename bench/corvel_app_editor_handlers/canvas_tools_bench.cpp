@@ -82,8 +82,7 @@ void BM_BrushMoveThroughTheCanvas(benchmark::State& state) {
         e->canvas_tools().canvas_pointer_move(x, 4000, {});
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
-    e->canvas_tools_part().gesture.reset();
-    e->canvas_tools_part().gesture_active = false;
+    e->canvas_tools().end_canvas_tools();
     report_p99(state, us);
 }
 
@@ -122,8 +121,7 @@ void BM_SelectByPaintingDab(benchmark::State& state) {
         x = x > 4000 ? 2000 : x + 1;
         e->canvas_tools().canvas_pointer_move(x, 2000, {});
     }
-    e->canvas_tools_part().gesture.reset();
-    e->canvas_tools_part().gesture_active = false;
+    e->canvas_tools().end_canvas_tools();
 }
 
 void BM_FloodFillOnTheDabWindow(benchmark::State& state) {
@@ -223,9 +221,7 @@ void BM_MovePreview(benchmark::State& state) {
     canvas_press(e, {100, 100, 1, {}});
     int i = 0;
     for (auto _ : state) e.canvas_tools().canvas_pointer_move(move_x(step, i++), 100, {});
-    e.canvas_tools_part().gesture.reset();
-    e.canvas_tools_part().gesture_active = false;
-    e.canvas_tools_part().move_preview.reset();
+    e.canvas_tools().end_canvas_tools();
     e.refresh_canvas(std::nullopt);
 }
 

@@ -13,6 +13,7 @@
 #include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
 #include "tools/tool_table.h"
 
@@ -93,11 +94,11 @@ TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
          K::overlay},
         {"the brush made larger", [](Rig& r) { r.editor->canvas_tools().select_tool(Tool::brush); },
          [](Rig& r) { canvas_key_down(*r.editor, "]", {}); }, K::tool},
-        {"the space bar let go", [](Rig& r) { r.editor->canvas_tools_part().space_held = true; },
+        {"the space bar let go", [](Rig& r) { r.editor->canvas_tools().set_space_held(true); },
          [](Rig& r) { canvas_key_up(r.editor->canvas_tools(), "space"); }, K::overlay},
         {"the corners dropped",
          [](Rig& r) {
-             r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
+             CanvasToolsTesting::held(r.editor->canvas_tools()).polygon_points = {{1, 1}, {5, 1}};
          },
          [](Rig& r) { cancel_tool(*r.editor); }, K::overlay},
     };

@@ -543,7 +543,7 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     const std::vector<float> pixels = composite(tab.document());
     // Chosen points go, the pixels under the selection stay.
     r.editor->tool_state().set_tool(Tool::delete_path_point);
-    r.editor->canvas_tools_part().selected_anchors = {{0, 1}};
+    r.editor->canvas_tools().choose_anchors({{0, 1}});
     r.run(names::Delete);
     EXPECT_EQ(tab.steps.back().label, "Delete point");
     EXPECT_TRUE(r.editor->canvas_tools_part().selected_anchors.empty());

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "corvel_app_ops/fixtures.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
@@ -237,10 +238,10 @@ TEST(UndoRedo, MovesTheShownTabAndRestoresItsLayerUnlessAGestureRuns) {
     tab.push_step("Paint", tab.document().shallow_clone(), {LayerAndSelection{first, {}}},
                   {LayerAndSelection{77, {}}});
     tab.active_layer = 77;
-    f.editor->canvas_tools_part().gesture_active = true;
+    CanvasToolsTesting::held(f.editor->canvas_tools()).gesture_active = true;
     f.editor->undo_redo(true, Instant{});
     EXPECT_EQ(tab.current_step, 1u);  // a stroke is under way: nothing happens
-    f.editor->canvas_tools_part().gesture_active = false;
+    CanvasToolsTesting::held(f.editor->canvas_tools()).gesture_active = false;
     f.editor->preview_part().show(tab.document().shallow_clone());
     const auto edits = tab.edit_count;
     f.editor->undo_redo(true, Instant{});

@@ -12,6 +12,7 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
@@ -23,7 +24,9 @@ using test_support::FakeDocumentEditing;
 struct FakeHost : CanvasToolsHost {
     std::vector<std::string>* asked;
     FakeDocumentEditing* editing;
-    FakeHost(std::vector<std::string>* a, FakeDocumentEditing* e) : asked(a), editing(e) {}
+    std::vector<ChangeKinds>* refreshed;  // what each refresh of the canvas announced with it
+    FakeHost(std::vector<std::string>* a, FakeDocumentEditing* e, std::vector<ChangeKinds>* r)
+        : asked(a), editing(e), refreshed(r) {}
     bool mask_editing() const override { return false; }
     void undo_redo(bool, Instant) override { asked->push_back("undo"); }
     void show_working_document(const raster::Document&, std::optional<IntRect>) override {
@@ -44,8 +47,9 @@ struct FakeHost : CanvasToolsHost {
     }
     DocumentTab* tab_by_id(std::uint32_t) override { return nullptr; }
     void fit_on_screen() override { asked->push_back("fit"); }
-    void refresh_canvas(std::optional<IntRect>, ChangeKinds) override {
+    void refresh_canvas(std::optional<IntRect>, ChangeKinds also) override {
         asked->push_back("refresh");
+        refreshed->push_back(also);
     }
     std::uint32_t first_look_level() const override { return 0; }
     void show_first_look(raster::Document, std::uint32_t) override {}
@@ -66,6 +70,7 @@ struct Rig {
     ChangeSignal::Token listening =
         changes.subscribe([this](const Change& c) { heard.push_back(c); });
     std::vector<std::string> asked;
+    std::vector<ChangeKinds> refreshed;
     EditorServices ports;
     EditorHooks hooks;
     tools::ToolState tool_state;
@@ -76,8 +81,8 @@ struct Rig {
     PerTab<TabView> views;
     PerTab<TabWork> work;
     CanvasTools tools{CanvasToolsServices{
-        editing, changes, std::make_unique<FakeHost>(&asked, &editing), ports, hooks, tool_state,
-        tool_settings, preferences, *show, preview, views, work}};
+        editing, changes, std::make_unique<FakeHost>(&asked, &editing, &refreshed), ports, hooks,
+        tool_state, tool_settings, preferences, *show, preview, views, work}};
 
     void open() {
         raster::Document d = ops_test::document(40, 30);
@@ -162,9 +167,9 @@ TEST(CanvasToolsPart, TheToolsDropTheirPreviewsAndTellTheirGesture) {
     r.tools.select_tool(Tool::brush);
     EXPECT_FALSE(r.tools.gesture_running());
     // A guide dragged from the rulers: a drag that belongs to no tool's behaviour.
-    r.tools.held().gesture = GuideDrag{5, false};
+    CanvasToolsTesting::held(r.tools).gesture = GuideDrag{5, false};
     EXPECT_TRUE(r.tools.gesture_running());
-    r.tools.held().gesture.reset();
+    CanvasToolsTesting::held(r.tools).gesture.reset();
     EXPECT_FALSE(r.tools.gesture_running());
 }
 
@@ -174,6 +179,7 @@ TEST(CanvasToolsPart, TheToolsDropTheirPreviewsAndTellTheirGesture) {
 TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
     using K = ChangeKind;
     const ChangeKinds tool_chosen = ChangeKinds(K::tool) | K::overlay;
+    const ChangeKinds path_shown = ChangeKinds(K::overlay) | K::layers;
     struct Case {
         const char* what;
         std::function<void(CanvasTools&)> act;
@@ -242,11 +248,114 @@ TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
          {},
          [](const Rig& r) { return !r.tools.held().transform; }},
         {"the corners dropped by a command",
-         [](CanvasTools& t) {
-             t.change_canvas_tools([](CanvasToolsState& s) { s.polygon_points.clear(); });
-         },
+         [](CanvasTools& t) { t.drop_collected_points(); },
          {K::overlay},
          [](const Rig& r) { return r.tools.held().polygon_points.empty(); }},
+        {"the space bar held, and held on",
+         [](CanvasTools& t) {
+             t.set_space_held(true);
+             t.set_space_held(true);
+         },
+         {K::overlay},
+         [](const Rig& r) { return r.tools.held().space_held; }},
+        {"the space bar let go while not held",
+         [](CanvasTools& t) { t.set_space_held(false); },
+         {},
+         [](const Rig& r) { return !r.tools.held().space_held; }},
+        {"the view's pan begun",
+         [](CanvasTools& t) { t.begin_view_pan(3, 4); },
+         {K::overlay},
+         [](const Rig& r) {
+             return r.tools.held().middle_pan &&
+                    r.tools.held().middle_pan_origin == std::pair(3.0, 4.0);
+         }},
+        {"a guide's drag begun",
+         [](CanvasTools& t) {
+             t.begin_gesture(GuideDrag{5, false});
+         },
+         {ChangeKinds(K::overlay) | K::status},
+         [](const Rig& r) {
+             return r.tools.gesture_running() && r.tools.held().gesture &&
+                    std::holds_alternative<GuideDrag>(*r.tools.held().gesture);
+         }},
+        {"a transform opened, then cancelled",
+         [](CanvasTools& t) {
+             t.open_transform(TransformState{
+                 {0, 0}, {40, 30}, {{{0, 0}, {40, 0}, {40, 30}, {0, 30}}}, 1, false, {}});
+             t.cancel_transform();
+         },
+         {ChangeKinds(K::overlay) | K::tool, ChangeKinds(K::overlay) | K::tool},
+         [](const Rig& r) { return !r.tools.held().transform; }},
+        {"a transform cancelled while none is open",
+         [](CanvasTools& t) { t.cancel_transform(); },
+         {},
+         [](const Rig& r) { return !r.tools.held().transform; }},
+        {"anchors chosen",
+         [](CanvasTools& t) {
+             t.choose_anchors({{0, 1}, {0, 2}});
+         },
+         {path_shown},
+         [](const Rig& r) { return r.tools.held().selected_anchors.size() == 2; }},
+        {"the polygon's corners added, then taken",
+         [](CanvasTools& t) {
+             t.add_polygon_corner({1, 1});
+             t.add_polygon_corner({5, 1});
+             const std::vector<PicturePoint> taken = t.take_polygon_corners();
+             ASSERT_EQ(taken.size(), 2u);
+             EXPECT_EQ(taken[1].x, 5);
+         },
+         {K::overlay, K::overlay},
+         [](const Rig& r) { return r.tools.held().polygon_points.empty(); }},
+        {"a pen point whose handle the drag pulls",
+         [](CanvasTools& t) {
+             t.add_pen_point({4, 4});
+             t.pull_pen_handle({9, 6});
+         },
+         {path_shown, path_shown},
+         [](const Rig& r) {
+             const auto& pts = r.tools.held().pen_points;
+             return pts.size() == 1 && pts[0].has_handle && pts[0].handle.x == 9 &&
+                    r.tools.gesture_running();
+         }},
+        {"a handle pulled without the pen's drag",
+         [](CanvasTools& t) {
+             t.pull_pen_handle({9, 6});
+         },
+         {},
+         [](const Rig& r) { return r.tools.held().pen_points.empty(); }},
+        {"the pen's points taken: its drag ends",
+         [](CanvasTools& t) {
+             t.add_pen_point({4, 4});
+             t.add_pen_point({8, 4});
+             EXPECT_EQ(t.take_pen_points().size(), 2u);
+         },
+         {path_shown, path_shown},
+         [](const Rig& r) {
+             return r.tools.held().pen_points.empty() && !r.tools.held().gesture &&
+                    !r.tools.gesture_running();
+         }},
+        {"a drag of points begun, moved and taken",
+         [](CanvasTools& t) {
+             PathEdit edit;
+             edit.press = {2, 2};
+             t.begin_path_edit(edit, {{0, 3}});
+             t.move_path_edit_to({});
+             EXPECT_TRUE(t.take_path_edit());
+             EXPECT_FALSE(t.take_path_edit());
+             t.move_path_edit_to({});  // none under way: nothing
+         },
+         {path_shown, path_shown},
+         [](const Rig& r) {
+             return !r.tools.held().path_edit && !r.tools.gesture_running() &&
+                    r.tools.held().selected_anchors == std::vector<PathAnchorRef>{{0, 3}};
+         }},
+        {"the text's restyle asked, then under way",
+         [](CanvasTools& t) {
+             t.set_tool_settings(t.tool_settings(), true);
+             t.drop_text_style_request();
+         },
+         {K::tool},
+         [](const Rig& r) { return !r.tools.held().text_style_pending; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,6 +369,60 @@ TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
         EXPECT_TRUE(c.kept(r));
         EXPECT_TRUE(r.editing.commits.empty()) << "no step";
     }
+}
+
+// A sheet's selection outlined in place of the tab's: each change hands the canvas the picture
+// again with the selection's change and the preview's start or stop, moves the outline's serial
+// on and gives back the selection it replaced; its taking says nothing, for the step or the close
+// after it to say.
+TEST(CanvasToolsPart, ASheetsSelectionComesAndGoesThroughThePart) {
+    using K = ChangeKind;
+    Rig r;
+    r.open();
+    r.heard.clear();
+    std::uint64_t serial = r.tools.held().preview_selection_serial;
+    const auto moved_on = [&] {
+        const bool moved = r.tools.held().preview_selection_serial > serial;
+        serial = r.tools.held().preview_selection_serial;
+        return moved;
+    };
+    EXPECT_FALSE(r.tools.show_preview_selection(ops_test::selection_with({0, 0, 4, 4}, 1.0f)));
+    EXPECT_TRUE(r.tools.held().preview_selection);
+    EXPECT_TRUE(moved_on());
+    const std::optional<Selection> first =
+        r.tools.show_preview_selection(ops_test::selection_with({0, 0, 8, 8}, 0.5f));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(ops_test::pixel(*first, 5, 5)[0], 0.0f) << "the first selection came back";
+    EXPECT_TRUE(moved_on());
+    const std::optional<Selection> second = r.tools.show_preview_selection(std::nullopt);
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(r.tools.held().preview_selection);
+    EXPECT_TRUE(moved_on());
+    const ChangeKinds started = ChangeKinds(K::selection) | K::preview_start;
+    EXPECT_EQ(r.refreshed, (std::vector<ChangeKinds>{started, started,
+                                                     ChangeKinds(K::selection) | K::preview_stop}));
+
+    r.refreshed.clear();
+    EXPECT_FALSE(r.tools.show_preview_selection(ops_test::selection_with({0, 0, 4, 4}, 1.0f)));
+    EXPECT_TRUE(r.tools.take_preview_selection());
+    EXPECT_FALSE(r.tools.held().preview_selection);
+    EXPECT_FALSE(r.tools.take_preview_selection());
+    EXPECT_TRUE(moved_on()) << "a taking without a selection moves the serial on too";
+    EXPECT_EQ(r.refreshed.size(), 1u) << "only the showing refreshed";
+    EXPECT_TRUE(r.heard.empty()) << "the host's refresh is what announces";
+}
+
+// The canvas's keyboard focus is asked for by a tool's choice and taken once per request.
+TEST(CanvasToolsPart, TheFocusRequestIsTakenOnce) {
+    Rig r;
+    r.open();
+    (void)r.tools.take_focus_request();
+    EXPECT_FALSE(r.tools.take_focus_request());
+    r.tools.select_tool(Tool::brush);
+    r.heard.clear();
+    EXPECT_TRUE(r.tools.take_focus_request());
+    EXPECT_FALSE(r.tools.take_focus_request());
+    EXPECT_TRUE(r.heard.empty());
 }
 
 }  // namespace

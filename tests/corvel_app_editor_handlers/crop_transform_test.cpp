@@ -5,6 +5,7 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "records/doc_extra.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace crop_transform_test {
@@ -48,7 +49,7 @@ TEST(FreeTransform, HandleDragsReshapeTheQuadFromItsPressState) {
         double expected;
     };
     for (const Case& c : {Case{"20 rounds to 15", 20, 15}, Case{"23 rounds to 30", 23, 30}}) {
-        r.editor->canvas_tools_part().transform->quad = start;
+        CanvasToolsTesting::held(r.editor->canvas_tools()).transform->quad = start;
         const PicturePoint centre{50, 25};
         const double a = c.degrees * M_PI / 180, len = 80;
         const PicturePoint press{centre.x + len, centre.y};
@@ -61,8 +62,8 @@ TEST(FreeTransform, HandleDragsReshapeTheQuadFromItsPressState) {
     }
 
     // Perspective: corner 0 by (+10, +4) moves corner 1 by (-10, +4).
-    r.editor->canvas_tools_part().transform->quad = start;
-    r.editor->canvas_tools_part().transform->perspective = true;
+    CanvasToolsTesting::held(r.editor->canvas_tools()).transform->quad = start;
+    CanvasToolsTesting::held(r.editor->canvas_tools()).transform->perspective = true;
     r.editor->canvas_tools().drag_transform_handle({Handle::corner, 0}, start, {0, 0}, {10, 4},
                                                    false, false);
     expect_quad(r.editor->canvas_tools_part().transform->quad,
@@ -72,8 +73,8 @@ TEST(FreeTransform, HandleDragsReshapeTheQuadFromItsPressState) {
 TEST(FreeTransform, HitTestsReachEightViewPixels) {
     CanvasRig r;
     r.white(400, 300);
-    r.editor->canvas_tools_part().transform = TransformState{
-        {0, 0}, {100, 50}, {{{0, 0}, {100, 0}, {100, 50}, {0, 50}}}, r.layer, false, {}};
+    r.editor->canvas_tools().open_transform(TransformState{
+        {0, 0}, {100, 50}, {{{0, 0}, {100, 0}, {100, 50}, {0, 50}}}, r.layer, false, {}});
     struct Case {
         PicturePoint p;
         std::optional<Handle> h;
@@ -88,7 +89,8 @@ TEST(FreeTransform, HitTestsReachEightViewPixels) {
     for (const Case& c : cases)
         EXPECT_EQ(r.editor->canvas_tools().hit_transform_handle(c.p), c.h) << c.p.x;
     // Four corners in one point: that corner near it, inside everywhere else.
-    r.editor->canvas_tools_part().transform->quad = {{{5, 5}, {5, 5}, {5, 5}, {5, 5}}};
+    CanvasToolsTesting::held(r.editor->canvas_tools()).transform->quad = {
+        {{5, 5}, {5, 5}, {5, 5}, {5, 5}}};
     EXPECT_EQ(r.editor->canvas_tools().hit_transform_handle({9, 5}), (Handle{Handle::corner, 0}));
     EXPECT_EQ(r.editor->canvas_tools().hit_transform_handle({300, 200}),
               (Handle{Handle::inside, 0}));
@@ -172,7 +174,7 @@ TEST(CropFrame, EnterCropsPlainlyOrTurnedAndRefusesWhatIsTooLarge) {
         r.white(200, 100);
         r.tab().selection = ops_test::selection_with({0, 0, 10, 10}, 1);
         r.editor->canvas_tools().select_tool(Tool::crop);
-        r.editor->canvas_tools_part().crop_box = c.frame;
+        r.editor->canvas_tools().set_crop_frame(c.frame);
         finish_tool(*r.editor);
         EXPECT_FALSE(r.editor->canvas_tools_part().crop_box) << c.name;
         EXPECT_EQ(r.tab().steps.size(), c.steps) << c.name;
@@ -200,7 +202,7 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
     };
     CanvasRig plain;
     with_extra(plain);
-    plain.editor->canvas_tools_part().crop_box = CropBox{10, 20, 110, 90, 0};
+    plain.editor->canvas_tools().set_crop_frame(CropBox{10, 20, 110, 90, 0});
     finish_tool(*plain.editor);
     records::DocExtra moved = records::doc_extra(plain.tab().document());
     EXPECT_EQ(moved.guides, (std::vector<records::Guide>{{true, 40}, {false, 20}}));
@@ -210,8 +212,8 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
 
     CanvasRig turned;
     with_extra(turned);
-    turned.editor->canvas_tools_part().crop_box =
-        CropBox{0, 0, 200, 100, 90};  // centre (100, 50) stays the middle
+    turned.editor->canvas_tools().set_crop_frame(
+        CropBox{0, 0, 200, 100, 90});  // centre (100, 50) stays the middle
     finish_tool(*turned.editor);
     records::DocExtra t = records::doc_extra(turned.tab().document());
     EXPECT_EQ(t.guides, (std::vector<records::Guide>{{true, 50}, {false, 40}}));
@@ -226,7 +228,7 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
     d.kept_resources.push_back({records::kDocExtraResource, bytes});
     tab.steps[0].document = std::move(d);
     foreign.editor->canvas_tools().select_tool(Tool::crop);
-    foreign.editor->canvas_tools_part().crop_box = CropBox{10, 10, 100, 90, 0};
+    foreign.editor->canvas_tools().set_crop_frame(CropBox{10, 10, 100, 90, 0});
     finish_tool(*foreign.editor);
     ASSERT_EQ(tab.steps.size(), 2u);
     ASSERT_EQ(tab.document().kept_resources.size(), 1u);
@@ -237,7 +239,7 @@ TEST(ToolCommands, EscapeResetsTheFrameOrDeselectsAndTheColourKeysSwap) {
     CanvasRig r;
     r.white(200, 100);
     r.editor->canvas_tools().select_tool(Tool::crop);
-    r.editor->canvas_tools_part().crop_box = CropBox{5, 5, 50, 50, 0};
+    r.editor->canvas_tools().set_crop_frame(CropBox{5, 5, 50, 50, 0});
     cancel_tool(*r.editor);
     EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{0, 0, 200, 100, 0}));
 

@@ -13,6 +13,7 @@
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/handlers/navigator_handlers.h"
 #include "corvel_app/editor/handlers/path_handlers.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/refusal.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/draw_tool_texts.h"
@@ -232,10 +233,31 @@ TEST(SavedSelectionRenameWithoutHub, OneStepOrOneRefusal) {
     EXPECT_EQ(kept[0].name, std::string(200, 'n'));
 }
 
+// The canvas tools whose chosen anchors a new path clears, built over the fake's road alone.
+struct PathTools {
+    ChangeSignal changes;
+    std::vector<Change> heard;
+    ChangeSignal::Token listening =
+        changes.subscribe([this](const Change& c) { heard.push_back(c); });
+    EditorServices ports;
+    EditorHooks hooks;
+    tools::ToolState tool_state;
+    tools::ToolSettings tool_settings;
+    shell::Preferences preferences;
+    std::shared_ptr<CanvasShowState> show = make_canvas_show_state();
+    PreviewPart preview;
+    PerTab<TabView> views;
+    PerTab<TabWork> work;
+    CanvasTools part;
+    explicit PathTools(DocumentEditing& editing)
+        : part{CanvasToolsServices{editing, changes, nullptr, ports, hooks, tool_state,
+                                   tool_settings, preferences, *show, preview, views, work}} {}
+};
+
 TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
     const std::string nothing(ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
     const std::string large(ops::edit_refusal_text(ops::EditRefusal::too_large));
-    using Act = void (*)(DocumentEditing&, std::optional<std::size_t>&, CanvasToolsState&);
+    using Act = void (*)(DocumentEditing&, std::optional<std::size_t>&, CanvasTools&);
     struct Case {
         const char* what;
         std::size_t saved;  // "Path 1", "Path 3", then numbered on
@@ -264,27 +286,30 @@ TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
         FakeDocumentEditing fake;
         fake.tab.emplace(std::move(d), "Opened");
         std::optional<std::size_t> chosen = 0;
-        CanvasToolsState tools;
-        tools.selected_anchors.resize(1);
-        c.act(fake, chosen, tools);
+        PathTools tools(fake);
+        tools.part.choose_anchors({{0, 0}});
+        tools.heard.clear();
+        c.act(fake, chosen, tools.part);
         const records::DocExtra after = records::doc_extra(fake.tab->document());
         if (c.label.empty()) {
             EXPECT_TRUE(fake.commits.empty());
             ASSERT_EQ(fake.notices.size(), 1u);
             EXPECT_EQ(fake.notices[0].text, c.refusal);
             EXPECT_EQ(chosen, 0u);
-            EXPECT_EQ(tools.selected_anchors.size(), 1u);
+            EXPECT_EQ(tools.part.held().selected_anchors.size(), 1u);
+            EXPECT_TRUE(tools.heard.empty());
             EXPECT_EQ(after.paths.size(), c.saved);
             continue;
         }
         ASSERT_EQ(fake.commits.size(), 1u);
         EXPECT_EQ(fake.commits[0].label, c.label);
         EXPECT_EQ(chosen, c.saved) << "the new path is the choice";
-        EXPECT_TRUE(tools.selected_anchors.empty());
-        // The Paths tab's chosen row and the path outlined over the picture.
+        EXPECT_TRUE(tools.part.held().selected_anchors.empty());
+        // The Paths tab's chosen row and the path outlined over the picture, said once.
         EXPECT_EQ(
-            fake.announced,
+            tools.heard,
             (std::vector<Change>{Change{ChangeKind::overlay | ChangeKind::layers, std::nullopt}}));
+        EXPECT_TRUE(fake.announced.empty());
         ASSERT_EQ(after.paths.size(), c.saved + 1);
         EXPECT_EQ(after.paths.back().name, "Path 2");
         EXPECT_EQ(after.paths.back().svg, c.work_path ? "M0,0 L4,4" : "");
@@ -292,10 +317,11 @@ TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
     }
     FakeDocumentEditing none;  // no tab: nothing at all
     std::optional<std::size_t> chosen;
-    CanvasToolsState tools;
-    handlers::new_path(none, chosen, tools);
-    handlers::save_work_path(none, chosen, tools);
+    PathTools tools(none);
+    handlers::new_path(none, chosen, tools.part);
+    handlers::save_work_path(none, chosen, tools.part);
     EXPECT_TRUE(none.commits.empty() && none.notices.empty() && none.announced.empty());
+    EXPECT_TRUE(tools.heard.empty());
     EXPECT_FALSE(chosen.has_value());
 }
 

@@ -17,6 +17,7 @@
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 #include "support/manual_executor.h"
 
@@ -120,12 +121,12 @@ TEST(HistoryRows, ClicksWaitForAGestureAndTheLastRowRedoesEverything) {
     r.editor->undo_redo(true, r.editor->now());
     r.editor->undo_redo(true, r.editor->now());
     ASSERT_EQ(tab.current_step, 1u);
-    r.editor->canvas_tools_part().gesture_active = true;
+    CanvasToolsTesting::held(r.editor->canvas_tools()).gesture_active = true;
     handlers::go_to_history_row(r.editor->history_tab_roads(), 3);
     handlers::delete_history_steps(r.editor->history_tab_roads(), 1);
     EXPECT_EQ(tab.current_step, 1u);
     EXPECT_EQ(tab.steps.size(), 4u);
-    r.editor->canvas_tools_part().gesture_active = false;
+    CanvasToolsTesting::held(r.editor->canvas_tools()).gesture_active = false;
     handlers::go_to_history_row(r.editor->history_tab_roads(), 3);
     EXPECT_EQ(tab.current_step, 3u);
     handlers::go_to_history_row(r.editor->history_tab_roads(), 9);  // gone from the list meanwhile

@@ -5,6 +5,7 @@
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
+#include "support/canvas_tools_testing.h"
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
@@ -65,9 +66,7 @@ TEST(Liquify, DabsFollowTheirModeOnTheMesh) {
     for (const Case& c : cases) {
         LiquifyRig q;
         q.striped(100, 50);
-        q.editor->canvas_tools_part().liquify->mode = c.mode;
-        q.editor->canvas_tools_part().liquify->strength = c.strength;
-        q.editor->canvas_tools_part().liquify->brush_size = c.brush;
+        q.editor->canvas_tools().set_liquify_brush(c.mode, c.brush, c.strength);
         q.press(c.at.x, c.at.y);
         EXPECT_EQ(!q.mesh_still(), c.moves) << c.name;
         // Every dab renders its area, even one that moved nothing.
@@ -79,8 +78,8 @@ TEST(Liquify, DabsFollowTheirModeOnTheMesh) {
 TEST(Liquify, RestoreAndTheDisplacementLimit) {
     LiquifyRig r;
     r.striped();
-    r.editor->canvas_tools_part().liquify->strength = 150;  // acts as 100
-    r.editor->canvas_tools_part().liquify->brush_size = 60;
+    CanvasToolsTesting::held(r.editor->canvas_tools()).liquify->strength = 150;  // acts as 100
+    CanvasToolsTesting::held(r.editor->canvas_tools()).liquify->brush_size = 60;
     r.press(30, 30);
     for (int i = 0; i < 400; ++i) r.move(30 + (i % 2 ? 0 : 100), 30);
     r.release();
@@ -89,7 +88,7 @@ TEST(Liquify, RestoreAndTheDisplacementLimit) {
         EXPECT_LE(std::abs(n.dy), 4000);
     }
     ASSERT_NE(r.node(5, 5).dx, 0);
-    r.editor->canvas_tools_part().liquify->mode = 4;
+    CanvasToolsTesting::held(r.editor->canvas_tools()).liquify->mode = 4;
     r.press(30, 30);
     EXPECT_EQ(r.node(5, 5).dx, 0);
     EXPECT_EQ(r.node(5, 5).dy, 0);

@@ -7,6 +7,7 @@
 #include "corvel_app/editor/refresh.h"
 #include "raster/composite.h"
 #include "records/doc_extra.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace move_keys_test {
@@ -64,7 +65,7 @@ TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
     r.editor->tool_state().set_tool(Tool::move);
     r.press(50, 50);
     r.move(57, 53);
-    r.editor->canvas_tools_part().move_preview->dx = 1;
+    CanvasToolsTesting::held(r.editor->canvas_tools()).move_preview->dx = 1;
     r.release();
     EXPECT_EQ(r.pixel(18, 14), (std::vector<float>{1, 0, 0, 1}));
     EXPECT_EQ(r.pixel(11, 14)[3], 0.0f);

@@ -12,6 +12,7 @@
 #include "corvel_app/editor/overlay.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/tasks/tool_options.h"
+#include "support/canvas_tools_testing.h"
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
@@ -144,7 +145,7 @@ TEST(StraightenPreview, TheFrameAndItsThirdsLandWhereTheCropPutsTheEdgesAndThird
         CanvasRig r;
         r.white(260, 200);
         r.editor->canvas_tools().select_tool(Tool::crop);
-        r.editor->canvas_tools_part().crop_box = CropBox{50, 50, 210, 150, 0};
+        r.editor->canvas_tools().set_crop_frame(CropBox{50, 50, 210, 150, 0});
         tasks::write_number_option(r.editor->canvas_tools(), "straighten", -45, 45, angle);
         const CanvasOverlay o = overlay_of(*r.editor);
         ASSERT_TRUE(o.crop) << angle;
@@ -194,7 +195,7 @@ TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     CanvasRig r;
     r.white(400, 300);
     r.editor->canvas_tools().select_tool(Tool::crop);
-    r.editor->canvas_tools_part().crop_box = CropBox{10, 20, 100, 80, 0};
+    r.editor->canvas_tools().set_crop_frame(CropBox{10, 20, 100, 80, 0});
     CanvasOverlay o = overlay_of(*r.editor);
     ASSERT_TRUE(o.crop);
     const Point want[4] = {{10, 20}, {100, 20}, {100, 80}, {10, 80}};
@@ -205,7 +206,7 @@ TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     EXPECT_DOUBLE_EQ(o.crop_thirds[0][0].x, 40);
     EXPECT_DOUBLE_EQ(o.crop_thirds[3][1].y, 60);
     // An angle that is no number turns nothing (and the crop, above 0.01 only, cuts plainly).
-    r.editor->canvas_tools_part().crop_box->angle = std::nan("");
+    CanvasToolsTesting::held(r.editor->canvas_tools()).crop_box->angle = std::nan("");
     o = overlay_of(*r.editor);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].x, 100);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].y, 80);
@@ -239,7 +240,7 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
         r.editor->tool_settings().brush_hardness = 0.5f;
         if (c.liquify) {
             ASSERT_TRUE(r.editor->canvas_tools().begin_liquify()) << c.what;
-            r.editor->canvas_tools_part().liquify->brush_size = 120;
+            CanvasToolsTesting::held(r.editor->canvas_tools()).liquify->brush_size = 120;
         }
         r.editor->tool_state().set_tool(c.tool);
         OverlayPreferences prefs;

@@ -10,6 +10,7 @@
 #include "psd/writer_sink.h"
 #include "raster/svg_path.h"
 #include "records/layer_extra.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor::handlers {
@@ -38,10 +39,10 @@ struct Rig : test_support::EditorRig {
     std::size_t steps() { return editor->current_tab()->steps.size(); }
     // The Paths section's New and Save buttons on the shown tab.
     void add_path() {
-        new_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools_part());
+        new_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools());
     }
     void save_path() {
-        save_work_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools_part());
+        save_work_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools());
     }
 };
 
@@ -111,10 +112,11 @@ TEST(PathRows, NewSaveRenameSelect) {
         std::optional<std::size_t> chosen;
     } rows[] = {{"p3", 3}, {"work", std::nullopt}, {"p+12", 12}, {"p", std::nullopt}, {"p1", 1}};
     for (const auto& row : rows) {
-        r.editor->selection_paths().path_tools().selected_anchors.resize(2);
+        CanvasToolsTesting::held(r.editor->canvas_tools()).selected_anchors.resize(2);
         select_path_row(r.editor->selection_paths(), row.row);
         EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, row.chosen) << row.row;
-        EXPECT_TRUE(r.editor->selection_paths().path_tools().selected_anchors.empty()) << row.row;
+        EXPECT_TRUE(r.editor->selection_paths().path_tools().held().selected_anchors.empty())
+            << row.row;
     }
     EXPECT_EQ(heard, std::vector<Change>(
                          5, Change{ChangeKind::overlay | ChangeKind::layers, std::nullopt}));
@@ -317,8 +319,8 @@ TEST(PathControls, DrawAPathLeavesNoCropFrameOrCornersBehind) {
     r.picture();
     r.editor->canvas_tools().select_tool(Tool::crop);
     ASSERT_TRUE(r.editor->canvas_tools_part().crop_box);
-    r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
-    r.editor->canvas_tools_part().focus_canvas_pending = false;
+    CanvasToolsTesting::held(r.editor->canvas_tools()).polygon_points = {{1, 1}, {5, 1}};
+    (void)r.editor->canvas_tools().take_focus_request();
     draw_a_path(r.editor->selection_paths());
     EXPECT_EQ(r.editor->tool_state().tool(), Tool::pen);
     EXPECT_FALSE(r.editor->canvas_tools_part().crop_box);

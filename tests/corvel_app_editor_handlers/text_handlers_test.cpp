@@ -221,8 +221,9 @@ TEST(TextStyleUpdate, BoldThenItalicSoonAfterIsOneStep) {
 TEST(TextStyleUpdate, ToolSizeThenPanelSizeAreTwoStepsAndOnePendingFlagOneUpdate) {
     Rig r;
     const std::size_t before = r.steps();
-    r.editor->tool_settings().text_size = 90;
-    r.editor->canvas_tools_part().text_style_pending = true;
+    tools::ToolSettings sized = r.editor->canvas_tools().tool_settings();
+    sized.text_size = 90;
+    r.editor->canvas_tools().set_tool_settings(sized, true);
     EXPECT_TRUE(tasks::take_text_style_request(r.editor->canvas_tools()));
     EXPECT_FALSE(tasks::take_text_style_request(r.editor->canvas_tools()))
         << "one update per render";

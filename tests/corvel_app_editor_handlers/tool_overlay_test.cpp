@@ -72,7 +72,7 @@ TEST(ToolOverlay, PathToolsShowThePathAndItsAnchors) {
     EXPECT_EQ((*o.path_subpaths)[0].anchors[0].in_handle, (raster::PointF{-10, 10}));
     finish_tool(*r.editor);  // stores the open path as the work path
     r.editor->tool_state().set_tool(Tool::edit_path_points);
-    r.editor->canvas_tools_part().selected_anchors = {{0, 1}};
+    r.editor->canvas_tools().choose_anchors({{0, 1}});
     o = overlay_of(r);
     ASSERT_TRUE(o.path_subpaths);
     EXPECT_EQ((*o.path_subpaths)[0].anchors.size(), 2u);

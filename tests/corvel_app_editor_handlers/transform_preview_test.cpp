@@ -13,6 +13,7 @@
 #include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "raster/ops/warp_reference.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace transform_preview_test {
@@ -226,7 +227,7 @@ TEST(TransformPreview, AnApplyWaitingForItsWarpLandsOnceAndRightly) {
         ASSERT_TRUE(r.editor->canvas_tools().begin_free_transform());
         const TransformState t = *r.editor->canvas_tools_part().transform;
         if (c.dragged) {
-            r.editor->canvas_tools_part().transform->quad = turned(t, 33);
+            CanvasToolsTesting::held(r.editor->canvas_tools()).transform->quad = turned(t, 33);
             r.editor->canvas_tools().request_transform_preview(false);
         } else {
             r.editor->canvas_tools().set_transform_quad(turned(t, 33), false);

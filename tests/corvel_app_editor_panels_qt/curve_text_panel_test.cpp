@@ -212,8 +212,9 @@ TEST(TextPanelView, TheSlidersFollowALanguageSwitch) {
 TEST(TextPanelView, TheToolsOptionsRestyleTheActiveTextLayerAndALockedOneIsRefused) {
     Rig r;
     const std::size_t steps = r.tab().steps.size();
-    r.editor->tool_settings().text_bold = true;
-    r.editor->canvas_tools_part().text_style_pending = true;
+    tools::ToolSettings bold = r.editor->canvas_tools().tool_settings();
+    bold.text_bold = true;
+    r.editor->canvas_tools().set_tool_settings(bold, true);
     r.panel->refresh();
     QApplication::processEvents();
     EXPECT_FALSE(r.editor->canvas_tools_part().text_style_pending);

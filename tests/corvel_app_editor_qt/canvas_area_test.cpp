@@ -27,6 +27,7 @@
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
 #include "shell_qt/qt_app.h"
+#include "support/canvas_tools_testing.h"
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::qt {
@@ -127,7 +128,7 @@ TEST(CanvasArea, OpensFittedAndStaysCentredOnResize) {
     win.editor().tool_state().set_tool(Tool::hand);
     a->repaint();
     EXPECT_EQ(a->cursor().shape(), Qt::OpenHandCursor);
-    win.editor().canvas_tools_part().middle_pan = true;
+    CanvasToolsTesting::held(win.editor().canvas_tools()).middle_pan = true;
     a->repaint();
     EXPECT_EQ(a->cursor().shape(), Qt::ClosedHandCursor);
 }

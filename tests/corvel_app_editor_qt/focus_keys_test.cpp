@@ -318,9 +318,10 @@ TEST(EditorKeys, CanvasKeysActWhereTheToolLettersDoAfterAClickOnAChannelRow) {
         w.key(Qt::Key_C);
         ASSERT_EQ(w.editor().tool_state().tool(), Tool::crop);
         // The frame the letter put up, made smaller so that applying it shows.
-        auto& box = w.editor().canvas_tools_part().crop_box;
-        ASSERT_TRUE(box);
-        box->right = box->left + 16;
+        ASSERT_TRUE(w.editor().canvas_tools_part().crop_box);
+        CropBox smaller = *w.editor().canvas_tools_part().crop_box;
+        smaller.right = smaller.left + 16;
+        w.editor().canvas_tools().set_crop_frame(smaller);
         // The letter gave the canvas the focus: the clicks take it away again, so that the
         // key too comes from the panel (as after a drag of the frame and a click there).
         click_channels();

@@ -10,6 +10,7 @@
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/canvas_tools_testing.h"
 #include "ui/components/slider.h"
 
 namespace corvel_app::editor::qt {
@@ -34,7 +35,8 @@ TEST(LiquifyApply, TheWindowTakesKeysWhileTheWarpRunsAndTheWarpLandsOnWhatTheyDi
     ASSERT_TRUE(track);
     ASSERT_TRUE(e.canvas_tools().begin_liquify());
     // Every node pushed: the whole picture is warped.
-    for (auto& n : e.canvas_tools_part().liquify->mesh.nodes) n = {7.5f, -3.25f};
+    for (auto& n : CanvasToolsTesting::held(e.canvas_tools()).liquify->mesh.nodes)
+        n = {7.5f, -3.25f};
     QTest::qWait(200);
     e.canvas_tools().apply_liquify();
     ASSERT_FALSE(e.canvas_tools_part().liquify);

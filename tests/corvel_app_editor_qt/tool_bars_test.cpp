@@ -252,7 +252,7 @@ TEST(ToolBars, AButtonInTheMorePanelActsAndClosesIt) {
     Window w(false);
     w.tool(Tool::crop);
     w.editor().canvas_tools().select_tool(Tool::crop);
-    w.editor().canvas_tools_part().crop_box = CropBox{0, 0, 16, 16, 0};
+    w.editor().canvas_tools().set_crop_frame(CropBox{0, 0, 16, 16, 0});
     w.view()->refresh();
     OptionsBarView* bar = w.bar();
     auto* row = w.find<ui::components::OverflowRow>("context-controls");

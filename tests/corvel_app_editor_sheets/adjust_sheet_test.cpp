@@ -14,6 +14,7 @@
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "raster/composite.h"
 #include "raster/stroke_view_copies.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::sheets {
 namespace adjust_sheet_test {
@@ -81,7 +82,8 @@ TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
         ASSERT_TRUE(r.editor->preview_part().document());
         s.set_row(0, 40);
         r.exec.advance(60ms);  // this one is computing as the sheet closes
-        r.editor->canvas_tools_part().preview_selection = r.editor->current_tab()->selection;
+        CanvasToolsTesting::held(r.editor->canvas_tools()).preview_selection =
+            r.editor->current_tab()->selection;
         close(*r.editor);
         r.settle();
         const bool other_sheet = r.editor->sheets_host().shown_sheet() != nullptr;

@@ -23,6 +23,7 @@
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::sheets {
 namespace change_signal_test {
@@ -229,7 +230,7 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          ChangeKind::picture | ChangeKind::selection},
         {"corners dropped",
          [](Rig& r) {
-             r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
+             CanvasToolsTesting::held(r.editor->canvas_tools()).polygon_points = {{1, 1}, {5, 1}};
          },
          [](Rig& r) { cancel_tool(*r.editor); }, ChangeKind::overlay, std::nullopt,
          ChangeKind::picture | ChangeKind::selection},

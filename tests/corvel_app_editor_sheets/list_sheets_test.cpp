@@ -111,7 +111,7 @@ TEST(FontSheet, TheListIsBuiltOnceAndChoosingSetsThePendingStyle) {
     auto second = r.editor->sheets_host().editor_font_families();
     EXPECT_EQ(first.get(), second.get());
     EXPECT_EQ(sorted_font_families(*first), *first);
-    r.editor->canvas_tools_part().text_style_pending = false;
+    r.editor->canvas_tools().drop_text_style_request();
     choose_font(r.editor->sheets_host().hub(), "DejaVu Serif");
     EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
     EXPECT_TRUE(r.editor->canvas_tools_part().text_style_pending);

@@ -310,7 +310,7 @@ TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(), "DejaVu Serif");
     EXPECT_EQ(row->font().pixelSize(), 15);
-    r.editor->canvas_tools_part().text_style_pending = false;
+    r.editor->canvas_tools().drop_text_style_request();
     r.click("font-0");
     EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
     EXPECT_TRUE(r.editor->canvas_tools_part().text_style_pending);

@@ -290,13 +290,13 @@ TEST(ToolOptionWrites, TextSettingsAskForAStyleStepOnlyWhenTheyChange) {
     write_number_option(e.canvas_tools(), "font-size", 1, 2000, 0);
     EXPECT_EQ(e.tool_settings().text_size, 1);
     EXPECT_TRUE(e.canvas_tools_part().text_style_pending);
-    e.canvas_tools_part().text_style_pending = false;
+    e.canvas_tools().drop_text_style_request();
     flip_toggle_option(e.canvas_tools(), "bold");
     flip_toggle_option(e.canvas_tools(), "bold");
     EXPECT_FALSE(e.tool_settings().text_bold);
     EXPECT_TRUE(e.canvas_tools_part().text_style_pending);
     // Other settings never touch the flag.
-    e.canvas_tools_part().text_style_pending = false;
+    e.canvas_tools().drop_text_style_request();
     write_number_option(e.canvas_tools(), "size", 1, 5000, 40);
     flip_toggle_option(e.canvas_tools(), "dashed");
     EXPECT_FALSE(e.canvas_tools_part().text_style_pending);
@@ -396,7 +396,7 @@ TEST(ToolOptionWrites, EachWriteAnnouncesWhatItChanged) {
         if (std::string_view(r.what) == "perspective") {
             TransformState t;
             t.quad = {{{10, 20}, {110, 20}, {110, 70}, {10, 70}}};
-            e.canvas_tools_part().transform = t;
+            e.canvas_tools().open_transform(t);
         }
         std::vector<ChangeKinds> heard;
         const auto token =
@@ -426,7 +426,7 @@ TEST(ToolOptionWrites, TheEditorsOwnCropFrameAndTransform) {
 
     TransformState t;
     t.quad = {{{10, 20}, {110, 20}, {110, 70}, {10, 70}}};
-    e.canvas_tools_part().transform = t;
+    e.canvas_tools().open_transform(t);
     write_number_option(e.canvas_tools(), "tw", 1, 1e6, 200);
     flip_toggle_option(e.canvas_tools(), "perspective");
     EXPECT_EQ(e.canvas_tools_part().transform->quad[1], (PicturePoint{210, 20}));

@@ -81,6 +81,7 @@ void CanvasTools::canvas_pointer_move(double x, double y, const Modifiers& m) {
 void CanvasTools::begin_view_pan(double x, double y) {
     held_.middle_pan = true;
     held_.middle_pan_origin = {x, y};
+    s_.changes.announce(ChangeKind::overlay);
 }
 
 void CanvasTools::canvas_pointer_up(const Modifiers& m) {

@@ -45,6 +45,8 @@ void CanvasTools::end_canvas_tools() {
     held_.transform.reset();
     held_.polygon_points.clear();
     held_.liquify.reset();
+    // A move's preview ends with its drag.
+    held_.move_preview.reset();
 }
 
 void CanvasTools::reset_tool_states() {

@@ -33,7 +33,8 @@
 namespace corvel_app::editor {
 
 // What the canvas tools hold between the events of the window, beside the gesture under way:
-// the canvas tools part keeps one (`CanvasTools::held`).
+// the canvas tools part keeps one, which everyone reads (`CanvasTools::held`) and only the part
+// writes, through its operations.
 struct CanvasToolsState {
     std::optional<PointerGesture> gesture;  // none: no drag is under way
     // The tool families' behaviours, each with the drag it may have under way.
@@ -46,7 +47,6 @@ struct CanvasToolsState {
     bool middle_pan = false;
     std::pair<double, double> middle_pan_origin{0, 0};
     bool space_held = false;
-    bool canvas_focus = false;
     std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
     std::vector<PicturePoint> polygon_points;  // Point-to-point corners collected so far
     std::optional<CropBox> crop_box;
@@ -69,6 +69,7 @@ struct CanvasToolsState {
 };
 
 class SelectionPathsPart;
+struct CanvasToolsTesting;
 
 // What the canvas tools need of the tabs and the canvas's show besides the commit road; the hub
 // fills it, a test may fake it. UI thread only.
@@ -150,8 +151,7 @@ class CanvasTools {
     CanvasTools(const CanvasTools&) = delete;
     CanvasTools& operator=(const CanvasTools&) = delete;
 
-    // What the tools hold between events, written by the canvas's input while it lasts.
-    CanvasToolsState& held() { return held_; }
+    // What the tools hold between events, for reading: only the part's own operations write it.
     const CanvasToolsState& held() const { return held_; }
 
     // ---- The active tool, its options and the working colours, as the options bar, the
@@ -198,10 +198,48 @@ class CanvasTools {
     // Start over, Cancel and Apply, the font), through `install_tool_bar_buttons`.
     void run_tool_bar_button(std::string_view id);
 
-    // ---- What a command changes of what the tools hold between events (the transform's
-    //      frame, the corners and points collected), and the end of a press or a key ----
-    // Changed and announced as a change of what is drawn over the picture.
-    void change_canvas_tools(const std::function<void(CanvasToolsState&)>& change);
+    // ---- What the canvas's input, the commands and the sheets change of what the tools hold
+    //      between events (the drags the tools track themselves, the transform's frame, the
+    //      corners and points collected, the sheet's selection), and the end of a press or a
+    //      key. Each says what it changed ----
+    // A drag the canvas tools track themselves begins (a guide pulled off a ruler, a handle of
+    // the transform's frame, the lasso): its moves and its release come to the tools.
+    template <class Drag>
+    void begin_gesture(Drag drag) {
+        // Built in place as its own alternative: moving a whole variant in made GCC 12 see the
+        // lasso's storage as read before it was written.
+        held_.gesture.emplace(std::in_place_type<Drag>, std::move(drag));
+        held_.gesture_active = true;
+        announce_gesture();
+    }
+    // A press while liquify runs: a new run of dabs starts at `at`, not joined to the last.
+    void start_liquify_dabs(PicturePoint at);
+    // The space bar is held (true) or let go: while held, every tool's press pans the view.
+    // Announced as a change of what is drawn over the picture (the hand's cursor) when it
+    // changed.
+    void set_space_held(bool held);
+    // The open free transform goes without a step (Escape); nothing while none is open.
+    void cancel_transform();
+    // A free transform of the whole `t` opens (the Free transform command on a layer without
+    // content bounds of its own), replacing one open.
+    void open_transform(const TransformState& t);
+    // The Point-to-point corners, the pen's points and the path drag under way are forgotten
+    // without a step (Escape).
+    void drop_collected_points();
+    // The canvas outlines `selection` in place of the tab's (none: the tab's again), for a
+    // sheet's preview (refine edge, select by colour); the canvas takes the picture again and
+    // hears the selection change, with the preview's start, or its stop when one went. The
+    // selection it replaces is handed back for the caller to free off the UI thread.
+    [[nodiscard]] std::optional<Selection> show_preview_selection(
+        std::optional<Selection> selection);
+    // The sheet's selection leaves (handed back to be freed) and the outline's serial moves on
+    // even without one, since the selection it stood for may have become the tab's. Not
+    // announced: the step or the sheet's close that follows says what changed.
+    [[nodiscard]] std::optional<Selection> take_preview_selection();
+    // The canvas was asked to take the keyboard focus (a tool chosen, another picture shown):
+    // true once per request, and the request is gone. Not announced: nothing shows the request,
+    // and the view that takes it does so while it brings itself up to date.
+    bool take_focus_request();
     // Liquify starts on the active pixel layer (`begin_liquify`), and the options bar shows its
     // brush; false when the layer is not one of pixels.
     bool start_liquify();
@@ -246,13 +284,38 @@ class CanvasTools {
     // The key handed to the active tool's behaviour; true when it used the key.
     bool key_tool_behaviour(std::string_view key, const Modifiers& modifiers);
 
+    // ---- The path tools' records the selection and paths part works on (editor/paths.cpp,
+    //      editor/selection_tools.cpp): the polygon's corners, the pen's points and the drag of
+    //      a handle, the drag of points and the chosen anchors. A change of the pen's or the
+    //      path's records is announced as what is drawn over the picture and the window's (the
+    //      Paths panel lists the work path and follows the chosen anchors); a taking is said by
+    //      the step or the redraw that follows it ----
+    // The polygon's next corner, drawn over the picture.
+    void add_polygon_corner(PicturePoint at);
+    [[nodiscard]] std::vector<PicturePoint> take_polygon_corners();
+    // The pen's next point at `p`; the drag until the release pulls its handle.
+    void add_pen_point(PointF p);
+    // The handle of the point the pen's drag pulls goes to `p`; nothing without that drag.
+    void pull_pen_handle(PointF p);
+    // The pen's points leave, and the drag of a handle ends.
+    [[nodiscard]] std::vector<PenPoint> take_pen_points();
+    // The chosen anchors become `anchors` (none: no anchor chosen).
+    void choose_anchors(std::vector<PathAnchorRef> anchors);
+    // A drag of points, handles or a subpath begins, with `anchors` chosen.
+    void begin_path_edit(PathEdit edit, std::vector<PathAnchorRef> anchors);
+    // The dragged subpaths as they stand at the pointer; nothing without a drag of points.
+    void move_path_edit_to(std::vector<Subpath> current);
+    // The drag of points ends and leaves; none without one.
+    [[nodiscard]] std::optional<PathEdit> take_path_edit();
+
     // ---- The pointer over the canvas (canvas pixels): a move pans the view, advances the
     //      stroke or tracks the drag gesture under way; the release commits the finished
     //      gesture as one step ----
     void canvas_pointer_move(double x, double y, const Modifiers& modifiers);
     void canvas_pointer_up(const Modifiers& modifiers);
     // The view's pan begins at (x, y), in canvas pixels: the Hand, the middle button or a held
-    // space bar; the moves carry the picture with the pointer until the release.
+    // space bar; the moves carry the picture with the pointer until the release. Announced as
+    // a change of what is drawn over the picture (the grabbing hand).
     void begin_view_pan(double x, double y);
 
     // ---- Paint strokes: the press starts one (or refuses with a toast), the moves advance
@@ -386,10 +449,15 @@ class CanvasTools {
     bool take_back_transform_apply();
 
   private:
+    // Tests plant what no operation makes through it (tests/support/canvas_tools_testing.h).
+    friend struct CanvasToolsTesting;
+
     double zoom() const;
     // What a pointer gesture shows besides its commits: its frame, band or ring over the
     // picture, and the status bar's pointer position and size.
     void announce_gesture();
+    // The pen's and the path's records changed: drawn over the picture, listed in the Paths panel.
+    void announce_path_tools();
     void start_liquify_preview();
     void finish_liquify_preview(std::uint32_t liquify_id, IntRect rect, raster::FloatBuffer pixels);
     void commit_stroke(BrushStroke stroke, IntRect bounds);

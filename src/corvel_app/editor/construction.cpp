@@ -159,7 +159,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     e->selection_paths_ = std::make_shared<SelectionPathsPart>(SelectionPathsServices{
         .documents = *e,
         .ports = e->services_,
-        .tools = e->canvas_tools_part_->held(),
+        .tools = *e->canvas_tools_part_,
         .views = e->tab_views_,
         .panels = e->tab_panels_,
         .settings = e->tool_settings_,

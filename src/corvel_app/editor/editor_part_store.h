@@ -76,9 +76,9 @@ class EditorParts {
     // What the options bar shows and the canvas tools work with (tools/tool_settings.h).
     tools::ToolSettings& tool_settings() { return tool_settings_; }
     const tools::ToolSettings& tool_settings() const { return tool_settings_; }
-    // What the canvas tools hold between events: the crop frame, the transform, liquify, the
-    // corners, the pen path and the preview selection (editor/canvas_tools.h).
-    CanvasToolsState& canvas_tools_part() { return canvas_tools_part_->held(); }
+    // What the canvas tools hold between events, for reading: the crop frame, the transform,
+    // liquify, the corners, the pen path and the preview selection (editor/canvas_tools.h). Only
+    // the part's operations write it.
     const CanvasToolsState& canvas_tools_part() const { return canvas_tools_part_->held(); }
     // The canvas tools: the active tool's choice and the strokes (editor/canvas_tools.h).
     CanvasTools& canvas_tools() { return *canvas_tools_part_; }

@@ -64,24 +64,17 @@ class HubSheetHosting final : public SheetHosting {
         editor_.canvas_refresh().refresh_canvas(std::nullopt, preview_turn(had, preview.shown()));
     }
     void show_preview_selection(std::optional<Selection> selection) override {
-        CanvasToolsState& tools = editor_.canvas_tools_part();
-        const bool had = tools.preview_selection.has_value();
-        release_preview_selection();
-        tools.preview_selection = std::move(selection);
-        ++tools.preview_selection_serial;
-        editor_.canvas_refresh().refresh_canvas(
-            std::nullopt, ChangeKinds(ChangeKind::selection) |
-                              preview_turn(had, tools.preview_selection.has_value()));
+        std::optional<Selection> leaving =
+            editor_.canvas_tools().show_preview_selection(std::move(selection));
+        release_in_background(executor(), leaving);
     }
     void release_preview_picture() override {
         std::optional<raster::Document> leaving = editor_.preview_part().take();
         release_in_background(executor(), leaving);
     }
     void release_preview_selection() override {
-        CanvasToolsState& tools = editor_.canvas_tools_part();
-        if (!tools.preview_selection) return;
-        release_in_background(executor(), tools.preview_selection);
-        ++tools.preview_selection_serial;
+        std::optional<Selection> leaving = editor_.canvas_tools().take_preview_selection();
+        release_in_background(executor(), leaving);
     }
     void end_sheet_previews(bool kept) override {
         const bool had_document = preview_picture_shown();
@@ -89,7 +82,6 @@ class HubSheetHosting final : public SheetHosting {
         editor_.canvas_refresh().drop_first_look();
         release_preview_picture();
         release_preview_selection();
-        ++editor_.canvas_tools_part().preview_selection_serial;
         if (had_document || had_selection)
             editor_.canvas_refresh().hand_canvas_picture(std::nullopt);
         // One change for the close: the sheet, and the preview it took off the canvas or kept.
@@ -105,10 +97,10 @@ class HubSheetHosting final : public SheetHosting {
         editor_.changes().announce(ChangeKind::colours);
     }
     void choose_text_font(std::string family) override {
-        editor_.tool_settings().text_font = std::move(family);
+        tools::ToolSettings settings = editor_.tool_settings();
+        settings.text_font = std::move(family);
         // The layers panel's next render restyles the active text layer with it.
-        editor_.canvas_tools_part().text_style_pending = true;
-        editor_.changes().announce(ChangeKind::tool);
+        editor_.canvas_tools().set_tool_settings(settings, true);
     }
     const tools::ToolState& active_tool_state() const override { return editor_.tool_state(); }
     std::pair<std::vector<float>, std::vector<float>> shown_mode_colours() const override {

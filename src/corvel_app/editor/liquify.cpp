@@ -71,6 +71,12 @@ bool CanvasTools::begin_liquify() {
     return true;
 }
 
+void CanvasTools::start_liquify_dabs(PicturePoint at) {
+    if (!held_.liquify) return;
+    held_.liquify->pointer_down = false;
+    liquify_dab(at);
+}
+
 void CanvasTools::liquify_dab(PicturePoint p) {
     if (!held_.liquify) return;
     LiquifyState& s = *held_.liquify;

@@ -231,8 +231,8 @@ std::pair<bool, std::uint64_t> SelectionPathsPart::selected_path_index() const {
 }
 
 std::optional<std::vector<PathElement>> SelectionPathsPart::current_path_outline() const {
-    if (s_.tools.pen_points.size() >= 2) return path_to_bezpath(s_.tools.pen_points, false);
-    if (s_.tools.path_edit) return subpaths_to_bezpath(s_.tools.path_edit->current);
+    if (held().pen_points.size() >= 2) return path_to_bezpath(held().pen_points, false);
+    if (held().path_edit) return subpaths_to_bezpath(held().path_edit->current);
     const DocumentTab* tab = shown_tab();
     if (!tab) return std::nullopt;
     const auto [valid, index] = selected_path_index();
@@ -240,7 +240,7 @@ std::optional<std::vector<PathElement>> SelectionPathsPart::current_path_outline
 }
 
 std::vector<Subpath> SelectionPathsPart::current_subpaths() const {
-    if (s_.tools.path_edit) return s_.tools.path_edit->current;
+    if (held().path_edit) return held().path_edit->current;
     const DocumentTab* tab = shown_tab();
     if (!tab) return {};
     const auto [valid, index] = selected_path_index();
@@ -294,13 +294,12 @@ void SelectionPathsPart::delete_path() {
     s_.documents.commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
                                  {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
     s_.panels.of(tab->id).selected_path.reset();
-    s_.tools.selected_anchors.clear();
-    announce_path_shown();
+    s_.tools.choose_anchors({});
 }
 
 void SelectionPathsPart::pen_tool_click(PointF p, bool double_click, double zoom) {
-    const std::size_t n = s_.tools.pen_points.size();
-    if (n >= 2 && length(sub(p, s_.tools.pen_points.front().position)) * zoom < 10) {
+    const std::size_t n = held().pen_points.size();
+    if (n >= 2 && length(sub(p, held().pen_points.front().position)) * zoom < 10) {
         finish_pen_path(true);
         return;
     }
@@ -308,28 +307,15 @@ void SelectionPathsPart::pen_tool_click(PointF p, bool double_click, double zoom
         finish_pen_path(false);
         return;
     }
-    s_.tools.pen_points.push_back({false, {}, p});
-    s_.tools.gesture = PenDrag{n};
-    s_.tools.gesture_active = true;
-    announce_path_shown();
+    s_.tools.add_pen_point(p);
 }
 
 void SelectionPathsPart::drag_pen_handle(PointF p) {
-    const PenDrag* d = s_.tools.gesture ? std::get_if<PenDrag>(&*s_.tools.gesture) : nullptr;
-    if (!d || d->index >= s_.tools.pen_points.size()) return;
-    PenPoint& pt = s_.tools.pen_points[d->index];
-    pt.has_handle = true;
-    pt.handle = p;
-    announce_path_shown();
+    s_.tools.pull_pen_handle(p);
 }
 
 void SelectionPathsPart::finish_pen_path(bool closed) {
-    std::vector<PenPoint> pts = std::move(s_.tools.pen_points);
-    s_.tools.pen_points.clear();
-    if (s_.tools.gesture && std::holds_alternative<PenDrag>(*s_.tools.gesture)) {
-        s_.tools.gesture.reset();
-        s_.tools.gesture_active = false;
-    }
+    const std::vector<PenPoint> pts = s_.tools.take_pen_points();
     if (pts.size() < 2) {
         announce_path_shown();
         return;
@@ -350,7 +336,7 @@ void SelectionPathsPart::path_tool_press(PointF p, bool shift, bool alt, double 
     auto near = [&](PointF q) { return length(sub(q, p)) <= r; };
     std::optional<PathEditKind> hit;
     std::size_t hs = 0, hp = 0;
-    for (const PathAnchorRef& ref : s_.tools.selected_anchors) {
+    for (const PathAnchorRef& ref : held().selected_anchors) {
         if (ref.subpath >= subs.size() || ref.anchor >= subs[ref.subpath].anchors.size()) continue;
         const PathAnchor& a = subs[ref.subpath].anchors[ref.anchor];
         if (a.in_handle && near(*a.in_handle))
@@ -380,56 +366,46 @@ void SelectionPathsPart::path_tool_press(PointF p, bool shift, bool alt, double 
         Subpath& s = subs[std::size_t(nearest.subpath)];
         const auto at = split_path_segment(s, std::size_t(nearest.segment), nearest.t);
         if (!at) return;
-        s_.tools.selected_anchors = {{nearest.subpath, *at}};
+        s_.tools.choose_anchors({{nearest.subpath, *at}});
         commit_path_edit(std::string(l10n::draw_tools().step_add_point), subpaths_to_bezpath(subs));
-        announce_path_shown();
         return;
     }
     if (does == PathPoints::remove) {
         if (hit != PathEditKind::anchor) return announce_path_shown();
-        s_.tools.selected_anchors.clear();
+        s_.tools.choose_anchors({});
         const PathAnchorRef one{hs, hp};
         commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
                          canvas::path_fit::delete_path_anchors(curve, std::span(&one, 1)));
-        announce_path_shown();
         return;
     }
     if (does != PathPoints::edit) return;
-    if (!hit) {
-        s_.tools.selected_anchors.clear();
-        return announce_path_shown();
-    }
+    if (!hit) return s_.tools.choose_anchors({});
     if (*hit == PathEditKind::anchor && alt) {
-        s_.tools.selected_anchors = {{hs, hp}};
+        s_.tools.choose_anchors({{hs, hp}});
         toggle_smooth_point(subs[hs], hp);
         commit_path_edit(std::string(l10n::draw_tools().step_smooth_or_sharp),
                          subpaths_to_bezpath(subs));
-        return announce_path_shown();
+        return;
     }
+    std::vector<PathAnchorRef> anchors = held().selected_anchors;
     if (*hit == PathEditKind::anchor) {
         const PathAnchorRef ref{hs, hp};
-        const bool chosen =
-            std::find(s_.tools.selected_anchors.begin(), s_.tools.selected_anchors.end(), ref) !=
-            s_.tools.selected_anchors.end();
-        if (shift && !chosen) s_.tools.selected_anchors.push_back(ref);
-        if (!shift && !chosen) s_.tools.selected_anchors = {ref};
+        const bool chosen = std::find(anchors.begin(), anchors.end(), ref) != anchors.end();
+        if (shift && !chosen) anchors.push_back(ref);
+        if (!shift && !chosen) anchors = {ref};
     }
-    s_.tools.path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
-    s_.tools.gesture_active = true;
-    announce_path_shown();
+    s_.tools.begin_path_edit(PathEdit{*hit, hs, hp, subs, subs, p, alt}, std::move(anchors));
 }
 
 void SelectionPathsPart::move_path_edit(PointF p) {
-    if (!s_.tools.path_edit) return;
-    s_.tools.path_edit->current = dragged_subpaths(*s_.tools.path_edit, p);
-    announce_path_shown();
+    if (!held().path_edit) return;
+    s_.tools.move_path_edit_to(dragged_subpaths(*held().path_edit, p));
 }
 
 void SelectionPathsPart::end_path_edit() {
-    if (!s_.tools.path_edit) return;
-    PathEdit e = std::move(*s_.tools.path_edit);
-    s_.tools.path_edit.reset();
-    s_.tools.gesture_active = false;
+    std::optional<PathEdit> taken = s_.tools.take_path_edit();
+    if (!taken) return;
+    const PathEdit& e = *taken;
     if (subpaths_differ(e.current, e.at_press))
         commit_path_edit(std::string(l10n::draw_tools().step_move_points),
                          subpaths_to_bezpath(e.current));
@@ -478,8 +454,7 @@ void SelectionPathsPart::forget_saved_channel_choice() {
 
 void SelectionPathsPart::choose_path(std::optional<std::size_t> saved) {
     if (TabPanels* panels = shown_panels()) panels->selected_path = saved;
-    s_.tools.selected_anchors.clear();
-    announce_path_shown();
+    s_.tools.choose_anchors({});
 }
 
 }  // namespace corvel_app::editor

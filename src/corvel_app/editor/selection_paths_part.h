@@ -31,8 +31,9 @@ class CommandRoads;
 struct SelectionPathsServices {
     DocumentEditing& documents;
     const EditorServices& ports;
-    // The pen path, the path drag, the chosen anchors, the polygon's corners and the gesture.
-    CanvasToolsState& tools;
+    // The pen path, the path drag, the chosen anchors and the polygon's corners the canvas tools
+    // keep, read there and changed through their operations.
+    CanvasTools& tools;
     PerTab<TabView>& views;
     PerTab<TabPanels>& panels;
     const tools::ToolSettings& settings;
@@ -158,13 +159,14 @@ class SelectionPathsPart : public std::enable_shared_from_this<SelectionPathsPar
     // The shown tab's choices in the Channels and Paths lists (none without a tab), and the
     // chosen anchors the path tools hold.
     TabPanels* shown_panels();
-    CanvasToolsState& path_tools() { return s_.tools; }
+    CanvasTools& path_tools() { return s_.tools; }
     // What "channel-load" loads: the chosen saved selection, else the channel shown alone,
     // else the one channel of a grey picture; none on the composite or without a tab.
     std::optional<std::pair<bool, std::size_t>> load_choice() const;
 
   private:
     const DocumentTab* shown_tab() const;
+    const CanvasToolsState& held() const { return s_.tools.held(); }
     // The pen's points, the edited path's anchors and handles are drawn over the picture, and
     // the Paths panel lists the work path.
     void announce_path_shown() {

@@ -216,7 +216,7 @@ void SelectionPathsPart::commit_painted_selection(BrushStroke stroke) {
 }
 
 void SelectionPathsPart::add_polygon_point(PicturePoint at, bool double_click) {
-    std::vector<PicturePoint>& points = s_.tools.polygon_points;
+    const std::vector<PicturePoint>& points = held().polygon_points;
     if (!points.empty()) {
         const PicturePoint& first = points.front();
         const double screen = std::hypot(at.x - first.x, at.y - first.y) * s_.zoom();
@@ -225,14 +225,11 @@ void SelectionPathsPart::add_polygon_point(PicturePoint at, bool double_click) {
             return;
         }
     }
-    points.push_back(at);
-    // The polygon drawn so far.
-    s_.documents.announce(Change{ChangeKind::overlay, std::nullopt});
+    s_.tools.add_polygon_corner(at);
 }
 
 void SelectionPathsPart::close_polygon_selection() {
-    std::vector<PicturePoint> pts = std::move(s_.tools.polygon_points);
-    s_.tools.polygon_points.clear();
+    const std::vector<PicturePoint> pts = s_.tools.take_polygon_corners();
     if (pts.size() <= 2) return;
     std::vector<raster::PointF> poly;
     for (const PicturePoint& p : pts) poly.push_back({p.x, p.y});

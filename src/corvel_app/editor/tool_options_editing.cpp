@@ -2,6 +2,8 @@
 // its value and says what it changed.
 #include "corvel_app/editor/tool_options_editing.h"
 
+#include <utility>
+
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/crop_transform.h"
 #include "corvel_app/editor/paths.h"
@@ -95,9 +97,113 @@ void CanvasTools::run_tool_bar_button(std::string_view id) {
         run(ToolBarParts{*this, s_.host->selection_paths(), s_.changes}, id);
 }
 
-void CanvasTools::change_canvas_tools(const std::function<void(CanvasToolsState&)>& change) {
-    change(held_);
+void CanvasTools::set_space_held(bool held) {
+    if (held_.space_held == held) return;
+    held_.space_held = held;
     s_.changes.announce(ChangeKind::overlay);
+}
+
+void CanvasTools::cancel_transform() {
+    if (!held_.transform) return;
+    held_.transform.reset();
+    // The frame goes, and the options bar's box fields with it.
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
+}
+
+void CanvasTools::open_transform(const TransformState& t) {
+    held_.transform = t;
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::tool);
+}
+
+void CanvasTools::drop_collected_points() {
+    held_.polygon_points.clear();
+    held_.pen_points.clear();
+    held_.path_edit.reset();
+    s_.changes.announce(ChangeKind::overlay);
+}
+
+void CanvasTools::add_polygon_corner(PicturePoint at) {
+    held_.polygon_points.push_back(at);
+    s_.changes.announce(ChangeKind::overlay);
+}
+
+std::vector<PicturePoint> CanvasTools::take_polygon_corners() {
+    return std::exchange(held_.polygon_points, {});
+}
+
+void CanvasTools::add_pen_point(PointF p) {
+    const std::size_t n = held_.pen_points.size();
+    held_.pen_points.push_back({false, {}, p});
+    held_.gesture = PenDrag{n};
+    held_.gesture_active = true;
+    announce_path_tools();
+}
+
+void CanvasTools::pull_pen_handle(PointF p) {
+    const PenDrag* d = held_.gesture ? std::get_if<PenDrag>(&*held_.gesture) : nullptr;
+    if (!d || d->index >= held_.pen_points.size()) return;
+    PenPoint& pt = held_.pen_points[d->index];
+    pt.has_handle = true;
+    pt.handle = p;
+    announce_path_tools();
+}
+
+std::vector<PenPoint> CanvasTools::take_pen_points() {
+    if (held_.gesture && std::holds_alternative<PenDrag>(*held_.gesture)) {
+        held_.gesture.reset();
+        held_.gesture_active = false;
+    }
+    return std::exchange(held_.pen_points, {});
+}
+
+void CanvasTools::choose_anchors(std::vector<PathAnchorRef> anchors) {
+    held_.selected_anchors = std::move(anchors);
+    announce_path_tools();
+}
+
+void CanvasTools::begin_path_edit(PathEdit edit, std::vector<PathAnchorRef> anchors) {
+    held_.selected_anchors = std::move(anchors);
+    held_.path_edit = std::move(edit);
+    held_.gesture_active = true;
+    announce_path_tools();
+}
+
+void CanvasTools::move_path_edit_to(std::vector<Subpath> current) {
+    if (!held_.path_edit) return;
+    held_.path_edit->current = std::move(current);
+    announce_path_tools();
+}
+
+std::optional<PathEdit> CanvasTools::take_path_edit() {
+    if (!held_.path_edit) return std::nullopt;
+    held_.gesture_active = false;
+    return std::exchange(held_.path_edit, std::nullopt);
+}
+
+void CanvasTools::announce_path_tools() {
+    s_.changes.announce(ChangeKind::overlay | ChangeKind::layers);
+}
+
+std::optional<Selection> CanvasTools::show_preview_selection(std::optional<Selection> selection) {
+    const bool had = held_.preview_selection.has_value();
+    std::optional<Selection> leaving = std::exchange(held_.preview_selection, std::move(selection));
+    ++held_.preview_selection_serial;
+    ChangeKinds also = ChangeKind::selection;
+    if (held_.preview_selection)
+        also |= ChangeKind::preview_start;
+    else if (had)
+        also |= ChangeKind::preview_stop;
+    s_.host->refresh_canvas(std::nullopt, also);
+    return leaving;
+}
+
+std::optional<Selection> CanvasTools::take_preview_selection() {
+    ++held_.preview_selection_serial;
+    return std::exchange(held_.preview_selection, std::nullopt);
+}
+
+bool CanvasTools::take_focus_request() {
+    return std::exchange(held_.focus_canvas_pending, false);
 }
 
 bool CanvasTools::start_liquify() {

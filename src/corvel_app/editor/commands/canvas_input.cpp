@@ -23,43 +23,30 @@ PicturePoint to_picture(const CanvasInput& e, double x, double y) {
     return {x, y};
 }
 
-// Built in place as its own alternative: moving a whole variant in made GCC 12 see the lasso's
-// storage as read before it was written.
-template <class Drag>
-void start_gesture(const CanvasInput& e, Drag drag) {
-    e.tools.held().gesture.emplace(std::in_place_type<Drag>, std::move(drag));
-    e.tools.held().gesture_active = true;
-}
-
-}  // namespace
-
-namespace {
-
 // What a press does before the tool's own: liquify takes every press while it runs, a press on a
 // ruler draws a guide, and a press on or beside a transform frame drags or applies it. True when
 // one of them took it.
 bool press_taken_before_the_tool(const CanvasInput& e, const PressEvent& press, PicturePoint at) {
-    CanvasToolsState& part = e.tools.held();
+    const CanvasToolsState& part = e.tools.held();
     const Modifiers& m = press.modifiers;
     if (part.liquify) {
         // No other tool acts while liquify runs.
-        part.liquify->pointer_down = false;
-        e.tools.liquify_dab(at);
+        e.tools.start_liquify_dabs(at);
         return true;
     }
     if (e.tools.current_preferences().rulers && !e.tools.current_preferences().lock_guides) {
         if (press.y < 20) {
-            start_gesture(e, GuideDrag{at.y, false});
+            e.tools.begin_gesture(GuideDrag{at.y, false});
             return true;
         }
         if (press.x < 20) {
-            start_gesture(e, GuideDrag{at.x, true});
+            e.tools.begin_gesture(GuideDrag{at.x, true});
             return true;
         }
     }
     if (part.transform) {
         if (std::optional<Handle> h = e.tools.hit_transform_handle(at))
-            start_gesture(e, TransformDrag{*h, part.transform->quad, at, m.ctrl || m.super});
+            e.tools.begin_gesture(TransformDrag{*h, part.transform->quad, at, m.ctrl || m.super});
         else
             e.tools.apply_transform();  // a click beside the frame applies it
         return true;
@@ -75,9 +62,8 @@ void press_with_tool(const CanvasInput& e, const PressEvent& press, PicturePoint
 }  // namespace
 
 void canvas_press(const CanvasInput& e, const PressEvent& press) {
-    CanvasToolsState& part = e.tools.held();
-    part.canvas_focus = true;
     if (!e.documents.current_tab()) return;
+    const CanvasToolsState& part = e.tools.held();
     const tools::ToolTraits& tool = tools::traits(e.tools.active_tool());
     const PicturePoint at = to_picture(e, press.x, press.y);
     // A held space bar lends every tool the Hand's pan, which goes before all a press of
@@ -95,10 +81,7 @@ void canvas_press(const CanvasInput& e, const PressEvent& press) {
 }
 
 void canvas_middle_press(CanvasTools& tools, double x, double y) {
-    tools.change_canvas_tools([x, y](CanvasToolsState& part) {
-        part.middle_pan = true;
-        part.middle_pan_origin = {x, y};
-    });
+    tools.begin_view_pan(x, y);
 }
 
 void canvas_wheel(CanvasViewPart& view, const WheelEvent& w) {
@@ -141,8 +124,7 @@ std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
 
 bool canvas_key_down(const CanvasInput& e, std::string_view key, const Modifiers& m) {
     if (key == "space") {
-        if (!e.tools.held().space_held)
-            e.tools.change_canvas_tools([](CanvasToolsState& part) { part.space_held = true; });
+        e.tools.set_space_held(true);
         return false;
     }
     if (m.ctrl || m.super) return false;
@@ -195,7 +177,7 @@ bool canvas_key_down(const CanvasInput& e, std::string_view key, const Modifiers
 
 void canvas_key_up(CanvasTools& tools, std::string_view key) {
     if (key != "space") return;
-    tools.change_canvas_tools([](CanvasToolsState& part) { part.space_held = false; });
+    tools.set_space_held(false);
 }
 
 }  // namespace corvel_app::editor

@@ -70,7 +70,7 @@ bool delete_on_path(CommandRoads& e, CanvasTools& tools, SelectionPathsPart& pat
         const std::vector<canvas::path_fit::Subpath> subs = paths.current_subpaths();
         const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
         const std::vector<PathAnchorRef> chosen = tools.held().selected_anchors;
-        tools.change_canvas_tools([](CanvasToolsState& part) { part.selected_anchors.clear(); });
+        tools.choose_anchors({});
         paths.commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
                                canvas::path_fit::delete_path_anchors(curve, chosen));
         return true;
@@ -96,7 +96,7 @@ void free_transform(const CommandContext& c) {
     t.source_max = {w, h};
     t.quad = {{{0, 0}, {w, 0}, {w, h}, {0, h}}};
     t.layer_id = id;
-    c.canvas_tools.change_canvas_tools([&t](CanvasToolsState& part) { part.transform = t; });
+    c.canvas_tools.open_transform(t);
 }
 
 // Clears the selected pixels (or the mask while it is edited), else deletes the active layer.

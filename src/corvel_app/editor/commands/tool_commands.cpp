@@ -44,7 +44,7 @@ void cancel_tool(const CanvasInput& e) {
     }
     bool crop_reset = false;
     if (part.transform) {
-        e.tools.held().transform.reset();
+        e.tools.cancel_transform();
         crop_reset = tool_presses(e, tools::Press::crop);
         if (!crop_reset) {
             dismiss_preview(e.documents);
@@ -55,11 +55,7 @@ void cancel_tool(const CanvasInput& e) {
     }
     if (!crop_reset) {
         if (!part.polygon_points.empty() || !part.pen_points.empty() || part.path_edit) {
-            e.tools.change_canvas_tools([](CanvasToolsState& tools) {
-                tools.polygon_points.clear();
-                tools.pen_points.clear();
-                tools.path_edit.reset();
-            });
+            e.tools.drop_collected_points();
         } else if (const DocumentTab* tab = e.documents.current_tab(); tab && tab->selection) {
             e.selection.change_selection(std::string(l10n::canvas_tools().step_deselect),
                                          std::nullopt);

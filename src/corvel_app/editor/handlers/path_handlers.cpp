@@ -110,8 +110,8 @@ namespace {
 // change) as step `label`, and makes it the tab's choice (`chosen`) with no anchor selected; at
 // most `max_saved_paths` are kept.
 template <class Make>
-void add_saved_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
-                    CanvasToolsState& tools, l10n::Text label, Make make) {
+void add_saved_path(DocumentEditing& editor, std::optional<std::size_t>& chosen, CanvasTools& tools,
+                    l10n::Text label, Make make) {
     DocumentTab* tab = editor.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
@@ -124,14 +124,13 @@ void add_saved_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
     extra->paths.push_back(std::move(*made));
     if (!commit_extra(editor, std::move(doc), *extra, label)) return;
     chosen = index;
-    tools.selected_anchors.clear();
-    editor.announce(Change{ChangeKind::overlay | ChangeKind::layers, std::nullopt});
+    // The outline and the Paths panel show the new choice with no anchor chosen.
+    tools.choose_anchors({});
 }
 
 }  // namespace
 
-void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
-              CanvasToolsState& tools) {
+void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen, CanvasTools& tools) {
     add_saved_path(editor, chosen, tools, l10n::draw_tools().step_new_path,
                    [](records::DocExtra& extra) -> std::optional<records::SavedPath> {
                        return records::SavedPath{next_path_name(extra.paths), ""};
@@ -139,7 +138,7 @@ void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
 }
 
 void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
-                    CanvasToolsState& tools) {
+                    CanvasTools& tools) {
     add_saved_path(
         editor, chosen, tools, l10n::draw_tools().step_save_path,
         [](records::DocExtra& extra) -> std::optional<records::SavedPath> {

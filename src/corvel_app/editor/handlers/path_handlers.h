@@ -27,9 +27,9 @@ void rename_path(DocumentEditing& editor, std::string_view row_id, std::string_v
 // A new empty saved path ("New path"), or the work path moved into one ("Save path"; none:
 // refused), as one step; it becomes the tab's choice (`chosen`, the shown tab's) and no anchor
 // stays selected.
-void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen, CanvasToolsState& tools);
+void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen, CanvasTools& tools);
 void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
-                    CanvasToolsState& tools);
+                    CanvasTools& tools);
 // The Pen becomes the tool; what the crop and point selection had in progress goes.
 void draw_a_path(SelectionPathsPart& paths);
 // The current path as a soft-edged selection, combined by the options bar's mode ("Select").

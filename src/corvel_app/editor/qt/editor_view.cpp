@@ -221,10 +221,8 @@ void EditorView::refresh(ChangeKinds kinds) {
     // Each control repaints itself when what it shows changes; the view has no pixels of its
     // own, and repainting it would repaint every control of the window with each change.
     frame_->refresh(kinds);
-    if (editor_->canvas_tools_part().focus_canvas_pending && editor_->current_tab()) {
-        editor_->canvas_tools_part().focus_canvas_pending = false;
+    if (editor_->current_tab() && editor_->canvas_tools().take_focus_request())
         canvas_slot_->setFocus(Qt::OtherFocusReason);
-    }
     // Layer changes the panels queued are applied once, in order, after this frame.
     if (editor_->layer_queue().layer_ops_waiting() > 0)
         defer_update<LayerQueuePart>(

@@ -21,9 +21,7 @@ class Patch final : public TwoPointDrag {
             return;
         }
         // The lasso's drag is still the canvas tools' own.
-        CanvasToolsState& held = c.tools.held();
-        held.gesture = LassoDrag{{p.at}, 0};
-        held.gesture_active = true;
+        c.tools.begin_gesture(LassoDrag{{p.at}, 0});
     }
     void overlay(CanvasOverlay& o) const override { show_line(o); }
 
