@@ -401,9 +401,22 @@ std::vector<ReducedTile> tiles_reduced(const Document& doc, std::uint32_t level,
 
 bool reductions_kept(const Document& doc, std::uint32_t level, const LevelReductions& kept) {
     if (level == 0 || level > deepest_reduced_level) return false;
-    for (const ReducedTile& t : tiles_reduced(doc, level, &kept))
-        if (!kept.holds(t.tile, level, t.spp)) return false;
-    return true;
+    // Asked on the window's thread before a first look: the first tile not kept answers, and
+    // no list of a huge picture's tiles is made for it (a tile shared by two images is only
+    // asked twice).
+    bool all = true;
+    auto check = [&](const TiledImage& img) {
+        if (!all || img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return;
+        if (kept.whole_at_most(img, level)) return;
+        const unsigned spp = img.samples_per_pixel();
+        for (const auto& [key, tile] : img.tiles())
+            if (tile && !kept.holds(tile, level, spp)) {
+                all = false;
+                return;
+            }
+    };
+    for_each_reduced_image(doc.layers, check);
+    return all;
 }
 
 bool keep_reductions(const Document& doc, std::uint32_t level, LevelReductions& kept,

@@ -181,8 +181,9 @@ void CanvasSource::give_first_looks(std::uint32_t level,
     // Reductions kept are only put together; the others (the step an undo or a redo goes to,
     // a layer's first change since the open) would hold the frame for as long as the whole
     // picture takes to shrink.
+    // A stand-in is only given for reductions not all kept.
     if (!workers || !first_look_->kept ||
-        raster::reductions_kept(*document_, level, *first_look_->kept))
+        (!stand_in && raster::reductions_kept(*document_, level, *first_look_->kept)))
         return;
     first_look_->tried = true;
     // The view's own level tiles of the layer stand in for its reductions: put together from

@@ -56,9 +56,10 @@ class CanvasSource final : public canvas::view::TileSource {
     // First looks drawn from the document reduced to `level` (reductions kept in `kept`). With
     // `workers`, a picture whose reductions are not all kept is reduced there rather than by the
     // frame's thread: until it is, the frame keeps the tiles it shows, and the render threads'
-    // tiles at the level wait for it; unless `stand_in` holds whole every image the reduced
-    // picture reads (the view's own level tiles of them, view_stand_in), when the first look
-    // is drawn from that at once and the workers' reductions are only kept for the next.
+    // tiles at the level wait for it; unless `stand_in` (given only when they are not all
+    // kept) holds whole every image the reduced picture reads (the view's own level tiles of
+    // them, view_stand_in), when the first look is drawn from that at once and the workers'
+    // reductions are only kept for the next.
     void give_first_looks(std::uint32_t level, std::shared_ptr<raster::LevelReductions> kept,
                           ExecutorPort* workers = nullptr,
                           std::shared_ptr<raster::LevelReductions> stand_in = nullptr);
