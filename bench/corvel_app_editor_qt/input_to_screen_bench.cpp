@@ -43,12 +43,15 @@
 // still to come; the view turned by 22.5 degrees and straightened again on 13.7 MP.
 // With LUMARA_BENCH_LEVELS_SIDE set, Levels once more at fit on square pictures of those sides,
 // beside the baselines with the reduced picture put together from each of its tiles every step
-// and with the first look worked at level 4 at most.
+// and with the first look worked at level 4 at most; and the first step right after the picture
+// opened, before its layer's reductions are made, beside the baseline whose first look waits
+// for them.
 // The Blur, transform and turned-view roads are in input_to_screen_tools_bench.cpp, the window
 // and the figures all rows share in input_to_screen_window.h.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -168,6 +171,84 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
+// The first Levels step on a big picture right after it opened, at fit: each iteration opens the
+// picture in a tab of its own (the tiles of one picture made once), waits until the view shows
+// it whole but not for its layer's reductions, opens Levels and steps at once. With the Move
+// tool no stroke to come has them made ahead; with the brush, the tool the program starts with,
+// the workers make them from the open on, and the step comes while they do or after.
+// first is that step's first change, drawn from the view's own level tiles of the layer where
+// the reductions are not all made; whole is until its full-size tiles are on screen. With
+// `from_view_tiles` false the baseline: the first look waits for the workers' reductions of
+// the whole picture, as before. Besides: how many steps found the reductions to the level shown
+// all kept already, and how many had their first look drawn from the view's tiles.
+void levels_step_after_open(benchmark::State& state, std::uint32_t side, bool from_view_tiles,
+                            Tool tool) {
+    const raster::Document picture =
+        photo(side, side, false,
+              raster::TilePool::create(
+                  raster::TilePool::budget_from_memory_gb(shell::Preferences{}.memory_gb)));
+    // Opened on a small picture, which each iteration closes for the big one.
+    Window w(photo(64, 64, false));
+    w.editor().canvas_show().first_looks_from_view_tiles = from_view_tiles;
+    w.editor().canvas_tools().select_tool(tool);
+    if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
+    // A gigapixel picture's view at fit and its full-size tiles behind a step take minutes.
+    constexpr double limit_ms = 10 * 60e3;
+    Stats s;
+    int stood_in = 0, found_kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.editor().close_document_tab(0);
+        w.editor().add_document_tab(picture.shallow_clone(), std::string("photo"), std::nullopt);
+        const Editor::Tab* tab = w.editor().current_tab();
+        if (!tab || w.editor().tabs.size() != 1) return state.SkipWithError("no picture open");
+        // The inputs before (the tab closed, the window's own) are not this row's to wait for.
+        w.probe()->clear();
+        if (!w.settle(limit_ms / 1e3)) return state.SkipWithError("the picture was never shown");
+        QWidget* target = open_levels(w);
+        if (!target) return state.SkipWithError("Levels did not open");
+        target->setFocus();
+        found_kept +=
+            raster::reductions_kept(tab->document(), w.editor().canvas_refresh().first_look_level(),
+                                    *tab_reductions(w.editor().canvas_show(), tab->id));
+        state.ResumeTiming();
+        w.probe()->clear();
+        QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);
+        const Clock::time_point t = Clock::now();
+        const auto& shown = w.editor().canvas_show().last_source;
+        stood_in += shown && shown->looks_stood_in();
+        while (w.probe()->samples().empty() && ms_since(t) < limit_ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (w.probe()->samples().empty()) return state.SkipWithError("the step was never shown");
+        s.first.push_back(w.probe()->samples().front().first_ms);
+        const auto done = full_size_shown(w);
+        const auto& c = w.area()->canvas();
+        while (!(done() && c.last_frame_complete() && c.pending.empty()) && ms_since(t) < limit_ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        s.whole.push_back(ms_since(t));
+        w.count_inputs(s);
+        s.bare.push_back(w.bare());
+        state.PauseTiming();
+        QTest::keyClick(target, Qt::Key_Escape);
+        w.probe()->clear();
+        w.settle();
+        state.ResumeTiming();
+    }
+    report_load(state, nullptr);
+    state.counters["stood_in"] = stood_in;
+    state.counters["found_kept"] = found_kept;
+    char road[240];
+    std::snprintf(road, sizeof road,
+                  "first Levels step right after open, %u x %u, at fit, %s%s (%d of %zu found "
+                  "the reductions kept, %d drawn from the view's tiles)",
+                  side, side, tool == Tool::brush ? "the brush" : "the Move tool",
+                  from_view_tiles ? ""
+                                  : ", waiting for the reductions of the whole picture "
+                                    "(baseline)",
+                  found_kept, s.first.size(), stood_in);
+    s.report(state, road, "a shift+Right key click on the \"Darkest input\" track a step");
+}
+
 // A phone's photo: its embedded Display P3 profile is converted to the screen's sRGB on every
 // view tile; with `adobe`, a camera's 1998 RGB one. Levels as its own layer (`levels`) or the
 // opacity, as the rows above.
@@ -247,6 +328,8 @@ void opacity_step_unreduced(benchmark::State& state, bool on_workers) {
     Window w(photo(6000, 4000, false));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     w.editor().canvas_show().first_looks_on_workers = on_workers;
+    // An undo or a redo goes to other pixels than the view's tiles show: nothing stands in.
+    w.editor().canvas_show().first_looks_from_view_tiles = false;
     QWidget* slider = find_anywhere("layer-opacity");
     QWidget* target = slider && slider->isVisible() ? track_of(slider) : nullptr;
     if (!target) return state.SkipWithError("no opacity slider shown");
@@ -532,7 +615,9 @@ BENCHMARK_CAPTURE(wide_gamut_step, opacity_1998_rgb, false, true)
 // soon: the level it is worked at is the one shown, whose size does not grow with the picture.
 // LUMARA_BENCH_LEVELS_SIDE gives the sides, comma-separated (32768 for the gigapixel picture,
 // some 4.3 GB of tiles); unset, the rows do not run. Each side runs beside two baselines: the
-// reduced picture put together tile by tile, and the first look worked at level 4 at most.
+// reduced picture put together tile by tile, and the first look worked at level 4 at most. The
+// rows above step once before they are timed, so their steps find the reductions kept; the
+// first step after the open, which finds none, runs beside its baseline as rows of its own.
 const bool big_levels_registered = [] {
     const char* sides = std::getenv("LUMARA_BENCH_LEVELS_SIDE");
     if (!sides) return false;
@@ -564,6 +649,21 @@ const bool big_levels_registered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(12);
         }
+        // The step right after the picture opened, each iteration a picture opened anew: with
+        // the Move tool beside its baseline, and with the brush.
+        struct Open {
+            const char* name;
+            bool from_view_tiles;
+            Tool tool;
+        };
+        for (const Open& o : {Open{"_first_after_open", true, Tool::move},
+                              Open{"_first_after_open_waiting_for_reductions", false, Tool::move},
+                              Open{"_first_after_open_with_the_brush", true, Tool::brush}})
+            benchmark::RegisterBenchmark(
+                ("levels_step/big_picture_" + std::to_string(side) + o.name).c_str(),
+                levels_step_after_open, side, o.from_view_tiles, o.tool)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(side > 20000 ? 3 : 5);
     }
     return true;
 }();

@@ -110,6 +110,13 @@ bool ViewCache::holds_current(std::uint32_t level, std::int64_t col0, std::int64
     return true;
 }
 
+ViewTile ViewCache::current(const ViewTileKey& k) const {
+    std::lock_guard g(lock_);
+    auto it = tiles_.find(k);
+    if (it == tiles_.end() || it->second.stamp < dirty_stamp_locked(k)) return nullptr;
+    return it->second.tile;
+}
+
 std::optional<ViewTile> ViewCache::lookup(const ViewTileKey& k) {
     std::lock_guard g(lock_);
     const std::uint64_t K = dirty_stamp_locked(k);

@@ -401,9 +401,22 @@ std::vector<ReducedTile> tiles_reduced(const Document& doc, std::uint32_t level,
 
 bool reductions_kept(const Document& doc, std::uint32_t level, const LevelReductions& kept) {
     if (level == 0 || level > deepest_reduced_level) return false;
-    for (const ReducedTile& t : tiles_reduced(doc, level, &kept))
-        if (!kept.holds(t.tile, level, t.spp)) return false;
-    return true;
+    // Asked on the window's thread before a first look: the first tile not kept answers, and
+    // no list of a huge picture's tiles is made for it (a tile shared by two images is only
+    // asked twice).
+    bool all = true;
+    auto check = [&](const TiledImage& img) {
+        if (!all || img.depth() != SampleDepth::u8 || img.extra_channels() > 1) return;
+        if (kept.whole_at_most(img, level)) return;
+        const unsigned spp = img.samples_per_pixel();
+        for (const auto& [key, tile] : img.tiles())
+            if (tile && !kept.holds(tile, level, spp)) {
+                all = false;
+                return;
+            }
+    };
+    for_each_reduced_image(doc.layers, check);
+    return all;
 }
 
 bool keep_reductions(const Document& doc, std::uint32_t level, LevelReductions& kept,
@@ -462,6 +475,106 @@ std::optional<Document> reduced_document_tile(const Document& doc, std::uint32_t
 }
 
 }  // namespace view_detail
+
+namespace {
+
+// The layer of a picture the view shows as its bytes: the one visible layer, of pixels, at full
+// opacity and normal, without a mask. Null otherwise.
+const TiledImage* lone_shown_image(const Document& doc) {
+    if (doc.mode != ColourMode::rgb) return nullptr;
+    const Layer* shown = nullptr;
+    for (const Layer& l : doc.layers) {
+        if (!l.visible) continue;
+        if (shown) return nullptr;
+        shown = &l;
+    }
+    if (!shown || !std::holds_alternative<PixelContent>(shown->kind) || shown->clipped ||
+        shown->opacity != 1.0f || shown->fill_opacity != 1.0f ||
+        shown->blend != BlendMode::normal || shown->mask || shown->vector_mask)
+        return nullptr;
+    const TiledImage* img = shown->content_image();
+    if (!img || img->depth() != SampleDepth::u8 || img->mode() != ColourMode::rgb ||
+        img->extra_channels() != 1)
+        return nullptr;
+    return img;
+}
+
+// The level tile at `k` as the view holds it current: cached at its level, or put together
+// from the four tiles of the level below by the levels' box. Null when one is missing.
+ViewTile current_level_tile(const ViewCache& cache, const Document& doc, const ViewTileKey& k,
+                            bool finer) {
+    if (ViewTile t = cache.current(k)) return t;
+    if (!finer || k.level == 0) return nullptr;
+    auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
+    const std::int64_t below = std::int64_t(256) << (k.level - 1);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const ViewTileKey q{k.level - 1, 2 * k.col + std::int32_t(i & 1),
+                            2 * k.row + std::int32_t(i >> 1)};
+        // Past the picture's right or bottom edge the view holds nothing: the composite is
+        // empty there.
+        if (std::int64_t(q.col) * below >= std::int64_t(doc.width) ||
+            std::int64_t(q.row) * below >= std::int64_t(doc.height))
+            continue;
+        const ViewTile t = cache.current(q);
+        if (!t) return nullptr;
+        shrink_view_quarter(t->data(), out->data() + ((i >> 1) * 128 * 256 + (i & 1) * 128) * 4,
+                            256);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool keep_view_reduction(ViewCache& cache, const Document& doc, std::uint32_t level,
+                         const ViewRenderOptions& options, LevelReductions& into) {
+    if (level == 0 || level > deepest_reduced_level || options.channel) return false;
+    const TiledImage* img = lone_shown_image(doc);
+    if (!img) return false;
+    if ((doc.profile || options.display_profile) &&
+        display_transform(cache, doc.profile, doc.mode, options))
+        return false;
+    const std::int64_t side = std::int64_t(256) << level;
+    const std::int64_t cols = (std::int64_t(doc.width) + side - 1) / side;
+    const std::int64_t rows = (std::int64_t(doc.height) + side - 1) / side;
+    // More than LevelReductions keeps whole: the view is not near fit, and the level's tiles
+    // are not all at hand anyway.
+    if (cols <= 0 || rows <= 0 || std::uint64_t(cols * rows) * view_tile_bytes > into.budget() / 4)
+        return false;
+    std::vector<ViewTile> tiles(std::size_t(cols * rows));
+    for (std::int64_t r = 0; r < rows; ++r)
+        for (std::int64_t c = 0; c < cols; ++c) {
+            const ViewTileKey k{level, std::int32_t(c), std::int32_t(r)};
+            // A current tile at the level wins over its quarters below, which may be older.
+            ViewTile t = current_level_tile(cache, doc, k, true);
+            if (!t || t->size() != view_tile_bytes) return false;
+            tiles[std::size_t(r * cols + c)] = std::move(t);
+        }
+    TiledImage reduced(img->pool(), img->mode(), img->depth(), img->extra_channels(),
+                       img->default_value());
+    for (std::int64_t r = 0; r < rows; ++r)
+        for (std::int64_t c = 0; c < cols; ++c) {
+            const std::uint8_t* p = tiles[std::size_t(r * cols + c)]->data();
+            SampleBuffer samples(SampleDepth::u8, tile_pixels * 4);
+            std::uint8_t* o = samples.u8().data();
+            // Straight colours again, as the layer holds them.
+            for (std::size_t i = 0; i < tile_pixels; ++i, p += 4, o += 4) {
+                const std::uint32_t a = p[3];
+                if (a == 255) {
+                    std::memcpy(o, p, 4);
+                    continue;
+                }
+                for (unsigned ch = 0; ch < 3; ++ch)
+                    o[ch] = a ? std::uint8_t(std::min<std::uint32_t>(
+                                    255, (std::uint32_t(p[ch]) * 255 + a / 2) / a))
+                              : 0;
+                o[3] = std::uint8_t(a);
+            }
+            reduced.set_tile({std::int32_t(c), std::int32_t(r)},
+                             Tile::make(img->pool(), std::move(samples)));
+        }
+    into.keep_whole(*img, level, reduced);
+    return into.whole(*img, level).has_value();
+}
 
 std::vector<std::uint8_t> render_reduced_view(ViewCache& cache, const Document& reduced,
                                               std::uint32_t level, std::uint64_t stamp,

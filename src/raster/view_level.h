@@ -114,6 +114,21 @@ bool reductions_kept(const Document& doc, std::uint32_t level, const LevelReduct
 bool keep_reductions(const Document& doc, std::uint32_t level, LevelReductions& kept,
                      const std::function<bool()>& stopped);
 
+// Keeps in `into`, reduced whole to `level` (1 to deepest_reduced_level), the one layer of a
+// picture the view shows as it stands (one visible pixel layer of 8-bit RGB with alpha, normal,
+// at full opacity, without a mask, its colours going to the screen untransformed, the composite
+// shown rather than a channel), taken from the level tiles `cache` holds current of `doc` at
+// `level`, or else at the level below, shrunk by the same box: those tiles are the layer's
+// colours premultiplied by its coverage, boxed level by level as its reductions are, so an
+// opaque layer's come to the very bytes, and a part covered one's to within the rounding of
+// its premultiplied colours (coarse where the coverage is faint). `into` is given room for
+// the reduced layer whole, a quarter of its budget (LevelReductions::keep_whole). A huge
+// picture just opened, whose reductions are not made yet, so gets a first look from the view's
+// few tiles at once. False, keeping nothing, where the picture is not of that kind, where one
+// of its tiles at those levels is missing or stale, or where the whole would not be kept.
+bool keep_view_reduction(ViewCache& cache, const Document& doc, std::uint32_t level,
+                         const ViewRenderOptions& options, LevelReductions& into);
+
 // render_view_mipmapped of the full picture under `view`, drawn from `reduced` (made by
 // reduced_document at `level`) into `cache`, a view cache of the reduced picture's own.
 std::vector<std::uint8_t> render_reduced_view(ViewCache& cache, const Document& reduced,

@@ -82,6 +82,9 @@ class ViewCache {
     // by an invalidation since.
     bool holds_current(std::uint32_t level, std::int64_t col0, std::int64_t row0, std::int64_t col1,
                        std::int64_t row1) const;
+    // The tile cached at `k` unless an invalidation since made it stale; null otherwise. Read
+    // as it stands: the reading does not keep it any longer.
+    ViewTile current(const ViewTileKey& k) const;
     // Tiles rendered into this cache so far, at every level (a tile made twice counts twice).
     std::uint64_t tiles_rendered() const;
     const ViewTile& blank_tile() const { return blank_; }

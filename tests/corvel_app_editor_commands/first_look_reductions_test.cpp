@@ -1,6 +1,6 @@
 // The first look of a change over the pixels shown before, when the layers' reductions it reads
 // were not kept: the frame's thread shrinks nothing, the workers do, and the screen ends on the
-// full-size picture.
+// full-size picture; right after the open the view's own level tiles stand in for them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
+#include "records/adjust/adjustment.h"
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor {
@@ -153,8 +154,13 @@ TEST(FirstLookReductions, ReductionsNotKeptAreMadeOnTheWorkersWhileTheFrameKeeps
     };
     const auto undo = [](Rig& r) { r.undo_redo(true); };
     const auto redo = [](Rig& r) { r.undo_redo(false); };
+    // Without the view's tiles standing in for them: the first step after the open has them
+    // stand in (TheFirstLookAfterTheOpenIsDrawnFromTheViewsTiles below).
+    const auto without_stand_in = [](Rig& r) {
+        r.editor->canvas_show().first_looks_from_view_tiles = false;
+    };
     const Case cases[] = {
-        {"the first opacity step", [](Rig&) {}, opacity(0.5f)},
+        {"the first opacity step", without_stand_in, opacity(0.5f)},
         {"a small stroke undone", stroke, undo},
         {"a small stroke redone",
          [&](Rig& r) {
@@ -203,6 +209,90 @@ TEST(FirstLookReductions, ReductionsNotKeptAreMadeOnTheWorkersWhileTheFrameKeeps
         r.frame();
         EXPECT_TRUE(r.canvas.last_frame_complete()) << "whole in its first frame";
         EXPECT_EQ(r.reductions_made(), kept);
+    }
+}
+
+// The first change over the pixels shown before right after the open (an opacity step, a Levels
+// layer as its sheet's preview adds it), before the layer's reductions are made, the workers
+// never getting to them: the first look is put together from the view's own level tiles of the
+// photo, so the frame after the change is whole at once, the very bytes of the first look the
+// reductions give, with nothing shrunk on the frame's thread; the full-size tiles behind it are
+// those of a render from scratch. The workers' reductions, made later, are kept for the next
+// change, which then reads them rather than the view's tiles. The baseline switch keeps the
+// frame waiting for the workers.
+TEST(FirstLookReductions, TheFirstLookAfterTheOpenIsDrawnFromTheViewsTiles) {
+    struct NoReductionsAhead {
+        NoReductionsAhead() { reduce_layers_ahead(false); }
+        ~NoReductionsAhead() { reduce_layers_ahead(true); }
+    } no_reductions_ahead;
+    const auto levels_layer = [](raster::Document& d) {
+        records::adjust::Levels l;
+        l.channels = {{0.2f, 1, 1, 0, 1}};
+        raster::AdjustmentContent c;
+        c.kind = std::uint8_t(records::AdjustmentKind::levels);
+        c.adjustment = std::make_shared<const records::Adjustment>(l);
+        d.layers.push_back(raster::Layer::make(d.next_layer_id++, "levels", c));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(raster::Document&)> change;
+        bool from_view_tiles;
+    };
+    const Case cases[] = {
+        {"an opacity step", [](raster::Document& d) { d.layers[0].opacity = 0.5f; }, true},
+        {"a Levels layer", levels_layer, true},
+        {"a Levels layer, the baseline", levels_layer, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.editor->canvas_show().first_looks_from_view_tiles = c.from_view_tiles;
+        r.editor->refresh_canvas(std::nullopt);
+        ASSERT_TRUE(r.settle());
+        ASSERT_EQ(r.reductions_made(), 0u);
+        r.commit(c.change);
+        const std::shared_ptr<const CanvasSource> look = r.show().last_source;
+        ASSERT_TRUE(look->settles_at_shown_level());
+        EXPECT_EQ(look->looks_stood_in(), c.from_view_tiles);
+        r.frame();
+        EXPECT_EQ(r.reductions_made(), 0u) << "shrunk on the frame's thread";
+        ASSERT_FALSE(r.workers.back.empty()) << "the reductions are left to the workers";
+        if (!c.from_view_tiles) {
+            EXPECT_FALSE(r.canvas.last_frame_complete()) << "the baseline waits for them";
+            continue;
+        }
+        EXPECT_TRUE(r.canvas.last_frame_complete()) << "whole in its first frame";
+
+        // The first look the reductions themselves give, tile by tile.
+        const std::uint32_t level = r.editor->canvas_refresh().first_look_level();
+        CanvasSource exact(r.tab().document().shallow_clone(), look->options(),
+                           std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget),
+                           look->generation());
+        exact.give_first_looks(level, std::make_shared<raster::LevelReductions>());
+        ASSERT_TRUE(exact.prepare_first_look());
+        const auto range = r.canvas.visible_tile_range(r.canvas.frame_level());
+        ASSERT_TRUE(range);
+        for (std::int32_t row = range->row0; row <= range->row1; ++row)
+            for (std::int32_t col = range->col0; col <= range->col1; ++col) {
+                const canvas::view::TileKey key{0, r.canvas.frame_level(), col, row};
+                const canvas::view::TileRequest q{canvas::view::tile_matrix(key, 256), key, 0, 256,
+                                                  0};
+                EXPECT_EQ(look->first_look(q)->bytes, exact.first_look(q)->bytes)
+                    << "tile " << col << ", " << row;
+            }
+
+        EXPECT_TRUE(r.editor->canvas_refresh().finish_at_full_size());
+        ASSERT_TRUE(r.until_complete());
+        r.expect_full_size_bytes(c.name);
+
+        // The workers' reductions come later and are kept for the next change.
+        r.workers.drain();
+        EXPECT_GT(r.reductions_made(), 0u);
+        r.commit([](raster::Document& d) { d.layers[0].opacity = 0.4f; });
+        EXPECT_FALSE(r.show().last_source->looks_stood_in()) << "the reductions kept";
+        EXPECT_FALSE(r.show().view_stand_ins.count(r.id)) << "let go once they are kept";
+        r.frame();
+        EXPECT_TRUE(r.canvas.last_frame_complete());
     }
 }
 

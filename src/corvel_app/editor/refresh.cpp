@@ -163,15 +163,17 @@ struct CanvasSource::FirstLook {
     std::shared_ptr<raster::LevelReductions> kept;
     std::mutex lock;
     std::condition_variable landed;
-    bool tried = false;  // made, or being made on the workers
-    bool done = false;   // `reduced` holds what was made
+    bool tried = false;     // made, or being made on the workers
+    bool done = false;      // `reduced` holds what was made
+    bool stood_in = false;  // `reduced` was made from a stand-in, the workers keep the rest
     std::optional<raster::Document> reduced;
     raster::ViewCache cache{raster::ViewCache::preview_budget};
 };
 
 void CanvasSource::give_first_looks(std::uint32_t level,
                                     std::shared_ptr<raster::LevelReductions> kept,
-                                    ExecutorPort* workers) {
+                                    ExecutorPort* workers,
+                                    std::shared_ptr<raster::LevelReductions> stand_in) {
     if (level == 0) return;
     first_look_ = std::make_shared<FirstLook>();
     first_look_->level = level;
@@ -179,17 +181,27 @@ void CanvasSource::give_first_looks(std::uint32_t level,
     // Reductions kept are only put together; the others (the step an undo or a redo goes to,
     // a layer's first change since the open) would hold the frame for as long as the whole
     // picture takes to shrink.
+    // A stand-in is only given for reductions not all kept.
     if (!workers || !first_look_->kept ||
-        raster::reductions_kept(*document_, level, *first_look_->kept))
+        (!stand_in && raster::reductions_kept(*document_, level, *first_look_->kept)))
         return;
     first_look_->tried = true;
+    // The view's own level tiles of the layer stand in for its reductions: put together from
+    // them the reduced picture is the view's few tiles, made here at once, and the workers
+    // only keep the reductions for the next change.
+    if (stand_in && raster::reductions_kept(*document_, level, *stand_in))
+        if (std::optional<raster::Document> r =
+                raster::reduced_document(*document_, level, stand_in.get())) {
+            first_look_->reduced = std::move(r);
+            first_look_->done = first_look_->stood_in = true;
+        }
     workers->background([weak = std::weak_ptr<FirstLook>(first_look_), doc = document_, level,
-                         kept = first_look_->kept] {
+                         kept = first_look_->kept, stood_in = first_look_->stood_in] {
         // Nobody waits for a picture replaced meanwhile: its reductions stop between tiles,
         // and those made stay kept for the next.
         raster::keep_reductions(*doc, level, *kept, [&] { return weak.expired(); });
         const std::shared_ptr<FirstLook> f = weak.lock();
-        if (!f) return;
+        if (!f || stood_in) return;
         std::optional<raster::Document> reduced = raster::reduced_document(*doc, level, kept.get());
         {
             std::lock_guard g(f->lock);
@@ -198,6 +210,12 @@ void CanvasSource::give_first_looks(std::uint32_t level,
         }
         f->landed.notify_all();
     });
+}
+
+bool CanvasSource::looks_stood_in() const {
+    if (!first_look_) return false;
+    std::lock_guard g(first_look_->lock);
+    return first_look_->stood_in;
 }
 
 void CanvasSource::settle_at_shown_level() {
@@ -322,6 +340,37 @@ std::uint32_t first_look_level(const CanvasShowState& show, const DocumentTab* s
 std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, std::uint32_t tab) {
     std::shared_ptr<raster::LevelReductions>& kept = show.reductions[tab];
     if (!kept) kept = std::make_shared<raster::LevelReductions>();
+    return kept;
+}
+
+std::shared_ptr<raster::LevelReductions> view_stand_in(CanvasShowState& show, std::uint32_t tab,
+                                                       const raster::Document& doc,
+                                                       std::uint32_t level) {
+    if (raster::reductions_kept(doc, level, *tab_reductions(show, tab))) {
+        show.view_stand_ins.erase(tab);
+        return nullptr;
+    }
+    std::shared_ptr<raster::LevelReductions>& kept = show.view_stand_ins[tab];
+    if (kept && raster::reductions_kept(doc, level, *kept)) return kept;
+    // The level tiles the last source of the tab drew show its picture, as every change since
+    // made stale those it touched.
+    const CanvasSource* drawn = show.last_source_tab == tab ? show.last_source.get() : nullptr;
+    // Room for the reduced layer whole, which is about the view's size: at fit on a big screen
+    // more than a default budget keeps whole, never more than the view's tiles hold.
+    const std::uint64_t side = std::uint64_t(raster::tile_size) << level;
+    const std::uint64_t tiles = ((std::uint64_t(doc.width) + side - 1) / side) *
+                                ((std::uint64_t(doc.height) + side - 1) / side);
+    auto made = std::make_shared<raster::LevelReductions>(std::clamp<std::uint64_t>(
+        4 * tiles * raster::view_tile_bytes, raster::LevelReductions::default_budget,
+        4 * raster::ViewCache::tab_budget));
+    if (!drawn ||
+        !raster::keep_view_reduction(drawn->view_cache(), drawn->document(), level,
+                                     drawn->options(), *made) ||
+        !raster::reductions_kept(doc, level, *made)) {
+        if (!kept) show.view_stand_ins.erase(tab);
+        return nullptr;
+    }
+    kept = std::move(made);
     return kept;
 }
 
@@ -474,6 +523,11 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
     if (!changed && shown_before && !sheet_looked && pixels_kept && show.canvas &&
         show.canvas->has_pool())
         look_level = shown_look_level(show, doc);
+    // Read before this change makes the view's tiles stale.
+    const bool reduced_on_workers = workers && show.first_looks_on_workers;
+    std::shared_ptr<raster::LevelReductions> stand_in;
+    if (look_level && reduced_on_workers && show.first_looks_from_view_tiles)
+        stand_in = view_stand_in(show, tab.id, doc, look_level);
     std::shared_ptr<raster::ViewCache>& cache =
         preview ? show.preview_caches[tab.id] : show.view_caches[tab.id];
     const bool fresh_cache = !cache;
@@ -529,7 +583,8 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
     // A picture whose tiles are kept refills from them; its first looks are seldom drawn.
     if (look_level)
         made->give_first_looks(look_level, tab_reductions(show, tab.id),
-                               tiles_kept || !show.first_looks_on_workers ? nullptr : workers);
+                               tiles_kept || !reduced_on_workers ? nullptr : workers,
+                               std::move(stand_in));
     // The change of a step or a preview over the pixels shown before settles at the level shown,
     // the full-size tiles behind it (finish_at_full_size); a working copy's does not, nor a
     // picture whose tiles are kept (a tab switched back to refills from them).
@@ -569,6 +624,7 @@ void forget_closed_tabs(CanvasShowState& show, const std::vector<Editor::Tab>& t
     prune(show.view_tiles_basis);
     prune(show.preview_caches);
     prune(show.reductions);
+    prune(show.view_stand_ins);
     prune(show.reduced_images);
 }
 
@@ -586,6 +642,7 @@ std::vector<std::shared_ptr<const void>> take_closed_tab_keeping(CanvasShowState
     take(show.view_caches);
     take(show.preview_caches);
     take(show.reductions);
+    take(show.view_stand_ins);
     take(show.reduced_images);
     show.view_tiles_basis.erase(tab);
     show.previewed.erase(tab);

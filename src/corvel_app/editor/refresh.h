@@ -56,9 +56,13 @@ class CanvasSource final : public canvas::view::TileSource {
     // First looks drawn from the document reduced to `level` (reductions kept in `kept`). With
     // `workers`, a picture whose reductions are not all kept is reduced there rather than by the
     // frame's thread: until it is, the frame keeps the tiles it shows, and the render threads'
-    // tiles at the level wait for it.
+    // tiles at the level wait for it; unless `stand_in` (given only when they are not all
+    // kept) holds whole every image the reduced picture reads (the view's own level tiles of
+    // them, view_stand_in), when the first look is drawn from that at once and the workers'
+    // reductions are only kept for the next.
     void give_first_looks(std::uint32_t level, std::shared_ptr<raster::LevelReductions> kept,
-                          ExecutorPort* workers = nullptr);
+                          ExecutorPort* workers = nullptr,
+                          std::shared_ptr<raster::LevelReductions> stand_in = nullptr);
     // With first looks given: every tile at their level or coarser is the first look itself,
     // drawn on the spot and never provisional, so the frame that shows a change over the pixels
     // shown before (an opacity, a blend, a hidden layer) is complete without any work at full
@@ -77,6 +81,11 @@ class CanvasSource final : public canvas::view::TileSource {
         const canvas::view::TileRequest& request) const override;
     const raster::Document& document() const { return *document_; }
     std::uint64_t generation() const { return generation_; }
+    // The view tiles it draws into and the settings it draws with.
+    raster::ViewCache& view_cache() const { return *cache_; }
+    const raster::ViewRenderOptions& options() const { return options_; }
+    // Whether its first looks were drawn from a stand-in (give_first_looks).
+    bool looks_stood_in() const;
     // Off: the baseline, the window's thread waits for a level tile a render thread is making,
     // as the render threads do; on, it makes the tile itself.
     void make_rather_than_wait(bool on) { window_makes_ = on; }
@@ -150,6 +159,11 @@ struct CanvasShowState {
     // Each tab's layer tiles reduced to the level shown (64 MiB each), by tab id: the first
     // looks of a change of the whole picture read them instead of the full-size pixels.
     std::map<std::uint32_t, std::shared_ptr<raster::LevelReductions>> reductions;
+    // Each tab's layer reduced whole from the view's own level tiles of it, by tab id, standing
+    // in for its reductions until they are kept (view_stand_in): a huge picture just opened
+    // gets its first look from the view's few tiles at once, not after its workers have
+    // reduced every tile of it.
+    std::map<std::uint32_t, std::shared_ptr<raster::LevelReductions>> view_stand_ins;
     // Each tab's layer images last reduced whole for a big stroke's covered picture, by tab id.
     std::map<std::uint32_t, std::shared_ptr<ReducedImages>> reduced_images;
     // The tab whose sheet's first look the canvas shows (show_first_look) and its change count
@@ -185,9 +199,13 @@ struct CanvasShowState {
     // the frame that first draws it makes them. deepest_look_level: the deepest level a first
     // look is worked at; a lower one is the baseline that works a huge picture's first look on
     // a finer level than the view shows, one that grows with the picture.
+    // first_looks_from_view_tiles: a first look whose reductions are not kept yet is drawn
+    // from the view's level tiles where they show the layer as it stands (view_stand_in); off
+    // (the baseline), the frame keeps its tiles until the workers have reduced the picture.
     bool settle_at_shown_level = true;
     bool strokes_first = true;
     bool first_looks_on_workers = true;
+    bool first_looks_from_view_tiles = true;
     std::uint32_t deepest_look_level = raster::deepest_reduced_level;
     // behind_cut_from_looks: the full-size tiles behind a first look of an adjusted or
     // colour-managed picture are cut from the reduced pictures the look kept; off (the
@@ -221,6 +239,15 @@ std::vector<std::shared_ptr<const void>> take_closed_tab_keeping(CanvasShowState
                                                                  std::uint32_t tab);
 // The tab's kept reductions, made at first use.
 std::shared_ptr<raster::LevelReductions> tab_reductions(CanvasShowState& show, std::uint32_t tab);
+// What stands in for the reductions to `level` of `doc` (the tab's picture about to be shown)
+// that the tab does not keep yet: its layer reduced whole from the level tiles the canvas's
+// last source of the tab drew (raster::keep_view_reduction), kept in the show state's
+// view_stand_ins until the tab's own reductions are all kept. Null when they are, or when
+// nothing can stand in for them (the view's tiles do not show the layer as it stands, are not
+// all current at the level, or `doc` reads other pixels).
+std::shared_ptr<raster::LevelReductions> view_stand_in(CanvasShowState& show, std::uint32_t tab,
+                                                       const raster::Document& doc,
+                                                       std::uint32_t level);
 // Shows `reduced` (the document of `tab`, the tab on show, reduced to `level` with a sheet's
 // change worked on it) in `channel` (none: the composite) until the sheet's preview comes or
 // the preview ends, announced on `changes`; nothing without a canvas.

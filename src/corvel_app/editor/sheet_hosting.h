@@ -159,6 +159,9 @@ class SheetsHost : public std::enable_shared_from_this<SheetsHost> {
     void show_sheet_look(raster::Document reduced, std::uint32_t level);
     // The view's reductions of tab `tab_id`, which a first look is reduced through.
     std::shared_ptr<raster::LevelReductions> sheet_reductions(std::uint32_t tab_id);
+    // What stands in for the reductions to `level` of the current tab's picture the view does
+    // not keep yet (editor/refresh.h, view_stand_in); null when nothing does or none is wanted.
+    std::shared_ptr<raster::LevelReductions> sheet_stand_in(std::uint32_t level);
 
     // ---- The sheets' step jobs, made at their first use; none without an executor ----
     tasks::StepJobs* sheet_step_jobs();

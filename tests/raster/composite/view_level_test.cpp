@@ -592,3 +592,82 @@ TEST(ShownLevel, APictureDrawnSmallIsCutFromTheViewsKeptReductionsNotItsTiles) {
     EXPECT_EQ(whole->level, 3u);
     EXPECT_LE(most_difference(small, full), 8);
 }
+
+namespace {
+
+// The bytes of `img`'s reduction inside a `w` x `h` reduced picture, row by row.
+std::vector<std::uint8_t> reduced_bytes_of(const TiledImage& img, std::uint32_t w,
+                                           std::uint32_t h) {
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const TileRef t = img.tile({std::int32_t(x / 256), std::int32_t(y / 256)});
+            const std::uint8_t* p = t ? t->load()->u8().data() : nullptr;
+            for (unsigned c = 0; c < 4; ++c)
+                out.push_back(p ? p[((y % 256) * 256 + x % 256) * 4 + c] : 0);
+        }
+    return out;
+}
+
+}  // namespace
+
+// A photo just opened, shown at a quarter: the view's level tiles are its layer reduced, so they
+// stand in for its reductions to the byte, at the level shown and, shrunk, at the next one up
+// from the tiles of the level shown; past those the view holds nothing to stand in, and what
+// the view does not show as the layer's own bytes (another layer, a fade, a mask, a profile the
+// screen converts, a channel shown alone, a tile made stale) keeps nothing.
+TEST(ShownLevel, TheViewsLevelTilesStandInForALonePhotosReductions) {
+    const Document d = photo(1024, 768);
+    const TiledImage& img = *d.layers[0].content_image();
+    ViewRenderOptions o;
+    ViewCache cache(ViewCache::tab_budget);
+    // The view keeps its level (2) and the one below.
+    render_view_mipmapped(cache, d, 1, ViewTransform::scaled(0.25), 256, 192, o);
+    for (const std::uint32_t level : {2u, 3u}) {
+        LevelReductions into;
+        ASSERT_TRUE(keep_view_reduction(cache, d, level, o, into)) << level;
+        const std::optional<TiledImage> stood = into.whole(img, level);
+        const std::optional<TiledImage> exact = reduced_image(img, level, nullptr);
+        ASSERT_TRUE(stood && exact) << level;
+        const std::uint32_t w = 1024 >> level, h = 768 >> level;
+        EXPECT_EQ(reduced_bytes_of(*stood, w, h), reduced_bytes_of(*exact, w, h)) << level;
+        EXPECT_TRUE(reductions_kept(d, level, into)) << level;
+    }
+    LevelReductions none;
+    EXPECT_FALSE(keep_view_reduction(cache, d, 4, o, none)) << "neither its level nor the one "
+                                                               "below is held";
+
+    struct Case {
+        const char* what;
+        std::function<void(Document&, ViewRenderOptions&, ViewCache&)> edit;
+    };
+    const Case cases[] = {
+        {"a second layer",
+         [](Document& p, ViewRenderOptions&, ViewCache&) {
+             p.layers.push_back(Layer::make(2, "more", PixelContent{photo_image(p, 9)}));
+         }},
+        {"faded", [](Document& p, ViewRenderOptions&, ViewCache&) { p.layers[0].opacity = 0.5f; }},
+        {"masked", [](Document& p, ViewRenderOptions&,
+                      ViewCache&) { p.layers[0].mask = Mask::create(p.pool, false); }},
+        {"a profile the screen converts",
+         [](Document& p, ViewRenderOptions&, ViewCache&) {
+             p.profile = test_support::rgb_profile(test_support::p3_primaries);
+         }},
+        {"a channel shown alone",
+         [](Document&, ViewRenderOptions& v, ViewCache&) { v.channel = 1; }},
+        {"a tile made stale",
+         [](Document&, ViewRenderOptions&, ViewCache& c) {
+             c.invalidate_rect({0, 0, 8, 8}, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        Document p = photo(1024, 768);
+        ViewRenderOptions v;
+        ViewCache held(ViewCache::tab_budget);
+        render_view_mipmapped(held, p, 1, ViewTransform::scaled(0.25), 256, 192, v);
+        c.edit(p, v, held);
+        LevelReductions into;
+        EXPECT_FALSE(keep_view_reduction(held, p, 2, v, into)) << c.what;
+        EXPECT_FALSE(into.whole(*p.layers[0].content_image(), 2)) << c.what;
+    }
+}

@@ -228,12 +228,14 @@ void LivePreview::request_at_level(SheetsHost& host, tasks::StepOperation op,
     ++generation_;
     if (!preview_) preview_.emplace(*host.executor());
     tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
-    // The reductions kept for the view are the canvas's.
+    // The reductions kept for the view are the canvas's; right after the open, before they
+    // are made, the view's own level tiles stand in for them.
     std::shared_ptr<raster::LevelReductions> kept = host.sheet_reductions(tab->id);
+    std::shared_ptr<raster::LevelReductions> stand_in = host.sheet_stand_in(level);
     // The reduced picture stands in for the snapshot's: the first look is never kept for
     // Apply, and its selection is reduced with it.
     auto quick = std::make_shared<const tasks::StepFunction>(
-        [op = std::move(at_level), level, kept, full_size](
+        [op = std::move(at_level), level, kept, stand_in, full_size](
             raster::Document& d,
             const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
             // A picture the view cannot reduce gets the full-size first look, where one is given.
@@ -241,8 +243,13 @@ void LivePreview::request_at_level(SheetsHost& host, tasks::StepOperation op,
                 if (full_size) return (*full_size)(d, context);
                 return tasks::StepOutcome{};
             };
-            std::optional<raster::Document> reduced =
-                raster::reduced_document(d, level, kept.get());
+            // Reduced through the stand-in it reads the view's few tiles, not every tile of a
+            // picture whose reductions are not made yet.
+            raster::LevelReductions* through = kept.get();
+            if (stand_in && !raster::reductions_kept(d, level, *kept) &&
+                raster::reductions_kept(d, level, *stand_in))
+                through = stand_in.get();
+            std::optional<raster::Document> reduced = raster::reduced_document(d, level, through);
             if (!reduced) return unreduced();
             tasks::StepContext at_level{context.active_layer, std::nullopt};
             if (context.selection) {
