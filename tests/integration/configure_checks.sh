@@ -274,10 +274,8 @@ expected=("handlers/one.cpp:2: announce by hand"
 planted hand_announces \
   "calls on their own line and after a return are named, and a stale known file" "$rc" "$out" \
   "" 3 "${expected[@]}"
-# A new saved path is chosen after its step, which repaints only the record's corner: the
-# choice's own change still goes out by hand there.
 if (cd "$root" && "${announces[@]}" src/corvel_app/editor/handlers src/corvel_app/editor/commands \
-  --known src/corvel_app/editor/handlers/path_handlers.cpp >"$work/announces.log"); then
+  >"$work/announces.log"); then
   echo "ok   hand_announces: no handler or command announces by hand"
 else
   echo "FAIL hand_announces: handlers or commands announce by hand (let the part's operation or" \
