@@ -63,26 +63,11 @@ struct FakeHost : CanvasToolsHost {
     void drop_text_input() override { asked->push_back("text input dropped"); }
 };
 
-struct Rig {
+struct Rig : CanvasToolsAlone {
     FakeDocumentEditing editing;
-    ChangeSignal changes;
-    std::vector<Change> heard;
-    ChangeSignal::Token listening =
-        changes.subscribe([this](const Change& c) { heard.push_back(c); });
     std::vector<std::string> asked;
     std::vector<ChangeKinds> refreshed;
-    EditorServices ports;
-    EditorHooks hooks;
-    tools::ToolState tool_state;
-    tools::ToolSettings tool_settings;
-    shell::Preferences preferences;
-    std::shared_ptr<CanvasShowState> show = make_canvas_show_state();
-    PreviewPart preview;
-    PerTab<TabView> views;
-    PerTab<TabWork> work;
-    CanvasTools tools{CanvasToolsServices{
-        editing, changes, std::make_unique<FakeHost>(&asked, &editing, &refreshed), ports, hooks,
-        tool_state, tool_settings, preferences, *show, preview, views, work}};
+    CanvasTools tools{services(editing, std::make_unique<FakeHost>(&asked, &editing, &refreshed))};
 
     void open() {
         raster::Document d = ops_test::document(40, 30);

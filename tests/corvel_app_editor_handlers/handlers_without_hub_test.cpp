@@ -20,6 +20,7 @@
 #include "l10n/inspector_texts.h"
 #include "records/doc_extra.h"
 #include "records/saved_channels.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
@@ -234,24 +235,9 @@ TEST(SavedSelectionRenameWithoutHub, OneStepOrOneRefusal) {
 }
 
 // The canvas tools whose chosen anchors a new path clears, built over the fake's road alone.
-struct PathTools {
-    ChangeSignal changes;
-    std::vector<Change> heard;
-    ChangeSignal::Token listening =
-        changes.subscribe([this](const Change& c) { heard.push_back(c); });
-    EditorServices ports;
-    EditorHooks hooks;
-    tools::ToolState tool_state;
-    tools::ToolSettings tool_settings;
-    shell::Preferences preferences;
-    std::shared_ptr<CanvasShowState> show = make_canvas_show_state();
-    PreviewPart preview;
-    PerTab<TabView> views;
-    PerTab<TabWork> work;
+struct PathTools : CanvasToolsAlone {
     CanvasTools part;
-    explicit PathTools(DocumentEditing& editing)
-        : part{CanvasToolsServices{editing, changes, nullptr, ports, hooks, tool_state,
-                                   tool_settings, preferences, *show, preview, views, work}} {}
+    explicit PathTools(DocumentEditing& editing) : part{services(editing, nullptr)} {}
 };
 
 TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {

@@ -3,12 +3,40 @@
 // operation of the part makes (a frame at an exact place, a liquify brush beyond its range, a
 // gesture flag left on). The program writes it only through the part's own operations, and its
 // modules cannot include this folder.
+#include <memory>
+#include <vector>
+
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/editor_parts.h"
 
 namespace corvel_app::editor {
 
 struct CanvasToolsTesting {
     static CanvasToolsState& held(CanvasTools& tools) { return tools.held_; }
+};
+
+// The services the canvas tools are built with besides the commit road and the host, each a
+// test's own, with every change announced kept in order: the part alone, no editor behind it.
+struct CanvasToolsAlone {
+    ChangeSignal changes;
+    std::vector<Change> heard;
+    ChangeSignal::Token listening =
+        changes.subscribe([this](const Change& c) { heard.push_back(c); });
+    EditorServices ports;
+    EditorHooks hooks;
+    tools::ToolState tool_state;
+    tools::ToolSettings tool_settings;
+    shell::Preferences preferences;
+    std::shared_ptr<CanvasShowState> show = make_canvas_show_state();
+    PreviewPart preview;
+    PerTab<TabView> views;
+    PerTab<TabWork> work;
+
+    CanvasToolsServices services(DocumentEditing& editing, std::unique_ptr<CanvasToolsHost> host) {
+        return CanvasToolsServices{editing, changes,    std::move(host), ports,
+                                   hooks,   tool_state, tool_settings,   preferences,
+                                   *show,   preview,    views,           work};
+    }
 };
 
 }  // namespace corvel_app::editor
