@@ -1,8 +1,11 @@
 // The refill and the first looks of a frame: tiles rendered on the spot when the source has
 // their pictures made, first looks shown at once over old tiles.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <latch>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,116 @@ TEST(TileRefill, FirstFrameAfterASwitchATurnOrANewPictureIsWholeWhenTheSourceIsR
     c.set_source({0, 0, 1200, 900}, src, 3, std::nullopt);
     f = c.prepare_frame(1, at_ms(3));
     expect_whole_and_fresh(c, f, *src);
+}
+
+namespace {
+
+// A pool whose helpers each start on a thread of their own at once; requests are only queued.
+struct ThreadPool {
+    std::vector<std::function<void()>> requests;
+    std::vector<std::thread> helpers;
+    void attach(TileCanvas& c, std::size_t threads) {
+        c.use_pool([this](std::function<void()> j) { requests.push_back(std::move(j)); }, threads,
+                   [this](std::function<void()> j) { helpers.emplace_back(std::move(j)); });
+    }
+    void join() {
+        for (std::thread& t : helpers) t.join();
+        helpers.clear();
+    }
+    ~ThreadPool() { join(); }
+};
+
+// PlaceSource's pictures; the first render off the test's thread holds there until released,
+// and the test's thread makes none until that helper holds a job.
+class HeldSource final : public TileSource {
+  public:
+    PlaceSource full;
+    std::thread::id frame_thread = std::this_thread::get_id();
+    std::atomic<bool> holding{false};
+    std::latch release{1};
+    std::atomic<bool> released{false};
+    void let_go() {
+        if (!released.exchange(true)) release.count_down();
+    }
+    mutable std::atomic<bool> held_one{false};
+    std::optional<TileBuffer> render_tile(const TileRequest& r,
+                                          const std::function<bool()>& cancelled) const override {
+        if (std::this_thread::get_id() != frame_thread) {
+            if (!held_one.exchange(true)) {
+                auto& self = const_cast<HeldSource&>(*this);
+                self.holding.store(true);
+                self.release.wait();
+            }
+        } else {
+            // Bounded, so a frame that never asks for help fails rather than hangs.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!holding.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        }
+        return full.render_tile(r, cancelled);
+    }
+    bool ready(const TileRequest&) const override { return true; }
+};
+
+}  // namespace
+
+// A helper pushed off its core holds its tile: the frame makes that tile itself and returns
+// whole; the helper that finishes after the canvas is gone changes nothing and touches nothing
+// of it.
+TEST(TileRefill, TheFrameDoesNotWaitForAHeldHelperWhoseLateTileIsDropped) {
+    auto src = std::make_shared<HeldSource>();
+    ThreadPool pool;
+    // A frame that waits for the helper would wait for ever: it is let go late, and fails.
+    std::atomic<bool> frame_back{false}, let_go_late{false};
+    std::thread watchdog([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!frame_back.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!frame_back.load()) {
+            let_go_late.store(true);
+            src->let_go();
+        }
+    });
+    {
+        TileCanvas c = view_of(900, 600);
+        c.source = src;
+        pool.attach(c, 1);
+        *c.bounds = CanvasBounds{0, 0, 900, 600};
+        c.set_source({0, 0, 1200, 900}, src, 2, std::nullopt);
+        const CanvasFrame f = c.prepare_frame(1, at_ms(0));
+        frame_back.store(true);
+        EXPECT_FALSE(let_go_late.load()) << "the frame waited for the held helper";
+        EXPECT_TRUE(src->holding.load()) << "the helper took a job";
+        EXPECT_EQ(src->full.renders.load(), int(f.draws.size())) << "all made on this thread";
+        expect_whole_and_fresh(c, f, src->full);
+        // The canvas is gone before the helper goes on.
+    }
+    watchdog.join();
+    const int before = src->full.renders.load();
+    src->let_go();
+    pool.join();
+    EXPECT_EQ(src->full.renders.load(), before + 1) << "the helper finished its render";
+}
+
+// With helpers that run at once, and with none, the frame's tiles are those one thread makes.
+TEST(TileRefill, TilesMadeSideBySideAreThoseOneThreadMakes) {
+    for (const std::size_t threads : {0u, 1u, 3u}) {
+        SCOPED_TRACE(threads);
+        TileCanvas c = view_of(900, 600);
+        auto src = std::make_shared<PlaceSource>();
+        c.source = src;
+        ThreadPool pool;
+        if (threads > 0) pool.attach(c, threads);
+        *c.bounds = CanvasBounds{0, 0, 900, 600};
+        c.set_source({0, 0, 1200, 900}, src, 2, std::nullopt);
+        CanvasFrame f = c.prepare_frame(1, at_ms(0));
+        expect_whole_and_fresh(c, f, *src);
+        c.change_view(c.rotate_about_point(0.3, 450, 300), std::nullopt, std::nullopt);
+        f = c.prepare_frame(1, at_ms(1));
+        expect_whole_and_fresh(c, f, *src);
+        pool.join();
+        EXPECT_EQ(pool.helpers.size(), 0u);
+    }
 }
 
 // A source that has not made its pictures yet is left to the pool: the frame renders nothing

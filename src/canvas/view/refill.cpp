@@ -209,25 +209,27 @@ bool TileCanvas::refill_ready_tiles(const TileKey* keys, std::size_t count) {
 }
 
 bool TileCanvas::render_now(const std::vector<TileRequest>& reqs, bool first_looks) {
-    std::vector<SharedTileImage> images(reqs.size());
-    const std::shared_ptr<const TileSource> src = source;
-    const std::shared_ptr<const TileImageMaker> make = maker;
     const std::size_t want = std::size_t(tile_side) * tile_side * 4;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> shown(reqs.size());
     for (std::size_t i = 0; i < reqs.size(); ++i) shown[i] = shown_size(reqs[i].key);
-    render_side_by_side(reqs.size(), [&](std::size_t i) {
-        std::optional<TileBuffer> buf =
-            first_looks ? src->first_look(reqs[i]) : src->render_tile(reqs[i], {});
-        if (buf && buf->width == tile_side && buf->height == tile_side && buf->bytes.size() == want)
-            images[i] = make->make_shown_image(std::move(buf->bytes), tile_side, tile_side,
-                                               shown[i].first, shown[i].second);
-    });
+    // A helper may finish after the frame: the job holds copies of all it reads.
+    std::vector<SharedTileImage> images = make_side_by_side(
+        reqs.size(),
+        [src = source, make = maker, reqs, shown = std::move(shown), side = tile_side, want,
+         first_looks](std::size_t i) -> SharedTileImage {
+            std::optional<TileBuffer> buf =
+                first_looks ? src->first_look(reqs[i]) : src->render_tile(reqs[i], {});
+            if (!buf || buf->width != side || buf->height != side || buf->bytes.size() != want)
+                return nullptr;
+            return make->make_shown_image(std::move(buf->bytes), side, side, shown[i].first,
+                                          shown[i].second);
+        });
     bool any = false;
     for (std::size_t i = 0; i < reqs.size(); ++i) {
         if (!images[i]) continue;
         any = true;
         handle_tile_result({std::move(images[i]), want, 0, reqs[i].key, content_generation,
-                            first_looks || src->provisional()});
+                            first_looks || source->provisional()});
     }
     return any;
 }
@@ -282,6 +284,59 @@ void TileCanvas::render_side_by_side(std::size_t n, const std::function<void(std
     work();
     std::unique_lock g(shared->m);
     shared->cv.wait(g, [&] { return shared->done == n; });
+}
+
+std::vector<SharedTileImage> TileCanvas::make_side_by_side(
+    std::size_t n, std::function<SharedTileImage(std::size_t)> job) {
+    std::vector<SharedTileImage> out(n);
+    const std::size_t helpers = post_ ? std::min(pool_threads_, n > 0 ? n - 1 : 0) : 0;
+    if (helpers == 0) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = job(i);
+        return out;
+    }
+    // A helper pushed off its core would hold the frame back: once every job is taken, this
+    // thread makes those still unfinished itself and the helper's late image is dropped. The
+    // helpers reach nothing but this state, which outlives the call.
+    enum : std::uint8_t { open, claimed, stored };
+    struct Shared {
+        Shared(std::size_t n, std::function<SharedTileImage(std::size_t)> j)
+            : job(std::move(j)), slots(n), images(n) {}
+        std::function<SharedTileImage(std::size_t)> job;
+        std::atomic<std::size_t> next{0};
+        std::vector<std::atomic<std::uint8_t>> slots;
+        std::vector<SharedTileImage> images;  // a helper's, written by it only once claimed
+    };
+    auto shared = std::make_shared<Shared>(n, std::move(job));
+    auto help = [shared, n] {
+        for (std::size_t i; (i = shared->next.fetch_add(1)) < n;) {
+            SharedTileImage image = shared->job(i);
+            std::uint8_t was = open;
+            if (!shared->slots[i].compare_exchange_strong(was, claimed, std::memory_order_acq_rel))
+                continue;
+            shared->images[i] = std::move(image);
+            shared->slots[i].store(stored, std::memory_order_release);
+        }
+    };
+    // They go ahead of the queued tile requests when the pool lets them.
+    for (std::size_t h = 0; h < helpers; ++h) (post_ahead_ ? post_ahead_ : post_)(help);
+    std::vector<char> mine(n, 0);
+    for (std::size_t i; (i = shared->next.fetch_add(1)) < n;) {
+        out[i] = shared->job(i);
+        mine[i] = 1;
+    }
+    // The jobs taken last have the most left to do; by the time this thread reaches the earlier
+    // ones they have most likely come in.
+    for (std::size_t i = n; i-- > 0;) {
+        if (mine[i] || shared->slots[i].load(std::memory_order_acquire) == stored) continue;
+        out[i] = shared->job(i);
+        mine[i] = 1;
+        // A helper that claimed it meanwhile made the same image; this one is kept either way.
+        std::uint8_t was = open;
+        shared->slots[i].compare_exchange_strong(was, claimed, std::memory_order_acq_rel);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!mine[i]) out[i] = std::move(shared->images[i]);
+    return out;
 }
 
 void TileCanvas::drop_all_tiles() {

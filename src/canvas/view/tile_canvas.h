@@ -275,7 +275,15 @@ class TileCanvas {
     bool cancel_one_off_screen(const std::vector<TileKey>& keys, std::size_t visible);
     std::size_t pool_threads_ = 0;
     // Runs job(0) .. job(n - 1) on this thread and the pool's, returning when all are done.
+    // For jobs that may run only once each and only during the call, such as the live tiles'
+    // renders, which add the stroke's dabs to the overlay's masks.
     void render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job);
+    // The images job(0) .. job(n - 1) make, on this thread and the pool's, without waiting for
+    // a helper: a job a helper has not finished when none is left to take is made again here.
+    // So a job may run twice and after the call: it owns or shares all it reads, and gives
+    // the same image each time.
+    std::vector<SharedTileImage> make_side_by_side(std::size_t n,
+                                                   std::function<SharedTileImage(std::size_t)> job);
     std::vector<TileKey> last_order_;
     std::size_t last_visible_ = 0;  // the first keys of last_order_ are the visible ones
     bool last_covered_ = false;     // the last frame drew no tile of another level
