@@ -6,7 +6,7 @@
 # layer" and space clears it (its box turns from red to light on screen); shift-tab goes back to
 # "Darkest input", and after a first step five more shift-right presses raise it: every press is answered on screen and
 # settled, the picture beside the sheet darkens, and the figures are printed with the load.
-# Apply (Enter) then shows the very pixel the settled preview showed.
+# Apply (Enter) then shows the pixel the settled preview showed, within a level.
 # Screenshots in test-artifacts/levels-on-pixels-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -102,5 +102,12 @@ echo "- Apply commits the picture the settled preview showed"
 key Return
 kept=$(steady_pixel applied)
 echo "  the pixel at $px,$py after Apply: $kept"
-[ "$kept" = "$after" ] || fail "Apply shows another picture: $after -> $kept"
+# Within a level: a preview settled at the level shown is Levels worked on the reduced pixels,
+# which rounds apart from the full-size result reduced (the 35 levels the steps moved it would
+# show any other picture).
+read -r ar ag ab <<<"$after"
+read -r kr kg kb <<<"$kept"
+for d in $((kr - ar)) $((kg - ag)) $((kb - ab)); do
+  [ "${d#-}" -le 1 ] || fail "Apply shows another picture: $after -> $kept"
+done
 echo "PASS"
