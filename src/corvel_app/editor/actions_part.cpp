@@ -1,6 +1,5 @@
 #include "corvel_app/editor/actions_part.h"
 
-#include <array>
 #include <string>
 
 #include "l10n/actions_texts.h"
@@ -11,39 +10,6 @@ namespace {
 
 // The History tab's Actions list shows the actions, the recording and the rename.
 constexpr ChangeKinds actions_shown = ChangeKind::history;
-
-// White space at either end, ASCII and the Unicode spaces, in UTF-8.
-std::string_view trim_spaces(std::string_view s) {
-    static constexpr std::array<std::string_view, 19> wide{
-        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
-        "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
-        "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
-        "\xE2\x80\xA9", "\xE3\x80\x80", "\xE2\x80\xAF", "\xE2\x81\x9F"};
-    // One space off the front (or the back): true when there was one.
-    const auto cut = [&](std::string_view& t, bool front) {
-        const auto at_end = [&](std::string_view w) {
-            return front ? t.starts_with(w) : t.ends_with(w);
-        };
-        const auto drop = [&](std::size_t n) {
-            if (front)
-                t.remove_prefix(n);
-            else
-                t.remove_suffix(n);
-        };
-        if (!t.empty()) {
-            const char c = front ? t.front() : t.back();
-            if (c == ' ' || (c >= '\t' && c <= '\r')) return drop(1), true;
-        }
-        for (auto w : wide)
-            if (at_end(w)) return drop(w.size()), true;
-        return false;
-    };
-    while (cut(s, true)) {
-    }
-    while (cut(s, false)) {
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -109,30 +75,24 @@ void ActionsPart::begin_rename(std::size_t index) {
 
 void ActionsPart::rename(std::size_t index, std::string_view text) {
     renaming_.reset();
-    const std::string name = actions::cut_to_chars(trim_spaces(text), actions::max_name_chars);
-    if (!name.empty() && index < actions_.size() && actions_[index].name != name) {
-        actions_[index].name = name;
-        save();
-    }
+    // Trimmed and cut as the store keeps names; the same name again is nothing to save.
+    const std::string before = index < actions_.size() ? actions_[index].name : std::string();
+    if (actions::rename_action(actions_, index, text) && actions_[index].name != before) save();
     announce();
 }
 
 void ActionsPart::remove(std::size_t index) {
-    if (index >= actions_.size()) return;
-    actions_.erase(actions_.begin() + std::ptrdiff_t(index));
+    if (!actions::delete_action(actions_, index)) return;
     if (renaming_ && *renaming_ >= index) renaming_.reset();
     save();
     announce();
 }
 
 void ActionsPart::remove_step(std::size_t action, std::size_t step) {
-    if (action >= actions_.size() || step >= actions_[action].steps.size()) return;
-    auto& steps = actions_[action].steps;
-    steps.erase(steps.begin() + std::ptrdiff_t(step));
-    if (steps.empty()) {
-        actions_.erase(actions_.begin() + std::ptrdiff_t(action));
-        if (renaming_ && *renaming_ >= action) renaming_.reset();
-    }
+    const std::size_t count = actions_.size();
+    if (!actions::delete_step(actions_, action, step)) return;
+    // Its last step took the action with it.
+    if (actions_.size() != count && renaming_ && *renaming_ >= action) renaming_.reset();
     save();
     announce();
 }
