@@ -105,10 +105,7 @@ TEST(CommandAnnouncements, EachCommandSaysOnceWhatItChanged) {
     for (const Case& c : cases) {
         Rig r;
         if (c.before) c.before(r);
-        std::vector<Change> heard;
-        const ChangeSignal::Token token =
-            r.editor->changes().subscribe([&](const Change& change) { heard.push_back(change); });
-        c.change(r);
+        const std::vector<Change> heard = r.heard_during([&] { c.change(r); });
         ASSERT_EQ(heard.size(), 1u) << c.what;
         EXPECT_EQ(heard[0].kinds, c.heard)
             << c.what << ": heard " << heard[0].kinds.bits() << ", not " << c.heard.bits();
@@ -160,10 +157,7 @@ TEST(CommandAnnouncements, ASelectionStepIsHeardOnceAndAnUnchangedOneOnlyFromAPl
         }
         r.editor->preview_part().show(tab.document().shallow_clone());
         const std::uint64_t changes = tab.change_count;
-        std::vector<Change> heard;
-        const ChangeSignal::Token token =
-            r.editor->changes().subscribe([&](const Change& change) { heard.push_back(change); });
-        c.change(r);
+        const std::vector<Change> heard = r.heard_during([&] { c.change(r); });
         EXPECT_EQ(tab.change_count != changes, c.stepped) << c.what;
         if (!c.heard) {
             EXPECT_TRUE(heard.empty()) << c.what;

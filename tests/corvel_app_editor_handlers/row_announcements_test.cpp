@@ -68,10 +68,7 @@ TEST(RowAnnouncements, EachRowClickIsHeardOnce) {
     for (const Case& c : cases) {
         Rig r;
         if (c.before) c.before(r);
-        std::vector<Change> heard;
-        const ChangeSignal::Token token =
-            r.editor->changes().subscribe([&](const Change& change) { heard.push_back(change); });
-        c.click(r);
+        const std::vector<Change> heard = r.heard_during([&] { c.click(r); });
         ASSERT_EQ(heard.size(), 1u) << c.what;
         EXPECT_EQ(heard[0].kinds, c.heard)
             << c.what << ": heard " << heard[0].kinds.bits() << ", not " << c.heard.bits();

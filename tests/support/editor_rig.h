@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/editor.h"
@@ -36,6 +38,14 @@ struct EditorRigOf {
     EditorRigOf(const EditorRigOf&) = delete;
     EditorRigOf& operator=(const EditorRigOf&) = delete;
 
+    // What the editor announced while `act` ran, in order.
+    std::vector<corvel_app::editor::Change> heard_during(const std::function<void()>& act) {
+        std::vector<corvel_app::editor::Change> heard;
+        const corvel_app::editor::ChangeSignal::Token token = editor->changes().subscribe(
+            [&](const corvel_app::editor::Change& change) { heard.push_back(change); });
+        act();
+        return heard;
+    }
     // Opens `d` as a new tab with layer `active` active (none: no layer).
     corvel_app::editor::Editor::Tab& open(raster::Document d, std::optional<std::uint32_t> active) {
         editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
