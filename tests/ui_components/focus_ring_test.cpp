@@ -25,20 +25,6 @@ using namespace ui::components;
 
 namespace {
 
-// Qt's own antialiased fill of the band between the two rounded rectangles.
-void qt_spread(QPainter& p, const QRectF& box, qreal radius, qreal spread, const QColor& c) {
-    QPainterPath outer, inner;
-    outer.addRoundedRect(box.adjusted(-spread, -spread, spread, spread), radius + spread,
-                         radius + spread);
-    inner.addRoundedRect(box, radius, radius);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawPath(outer.subtracted(inner));
-    p.restore();
-}
-
 // The largest difference of a channel, and how many pixels differ by more than `by`.
 std::pair<int, int> difference(const QImage& a, const QImage& b, int by) {
     int most = 0, over = 0;
@@ -109,7 +95,7 @@ TEST(FocusRing, SpreadsAndRingsAreDrawnWithoutWaitingForQtsThreadPool) {
         }
         {
             QPainter q(&want);
-            qt_spread(q, c.box, c.radius, c.spread, c.colour);
+            paint_spread_by_qt(q, c.box, c.radius, c.spread, c.colour);
         }
         got.paintEngine()->setSystemClip(QRegion());
         want.paintEngine()->setSystemClip(QRegion());

@@ -169,7 +169,12 @@ bool paint_spread_here(QPainter& p, const QRectF& box, qreal radius, qreal sprea
 }  // namespace
 
 void paint_spread(QPainter& p, const QRectF& box, qreal radius, qreal spread, const QColor& c) {
-    if (paint_spread_here(p, box, radius, spread, c)) return;
+    if (!paint_spread_here(p, box, radius, spread, c))
+        paint_spread_by_qt(p, box, radius, spread, c);
+}
+
+void paint_spread_by_qt(QPainter& p, const QRectF& box, qreal radius, qreal spread,
+                        const QColor& c) {
     QPainterPath outer, inner;
     outer.addRoundedRect(box.adjusted(-spread, -spread, spread, spread), radius + spread,
                          radius + spread);

@@ -23,6 +23,10 @@ bool focus_visible(const QWidget* w);
 void paint_focus_ring(QPainter& p, const QRectF& box, qreal radius);
 // A spread-only shadow (no offset, no blur) of `spread` px around `box`.
 void paint_spread(QPainter& p, const QRectF& box, qreal radius, qreal spread, const QColor& c);
+// The same through Qt's antialiased path fill: the road a painter that cannot be drawn on
+// directly takes, and the pixels the direct road is held to.
+void paint_spread_by_qt(QPainter& p, const QRectF& box, qreal radius, qreal spread,
+                        const QColor& c);
 
 // Shows `area`'s ring round it, in the room beside it, while it has the focus after a key: for a
 // scroller that is a Tab stop of its own, holding only text that the arrow keys scroll.
