@@ -121,6 +121,21 @@ TEST(InspectorView, EdgeDragWidensWithinLimitsAndAReleaseAnywhereEndsIt) {
     EXPECT_EQ(r.editor->preferences.panel_width, 560);
 }
 
+TEST(InspectorView, AReleaseBeyondTheLastMoveSetsTheWidthWhereTheEdgeWasLetGo) {
+    // Under load the window system folds the last moves into the release: the drag stops at
+    // the release's place, not at the last move heard.
+    Rig r;
+    auto* edge = r.find(QStringLiteral("panel-edge"));
+    ASSERT_NE(edge, nullptr);
+    Rig::send(edge, QEvent::MouseButtonPress, 3, Qt::LeftButton);
+    Rig::send(edge, QEvent::MouseMove, -42, Qt::LeftButton);
+    EXPECT_EQ(r.editor->preferences.panel_width, 349);
+    Rig::send(edge, QEvent::MouseButtonRelease, -57, Qt::NoButton);
+    EXPECT_FALSE(r.editor->panels_view_part().panel_resize().has_value());
+    EXPECT_EQ(r.editor->preferences.panel_width, 364);
+    EXPECT_EQ(r.view->width(), 364);
+}
+
 // The window's preferences: a change is stored, then every observer hears of it, as the
 // shell's road does.
 struct WindowPreferences : PreferencesPort {

@@ -121,8 +121,13 @@ class PanelEdge : public QWidget {
     void mouseMoveEvent(QMouseEvent* ev) override {
         if (auto keep = alive_.lock()) panels_.panel_resize_move(float(ev->scenePosition().x()));
     }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (auto keep = alive_.lock()) panels_.panel_resize_end();
+    void mouseReleaseEvent(QMouseEvent* ev) override {
+        // The window system may fold the last moves into the release: the width follows the
+        // release's place as it follows a move's, then the drag ends.
+        if (auto keep = alive_.lock()) {
+            panels_.panel_resize_move(float(ev->scenePosition().x()));
+            panels_.panel_resize_end();
+        }
         update();
     }
 
