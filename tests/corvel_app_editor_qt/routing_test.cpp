@@ -16,6 +16,7 @@
 #include "shell/keymap/keymap.h"
 #include "shell/qt/commands.h"
 #include "shell_qt/qt_app.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 #include "ui/components/appearance.h"
 
@@ -100,8 +101,8 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
             if (entry.name == commands::names::SwapColors) {
                 EXPECT_NE(untouched(), before);
             }
-            r.editor->tool_state().set_main_colour(std::get<4>(before));
-            r.editor->tool_state().set_second_colour(std::get<5>(before));
+            CanvasToolsTesting::tool_state(*r.editor).set_main_colour(std::get<4>(before));
+            CanvasToolsTesting::tool_state(*r.editor).set_second_colour(std::get<5>(before));
         }
         EXPECT_EQ(untouched(), before) << entry.name;
         // Crop to Selection and Save Selection alone name what they miss ("Select an area

@@ -162,8 +162,8 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .tools = *e->canvas_tools_part_,
         .views = e->tab_views_,
         .panels = e->tab_panels_,
-        .settings = e->tool_settings_,
-        .tool_state = e->tool_state_,
+        .settings = e->canvas_tools_part_->tool_settings(),
+        .tool_state = e->canvas_tools_part_->tool_state(),
         .shown_document = [hub] { return hub->canvas_refresh().shown_document(); },
         .tile_pool = [hub] { return hub->tile_pool; },
         .sample_source = [hub] { return hub->canvas_tools().sample_source(); },
@@ -176,8 +176,8 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .roads = *e->command_roads_,
         .make_shape_layer =
             [hub](const std::vector<PathElement>& path) { shape_layer_of_path(*hub, path); }});
-    e->layer_queue_ = std::make_shared<LayerQueuePart>(
-        LayerQueueServices{*e, e->changes_, e->tab_panels_, e->tool_state_, *e->selection_paths_});
+    e->layer_queue_ = std::make_shared<LayerQueuePart>(LayerQueueServices{
+        *e, e->changes_, e->tab_panels_, *e->canvas_tools_part_, *e->selection_paths_});
     e->step_jobs_ = make_step_jobs_road(*e);
     e->history_tab_roads_ = std::make_unique<HubHistoryBrowsing>(*e);
     e->layer_thumbnails_ = std::make_shared<LayerThumbnailsPart>(LayerThumbnailsServices{
@@ -314,8 +314,6 @@ CanvasToolsServices canvas_tools_services(Editor& e) {
                                std::make_unique<HubCanvasToolsHost>(e),
                                e.services(),
                                e.hooks(),
-                               e.tool_state(),
-                               e.tool_settings(),
                                e.preferences,
                                e.canvas_show(),
                                e.preview_part(),

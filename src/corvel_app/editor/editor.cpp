@@ -43,7 +43,8 @@ Editor::Editor(EditorServices services) : EditorParts(std::move(services)) {
     shown_tab_ = make_shown_tab_reading(*this);
     canvas_refresh_ = std::make_shared<CanvasRefresh>(
         *canvas_show_, changes_, *shown_tab_, tab_views_, services_,
-        CanvasRefresh::Reads{tabs, preview_part_, canvas_tools_part_->held(), tool_state_});
+        CanvasRefresh::Reads{tabs, preview_part_, canvas_tools_part_->held(),
+                             canvas_tools_part_->tool_state()});
 }
 
 void Editor::notice(ToastRequest toast) {

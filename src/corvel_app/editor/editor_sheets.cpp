@@ -93,8 +93,7 @@ class HubSheetHosting final : public SheetHosting {
         return main ? state.main_colour() : state.second_colour();
     }
     void set_working_colour(bool main, tools::RgbColour colour) override {
-        editor_.tool_state().set_colour(main, colour);
-        editor_.changes().announce(ChangeKind::colours);
+        editor_.canvas_tools().set_working_colour(main, colour);
     }
     void choose_text_font(std::string family) override {
         tools::ToolSettings settings = editor_.tool_settings();
