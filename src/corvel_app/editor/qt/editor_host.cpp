@@ -142,10 +142,6 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
             auto e = weak.lock();
             return e && e->canvas_tools_part().gesture_active;
         };
-        schedule.refresh = [weak] {
-            // The tabs' "Kept safe" and "Edited" marks.
-            if (auto e = weak.lock()) e->announce(ChangeKind::tabs);
-        };
         autosave_ = std::make_unique<tasks::Autosave>(
             editor_->files_part().weak_from_this(), tasks::qt::app_executor(),
             std::make_shared<handlers::FolderJournalWriter>(*recovery_folder_),
