@@ -7,6 +7,8 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tasks/editor_step_host.h"
+#include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/editor/tool_behaviours/strokes.h"
 #include "records/layer_extra.h"
 #include "support/canvas_tools_testing.h"
@@ -463,6 +465,23 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
          2, 1, &one},
         {"another picture opened", [](ExecutorRig& r) { r.add(noisy_photo(300, 200), {}); }, 2, 1,
          &one},
+        // A step job whose snapshot was taken before the stroke's step: the stroke lands first,
+        // and the job, stale against it, runs again over it.
+        {"a step job landing",
+         [](ExecutorRig& r) {
+             auto host = std::make_shared<tasks::EditorStepHost>(r.editor->step_jobs_handle(),
+                                                                 [&r] { return r.clock.now(); });
+             tasks::StepJobs jobs{host, r.executor};
+             jobs.launch(r.tab().id, "Tidy",
+                         std::make_shared<const tasks::StepFunction>(
+                             [](raster::Document&,
+                                const tasks::StepContext&) -> ops::EditResult<tasks::StepOutcome> {
+                                 return tasks::StepOutcome{};
+                             }));
+             r.executor.drain();
+             EXPECT_EQ(jobs.pending(r.tab().id), 0u);
+         },
+         3, 2, &one},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

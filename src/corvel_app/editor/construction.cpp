@@ -69,6 +69,7 @@ class HubStepJobs final : public StepJobsEditing {
     explicit HubStepJobs(Editor& editor) : editor_(editor) {}
     DocumentTab* tab_by_id(std::uint32_t tab_id) override { return editor_.tab_by_id(tab_id); }
     DocumentTab* current_tab() override { return editor_.current_tab(); }
+    void finish_released_stroke() override { tab_after_released_stroke(editor_); }
     void step_job_refused(std::string why) override {
         const FileServices& files = editor_.files_part().file_services();
         if (files.notice) files.notice(FileNotice{std::move(why), true, {}, {}});
@@ -321,11 +322,15 @@ CanvasToolsServices canvas_tools_services(Editor& e) {
                                e.tab_work()};
 }
 
+Editor::Tab* tab_after_released_stroke(Editor& editor) {
+    editor.canvas_tools().finish_released_stroke();
+    return editor.current_tab();
+}
+
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
                              std::optional<IntRect> changed) {
     // A stroke still finishing behind goes in first, so this step is laid over it.
-    canvas_tools_part_->finish_released_stroke();
-    Tab* tab = current_tab();
+    Tab* tab = tab_after_released_stroke(*this);
     if (!tab) return;
     LayerAndSelection before{tab->active_layer, tab->selection};
     const bool outlined = before.selection || after.selection;
@@ -344,8 +349,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
 }
 
 void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Document document) {
-    canvas_tools_part_->finish_released_stroke();
-    Tab* tab = current_tab();
+    Tab* tab = tab_after_released_stroke(*this);
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
     preview_part().drop();

@@ -88,6 +88,8 @@ class HubSheetHosting final : public SheetHosting {
         editor_.changes().announce(preview_end(kept, had_document, had_selection));
     }
 
+    void finish_released_stroke() override { tab_after_released_stroke(editor_); }
+
     const tools::RgbColour& working_colour(bool main) const override {
         const tools::ToolState& state = editor_.tool_state();
         return main ? state.main_colour() : state.second_colour();
