@@ -1,8 +1,8 @@
 #pragma once
 // What the tools work with beside their settings: the active tool, the clone source with the
-// offset the clone strokes keep from it, and the working colours. The editor holds one and
-// reaches it through `Editor::tool_state()`; the roads that change it announce the change on the
-// editor's change signal (the tool and colours kinds). Qt-free.
+// offset the clone strokes keep from it, and the working colours. The canvas tools part owns one
+// and alone writes it, each setter announcing the change on the editor's change signal (the tool
+// and colours kinds); everyone else reads it through `Editor::tool_state()`. Qt-free.
 #include <cstdint>
 #include <optional>
 #include <utility>

@@ -11,6 +11,7 @@
 #include "corvel_app/editor/chrome/options_bar.h"
 #include "corvel_app/editor/editor.h"
 #include "l10n/options_texts.h"
+#include "support/canvas_tools_testing.h"
 #include "tools/tool_settings.h"
 
 namespace corvel_app::editor::chrome {
@@ -21,11 +22,11 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredOptionsWithTheirRanges) {
     for (std::uint8_t i = 0; i < tools::tool_count; ++i) {
         const Tool tool = Tool(i);
         SCOPED_TRACE(std::string(tool_key(tool)));
-        e->tool_state().set_tool(tool);
+        CanvasToolsTesting::tool_state(*e).set_tool(tool);
         std::set<std::string> shown;
         for (bool advanced : {false, true}) {
             for (std::uint8_t kind = 0; kind < 5; ++kind) {
-                e->tool_settings().shape_kind = kind;
+                CanvasToolsTesting::tool_settings(*e).shape_kind = kind;
                 for (const OptionControl& c :
                      options_bar(OptionsBarSource::of(e->canvas_tools()), advanced)) {
                     if (c.kind == OptionKind::number) {
@@ -56,7 +57,7 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredOptionsWithTheirRanges) {
                 }
             }
         }
-        e->tool_settings().shape_kind = 0;
+        CanvasToolsTesting::tool_settings(*e).shape_kind = 0;
         for (const tools::NumberOption* o : tools::tool_numbers(tool))
             EXPECT_TRUE(shown.count(std::string(o->id))) << o->id << " is declared but never shown";
         for (const tools::ToggleOption* o : tools::tool_toggles(tool))
@@ -72,7 +73,7 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredChoices) {
     for (std::uint8_t i = 0; i < tools::tool_count; ++i) {
         const Tool tool = Tool(i);
         SCOPED_TRACE(std::string(tool_key(tool)));
-        e->tool_state().set_tool(tool);
+        CanvasToolsTesting::tool_state(*e).set_tool(tool);
         std::set<std::string> shown;
         for (bool advanced : {false, true}) {
             for (const OptionControl& c :
@@ -107,9 +108,9 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredChoices) {
 // The shape kinds' own numbers show with their kind alone.
 TEST(DeclaredOptions, AShapeKindsOwnNumberShowsWhileItIsChosen) {
     auto e = Editor::create({});
-    e->tool_state().set_tool(Tool::shapes);
+    CanvasToolsTesting::tool_state(*e).set_tool(Tool::shapes);
     for (std::uint8_t kind = 0; kind < 8; ++kind) {
-        e->tool_settings().shape_kind = kind;
+        CanvasToolsTesting::tool_settings(*e).shape_kind = kind;
         std::set<std::string> ids;
         for (const OptionControl& c : options_bar(OptionsBarSource::of(e->canvas_tools()), true))
             ids.insert(c.id);
@@ -128,9 +129,9 @@ TEST(DeclaredOptions, TheBarFollowsTheToolsOneListInOrder) {
     for (std::uint8_t i = 0; i < tools::tool_count; ++i) {
         const Tool tool = Tool(i);
         SCOPED_TRACE(std::string(tool_key(tool)));
-        e->tool_state().set_tool(tool);
+        CanvasToolsTesting::tool_state(*e).set_tool(tool);
         for (std::uint8_t kind : {0, 1, 3}) {
-            e->tool_settings().shape_kind = kind;
+            CanvasToolsTesting::tool_settings(*e).shape_kind = kind;
             std::set<std::string> listed;
             std::vector<std::string> expected;
             for (const tools::ToolOption& o : tools::tool_options(tool)) {
@@ -150,9 +151,9 @@ TEST(DeclaredOptions, TheBarFollowsTheToolsOneListInOrder) {
             EXPECT_EQ(shown, expected) << int(kind);
         }
     }
-    e->tool_settings().shape_kind = 0;
+    CanvasToolsTesting::tool_settings(*e).shape_kind = 0;
     // The bar's fields stand on the list alone: a tool with none shows none of them.
-    e->tool_state().set_tool(Tool::colour_picker);
+    CanvasToolsTesting::tool_state(*e).set_tool(Tool::colour_picker);
     for (const OptionControl& c : options_bar(OptionsBarSource::of(e->canvas_tools()), true))
         EXPECT_TRUE(c.kind == OptionKind::title || c.kind == OptionKind::separator) << c.id;
 }

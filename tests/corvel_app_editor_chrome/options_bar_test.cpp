@@ -9,6 +9,7 @@
 #include "corvel_app/editor/tasks/tool_options.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
+#include "support/canvas_tools_testing.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ struct Fixture {
     }
     ~Fixture() { tasks::install_tool_operations(tasks::editor_tool_operations()); }
     std::vector<OptionControl> bar(Tool t, bool advanced) {
-        editor->tool_state().set_tool(t);
+        CanvasToolsTesting::tool_state(*editor).set_tool(t);
         return options_bar(OptionsBarSource::of(editor->canvas_tools()), advanced);
     }
 };
@@ -153,14 +154,15 @@ TEST(OptionsBar, StatesThatReplaceTheToolsSet) {
          "caption tx ty tw th tangle perspective | transform-cancel transform-apply"},
         {"path", [](Fixture& f) { f.path = true; }, Tool::pen,
          "path-select path-fill path-stroke path-shape path-clear"},
-        {"rounded rectangle", [](Fixture& f) { f.editor->tool_settings().shape_kind = 1; },
+        {"rounded rectangle",
+         [](Fixture& f) { CanvasToolsTesting::tool_settings(*f.editor).shape_kind = 1; },
          Tool::shapes, "shape-kind shape-fill shape-stroke stroke-width dashed radius"},
-        {"ellipse", [](Fixture& f) { f.editor->tool_settings().shape_kind = 2; }, Tool::shapes,
-         "shape-kind shape-fill shape-stroke stroke-width dashed"},
-        {"polygon", [](Fixture& f) { f.editor->tool_settings().shape_kind = 3; }, Tool::shapes,
-         "shape-kind shape-fill shape-stroke stroke-width dashed sides"},
-        {"line", [](Fixture& f) { f.editor->tool_settings().shape_kind = 4; }, Tool::shapes,
-         "shape-kind shape-fill shape-stroke stroke-width dashed"},
+        {"ellipse", [](Fixture& f) { CanvasToolsTesting::tool_settings(*f.editor).shape_kind = 2; },
+         Tool::shapes, "shape-kind shape-fill shape-stroke stroke-width dashed"},
+        {"polygon", [](Fixture& f) { CanvasToolsTesting::tool_settings(*f.editor).shape_kind = 3; },
+         Tool::shapes, "shape-kind shape-fill shape-stroke stroke-width dashed sides"},
+        {"line", [](Fixture& f) { CanvasToolsTesting::tool_settings(*f.editor).shape_kind = 4; },
+         Tool::shapes, "shape-kind shape-fill shape-stroke stroke-width dashed"},
     };
     for (const auto& r : rows) {
         Fixture f;
@@ -197,8 +199,8 @@ const OptionControl& find(const std::vector<OptionControl>& bar, const std::stri
 TEST(OptionsBar, ValuesRangesAndWidths) {
     Fixture f;
     Editor& e = *f.editor;
-    e.tool_settings().brush_opacity = 0.5f;
-    e.tool_settings().tolerance = 40;
+    CanvasToolsTesting::tool_settings(e).brush_opacity = 0.5f;
+    CanvasToolsTesting::tool_settings(e).tolerance = 40;
     const auto brush = f.bar(Tool::brush, true);
     const auto& opacity = find(brush, "opacity");
     EXPECT_EQ(opacity.value, 50);
@@ -213,7 +215,7 @@ TEST(OptionsBar, ValuesRangesAndWidths) {
     EXPECT_EQ(names.front(), "Normal");
     EXPECT_EQ(names[3], "Multiply") << "the item of mode 4";
     EXPECT_EQ(names.back(), "Brightness");
-    e.tool_settings().brush_blend_mode = 0;
+    CanvasToolsTesting::tool_settings(e).brush_blend_mode = 0;
     EXPECT_EQ(find(f.bar(Tool::brush, true), "brush-blend").label, "Blend group into layers below");
     EXPECT_EQ(find(f.bar(Tool::red_eye, false), "size").max, 500);
     EXPECT_EQ(find(f.bar(Tool::paint_select, false), "size").max, 1000);
@@ -256,11 +258,11 @@ TEST(OptionsBar, WidthSampleTakesTheLongestText) {
 TEST(OptionsBar, SetKeyChangesOnlyWithTheSet) {
     Fixture f;
     Editor& e = *f.editor;
-    e.tool_state().set_tool(Tool::brush);
+    CanvasToolsTesting::tool_state(e).set_tool(Tool::brush);
     const std::string brush = options_bar_set_key(
         options_bar(OptionsBarSource::of(e.canvas_tools()), false), e.tool_state().tool());
-    e.tool_settings().brush_size = 400;
-    e.tool_settings().brush_opacity = 0.2f;
+    CanvasToolsTesting::tool_settings(e).brush_size = 400;
+    CanvasToolsTesting::tool_settings(e).brush_opacity = 0.2f;
     EXPECT_EQ(options_bar_set_key(options_bar(OptionsBarSource::of(e.canvas_tools()), false),
                                   e.tool_state().tool()),
               brush)
@@ -269,15 +271,15 @@ TEST(OptionsBar, SetKeyChangesOnlyWithTheSet) {
                                   e.tool_state().tool()),
               brush)
         << "advanced";
-    e.tool_state().set_tool(Tool::eraser);
+    CanvasToolsTesting::tool_state(e).set_tool(Tool::eraser);
     EXPECT_NE(options_bar_set_key(options_bar(OptionsBarSource::of(e.canvas_tools()), false),
                                   e.tool_state().tool()),
               brush)
         << "another tool";
-    e.tool_state().set_tool(Tool::shapes);
+    CanvasToolsTesting::tool_state(e).set_tool(Tool::shapes);
     const std::string shapes = options_bar_set_key(
         options_bar(OptionsBarSource::of(e.canvas_tools()), false), e.tool_state().tool());
-    e.tool_settings().shape_kind = 3;
+    CanvasToolsTesting::tool_settings(e).shape_kind = 3;
     EXPECT_NE(options_bar_set_key(options_bar(OptionsBarSource::of(e.canvas_tools()), false),
                                   e.tool_state().tool()),
               shapes)
@@ -314,33 +316,33 @@ TEST(OptionsBar, UpdatingInPlaceGivesTheFreshBarAndNamesWhatChanged) {
     };
     for (bool advanced : {false, true})
         for (std::uint8_t t = 0; t < tool_count; ++t) {
-            e.tool_state().set_tool(Tool(t));
+            CanvasToolsTesting::tool_state(e).set_tool(Tool(t));
             step(advanced, std::string(tool_info(e.tool_state().tool()).name) +
                                (advanced ? " advanced" : ""));
         }
-    e.tool_state().set_tool(Tool::shapes);
+    CanvasToolsTesting::tool_state(e).set_tool(Tool::shapes);
     for (std::uint8_t kind : {1, 3, 0}) {
-        e.tool_settings().shape_kind = kind;
+        CanvasToolsTesting::tool_settings(e).shape_kind = kind;
         step(false, "shape kind " + std::to_string(kind));
     }
-    e.tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(e).set_tool(Tool::move);
     f.transform = tasks::TransformBox{{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}}, false};
     step(false, "transform");
     f.transform.reset();
     f.liquify = tasks::LiquifyBrush{};
     step(false, "liquify");
     f.liquify.reset();
-    e.tool_state().set_tool(Tool::pen);
+    CanvasToolsTesting::tool_state(e).set_tool(Tool::pen);
     f.path = true;
     step(false, "path");
     f.path = false;
     step(false, "no path");
 
     // Values alone: only their records are marked, and the set stays.
-    e.tool_state().set_tool(Tool::brush);
+    CanvasToolsTesting::tool_state(e).set_tool(Tool::brush);
     step(true, "brush");
-    e.tool_settings().brush_size = 321;
-    e.tool_settings().brush_blend_mode = 3;
+    CanvasToolsTesting::tool_settings(e).brush_size = 321;
+    CanvasToolsTesting::tool_settings(e).brush_blend_mode = 3;
     step(true, "brush values");
     EXPECT_FALSE(changes.set_changed);
     for (std::size_t i = 0; i < kept.size(); ++i)

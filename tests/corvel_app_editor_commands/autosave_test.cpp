@@ -112,7 +112,6 @@ struct Fixture {
     FakePrompt prompt;
     std::shared_ptr<FakeJournal> journal = std::make_shared<FakeJournal>();
     bool gesture = false;
-    int refreshes = 0;
     std::unique_ptr<Autosave> autosave;
     std::shared_ptr<Editor> editor = Editor::create(
         EditorServices{nullptr, &prompt,
@@ -129,7 +128,7 @@ struct Fixture {
         autosave = std::make_unique<Autosave>(
             editor->files_part().weak_from_this(), ex, journal,
             AutosaveServices{[this] { return now(); }, [] { return std::int64_t(1'700'000'000); },
-                             [this] { return gesture; }, [this] { ++refreshes; }});
+                             [this] { return gesture; }});
         autosave->start();
     }
 
@@ -282,9 +281,15 @@ TEST(Autosave, ABookedWriteRecordsTheEntryAndKeepsTheFolder) {
     EXPECT_EQ(info->saved_at, 1'700'000'000);
     EXPECT_FALSE(f.editor->journal_part().kept_safe(f.tab()));
 
+    // The tab strip hears of the write's end, and shows "Kept safe" without a host's help.
+    int tab_changes = 0;
+    ChangeSignal::Token listening = f.editor->changes().subscribe([&](const Change& c) {
+        if (c.kinds.has(ChangeKind::tabs)) ++tab_changes;
+    });
     f.run_until(62s);
     f.finish_writes();
     EXPECT_TRUE(f.editor->journal_part().kept_safe(f.tab()));
+    EXPECT_EQ(tab_changes, 1);
     EXPECT_FALSE(f.editor->journal_part().of(f.tab().id).autosave_running);
     // The second write found the chunk the first one left; the folder was opened once.
     EXPECT_EQ(f.journal->chunks_seen, (std::vector<std::size_t>{0, 1}));

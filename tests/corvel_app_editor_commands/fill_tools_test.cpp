@@ -8,6 +8,7 @@
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
 #include "ui/core/recent_colors.h"
 
@@ -64,7 +65,7 @@ TEST(FillTools, FillMeetsTheSelectionEraseIgnoresIt) {
         Rig r;
         Editor::Tab& tab = r.picture();
         if (c.selection) tab.selection = ops_test::selection_with(*c.selection, 1.0f);
-        r.editor->tool_state().set_main_colour({0, 1, 0});
+        CanvasToolsTesting::tool_state(*r.editor).set_main_colour({0, 1, 0});
         if (c.erase)
             r.editor->canvas_tools().erase_similar_colour(10.7, 5.2);
         else
@@ -150,7 +151,7 @@ TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
     for (const Case& c : cases) {
         Rig r;
         Editor::Tab& tab = r.picture();
-        r.editor->tool_state().set_main_colour({0, 1, 0});
+        CanvasToolsTesting::tool_state(*r.editor).set_main_colour({0, 1, 0});
         r.editor->command_roads().add_fill_layer(c.kind);
         ASSERT_EQ(tab.steps.size(), 2u) << c.name;
         EXPECT_EQ(tab.steps.back().label, c.name);

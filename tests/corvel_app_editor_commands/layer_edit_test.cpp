@@ -12,6 +12,7 @@
 #include "raster/colour_mode.h"
 #include "raster/composite.h"
 #include "records/layer_extra.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
 #include "support/lost_tile.h"
 #include "support/temp_folder.h"
@@ -446,8 +447,8 @@ TEST(FillSelection, ColoursAndRefusals) {
                           {4, {0.5f, 0.5f, 0.5f, 1}}, {7, {0.5f, 0.5f, 0.5f, 1}}};
     for (const Case& c : cases) {
         Rig r;
-        r.editor->tool_state().set_main_colour({0.1f, 0.2f, 0.3f});
-        r.editor->tool_state().set_second_colour({0.9f, 0.8f, 0.7f});
+        CanvasToolsTesting::tool_state(*r.editor).set_main_colour({0.1f, 0.2f, 0.3f});
+        CanvasToolsTesting::tool_state(*r.editor).set_second_colour({0.9f, 0.8f, 0.7f});
         Document d = ops_test::document(4, 4);
         const std::uint32_t id = ops_test::add_pixel_layer(
             d, TiledImage::new_layer_image(ops_test::pool(), ColourMode::rgb,

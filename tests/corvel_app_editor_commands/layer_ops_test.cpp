@@ -8,6 +8,7 @@
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
@@ -179,11 +180,11 @@ TEST(LayerOps, MaskEditingSwitchesToAPaintingTool) {
     for (const Case& c : cases) {
         Rig r;
         Editor::Tab& tab = r.open();
-        r.editor->tool_state().set_tool(c.before);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(c.before);
         r.run({layer_op::ToggleMaskEditing{}});
         EXPECT_TRUE(r.editor->tab_panels().of(tab.id).mask_editing);
         EXPECT_EQ(r.editor->tool_state().tool(), c.after_on) << int(c.before);
-        r.editor->tool_state().set_tool(Tool::move);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
         r.run({layer_op::ToggleMaskEditing{}});
         EXPECT_FALSE(r.editor->tab_panels().of(tab.id).mask_editing);
         EXPECT_EQ(r.editor->tool_state().tool(), Tool::move);  // turning it off keeps the tool

@@ -11,6 +11,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
 #include "records/saved_channels.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor::commands {
@@ -345,7 +346,7 @@ TEST(SelectCommands, QuickMaskKeepsPaintingToolsAndTellsHowToFinish) {
           std::pair{Tool::box_select, Tool::brush}}) {
         Rig r;
         Editor::Tab& tab = r.open();
-        r.editor->tool_state().set_tool(start);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(start);
         r.run(names::ToggleQuickMask);
         EXPECT_TRUE(r.editor->tab_views().of(tab.id).quick_mask);
         EXPECT_EQ(r.editor->tool_state().tool(), after);
@@ -355,7 +356,7 @@ TEST(SelectCommands, QuickMaskKeepsPaintingToolsAndTellsHowToFinish) {
         const std::vector<float> veiled = ops_test::pixel(raster::composite_all(*shown), 6, 6);
         EXPECT_GT(veiled[0], 0.4f);
         EXPECT_LT(veiled[1], 0.2f);
-        r.editor->tool_state().set_tool(Tool::pencil);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::pencil);
         r.run(names::ToggleQuickMask);
         EXPECT_FALSE(r.editor->tab_views().of(tab.id).quick_mask);
         EXPECT_EQ(r.editor->tool_state().tool(), Tool::pencil);  // finishing keeps the tool
@@ -542,7 +543,7 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     tab.selection = ops_test::selection_with({0, 0, 8, 8}, 1.0f);
     const std::vector<float> pixels = composite(tab.document());
     // Chosen points go, the pixels under the selection stay.
-    r.editor->tool_state().set_tool(Tool::delete_path_point);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::delete_path_point);
     r.editor->canvas_tools().choose_anchors({{0, 1}});
     r.run(names::Delete);
     EXPECT_EQ(tab.steps.back().label, "Delete point");
@@ -552,7 +553,7 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     ASSERT_EQ(subs.size(), 1u);
     EXPECT_EQ(subs[0].anchors.size(), 3u);
     // With another tool the same key clears the selected pixels.
-    r.editor->tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
     r.run(names::Delete);
     EXPECT_EQ(tab.steps.back().label, "Delete");
     EXPECT_NE(composite(tab.document()), pixels);

@@ -7,6 +7,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/svg_path.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
 
 namespace corvel_app::editor {
@@ -122,7 +123,7 @@ TEST(PenTool, HandlesAndTheSelectedSavedPath) {
 TEST(PathPoints, AddSplitsTheSegmentUnderThePointer) {
     Rig r;
     r.picture(with_work_path({M(0, 0), C(0, 100, 100, 100, 100, 0)}));
-    r.editor->tool_state().set_tool(Tool::add_path_point);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::add_path_point);
     r.editor->selection_paths().path_tool_press({50, 80}, false, false, 1);  // 5 px from the curve
     ASSERT_EQ(r.steps(), 2u);
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Add point");
@@ -146,7 +147,7 @@ TEST(PathPoints, AddSplitsTheSegmentUnderThePointer) {
 TEST(PathPoints, AltTogglesSmoothAndSharp) {
     Rig r;
     r.picture(with_work_path({M(0, 0), L(50, 0), L(100, 30)}));
-    r.editor->tool_state().set_tool(Tool::edit_path_points);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::edit_path_points);
     r.editor->selection_paths().path_tool_press({51, 1}, false, true, 1);
     auto subs = r.editor->selection_paths().current_subpaths();
     ASSERT_EQ(subs[0].anchors.size(), 3u);
@@ -169,7 +170,7 @@ TEST(PathPoints, DragsAndTheirSteps) {
     Rig r;
     r.picture(with_work_path({M(0, 0), L(50, 0), L(100, 30)}));
     Editor& e = *r.editor;
-    e.tool_state().set_tool(Tool::edit_path_points);
+    CanvasToolsTesting::tool_state(e).set_tool(Tool::edit_path_points);
     // Away and back to where it was: no step.
     e.selection_paths().path_tool_press({50, 0}, false, false, 1);
     ASSERT_TRUE(e.canvas_tools_part().path_edit);
@@ -223,7 +224,7 @@ TEST(PathPoints, HandleDragKeepsASmoothPointSmooth) {
 TEST(PathPoints, DeletePointStepsEvenWhenNothingGoes) {
     Rig r;
     r.picture(with_work_path({M(0, 0), L(50, 0)}));
-    r.editor->tool_state().set_tool(Tool::delete_path_point);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::delete_path_point);
     r.editor->selection_paths().path_tool_press({50, 0}, false, false, 1);
     EXPECT_EQ(r.steps(), 2u);
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Delete point");

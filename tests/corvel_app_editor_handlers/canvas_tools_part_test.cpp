@@ -116,7 +116,7 @@ TEST(CanvasToolsPart, EachToolCommitsThroughTheServicesItWasBuiltWith) {
         EXPECT_EQ(r.asked, c.asked);
         EXPECT_FALSE(r.tools.ending_stroke()) << "no executor: the release commits at once";
         if (std::string(c.what) == "the colour picker") {
-            EXPECT_NEAR(r.tool_state.main_colour().g, 0.4f, 0.01f);
+            EXPECT_NEAR(r.tools.tool_state().main_colour().g, 0.4f, 0.01f);
             ASSERT_FALSE(r.heard.empty());
             EXPECT_TRUE(r.heard.back().kinds.within(ChangeKind::colours));
         }
@@ -180,35 +180,36 @@ TEST(CanvasToolsPart, EachSetterAnnouncesItsOwnChangeOnce) {
          },
          {K::tool},
          [](const Rig& r) {
-             return r.tool_settings.brush_opacity == 0.25f && r.tools.held().text_style_pending;
+             return r.tools.tool_settings().brush_opacity == 0.25f &&
+                    r.tools.held().text_style_pending;
          }},
         {"a change of the settings",
          [](CanvasTools& t) {
              t.change_tool_settings([](tools::ToolSettings& s) { s.brush_opacity = 0.5f; });
          },
          {K::tool},
-         [](const Rig& r) { return r.tool_settings.brush_opacity == 0.5f; }},
+         [](const Rig& r) { return r.tools.tool_settings().brush_opacity == 0.5f; }},
         {"the tool stored alone",
          [](CanvasTools& t) { t.store_active_tool(Tool::eraser); },
          {ChangeKinds(K::tool)},
-         [](const Rig& r) { return r.tool_state.tool() == Tool::eraser; }},
+         [](const Rig& r) { return r.tools.tool_state().tool() == Tool::eraser; }},
         {"the colours swapped",
          [](CanvasTools& t) { t.swap_colours(); },
          {K::colours},
-         [](const Rig& r) { return r.tool_state.main_colour().r == 1.0f; }},
+         [](const Rig& r) { return r.tools.tool_state().main_colour().r == 1.0f; }},
         {"the default colours after a swap",
          [](CanvasTools& t) {
              t.swap_colours();
              t.default_colours();
          },
          {K::colours, K::colours},
-         [](const Rig& r) { return r.tool_state.main_colour().r == 0.0f; }},
+         [](const Rig& r) { return r.tools.tool_state().main_colour().r == 0.0f; }},
         {"the clone source",
          [](CanvasTools& t) {
              t.set_clone_source({7, 8});
          },
          {},
-         [](const Rig& r) { return r.tool_state.clone_source() == std::pair(7, 8); }},
+         [](const Rig& r) { return r.tools.tool_state().clone_source() == std::pair(7, 8); }},
         {"a crop frame while none is open",
          [](CanvasTools& t) {
              t.set_crop_frame({0, 0, 5, 5, 0});

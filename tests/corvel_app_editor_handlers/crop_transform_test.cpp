@@ -135,9 +135,9 @@ TEST(CropFrame, DragsShapeTheFrameAndAClickResetsIt) {
     r.drag({{150, 20}});
     EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{0, 0, 300, 200, 0}));
     // A fixed ratio of 3 : 2 from (0, 0)-(30, 20) to (60, 21) gives (0, 0)-(60, 40).
-    r.editor->tool_settings().crop_ratio_fixed = true;
-    r.editor->tool_settings().crop_ratio_width = 3;
-    r.editor->tool_settings().crop_ratio_height = 2;
+    CanvasToolsTesting::tool_settings(*r.editor).crop_ratio_fixed = true;
+    CanvasToolsTesting::tool_settings(*r.editor).crop_ratio_width = 3;
+    CanvasToolsTesting::tool_settings(*r.editor).crop_ratio_height = 2;
     EXPECT_EQ(r.editor->canvas_tools().box_after_drag({Handle::corner, 2}, {0, 0, 30, 20, 0},
                                                       {30, 20}, {60, 21}, false),
               (CropBox{0, 0, 60, 40, 0}));
@@ -249,8 +249,8 @@ TEST(ToolCommands, EscapeResetsTheFrameOrDeselectsAndTheColourKeysSwap) {
     EXPECT_FALSE(r.tab().selection);
     EXPECT_EQ(r.last_label(), "Deselect");
 
-    r.editor->tool_state().set_main_colour({1, 0, 0});
-    r.editor->tool_state().set_second_colour({0, 0, 1});
+    CanvasToolsTesting::tool_state(*r.editor).set_main_colour({1, 0, 0});
+    CanvasToolsTesting::tool_state(*r.editor).set_second_colour({0, 0, 1});
     r.editor->canvas_tools().swap_colours();
     EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{0, 0, 1}));
     r.editor->canvas_tools().swap_colours();

@@ -5,6 +5,7 @@
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "records/layer_extra.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace draw_gestures_test {
@@ -27,7 +28,7 @@ TEST(DrawGestures, GradientNeedsAPixelOfDragAndAnActiveLayer) {
         CanvasRig r;
         r.white(100, 10);
         if (!c.active) r.tab().active_layer.reset();
-        r.editor->tool_state().set_tool(Tool::gradient);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::gradient);
         r.drag(c.drag);
         EXPECT_EQ(r.tab().steps.size(), c.steps) << c.what;
         EXPECT_FALSE(r.editor->canvas_tools_part().gesture) << c.what;
@@ -44,8 +45,8 @@ TEST(DrawGestures, RedEyeClickOrBoxAndPatchDrag) {
     r.layer = ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 200, 100}, {0.9f, 0.2f, 0.2f, 1}));
     r.add(std::move(d), r.layer);
-    r.editor->tool_state().set_tool(Tool::red_eye);
-    r.editor->tool_settings().brush_size = 10;
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::red_eye);
+    CanvasToolsTesting::tool_settings(*r.editor).brush_size = 10;
     // 2.9 px of movement is still a click: the box is the press point +- the brush size.
     r.drag({{50, 50}, {52.9, 50}});
     ASSERT_EQ(r.tab().steps.size(), 2u);
@@ -58,7 +59,7 @@ TEST(DrawGestures, RedEyeClickOrBoxAndPatchDrag) {
     EXPECT_EQ(r.pixel(99, 30)[0], 0.9f);
 
     // Patch: without a selection the drag draws one; with it the drag patches.
-    r.editor->tool_state().set_tool(Tool::patch);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::patch);
     r.drag({{150, 60}, {170, 60}, {170, 80}, {150, 80}});
     ASSERT_TRUE(r.tab().selection);
     const std::size_t steps = r.tab().steps.size();
@@ -72,7 +73,7 @@ TEST(DrawGestures, RedEyeClickOrBoxAndPatchDrag) {
 TEST(DrawGestures, PenClicksDragsAndFinish) {
     CanvasRig r;
     r.white(200, 200);
-    r.editor->tool_state().set_tool(Tool::pen);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::pen);
     // A click and a drag pull out the point's handle; FinishTool stores the open path.
     r.drag({{10, 10}, {30, 10}});
     r.drag({{100, 10}});
@@ -88,14 +89,14 @@ TEST(DrawGestures, PenClicksDragsAndFinish) {
     EXPECT_EQ((*path)[1].kind, Kind::cubic);
 
     // Edit path points: a drag of the end point moves it, one step.
-    r.editor->tool_state().set_tool(Tool::edit_path_points);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::edit_path_points);
     r.drag({{100, 10}, {120, 40}});
     EXPECT_EQ(r.tab().steps.back().label, "Move points");
     EXPECT_FALSE(r.editor->canvas_tools_part().gesture_active);
     EXPECT_EQ(document_path_by_index(r.tab().document(), false, 0)->back().pts[2],
               (raster::PointF{120, 40}));
     // Cancel drops a pen path in progress.
-    r.editor->tool_state().set_tool(Tool::pen);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::pen);
     r.drag({{5, 150}});
     cancel_tool(*r.editor);
     EXPECT_TRUE(r.editor->canvas_tools_part().pen_points.empty());
@@ -111,9 +112,9 @@ records::TextSpec text_spec_of(const raster::Document& doc, std::uint32_t id) {
 TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     CanvasRig r;
     r.white(400, 300);
-    r.editor->tool_state().set_tool(Tool::text);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::text);
     r.editor->panels_view_part().select_inspector_tab(2);
-    r.editor->tool_state().set_main_colour({1, 0, 0});
+    CanvasToolsTesting::tool_state(*r.editor).set_main_colour({1, 0, 0});
     r.press(100, 200);
     r.release();
     ASSERT_EQ(r.tab().steps.size(), 2u);
@@ -190,7 +191,7 @@ TEST(TextTool, HiddenTextAndTextInClosedGroupsAreNotHit) {
             d.layers.push_back(raster::Layer::make(d.next_layer_id++, "Group", std::move(g)));
         }
         r.add(std::move(d), r.layer);
-        r.editor->tool_state().set_tool(Tool::text);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::text);
         const raster::Layer* l = raster::find_layer_by_id(r.tab().document(), *id);
         const raster::Rect b = l->content_image()->content_bounds();
         r.press((b.x0 + b.x1) / 2.0, (b.y0 + b.y1) / 2.0);
@@ -238,10 +239,10 @@ TEST(ShapeTool, TheDragMakesOneShapeLayerOverItsBox) {
     for (const Case& c : cases) {
         CanvasRig r;
         r.white(100, 100);
-        r.editor->tool_state().set_tool(Tool::shapes);
-        r.editor->tool_settings().shape_kind = c.kind;
-        r.editor->tool_settings().shape_stroke = true;
-        r.editor->tool_state().set_main_colour({0, 1, 0});
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::shapes);
+        CanvasToolsTesting::tool_settings(*r.editor).shape_kind = c.kind;
+        CanvasToolsTesting::tool_settings(*r.editor).shape_stroke = true;
+        CanvasToolsTesting::tool_state(*r.editor).set_main_colour({0, 1, 0});
         r.drag({c.from, c.to}, c.m);
         EXPECT_FALSE(r.editor->canvas_tools_part().gesture) << c.what;
         if (!c.made) {

@@ -8,6 +8,7 @@
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/refine_sheet.h"
 #include "corvel_app_ops/photo.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace fill_road_test {
@@ -43,9 +44,9 @@ TEST(FillFromSurroundingsRoad, APaintedAndGrownRocketGoesIntoTheSky) {
     r.add(std::move(*d), r.layer);
 
     // Select by painting at 12 px with smooth edges, down the rocket from nose to pad.
-    r.editor->tool_state().set_tool(Tool::paint_select);
-    r.editor->tool_settings().brush_size = 12;
-    r.editor->tool_settings().anti_alias = true;
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::paint_select);
+    CanvasToolsTesting::tool_settings(*r.editor).brush_size = 12;
+    CanvasToolsTesting::tool_settings(*r.editor).anti_alias = true;
     std::vector<std::pair<double, double>> down;
     for (int y = 130; y <= 400; y += 3) down.push_back({322, y});
     r.drag(down);

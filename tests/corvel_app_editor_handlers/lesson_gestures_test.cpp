@@ -5,6 +5,7 @@
 #include "canvas_rig.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "shell/learn/lesson_events.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace lesson_gestures_test {
@@ -51,8 +52,9 @@ TEST(LessonGestures, EachGestureMarksItsStep) {
         r.add(std::move(d), r.layer);
         r.editor->tab_panels().of(r.tab().id).mask_editing = c.mask_editing;
         if (c.with_selection) r.tab().selection = ops_test::selection_with({20, 20, 40, 40}, 1);
-        r.editor->tool_state().set_tool(c.tool);
-        if (c.tool == Tool::clone) r.editor->tool_state().set_clone_source({10, 10});
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(c.tool);
+        if (c.tool == Tool::clone)
+            CanvasToolsTesting::tool_state(*r.editor).set_clone_source({10, 10});
         r.drag(c.drag);
         const shell::RunningGuide* g = shell::learn::lesson_progress().running();
         ASSERT_TRUE(g);

@@ -38,7 +38,8 @@ TEST(Liquify, DabsFollowTheirModeOnTheMesh) {
     r.striped(100, 50);
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.cols, 19u);
     EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.rows, 11u);
-    r.editor->tool_state().set_tool(Tool::brush);  // liquify takes the press whatever the tool
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(
+        Tool::brush);  // liquify takes the press whatever the tool
     r.press(30, 24);
     EXPECT_TRUE(r.mesh_still());  // a press does not move: the drag is 0
     EXPECT_FALSE(r.editor->canvas_tools_part().gesture);

@@ -11,6 +11,7 @@
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "files_rig.h"
 #include "raster/tile_pool.h"
+#include "support/canvas_tools_testing.h"
 #include "support/lost_tile.h"
 #include "support/temp_folder.h"
 
@@ -77,14 +78,14 @@ struct LossRig : ExecutorRig {
         run(names::RepeatFilter);
     }
     void stroke(Tool tool) {
-        editor->tool_state().set_tool(tool);
-        editor->tool_settings().brush_hardness = 1;
-        editor->tool_settings().brush_size = 60;
+        CanvasToolsTesting::tool_state(*editor).set_tool(tool);
+        CanvasToolsTesting::tool_settings(*editor).brush_hardness = 1;
+        CanvasToolsTesting::tool_settings(*editor).brush_size = 60;
         drag({{20, 100}, {120, 110}, {240, 120}});
         executor.drain();
     }
     void move_by_drag() {
-        editor->tool_state().set_tool(Tool::move);
+        CanvasToolsTesting::tool_state(*editor).set_tool(Tool::move);
         drag({{200, 200}, {230, 215}, {260, 230}});
         executor.drain();
     }
@@ -226,8 +227,9 @@ TEST(LostTileSave, AStrokeSamplingALostTileCarriesTheLossToThePaintedLayer) {
         LossRig r;
         r.open_and_lose(true);
         r.select(c.onto);
-        r.editor->tool_settings().sample_all_layers = c.all_layers;
-        r.editor->tool_state().set_clone_source({c.source.first, c.source.second});
+        CanvasToolsTesting::tool_settings(*r.editor).sample_all_layers = c.all_layers;
+        CanvasToolsTesting::tool_state(*r.editor).set_clone_source(
+            {c.source.first, c.source.second});
         r.stroke(c.tool);
         EXPECT_EQ(r.refusal(), c.refused);
         if (std::string_view(c.refused) != "Paint") {
@@ -279,8 +281,8 @@ TEST(LostTileSave, AFillShapedByALostTileCarriesTheLossToTheLayerItChanges) {
         LossRig r;
         r.open_and_lose(true);
         r.select(c.sampled);
-        r.editor->tool_settings().sample_all_layers = c.all_layers;
-        r.editor->tool_state().set_tool(c.tool);
+        CanvasToolsTesting::tool_settings(*r.editor).sample_all_layers = c.all_layers;
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(c.tool);
         r.press(c.at.first, c.at.second);
         r.move(c.at.first + 4, c.at.second + 2);
         r.release();

@@ -24,7 +24,7 @@ Editor::Tab& red_square(CanvasRig& r) {
 TEST(MoveGestures, ADragMovesTheLayerAndAZeroMoveMakesNoStep) {
     CanvasRig r;
     red_square(r);
-    r.editor->tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
     r.drag({{50, 50}, {50.4, 49.6}});
     EXPECT_EQ(r.tab().steps.size(), 1u);
     r.drag({{50, 50}, {55, 52}, {57.5, 53.2}});
@@ -41,7 +41,7 @@ TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
         CanvasRig r;
         red_square(r);
         if (moves_selection) r.tab().selection = ops_test::selection_with({10, 10, 15, 20}, 1);
-        r.editor->tool_state().set_tool(Tool::move);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
         r.press(50, 50);
         r.move(57, 53);
         ASSERT_TRUE(r.editor->canvas_tools_part().move_preview) << moves_selection;
@@ -62,7 +62,7 @@ TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
     // A preview left from another offset is ignored: the commit moves by its own.
     CanvasRig r;
     red_square(r);
-    r.editor->tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
     r.press(50, 50);
     r.move(57, 53);
     CanvasToolsTesting::held(r.editor->canvas_tools()).move_preview->dx = 1;
@@ -97,7 +97,7 @@ TEST(MoveGestures, UndoAndRedoOfAMoveGiveBackTheSamePixels) {
         l->mask = raster::Mask::create(d.pool, true);
         l->mask->image.write_buffer(200, 100, raster::FloatBuffer::filled(300, 300, 1, 0.5f));
         r.add(std::move(d), r.layer);
-        r.editor->tool_state().set_tool(Tool::move);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
 
         const raster::Rect window{-400, -400, 1600, 1300};
         auto layer_now = [&] { return raster::find_layer_by_id(r.tab().document(), r.layer); };
@@ -151,7 +151,7 @@ struct MovePicture {
         img.write_buffer(100, 60, block);
         r.layer = ops_test::add_pixel_layer(d, std::move(img));
         r.add(std::move(d), r.layer);
-        r.editor->tool_state().set_tool(Tool::move);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
         r.editor->refresh_canvas(std::nullopt);
     }
     const CanvasSource* shown() const { return r.editor->canvas_show().last_source.get(); }
@@ -224,9 +224,9 @@ TEST(MoveGestures, ABrushDabAfterAMovePaintsWhereItIsDrawn) {
         CanvasRig& r = p.r;
         const raster::Layer before = *raster::find_layer_by_id(r.tab().document(), r.layer);
         r.drag({{500, 400}, {500 + dx, 400}});
-        r.editor->tool_state().set_tool(Tool::brush);
-        r.editor->tool_settings().brush_hardness = 1;
-        r.editor->tool_settings().brush_size = 10;
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::brush);
+        CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = 10;
         r.drag({{300, 200}, {320, 200}});
         ASSERT_EQ(r.tab().steps.size(), 3u) << dx;
         EXPECT_EQ(r.last_label(), "Paint");
@@ -262,7 +262,7 @@ TEST(MoveGestures, APreviewRedrawsOnlyWhereTheMovedLayerLies) {
         }
         if (moved == background) r.layer = back;
         r.add(std::move(d), r.layer);
-        r.editor->tool_state().set_tool(Tool::move);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
         r.editor->refresh_canvas(std::nullopt);
         // Tiles drawn at the canvas's generation; the event moves it on, keeping those it leaves.
         const auto drawn = [&] {
@@ -302,7 +302,7 @@ TEST(MoveGestures, ShiftKeepsTheLargerAxisAndSnappingPullsTheBox) {
     shift.shift = true;
     CanvasRig r;
     red_square(r);
-    r.editor->tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
     r.drag({{50, 50}, {56, 53}}, shift);
     EXPECT_EQ(r.pixel(16, 10), (std::vector<float>{1, 0, 0, 1}));
     EXPECT_EQ(r.pixel(16, 21)[3], 0.0f);
@@ -310,7 +310,7 @@ TEST(MoveGestures, ShiftKeepsTheLargerAxisAndSnappingPullsTheBox) {
     CanvasRig s;
     red_square(s);
     s.editor->preferences.snap = true;
-    s.editor->tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(*s.editor).set_tool(Tool::move);
     // The box's left edge at 10 - 6 = 4 lies within 8 of the picture's edge: it lands on 0.
     s.drag({{50, 50}, {44, 50}});
     EXPECT_EQ(s.pixel(0, 12), (std::vector<float>{1, 0, 0, 1}));
@@ -353,7 +353,7 @@ TEST(MoveGestures, AMovedLayerLandsOnTheGuideItNears) {
         add_guide(*r.editor, true, 120);
         add_guide(*r.editor, false, 70);
         if (c.selected) r.tab().selection = ops_test::selection_with({10, 10, 20, 20}, 1);
-        r.editor->tool_state().set_tool(Tool::move);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
         r.press(50, 50);
         r.move(c.to.first, c.to.second);
         r.release();
@@ -370,7 +370,7 @@ TEST(MoveGestures, WithASelectionOnlyTheSelectedPixelsMoveAndTheSelectionFollows
     CanvasRig r;
     red_square(r);
     r.tab().selection = ops_test::selection_with({10, 10, 15, 20}, 1);
-    r.editor->tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
     r.drag({{50, 50}, {80, 50}});
     ASSERT_EQ(r.tab().steps.size(), 2u);
     EXPECT_EQ(r.pixel(41, 12), (std::vector<float>{1, 0, 0, 1}));  // lifted half, moved
@@ -409,7 +409,7 @@ TEST(CanvasKeys, ArrowsWithinTheCoalescingTimeMakeOneStep) {
 TEST(CanvasKeys, DigitsSetTheBrushOpacityOrTheLayers) {
     CanvasRig r;
     red_square(r);
-    r.editor->tool_state().set_tool(Tool::brush);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::brush);
     EXPECT_TRUE(canvas_key_down(*r.editor, "5", {}));
     EXPECT_FLOAT_EQ(r.editor->tool_settings().brush_opacity, 0.5f);
     EXPECT_EQ(r.toasts.last(), "Opacity 50 %");
@@ -417,7 +417,7 @@ TEST(CanvasKeys, DigitsSetTheBrushOpacityOrTheLayers) {
     canvas_key_down(*r.editor, "0", {});
     EXPECT_FLOAT_EQ(r.editor->tool_settings().brush_opacity, 1.0f);
 
-    r.editor->tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
     canvas_key_down(*r.editor, "3", {});
     EXPECT_EQ(r.last_label(), "Opacity");
     EXPECT_FLOAT_EQ(r.tab().document().layers[0].opacity, 0.3f);
@@ -433,7 +433,7 @@ TEST(CanvasKeys, BracketsStepTheBrushSizeWithinLimits) {
                           {5000, "]", 5000}, {4, "]", 5},   {2, "[", 2}};
     for (const Case& c : cases) {
         CanvasRig r;
-        r.editor->tool_settings().brush_size = c.from;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = c.from;
         EXPECT_TRUE(canvas_key_down(*r.editor, c.key, {}));
         EXPECT_EQ(r.editor->tool_settings().brush_size, c.to) << c.from << c.key;
     }
@@ -455,8 +455,8 @@ TEST(CanvasKeys, BracketsKeepTheActiveToolsOwnSizeRange) {
     };
     for (const Case& c : cases) {
         CanvasRig r;
-        r.editor->tool_state().set_tool(c.tool);
-        r.editor->tool_settings().brush_size = c.from;
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(c.tool);
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = c.from;
         EXPECT_TRUE(canvas_key_down(*r.editor, c.key, {}));
         EXPECT_EQ(r.editor->tool_settings().brush_size, c.to)
             << int(c.tool) << " " << c.from << c.key;
@@ -485,7 +485,7 @@ TEST(CanvasKeys, LettersCycleTheToolsThatShareThemInTheirMode) {
             << c.letter << int(c.active) << c.advanced;
 
     CanvasRig r;
-    r.editor->tool_state().set_tool(Tool::brush);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::brush);
     r.editor->preferences.shell_fields.advanced = false;
     EXPECT_FALSE(canvas_key_down(*r.editor, "b", {}));
     EXPECT_EQ(r.editor->tool_state().tool(), Tool::brush);
@@ -545,7 +545,7 @@ TEST(Guides, ARulerDragAddsAGuideInsideThePicture) {
     const records::DocExtra extra = records::doc_extra(r.tab().document());
     EXPECT_EQ(extra.guides, (std::vector<records::Guide>{{false, 121}, {true, 400}}));
     r.editor->preferences.lock_guides = true;
-    r.editor->tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
     r.drag({{5, 200}, {100, 200}});
     EXPECT_EQ(records::doc_extra(r.tab().document()).guides.size(), 2u);
 }

@@ -236,13 +236,13 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
         s.executor = &executor;
         r.editor = Editor::create(s);
         r.white(200, 100);
-        r.editor->tool_settings().brush_size = 30;
-        r.editor->tool_settings().brush_hardness = 0.5f;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = 30;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 0.5f;
         if (c.liquify) {
             ASSERT_TRUE(r.editor->canvas_tools().begin_liquify()) << c.what;
             CanvasToolsTesting::held(r.editor->canvas_tools()).liquify->brush_size = 120;
         }
-        r.editor->tool_state().set_tool(c.tool);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(c.tool);
         OverlayPreferences prefs;
         prefs.brush_outline = c.preference;
         const CanvasOverlay o = overlay_of(*r.editor, Point{50, 40}, prefs);
@@ -261,7 +261,7 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
     s.executor = &executor;
     r.editor = Editor::create(s);
     r.white(200, 100);
-    r.editor->tool_state().set_tool(Tool::move);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
     ASSERT_TRUE(r.editor->canvas_tools().begin_liquify());
     EXPECT_TRUE(overlay_of(*r.editor, Point{5, 5}).brush_outline);
     cancel_tool(*r.editor);

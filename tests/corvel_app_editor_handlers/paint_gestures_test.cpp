@@ -7,8 +7,11 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tasks/editor_step_host.h"
+#include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/editor/tool_behaviours/strokes.h"
 #include "records/layer_extra.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace paint_gestures_test {
@@ -226,10 +229,10 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         reduce_layers_ahead(c.rested);
         r.editor->refresh_canvas(std::nullopt);
         r.editor->canvas_tools().select_tool(c.tool);
-        r.editor->tool_settings().brush_size = c.size;
-        r.editor->tool_settings().brush_hardness = 0.8f;
-        r.editor->tool_settings().brush_flow = 0.7f;
-        r.editor->tool_settings().brush_opacity = 1;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = c.size;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 0.8f;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_flow = 0.7f;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_opacity = 1;
         Painted out;
         // The input comes in the canvas's coordinates.
         const double to_view = on_canvas ? c.zoom : 1;
@@ -334,10 +337,10 @@ TEST(PaintStrokes, ASecondBigStrokeCoversThePictureTheFirstLeft) {
         const std::uint32_t top = d.layers.back().id;
         r.add(std::move(d), c.first_on_photo ? photo : middle);
         r.editor->refresh_canvas(std::nullopt);
-        r.editor->tool_settings().brush_size = 420;
-        r.editor->tool_settings().brush_hardness = 0.8f;
-        r.editor->tool_settings().brush_flow = 0.7f;
-        r.editor->tool_settings().brush_opacity = 1;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = 420;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 0.8f;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_flow = 0.7f;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_opacity = 1;
         const auto stroke = [&](Tool tool, std::uint32_t layer) {
             r.tab().active_layer = layer;
             r.editor->canvas_tools().select_tool(tool);
@@ -374,10 +377,10 @@ TEST(PaintStrokes, ASecondBigStrokeCoversThePictureTheFirstLeft) {
 // A big soft brush's zigzag over the noisy photo, its presses and moves given in the
 // canvas's coordinates at `zoom`; `shift` moves the whole stroke.
 void big_zigzag(CanvasRig& r, double zoom, double shift = 0) {
-    r.editor->tool_settings().brush_size = 420;
-    r.editor->tool_settings().brush_hardness = 0.8f;
-    r.editor->tool_settings().brush_flow = 0.7f;
-    r.editor->tool_settings().brush_opacity = 1;
+    CanvasToolsTesting::tool_settings(*r.editor).brush_size = 420;
+    CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 0.8f;
+    CanvasToolsTesting::tool_settings(*r.editor).brush_flow = 0.7f;
+    CanvasToolsTesting::tool_settings(*r.editor).brush_opacity = 1;
     r.press((300 + shift) * zoom, 400 * zoom);
     for (int i = 1; i <= 10; ++i) {
         const int k = i % 8, x = k < 4 ? k : 8 - k;
@@ -413,8 +416,8 @@ TEST(PaintStrokes, TheCoveredTilesMadeAheadAreThoseAroundThePressAsFarAsTheBrush
         r.layer = the_photo(d);
         r.add(std::move(d), r.layer);
         r.editor->refresh_canvas(std::nullopt);
-        r.editor->tool_state().set_tool(Tool::eraser);
-        r.editor->tool_settings().brush_size = c.size;
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::eraser);
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = c.size;
         r.press(1000, 700);
         const auto* painting =
             dynamic_cast<const PaintStrokes*>(r.editor->canvas_tools_part().behaviours.dragging());
@@ -440,7 +443,7 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = d.layers.back().id;
         r.add(std::move(d), r.layer);
-        r.editor->tool_state().set_tool(Tool::brush);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::brush);
         for (int i = 0; i < strokes; ++i) big_zigzag(r, 1, i * 90.0);
         return layer_of(r);
     };
@@ -462,6 +465,23 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
          2, 1, &one},
         {"another picture opened", [](ExecutorRig& r) { r.add(noisy_photo(300, 200), {}); }, 2, 1,
          &one},
+        // A step job whose snapshot was taken before the stroke's step: the stroke lands first,
+        // and the job, stale against it, runs again over it.
+        {"a step job landing",
+         [](ExecutorRig& r) {
+             auto host = std::make_shared<tasks::EditorStepHost>(r.editor->step_jobs_handle(),
+                                                                 [&r] { return r.clock.now(); });
+             tasks::StepJobs jobs{host, r.executor};
+             jobs.launch(r.tab().id, "Tidy",
+                         std::make_shared<const tasks::StepFunction>(
+                             [](raster::Document&,
+                                const tasks::StepContext&) -> ops::EditResult<tasks::StepOutcome> {
+                                 return tasks::StepOutcome{};
+                             }));
+             r.executor.drain();
+             EXPECT_EQ(jobs.pending(r.tab().id), 0u);
+         },
+         3, 2, &one},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,7 +492,7 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
         r.layer = d.layers.back().id;
         r.add(std::move(d), r.layer);
         r.editor->refresh_canvas(std::nullopt);
-        r.editor->tool_state().set_tool(Tool::brush);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::brush);
         big_zigzag(r, 0.25);
         // The release answered without the stroke's step: the live tiles go on showing it.
         ASSERT_TRUE(r.editor->canvas_tools().ending_stroke());
@@ -543,7 +563,7 @@ TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
             return b ? b->bytes : std::vector<std::uint8_t>{};
         };
         const canvas::view::CanvasFrame before = frame();
-        r.editor->tool_state().set_tool(Tool::brush);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::brush);
         big_zigzag(r, 0.25);
         ASSERT_TRUE(r.editor->canvas_tools().ending_stroke());
         ASSERT_FALSE(canvas.live.empty());
@@ -624,7 +644,7 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
     raster::Document d = noisy_photo(1700, 1300);
     spot.layer = d.layers.back().id;
     spot.add(d.shallow_clone(), spot.layer);
-    spot.editor->tool_state().set_tool(Tool::brush);
+    CanvasToolsTesting::tool_state(*spot.editor).set_tool(Tool::brush);
     big_zigzag(spot, 1);
 
     ExecutorRig r;
@@ -635,7 +655,7 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
     r.layer = spot.layer;
     r.add(std::move(d), r.layer).record.path = "/nowhere/photo.psd";
     r.editor->refresh_canvas(std::nullopt);
-    r.editor->tool_state().set_tool(Tool::brush);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::brush);
     big_zigzag(r, 0.25);
     ASSERT_TRUE(r.editor->canvas_tools().ending_stroke()) << "the end is made behind";
     r.editor->files_part().save_document(r.tab().id, false);

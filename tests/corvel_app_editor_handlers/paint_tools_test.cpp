@@ -3,6 +3,7 @@
 #include "canvas_rig.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "records/layer_extra.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace paint_tools_test {
@@ -22,9 +23,9 @@ TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
     for (const Case& c : cases) {
         CanvasRig r;
         r.white(100, 60);
-        r.editor->tool_state().set_tool(c.tool);
-        r.editor->tool_settings().brush_hardness = 1;
-        r.editor->tool_settings().brush_size = 10;
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(c.tool);
+        CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = 10;
         r.drag({{10, 30}, {50, 30}, {90, 30}});
         ASSERT_EQ(r.tab().steps.size(), 2u) << c.label;
         EXPECT_EQ(r.last_label(), c.label);
@@ -43,8 +44,8 @@ TEST(PaintStrokes, PenPressureScalesTheDab) {
     auto painted_width = [](std::optional<float> pressure) {
         CanvasRig r;
         r.white(200, 100);
-        r.editor->tool_settings().brush_hardness = 1;
-        r.editor->tool_settings().brush_size = 40;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = 40;
         if (pressure) r.editor->hooks().latest_pen_pressure = [p = *pressure] { return p; };
         r.drag({{100, 50}});
         int w = 0;
@@ -78,7 +79,7 @@ TEST(PaintStrokes, StrokesThatPaintNothingMakeNoStepAndSayWhy) {
         CanvasRig r;
         r.white(100, 60);
         if (c.selection) r.tab().selection = ops_test::selection_with(*c.selection, 1);
-        r.editor->tool_settings().brush_size = 6;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = 6;
         r.drag(c.path);
         EXPECT_EQ(r.tab().steps.size(), 1u) << c.name;
         EXPECT_EQ(r.toasts.last(), c.toast) << c.name;
@@ -99,7 +100,7 @@ TEST(PaintStrokes, BrushOnAGroupPaintsItsNewMaskAndATextLayerRefuses) {
             "hello",
             {}}));
     r.add(std::move(d), group);
-    r.editor->tool_settings().brush_hardness = 1;
+    CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;
     r.drag({{40, 40}, {41, 40}});
     ASSERT_EQ(r.tab().steps.size(), 2u);
     const raster::Layer* g = raster::find_layer_by_id(r.tab().document(), group);
@@ -124,8 +125,8 @@ TEST(PaintStrokes, RemoveSpotsFillsTheSpotAndLeavesNoMarkLayer) {
     for (std::size_t i = 3; i < spot.data.size(); i += 4) spot.data[i] = 1;  // opaque black
     d.layers[0].content_image()->write_buffer(58, 58, spot);
     tab.steps[0].document = std::move(d);
-    r.editor->tool_state().set_tool(Tool::remove_spots);
-    r.editor->tool_settings().brush_size = 12;
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::remove_spots);
+    CanvasToolsTesting::tool_settings(*r.editor).brush_size = 12;
     r.drag({{60, 60}, {61, 60}});
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(r.last_label(), "Remove spots");
@@ -139,7 +140,7 @@ TEST(PaintStrokes, RemoveSpotsFillsTheSpotAndLeavesNoMarkLayer) {
 TEST(PaintStrokes, CloneNeedsItsSourceAndAltClickSetsIt) {
     CanvasRig r;
     r.white(100, 100);
-    r.editor->tool_state().set_tool(Tool::clone);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::clone);
     r.drag({{50, 50}, {51, 50}});
     EXPECT_EQ(r.tab().steps.size(), 1u);
     EXPECT_EQ(r.toasts.last(),

@@ -346,7 +346,7 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
                               std::nullopt);
     const std::uint32_t below = *tab.active_layer;
 
-    r.editor->tool_settings().selection_mode = 0;
+    CanvasToolsTesting::tool_settings(*r.editor).selection_mode = 0;
     ASSERT_TRUE(run_path_control(r.editor->selection_paths(), "paths-select"));
     EXPECT_EQ(tab.steps.back().label, "Select");
     ASSERT_TRUE(tab.selection);
@@ -354,8 +354,8 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
     EXPECT_EQ(ops_test::pixel(*tab.selection, 5, 30)[0], 0.0f);
     EXPECT_EQ(ops_test::pixel(*tab.selection, 30, 55)[0], 0.0f);
 
-    r.editor->tool_settings().shape_fill = true;
-    r.editor->tool_state().set_main_colour({0, 0, 1});
+    CanvasToolsTesting::tool_settings(*r.editor).shape_fill = true;
+    CanvasToolsTesting::tool_state(*r.editor).set_main_colour({0, 0, 1});
     ASSERT_TRUE(run_path_control(r.editor->selection_paths(), "path-shape"));
     EXPECT_EQ(tab.steps.back().label, "Shape");
     const raster::Layer& top = tab.document().layers.back();

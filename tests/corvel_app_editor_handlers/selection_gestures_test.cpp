@@ -3,6 +3,7 @@
 #include "canvas_rig.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/selection_paths_part.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace selection_gestures_test {
@@ -22,7 +23,7 @@ Modifiers alt() {
 TEST(SelectionGestures, BoxAndOvalDragsSelectTheirShape) {
     CanvasRig r;
     r.white(200, 100);
-    r.editor->tool_state().set_tool(Tool::box_select);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::box_select);
     r.drag({{20, 10}, {60, 50}, {80, 60}});
     EXPECT_EQ(r.last_label(), "Select");
     EXPECT_EQ(r.selected(20, 10), 1.0f);
@@ -30,7 +31,7 @@ TEST(SelectionGestures, BoxAndOvalDragsSelectTheirShape) {
     EXPECT_EQ(r.selected(81, 30), 0.0f);
     EXPECT_EQ(r.tab().selection->content_bounds(), (IntRect{20, 10, 80, 60}));
 
-    r.editor->tool_state().set_tool(Tool::oval_select);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::oval_select);
     r.drag({{100, 0}, {200, 100}});
     EXPECT_EQ(r.selected(150, 50), 1.0f);
     EXPECT_EQ(r.selected(101, 1), 0.0f);  // the corner lies outside the ellipse
@@ -54,7 +55,7 @@ TEST(SelectionGestures, ModifiersCombineWithTheSelectionByMode) {
         CanvasRig r;
         r.white(100, 100);
         r.tab().selection = ops_test::selection_with({0, 0, 50, 50}, 1);
-        r.editor->tool_state().set_tool(Tool::box_select);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::box_select);
         r.drag({{30, 30}, {80, 80}}, c.m);
         EXPECT_EQ(r.selected(10, 10), c.at_old) << c.name;
         EXPECT_EQ(r.selected(40, 40), c.at_overlap) << c.name;
@@ -74,8 +75,8 @@ TEST(SelectionGestures, AClickDeselectsOnlyInReplaceMode) {
             CanvasRig r;
             r.white(100, 100);
             r.tab().selection = ops_test::selection_with({0, 0, 50, 50}, 1);
-            r.editor->tool_state().set_tool(tool);
-            r.editor->tool_settings().selection_mode = c.options_mode;
+            CanvasToolsTesting::tool_state(*r.editor).set_tool(tool);
+            CanvasToolsTesting::tool_settings(*r.editor).selection_mode = c.options_mode;
             r.press(20, 20, c.m);
             r.release(c.m);
             EXPECT_EQ(r.tab().steps.size(), c.deselects ? 2u : 1u);
@@ -87,7 +88,7 @@ TEST(SelectionGestures, AClickDeselectsOnlyInReplaceMode) {
     // Nothing selected: the click makes no step at all.
     CanvasRig r;
     r.white(100, 100);
-    r.editor->tool_state().set_tool(Tool::box_select);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::box_select);
     r.press(5, 5);
     r.release();
     EXPECT_EQ(r.tab().steps.size(), 1u);
@@ -96,7 +97,7 @@ TEST(SelectionGestures, AClickDeselectsOnlyInReplaceMode) {
 TEST(SelectionGestures, ShiftSquaresAndAltCentresTheMarquee) {
     CanvasRig r;
     r.white(300, 300);
-    r.editor->tool_state().set_tool(Tool::box_select);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::box_select);
     // The modifiers count at the release; held at the press they would pick a mode.
     r.press(100, 100);
     r.move(130, 110);
@@ -113,7 +114,7 @@ TEST(SelectionGestures, ShiftSquaresAndAltCentresTheMarquee) {
 TEST(SelectionGestures, LassoAndPolygonCloseTheirOutline) {
     CanvasRig r;
     r.white(100, 100);
-    r.editor->tool_state().set_tool(Tool::freehand_select);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::freehand_select);
     r.drag({{10, 10}, {90, 10}, {90, 90}, {10, 90}});
     EXPECT_EQ(r.selected(50, 50), 1.0f);
     EXPECT_EQ(r.last_label(), "Select");
@@ -149,13 +150,13 @@ TEST(SelectionGestures, LassoAndPolygonCloseTheirOutline) {
 TEST(SelectionGestures, FeatherSoftensDrawnShapesButNotTheWand) {
     CanvasRig r;
     r.white(100, 100);
-    r.editor->tool_settings().feather_radius = 10;
-    r.editor->tool_state().set_tool(Tool::box_select);
+    CanvasToolsTesting::tool_settings(*r.editor).feather_radius = 10;
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::box_select);
     r.drag({{20, 20}, {80, 80}});
     const float edge = r.selected(20, 50);
     EXPECT_GT(edge, 0.05f);
     EXPECT_LT(edge, 0.95f);
-    r.editor->tool_state().set_tool(Tool::similar_select);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::similar_select);
     r.press(50, 50);
     r.release();
     EXPECT_EQ(r.selected(1, 1), 1.0f);  // the whole white picture, hard-edged
@@ -173,8 +174,8 @@ TEST(SelectionGestures, SelectByPaintingGrowsOverSimilarColourAndShrinksWithAlt)
         return b;
     }());
     r.add(std::move(d), r.layer);
-    r.editor->tool_state().set_tool(Tool::paint_select);
-    r.editor->tool_settings().brush_size = 16;  // r 8, reach 32
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::paint_select);
+    CanvasToolsTesting::tool_settings(*r.editor).brush_size = 16;  // r 8, reach 32
     r.drag({{40, 50}, {41, 50}});
     EXPECT_EQ(r.last_label(), "Select by painting");
     EXPECT_EQ(r.selected(40, 50), 1.0f);
@@ -215,9 +216,9 @@ TEST(QuickMaskStrokes, PaintingTheMaskMakesOnePaintSelectionStep) {
     r.white(100, 60);
     r.editor->tab_views().of(r.tab().id).quick_mask = true;
     // The eraser clears the red overlay: what it crosses becomes selected.
-    r.editor->tool_state().set_tool(Tool::eraser);
-    r.editor->tool_settings().brush_hardness = 1;
-    r.editor->tool_settings().brush_size = 10;
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::eraser);
+    CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;
+    CanvasToolsTesting::tool_settings(*r.editor).brush_size = 10;
     r.drag({{10, 30}, {50, 30}, {90, 30}});
     ASSERT_EQ(r.tab().steps.size(), 2u);
     EXPECT_EQ(r.last_label(), "Paint selection");
@@ -227,8 +228,8 @@ TEST(QuickMaskStrokes, PaintingTheMaskMakesOnePaintSelectionStep) {
     EXPECT_EQ(r.pixel(50, 30), (std::vector<float>{1, 1, 1, 1}));
 
     // Only the brush, the pencil and the eraser paint the quick mask.
-    r.editor->tool_state().set_tool(Tool::clone);
-    r.editor->tool_state().set_clone_source({0, 0});
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::clone);
+    CanvasToolsTesting::tool_state(*r.editor).set_clone_source({0, 0});
     r.drag({{10, 10}, {20, 10}});
     EXPECT_EQ(r.tab().steps.size(), 2u);
     EXPECT_EQ(r.toasts.last(), "In quick mask, paint with the brush, the pencil or the eraser.");

@@ -14,6 +14,7 @@
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
@@ -202,11 +203,11 @@ TEST(TextGuide, SizeAndColourMarkStyleEvenWhenRefusedSpacingDoesNot) {
 TEST(TextStyleUpdate, BoldThenItalicSoonAfterIsOneStep) {
     Rig r;
     const std::size_t before = r.steps();
-    r.editor->tool_settings().text_bold = true;
+    CanvasToolsTesting::tool_settings(*r.editor).text_bold = true;
     tasks::apply_text_style_update(r.editor->canvas_tools());
     r.clock.t += 300ms;
-    r.editor->tool_settings().text_italic = true;
-    r.editor->tool_settings().text_align = 2;
+    CanvasToolsTesting::tool_settings(*r.editor).text_italic = true;
+    CanvasToolsTesting::tool_settings(*r.editor).text_align = 2;
     tasks::apply_text_style_update(r.editor->canvas_tools());
     ASSERT_EQ(r.steps(), before + 1);
     EXPECT_EQ(r.tab().steps.back().label, "Text style");
@@ -238,7 +239,7 @@ TEST(TextStyleUpdate, APixelLayerOnlyKeepsTheOptionAndALockedLayerIsRefused) {
     Rig r;
     r.editor->set_active_layer(r.pixels);
     const std::size_t before = r.steps();
-    r.editor->tool_settings().text_font = "DejaVu Serif";
+    CanvasToolsTesting::tool_settings(*r.editor).text_font = "DejaVu Serif";
     tasks::apply_text_style_update(r.editor->canvas_tools());
     EXPECT_EQ(r.steps(), before);
     EXPECT_TRUE(r.toasts.shown.empty());
@@ -247,7 +248,7 @@ TEST(TextStyleUpdate, APixelLayerOnlyKeepsTheOptionAndALockedLayerIsRefused) {
     r.editor->set_active_layer(r.text);
     r.lock();
     const std::size_t locked = r.steps();
-    r.editor->tool_settings().text_align = 1;
+    CanvasToolsTesting::tool_settings(*r.editor).text_align = 1;
     tasks::apply_text_style_update(r.editor->canvas_tools());
     EXPECT_EQ(r.steps(), locked);
     ASSERT_FALSE(r.toasts.shown.empty());
@@ -320,7 +321,7 @@ TEST(TextAndCurveCommits, RepaintTheCanvasThroughItsPort) {
     r.editor->set_canvas_port(&canvas);
     handlers::set_text_size(*r.editor, r.text, 60);
     EXPECT_EQ(canvas.refreshes, 1);
-    r.editor->tool_settings().text_bold = true;
+    CanvasToolsTesting::tool_settings(*r.editor).text_bold = true;
     tasks::apply_text_style_update(r.editor->canvas_tools());
     EXPECT_EQ(canvas.refreshes, 2);
 

@@ -5,6 +5,7 @@
 #include "canvas_rig.h"
 #include "corvel_app/editor/overlay.h"
 #include "corvel_app/editor/tool_behaviour.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace tool_behaviours_test {
@@ -20,7 +21,7 @@ bool red_eye_oval(const ToolBehaviour& b) {
 TEST(ToolBehaviours, RedEyeKeepsItsOwnDragUntilReleaseOrCancel) {
     CanvasRig r;
     r.white(200, 100);
-    r.editor->tool_settings().brush_size = 10;
+    CanvasToolsTesting::tool_settings(*r.editor).brush_size = 10;
     const ToolContext c = r.editor->canvas_tools().tool_context();
     auto first = make_tool_behaviour(tools::Press::red_eye);
     auto second = make_tool_behaviour(tools::Press::red_eye);
@@ -143,7 +144,7 @@ TEST(ToolBehaviours, SelectionDragsMakeTheirSelectionOnRelease) {
         SCOPED_TRACE(k.name);
         CanvasRig r;
         r.white(100, 100);
-        r.editor->tool_state().set_tool(k.tool);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(k.tool);
         if (k.all_selected)
             r.editor->selection_paths().apply_selection_change(
                 "Select all", raster::TiledImage::new_mask_filled(r.editor->tile_pool, 1));
@@ -170,8 +171,8 @@ TEST(ToolBehaviours, SelectionDragsMakeTheirSelectionOnRelease) {
 TEST(ToolBehaviours, PaintSelectionKeepsItsLiveSelection) {
     CanvasRig r;
     r.white(100, 100);
-    r.editor->tool_state().set_tool(Tool::paint_select);
-    r.editor->tool_settings().brush_size = 20;
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::paint_select);
+    CanvasToolsTesting::tool_settings(*r.editor).brush_size = 20;
     const ToolContext c = r.editor->canvas_tools().tool_context();
     auto b = make_tool_behaviour(tools::Press::paint_selection);
     ASSERT_TRUE(b);
@@ -224,7 +225,7 @@ TEST(ToolBehaviours, CropDragsTheFrameThatStaysWithTheTools) {
 TEST(ToolBehaviours, ABehavioursDragIsTheGestureUnderWayAndEndsWithTheTools) {
     CanvasRig r;
     r.white(100, 100);
-    r.editor->tool_state().set_tool(Tool::red_eye);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::red_eye);
     r.press(30, 30);
     r.move(50, 50);
     EXPECT_TRUE(r.editor->canvas_tools_part().gesture_active);
@@ -274,7 +275,7 @@ TEST(ToolBehaviours, EveryToolWithABehaviourPressesThroughIt) {
         SCOPED_TRACE(std::string(tool_key(k.tool)));
         CanvasRig r;
         r.white(100, 100);
-        r.editor->tool_state().set_tool(k.tool);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(k.tool);
         EXPECT_TRUE(r.editor->canvas_tools_part().behaviours.of(tools::traits(k.tool).press));
         r.press(40, 40);
         EXPECT_EQ(r.editor->canvas_tools_part().behaviours.dragging() != nullptr, k.drags);
@@ -348,7 +349,7 @@ TEST(ToolBehaviours, PatchDragsTheSelectionOrDrawsTheArea) {
     EXPECT_TRUE(std::holds_alternative<LassoDrag>(*r.editor->canvas_tools_part().gesture));
     r.editor->canvas_tools().end_canvas_tools();
 
-    r.editor->tool_state().set_tool(Tool::box_select);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::box_select);
     r.drag({{10, 10}, {30, 30}});
     ASSERT_TRUE(r.tab().selection);
     patch->press(c, {{20, 20}, 20, 20, 1, {}});
@@ -370,7 +371,7 @@ TEST(ToolBehaviours, PatchDragsTheSelectionOrDrawsTheArea) {
 TEST(ToolBehaviours, CloneSetsItsSourceThenStrokesFromIt) {
     CanvasRig r;
     r.white(100, 100);
-    r.editor->tool_state().set_tool(Tool::clone);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::clone);
     finish_strokes_behind(false);
     const ToolContext c = r.editor->canvas_tools().tool_context();
     auto clone = make_tool_behaviour(tools::Press::clone);

@@ -6,6 +6,7 @@
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/overlay.h"
 #include "corvel_app/editor/refresh.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::test {
 namespace tool_overlay_test {
@@ -36,7 +37,7 @@ TEST(ToolOverlay, DragsShowTheirLineOrBoxUntilReleased) {
     for (const Case& c : cases) {
         CanvasRig r;
         r.white(100, 100);
-        r.editor->tool_state().set_tool(c.tool);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(c.tool);
         r.press(60, 70);
         r.move(20, 30);
         const CanvasOverlay o = overlay_of(r);
@@ -59,7 +60,7 @@ TEST(ToolOverlay, DragsShowTheirLineOrBoxUntilReleased) {
 TEST(ToolOverlay, PathToolsShowThePathAndItsAnchors) {
     CanvasRig r;
     r.white(200, 200);
-    r.editor->tool_state().set_tool(Tool::pen);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::pen);
     r.drag({{10, 10}, {30, 10}});  // a point with a handle
     r.drag({{100, 10}});
     CanvasOverlay o = overlay_of(r);
@@ -71,7 +72,7 @@ TEST(ToolOverlay, PathToolsShowThePathAndItsAnchors) {
     EXPECT_EQ((*o.path_subpaths)[0].anchors[0].out_handle, (raster::PointF{30, 10}));
     EXPECT_EQ((*o.path_subpaths)[0].anchors[0].in_handle, (raster::PointF{-10, 10}));
     finish_tool(*r.editor);  // stores the open path as the work path
-    r.editor->tool_state().set_tool(Tool::edit_path_points);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::edit_path_points);
     r.editor->canvas_tools().choose_anchors({{0, 1}});
     o = overlay_of(r);
     ASSERT_TRUE(o.path_subpaths);
@@ -79,7 +80,7 @@ TEST(ToolOverlay, PathToolsShowThePathAndItsAnchors) {
     EXPECT_EQ(o.selected_anchors.size(), 1u);
     EXPECT_FALSE(o.path.empty());
     // Other tools draw no path.
-    r.editor->tool_state().set_tool(Tool::brush);
+    CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::brush);
     o = overlay_of(r);
     EXPECT_TRUE(o.path.empty());
     EXPECT_FALSE(o.path_subpaths);

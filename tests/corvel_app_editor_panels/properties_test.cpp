@@ -8,6 +8,7 @@
 #include "corvel_app/editor/panels/properties.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::panels {
 namespace {
@@ -255,7 +256,7 @@ TEST(FillPattern, ANewTileInTheWorkingColoursKeepsTheScaleAndRefusesOtherKinds) 
     Editor::Tab& tab = *editor->current_tab();
     const auto layer = [&](std::uint32_t id) { return *find_layer_by_id(tab.document(), id); };
 
-    editor->tool_state().set_main_colour({1, 0, 0});
+    CanvasToolsTesting::tool_state(*editor).set_main_colour({1, 0, 0});
     handlers::set_fill_pattern(*editor, editor->tool_state(), 2, 0);
     EXPECT_EQ(tab.steps.back().label, "Change fill");
     const auto& made =
@@ -265,7 +266,7 @@ TEST(FillPattern, ANewTileInTheWorkingColoursKeepsTheScaleAndRefusesOtherKinds) 
     const std::vector<float> red = first_pixel(layer(2));
 
     // The same button again after a new main colour repaints the pattern.
-    editor->tool_state().set_main_colour({0, 0, 1});
+    CanvasToolsTesting::tool_state(*editor).set_main_colour({0, 0, 1});
     handlers::set_fill_pattern(*editor, editor->tool_state(), 2, 0);
     EXPECT_NE(first_pixel(layer(2)), red);
 

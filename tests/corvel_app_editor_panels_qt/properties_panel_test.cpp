@@ -20,6 +20,7 @@
 #include "l10n/properties_texts.h"
 #include "records/layer_extra.h"
 #include "shell/qt/main_window.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 #include "support/panel_parts.h"
 #include "support/widgets_test_app.h"
@@ -165,7 +166,7 @@ TEST(PropertiesView, PaintTheMaskBringsTheBrushUnlessAPaintingToolIsActive) {
     const std::pair<Tool, Tool> cases[] = {{Tool::move, Tool::brush}, {Tool::eraser, Tool::eraser}};
     for (const auto& [before, after] : cases) {
         Rig r(with_mask);
-        r.editor->tool_state().set_tool(before);
+        CanvasToolsTesting::tool_state(*r.editor).set_tool(before);
         const std::size_t steps = r.tab().steps.size();
         QTest::mouseClick(r.find(QStringLiteral("mask-edit")), Qt::LeftButton);
         QTest::qWait(20);  // the queued change is applied after the frame

@@ -125,7 +125,7 @@ TEST(CanvasArea, OpensFittedAndStaysCentredOnResize) {
     expect_quadrants(shot, c, 1600, 1200);
 
     // The cursor follows the editor's tool and pan at the next frame.
-    win.editor().tool_state().set_tool(Tool::hand);
+    CanvasToolsTesting::tool_state(win.editor()).set_tool(Tool::hand);
     a->repaint();
     EXPECT_EQ(a->cursor().shape(), Qt::OpenHandCursor);
     CanvasToolsTesting::held(win.editor().canvas_tools()).middle_pan = true;

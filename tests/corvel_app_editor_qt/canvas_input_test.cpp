@@ -14,6 +14,7 @@
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
 #include "shell_qt/qt_app.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 
 namespace corvel_app::editor::qt {
@@ -64,8 +65,8 @@ struct Rig {
 
 TEST(CanvasInput, ABrushDragIsOnePaintStep) {
     Rig r;
-    r.editor->tool_settings().brush_hardness = 1;
-    r.editor->tool_settings().brush_size = 10;
+    CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;
+    CanvasToolsTesting::tool_settings(*r.editor).brush_size = 10;
     r.drag({20, 50}, {180, 50});
     ASSERT_EQ(r.tab().steps.size(), 2u);
     EXPECT_EQ(r.tab().steps.back().label, "Paint");
@@ -77,8 +78,8 @@ TEST(CanvasInput, ABrushDragIsOnePaintStep) {
 TEST(CanvasInput, PenPressureHalvesTheDab) {
     auto width = [](std::optional<float> pressure) {
         Rig r;
-        r.editor->tool_settings().brush_hardness = 1;
-        r.editor->tool_settings().brush_size = 40;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;
+        CanvasToolsTesting::tool_settings(*r.editor).brush_size = 40;
         if (pressure) r.editor->hooks().latest_pen_pressure = [p = *pressure] { return p; };
         QTest::mouseClick(r.area.get(), Qt::LeftButton, {}, {100, 50});
         int n = 0;

@@ -11,11 +11,13 @@
 
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/qt/preferences.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
 #include "shell/keymap/keymap.h"
 #include "shell/qt/commands.h"
 #include "shell_qt/qt_app.h"
+#include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
 #include "ui/components/appearance.h"
 
@@ -84,15 +86,22 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
                           e.tool_state().main_colour(), e.tool_state().second_colour(),
                           e.files_part().recent_files(), e.panels_view_part().panels_visible(),
                           e.panels_view_part().side_panel_tab(), e.canvas_show().ants_phase,
-                          bool(e.preview_part().document()), bool(e.actions_part().recording()));
+                          bool(e.preview_part().document()), bool(e.actions_part().recording()),
+                          read_shell_preferences());
     };
     const auto before = untouched();
     for (const auto& entry : commands::vocabulary()) {
         // Taken by the view, whatever part of the editor holds the focus.
         EXPECT_TRUE(shell::qt::CommandDispatcher::instance().dispatch(value_of(entry.name), r.view))
             << entry.name;
-        // The panels' switch needs no picture: a second press puts it back.
-        if (entry.name == commands::names::TogglePanels)
+        // The panels' switch and the View menu's switches need no picture: a second press puts
+        // it back. The switches are the app's preferences, which outlive this editor: one left
+        // flipped would show the rulers or the grid in the next test's window.
+        namespace n = commands::names;
+        if (entry.name == n::TogglePanels || entry.name == n::ToggleRulers ||
+            entry.name == n::ToggleGrid || entry.name == n::ToggleGuides ||
+            entry.name == n::LockGuides || entry.name == n::ToggleSnap ||
+            entry.name == n::TogglePixelGrid || entry.name == n::ToggleNavigator)
             shell::qt::CommandDispatcher::instance().dispatch(value_of(entry.name), r.view);
         // The two colour commands need no picture: they change the colours and nothing else.
         if (entry.name == commands::names::SwapColors ||
@@ -100,8 +109,8 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
             if (entry.name == commands::names::SwapColors) {
                 EXPECT_NE(untouched(), before);
             }
-            r.editor->tool_state().set_main_colour(std::get<4>(before));
-            r.editor->tool_state().set_second_colour(std::get<5>(before));
+            CanvasToolsTesting::tool_state(*r.editor).set_main_colour(std::get<4>(before));
+            CanvasToolsTesting::tool_state(*r.editor).set_second_colour(std::get<5>(before));
         }
         EXPECT_EQ(untouched(), before) << entry.name;
         // Crop to Selection and Save Selection alone name what they miss ("Select an area

@@ -16,6 +16,7 @@
 #include "shell/home/guides.h"
 #include "shell/home/previews.h"
 #include "shell/learn/lesson_events.h"
+#include "shell/qt/hosts.h"
 #include "shell_qt/qt_app.h"
 #include "support/temp_folder.h"
 
@@ -48,6 +49,45 @@ TEST_F(HostFixture, TheSocialPostLessonMakesItsSquarePictureWithTheMoveToolAndFo
     EXPECT_EQ(tab.document().width, 1080u);
     EXPECT_EQ(tab.document().height, 1080u);
     EXPECT_EQ(editor().tool_state().tool(), Tool::move);
+}
+
+// The start screen and the opening indicator look again when the tabs or the text of a read
+// under way change, and not on the status bar's other news (the pointer's place on every move).
+TEST_F(HostFixture, TheShellLooksAgainForTheTabsAndAnOpeningNotForThePointer) {
+    int heard = 0;
+    const int id = shell::qt::observe_host([&heard](shell::qt::HostChange c) {
+        if (c == shell::qt::HostChange::state) ++heard;
+    });
+    struct Case {
+        const char* what;
+        std::function<void(Editor&)> change;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"the pointer's place",
+         [](Editor& e) { e.announce(ChangeKind::overlay | ChangeKind::status); }, false},
+        {"the ants' step", [](Editor& e) { e.announce(ChangeKind::ants); }, false},
+        {"a tool chosen", [](Editor& e) { e.canvas_tools().store_active_tool(Tool::eraser); },
+         false},
+        {"a read under way", [](Editor& e) { e.files_part().set_opening_status("Opening a.png"); },
+         true},
+        {"the status again, the read's text the same",
+         [](Editor& e) { e.announce(ChangeKind::status); }, false},
+        {"the read's end", [](Editor& e) { e.files_part().set_opening_status(std::nullopt); },
+         true},
+        {"a new tab",
+         [](Editor& e) {
+             e.add_document_tab(ops_test::document(8, 8), std::string("a"), std::nullopt);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard = 0;
+        c.change(editor());
+        EXPECT_EQ(heard > 0, c.heard);
+    }
+    shell::qt::stop_observing_host(id);
 }
 
 TEST_F(HostFixture, WithGuidesOffOnlyThePictureOpens) {

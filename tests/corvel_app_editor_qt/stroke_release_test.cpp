@@ -9,6 +9,7 @@
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/canvas_tools_testing.h"
 #include "ui/components/slider.h"
 
 namespace corvel_app::editor::qt {
@@ -24,7 +25,7 @@ TEST(StrokeRelease, AKeyOnALayerControlRightAfterTheReleaseComesAfterTheStrokesS
     e.add_document_tab(ops_test::noisy_photo(3000, 2000, 99), std::string("photo"), std::nullopt);
     const std::uint32_t layer = *e.current_tab()->active_layer;
     e.canvas_tools().select_tool(Tool::brush);
-    e.tool_settings().brush_size = 900;
+    CanvasToolsTesting::tool_settings(e).brush_size = 900;
     auto* area = window->findChild<CanvasArea*>(QStringLiteral("canvas"));
     ASSERT_TRUE(area);
     QTest::qWait(300);
@@ -69,7 +70,7 @@ TEST(StrokeRelease, CtrlZRightAfterTheReleaseTakesTheStrokeOffTheCanvasWithoutWa
     Editor& e = *host->editor();
     e.add_document_tab(ops_test::noisy_photo(3000, 2000, 99), std::string("photo"), std::nullopt);
     e.canvas_tools().select_tool(Tool::brush);
-    e.tool_settings().brush_size = 900;
+    CanvasToolsTesting::tool_settings(e).brush_size = 900;
     auto* area = window->findChild<CanvasArea*>(QStringLiteral("canvas"));
     ASSERT_TRUE(area);
     QTest::qWait(300);

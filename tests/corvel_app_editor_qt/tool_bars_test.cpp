@@ -26,6 +26,7 @@
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
 #include "shell_qt/qt_app.h"
+#include "support/canvas_tools_testing.h"
 #include "ui/components/appearance.h"
 #include "ui/components/overflow_row.h"
 #include "ui/components/popover.h"
@@ -60,7 +61,7 @@ struct Window {
         return window->findChild<W*>(QLatin1String(id));
     }
     void tool(Tool t) {
-        editor().tool_state().set_tool(t);
+        CanvasToolsTesting::tool_state(editor()).set_tool(t);
         view()->refresh();
     }
     // Types into a number field's box and presses Enter.
@@ -126,7 +127,7 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
     QWidget* size = w.find("size-field");
     ASSERT_TRUE(size);
     const int width = size->width();
-    w.editor().tool_settings().brush_size = 4999.9f;
+    CanvasToolsTesting::tool_settings(w.editor()).brush_size = 4999.9f;
     w.view()->refresh();
     QApplication::processEvents();
     EXPECT_EQ(size->width(), width);
@@ -138,7 +139,7 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("12"));
     const QString typed = box->text();
-    w.editor().tool_settings().brush_size = 80;
+    CanvasToolsTesting::tool_settings(w.editor()).brush_size = 80;
     w.view()->refresh();
     EXPECT_EQ(box->text(), typed);
 }

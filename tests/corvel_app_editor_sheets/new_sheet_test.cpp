@@ -9,6 +9,7 @@
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app_editor_handlers/canvas_rig.h"
 #include "l10n/l10n.h"
+#include "support/canvas_tools_testing.h"
 
 namespace corvel_app::editor::sheets {
 namespace new_sheet_test {
@@ -77,8 +78,8 @@ TEST(NewSheet, CreateMakesTheTabWithTheChosenBackground) {
         sheet.set_width(300);
         sheet.set_height(200);
         sheet.set_background(c.background);
-        r.editor->tool_state().set_second_colour({0.9f, 0.9f, 0.9f});
-        r.editor->tool_state().set_second_colour(
+        CanvasToolsTesting::tool_state(*r.editor).set_second_colour({0.9f, 0.9f, 0.9f});
+        CanvasToolsTesting::tool_state(*r.editor).set_second_colour(
             {0.2f, 0.4f, 0.6f});  // changed while the sheet is open
         sheet.name_text = "   ";
         sheet.confirm();

@@ -16,6 +16,7 @@
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
+#include "support/canvas_tools_testing.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::sheets {
@@ -245,7 +246,7 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     EXPECT_EQ(r.editor->actions_part().recording()->size(), 1u);
     EXPECT_EQ(guide, std::vector<std::string>{"size"});
     // Canvas 16 -> 32 wide, kept at the middle column: the picture lands at x 8.
-    r.editor->tool_state().set_second_colour({1, 0, 0});
+    CanvasToolsTesting::tool_state(*r.editor).set_second_colour({1, 0, 0});
     sheets::apply_num_command(r.editor->sheets_host(), {{32, 4}, 1, NumCommand::canvas_size, 1, 0});
     r.settle();
     ASSERT_EQ(tab.steps.size(), 3u);
@@ -404,7 +405,7 @@ TEST(NumCommand, TheOutlinePaintsTheBandABruteForceSearchFinds) {
         SheetRig r;
         Editor::Tab& tab = r.picture(32);
         tab.selection = disc_selection();
-        r.editor->tool_state().set_main_colour({1, 0, 0});
+        CanvasToolsTesting::tool_state(*r.editor).set_main_colour({1, 0, 0});
         r.editor->sheets_host().open_num_sheet(std::uint8_t(NumCommand::stroke));
         auto* s = r.open_sheet<NumSheet>();
         ASSERT_TRUE(s);

@@ -7,6 +7,7 @@
 
 #include "corvel_app_editor_handlers/canvas_rig.h"
 #include "records/saved_channels.h"
+#include "support/canvas_tools_testing.h"
 #include "support/manual_executor.h"
 
 namespace corvel_app::editor::sheets {
@@ -37,7 +38,7 @@ float at(const Selection& s, std::int32_t x, std::int32_t y) {
 TEST(RangeSheet, OnlyTheNewestPreviewLandsAndApplyEqualsIt) {
     test::CanvasRig r;
     red_blue(r);
-    r.editor->tool_state().set_main_colour({0, 0, 1});
+    CanvasToolsTesting::tool_state(*r.editor).set_main_colour({0, 0, 1});
     tasks::ManualExecutor ex;
     RangeSheet sheet(r.editor->sheets_host().weak_from_this(), &ex);
     sheet.request_preview();  // main colour: the blue half
@@ -69,7 +70,7 @@ TEST(RangeSheet, OnlyTheNewestPreviewLandsAndApplyEqualsIt) {
 TEST(RangeSheet, EachNewerPreviewRenewsTheOutlineTheCanvasDraws) {
     test::CanvasRig r;
     red_blue(r);
-    r.editor->tool_state().set_main_colour({0, 0, 1});
+    CanvasToolsTesting::tool_state(*r.editor).set_main_colour({0, 0, 1});
     tasks::ManualExecutor ex;
     auto sheet = std::make_shared<RangeSheet>(r.editor->sheets_host().weak_from_this(), &ex);
     r.editor->sheets_host().open_sheet(sheet);  // its first preview: the blue half
@@ -91,7 +92,7 @@ TEST(RangeSheet, EachNewerPreviewRenewsTheOutlineTheCanvasDraws) {
 TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing) {
     test::CanvasRig r;
     red_blue(r);
-    r.editor->tool_state().set_main_colour({1, 0, 0});
+    CanvasToolsTesting::tool_state(*r.editor).set_main_colour({1, 0, 0});
     tasks::ManualExecutor ex;
     {
         RangeSheet sheet(r.editor->sheets_host().weak_from_this(), &ex);

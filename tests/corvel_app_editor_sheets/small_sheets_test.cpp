@@ -7,6 +7,7 @@
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
+#include "support/canvas_tools_testing.h"
 #include "ui/core/recent_colors.h"
 
 namespace corvel_app::editor::sheets {
@@ -26,8 +27,8 @@ struct RecentColours {
 TEST(ColorSheet, EditsTheChipItOpenedFromAndMarksOnlyTheEqualSwatch) {
     RecentColours recent;
     SheetRig r;
-    r.editor->tool_state().set_main_colour({1.0f, 0.5f, 0.0f});
-    r.editor->tool_state().set_second_colour({1, 1, 1});
+    CanvasToolsTesting::tool_state(*r.editor).set_main_colour({1.0f, 0.5f, 0.0f});
+    CanvasToolsTesting::tool_state(*r.editor).set_second_colour({1, 1, 1});
     r.editor->sheets_host().open_color_sheet(false);
     auto* s = r.open_sheet<ColorSheet>();
     ASSERT_TRUE(s);

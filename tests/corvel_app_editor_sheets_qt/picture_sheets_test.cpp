@@ -25,6 +25,7 @@
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "l10n/l10n.h"
 #include "shell/qt/commands.h"
+#include "support/canvas_tools_testing.h"
 #include "support/tip_probe.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/custom_color.h"
@@ -152,7 +153,7 @@ TEST(PictureSheets, NewPictureCardsFitTheSheetInEveryLanguage) {
 
 TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {
     QtRig r;
-    r.editor->tool_state().set_main_colour({0.2f, 0.4f, 0.6f});
+    CanvasToolsTesting::tool_state(*r.editor).set_main_colour({0.2f, 0.4f, 0.6f});
     r.editor->sheets_host().open_colour_range_sheet();
     auto* sheet = r.open_sheet<RangeSheet>();
     ASSERT_TRUE(sheet);

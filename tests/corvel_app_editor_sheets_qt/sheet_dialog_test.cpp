@@ -28,6 +28,7 @@
 #include "l10n/l10n.h"
 #include "shell/keymap/command.h"
 #include "shell/qt/commands.h"
+#include "support/canvas_tools_testing.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/color_picker.h"
 #include "ui/color/custom_color.h"
@@ -258,7 +259,7 @@ TEST(SheetDialog, TheAdjustmentNotesFollowTheKind) {
 
 TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
     QtRig r;
-    r.editor->tool_state().set_second_colour({1, 1, 1});
+    CanvasToolsTesting::tool_state(*r.editor).set_second_colour({1, 1, 1});
     r.editor->sheets_host().open_color_sheet(false);
     SheetDialog* d = r.dialog();
     ASSERT_TRUE(d);
@@ -267,7 +268,7 @@ TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
     auto* grid = r.find<ui::components::SwatchGrid>("colour-swatches");
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->selected(), std::optional<std::size_t>(1)) << "white";
-    r.editor->tool_state().set_second_colour({0.1f, 0.7f, 0.3f});
+    CanvasToolsTesting::tool_state(*r.editor).set_second_colour({0.1f, 0.7f, 0.3f});
     d->refresh();
     EXPECT_EQ(grid->selected(), std::nullopt) << "no swatch has the colour: none is marked";
     r.click("colour-done");
@@ -365,7 +366,7 @@ TEST(SheetDialog, TheOutlineSheetOpensFromItsCommandAndPaintsOnApply) {
     QtRig r;
     Editor::Tab& tab = *r.editor->current_tab();
     tab.selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-    r.editor->tool_state().set_main_colour({1, 0, 0});
+    CanvasToolsTesting::tool_state(*r.editor).set_main_colour({1, 0, 0});
     // Edit ▸ Outline the selection… raises the command the host routes to the sheet.
     shell::qt::CommandDispatcher::instance().dispatch(
         shell::keymap::command(commands::names::Stroke), r.window.get());

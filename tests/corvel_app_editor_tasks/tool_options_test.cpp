@@ -9,6 +9,7 @@
 #include "corvel_app/editor/tasks/tool_options.h"
 #include "corvel_app/editor/tool_options_editing.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/canvas_tools_testing.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST(ToolOptionWrites, CropRatioRefitsAnOpenBox) {
     EXPECT_EQ(f.editor->tool_settings().crop_ratio_width, 3);
     EXPECT_EQ(f.redraws, 1);
     // A ratio no preset has shows as "Free".
-    f.editor->tool_settings().crop_ratio_width = 7;
+    CanvasToolsTesting::tool_settings(*f.editor).crop_ratio_width = 7;
     EXPECT_EQ(crop_ratio_index(f.editor->canvas_tools()), 0u);
 }
 
@@ -256,9 +257,9 @@ TEST(ToolOptionWrites, SegmentsAndToggles) {
         EXPECT_EQ(e.tool_settings().*r.field, r.want) << r.id << " " << r.index;
     }
     // What shows as chosen for stored values past a control's list.
-    e.tool_settings().tone_range = 7;
-    e.tool_settings().text_align = 3;
-    e.tool_settings().shape_kind = 9;
+    CanvasToolsTesting::tool_settings(e).tone_range = 7;
+    CanvasToolsTesting::tool_settings(e).text_align = 3;
+    CanvasToolsTesting::tool_settings(e).shape_kind = 9;
     EXPECT_EQ(selected_segment(e.canvas_tools(), "tone"), 2u);
     EXPECT_EQ(selected_segment(e.canvas_tools(), "text-align"), 2u);
     EXPECT_EQ(selected_segment(e.canvas_tools(), "shape-kind"), 0u);

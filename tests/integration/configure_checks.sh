@@ -251,8 +251,10 @@ else
   grep -v "(known)" "$work/reach.log" | sed 's/^/    /'
   failed=$((failed + 1))
 fi
-# The handlers and the commands change the editor through the parts' operations and the commit
-# road, which say what changed: none announces by hand. The reader must name a call on a line
+# The handlers, the commands, the views and every other folder of corvel_app change the editor
+# through the parts' operations and the commit road, which say what changed: none announces by
+# hand. Only the editor's own top level, where the parts and the hub are, announces; every
+# folder beside it or below it is read, one added later too. The reader must name a call on a line
 # of its own and one after a return, leave alone a comment, a string, a declaration's name
 # that only ends in "announce" and a file outside the folders, and name a known file that has
 # no call any more; in the tree nothing may be found but the known files, named until they go.
@@ -274,12 +276,27 @@ expected=("handlers/one.cpp:2: announce by hand"
 planted hand_announces \
   "calls on their own line and after a return are named, and a stale known file" "$rc" "$out" \
   "" 3 "${expected[@]}"
-if (cd "$root" && "${announces[@]}" src/corvel_app/editor/handlers src/corvel_app/editor/commands \
-  >"$work/announces.log"); then
-  echo "ok   hand_announces: no handler or command announces by hand"
+# The folders read under a tree's src/corvel_app: all but the editor's top level.
+announce_folders() {
+  (cd "$1" && { find src/corvel_app -mindepth 1 -maxdepth 1 -type d ! -name editor
+    find src/corvel_app/editor -mindepth 1 -maxdepth 1 -type d; } | sort)
+}
+tree="$work/announces/tree/src/corvel_app"
+mkdir -p "$tree/editor/qt" "$tree/ops"
+printf '%s\n' "void Part::set() { changes_.announce(ChangeKind::tool); }" >"$tree/editor/part.cpp"
+printf '%s\n' "void View::tick() { editor->announce(ChangeKind::tabs); }" >"$tree/editor/qt/view.cpp"
+printf '%s\n' "void run(Editor& e) { e.announce(ChangeKind::layers); }" >"$tree/ops/run.cpp"
+mapfile -t planted_folders < <(announce_folders "$work/announces/tree")
+out=$(cd "$work/announces/tree" && "${announces[@]}" "${planted_folders[@]}") && rc=0 || rc=$?
+planted hand_announces "a view's and another folder's call are named, a part's is not" \
+  "$rc" "$out" "" 2 "src/corvel_app/editor/qt/view.cpp:1: announce by hand" \
+  "src/corvel_app/ops/run.cpp:1: announce by hand"
+mapfile -t folders < <(announce_folders "$root")
+if (cd "$root" && "${announces[@]}" "${folders[@]}" >"$work/announces.log"); then
+  echo "ok   hand_announces: nothing outside the parts and the hub announces by hand"
 else
-  echo "FAIL hand_announces: handlers or commands announce by hand (let the part's operation or" \
-    "the commit road say what changed):"
+  echo "FAIL hand_announces: a change announced by hand outside the parts and the hub (let the" \
+    "part's operation or the commit road say what changed):"
   grep -v "(known)" "$work/announces.log" | sed 's/^/    /'
   failed=$((failed + 1))
 fi

@@ -17,10 +17,10 @@ CanvasTools::CanvasTools(CanvasToolsServices services) : s_(std::move(services))
 void CanvasTools::select_tool(Tool chosen) {
     finish_released_stroke();
     using tools::Press;
-    const Press now = tools::traits(s_.tool_state.tool()).press, next = tools::traits(chosen).press;
+    const Press now = tools::traits(tool_state_.tool()).press, next = tools::traits(chosen).press;
     if (now == Press::crop && next != Press::crop) held_.crop_box.reset();
     if (next != Press::polygon) held_.polygon_points.clear();
-    s_.tool_state.set_tool(chosen);
+    tool_state_.set_tool(chosen);
     const DocumentTab* tab = s_.editing.current_tab();
     if (next == Press::crop && !held_.crop_box && tab)
         held_.crop_box =
@@ -110,7 +110,7 @@ std::optional<raster::TiledImage> CanvasTools::sample_source() {
     const DocumentTab* tab = s_.editing.current_tab();
     if (!tab) return std::nullopt;
     const raster::Document& d = tab->document();
-    if (tab->active_layer && !s_.tool_settings.sample_all_layers)
+    if (tab->active_layer && !tool_settings_.sample_all_layers)
         if (const raster::Layer* l = raster::find_layer_by_id(d, *tab->active_layer))
             if (const raster::TiledImage* img = l->content_image()) return *img;
     return raster::composite_all(d);

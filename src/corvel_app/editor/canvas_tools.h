@@ -133,9 +133,7 @@ struct CanvasToolsServices {
     std::unique_ptr<CanvasToolsHost> host;
     // The canvas port and the executor as the program hands them in (either may be null).
     const EditorServices& ports;
-    const EditorHooks& hooks;  // the pen's pressure
-    tools::ToolState& tool_state;
-    tools::ToolSettings& tool_settings;
+    const EditorHooks& hooks;               // the pen's pressure
     const shell::Preferences& preferences;  // the options bar's hints, the keys' simple mode
     CanvasShowState& show;
     PreviewPart& preview;  // what liquify shows in place of the tab's picture
@@ -157,10 +155,10 @@ class CanvasTools {
     // ---- The active tool, its options and the working colours, as the options bar, the
     //      rail, the keys and the colour commands read and write them. Each setter says what
     //      it changed, so a write never announces by hand ----
-    const tools::ToolSettings& tool_settings() const { return s_.tool_settings; }
+    const tools::ToolSettings& tool_settings() const { return tool_settings_; }
     // The active tool, the clone source and the working colours.
-    const tools::ToolState& tool_state() const { return s_.tool_state; }
-    Tool active_tool() const { return s_.tool_state.tool(); }
+    const tools::ToolState& tool_state() const { return tool_state_; }
+    Tool active_tool() const { return tool_state_.tool(); }
     // The preferences the bar's hints and the tool letters follow.
     const shell::Preferences& current_preferences() const { return s_.preferences; }
     // The shown tab's layer mask is what edits change (false without a tab).
@@ -178,6 +176,9 @@ class CanvasTools {
     void store_active_tool(Tool tool);
     // The Clone tool's source, in picture pixels.
     void set_clone_source(std::pair<std::int32_t, std::int32_t> source);
+    // The main (true) or the second working colour becomes `colour`: a sheet's chosen colour,
+    // the picker's sample. A change of the colours alone.
+    void set_working_colour(bool main, tools::RgbColour colour);
     // The two working colours swapped, or put back to black over white; a change of the
     // colours alone.
     void swap_colours();
@@ -463,6 +464,10 @@ class CanvasTools {
     void commit_stroke(BrushStroke stroke, IntRect bounds);
 
     CanvasToolsServices s_;
+    // The active tool, the clone source and the working colours, and the tools' options: the
+    // part's own, which everyone else reads through it.
+    tools::ToolState tool_state_;
+    tools::ToolSettings tool_settings_;
     CanvasToolsState held_;
     // A released stroke whose end is still made behind; none once its step is in.
     std::shared_ptr<EndingStroke> ending_stroke_;

@@ -69,6 +69,7 @@ class HubStepJobs final : public StepJobsEditing {
     explicit HubStepJobs(Editor& editor) : editor_(editor) {}
     DocumentTab* tab_by_id(std::uint32_t tab_id) override { return editor_.tab_by_id(tab_id); }
     DocumentTab* current_tab() override { return editor_.current_tab(); }
+    void finish_released_stroke() override { tab_after_released_stroke(editor_); }
     void step_job_refused(std::string why) override {
         const FileServices& files = editor_.files_part().file_services();
         if (files.notice) files.notice(FileNotice{std::move(why), true, {}, {}});
@@ -162,8 +163,8 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .tools = *e->canvas_tools_part_,
         .views = e->tab_views_,
         .panels = e->tab_panels_,
-        .settings = e->tool_settings_,
-        .tool_state = e->tool_state_,
+        .settings = e->canvas_tools_part_->tool_settings(),
+        .tool_state = e->canvas_tools_part_->tool_state(),
         .shown_document = [hub] { return hub->canvas_refresh().shown_document(); },
         .tile_pool = [hub] { return hub->tile_pool; },
         .sample_source = [hub] { return hub->canvas_tools().sample_source(); },
@@ -176,8 +177,8 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .roads = *e->command_roads_,
         .make_shape_layer =
             [hub](const std::vector<PathElement>& path) { shape_layer_of_path(*hub, path); }});
-    e->layer_queue_ = std::make_shared<LayerQueuePart>(
-        LayerQueueServices{*e, e->changes_, e->tab_panels_, e->tool_state_, *e->selection_paths_});
+    e->layer_queue_ = std::make_shared<LayerQueuePart>(LayerQueueServices{
+        *e, e->changes_, e->tab_panels_, *e->canvas_tools_part_, *e->selection_paths_});
     e->step_jobs_ = make_step_jobs_road(*e);
     e->history_tab_roads_ = std::make_unique<HubHistoryBrowsing>(*e);
     e->layer_thumbnails_ = std::make_shared<LayerThumbnailsPart>(LayerThumbnailsServices{
@@ -314,8 +315,6 @@ CanvasToolsServices canvas_tools_services(Editor& e) {
                                std::make_unique<HubCanvasToolsHost>(e),
                                e.services(),
                                e.hooks(),
-                               e.tool_state(),
-                               e.tool_settings(),
                                e.preferences,
                                e.canvas_show(),
                                e.preview_part(),
@@ -323,11 +322,15 @@ CanvasToolsServices canvas_tools_services(Editor& e) {
                                e.tab_work()};
 }
 
+Editor::Tab* tab_after_released_stroke(Editor& editor) {
+    editor.canvas_tools().finish_released_stroke();
+    return editor.current_tab();
+}
+
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
                              std::optional<IntRect> changed) {
     // A stroke still finishing behind goes in first, so this step is laid over it.
-    canvas_tools_part_->finish_released_stroke();
-    Tab* tab = current_tab();
+    Tab* tab = tab_after_released_stroke(*this);
     if (!tab) return;
     LayerAndSelection before{tab->active_layer, tab->selection};
     const bool outlined = before.selection || after.selection;
@@ -346,8 +349,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
 }
 
 void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Document document) {
-    canvas_tools_part_->finish_released_stroke();
-    Tab* tab = current_tab();
+    Tab* tab = tab_after_released_stroke(*this);
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
     preview_part().drop();

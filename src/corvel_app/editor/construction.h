@@ -17,6 +17,10 @@ std::shared_ptr<FilesPart> make_files_part(Editor& editor,
 // The menus' commands' and the assistants' roads into the hub (editor_roads.cpp).
 std::unique_ptr<CommandRoads> make_command_roads(Editor& editor);
 std::unique_ptr<AiEditing> make_ai_editing(Editor& editor);
+// The one guard of the commit road and of the roads that leave the shown tab or change its
+// history: a stroke released on the shown tab and still finishing behind lands first, so nothing
+// is laid over a picture without it, nor does it lose its tab. The shown tab after it.
+Editor::Tab* tab_after_released_stroke(Editor& editor);
 // The services the hub builds its canvas tools with.
 CanvasToolsServices canvas_tools_services(Editor& editor);
 // The tab shown, read only, as the canvas's hand-over and the histogram read it.

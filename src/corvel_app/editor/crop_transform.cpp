@@ -247,9 +247,9 @@ CropBox CanvasTools::box_after_drag(Handle h, const CropBox& b, PicturePoint pre
         double& cy = (i == 0 || i == 1) ? o.top : o.bottom;
         cx += dx, cy += dy;
         std::optional<double> k;
-        if (s_.tool_settings.crop_ratio_fixed && s_.tool_settings.crop_ratio_width > 0 &&
-            s_.tool_settings.crop_ratio_height > 0)
-            k = s_.tool_settings.crop_ratio_width / s_.tool_settings.crop_ratio_height;
+        if (tool_settings_.crop_ratio_fixed && tool_settings_.crop_ratio_width > 0 &&
+            tool_settings_.crop_ratio_height > 0)
+            k = tool_settings_.crop_ratio_width / tool_settings_.crop_ratio_height;
         else if (shift)
             k = (b.right - b.left) / std::max(b.bottom - b.top, 1.0);
         if (k && *k > 0 && std::isfinite(*k)) {
@@ -415,7 +415,7 @@ void CanvasTools::commit_crop() {
             s_.host->fit_on_screen();
             return;
         }
-        raster::crop_canvas(doc, r, s_.tool_settings.crop_delete_outside);
+        raster::crop_canvas(doc, r, tool_settings_.crop_delete_outside);
         carry_doc_extra(doc, -double(r.x0), -double(r.y0),
                         {1, 0, -double(r.x0), 0, 1, -double(r.y0), 0, 0, 1});
     }

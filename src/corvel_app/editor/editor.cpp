@@ -43,7 +43,8 @@ Editor::Editor(EditorServices services) : EditorParts(std::move(services)) {
     shown_tab_ = make_shown_tab_reading(*this);
     canvas_refresh_ = std::make_shared<CanvasRefresh>(
         *canvas_show_, changes_, *shown_tab_, tab_views_, services_,
-        CanvasRefresh::Reads{tabs, preview_part_, canvas_tools_part_->held(), tool_state_});
+        CanvasRefresh::Reads{tabs, preview_part_, canvas_tools_part_->held(),
+                             canvas_tools_part_->tool_state()});
 }
 
 void Editor::notice(ToastRequest toast) {
@@ -89,7 +90,7 @@ void Editor::add_document_tab(raster::Document document, std::optional<std::stri
 }
 
 void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) {
-    canvas_tools_part_->finish_released_stroke();
+    tab_after_released_stroke(*this);
     keep_view_of_active_tab();
     tab.id = next_tab_id++;
     tab_work_.of(tab.id).history_source = tab.document().shallow_clone();
@@ -105,14 +106,14 @@ void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) 
 
 void Editor::activate_document_tab(std::size_t index) {
     if (index >= tabs.size() || active_tab == index) return;
-    canvas_tools_part_->finish_released_stroke();
+    tab_after_released_stroke(*this);
     keep_view_of_active_tab();
     active_tab = index;
     canvas_tools_part_->reset_tool_states();
 }
 
 void Editor::show_start_screen() {
-    canvas_tools_part_->finish_released_stroke();
+    tab_after_released_stroke(*this);
     keep_view_of_active_tab();
     active_tab.reset();
     preview_part_.drop();
@@ -135,8 +136,7 @@ void Editor::undo_redo(bool undo, Instant now) {
     if (undo && !canvas_tools_part_->held().gesture_active &&
         canvas_tools_part_->take_back_released_stroke())
         return;
-    canvas_tools_part_->finish_released_stroke();
-    Tab* tab = current_tab();
+    Tab* tab = tab_after_released_stroke(*this);
     if (!tab || canvas_tools_part_->held().gesture_active) return;
     canvas_tools_part_->cancel_liquify();
     // An Apply still waiting for its warp is the newest change: an undo takes it back, a redo
@@ -160,9 +160,8 @@ void Editor::undo_redo(bool undo, Instant now) {
 }
 
 void Editor::commit_layer_control(std::uint64_t key, std::string label, raster::Document document) {
-    canvas_tools_part_->finish_released_stroke();
     if (!services_.canvas) return commit_coalesced(key, std::move(label), std::move(document));
-    Tab* tab = current_tab();
+    Tab* tab = tab_after_released_stroke(*this);
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
     preview_part_.drop();
@@ -214,7 +213,8 @@ void let_go_of_closed_tab(ExecutorPort* executor, Editor::Tab gone,
 
 void Editor::close_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
-    canvas_tools_part_->finish_released_stroke();
+    // The stroke's step is among the changes asked about.
+    tab_after_released_stroke(*this);
     if (!tabs[index].has_unsaved_changes()) {
         remove_document_tab(index);
         return;
@@ -234,7 +234,7 @@ void Editor::close_document_tab(std::size_t index) {
 
 void Editor::remove_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
-    canvas_tools_part_->finish_released_stroke();
+    tab_after_released_stroke(*this);
     const std::uint32_t id = tabs[index].id;
     Tab gone = std::move(tabs[index]);
     tabs.erase(tabs.begin() + std::ptrdiff_t(index));

@@ -70,12 +70,11 @@ class EditorParts {
     ActionsPart& actions_part() { return *actions_part_; }
     const ActionsPart& actions_part() const { return *actions_part_; }
 
-    // The active tool, the clone source and the working colours (tools/tool_state.h).
-    tools::ToolState& tool_state() { return tool_state_; }
-    const tools::ToolState& tool_state() const { return tool_state_; }
-    // What the options bar shows and the canvas tools work with (tools/tool_settings.h).
-    tools::ToolSettings& tool_settings() { return tool_settings_; }
-    const tools::ToolSettings& tool_settings() const { return tool_settings_; }
+    // The active tool, the clone source and the working colours (tools/tool_state.h), and what
+    // the options bar shows and the canvas tools work with (tools/tool_settings.h): the canvas
+    // tools' own, for reading; only their setters write them.
+    const tools::ToolState& tool_state() const { return canvas_tools_part_->tool_state(); }
+    const tools::ToolSettings& tool_settings() const { return canvas_tools_part_->tool_settings(); }
     // What the canvas tools hold between events, for reading: the crop frame, the transform,
     // liquify, the corners, the pen path and the preview selection (editor/canvas_tools.h). Only
     // the part's operations write it.
@@ -155,8 +154,6 @@ class EditorParts {
     EditorHooks hooks_;
     commands::CommandsState commands_state_;
     EditorServices services_;
-    tools::ToolSettings tool_settings_;
-    tools::ToolState tool_state_;
     std::optional<CanvasTools> canvas_tools_part_;
     std::optional<PreferencesPart> preferences_part_;
     std::optional<PanelsViewPart> panels_view_part_;

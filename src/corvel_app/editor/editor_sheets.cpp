@@ -88,13 +88,14 @@ class HubSheetHosting final : public SheetHosting {
         editor_.changes().announce(preview_end(kept, had_document, had_selection));
     }
 
+    void finish_released_stroke() override { tab_after_released_stroke(editor_); }
+
     const tools::RgbColour& working_colour(bool main) const override {
         const tools::ToolState& state = editor_.tool_state();
         return main ? state.main_colour() : state.second_colour();
     }
     void set_working_colour(bool main, tools::RgbColour colour) override {
-        editor_.tool_state().set_colour(main, colour);
-        editor_.changes().announce(ChangeKind::colours);
+        editor_.canvas_tools().set_working_colour(main, colour);
     }
     void choose_text_font(std::string family) override {
         tools::ToolSettings settings = editor_.tool_settings();

@@ -168,6 +168,10 @@ void FilesPart::new_document_tab(raster::Document document, std::string name,
     tabs_->add_document_tab(std::move(document), std::move(name), guide_task);
 }
 
+void FilesPart::journal_booked() {
+    changes_.announce(ChangeKind::tabs);
+}
+
 void FilesPart::set_opening_status(std::optional<std::string> text) {
     if (status_text_ == text) return;
     status_text_ = std::move(text);

@@ -264,6 +264,9 @@ class FilesPart : public std::enable_shared_from_this<FilesPart> {
     // journals the same tabs, and the assistants' status read them.
     FileTabs& open_tabs() { return *tabs_; }
     JournalBook& journal_book() { return journal_; }
+    // The schedule booked what a journal write of a tab came to (kept, failed, its entry gone
+    // again): the tabs' "Kept safe" and "Edited" marks show the book as it stands now.
+    void journal_booked();
     // "Opening photo.jpg…" while a read runs; the latest open's text, cleared by any open's end.
     const std::optional<std::string>& status_text() const { return status_text_; }
     // Recently opened or saved files, newest first: Open Recent and the start screen show them.

@@ -45,12 +45,12 @@ std::uint8_t byte_of(float c) {
 
 std::pair<std::vector<float>, std::vector<float>> CanvasTools::mode_colours() const {
     if (const raster::Document* doc = s_.host->shown_document()) {
-        auto c = actions::mode_colours(*doc, triple(s_.tool_state.main_colour()),
-                                       triple(s_.tool_state.second_colour()));
+        auto c = actions::mode_colours(*doc, triple(tool_state_.main_colour()),
+                                       triple(tool_state_.second_colour()));
         return {std::move(c.main), std::move(c.second)};
     }
-    const RgbColour& main = s_.tool_state.main_colour();
-    const RgbColour& second = s_.tool_state.second_colour();
+    const RgbColour& main = tool_state_.main_colour();
+    const RgbColour& second = tool_state_.second_colour();
     return {{main.r, main.g, main.b}, {second.r, second.g, second.b}};
 }
 
@@ -86,10 +86,10 @@ std::optional<Selection> CanvasTools::similar_colour_region(double x, double y) 
     const raster::Document* shown = s_.host->shown_document();
     if (!tab || !tab->active_layer || !shown) return std::nullopt;
     const raster::TiledImage source = ops::layer_pixels_or_merged(
-        tab->document(), *tab->active_layer, s_.tool_settings.sample_all_layers);
+        tab->document(), *tab->active_layer, tool_settings_.sample_all_layers);
     auto region = raster::flood_fill_select(
-        source, pixel_of(x), pixel_of(y), s_.tool_settings.tolerance / 255.0f + 0.000001f,
-        s_.tool_settings.contiguous, s_.tool_settings.anti_alias, ops::picture_rect(*shown));
+        source, pixel_of(x), pixel_of(y), tool_settings_.tolerance / 255.0f + 0.000001f,
+        tool_settings_.contiguous, tool_settings_.anti_alias, ops::picture_rect(*shown));
     if (!region) return std::nullopt;
     return std::move(*region);
 }
@@ -104,7 +104,7 @@ void CanvasTools::fill_at(double x, double y) {
             raster::combine_selection(*tab->selection, *region, raster::SelectionOp::intersect);
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::fill_layer_area(doc, *tab->active_layer, s_.host->mask_editing(), &*region,
-                                        mode_colours().first, s_.tool_settings.brush_opacity);
+                                        mode_colours().first, tool_settings_.brush_opacity);
     commit_tool_edit(std::string(l10n::draw_tools().step_fill), std::move(doc), r);
 }
 
@@ -133,9 +133,9 @@ void CanvasTools::pick_colour_at(double x, double y, bool main) {
     const float a = c > cc ? values[cc] : 1.0f;
     for (std::size_t i = 0; i < std::min(cc, c); ++i) values[i] = a > 0 ? values[i] / a : 0.0f;
     const auto rgb = ops::mode_colour_to_rgb(doc.profile, doc.mode, values);
-    s_.tool_state.set_colour(main, RgbColour{rgb[0], rgb[1], rgb[2]});
+    // The recent colours are in place before the chips hear of the new one.
     ui::push_recent_color({byte_of(rgb[0]), byte_of(rgb[1]), byte_of(rgb[2])});
-    s_.changes.announce(ChangeKind::colours);
+    set_working_colour(main, RgbColour{rgb[0], rgb[1], rgb[2]});
 }
 
 namespace {
@@ -171,15 +171,15 @@ void CanvasTools::text_tool_click(double x, double y) {
     }
     records::TextSpec spec;
     spec.text = std::string(l10n::draw_tools().your_text);
-    spec.font = s_.tool_settings.text_font;
-    spec.size = s_.tool_settings.text_size;
-    spec.color = triple(s_.tool_state.main_colour());
-    spec.bold = s_.tool_settings.text_bold;
-    spec.italic = s_.tool_settings.text_italic;
-    spec.align = s_.tool_settings.text_align <= 2 ? records::TextAlign(s_.tool_settings.text_align)
-                                                  : records::TextAlign::left;
+    spec.font = tool_settings_.text_font;
+    spec.size = tool_settings_.text_size;
+    spec.color = triple(tool_state_.main_colour());
+    spec.bold = tool_settings_.text_bold;
+    spec.italic = tool_settings_.text_italic;
+    spec.align = tool_settings_.text_align <= 2 ? records::TextAlign(tool_settings_.text_align)
+                                                : records::TextAlign::left;
     spec.x = x;
-    spec.y = y - double(s_.tool_settings.text_size) / 2;
+    spec.y = y - double(tool_settings_.text_size) / 2;
     raster::Document doc = tab->document().shallow_clone();
     const auto id = ops::add_text_layer(doc, tab->active_layer, spec);
     if (!id) return refuse_tool(s_.editing, ops::edit_refusal_text(id.error()));
@@ -192,15 +192,15 @@ void CanvasTools::text_tool_click(double x, double y) {
 records::ShapeSpec CanvasTools::shape_from_options(double x1, double y1, double x2,
                                                    double y2) const {
     records::ShapeSpec s;
-    s.kind = s_.tool_settings.shape_kind <= 4 ? records::ShapeKind(s_.tool_settings.shape_kind)
-                                              : records::ShapeKind::rect;
+    s.kind = tool_settings_.shape_kind <= 4 ? records::ShapeKind(tool_settings_.shape_kind)
+                                            : records::ShapeKind::rect;
     s.x0 = x1, s.y0 = y1, s.x1 = x2, s.y1 = y2;
-    s.radius = s_.tool_settings.shape_radius;
-    s.stroke_width = s_.tool_settings.shape_stroke_width;
-    s.sides = s_.tool_settings.shape_sides;
-    if (s_.tool_settings.shape_fill) s.fill = triple(s_.tool_state.main_colour());
-    if (s_.tool_settings.shape_stroke) s.stroke = triple(s_.tool_state.second_colour());
-    s.dashed = s_.tool_settings.shape_dashed;
+    s.radius = tool_settings_.shape_radius;
+    s.stroke_width = tool_settings_.shape_stroke_width;
+    s.sides = tool_settings_.shape_sides;
+    if (tool_settings_.shape_fill) s.fill = triple(tool_state_.main_colour());
+    if (tool_settings_.shape_stroke) s.stroke = triple(tool_state_.second_colour());
+    s.dashed = tool_settings_.shape_dashed;
     return s;
 }
 

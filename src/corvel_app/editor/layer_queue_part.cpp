@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/selection_paths_part.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/refusal.h"
@@ -32,13 +33,12 @@ bool LayerQueuePart::mask_editing() const {
 void LayerQueuePart::set_mask_editing(bool on) {
     const DocumentTab* tab = s_.documents.current_tab();
     if (!tab) return;
+    // The mask's row and the brush it brings reach the views as one change.
+    ChangeSignal::Hold one = s_.changes.hold();
     s_.panels.of(tab->id).mask_editing = on;
-    ChangeKinds changed = ChangeKind::layers;
-    if (on && !tool_is(s_.tool_state.tool(), tools::kind::paints)) {
-        s_.tool_state.set_tool(Tool::brush);
-        changed |= ChangeKind::tool;
-    }
-    s_.changes.announce(changed);
+    if (on && !tool_is(s_.tools.active_tool(), tools::kind::paints))
+        s_.tools.store_active_tool(Tool::brush);
+    s_.changes.announce(ChangeKind::layers);
 }
 
 void LayerQueuePart::select_plane(std::string label, Selection plane) {

@@ -15,17 +15,17 @@
 #include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/per_tab.h"
 #include "corvel_app/editor/tab_parts.h"
-#include "tools/tool_state.h"
 
 namespace corvel_app::editor {
 
+class CanvasTools;
 class SelectionPathsPart;
 
 struct LayerQueueServices {
     DocumentEditing& documents;  // the shown tab and the road of the steps the changes make
     ChangeSignal& changes;
-    PerTab<TabPanels>& panels;  // where each tab's mask editing is kept
-    tools::ToolState& tool_state;
+    PerTab<TabPanels>& panels;      // where each tab's mask editing is kept
+    CanvasTools& tools;             // the painting tool a mask's editing brings
     SelectionPathsPart& selection;  // the selection a layer mask becomes
 };
 

@@ -63,7 +63,7 @@ bool CanvasTools::begin_liquify() {
     s.layer_id = *tab->active_layer;
     s.liquify_id = next_liquify_id_++;
     s.brush_size =
-        held_.liquify ? held_.liquify->brush_size : std::max(s_.tool_settings.brush_size, 40.0f);
+        held_.liquify ? held_.liquify->brush_size : std::max(tool_settings_.brush_size, 40.0f);
     s.strength = held_.liquify ? held_.liquify->strength : 50;
     held_.liquify = std::move(s);
     s_.preview.show(d.shallow_clone());

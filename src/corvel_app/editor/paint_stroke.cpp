@@ -216,14 +216,14 @@ std::unique_ptr<BrushStroke> CanvasTools::begin_stroke(PicturePoint at, bool alt
         refuse_tool(s_.editing, l10n::edit().choose_layer_first);
         return nullptr;
     }
-    const ToolSetup setup = tool_setup(s_.tool_settings, s_.tool_state.tool());
-    raster::BrushStroke b = engine_stroke(s_.tool_settings, setup);
+    const ToolSetup setup = tool_setup(tool_settings_, tool_state_.tool());
+    raster::BrushStroke b = engine_stroke(tool_settings_, setup);
     const std::vector<float> colour =
-        actions::mode_colours(working, triple(s_.tool_state.main_colour()),
-                              triple(s_.tool_state.second_colour()))
+        actions::mode_colours(working, triple(tool_state_.main_colour()),
+                              triple(tool_state_.second_colour()))
             .main;
     bool into_mask = s_.host->mask_editing();
-    if (!into_mask && tool_is(s_.tool_state.tool(), tools::kind::masks) &&
+    if (!into_mask && tool_is(tool_state_.tool(), tools::kind::masks) &&
         is_settings_layer(*layer)) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
@@ -240,7 +240,7 @@ std::unique_ptr<BrushStroke> CanvasTools::begin_stroke(PicturePoint at, bool alt
     bool spot = false;
     bool merged = false;
     using Paint = tools::StrokePaint;
-    const tools::StrokeTraits& paints = tools::traits(s_.tool_state.tool()).stroke;
+    const tools::StrokeTraits& paints = tools::traits(tool_state_.tool()).stroke;
     switch (paints.paint) {
         case Paint::spot_mark: {
             raster::Layer mark =
@@ -253,23 +253,22 @@ std::unique_ptr<BrushStroke> CanvasTools::begin_stroke(PicturePoint at, bool alt
             break;
         }
         case Paint::clone: {
-            const std::optional<tools::ToolState::Pixel> clone_source =
-                s_.tool_state.clone_source();
+            const std::optional<tools::ToolState::Pixel> clone_source = tool_state_.clone_source();
             if (!clone_source) {
                 s_.editing.notice({std::string(t.clone_hint), false, {}, {}});
                 return nullptr;
             }
             std::pair<std::int32_t, std::int32_t> off;
-            if (s_.tool_settings.clone_aligned && s_.tool_state.clone_offset())
-                off = *s_.tool_state.clone_offset();
+            if (tool_settings_.clone_aligned && tool_state_.clone_offset())
+                off = *tool_state_.clone_offset();
             else
                 off = {raster::sat_add(clone_source->first, -floor_i32(at.x)),
                        raster::sat_add(clone_source->second, -floor_i32(at.y))};
-            s_.tool_state.set_clone_offset(off);
-            merged = s_.tool_settings.sample_all_layers || !store;
+            tool_state_.set_clone_offset(off);
+            merged = tool_settings_.sample_all_layers || !store;
             b.mode = raster::BrushClone{
                 off.first, off.second,
-                ops::layer_pixels_or_merged(working, id, s_.tool_settings.sample_all_layers)};
+                ops::layer_pixels_or_merged(working, id, tool_settings_.sample_all_layers)};
             break;
         }
         case Paint::erase:
@@ -286,8 +285,8 @@ std::unique_ptr<BrushStroke> CanvasTools::begin_stroke(PicturePoint at, bool alt
             break;
         }
         case Paint::smudge:
-            b.mode = raster::BrushSmudge{std::clamp(s_.tool_settings.brush_strength, 0.0f, 100.0f) /
-                                         100};
+            b.mode =
+                raster::BrushSmudge{std::clamp(tool_settings_.brush_strength, 0.0f, 100.0f) / 100};
             break;
         case Paint::replace_colour:
         case Paint::soften:
@@ -300,12 +299,12 @@ std::unique_ptr<BrushStroke> CanvasTools::begin_stroke(PicturePoint at, bool alt
                 return nullptr;
             }
             b.mode = raster::BrushClone{
-                0, 0, stroke_source(paints.paint, *store, colour, working.mode, s_.tool_settings)};
+                0, 0, stroke_source(paints.paint, *store, colour, working.mode, tool_settings_)};
             break;
         }
         case Paint::colour:
             // Into a mask, the colour's lightness (Alt: white).
-            if (into_mask && tool_is(s_.tool_state.tool(), tools::kind::masks))
+            if (into_mask && tool_is(tool_state_.tool(), tools::kind::masks))
                 b.mode =
                     raster::BrushPaint{{alt ? 1.0f : std::clamp(luminance(colour), 0.0f, 1.0f)}};
             else
@@ -318,7 +317,7 @@ std::unique_ptr<BrushStroke> CanvasTools::begin_stroke(PicturePoint at, bool alt
         return nullptr;
     }
     if (paints.like_first_colour && store && !into_mask)
-        b.selection = background_eraser_limit(*store, working.mode, at, s_.tool_settings.tolerance,
+        b.selection = background_eraser_limit(*store, working.mode, at, tool_settings_.tolerance,
                                               picture, tab->selection);
     else if (tab->selection)
         b.selection = *tab->selection;
@@ -350,17 +349,17 @@ std::unique_ptr<BrushStroke> CanvasTools::begin_stroke(PicturePoint at, bool alt
 std::unique_ptr<BrushStroke> CanvasTools::quick_mask_stroke_start(PicturePoint at, bool alt) {
     s_.host->update_quick_mask_overlay();
     if (!s_.show.quick_mask_overlay) return nullptr;
-    if (!tool_is(s_.tool_state.tool(), tools::kind::masks)) {
+    if (!tool_is(tool_state_.tool(), tools::kind::masks)) {
         s_.editing.notice({std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
         return nullptr;
     }
     const QuickMaskOverlay& overlay = *s_.show.quick_mask_overlay;
     const raster::Document& shown = overlay.document;
     float value = 0;
-    if (tools::traits(s_.tool_state.tool()).stroke.paint != tools::StrokePaint::erase) {
+    if (tools::traits(tool_state_.tool()).stroke.paint != tools::StrokePaint::erase) {
         const std::vector<float> colour =
-            actions::mode_colours(shown, triple(s_.tool_state.main_colour()),
-                                  triple(s_.tool_state.second_colour()))
+            actions::mode_colours(shown, triple(tool_state_.main_colour()),
+                                  triple(tool_state_.second_colour()))
                 .main;
         value = 1 - std::clamp(luminance(colour), 0.0f, 1.0f);
     }
@@ -368,8 +367,8 @@ std::unique_ptr<BrushStroke> CanvasTools::quick_mask_stroke_start(PicturePoint a
     raster::Document working = shown.shallow_clone();
     raster::Layer* layer = working.layer_by_id_mut(overlay.layer_id);
     if (!layer || layer->locks.all || !layer->mask) return nullptr;
-    ToolSetup setup = tool_setup(s_.tool_settings, s_.tool_state.tool());
-    raster::BrushStroke b = engine_stroke(s_.tool_settings, setup);
+    ToolSetup setup = tool_setup(tool_settings_, tool_state_.tool());
+    raster::BrushStroke b = engine_stroke(tool_settings_, setup);
     b.mode = raster::BrushPaint{{value}};
     b.snapshot = layer->mask->image;
     auto stroke = std::make_unique<BrushStroke>();
@@ -589,7 +588,7 @@ void CanvasTools::commit_stroke(BrushStroke s, IntRect bounds) {
         s_.editing.drop_preview();
         s_.editing.commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection},
                                    *r);
-        report_stroke_lesson(s_.tool_state.tool(), false);
+        report_stroke_lesson(tool_state_.tool(), false);
         return;
     }
     IntRect clamped = bounds.intersect(picture);
@@ -632,7 +631,7 @@ void CanvasTools::commit_stroke(BrushStroke s, IntRect bounds) {
             s.shown_first->sealed = true;
         }
     if (notice) s_.editing.notice({*notice, false, {}, {}});
-    report_stroke_lesson(s_.tool_state.tool(), masked);
+    report_stroke_lesson(tool_state_.tool(), masked);
 }
 
 void CanvasTools::finish_stroke(BrushStroke s) {

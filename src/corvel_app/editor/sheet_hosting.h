@@ -75,6 +75,10 @@ class SheetHosting {
     // how its preview ended (`kept`: it became a step).
     virtual void end_sheet_previews(bool kept) = 0;
 
+    // A stroke released just before and still finishing behind lands first: Apply reads and
+    // changes the picture with it.
+    virtual void finish_released_stroke() = 0;
+
     // The main colour (`main`) or the second one, as it is now.
     virtual const tools::RgbColour& working_colour(bool main) const = 0;
     // Sets it and announces a change of the colours.

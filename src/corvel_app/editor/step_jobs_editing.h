@@ -17,6 +17,9 @@ class StepJobsEditing {
     virtual DocumentTab* tab_by_id(std::uint32_t tab_id) = 0;
     // The tab shown; none: the start screen shows.
     virtual DocumentTab* current_tab() = 0;
+    // A stroke released just before and still finishing behind lands first, so a job's step
+    // is laid over it (or found stale against it) and never under it.
+    virtual void finish_released_stroke() = 0;
     // A job refused: `why` as a sticky notice of the file roads, and every view shown again.
     virtual void step_job_refused(std::string why) = 0;
     // A job's step went into tab `tab_id`: the shown tab drops its previews and redraws; a tab

@@ -32,32 +32,37 @@ bool CanvasTools::mask_editing() const {
 }
 
 void CanvasTools::set_tool_settings(const tools::ToolSettings& settings, bool restyle_text) {
-    s_.tool_settings = settings;
+    tool_settings_ = settings;
     if (restyle_text) held_.text_style_pending = true;
     s_.changes.announce(ChangeKind::tool);
 }
 
 void CanvasTools::change_tool_settings(const std::function<void(tools::ToolSettings&)>& change) {
-    change(s_.tool_settings);
+    change(tool_settings_);
     s_.changes.announce(ChangeKind::tool);
 }
 
 void CanvasTools::store_active_tool(Tool tool) {
-    s_.tool_state.set_tool(tool);
+    tool_state_.set_tool(tool);
     s_.changes.announce(ChangeKind::tool);
 }
 
 void CanvasTools::set_clone_source(std::pair<std::int32_t, std::int32_t> source) {
-    s_.tool_state.set_clone_source(source);
+    tool_state_.set_clone_source(source);
+}
+
+void CanvasTools::set_working_colour(bool main, tools::RgbColour colour) {
+    tool_state_.set_colour(main, colour);
+    s_.changes.announce(ChangeKind::colours);
 }
 
 void CanvasTools::swap_colours() {
-    s_.tool_state.swap_colours();
+    tool_state_.swap_colours();
     s_.changes.announce(ChangeKind::colours);
 }
 
 void CanvasTools::default_colours() {
-    s_.tool_state.default_colours();
+    tool_state_.default_colours();
     s_.changes.announce(ChangeKind::colours);
 }
 

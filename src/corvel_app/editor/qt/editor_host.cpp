@@ -115,12 +115,20 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     // Liquify's Apply queues behind the filters and adjustments applied on the same tab.
     if (tasks::StepJobs* jobs = editor_->sheets_host().sheet_step_jobs())
         editor_->canvas_tools().set_liquify_job_launcher(tasks::liquify_job_launcher(*jobs));
-    // The start screen and the shell's other views follow what the editor holds (its tabs, its
-    // recent files); a step of the marching ants or the inspector's width changes none of that.
-    host_change_token_ = editor_->changes().subscribe([](const Change& c) {
-        if (c.kinds.within(ChangeKind::ants | ChangeKind::panel_width)) return;
-        shell::qt::notify_host_changed(shell::qt::HostChange::state);
-    });
+    // The start screen and the window's opening indicator show the editor's tabs and the text of
+    // a read under way (the recent files come on their own road). The status bar's other news,
+    // the pointer's place on every move among it, changes neither.
+    host_change_token_ = editor_->changes().subscribe(
+        [files = editor_->files_part().weak_from_this(),
+         opening = std::optional<std::string>()](const Change& c) mutable {
+            bool shown = c.kinds.has(ChangeKind::tabs);
+            if (c.kinds.has(ChangeKind::status))
+                if (auto part = files.lock(); part && part->status_text() != opening) {
+                    opening = part->status_text();
+                    shown = true;
+                }
+            if (shown) shell::qt::notify_host_changed(shell::qt::HostChange::state);
+        });
     // Open Recent lists what the last instance left.
     commands::set_recent_files_global(editor_->files_part().recent_files());
     // The file tasks draw their tiles from the editor's pool, within its one budget.
@@ -141,10 +149,6 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
         schedule.gesture_in_progress = [weak] {
             auto e = weak.lock();
             return e && e->canvas_tools_part().gesture_active;
-        };
-        schedule.refresh = [weak] {
-            // The tabs' "Kept safe" and "Edited" marks.
-            if (auto e = weak.lock()) e->announce(ChangeKind::tabs);
         };
         autosave_ = std::make_unique<tasks::Autosave>(
             editor_->files_part().weak_from_this(), tasks::qt::app_executor(),

@@ -32,8 +32,10 @@ void SheetsHost::close_sheet() {
 }
 
 void SheetsHost::confirm_sheet() {
-    // Apply's step, its previews' end and the sheet's close reach the views as one change.
+    // Apply's step, its previews' end and the sheet's close reach the views as one change, the
+    // step of a stroke released just before, which lands first, with them.
     ChangeSignal::Hold hold = changes_.hold();
+    hub_.finish_released_stroke();
     const bool previewing = hub_.preview_picture_shown() || hub_.preview_selection_shown();
     if (std::shared_ptr<sheets::Sheet> s = shown_) s->confirm();
     close_sheet_keeping(previewing);

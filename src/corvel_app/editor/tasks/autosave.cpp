@@ -60,9 +60,6 @@ struct Autosave::State : std::enable_shared_from_this<Autosave::State> {
     std::optional<document::ChunkSet> take_folder(std::uint32_t tab_id);
     AutosaveOutcome journal_now(std::uint32_t tab_id);
     shell::JournalInfo entry_info(const TabRecord& record) const;
-    void refresh() {
-        if (services.refresh) services.refresh();
-    }
 };
 
 void Autosave::State::schedule() {
@@ -184,7 +181,7 @@ void Autosave::State::book(std::uint32_t tab_id, Flight& flight, JournalWritten 
     if (!tab || flight.removed || !unsaved) {
         writer->remove_entry(tab_id);
         if (unsaved && !tab->first_change_time) tab->first_change_time = flight.first_change;
-        if (tab) refresh();
+        if (tab) part->journal_booked();
         return;
     }
     if (!written.outcome) {
@@ -192,14 +189,14 @@ void Autosave::State::book(std::uint32_t tab_id, Flight& flight, JournalWritten 
         // The folder is opened afresh next time. Nothing brings the tab back but its next
         // change: a full or failing disk would otherwise be written to, and warned about, every
         // interval for as long as the picture stays open.
-        refresh();
+        part->journal_booked();
         return;
     }
     writer->write_entry_info(tab_id, flight.info);
     folders[tab_id] = std::move(written.folder);
     if (tab->change_count == flight.change_count)
         part->journal_book().of(tab_id).journaled_change_count = flight.change_count;
-    refresh();
+    part->journal_booked();
 }
 
 AutosaveOutcome Autosave::State::journal_now(std::uint32_t tab_id) {
@@ -234,7 +231,7 @@ AutosaveOutcome Autosave::State::journal_now(std::uint32_t tab_id) {
     TabJournal& journal = part->journal_book().of(tab_id);
     journal.last_write_time = now;
     journal.journaled_change_count = tab->change_count;
-    refresh();
+    part->journal_booked();
     return AutosaveOutcome::journalled;
 }
 

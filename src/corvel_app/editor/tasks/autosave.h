@@ -51,7 +51,6 @@ struct AutosaveServices {
     std::function<Instant()> now;                // the monotonic clock of the tabs' change times
     std::function<std::int64_t()> wall_seconds;  // since 1970-01-01 UTC, for the entry's record
     std::function<bool()> gesture_in_progress;   // a stroke or a drag holds every tab back
-    std::function<void()> refresh;               // the status bar shows the journal's state
 };
 
 enum class AutosaveOutcome : std::uint8_t { nothing = 0, journalled = 1, failed = 2 };

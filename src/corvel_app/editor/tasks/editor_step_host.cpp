@@ -24,6 +24,7 @@ FinishAnswer EditorStepHost::finish_step_job(const std::string& label, StepResul
                                              std::uint64_t change_count, std::uint32_t tab_id) {
     auto editor = editor_.lock();
     if (!editor) return FinishAnswer::stale;
+    editor->finish_released_stroke();
     DocumentTab* tab = editor->tab_by_id(tab_id);
     const Instant now = now_ ? now_() : std::chrono::steady_clock::now();
     FinishReport report = commit_step_result(tab, change_count, label, std::move(result), now);
