@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "corvel_app/editor/tasks/step_jobs.h"
@@ -12,8 +13,8 @@
 namespace corvel_app::editor::tasks {
 
 // Runs nothing until told: background tasks and UI-thread tasks wait in their own lines, and
-// delayed UI tasks wait for the fake clock. A test may run background tasks on threads of its own:
-// their tasks are queued under a lock, and the test runs the queues once it has joined them.
+// delayed UI tasks wait for the fake clock. A test may run background tasks on threads of its own,
+// and a stroke's end posts from its own: the lines are queued and taken under a lock.
 class ManualExecutor : public StepExecutor {
   public:
     void background(std::function<void()> task) override {
@@ -35,21 +36,23 @@ class ManualExecutor : public StepExecutor {
     }
     // Runs background task `i` (its result is queued for the UI thread).
     void run_background(std::size_t i = 0) {
-        auto task = std::move(back.at(i));
-        back.erase(back.begin() + std::ptrdiff_t(i));
+        std::function<void()> task;
+        {
+            std::lock_guard g(queueing);
+            task = std::move(back.at(i));
+            back.erase(back.begin() + std::ptrdiff_t(i));
+        }
         task();
     }
+    // Each task is taken under the lock and run outside it, as a stroke's end may post to the
+    // line from its own thread while the test runs it.
     void run_foreground() {
-        while (!front.empty()) {
-            auto task = std::move(front.front());
-            front.pop_front();
-            task();
-        }
+        while (auto task = take_front()) (*task)();
     }
     // Finishes everything queued, background first, as a quiet machine would.
     void drain() {
-        while (!back.empty() || !front.empty()) {
-            while (!back.empty()) run_background();
+        while (queued()) {
+            while (background_queued()) run_background();
             run_foreground();
         }
     }
@@ -60,6 +63,23 @@ class ManualExecutor : public StepExecutor {
             timers.erase(timers.begin());
             task();
         }
+    }
+
+    // The UI line's first task, taken out; none when the line is empty.
+    std::optional<std::function<void()>> take_front() {
+        std::lock_guard g(queueing);
+        if (front.empty()) return std::nullopt;
+        auto task = std::move(front.front());
+        front.pop_front();
+        return task;
+    }
+    bool background_queued() {
+        std::lock_guard g(queueing);
+        return !back.empty();
+    }
+    bool queued() {
+        std::lock_guard g(queueing);
+        return !back.empty() || !front.empty();
     }
 
     std::deque<std::function<void()>> back, front;
