@@ -45,7 +45,7 @@ void BM_RebuildOnToolSwitch(benchmark::State& state) {
     std::uint8_t tool = 0;
     for (auto _ : state) {
         tool = std::uint8_t((tool + 1) % tool_count);
-        editor->tool_state().set_tool(Tool(tool));
+        editor->canvas_tools().store_active_tool(Tool(tool));
         auto t0 = Clock::now();
         bar->refresh();
         auto t1 = Clock::now();
@@ -75,7 +75,7 @@ BENCHMARK(BM_RebuildOnToolSwitch)->Unit(benchmark::kMicrosecond)->Iterations(360
 void BM_ValueRefresh(benchmark::State& state) {
     app();
     auto editor = Editor::create({});
-    editor->tool_state().set_tool(Tool::brush);
+    editor->canvas_tools().store_active_tool(Tool::brush);
     QWidget window;
     auto* bar = new chrome::qt::OptionsBarView(
         std::shared_ptr<CanvasTools>(editor, &editor->canvas_tools()), &window);
@@ -88,8 +88,10 @@ void BM_ValueRefresh(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        editor->tool_settings().brush_size = float(1 + step % 4000);
-        editor->tool_settings().brush_opacity = float(1 + step % 99) / 100;
+        editor->canvas_tools().change_tool_settings([step](tools::ToolSettings& s) {
+            s.brush_size = float(1 + step % 4000);
+            s.brush_opacity = float(1 + step % 99) / 100;
+        });
         auto t0 = Clock::now();
         bar->refresh();
         auto t1 = Clock::now();
@@ -115,7 +117,7 @@ BENCHMARK(BM_ValueRefresh)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 void BM_ValueRefreshPainted(benchmark::State& state) {
     app();
     auto editor = Editor::create({});
-    editor->tool_state().set_tool(Tool::brush);
+    editor->canvas_tools().store_active_tool(Tool::brush);
     QWidget window;
     auto* bar = new chrome::qt::OptionsBarView(
         std::shared_ptr<CanvasTools>(editor, &editor->canvas_tools()), &window);
@@ -138,8 +140,10 @@ void BM_ValueRefreshPainted(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        editor->tool_settings().brush_size = float(1 + step % 4000);
-        editor->tool_settings().brush_opacity = float(1 + step % 99) / 100;
+        editor->canvas_tools().change_tool_settings([step](tools::ToolSettings& s) {
+            s.brush_size = float(1 + step % 4000);
+            s.brush_opacity = float(1 + step % 99) / 100;
+        });
         auto t0 = Clock::now();
         bar->refresh();
         size->render(&canvas);

@@ -72,7 +72,7 @@ constexpr std::uint32_t big = 8000;
 void BM_BrushMoveThroughTheCanvas(benchmark::State& state) {
     const float size = float(state.range(0));
     static std::shared_ptr<Editor> e = editor_with(picture(big, big, 2048));
-    e->tool_settings().brush_size = size;
+    e->canvas_tools().change_tool_settings([size](tools::ToolSettings& s) { s.brush_size = size; });
     std::vector<double> us;
     double x = 100;
     canvas_press(*e, {x, 4000, 1, {}});
@@ -113,8 +113,8 @@ void BM_BrushEngineAlone(benchmark::State& state) {
 
 void BM_SelectByPaintingDab(benchmark::State& state) {
     static std::shared_ptr<Editor> e = editor_with(picture(6000, 6000, 3000));
-    e->tool_state().set_tool(Tool::paint_select);
-    e->tool_settings().brush_size = 1024;
+    e->canvas_tools().store_active_tool(Tool::paint_select);
+    e->canvas_tools().change_tool_settings([](tools::ToolSettings& s) { s.brush_size = 1024; });
     canvas_press(*e, {2000, 2000, 1, {}});
     double x = 2000;
     for (auto _ : state) {
@@ -186,7 +186,7 @@ struct MoveRig {
         const std::uint32_t id = d.layers.back().id;
         editor->add_document_tab(std::move(d), std::string("bench"), std::nullopt);
         editor->current_tab()->active_layer = id;
-        editor->tool_state().set_tool(Tool::move);
+        editor->canvas_tools().store_active_tool(Tool::move);
     }
 };
 

@@ -277,7 +277,8 @@ struct BrushRoad {
 };
 inline BrushRoad choose_brush(Window& w, float size, Tool tool = Tool::brush) {
     w.editor().canvas_tools().select_tool(tool);
-    w.editor().tool_settings().brush_size = size;
+    w.editor().canvas_tools().change_tool_settings(
+        [size](tools::ToolSettings& s) { s.brush_size = size; });
     qt::CanvasArea* a = w.area();
     const double zoom = a->canvas().view.transform.zoom;
     return {std::max(2, int(6 * 0.12 * size * zoom + 0.5)),
