@@ -54,63 +54,44 @@ void RenderPool::stop() {
         if (t.joinable()) t.join();
 }
 
-void RenderPool::post(std::function<void()> job) {
+template <class Push>
+void RenderPool::queue(Push&& push) {
     bool wake = false;
     {
         std::lock_guard g(lock_);
         if (stopping_) return;
-        jobs_.push_back(std::move(job));
+        push();
         wake = wake_wanted_locked();
     }
     if (wake) wake_.notify_one();
+}
+
+void RenderPool::post(std::function<void()> job) {
+    queue([&] { jobs_.push_back(std::move(job)); });
 }
 
 void RenderPool::post_ahead(std::function<void()> job) {
-    bool wake = false;
-    {
-        std::lock_guard g(lock_);
-        if (stopping_) return;
-        jobs_.push_front(std::move(job));
-        wake = wake_wanted_locked();
-    }
-    if (wake) wake_.notify_one();
+    queue([&] { jobs_.push_front(std::move(job)); });
 }
 
 void RenderPool::post_behind(std::function<void()> job) {
-    bool wake = false;
-    {
-        std::lock_guard g(lock_);
-        if (stopping_) return;
-        behind_.push_back(std::move(job));
-        wake = wake_wanted_locked();
-    }
-    if (wake) wake_.notify_one();
+    queue([&] { behind_.push_back(std::move(job)); });
 }
 
 void RenderPool::post_many(std::vector<std::function<void()>> on_screen,
                            std::vector<std::function<void()>> behind) {
     if (on_screen.empty() && behind.empty()) return;
-    bool wake = false;
-    {
-        std::lock_guard g(lock_);
-        if (stopping_) return;
+    queue([&] {
         for (auto& j : on_screen) jobs_.push_back(std::move(j));
         for (auto& j : behind) behind_.push_back(std::move(j));
-        wake = wake_wanted_locked();
-    }
-    if (wake) wake_.notify_one();
+    });
 }
 
 void RenderPool::post_ahead_copies(std::size_t n, const std::function<void()>& job) {
     if (n == 0) return;
-    bool wake = false;
-    {
-        std::lock_guard g(lock_);
-        if (stopping_) return;
+    queue([&] {
         for (std::size_t i = 0; i < n; ++i) jobs_.push_front(job);
-        wake = wake_wanted_locked();
-    }
-    if (wake) wake_.notify_one();
+    });
 }
 
 std::size_t RenderPool::queued() const {

@@ -56,6 +56,9 @@ class RenderPool {
 
   private:
     void run();
+    // Runs `push` under the lock unless the pool stops, then wakes a thread if one is wanted.
+    template <class Push>
+    void queue(Push&& push);
     // Under the lock, with jobs queued: whether to wake a thread once the lock is let go. Not
     // while a thread woken before has not yet come back from its wait: that thread wakes the
     // next as it takes its job. A condition variable's signal waits until the threads it woke
