@@ -131,7 +131,10 @@ TEST(RenderPool, HelpPostedAheadRunsBeforeTheJobsWaiting) {
     for (int i = 1; i <= 3; ++i) held.pool.post(held.job(i));
     held.pool.post_ahead(held.job(10));
     held.pool.post_ahead(held.job(11));
-    EXPECT_EQ(held.run(5), (std::vector<int>{11, 10, 1, 2, 3}));
+    // Copies of one helper go ahead as the same number of posts ahead would.
+    held.pool.post_ahead_copies(2, held.job(12));
+    held.pool.post_ahead_copies(0, held.job(13));
+    EXPECT_EQ(held.run(7), (std::vector<int>{12, 12, 11, 10, 1, 2, 3}));
 }
 
 TEST(RenderPool, JobsPostedTogetherTakeTheirLanesInOrderAndEveryThreadJoinsIn) {
@@ -144,34 +147,98 @@ TEST(RenderPool, JobsPostedTogetherTakeTheirLanesInOrderAndEveryThreadJoinsIn) {
         EXPECT_EQ(held.pool.queued(), 6u);
         EXPECT_EQ(held.run(6), (std::vector<int>{1, 2, 3, 20, 21, 22}));
     }
-    // Four jobs that wait for each other, posted with one wake-up: they finish only when the
-    // threads that take them wake the others.
+}
+
+// Four jobs that wait for each other, posted together or one after another in quick succession:
+// they finish only when every thread joins in, so no way of posting may leave a thread asleep
+// while jobs wait (a post that wakes nobody because a thread woken before is on its way relies
+// on that thread waking the next).
+TEST(RenderPool, JobsThatMeetEachOtherAllRunHoweverTheyArePosted) {
+    using Jobs = std::vector<std::function<void()>>;
+    const std::vector<std::pair<const char*, std::function<void(RenderPool&, Jobs)>>> ways = {
+        {"together", [](RenderPool& p, Jobs j) { p.post_many(std::move(j), {}); }},
+        {"one by one",
+         [](RenderPool& p, Jobs j) {
+             p.post(std::move(j[0]));
+             p.post_ahead(std::move(j[1]));
+             p.post_behind(std::move(j[2]));
+             p.post_many({}, {std::move(j[3])});
+         }},
+        {"as copies", [](RenderPool& p, Jobs j) { p.post_ahead_copies(4, j[0]); }},
+    };
+    for (const auto& [name, post] : ways) {
+        SCOPED_TRACE(name);
+        std::mutex m;
+        std::condition_variable cv;
+        int running = 0, ran = 0;
+        bool all_met = false;
+        {
+            RenderPool pool(4, "render-");
+            Jobs jobs;
+            for (int i = 0; i < 4; ++i)
+                jobs.push_back([&] {
+                    std::unique_lock g(m);
+                    ++running;
+                    cv.notify_all();
+                    cv.wait(g, [&] { return running == 4 || all_met; });
+                    ++ran;
+                });
+            // Let the threads start and park: a thread not yet waiting would take a job unwoken.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            post(pool, std::move(jobs));
+            std::unique_lock g(m);
+            // A guard against a hang, not a measure: the four meet at once when it works.
+            all_met = cv.wait_for(g, std::chrono::seconds(20), [&] { return running == 4; });
+            EXPECT_TRUE(all_met) << running << " of the 4 jobs started";
+            all_met = true;
+            cv.notify_all();
+        }
+        EXPECT_EQ(ran, 4);
+    }
+}
+
+// Bursts of short jobs from several threads at once, with pauses in which the pool's threads
+// park again: every job runs. A wake lost between a post and a thread that goes to sleep would
+// leave jobs queued with every thread asleep.
+TEST(RenderPool, EveryJobOfManyBurstsFromSeveralThreadsRuns) {
+    constexpr int posters = 3, bursts = 40, per_burst = 6;
+    constexpr int total = posters * bursts * per_burst;
     std::mutex m;
     std::condition_variable cv;
-    int running = 0, ran = 0;
-    bool all_met = false;
-    {
-        RenderPool pool(4, "render-");
-        std::vector<std::function<void()>> jobs;
-        for (int i = 0; i < 4; ++i)
-            jobs.push_back([&] {
-                std::unique_lock g(m);
-                ++running;
-                cv.notify_all();
-                cv.wait(g, [&] { return running == 4 || all_met; });
-                ++ran;
-            });
-        // Let the threads start and park: a thread not yet waiting would take a job unwoken.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        pool.post_many(std::move(jobs), {});
-        std::unique_lock g(m);
-        // A guard against a hang, not a measure: the four meet at once when it works.
-        all_met = cv.wait_for(g, std::chrono::seconds(20), [&] { return running == 4; });
-        EXPECT_TRUE(all_met) << running << " of the 4 jobs started";
-        all_met = true;
-        cv.notify_all();
-    }
-    EXPECT_EQ(ran, 4);
+    int ran = 0;
+    RenderPool pool(4, "render-");
+    const auto job = [&] {
+        std::lock_guard g(m);
+        if (++ran == total) cv.notify_all();
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < posters; ++t)
+        threads.emplace_back([&, t] {
+            for (int b = 0; b < bursts; ++b) {
+                for (int i = 0; i < per_burst; ++i) {
+                    switch ((b + i + t) % 4) {
+                        case 0:
+                            pool.post(job);
+                            break;
+                        case 1:
+                            pool.post_ahead(job);
+                            break;
+                        case 2:
+                            pool.post_behind(job);
+                            break;
+                        default:
+                            pool.post_many({job}, {});
+                            break;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200 * (b % 5)));
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    std::unique_lock g(m);
+    // A guard against a hang, not a measure.
+    EXPECT_TRUE(cv.wait_for(g, std::chrono::seconds(20), [&] { return ran == total; }))
+        << ran << " of the " << total << " jobs ran";
 }
 
 TEST(RenderPool, JobsPostedBehindWaitForEveryOtherLaneAndAreDroppedAtTheStop) {

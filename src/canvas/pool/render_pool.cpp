@@ -54,43 +54,44 @@ void RenderPool::stop() {
         if (t.joinable()) t.join();
 }
 
-void RenderPool::post(std::function<void()> job) {
+template <class Push>
+void RenderPool::queue(Push&& push) {
+    bool wake = false;
     {
         std::lock_guard g(lock_);
         if (stopping_) return;
-        jobs_.push_back(std::move(job));
+        push();
+        wake = wake_wanted_locked();
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
+}
+
+void RenderPool::post(std::function<void()> job) {
+    queue([&] { jobs_.push_back(std::move(job)); });
 }
 
 void RenderPool::post_ahead(std::function<void()> job) {
-    {
-        std::lock_guard g(lock_);
-        if (stopping_) return;
-        jobs_.push_front(std::move(job));
-    }
-    wake_.notify_one();
+    queue([&] { jobs_.push_front(std::move(job)); });
 }
 
 void RenderPool::post_behind(std::function<void()> job) {
-    {
-        std::lock_guard g(lock_);
-        if (stopping_) return;
-        behind_.push_back(std::move(job));
-    }
-    wake_.notify_one();
+    queue([&] { behind_.push_back(std::move(job)); });
 }
 
 void RenderPool::post_many(std::vector<std::function<void()>> on_screen,
                            std::vector<std::function<void()>> behind) {
     if (on_screen.empty() && behind.empty()) return;
-    {
-        std::lock_guard g(lock_);
-        if (stopping_) return;
+    queue([&] {
         for (auto& j : on_screen) jobs_.push_back(std::move(j));
         for (auto& j : behind) behind_.push_back(std::move(j));
-    }
-    wake_.notify_one();
+    });
+}
+
+void RenderPool::post_ahead_copies(std::size_t n, const std::function<void()>& job) {
+    if (n == 0) return;
+    queue([&] {
+        for (std::size_t i = 0; i < n; ++i) jobs_.push_front(job);
+    });
 }
 
 std::size_t RenderPool::queued() const {
@@ -98,21 +99,33 @@ std::size_t RenderPool::queued() const {
     return jobs_.size() + behind_.size();
 }
 
+bool RenderPool::wake_wanted_locked() {
+    if (waking_ > 0 || idle_ == 0) return false;
+    ++waking_;
+    return true;
+}
+
 void RenderPool::run() {
     for (;;) {
         std::function<void()> job;
-        bool more = false;
+        bool wake = false;
         {
             std::unique_lock g(lock_);
-            wake_.wait(g, [this] { return stopping_ || !jobs_.empty() || !behind_.empty(); });
+            while (!stopping_ && jobs_.empty() && behind_.empty()) {
+                ++idle_;
+                wake_.wait(g);
+                --idle_;
+                // Woken, or woken for nothing: either way no longer on its way.
+                if (waking_ > 0) --waking_;
+            }
             if (stopping_) return;
             std::deque<std::function<void()>>& lane = jobs_.empty() ? behind_ : jobs_;
             job = std::move(lane.front());
             lane.pop_front();
-            more = !jobs_.empty() || !behind_.empty();
+            if (!jobs_.empty() || !behind_.empty()) wake = wake_wanted_locked();
         }
-        // The next job's thread is woken here, not by whoever posted it (post_many).
-        if (more) wake_.notify_one();
+        // The next job's thread is woken here, not by whoever posted it.
+        if (wake) wake_.notify_one();
         job();
     }
 }

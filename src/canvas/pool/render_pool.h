@@ -1,7 +1,9 @@
 #pragma once
 // The canvas render pool: threads of its own ("render-0", "render-1", ...) that take jobs first
 // in, first out within three lanes: the help a frame waits for, then the tiles on screen, then
-// the tiles kept behind the screen (the ring, the coarser level). Canvas tiles run here rather than
+// the tiles kept behind the screen (the ring, the coarser level). A post wakes at most one
+// thread, and none while a thread woken before is on its way; each thread that takes a job
+// wakes the next while jobs wait. Canvas tiles run here rather than
 // in the pixel-work arena, so a tile never waits behind a filter and a filter never waits behind a
 // screenful of tiles.
 #include <condition_variable>
@@ -31,7 +33,7 @@ class RenderPool {
     RenderPool(const RenderPool&) = delete;
     RenderPool& operator=(const RenderPool&) = delete;
 
-    // Queues `job` behind the jobs already waiting. Never waits.
+    // Queues `job` behind the jobs already waiting. Never waits for a thread to run.
     void post(std::function<void()> job);
     // Queues `job` ahead of the jobs waiting: for help the UI thread waits for in its frame.
     void post_ahead(std::function<void()> job);
@@ -44,16 +46,31 @@ class RenderPool {
     // a busy machine).
     void post_many(std::vector<std::function<void()>> on_screen,
                    std::vector<std::function<void()>> behind);
+    // Queues `n` runs of `job` ahead of the jobs waiting, as post_ahead would one after the
+    // other, under one turn of the lock and waking one thread: the frame that asks for help pays
+    // for one wake-up, and a woken helper cannot take its processor more than once.
+    void post_ahead_copies(std::size_t n, const std::function<void()>& job);
     std::size_t thread_count() const { return threads_.size(); }
     // Jobs waiting for a thread.
     std::size_t queued() const;
 
   private:
     void run();
+    // Runs `push` under the lock unless the pool stops, then wakes a thread if one is wanted.
+    template <class Push>
+    void queue(Push&& push);
+    // Under the lock, with jobs queued: whether to wake a thread once the lock is let go. Not
+    // while a thread woken before has not yet come back from its wait: that thread wakes the
+    // next as it takes its job. A condition variable's signal waits until the threads it woke
+    // before have run, which on a busy machine is a turn of the scheduler for each, and the
+    // poster is most often the window's thread; nor when no thread waits.
+    bool wake_wanted_locked();
 
     mutable std::mutex lock_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_, behind_;
+    std::size_t idle_ = 0;    // threads in their wait
+    std::size_t waking_ = 0;  // wakes sent that no thread has come back from yet
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

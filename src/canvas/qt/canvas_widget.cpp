@@ -46,18 +46,18 @@ CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
         }();
         (void)stops_with_the_application;
     }
-    if (use_pool)
-        if (pool::RenderPool* p = pool::canvas_render_pool())
-            canvas_.use_pool([p](std::function<void()> job) { p->post(std::move(job)); },
-                             p->thread_count(),
-                             [p](std::function<void()> job) { p->post_ahead(std::move(job)); },
-                             [p](std::function<void()> job) { p->post_behind(std::move(job)); });
-    if (use_pool)
-        if (pool::RenderPool* p = pool::canvas_render_pool())
-            canvas_.post_requests_together([p](std::vector<std::function<void()>> on_screen,
-                                               std::vector<std::function<void()>> behind) {
-                p->post_many(std::move(on_screen), std::move(behind));
-            });
+    if (pool::RenderPool* p = use_pool ? pool::canvas_render_pool() : nullptr) {
+        canvas_.use_pool([p](std::function<void()> job) { p->post(std::move(job)); },
+                         p->thread_count(),
+                         [p](std::function<void()> job) { p->post_ahead(std::move(job)); },
+                         [p](std::function<void()> job) { p->post_behind(std::move(job)); });
+        canvas_.post_requests_together([p](std::vector<std::function<void()>> on_screen,
+                                           std::vector<std::function<void()>> behind) {
+            p->post_many(std::move(on_screen), std::move(behind));
+        });
+        canvas_.post_help_together(
+            [p](std::size_t n, const std::function<void()>& job) { p->post_ahead_copies(n, job); });
+    }
     QPointer<CanvasWidget> self(this);
     // Runs on a render thread: it only posts; the widget is looked at on the UI thread.
     canvas_.results->set_notifier([self] {

@@ -28,6 +28,12 @@ void TileCanvas::use_pool(std::function<void(std::function<void()>)> post, std::
     pending_limit = post_ ? std::max<std::size_t>(threads, 1) * 2 : 64;
 }
 
+bool TileCanvas::post_behind(std::function<void()>& job) {
+    if (!post_behind_) return false;
+    post_behind_(std::move(job));
+    return true;
+}
+
 void TileCanvas::retire(SharedTileImage image) {
     if (image) retired.push_back(std::move(image));
 }
@@ -254,6 +260,13 @@ bool TileCanvas::draw_first_looks(const TileKey* keys, std::size_t count) {
     return any;
 }
 
+void TileCanvas::ask_for_help(std::size_t helpers, const std::function<void()>& help) {
+    // Each post wakes a render thread, and on a busy machine a woken thread may take this
+    // thread's processor: one call wakes one, which wakes the next as it takes its job.
+    if (post_help_) return post_help_(helpers, help);
+    for (std::size_t h = 0; h < helpers; ++h) (post_ahead_ ? post_ahead_ : post_)(help);
+}
+
 void TileCanvas::render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job) {
     const std::size_t helpers = post_ ? std::min(pool_threads_, n > 0 ? n - 1 : 0) : 0;
     if (helpers == 0) {
@@ -280,7 +293,7 @@ void TileCanvas::render_side_by_side(std::size_t n, const std::function<void(std
     };
     // The frame waits for its helpers: they go ahead of the queued tile requests when the pool
     // lets them.
-    for (std::size_t h = 0; h < helpers; ++h) (post_ahead_ ? post_ahead_ : post_)(work);
+    ask_for_help(helpers, work);
     work();
     std::unique_lock g(shared->m);
     shared->cv.wait(g, [&] { return shared->done == n; });
@@ -317,8 +330,7 @@ std::vector<SharedTileImage> TileCanvas::make_side_by_side(
             shared->slots[i].store(stored, std::memory_order_release);
         }
     };
-    // They go ahead of the queued tile requests when the pool lets them.
-    for (std::size_t h = 0; h < helpers; ++h) (post_ahead_ ? post_ahead_ : post_)(help);
+    ask_for_help(helpers, help);
     std::vector<char> mine(n, 0);
     for (std::size_t i; (i = shared->next.fetch_add(1)) < n;) {
         out[i] = shared->job(i);

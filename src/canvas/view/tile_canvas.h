@@ -137,7 +137,15 @@ class TileCanvas {
     using PostMany = std::function<void(std::vector<std::function<void()>> on_screen,
                                         std::vector<std::function<void()>> behind)>;
     void post_requests_together(PostMany post_many) { post_many_ = std::move(post_many); }
+    // With a pool: the helpers a frame asks for go to it in one call, `n` runs of one job ahead
+    // of the requests, instead of one post a helper.
+    using PostAheadCopies = std::function<void(std::size_t n, const std::function<void()>& job)>;
+    void post_help_together(PostAheadCopies post) { post_help_ = std::move(post); }
     bool has_pool() const { return bool(post_); }
+    // Hands `job` to the pool behind every job of the other lanes, for work nobody waits for
+    // (letting go of a picture's last tiles); false, leaving `job` as it is, when the canvas has
+    // no such lane.
+    bool post_behind(std::function<void()>& job);
     // Runs job(0) .. job(n - 1) on this thread and the pool's, returning when all are done;
     // all on this thread without a pool.
     void run_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job) {
@@ -271,6 +279,10 @@ class TileCanvas {
 
     std::function<void(std::function<void()>)> post_, post_ahead_, post_behind_;
     PostMany post_many_;
+    PostAheadCopies post_help_;
+    // Hands `helpers` runs of `help` to the pool, ahead of the queued tile requests when it lets
+    // them.
+    void ask_for_help(std::size_t helpers, const std::function<void()>& help);
     // Cancels one pending request for none of the first `visible` keys; false when there is none.
     bool cancel_one_off_screen(const std::vector<TileKey>& keys, std::size_t visible);
     std::size_t pool_threads_ = 0;

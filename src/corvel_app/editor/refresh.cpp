@@ -280,7 +280,12 @@ std::optional<canvas::view::TileBuffer> CanvasSource::first_look(
     const canvas::view::TileRequest& request) const {
     // Read only after prepare_first_look made it, on the frame's thread, before this call.
     if (!first_look_ || !first_look_->reduced) return std::nullopt;
-    const raster::MakeRatherThanWait own(on_window_thread());
+    // Every render of a first look makes a level tile another is making rather than wait for
+    // it, the render threads beside the frame too: each is the reduced picture's own tile, one
+    // composite of a tile's pixels, and a render that waits for it sleeps on the cache's
+    // signal, which holds up the next maker's signal (the window's, in a frame) until the
+    // sleeper has had a turn of a busy machine's processors.
+    const raster::MakeRatherThanWait own(window_makes_);
     const canvas::view::Affine& m = request.transform;
     const std::uint32_t n = request.tile_side;
     canvas::view::TileBuffer out;
@@ -603,10 +608,15 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
     }
     // The picture shown before may hold the last reference to a layer's old tiles (a text layer
     // rendered again on each event of a drag): freeing thousands of tiles hands their memory
-    // back to the system, which costs more than the rest of the refresh, so a background thread
-    // lets go of it instead of the UI thread.
-    if (before && before.use_count() == 1)
-        common::spawn_background([old = std::move(before)]() mutable { old.reset(); });
+    // back to the system, which costs more than the rest of the refresh, so another thread
+    // lets go of it instead of the UI thread: a render thread once the tiles are drawn, whose
+    // wake-up never waits for a thread woken before to have run (the task queue's may, which
+    // on a busy machine is a turn of the scheduler).
+    if (before && before.use_count() == 1) {
+        std::function<void()> let_go = [old = std::move(before)]() mutable { old.reset(); };
+        if (!show.canvas || !show.canvas->post_behind(let_go))
+            common::spawn_background(std::move(let_go));
+    }
 }
 
 // Drops what the canvas keeps for tabs that are closed (view tiles, reductions, preview
