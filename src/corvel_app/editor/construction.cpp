@@ -172,7 +172,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .mode_colours = [hub] { return hub->canvas_tools().mode_colours(); },
         .refresh_canvas =
             [hub](ChangeKinds also) { hub->canvas_refresh().refresh_canvas(std::nullopt, also); },
-        .drop_quick_mask_overlay = [hub] { hub->canvas_show().quick_mask_overlay.reset(); },
+        .drop_quick_mask_overlay = [hub] { hub->canvas_refresh().drop_quick_mask_overlay(); },
         .layers_view = [hub] { return hub->panels_view_part().layers_view(); },
         .roads = *e->command_roads_,
         .make_shape_layer =
@@ -309,14 +309,14 @@ std::unique_ptr<ShownTabReading> make_shown_tab_reading(const Editor& editor) {
     return std::make_unique<HubShownTab>(editor);
 }
 
-CanvasToolsServices canvas_tools_services(Editor& e) {
+CanvasToolsServices canvas_tools_services(Editor& e, CanvasShowState& show) {
     return CanvasToolsServices{e,
                                e.changes(),
                                std::make_unique<HubCanvasToolsHost>(e),
                                e.services(),
                                e.hooks(),
                                e.preferences,
-                               e.canvas_show(),
+                               show,
                                e.preview_part(),
                                e.tab_views(),
                                e.tab_work()};

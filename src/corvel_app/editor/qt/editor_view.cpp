@@ -170,7 +170,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     frame_ = new chrome::qt::EditorFrame(
         chrome::qt::FrameParts{
             std::shared_ptr<CanvasTools>(editor_, &editor_->canvas_tools()), editor_->files_part(),
-            editor_->panels_view_part(), editor_->canvas_tools(), editor_->canvas_show(),
+            editor_->panels_view_part(), editor_->canvas_tools(), editor_->canvas_refresh().show(),
             editor_->journal_part(), editor_->preview_part(), editor_->status_part(),
             editor_->changes(), [this] { return editor_->now(); },
             [this](std::size_t index) {
