@@ -269,6 +269,20 @@ TEST(CanvasRefresh, TheCanvasAreaAttachesItsCanvasAndHandsInItsSettings) {
     EXPECT_EQ(part.show().canvas, nullptr);
 }
 
+// A tab's picture is fitted on the first frame that shows it, once; a tab whose view was saved
+// goes back to that view instead.
+TEST(CanvasRefresh, ATabIsFittedOnceAndNotOverItsSavedView) {
+    Fixture f;
+    const std::uint32_t a = f.open(white(64, 64)).id;
+    const std::uint32_t b = f.open(white(64, 64)).id;
+    f.editor->tab_views().of(b).saved_view = std::any(1);
+    CanvasRefresh& part = f.editor->canvas_refresh();
+    EXPECT_TRUE(part.take_first_fit(a));
+    EXPECT_FALSE(part.take_first_fit(a)) << "fitted already";
+    EXPECT_FALSE(part.take_first_fit(b)) << "its saved view comes back";
+    EXPECT_TRUE(f.editor->tab_views().of(b).fitted);
+}
+
 TEST(CanvasRefresh, BackdropFromThePaletteEntries) {
     EXPECT_EQ(hsl_to_rgb8({240.0 / 360, 1.0 / 18, 18.0 / 255}),
               (std::array<std::uint8_t, 3>{17, 17, 19}));

@@ -95,7 +95,11 @@ class HubHistoryBrowsing final : public HistoryBrowsing {
     bool gesture_running() const override { return editor_.canvas_tools().gesture_running(); }
     void drop_tool_previews() override { editor_.canvas_tools().drop_tool_previews(); }
     void history_changed() override { editor_.changes().announce(Change::everything()); }
-    void history_source_changed() override { editor_.changes().announce(ChangeKind::history); }
+    void take_history_source() override {
+        if (const Editor::Tab* tab = editor_.current_tab())
+            editor_.tab_work().of(tab->id).history_source = tab->document().shallow_clone();
+        editor_.changes().announce(ChangeKind::history);
+    }
     Instant now() const override { return editor_.now(); }
 
   private:

@@ -781,4 +781,11 @@ std::shared_ptr<raster::LevelReductions> CanvasRefresh::reductions_of(std::uint3
     return tab_reductions(show_, tab);
 }
 
+bool CanvasRefresh::take_first_fit(std::uint32_t tab) {
+    TabView& view = views_.of(tab);
+    if (view.fitted) return false;
+    view.fitted = true;
+    return !view.saved_view;
+}
+
 }  // namespace corvel_app::editor

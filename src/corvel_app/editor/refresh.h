@@ -341,6 +341,10 @@ class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
     // The shown tab's kept reductions, made at first use (tab_reductions above): the
     // navigator's thumbnail reads them.
     std::shared_ptr<raster::LevelReductions> reductions_of(std::uint32_t tab);
+    // The first frame that shows `tab` on a canvas of known size: marks its view fitted and says
+    // whether the picture is to be fitted now (never before, and no view of it saved to go back
+    // to); false ever after.
+    bool take_first_fit(std::uint32_t tab);
 
   private:
     CanvasShowState& show_;

@@ -602,14 +602,10 @@ void CanvasArea::before_each_frame() {
     if (cursor().shape() != shape) setCursor(shape);
 
     Editor::Tab* tab = editor_->current_tab();
-    if (tab && !editor_->tab_views().of(tab->id).fitted && *canvas().bounds) {
-        editor_->tab_views().of(tab->id).fitted = true;
-        if (!editor_->tab_views().of(tab->id).saved_view) {
-            const cv::CanvasBounds& bounds = **canvas().bounds;
-            const raster::Document& doc = tab->document();
-            canvas().fit_first(bounds.width, bounds.height, devicePixelRatioF(), doc.width,
-                               doc.height);
-        }
+    if (tab && *canvas().bounds && editor_->canvas_refresh().take_first_fit(tab->id)) {
+        const cv::CanvasBounds& bounds = **canvas().bounds;
+        const raster::Document& doc = tab->document();
+        canvas().fit_first(bounds.width, bounds.height, devicePixelRatioF(), doc.width, doc.height);
     }
     keep_navigator();
 }

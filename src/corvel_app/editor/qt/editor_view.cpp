@@ -124,7 +124,6 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
             .history = {e.history_tab_roads(), e.actions_part(), e.preferences_part(),
                         handlers::state(e.handlers_part()), e.files_part(), e.changes(),
                         e.services().toasts,
-                        [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
                         [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
                             auto e = weak.lock();
                             if (!e) return;
