@@ -28,7 +28,7 @@ struct Rig : test_support::EditorRig {
         *canvas.bounds = canvas::view::CanvasBounds{0, 0, 400, 300};
         canvas.view.view_width = 400;
         canvas.view.view_height = 300;
-        editor->canvas_show().canvas = &canvas;
+        editor->canvas_refresh().attach_canvas(canvas);
         editor->hooks().change_preferences =
             [this](const std::function<void(shell::Preferences&)>& change) { change(preferences); };
         raster::Document d = ops_test::document(16, 16);

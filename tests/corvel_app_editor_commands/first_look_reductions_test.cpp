@@ -34,7 +34,7 @@ struct Rig {
 
     explicit Rig(raster::Document picture = ops_test::noisy_photo(1024, 768), double zoom = 0.25,
                  std::uint32_t side = 400) {
-        editor->canvas_show().canvas = &canvas;
+        editor->canvas_refresh().attach_canvas(canvas);
         canvas.use_pool([this](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
         canvas.maker = std::make_shared<canvas::view::BufferImageMaker>();
         *canvas.bounds = canvas::view::CanvasBounds{0, 0, float(side), float(side / 4 * 3)};
@@ -44,7 +44,7 @@ struct Rig {
         editor->add_document_tab(std::move(picture), std::string("a"), std::nullopt);
         id = tab().id;
     }
-    ~Rig() { editor->canvas_show().canvas = nullptr; }
+    ~Rig() { editor->canvas_refresh().detach_canvas(canvas); }
     Editor::Tab& tab() { return editor->tabs[0]; }
     const CanvasShowState& show() const { return editor->canvas_show(); }
     std::uint64_t reductions_made() { return tab_reductions(editor->canvas_show(), id)->made(); }

@@ -27,7 +27,7 @@ struct Settling {
         EditorServices s;
         s.executor = &executor;
         editor = Editor::create(s);
-        editor->canvas_show().canvas = &canvas;
+        editor->canvas_refresh().attach_canvas(canvas);
         canvas.use_pool([this](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
         canvas.maker = std::make_shared<canvas::view::BufferImageMaker>();
         *canvas.bounds = canvas::view::CanvasBounds{0, 0, 400, 300};
@@ -38,7 +38,7 @@ struct Settling {
         editor->refresh_canvas(std::nullopt);
         EXPECT_TRUE(until_complete());
     }
-    ~Settling() { editor->canvas_show().canvas = nullptr; }
+    ~Settling() { editor->canvas_refresh().detach_canvas(canvas); }
 
     void frame() {
         ++ms;
@@ -142,7 +142,7 @@ TEST(CanvasRefreshFinish, AWaitEndingAfterTheEditorIsGoneDoesNothing) {
     f.opacity(0.4f);
     ASSERT_TRUE(f.settles());
     ASSERT_FALSE(f.executor.timers.empty());
-    f.editor->canvas_show().canvas = nullptr;
+    f.editor->canvas_refresh().detach_canvas(f.canvas);
     const std::weak_ptr<Editor> gone = f.editor;
     f.editor.reset();
     ASSERT_TRUE(gone.expired());

@@ -57,7 +57,7 @@ std::uint64_t gen_of(const canvas::view::TileCanvas& c, int col, int row) {
 struct Fixture {
     std::shared_ptr<Editor> editor = Editor::create({});
     canvas::view::TileCanvas canvas;
-    Fixture() { editor->canvas_show().canvas = &canvas; }
+    Fixture() { editor->canvas_refresh().attach_canvas(canvas); }
     Editor::Tab& open(raster::Document d) {
         editor->add_document_tab(std::move(d), std::string("a"), std::nullopt);
         return editor->tabs.back();
@@ -230,13 +230,57 @@ TEST(CanvasRefresh, WithoutATabOnlyRedrawsAndWithAPreviewDoesNothing) {
     s.redraw = [&] { ++redraws; };
     auto e = Editor::create(s);
     canvas::view::TileCanvas c;
-    e->canvas_show().canvas = &c;
+    e->canvas_refresh().attach_canvas(c);
     e->refresh_canvas(std::nullopt);
     EXPECT_EQ(redraws, 1);
     e->preview_part().show(white(8, 8));
     e->refresh_canvas(std::nullopt);
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(c.content_generation, 1u) << "the canvas is not touched";
+}
+
+// The canvas area's roads into the show state: a canvas going that is not the one attached
+// leaves the attached one, and display settings that moved hand the canvas a new picture drawn
+// with them, unannounced (the frame that hands them in paints it), while the same settings
+// again hand nothing over.
+TEST(CanvasRefresh, TheCanvasAreaAttachesItsCanvasAndHandsInItsSettings) {
+    Fixture f;
+    f.open(white(64, 64));
+    CanvasRefresh& part = f.editor->canvas_refresh();
+    canvas::view::TileCanvas other;
+    part.detach_canvas(other);
+    ASSERT_EQ(part.show().canvas, &f.canvas) << "another canvas's going leaves this one";
+
+    int announced = 0;
+    const ChangeSignal::Token token =
+        f.editor->changes().subscribe([&](const Change&) { ++announced; });
+    const auto before = f.canvas.source;
+    DisplaySettings same = part.show().settings;
+    EXPECT_FALSE(part.set_display_settings(same));
+    EXPECT_EQ(f.canvas.source, before) << "nothing moved, nothing handed over";
+    DisplaySettings dark = same;
+    dark.dark = true;
+    EXPECT_TRUE(part.set_display_settings(dark));
+    EXPECT_TRUE(part.show().settings.dark);
+    EXPECT_NE(f.canvas.source, before) << "the picture is drawn again with the new settings";
+    EXPECT_EQ(announced, 0);
+
+    part.detach_canvas(f.canvas);
+    EXPECT_EQ(part.show().canvas, nullptr);
+}
+
+// A tab's picture is fitted on the first frame that shows it, once; a tab whose view was saved
+// goes back to that view instead.
+TEST(CanvasRefresh, ATabIsFittedOnceAndNotOverItsSavedView) {
+    Fixture f;
+    const std::uint32_t a = f.open(white(64, 64)).id;
+    const std::uint32_t b = f.open(white(64, 64)).id;
+    f.editor->tab_views().of(b).saved_view = std::any(1);
+    CanvasRefresh& part = f.editor->canvas_refresh();
+    EXPECT_TRUE(part.take_first_fit(a));
+    EXPECT_FALSE(part.take_first_fit(a)) << "fitted already";
+    EXPECT_FALSE(part.take_first_fit(b)) << "its saved view comes back";
+    EXPECT_TRUE(f.editor->tab_views().of(b).fitted);
 }
 
 TEST(CanvasRefresh, BackdropFromThePaletteEntries) {
@@ -260,7 +304,7 @@ TEST(FitOnScreen, FitsTheShownPictureWith48PixelsAnimatedOrAtOnce) {
     canvas::view::TileCanvas c;
     c.view.view_width = 1000;
     c.view.view_height = 800;
-    e->canvas_show().canvas = &c;
+    e->canvas_refresh().attach_canvas(c);
     e->canvas_refresh().fit_on_screen(std::nullopt);
     EXPECT_EQ(c.view.transform.zoom, 1) << "nothing shown: nothing moves";
     e->add_document_tab(ops_test::document(4000, 3000), std::string("a"), std::nullopt);
@@ -460,10 +504,10 @@ TEST(CanvasRefresh, FirstLooksComeForAWholeChangeOverThePixelsShownBefore) {
     EXPECT_FALSE(looks()) << "a changed rectangle";
 
     canvas::view::TileCanvas bare;
-    f.editor->canvas_show().canvas = &bare;
+    f.editor->canvas_refresh().attach_canvas(bare);
     commit([](raster::Document& d) { d.layers[0].opacity = 0.9f; });
     EXPECT_FALSE(bare.source && bare.source->prepare_first_look()) << "no pool";
-    f.editor->canvas_show().canvas = &f.canvas;
+    f.editor->canvas_refresh().attach_canvas(f.canvas);
 }
 
 // A 1024 x 768 photo of noise shown at a quarter on a canvas whose pool runs its jobs when the

@@ -105,19 +105,16 @@ TEST(HistoryRowsWithoutHub, ACutForgetsTheSavedStepAndTheMergeAndNotesTheChange)
     EXPECT_GT(fake.tab->change_count, changes);
 }
 
-TEST(HistoryBrushWithoutHub, TheSourceIsTheTabsStepAndTheToastShowsEvenWithoutATab) {
+TEST(HistoryBrushWithoutHub, TheSourceIsTakenAndTheToastShowsEvenWithoutATab) {
     FakeToasts toasts;
     FakeHistoryBrowsing fake;
     fake.tab.emplace(picture(), "Opened");
-    TabWork work;
-    ASSERT_TRUE(work.history_source.layers.empty());
-    handlers::set_history_brush_source(fake, &work, &toasts);
-    EXPECT_EQ(work.history_source.layers.size(), 1u);
-    handlers::set_history_brush_source(fake, nullptr, &toasts);
+    handlers::set_history_brush_source(fake, &toasts);
+    handlers::set_history_brush_source(fake, &toasts);
     fake.tab.reset();
-    handlers::set_history_brush_source(fake, &work, &toasts);
+    handlers::set_history_brush_source(fake, &toasts);
     // No toasts: only the views.
-    handlers::set_history_brush_source(fake, nullptr, nullptr);
+    handlers::set_history_brush_source(fake, nullptr);
     EXPECT_EQ(toasts.texts(),
               std::vector<std::string>(3, std::string(l10n::inspector().history_brush_set)));
     EXPECT_EQ(fake.source_changes, 4);

@@ -136,8 +136,7 @@ TEST(HistoryRows, ClicksWaitForAGestureAndTheLastRowRedoesEverything) {
 TEST(HistoryRows, TheHistoryBrushPaintsBackToTheCurrentStep) {
     Rig r;
     Editor::Tab& tab = r.picture(1);
-    handlers::set_history_brush_source(r.editor->history_tab_roads(),
-                                       &r.editor->tab_work().of(tab.id), &r.toasts);
+    handlers::set_history_brush_source(r.editor->history_tab_roads(), &r.toasts);
     EXPECT_EQ(r.toasts.last(), "The history brush now paints back to this step.");
     EXPECT_EQ(r.editor->tab_work().of(tab.id).history_source.layers.size(),
               tab.document().layers.size());

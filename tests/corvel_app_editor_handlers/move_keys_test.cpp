@@ -250,7 +250,7 @@ TEST(MoveGestures, APreviewRedrawsOnlyWhereTheMovedLayerLies) {
         const bool all = moved != small;
         CanvasRig r;
         canvas::view::TileCanvas canvas;
-        r.editor->canvas_show().canvas = &canvas;
+        r.editor->canvas_refresh().attach_canvas(canvas);
         raster::Document d = ops_test::document(3000, 2000);
         const std::uint32_t back = ops_test::add_pixel_layer(
             d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 3000, 2000}, {.2, .4, .6, 1}));

@@ -24,11 +24,11 @@ struct NavRig : test::CanvasRig {
         view.view.view_height = 600;
         view.view.transform.zoom = 0.5;
         *view.bounds = canvas::view::CanvasBounds{100, 50, 800, 600};
-        editor->canvas_show().canvas = &view;
+        editor->canvas_refresh().attach_canvas(view);
         editor->panels_view_part().set_navigator_picture_size(std::pair<double, double>(180, 135));
         white(1600, 1200);
     }
-    ~NavRig() { editor->canvas_show().canvas = nullptr; }
+    ~NavRig() { editor->canvas_refresh().detach_canvas(view); }
     canvas::view::Point centre() const { return view.view_to_picture_point(400, 300); }
     bool& drag() { return handlers::state(editor->handlers_part()).navigator_drag; }
 };
@@ -114,7 +114,7 @@ TEST(Navigator, WithoutATabPictureOrCanvasTheViewStays) {
     }
     // No canvas at all: nothing to move and nothing breaks.
     NavRig r;
-    r.editor->canvas_show().canvas = nullptr;
+    r.editor->canvas_refresh().detach_canvas(r.view);
     handlers::navigator_press(r.editor->canvas_view(), r.drag(), 792, 564.5);
     EXPECT_EQ(r.view.view.transform.pan_x, 0);
 }

@@ -216,7 +216,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
     const auto paint = [](const Case& c, bool on_canvas) {
         CanvasRig r;
         canvas::view::TileCanvas canvas = canvas_at(c.zoom);
-        if (on_canvas) r.editor->canvas_show().canvas = &canvas;
+        if (on_canvas) r.editor->canvas_refresh().attach_canvas(canvas);
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = c.picture(d);
         r.add(std::move(d), r.layer);
@@ -269,7 +269,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             r.editor->refresh_canvas(std::nullopt);
             out.look = look_off(canvas, shown);
         }
-        r.editor->canvas_show().canvas = nullptr;
+        r.editor->canvas_refresh().detach_canvas(canvas);
         return out;
     };
     for (const Case& c : cases) {
@@ -330,7 +330,7 @@ TEST(PaintStrokes, ASecondBigStrokeCoversThePictureTheFirstLeft) {
         SCOPED_TRACE(c.name);
         CanvasRig r;
         canvas::view::TileCanvas canvas = canvas_at(0.25);
-        r.editor->canvas_show().canvas = &canvas;
+        r.editor->canvas_refresh().attach_canvas(canvas);
         raster::Document d = noisy_photo(1700, 1300);
         const std::uint32_t photo = d.layers.back().id;
         const std::uint32_t middle = middle_of_three(d);
@@ -370,7 +370,7 @@ TEST(PaintStrokes, ASecondBigStrokeCoversThePictureTheFirstLeft) {
         EXPECT_GT(off.pixels, 0u);
         EXPECT_LT(off.mean, 0.5) << "the live tiles showed the stroke's picture";
         EXPECT_LT(off.far_share, 0.001) << "the live tiles showed the stroke's picture";
-        r.editor->canvas_show().canvas = nullptr;
+        r.editor->canvas_refresh().detach_canvas(canvas);
     }
 }
 
@@ -411,7 +411,7 @@ TEST(PaintStrokes, TheCoveredTilesMadeAheadAreThoseAroundThePressAsFarAsTheBrush
         SCOPED_TRACE(c.size);
         CanvasRig r;
         canvas::view::TileCanvas canvas = canvas_at(1);
-        r.editor->canvas_show().canvas = &canvas;
+        r.editor->canvas_refresh().attach_canvas(canvas);
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = the_photo(d);
         r.add(std::move(d), r.layer);
@@ -432,7 +432,7 @@ TEST(PaintStrokes, TheCoveredTilesMadeAheadAreThoseAroundThePressAsFarAsTheBrush
             EXPECT_LE(std::abs(k.row - 2), c.tiles < 20 ? 1 : 3) << k.col << ", " << k.row;
         }
         r.release();
-        r.editor->canvas_show().canvas = nullptr;
+        r.editor->canvas_refresh().detach_canvas(canvas);
     }
 }
 
@@ -487,7 +487,7 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
         SCOPED_TRACE(c.name);
         ExecutorRig r;
         canvas::view::TileCanvas canvas = canvas_at(0.25);
-        r.editor->canvas_show().canvas = &canvas;
+        r.editor->canvas_refresh().attach_canvas(canvas);
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = d.layers.back().id;
         r.add(std::move(d), r.layer);
@@ -508,7 +508,7 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
         EXPECT_EQ(painted.steps[1].label, "Paint");
         EXPECT_TRUE(same_pixels(
             *raster::find_layer_by_id(painted.document(), r.layer)->content_image(), *c.layer));
-        r.editor->canvas_show().canvas = nullptr;
+        r.editor->canvas_refresh().detach_canvas(canvas);
     }
 }
 
@@ -543,7 +543,7 @@ TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
         canvas.use_pool([&](std::function<void()> j) { posted.push_back(std::move(j)); }, 4);
         canvas.maker = std::make_shared<canvas::view::BufferImageMaker>();
         *canvas.bounds = canvas::view::CanvasBounds{0, 0, 1200, 900};
-        r.editor->canvas_show().canvas = &canvas;
+        r.editor->canvas_refresh().attach_canvas(canvas);
         raster::Document d = noisy_photo(1700, 1300);
         r.layer = d.layers.back().id;
         r.add(std::move(d), r.layer);
@@ -610,7 +610,7 @@ TEST(PaintStrokes, AnUndoOfABigStrokeShowsThePictureFromBeforeInTheFirstFrame) {
         EXPECT_EQ(r.tab().current_step, 0u);
         r.editor->undo_redo(false, r.clock.at);
         EXPECT_EQ(r.tab().current_step, 1u) << "the redo brings the stroke back";
-        r.editor->canvas_show().canvas = nullptr;
+        r.editor->canvas_refresh().detach_canvas(canvas);
     }
 }
 
@@ -651,7 +651,7 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
     KeptSave files;
     r.editor->files_part().change_file_services([&](FileServices& s) { s.tasks = &files; });
     canvas::view::TileCanvas canvas = canvas_at(0.25);
-    r.editor->canvas_show().canvas = &canvas;
+    r.editor->canvas_refresh().attach_canvas(canvas);
     r.layer = spot.layer;
     r.add(std::move(d), r.layer).record.path = "/nowhere/photo.psd";
     r.editor->refresh_canvas(std::nullopt);
@@ -664,7 +664,7 @@ TEST(PaintStrokes, ASaveRightAfterABigStrokesReleaseWritesTheWholeStroke) {
                             layer_of(spot)));
     r.executor.run_foreground();
     EXPECT_EQ(r.tab().steps.size(), 2u);
-    r.editor->canvas_show().canvas = nullptr;
+    r.editor->canvas_refresh().detach_canvas(canvas);
 }
 
 }  // namespace

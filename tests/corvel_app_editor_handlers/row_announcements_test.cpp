@@ -54,11 +54,7 @@ TEST(RowAnnouncements, EachRowClickIsHeardOnce) {
          K::overlay | K::layers},
         {"the history brush's source",
          {},
-         [](Rig& r) {
-             set_history_brush_source(r.editor->history_tab_roads(),
-                                      &r.editor->tab_work().of(r.editor->current_tab()->id),
-                                      &r.toasts);
-         },
+         [](Rig& r) { set_history_brush_source(r.editor->history_tab_roads(), &r.toasts); },
          K::history},
         {"a recording started",
          {},

@@ -376,7 +376,7 @@ TEST(TransformPreview, TheLookAtTheLevelGoesWithTheTransform) {
         canvas.view.view_height = 300;
         canvas.view.transform = {0, 0, 0.25, 0};
         canvas.use_pool([](std::function<void()> job) { job(); }, 1);
-        r.editor->canvas_show().canvas = &canvas;
+        r.editor->canvas_refresh().attach_canvas(canvas);
         raster::Document d =
             ops_test::document(600, 500, raster::ColourMode::rgb, raster::SampleDepth::u8);
         r.layer = ops_test::add_pixel_layer(d, ramp(50, 60, 420, 300));
@@ -401,7 +401,7 @@ TEST(TransformPreview, TheLookAtTheLevelGoesWithTheTransform) {
         EXPECT_EQ(r.editor->preview_part().document().has_value(), !escape);
         EXPECT_EQ(r.editor->canvas_tools().transform_preview_settled(), !escape);
         EXPECT_EQ(r.editor->canvas_show().last_source.get(), canvas.source.get());
-        r.editor->canvas_show().canvas = nullptr;
+        r.editor->canvas_refresh().detach_canvas(canvas);
     }
 }
 

@@ -147,9 +147,7 @@ TEST(FrameRefresh, AChangeOfOneKindRefreshesOnlyThePiecesThatShowIt) {
          {title, inspector, colours, tool_bars}},
         {"the history brush's source",
          [](Window& w) {
-             const Editor::Tab& t = *w.editor().current_tab();
-             handlers::set_history_brush_source(w.editor().history_tab_roads(),
-                                                &w.editor().tab_work().of(t.id), nullptr);
+             handlers::set_history_brush_source(w.editor().history_tab_roads(), nullptr);
          },
          {history},
          {title, status, colours, tool_bars, adjust, layers}},

@@ -138,9 +138,9 @@ struct ShownReduced {
         canvas.view.view_width = 400;
         canvas.view.view_height = 300;
         canvas.view.transform = {0, 0, 0.25, 0};
-        r.editor->canvas_show().canvas = &canvas;
+        r.editor->canvas_refresh().attach_canvas(canvas);
     }
-    ~ShownReduced() { r.editor->canvas_show().canvas = nullptr; }
+    ~ShownReduced() { r.editor->canvas_refresh().detach_canvas(canvas); }
     bool looking() const { return canvas.source && canvas.source->provisional(); }
 };
 

@@ -133,7 +133,7 @@ struct Rig : SheetRig {
         *canvas.bounds = canvas::view::CanvasBounds{0, 0, 400, 300};
         canvas.view.view_width = 400;
         canvas.view.view_height = 300;
-        editor->canvas_show().canvas = &canvas;
+        editor->canvas_refresh().attach_canvas(canvas);
     }
     AdjustSheet& levels_on_pixels() {
         editor->sheets_host().open_adjustment_sheet(levels);

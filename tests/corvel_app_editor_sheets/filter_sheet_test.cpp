@@ -126,9 +126,9 @@ struct QuarterView {
     explicit QuarterView(SheetRig& r, double zoom = 0.25) : rig(r) {
         canvas.view.transform.zoom = zoom;
         canvas.view.view_width = canvas.view.view_height = 4096;
-        rig.editor->canvas_show().canvas = &canvas;
+        rig.editor->canvas_refresh().attach_canvas(canvas);
     }
-    ~QuarterView() { rig.editor->canvas_show().canvas = nullptr; }
+    ~QuarterView() { rig.editor->canvas_refresh().detach_canvas(canvas); }
     // Every tile of the view drawn from the latest picture, as a canvas that painted it has.
     void show_all_current() { filter_sheet_test::show_all_current(canvas); }
 };
@@ -464,9 +464,9 @@ struct ShownAtLevel {
         canvas.view.view_width = 800;
         canvas.view.view_height = 800;
         canvas.view.transform = {0, 0, 0.25, 0};
-        r.editor->canvas_show().canvas = &canvas;
+        r.editor->canvas_refresh().attach_canvas(canvas);
     }
-    ~ShownAtLevel() { r.editor->canvas_show().canvas = nullptr; }
+    ~ShownAtLevel() { r.editor->canvas_refresh().detach_canvas(canvas); }
     bool looking() const { return canvas.source && canvas.source->provisional(); }
     // The sheet of `kind` opened and its opening preview done.
     FilterSheet* open(ops::filters::FilterKind kind) {

@@ -188,6 +188,60 @@ else
   sed 's/^/    /' <<<"$out"
   failed=$((failed + 1))
 fi
+# The store hands out writable references to its parts, whose operations guard what they hold,
+# and to the plain state still waiting for an owner part; a new one is refused until it is put
+# on the list on purpose, and a listed one that went must come off it. The reader must name an
+# accessor off the list (a plain one, a slot, one behind a const member function) and a listed one
+# that is gone, and leave alone a const view, a parameter, a nested type's and a protected one.
+mkdir -p "$work/writable"
+printf '%s\n' "class Hub {" "  public:" "    Part& part() { return part_; }" \
+  "    State& state() { return state_; }" "    const State& state() const { return state_; }" \
+  "    std::shared_ptr<Slot>& slot() { return slot_; }" "    Other& other() const;" \
+  "    void set(int& x);" "    struct Inner {" "        Inner& self() { return *this; }" "    };" \
+  "  protected:" "    Hidden& hidden() { return h_; }" "};" >"$work/writable/hub.h"
+out=$(python3 "$here/hub_fields.py" --class Hub "$work/writable/hub.h" --writable part gone) && rc=0 ||
+  rc=$?
+expected=("hub.h:4: Hub::state hands out a writable reference"
+  "hub.h:6: Hub::slot hands out a writable reference"
+  "hub.h:7: Hub::other hands out a writable reference"
+  "Hub::gone is listed but hands out no writable reference any more")
+planted writable_accessors "writable accessors off the list and a listed one that is gone are named" \
+  "$rc" "$out" "" 4 "${expected[@]}"
+# The plain state the store still hands out writable, each for the tests, the benchmarks and the
+# hub's own roads: the tabs' records (tab_views, tab_panels, tab_work), the canvas's show state
+# (canvas_show, which the program reads through the canvas refresh) and the handlers' slot
+# (handlers_part). The rest are parts.
+if out=$(cd "$root" && python3 "$here/hub_fields.py" --class EditorParts \
+  src/corvel_app/editor/editor_part_store.h --writable tab_views tab_panels tab_work canvas_show \
+  handlers_part hooks preferences_part actions_part canvas_tools panels_view_part canvas_view \
+  canvas_refresh preview_part files_part status_part journal_part layer_queue selection_paths \
+  layer_thumbnails sheets_host history_tab_roads commands_keeping subject_editing command_roads); then
+  echo "ok   writable_accessors: the parts' store hands out no new writable reference"
+else
+  echo "FAIL writable_accessors: the parts' store hands out writable references off its list (give" \
+    "the state a part whose operations write it, and hand out a const view):"
+  sed 's/^/    /' <<<"$out"
+  failed=$((failed + 1))
+fi
+# No file of the program takes the canvas's show state from the store: it reads it through the
+# canvas refresh's `show()` and writes it through that part's operations. The reader must name a
+# call planted beside the store and leave the store's own declaration alone.
+show_calls() { grep -rn 'canvas_show()' "$1" | grep -v "^$1/corvel_app/editor/editor_part_store.h:"; }
+mkdir -p "$work/show/src/corvel_app/editor"
+printf '%s\n' "    CanvasShowState& canvas_show() { return *canvas_show_; }" \
+  >"$work/show/src/corvel_app/editor/editor_part_store.h"
+printf '%s\n' "void f(Editor& e) { e.canvas_show().canvas = nullptr; }" >"$work/show/src/area.cpp"
+out=$(cd "$work/show" && show_calls src) && rc=1 || rc=0
+planted canvas_show "a call of the store's show state is named" "$rc" "$out" "canvas_show" 1 \
+  "src/area.cpp:1:"
+if out=$(cd "$root" && show_calls src); then
+  echo "FAIL canvas_show: the program takes the canvas's show state from the store (read the" \
+    "canvas refresh's show(), write through its operations):"
+  sed 's/^/    /' <<<"$out"
+  failed=$((failed + 1))
+else
+  echo "ok   canvas_show: the program reaches the canvas's show state through its part alone"
+fi
 # The parts the hub keeps are reached by their accessors alone: their store has no public field.
 if out=$(cd "$root" && python3 "$here/hub_fields.py" --class EditorParts \
   src/corvel_app/editor/editor_part_store.h); then

@@ -64,8 +64,10 @@ def declared_name(text):
     return names[-1] if names else None
 
 
-def public_fields(code, cls):
-    """(line, name) of each public field declared at the class's own level."""
+def public_fields(code, cls, functions=None):
+    """(line, name) of each public field declared at the class's own level; with `functions` (a
+    list), (line, declaration up to its body or `;`) of each public member function is added to
+    it."""
     found = class_body(code, cls)
     if not found:
         return None
@@ -85,6 +87,10 @@ def public_fields(code, cls):
             while j < len(body) and depth:
                 depth += {"{": 1, "}": -1}.get(body[j], 0)
                 j += 1
+            if public and functions is not None and not NESTED_TYPE.match(header):
+                if declared_name(header + ";") is None and header.strip():
+                    at = start + len(header) - len(header.lstrip())
+                    functions.append((code.count("\n", 0, offset + at) + 1, header.strip()))
             if NESTED_TYPE.match(header) or declared_name(header + ";") is None:
                 # A nested type's body, or a function's: what follows starts afresh (a nested
                 # type ends with its own `;`, which then closes an empty declaration).
@@ -95,6 +101,10 @@ def public_fields(code, cls):
         elif ch == ";":
             text = body[start:i]
             name = declared_name(text)
+            if public and functions is not None and not name and text.strip():
+                if not re.match(r"^\s*(?:using|friend|static_assert|typedef)\b", text):
+                    at = start + len(text) - len(text.lstrip())
+                    functions.append((code.count("\n", 0, offset + at) + 1, text.strip()))
             if public and name and text.strip():
                 at = start + len(text) - len(text.lstrip())
                 fields.append((code.count("\n", 0, offset + at) + 1, name))
@@ -103,13 +113,30 @@ def public_fields(code, cls):
     return fields
 
 
+def mutable_accessor(declaration):
+    """The name when `declaration` is a member function that hands out a reference its caller
+    may write through (it returns a `&` to a type not const), else None."""
+    head, paren, _ = declaration.partition("(")
+    if not paren:
+        return None
+    words = re.findall(r"[A-Za-z_]\w*|&&|[&*<>:,]", head)
+    if len(words) < 3 or words[-2] != "&" or words[-1] == "operator":
+        return None
+    if "const" in words[:-2] and words[0] != "static":
+        return None
+    return words[-1]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--class", dest="cls", required=True)
     parser.add_argument("--own", nargs="*", default=[])
+    parser.add_argument("--writable", nargs="*", default=None)
     parser.add_argument("header")
     args = parser.parse_args()
     code = strip(open(args.header, encoding="utf-8", errors="replace").read())
+    if args.writable is not None:
+        return writable_accessors(args, code)
     fields = public_fields(code, args.cls)
     if fields is None:
         print(f"{args.header}: no class {args.cls}")
@@ -123,6 +150,32 @@ def main():
     for name in args.own:
         if name not in present:
             print(f"{args.cls}::{name} is listed but not a public field any more: take it off the list")
+            bad += 1
+    return 1 if bad else 0
+
+
+def writable_accessors(args, code):
+    """With --writable NAME...: names every public accessor that hands out a writable reference
+    and is not on the list (the parts, whose operations guard what they hold), and every listed
+    one that is gone, so that plain state written from outside never gains a road unseen."""
+    functions = []
+    if public_fields(code, args.cls, functions) is None:
+        print(f"{args.header}: no class {args.cls}")
+        return 1
+    found = {}
+    for line, declaration in functions:
+        name = mutable_accessor(declaration)
+        if name:
+            found.setdefault(name, line)
+    bad = 0
+    for name, line in found.items():
+        if name not in args.writable:
+            print(f"{args.header}:{line}: {args.cls}::{name} hands out a writable reference")
+            bad += 1
+    for name in args.writable:
+        if name not in found:
+            print(f"{args.cls}::{name} is listed but hands out no writable reference any more: "
+                  "take it off the list")
             bad += 1
     return 1 if bad else 0
 

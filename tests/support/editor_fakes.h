@@ -178,7 +178,7 @@ struct FakeHistoryBrowsing : corvel_app::editor::HistoryBrowsing {
     bool gesture_running() const override { return gesture; }
     void drop_tool_previews() override { ++previews_dropped; }
     void history_changed() override { ++history_changes; }
-    void history_source_changed() override { ++source_changes; }
+    void take_history_source() override { ++source_changes; }
     corvel_app::editor::Instant now() const override { return t; }
 };
 

@@ -95,7 +95,11 @@ class HubHistoryBrowsing final : public HistoryBrowsing {
     bool gesture_running() const override { return editor_.canvas_tools().gesture_running(); }
     void drop_tool_previews() override { editor_.canvas_tools().drop_tool_previews(); }
     void history_changed() override { editor_.changes().announce(Change::everything()); }
-    void history_source_changed() override { editor_.changes().announce(ChangeKind::history); }
+    void take_history_source() override {
+        if (const Editor::Tab* tab = editor_.current_tab())
+            editor_.tab_work().of(tab->id).history_source = tab->document().shallow_clone();
+        editor_.changes().announce(ChangeKind::history);
+    }
     Instant now() const override { return editor_.now(); }
 
   private:
@@ -172,7 +176,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .mode_colours = [hub] { return hub->canvas_tools().mode_colours(); },
         .refresh_canvas =
             [hub](ChangeKinds also) { hub->canvas_refresh().refresh_canvas(std::nullopt, also); },
-        .drop_quick_mask_overlay = [hub] { hub->canvas_show().quick_mask_overlay.reset(); },
+        .drop_quick_mask_overlay = [hub] { hub->canvas_refresh().drop_quick_mask_overlay(); },
         .layers_view = [hub] { return hub->panels_view_part().layers_view(); },
         .roads = *e->command_roads_,
         .make_shape_layer =
@@ -309,14 +313,14 @@ std::unique_ptr<ShownTabReading> make_shown_tab_reading(const Editor& editor) {
     return std::make_unique<HubShownTab>(editor);
 }
 
-CanvasToolsServices canvas_tools_services(Editor& e) {
+CanvasToolsServices canvas_tools_services(Editor& e, CanvasShowState& show) {
     return CanvasToolsServices{e,
                                e.changes(),
                                std::make_unique<HubCanvasToolsHost>(e),
                                e.services(),
                                e.hooks(),
                                e.preferences,
-                               e.canvas_show(),
+                               show,
                                e.preview_part(),
                                e.tab_views(),
                                e.tab_work()};

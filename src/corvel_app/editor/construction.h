@@ -22,7 +22,7 @@ std::unique_ptr<AiEditing> make_ai_editing(Editor& editor);
 // is laid over a picture without it, nor does it lose its tab. The shown tab after it.
 Editor::Tab* tab_after_released_stroke(Editor& editor);
 // The services the hub builds its canvas tools with.
-CanvasToolsServices canvas_tools_services(Editor& editor);
+CanvasToolsServices canvas_tools_services(Editor& editor, CanvasShowState& show);
 // The tab shown, read only, as the canvas's hand-over and the histogram read it.
 std::unique_ptr<ShownTabReading> make_shown_tab_reading(const Editor& editor);
 // The sheets host's road to the hub's previews, colours and roads (editor_sheets.cpp).

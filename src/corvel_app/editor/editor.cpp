@@ -31,7 +31,7 @@ EditorParts::~EditorParts() = default;
 
 // The parts made with the hub are made once it stands, in the order they are declared.
 Editor::Editor(EditorServices services) : EditorParts(std::move(services)) {
-    canvas_tools_part_.emplace(canvas_tools_services(*this));
+    canvas_tools_part_.emplace(canvas_tools_services(*this, *canvas_show_));
     preferences_part_.emplace(preferences, hooks_, changes_);
     panels_view_part_.emplace(changes_, *preferences_part_);
     canvas_view_part_.emplace(*this, *canvas_show_, *panels_view_part_, hooks_, changes_);

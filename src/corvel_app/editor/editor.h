@@ -112,7 +112,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     TabPanels* shown_panels() {
         return active_tab ? &tab_panels_.of(tabs[*active_tab].id) : nullptr;
     }
-    TabWork* shown_work() { return active_tab ? &tab_work_.of(tabs[*active_tab].id) : nullptr; }
 
     // ---- construction, preferences, timers, recent files, the commit road ----
 

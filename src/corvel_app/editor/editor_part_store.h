@@ -88,7 +88,10 @@ class EditorParts {
     CanvasViewPart& canvas_view() { return *canvas_view_part_; }
 
     // The canvas (editor/refresh.h): what it shows, the render generation and the caches built
-    // for it. The canvas area hands in its port and its tile canvas while it lives.
+    // for it. The program reads it through the canvas refresh's `show()` and writes it through
+    // that part's operations (the canvas area attaches its tile canvas and hands in its display
+    // settings there). These are the benchmarks' and the tests' own, to turn a road off for a
+    // baseline and to look inside; nothing under src/ calls them (configure_checks.sh).
     CanvasShowState& canvas_show() { return *canvas_show_; }
     const CanvasShowState& canvas_show() const { return *canvas_show_; }
     // What the canvas shows besides the hub's own refresh (editor/refresh.h).

@@ -50,7 +50,8 @@ class HubSheetHosting final : public SheetHosting {
     ExecutorPort* executor() const override { return editor_.services().executor; }
 
     bool preview_picture_shown() const override {
-        return editor_.preview_part().shown() || editor_.canvas_show().sheet_look.has_value();
+        return editor_.preview_part().shown() ||
+               editor_.canvas_refresh().show().sheet_look.has_value();
     }
     bool preview_selection_shown() const override {
         return editor_.canvas_tools_part().preview_selection.has_value();

@@ -21,8 +21,9 @@ class HistoryBrowsing {
     // The shown tab's history moved or was cut: the views hear of a change of everything (the
     // picture, the layers, the rows).
     virtual void history_changed() = 0;
-    // The history brush took a new source step: the History tab marks it.
-    virtual void history_source_changed() = 0;
+    // The history brush paints back to the shown tab's picture as it stands now (nothing
+    // without a tab), and the History tab marks that step.
+    virtual void take_history_source() = 0;
     virtual Instant now() const = 0;
 
     virtual ~HistoryBrowsing() = default;

@@ -764,4 +764,38 @@ void CanvasRefresh::refresh_canvas(std::optional<IntRect> changed, ChangeKinds a
     changes_.announce(ChangeKinds(ChangeKind::picture) | also, changed);
 }
 
+void CanvasRefresh::attach_canvas(canvas::view::TileCanvas& canvas) {
+    show_.canvas = &canvas;
+}
+
+void CanvasRefresh::detach_canvas(const canvas::view::TileCanvas& canvas) {
+    if (show_.canvas == &canvas) show_.canvas = nullptr;
+}
+
+bool CanvasRefresh::set_display_settings(const DisplaySettings& settings) {
+    const DisplaySettings& held = show_.settings;
+    if (held.dark == settings.dark && held.smooth_zoom == settings.smooth_zoom &&
+        held.backdrop.h == settings.backdrop.h && held.backdrop.s == settings.backdrop.s &&
+        held.backdrop.l == settings.backdrop.l)
+        return false;
+    show_.settings = settings;
+    if (shown_.shown_tab()) hand_canvas_picture(std::nullopt);
+    return true;
+}
+
+void CanvasRefresh::drop_quick_mask_overlay() {
+    show_.quick_mask_overlay.reset();
+}
+
+std::shared_ptr<raster::LevelReductions> CanvasRefresh::reductions_of(std::uint32_t tab) {
+    return tab_reductions(show_, tab);
+}
+
+bool CanvasRefresh::take_first_fit(std::uint32_t tab) {
+    TabView& view = views_.of(tab);
+    if (view.fitted) return false;
+    view.fitted = true;
+    return !view.saved_view;
+}
+
 }  // namespace corvel_app::editor

@@ -325,6 +325,27 @@ class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
     // the phase is `CanvasShowState::ants_phase`.
     bool advance_ants_phase();
 
+    // What the canvas shows, for reading; only the operations here write it.
+    const CanvasShowState& show() const { return show_; }
+    // The canvas area's tile canvas while it lives: attached when the area is made, detached
+    // when it goes (nothing when another canvas was attached since). A refresh without one
+    // hands nothing over.
+    void attach_canvas(canvas::view::TileCanvas& canvas);
+    void detach_canvas(const canvas::view::TileCanvas& canvas);
+    // The display settings of the moment (the canvas area's, before each frame): when they
+    // moved, the shown tab's picture is handed over again with them, unannounced, as the frame
+    // that asked paints it already. True when they moved.
+    bool set_display_settings(const DisplaySettings& settings);
+    // Lets the quick mask overlay go (its tab left quick mask); the next refresh shows the tab.
+    void drop_quick_mask_overlay();
+    // The shown tab's kept reductions, made at first use (tab_reductions above): the
+    // navigator's thumbnail reads them.
+    std::shared_ptr<raster::LevelReductions> reductions_of(std::uint32_t tab);
+    // The first frame that shows `tab` on a canvas of known size: marks its view fitted and says
+    // whether the picture is to be fitted now (never before, and no view of it saved to go back
+    // to); false ever after.
+    bool take_first_fit(std::uint32_t tab);
+
   private:
     CanvasShowState& show_;
     ChangeSignal& changes_;

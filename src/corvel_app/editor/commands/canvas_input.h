@@ -38,7 +38,7 @@ struct CanvasInput {
           tools(hub.canvas_tools()),
           selection(hub.selection_paths()),
           snapping(hub.guide_snapping()),
-          show(hub.canvas_show()),
+          show(hub.canvas_refresh().show()),
           ports(hub.services()),
           tiles(hub.tile_pool) {}
 };

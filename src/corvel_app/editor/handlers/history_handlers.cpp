@@ -91,11 +91,9 @@ void delete_history_steps(HistoryBrowsing& history, std::size_t index) {
     history.history_changed();
 }
 
-void set_history_brush_source(HistoryBrowsing& history, TabWork* work, ToastPort* toasts) {
-    const DocumentTab* tab = history.current_tab();
-    if (tab && work) work->history_source = tab->document().shallow_clone();
+void set_history_brush_source(HistoryBrowsing& history, ToastPort* toasts) {
     if (toasts) toasts->show({std::string(l10n::inspector().history_brush_set), false, {}, {}});
-    history.history_source_changed();
+    history.take_history_source();
 }
 
 void play_action(const ActionsPart& actions, const PlayRoads& roads, std::size_t index) {

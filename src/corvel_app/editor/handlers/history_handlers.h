@@ -23,9 +23,9 @@ void go_to_history_row(HistoryBrowsing& history, std::size_t index);
 // Goes back to step `index` - 1 when needed and drops every step after the current one;
 // step 0 is never dropped. A saved-file marker past the new end is forgotten.
 void delete_history_steps(HistoryBrowsing& history, std::size_t index);
-// The history brush paints back to the shown tab's current state from now on, kept in `work`
-// (the shown tab's; without a tab or `work` only the toast shows).
-void set_history_brush_source(HistoryBrowsing& history, TabWork* work, ToastPort* toasts);
+// The history brush paints back to the shown tab's current state from now on (without a tab
+// only the toast shows).
+void set_history_brush_source(HistoryBrowsing& history, ToastPort* toasts);
 // What a play reaches besides the recorded actions. The commit road and the step jobs' road are
 // held weakly, so a play that ends after the editor went ends quietly; the play jobs live in the
 // handlers' state `state`.

@@ -444,7 +444,7 @@ CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     read_preferences = held_overlay_preferences;
     editor_->set_canvas_port(this);
-    editor_->canvas_show().canvas = &canvas();
+    editor_->canvas_refresh().attach_canvas(canvas());
     before_frame = [this] { before_each_frame(); };
     paint_overlays = [this](QPainter& p) { paint_overlay_layer(p); };
     // A picture settled at the level shown gets its full-size tiles right after the paint that
@@ -508,7 +508,7 @@ void CanvasArea::keep_navigator() {
         navigator_pending_ = true;
         auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
         std::shared_ptr<raster::LevelReductions> kept =
-            tab_reductions(editor_->canvas_show(), tab->id);
+            editor_->canvas_refresh().reductions_of(tab->id);
         QPointer<CanvasArea> self(this);
         // A thumbnail of the picture: it yields to the shown view's tiles.
         common::spawn_background(
@@ -548,7 +548,7 @@ CanvasArea::~CanvasArea() {
     editor_->panels_view_part().set_navigator_picture_size(std::nullopt);
     handlers::navigator_release(handlers::state(editor_->handlers_part()).navigator_drag);
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
-    if (editor_->canvas_show().canvas == &canvas()) editor_->canvas_show().canvas = nullptr;
+    editor_->canvas_refresh().detach_canvas(canvas());
 }
 
 void CanvasArea::refresh(std::optional<IntRect> changed) {
@@ -582,14 +582,8 @@ void CanvasArea::before_each_frame() {
     const bool dark = ui::current_ui_palette().dark;
     const ui::Hsla& b = ui::current_ui_palette()[ui::pal::canvas_backdrop];
     DisplaySettings settings{dark, smooth_zoom_preference(), {b.h, b.s, b.l}};
-    DisplaySettings& held = editor_->canvas_show().settings;
-    if (held.dark != settings.dark || held.smooth_zoom != settings.smooth_zoom ||
-        held.backdrop.h != settings.backdrop.h || held.backdrop.s != settings.backdrop.s ||
-        held.backdrop.l != settings.backdrop.l) {
-        held = settings;
-        // This frame paints the new source already; nothing to announce.
-        if (editor_->current_tab()) editor_->canvas_refresh().hand_canvas_picture(std::nullopt);
-    }
+    // This frame paints the picture handed over with new settings already; nothing to announce.
+    editor_->canvas_refresh().set_display_settings(settings);
     const auto rgb = hsl_to_rgb8(settings.backdrop);
     set_backdrop(QColor(rgb[0], rgb[1], rgb[2]));
 
@@ -608,14 +602,10 @@ void CanvasArea::before_each_frame() {
     if (cursor().shape() != shape) setCursor(shape);
 
     Editor::Tab* tab = editor_->current_tab();
-    if (tab && !editor_->tab_views().of(tab->id).fitted && *canvas().bounds) {
-        editor_->tab_views().of(tab->id).fitted = true;
-        if (!editor_->tab_views().of(tab->id).saved_view) {
-            const cv::CanvasBounds& bounds = **canvas().bounds;
-            const raster::Document& doc = tab->document();
-            canvas().fit_first(bounds.width, bounds.height, devicePixelRatioF(), doc.width,
-                               doc.height);
-        }
+    if (tab && *canvas().bounds && editor_->canvas_refresh().take_first_fit(tab->id)) {
+        const cv::CanvasBounds& bounds = **canvas().bounds;
+        const raster::Document& doc = tab->document();
+        canvas().fit_first(bounds.width, bounds.height, devicePixelRatioF(), doc.width, doc.height);
     }
     keep_navigator();
 }
@@ -776,8 +766,8 @@ bool CanvasArea::event(QEvent* e) {
 void CanvasArea::paint_overlay_layer(QPainter& p) {
     last_overlay_ = build_canvas_overlay(
         {editor_->tool_state(), editor_->canvas_tools_part(), editor_->selection_paths(),
-         editor_->canvas_show(), editor_->tab_views(), editor_->shown_tab_reading().shown_tab(),
-         editor_->canvas_refresh().shown_document()},
+         editor_->canvas_refresh().show(), editor_->tab_views(),
+         editor_->shown_tab_reading().shown_tab(), editor_->canvas_refresh().shown_document()},
         overlay_, read_preferences());
     paint_canvas_overlays(p, last_overlay_, canvas(), ui::current_ui_palette().dark);
     if (last_overlay_.selection_outline)

@@ -124,7 +124,6 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
             .history = {e.history_tab_roads(), e.actions_part(), e.preferences_part(),
                         handlers::state(e.handlers_part()), e.files_part(), e.changes(),
                         e.services().toasts,
-                        [&e, alive] { return alive.expired() ? nullptr : e.shown_work(); },
                         [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
                             auto e = weak.lock();
                             if (!e) return;
@@ -170,7 +169,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     frame_ = new chrome::qt::EditorFrame(
         chrome::qt::FrameParts{
             std::shared_ptr<CanvasTools>(editor_, &editor_->canvas_tools()), editor_->files_part(),
-            editor_->panels_view_part(), editor_->canvas_tools(), editor_->canvas_show(),
+            editor_->panels_view_part(), editor_->canvas_tools(), editor_->canvas_refresh().show(),
             editor_->journal_part(), editor_->preview_part(), editor_->status_part(),
             editor_->changes(), [this] { return editor_->now(); },
             [this](std::size_t index) {

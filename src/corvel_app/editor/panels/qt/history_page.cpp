@@ -176,11 +176,8 @@ void HistoryPage::rebuild_rows(const DocumentTab* tab) {
                                                       QStringLiteral("icons/paintbrush.svg"), row);
             brush->set_tooltip_text([] { return qs(l10n::inspector().history_brush_tip); });
             brush->set_on_click([this] {
-                later([this] {
-                    handlers::set_history_brush_source(
-                        parts_.history, parts_.shown_work ? parts_.shown_work() : nullptr,
-                        parts_.toasts);
-                });
+                later(
+                    [this] { handlers::set_history_brush_source(parts_.history, parts_.toasts); });
             });
             row->add_button(brush);
             if (i != 0) {

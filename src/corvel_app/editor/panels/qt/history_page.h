@@ -42,7 +42,6 @@ struct HistoryPageParts {
     FilesPart& files;
     ChangeSignal& changes;
     ToastPort* toasts = nullptr;
-    std::function<TabWork*()> shown_work;
     std::function<void(std::size_t action)> play_action, run_action_on_folder;
 };
 
