@@ -22,9 +22,12 @@ build=${LUMARA_TEST_BUILD:-build-test}
 # some 19 GB, more than a CI machine's disk has to spare.
 debug_flags="-O2 -g1 -DNDEBUG"
 df -h . | tail -1 | awk '{print "disk before the build: " $4 " free"}'
+# Each library's files compile in unity batches of eight here too, which cut the libraries'
+# compile time by some two fifths (cmake/LumaraModule.cmake). The benchmarks are out of this
+# build's default target: nothing below runs them, so they compile beside the tests (below).
 bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARA_SANITIZE=ON -DLUMARA_BUILD_BENCH=ON -DLUMARA_WERROR=ON \
+  -DLUMARA_MODULE_BATCH=8 -DLUMARA_BENCH_IN_ALL=OFF \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags"
-du -sh "$build" | awk '{print "test build: " $1}'
 end_phase "configure and build"
 timings+=("  of which configure $(cat "$build/.configure-seconds" 2>/dev/null || echo ?) s")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -59,6 +62,13 @@ fuzz_start=$(date +%s)
   -DLUMARA_MODULE_BATCH=8 "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$fuzz_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$fuzz_flags" \
   >"$fuzz_log" 2>&1; echo "exit $?" >>"$fuzz_log") &
 fuzz_pid=$!
+# The benchmarks compile the same way beside the tests, at the lowest priority, in the test
+# build's folder (with its flags and -Werror); ctest and the scripts read nothing they make.
+bench_log=$logs/bench-build.txt
+bench_start=$(date +%s)
+(nice -n 19 cmake --build "$build" -j $(( $(nproc) - jobs > 1 ? $(nproc) - jobs : 1 )) --target bench_targets \
+  >"$bench_log" 2>&1; echo "exit $?" >>"$bench_log") &
+bench_pid=$!
 ctest_status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 || ctest_status=$?
 end_phase ctest
@@ -100,6 +110,12 @@ fuzz_status=$(tail -n 1 "$fuzz_log" | sed -n 's/^exit //p')
 echo "clang build of the fuzz targets: exit ${fuzz_status:-?} in $(( $(date +%s) - fuzz_start )) s"
 [ "$fuzz_status" = 0 ] || cat "$fuzz_log"
 timings+=("clang build of the fuzz targets (beside ctest and the scripts) $(( $(date +%s) - fuzz_start )) s")
+wait "$bench_pid" || true
+bench_status=$(tail -n 1 "$bench_log" | sed -n 's/^exit //p')
+echo "build of the benchmarks: exit ${bench_status:-?} in $(( $(date +%s) - bench_start )) s"
+[ "$bench_status" = 0 ] || cat "$bench_log"
+timings+=("build of the benchmarks (beside ctest and the scripts) $(( $(date +%s) - bench_start )) s")
+du -sh "$build" | awk '{print "test build: " $1}'
 for t in "${alone[@]}"; do run_one "$t" "$logs"; done
 failed=0
 for log in "$logs"/*.log; do
@@ -111,4 +127,5 @@ end_phase integration
 for t in "${timings[@]}"; do echo "timing: $t"; done
 [ "$ctest_status" = 0 ] || exit "$ctest_status"
 [ "$fuzz_status" = 0 ] || { echo "the clang build of the fuzz targets failed"; exit 1; }
+[ "$bench_status" = 0 ] || { echo "the build of the benchmarks failed"; exit 1; }
 [ "$failed" = 0 ] || { echo "integration: $failed script(s) failed"; exit 1; }
