@@ -124,15 +124,16 @@ endfunction()
 
 # A build may compile each library's sources in unity batches of LUMARA_MODULE_BATCH files.
 # scripts/test.sh does so in both of its builds: in the clang compile of the fuzz targets, at -O0,
-# parsing the same headers again was most of the time; in the sanitizer build at -O2 it still took
-# some two fifths of a library's compile time (the same headers instrumented and their inline
-# functions generated once per file). Off by default, so a developer's build still compiles each
-# file on its own and shows an include a file lacks but a file before it in a batch brings. A
-# library's files then share a translation unit: a helper one file defines at file scope or in
-# its anonymous namespace must not be defined again by another file of the same library (share
-# it in a header, or name it for its file), nor two files' using-directives make one name
-# ambiguous; a file that cannot keep to that says so with SKIP_UNITY_BUILD_INCLUSION in its
-# library's CMakeLists.txt.
+# parsing the same headers again was most of the time; in the sanitizer build at -O2 it still
+# takes two fifths off a library's compile time (the raster engine's 530 s of compiles became
+# 290 s: the same headers parsed, instrumented and their inline functions made once per batch
+# instead of once per file). Off by default, so a developer's build still compiles each file on
+# its own and shows an include a file lacks that a file before it in a batch brings. A library's
+# files then share a translation unit: a helper one file defines at file scope or in its
+# anonymous namespace must not be defined again by another file of the same library (share it in
+# a header, or name it for its file), nor two files' using-directives make one name ambiguous,
+# nor a Qt library's names take Qt's keyword macros (`slots`, `signals`, `emit`); a file that
+# cannot keep to that says so with SKIP_UNITY_BUILD_INCLUSION in its library's CMakeLists.txt.
 set(LUMARA_MODULE_BATCH 0 CACHE STRING "Library sources compiled as one unity file (0: each on its own)")
 
 # lumara_module(NAME SOURCES ... [DEPS ...] [QT])
