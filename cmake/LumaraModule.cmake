@@ -122,13 +122,18 @@ function(lumara_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
-# A build whose objects nothing runs (scripts/test.sh's compile of the fuzz targets, at -O0) may
-# compile each library's sources in unity batches of LUMARA_MODULE_BATCH files: there, parsing
-# the same headers again was most of the time. Off by default, as a library's files then share a
-# translation unit: a helper one file defines at file scope or in its anonymous namespace must
-# not be defined again by another file of the same library (share it in a header, or name it for
-# its file), nor two files' using-directives make one name ambiguous; a file that cannot keep to
-# that says so with SKIP_UNITY_BUILD_INCLUSION in its library's CMakeLists.txt.
+# A build may compile each library's sources in unity batches of LUMARA_MODULE_BATCH files.
+# scripts/test.sh does so in both of its builds: in the clang compile of the fuzz targets, at -O0,
+# parsing the same headers again was most of the time; in the sanitizer build at -O2 it still
+# takes two fifths off a library's compile time (the raster engine's 530 s of compiles became
+# 290 s: the same headers parsed, instrumented and their inline functions made once per batch
+# instead of once per file). Off by default, so a developer's build still compiles each file on
+# its own and shows an include a file lacks that a file before it in a batch brings. A library's
+# files then share a translation unit: a helper one file defines at file scope or in its
+# anonymous namespace must not be defined again by another file of the same library (share it in
+# a header, or name it for its file), nor two files' using-directives make one name ambiguous,
+# nor a Qt library's names take Qt's keyword macros (`slots`, `signals`, `emit`); a file that
+# cannot keep to that says so with SKIP_UNITY_BUILD_INCLUSION in its library's CMakeLists.txt.
 set(LUMARA_MODULE_BATCH 0 CACHE STRING "Library sources compiled as one unity file (0: each on its own)")
 
 # lumara_module(NAME SOURCES ... [DEPS ...] [QT])
@@ -167,11 +172,17 @@ function(lumara_module name)
     endif()
   endforeach()
   add_library(${name} STATIC ${M_SOURCES})
-  if(LUMARA_MODULE_BATCH GREATER 0)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMARA_MODULE_BATCH})
-  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
+  if(LUMARA_MODULE_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMARA_MODULE_BATCH})
+    # As in a test's batches (lumara_test_batches): GCC takes a batched file for a header that
+    # several translation units share, and warns of a class whose member's type is in the file's
+    # anonymous namespace, though the file is in one translation unit only.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   target_link_libraries(${name} PUBLIC ${M_DEPS})
   if(M_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
@@ -269,6 +280,11 @@ function(lumara_bench name)
   else()
     lumara_use_pch(${name} bench)
   endif()
+  # bench_targets builds every benchmark, in or out of the default build (LUMARA_BENCH_IN_ALL).
+  if(NOT TARGET bench_targets)
+    add_custom_target(bench_targets)
+  endif()
+  add_dependencies(bench_targets ${name})
 endfunction()
 
 # lumara_fuzz(TARGET DEPS ...): fuzz/TARGET.cpp as the libFuzzer executable fuzz_TARGET.

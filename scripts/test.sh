@@ -22,9 +22,12 @@ build=${LUMARA_TEST_BUILD:-build-test}
 # some 19 GB, more than a CI machine's disk has to spare.
 debug_flags="-O2 -g1 -DNDEBUG"
 df -h . | tail -1 | awk '{print "disk before the build: " $4 " free"}'
+# Each library's files compile in unity batches of eight here too (cmake/LumaraModule.cmake).
+# The benchmarks are out of this build's default target: nothing below runs them, so they compile
+# beside the integration scripts (below).
 bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARA_SANITIZE=ON -DLUMARA_BUILD_BENCH=ON -DLUMARA_WERROR=ON \
+  -DLUMARA_MODULE_BATCH=8 -DLUMARA_BENCH_IN_ALL=OFF \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags"
-du -sh "$build" | awk '{print "test build: " $1}'
 end_phase "configure and build"
 timings+=("  of which configure $(cat "$build/.configure-seconds" 2>/dev/null || echo ?) s")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -57,11 +60,20 @@ fuzz_start=$(date +%s)
   bash scripts/build.sh "${LUMARA_FUZZ_BUILD:-build-fuzz}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF \
   -DLUMARA_MODULE_BATCH=8 "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$fuzz_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$fuzz_flags" \
-  >"$fuzz_log" 2>&1; echo "exit $?" >>"$fuzz_log") &
+  >"$fuzz_log" 2>&1; s=$?; echo $(( $(date +%s) - fuzz_start )) >"$fuzz_log.seconds"; echo "exit $s" >>"$fuzz_log") &
 fuzz_pid=$!
 ctest_status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 || ctest_status=$?
 end_phase ctest
+# The benchmarks compile beside the scripts, at the lowest priority, in the test build's folder
+# (with its flags and -Werror); nothing here runs them. Not beside ctest, which the fuzz build
+# shares already and whose cases keep the cores busy, while the scripts, waiting for their
+# screens, leave most of them idle.
+bench_log=$logs/bench-build.txt
+bench_start=$(date +%s)
+(nice -n 19 cmake --build "$build" -j $(( $(nproc) - jobs > 1 ? $(nproc) - jobs : 1 )) --target bench_targets \
+  >"$bench_log" 2>&1; s=$?; echo $(( $(date +%s) - bench_start )) >"$bench_log.seconds"; echo "exit $s" >>"$bench_log") &
+bench_pid=$!
 # Integration scripts run the real program; each is a plain bash script that exits non-zero on
 # failure. Each has its own X server, home and temporary folder, so several run side by side;
 # a script's output is shown whole once it ends, so the lines of two scripts never mix.
@@ -97,9 +109,15 @@ scripts+=("${rest[@]}")
 printf '%s\0' "${scripts[@]}" | xargs -0 -P "$jobs" -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
 wait "$fuzz_pid" || true
 fuzz_status=$(tail -n 1 "$fuzz_log" | sed -n 's/^exit //p')
-echo "clang build of the fuzz targets: exit ${fuzz_status:-?} in $(( $(date +%s) - fuzz_start )) s"
+echo "clang build of the fuzz targets: exit ${fuzz_status:-?} in $(cat "$fuzz_log.seconds" 2>/dev/null || echo ?) s"
 [ "$fuzz_status" = 0 ] || cat "$fuzz_log"
-timings+=("clang build of the fuzz targets (beside ctest and the scripts) $(( $(date +%s) - fuzz_start )) s")
+timings+=("clang build of the fuzz targets (from ctest's start, beside it and the scripts) $(cat "$fuzz_log.seconds" 2>/dev/null || echo ?) s")
+wait "$bench_pid" || true
+bench_status=$(tail -n 1 "$bench_log" | sed -n 's/^exit //p')
+echo "build of the benchmarks: exit ${bench_status:-?} in $(cat "$bench_log.seconds" 2>/dev/null || echo ?) s"
+[ "$bench_status" = 0 ] || cat "$bench_log"
+timings+=("build of the benchmarks (from the scripts' start, beside them) $(cat "$bench_log.seconds" 2>/dev/null || echo ?) s")
+du -sh "$build" | awk '{print "test build: " $1}'
 for t in "${alone[@]}"; do run_one "$t" "$logs"; done
 failed=0
 for log in "$logs"/*.log; do
@@ -111,4 +129,5 @@ end_phase integration
 for t in "${timings[@]}"; do echo "timing: $t"; done
 [ "$ctest_status" = 0 ] || exit "$ctest_status"
 [ "$fuzz_status" = 0 ] || { echo "the clang build of the fuzz targets failed"; exit 1; }
+[ "$bench_status" = 0 ] || { echo "the build of the benchmarks failed"; exit 1; }
 [ "$failed" = 0 ] || { echo "integration: $failed script(s) failed"; exit 1; }

@@ -14,10 +14,10 @@ ui::RecentColorSlots to_slots(const RecentColors& colors) {
     return out;
 }
 
-RecentColors to_preference(const ui::RecentColorSlots& slots) {
+RecentColors to_preference(const ui::RecentColorSlots& recent) {
     RecentColors out{};
     for (std::size_t i = 0; i < out.size(); ++i)
-        if (slots[i]) out[i] = Rgb{slots[i]->r, slots[i]->g, slots[i]->b};
+        if (recent[i]) out[i] = Rgb{recent[i]->r, recent[i]->g, recent[i]->b};
     return out;
 }
 
@@ -32,8 +32,8 @@ ui::RecentColorSlots load() {
     return {};
 }
 
-void store(const ui::RecentColorSlots& slots) {
-    const RecentColors colors = to_preference(slots);
+void store(const ui::RecentColorSlots& recent) {
+    const RecentColors colors = to_preference(recent);
     const auto held = held_preferences();
     if (dynamic_cast<const RecordValue<ShellPreferences>*>(held.get())) {
         update_preferences<ShellPreferences>(

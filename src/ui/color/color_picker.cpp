@@ -23,6 +23,11 @@
 #include "ui/core/recent_colors.h"
 
 namespace ui::color {
+
+QColor swatch_edge() {
+    return ui::to_qcolor(ui::current_ui_palette()[ui::pal::swatch_edge]);
+}
+
 namespace {
 
 using common::qt::qs;
@@ -33,11 +38,6 @@ QColor qcolor(Rgb c) {
 
 QColor pure_hue(float h) {
     return QColor::fromHslF(std::clamp(h, 0.0f, 1.0f), 1.0f, 0.5f);
-}
-
-// The edge of a colour dot or square, which keeps it apart from the card in either mode.
-QColor swatch_edge() {
-    return ui::to_qcolor(ui::current_ui_palette()[ui::pal::swatch_edge]);
 }
 
 void paint_knob(QPainter& p, QPointF c, const QColor& fill) {

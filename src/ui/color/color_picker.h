@@ -2,6 +2,7 @@
 // The colour picker's view: a saturation/brightness field, a hue strip, the hex box, three
 // rows, the recently used colours and Cancel / Apply. The state is a ColorPickerModel; the view
 // only draws it and calls it.
+#include <QColor>
 #include <QLineEdit>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,10 @@ class Button;
 }  // namespace ui::components
 
 namespace ui::color {
+
+// The edge of a colour dot or square, which keeps it apart from the card in either mode (the
+// picker's swatches and the custom colour's).
+QColor swatch_edge();
 
 class ColorPicker : public QWidget {
   public:

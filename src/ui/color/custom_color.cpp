@@ -13,13 +13,6 @@
 #include "ui/components/tooltip.h"
 
 namespace ui::color {
-namespace {
-// The edge of a colour dot or square, which keeps it apart from the card in either mode.
-QColor swatch_edge() {
-    return ui::to_qcolor(ui::current_ui_palette()[ui::pal::swatch_edge]);
-}
-}  // namespace
-
 Trigger::Trigger(const QString& id, QWidget* parent) : QAbstractButton(parent) {
     setObjectName(id);
     setFixedSize(22, 22);

@@ -27,7 +27,7 @@ struct Active {
     std::uint32_t id = 0;
     explicit operator bool() const { return tab; }
 };
-Active active(DocumentEditing& e) {
+Active active_tab_layer(DocumentEditing& e) {
     DocumentTab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return {};
     return {tab, *tab->active_layer};
@@ -56,7 +56,7 @@ using Outcome = std::variant<Commit, EditRefusal, Leave>;
 // The edits of the active layer: `edit` changes a copy of the picture, given the layer's id.
 template <class Edit>
 void edit_active(DocumentEditing& e, std::string_view label, Edit edit) {
-    auto a = active(e);
+    auto a = active_tab_layer(e);
     if (!a) return;
     Document doc = a.tab->document().shallow_clone();
     const Outcome out = edit(doc, a.id);
@@ -212,7 +212,7 @@ void rasterize(DocumentEditing& e) {
 // Moves the layer's pixels to the middle of the picture across or down, as the step "Centre"
 // (also when they are there already: the user asked for it).
 void centre_layer(DocumentEditing& e, bool across) {
-    auto a = active(e);
+    auto a = active_tab_layer(e);
     if (!a) return;
     const Layer* layer = raster::find_layer_by_id(a.tab->document(), a.id);
     if (!layer || !(std::holds_alternative<raster::PixelContent>(layer->kind) ||
