@@ -91,7 +91,7 @@ void BM_SelectSubjectStart(benchmark::State& state) {
         handlers::start_select_subject(r.editor->subject_editing());
         state.PauseTiming();
         r.executor.back.clear();
-        r.editor->shown_work()->subject_job_running = false;
+        r.editor->tab_work().of(r.editor->current_tab()->id).subject_job_running = false;
         state.ResumeTiming();
     }
 }

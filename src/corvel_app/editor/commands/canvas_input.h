@@ -12,6 +12,7 @@
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/guides_snapping.h"
+#include "corvel_app/editor/refresh.h"
 #include "raster/tile_pool.h"
 
 namespace corvel_app::editor {
