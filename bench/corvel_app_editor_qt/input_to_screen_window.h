@@ -209,13 +209,15 @@ struct Window : bench_support::EditorWindow {
         return ms_since(t);
     }
     // Sends one input and waits for its sample (first change and, unless `first_only`, settled).
-    // With `finished`, also the time until it holds and the canvas is complete (whole).
-    // With `finished`, also the time to the paint that shows the change on the whole view (view).
+    // With `finished`, also the time until it first holds with the canvas complete, once the
+    // change has begun to show (whole), and the time to the paint that shows the change on the
+    // whole view (view). Whole is watched as the events come, not after the record settles the
+    // input: that waits out the record's quiet time, which no user sees.
     bool measure(const std::function<void()>& send, Stats& s, bool first_only = false,
                  const std::function<bool()>& finished = nullptr) {
         probe()->clear();
         const std::uint64_t before = area()->canvas().content_generation;
-        bool viewed = !finished;
+        bool viewed = !finished, held = !finished;
         Clock::time_point t;
         // The canvas takes its tiles in a paint and draws them in the same one.
         const auto watch_view = [&] {
@@ -223,24 +225,31 @@ struct Window : bench_support::EditorWindow {
             s.view.push_back(ms_since(t));
             viewed = true;
         };
+        // Asked only once the input's first change showed: before it, `finished` may still hold
+        // for the step before.
+        const auto watch_whole = [&] {
+            if (held || !(finished() && area()->canvas().last_frame_complete() &&
+                          area()->canvas().pending.empty()))
+                return;
+            s.whole.push_back(ms_since(t));
+            held = true;
+        };
         send();
         t = Clock::now();
         while (ms_since(t) < 30'000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             watch_view();
             const auto& got = probe()->samples();
+            if (!got.empty()) watch_whole();
             if (!got.empty() && (first_only || got.front().settled_ms >= 0)) {
                 s.first.push_back(got.front().first_ms);
                 if (got.front().settled_ms >= 0) s.settled.push_back(got.front().settled_ms);
-                if (finished) {
-                    while (!(finished() && area()->canvas().last_frame_complete() &&
-                             area()->canvas().pending.empty()) &&
-                           ms_since(t) < 30'000) {
-                        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-                        watch_view();
-                    }
-                    s.whole.push_back(ms_since(t));
+                while (!held && ms_since(t) < 30'000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                    watch_view();
+                    watch_whole();
                 }
+                if (!held) s.whole.push_back(ms_since(t));
                 if (!first_only) settle();
                 count_inputs(s);
                 s.bare.push_back(bare());
