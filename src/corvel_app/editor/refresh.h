@@ -25,6 +25,7 @@ namespace corvel_app::editor {
 // Colour as hue, saturation, lightness (0..1 each).
 struct Hsl {
     double h = 0, s = 0, l = 0;
+    friend bool operator==(const Hsl&, const Hsl&) = default;
 };
 // Channel by channel, truncated to 0..255.
 std::array<std::uint8_t, 3> hsl_to_rgb8(const Hsl& c);
@@ -34,6 +35,7 @@ struct DisplaySettings {
     bool dark = false;
     bool smooth_zoom = false;
     Hsl backdrop{240.0 / 360, 0.08, 230.0 / 255};  // the palette's canvas backdrop
+    friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
 };
 
 raster::ViewRenderOptions canvas_render_options(const DisplaySettings& settings,
