@@ -330,6 +330,9 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
+    // The last rows leave the end marker unread, so the tail of the file behind the last whole
+    // step was never told; after the finish nothing of the file is read again.
+    s.spent->passed(s.bytes.size());
     return true;
 }
 
