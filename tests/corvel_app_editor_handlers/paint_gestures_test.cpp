@@ -12,6 +12,7 @@
 #include "corvel_app/editor/tool_behaviours/strokes.h"
 #include "records/layer_extra.h"
 #include "support/canvas_tools_testing.h"
+#include "support/file_tasks_fakes.h"
 
 namespace corvel_app::editor::test {
 namespace paint_gestures_test {
@@ -436,6 +437,17 @@ TEST(PaintStrokes, TheCoveredTilesMadeAheadAreThoseAroundThePressAsFarAsTheBrush
     }
 }
 
+// The reads and the places asked for, each landing when the test hands in its outcome.
+struct HeldLandings : test_support::SilentFileTasks {
+    std::vector<Done<OpenOutcome>> reads;
+    std::vector<Done<PlaceOutcome>> places;
+    void read_document(Path, Done<OpenOutcome> done) override { reads.push_back(std::move(done)); }
+    void place_bytes(raster::SharedBytes, std::string, raster::Document,
+                     Done<PlaceOutcome> done) override {
+        places.push_back(std::move(done));
+    }
+};
+
 TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeStep) {
     // Today's pixels: the same strokes laid at full size on the spot, with no canvas to show them.
     const auto on_the_spot = [](int strokes) {
@@ -482,10 +494,44 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
              EXPECT_EQ(jobs.pending(r.tab().id), 0u);
          },
          3, 2, &one},
+        // A revert whose read lands first: the stroke's step goes into the old history at the
+        // landing, and the fresh history shows the file's pixels, never the stroke over them.
+        {"a revert's read landing",
+         [](ExecutorRig& r) {
+             HeldLandings files;
+             r.editor->files_part().change_file_services(
+                 [&](FileServices& s) { s.tasks = &files; });
+             r.tab().record.path = "/nowhere/photo.png";
+             r.editor->files_part().revert_document(r.tab().id);
+             r.prompt.answer(0);
+             ASSERT_EQ(files.reads.size(), 1u);
+             files.reads[0](OpenOutcome(OpenedFile{noisy_photo(1700, 1300), r.layer}));
+             EXPECT_FALSE(r.editor->canvas_tools().ending_stroke()) << "landed with the read";
+             r.editor->files_part().change_file_services(
+                 [](FileServices& s) { s.tasks = nullptr; });
+         },
+         1, 0, &untouched},
+        // A placed picture landing: the stroke's step comes first, the placed layer over it.
+        {"a placed picture landing",
+         [](ExecutorRig& r) {
+             HeldLandings files;
+             r.editor->files_part().change_file_services(
+                 [&](FileServices& s) { s.tasks = &files; });
+             r.editor->files_part().place_picture(nullptr, "Pasted picture");
+             ASSERT_EQ(files.places.size(), 1u);
+             files.places[0](PlaceOutcome(
+                 raster::Layer::make(0, "Pasted picture",
+                                     raster::PixelContent{ops_test::noise_image(
+                                         r.tab().document().pool, {0, 0, 40, 30}, 7)})));
+             EXPECT_FALSE(r.editor->canvas_tools().ending_stroke()) << "landed with the place";
+             r.editor->files_part().change_file_services(
+                 [](FileServices& s) { s.tasks = nullptr; });
+         },
+         3, 2, &one},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExecutorRig r;
+        ExecutorRig r(nullptr, true);
         canvas::view::TileCanvas canvas = canvas_at(0.25);
         r.editor->canvas_refresh().attach_canvas(canvas);
         raster::Document d = noisy_photo(1700, 1300);
@@ -505,7 +551,7 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
         const Editor::Tab& painted = r.editor->tabs.front();
         ASSERT_EQ(painted.steps.size(), c.steps);
         EXPECT_EQ(painted.current_step, c.shown_step);
-        EXPECT_EQ(painted.steps[1].label, "Paint");
+        EXPECT_EQ(painted.steps[c.steps > 1 ? 1 : 0].label, c.steps > 1 ? "Paint" : "Opened");
         EXPECT_TRUE(same_pixels(
             *raster::find_layer_by_id(painted.document(), r.layer)->content_image(), *c.layer));
         r.editor->canvas_refresh().detach_canvas(canvas);
