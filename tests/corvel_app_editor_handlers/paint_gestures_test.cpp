@@ -11,6 +11,7 @@
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/editor/tool_behaviours/strokes.h"
 #include "records/layer_extra.h"
+#include "support/canvas_refresh_testing.h"
 #include "support/canvas_tools_testing.h"
 #include "support/file_tasks_fakes.h"
 
@@ -239,7 +240,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         const double to_view = on_canvas ? c.zoom : 1;
         wait_reduced_ahead();
         const std::shared_ptr<raster::LevelReductions> kept =
-            tab_reductions(r.editor->canvas_show(), r.tab().id);
+            r.editor->canvas_refresh().reductions_of(r.tab().id);
         const std::uint64_t reduced_before = kept->made();
         r.press(300 * to_view, 400 * to_view);
         out.reduced_by_press = kept->made() - reduced_before;
@@ -249,7 +250,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             if (on_canvas && i == c.reduced_after + 1) {
                 EXPECT_TRUE(canvas.live.empty()) << "at full size until the layers are reduced";
                 reduce_ahead(
-                    r.editor->canvas_show(), r.tab().id,
+                    CanvasRefreshTesting::show(r.editor->canvas_refresh()), r.tab().id,
                     std::make_shared<const raster::Document>(r.tab().document().shallow_clone()));
                 wait_reduced_ahead();
             }
@@ -347,7 +348,7 @@ TEST(PaintStrokes, ASecondBigStrokeCoversThePictureTheFirstLeft) {
             r.editor->canvas_tools().select_tool(tool);
             wait_reduced_ahead();
             const std::shared_ptr<raster::LevelReductions> kept =
-                tab_reductions(r.editor->canvas_show(), r.tab().id);
+                r.editor->canvas_refresh().reductions_of(r.tab().id);
             const std::uint64_t reduced_before = kept->made();
             r.press(300 * 0.25, 400 * 0.25);
             EXPECT_EQ(kept->made(), reduced_before) << "the press shrank layers on the UI thread";
