@@ -124,10 +124,10 @@ BENCHMARK(BM_MergeVisible)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_CopyMerged(benchmark::State& state) {
     Rig r(document(big_w, big_h, 100));
     int pictures = 0;
-    r.editor->hooks().encode_clipboard_png = [&](const raster::Document&) {
+    r.editor->set_clipboard_encoder([&](const raster::Document&) {
         ++pictures;
         return std::optional<std::vector<std::uint8_t>>();
-    };
+    });
     for (auto _ : state) r.run(commands::names::CopyMerged);
     state.SetItemsProcessed(state.iterations() * std::int64_t(big_w) * big_h);
     state.counters["pictures"] = pictures;

@@ -96,28 +96,28 @@ void levels_step(benchmark::State& state, bool profile, bool on_pixels, bool loa
                               shell::Preferences{}.memory_gb)))
                   : photo(6000, 4000, profile),
              size);
+    ShowRoads roads;
     // With `cut` false the baseline: the full-size tiles behind each first look reduce the
     // picture's full-size tiles again, every step (the tab's view tiles are made anew for it).
-    w.editor().canvas_show().behind_cut_from_looks = cut;
+    roads.behind_cut_from_looks = cut;
     // With `shared` false the baseline: until a first look keeps its reduced picture whole, the
     // full-size tiles behind it reduce the picture's tiles apart from the look's own reduction.
-    w.editor().canvas_show().behind_shares_tile_reductions = shared;
+    roads.behind_shares_tile_reductions = shared;
+    // With `deepest_look` below the level shown the baseline: the first look is worked on a
+    // finer level, which grows with the picture.
+    roads.deepest_look_level = deepest_look;
+    // With `at_level` false the baseline: the first look stays provisional until the full-size
+    // tiles come.
+    roads.settle_at_shown_level = at_level;
+    w.editor().canvas_refresh().set_roads(roads);
     if (!cut || !shared) {
-        if (const Editor::Tab* tab = w.editor().current_tab())
-            w.editor().canvas_show().view_caches.erase(tab->id);
         w.editor().refresh_canvas(std::nullopt);
         w.settle();
     }
-    // With `deepest_look` below the level shown the baseline: the first look is worked on a
-    // finer level, which grows with the picture.
-    w.editor().canvas_show().deepest_look_level = deepest_look;
-    // With `at_level` false the baseline: the first look stays provisional until the full-size
-    // tiles come.
-    w.editor().canvas_show().settle_at_shown_level = at_level;
     // With `whole_reduced` false the baseline: each first look puts the reduced picture together
     // from the kept reductions of every tile of the picture.
     if (const Editor::Tab* tab = w.editor().current_tab())
-        tab_reductions(w.editor().canvas_show(), tab->id)->keep_whole_images(whole_reduced);
+        w.editor().canvas_refresh().reductions_of(tab->id)->keep_whole_images(whole_reduced);
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
@@ -189,7 +189,9 @@ void levels_step_after_open(benchmark::State& state, std::uint32_t side, bool fr
                   raster::TilePool::budget_from_memory_gb(shell::Preferences{}.memory_gb)));
     // Opened on a small picture, which each iteration closes for the big one.
     Window w(photo(64, 64, false));
-    w.editor().canvas_show().first_looks_from_view_tiles = from_view_tiles;
+    ShowRoads roads;
+    roads.first_looks_from_view_tiles = from_view_tiles;
+    w.editor().canvas_refresh().set_roads(roads);
     w.editor().canvas_tools().select_tool(tool);
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     // A gigapixel picture's view at fit and its full-size tiles behind a step take minutes.
@@ -210,7 +212,7 @@ void levels_step_after_open(benchmark::State& state, std::uint32_t side, bool fr
         target->setFocus();
         found_kept +=
             raster::reductions_kept(tab->document(), w.editor().canvas_refresh().first_look_level(),
-                                    *tab_reductions(w.editor().canvas_show(), tab->id));
+                                    *w.editor().canvas_refresh().reductions_of(tab->id));
         state.ResumeTiming();
         w.probe()->clear();
         QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);
@@ -294,7 +296,9 @@ void opacity_step(benchmark::State& state, bool profile, bool loaded = false,
     Window w(photo(6000, 4000, profile), size);
     // With `at_level` false the baseline: the first look stays provisional until the full-size
     // tiles come.
-    w.editor().canvas_show().settle_at_shown_level = at_level;
+    ShowRoads roads;
+    roads.settle_at_shown_level = at_level;
+    w.editor().canvas_refresh().set_roads(roads);
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* slider = find_anywhere("layer-opacity");
     if (!slider || !slider->isVisible()) return state.SkipWithError("no opacity slider shown");
@@ -327,9 +331,11 @@ void opacity_step_unreduced(benchmark::State& state, bool on_workers) {
     reduce_layers_ahead(false);
     Window w(photo(6000, 4000, false));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
-    w.editor().canvas_show().first_looks_on_workers = on_workers;
+    ShowRoads roads;
+    roads.first_looks_on_workers = on_workers;
     // An undo or a redo goes to other pixels than the view's tiles show: nothing stands in.
-    w.editor().canvas_show().first_looks_from_view_tiles = false;
+    roads.first_looks_from_view_tiles = false;
+    w.editor().canvas_refresh().set_roads(roads);
     QWidget* slider = find_anywhere("layer-opacity");
     QWidget* target = slider && slider->isVisible() ? track_of(slider) : nullptr;
     if (!target) return state.SkipWithError("no opacity slider shown");
@@ -338,7 +344,7 @@ void opacity_step_unreduced(benchmark::State& state, bool on_workers) {
     Stats s;
     for (auto _ : state) {
         state.PauseTiming();
-        w.editor().canvas_show().reductions.clear();
+        w.editor().canvas_refresh().forget_reductions();
         state.ResumeTiming();
         if (!w.measure([&] { QTest::keyClick(target, Qt::Key_Left); }, s, false,
                        full_size_shown(w)))
@@ -385,7 +391,9 @@ raster::Document picture_for(Painted what, bool profile) {
 void brush_moves(benchmark::State& state, float size, bool profile, bool shown_first = true,
                  Painted what = Painted::photo, bool rested = true) {
     Window w(picture_for(what, profile));
-    w.editor().canvas_show().strokes_first = shown_first;
+    ShowRoads roads;
+    roads.strokes_first = shown_first;
+    w.editor().canvas_refresh().set_roads(roads);
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     qt::CanvasArea* a = w.area();
     if (what == Painted::middle || what == Painted::under_levels) {

@@ -102,10 +102,17 @@ struct Beside {
     bool frames_make = true;
 };
 
+// The roads the canvas takes beside the load: the program's, or a baseline's.
+ShowRoads roads_of(const Beside& beside) {
+    ShowRoads roads;
+    roads.settle_at_shown_level = beside.settled_at_level;
+    roads.frames_make_rather_than_wait = beside.frames_make;
+    return roads;
+}
+
 void levels_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
     Window w(photo(6000, 4000, profile));
-    w.editor().canvas_show().settle_at_shown_level = beside.settled_at_level;
-    w.editor().canvas_show().frames_make_rather_than_wait = beside.frames_make;
+    w.editor().canvas_refresh().set_roads(roads_of(beside));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     QWidget* target = open_levels(w);
     if (!target) return state.SkipWithError("Levels did not open");
@@ -131,8 +138,7 @@ void levels_step_under_load(benchmark::State& state, bool profile, Beside beside
 
 void opacity_step_under_load(benchmark::State& state, bool profile, Beside beside = {}) {
     Window w(photo(6000, 4000, profile));
-    w.editor().canvas_show().settle_at_shown_level = beside.settled_at_level;
-    w.editor().canvas_show().frames_make_rather_than_wait = beside.frames_make;
+    w.editor().canvas_refresh().set_roads(roads_of(beside));
     if (!w.probe()) return state.SkipWithError("the canvas keeps no record");
     if (beside.navigator) {
         const commands::Handler* toggle = nullptr;

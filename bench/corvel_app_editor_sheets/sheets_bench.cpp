@@ -192,14 +192,13 @@ struct LoopExecutor : editor::ExecutorPort {
 constexpr double fit_zoom = 0.12;
 constexpr std::uint32_t fit_level = 3;
 
-// The frame at fit of what the canvas shows, composited from the tab's view cache.
+// The frame at fit of what the canvas shows, composited from the tab's view cache (made by the
+// refresh that first showed the tab on the canvas).
 std::size_t composite_fit_frame(editor::Editor& e) {
     const raster::Document* doc = e.canvas_refresh().shown_document();
-    editor::CanvasShowState& show = e.canvas_show();
-    auto& cache = show.view_caches[e.current_tab()->id];
-    if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
+    const editor::CanvasShowState& show = e.canvas_refresh().show();
     const auto frame = raster::render_view_mipmapped(
-        *cache, *doc, show.render_generation,
+        *show.view_caches.at(e.current_tab()->id), *doc, show.render_generation,
         raster::ViewTransform::scaled(std::ldexp(1.0, -int(fit_level))), kW >> fit_level,
         kH >> fit_level, editor::canvas_render_options(show.settings, std::nullopt));
     return frame.size();
@@ -216,13 +215,14 @@ struct FitRig {
         e->add_document_tab(layer24(), std::string("p"), std::nullopt);
         e->current_tab()->active_layer = 1;
         canvas.view.transform.zoom = fit_zoom;
-        e->canvas_show().canvas = &canvas;
+        e->canvas_refresh().attach_canvas(canvas);
+        e->refresh_canvas(std::nullopt);
         composite_fit_frame(*e);  // the picture on screen before the sheet opens
     }
     ~FitRig() {
         e->sheets_host().close_sheet();
         exec.settle();
-        e->canvas_show().canvas = nullptr;
+        e->canvas_refresh().detach_canvas(canvas);
     }
 };
 
@@ -304,9 +304,9 @@ void BM_FirstLookAtFit24(benchmark::State& state) {
     for (auto _ : state) {
         v = v == sigma ? sigma + 0.5f : sigma;
         const auto t0 = Clock::now();
-        const std::uint64_t g = rig.e->canvas_show().render_generation;
+        const std::uint64_t g = rig.e->canvas_refresh().show().render_generation;
         sheet->set_value(0, v);
-        rig.exec.run_until([&] { return rig.e->canvas_show().render_generation != g; });
+        rig.exec.run_until([&] { return rig.e->canvas_refresh().show().render_generation != g; });
         benchmark::DoNotOptimize(composite_fit_frame(*rig.e));
         most = std::max(most, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         state.PauseTiming();
@@ -328,7 +328,7 @@ void BM_FirstLookOfAValueChangedAtOpening24(benchmark::State& state) {
     double opened = 0, changed = 0;
     std::size_t reductions = 0;
     const auto first_look = [&](bool change) {
-        const std::uint64_t g = rig.e->canvas_show().render_generation;
+        const std::uint64_t g = rig.e->canvas_refresh().show().render_generation;
         const auto t0 = Clock::now();
         rig.e->sheets_host().open_filter_sheet(0);
         auto* sheet =
@@ -338,7 +338,7 @@ void BM_FirstLookOfAValueChangedAtOpening24(benchmark::State& state) {
             while (sheet->reduced_planes().reductions() == 0) std::this_thread::yield();
             sheet->set_value(0, sigma + 0.5f);
         }
-        rig.exec.run_until([&] { return rig.e->canvas_show().render_generation != g; });
+        rig.exec.run_until([&] { return rig.e->canvas_refresh().show().render_generation != g; });
         benchmark::DoNotOptimize(composite_fit_frame(*rig.e));
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         rig.exec.settle();

@@ -29,8 +29,10 @@ struct Rig : test_support::EditorRig {
         canvas.view.view_width = 400;
         canvas.view.view_height = 300;
         editor->canvas_refresh().attach_canvas(canvas);
-        editor->hooks().change_preferences =
-            [this](const std::function<void(shell::Preferences&)>& change) { change(preferences); };
+        editor->set_preferences_change(
+            [this](const std::function<void(shell::Preferences&)>& change) {
+                change(preferences);
+            });
         raster::Document d = ops_test::document(16, 16);
         ops_test::add_pixel_layer(
             d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 16}, {1, 0.5f, 0.2f, 1}));

@@ -14,6 +14,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "shell/recent_files.h"
+#include "support/canvas_refresh_testing.h"
 #include "support/editor_fakes.h"
 #include "support/temp_folder.h"
 
@@ -224,7 +225,7 @@ TEST(EditorConstruction, TheAutosaveTimerTicksEverySecondAndTheAntsStepOnlyWithA
     EXPECT_FALSE(e->canvas_refresh().advance_ants_phase());
     EXPECT_EQ(e->canvas_show().ants_phase, 1u);
     f.animations_off = false;
-    e->canvas_show().ants_phase = 0xFFFFFFFFu;
+    CanvasRefreshTesting::show(e->canvas_refresh()).ants_phase = 0xFFFFFFFFu;
     EXPECT_TRUE(e->canvas_refresh().advance_ants_phase());
     EXPECT_EQ(e->canvas_show().ants_phase, 0u);  // wraps; only the phase modulo 8 is drawn
 

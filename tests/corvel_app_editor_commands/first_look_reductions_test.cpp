@@ -47,7 +47,7 @@ struct Rig {
     ~Rig() { editor->canvas_refresh().detach_canvas(canvas); }
     Editor::Tab& tab() { return editor->tabs[0]; }
     const CanvasShowState& show() const { return editor->canvas_show(); }
-    std::uint64_t reductions_made() { return tab_reductions(editor->canvas_show(), id)->made(); }
+    std::uint64_t reductions_made() { return editor->canvas_refresh().reductions_of(id)->made(); }
     void frame() {
         ++ms;
         canvas.prepare_frame(1,
@@ -157,7 +157,9 @@ TEST(FirstLookReductions, ReductionsNotKeptAreMadeOnTheWorkersWhileTheFrameKeeps
     // Without the view's tiles standing in for them: the first step after the open has them
     // stand in (TheFirstLookAfterTheOpenIsDrawnFromTheViewsTiles below).
     const auto without_stand_in = [](Rig& r) {
-        r.editor->canvas_show().first_looks_from_view_tiles = false;
+        ShowRoads roads;
+        roads.first_looks_from_view_tiles = false;
+        r.editor->canvas_refresh().set_roads(roads);
     };
     const Case cases[] = {
         {"the first opacity step", without_stand_in, opacity(0.5f)},
@@ -246,7 +248,9 @@ TEST(FirstLookReductions, TheFirstLookAfterTheOpenIsDrawnFromTheViewsTiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig r;
-        r.editor->canvas_show().first_looks_from_view_tiles = c.from_view_tiles;
+        ShowRoads roads;
+        roads.first_looks_from_view_tiles = c.from_view_tiles;
+        r.editor->canvas_refresh().set_roads(roads);
         r.editor->refresh_canvas(std::nullopt);
         ASSERT_TRUE(r.settle());
         ASSERT_EQ(r.reductions_made(), 0u);
@@ -329,7 +333,7 @@ TEST(FirstLookReductions, AHugePictureIsLookedAtOnTheLevelTheViewShows) {
         EXPECT_TRUE(r.show().last_source->settles_at_shown_level()) << "shown at its level";
         const raster::TileRef corner = r.tab().document().layers[0].content_image()->tile({0, 0});
         ASSERT_TRUE(corner);
-        EXPECT_TRUE(tab_reductions(r.editor->canvas_show(), r.id)->holds(corner, c.level, 4))
+        EXPECT_TRUE(r.editor->canvas_refresh().reductions_of(r.id)->holds(corner, c.level, 4))
             << "the first look read the layer reduced to the level shown";
     }
 }

@@ -42,10 +42,10 @@ struct WithClipboard {
 struct Rig : WithClipboard, test_support::EditorRig {
     std::vector<Document> encoded;  // what the clipboard's PNG was made from
     Rig() : test_support::EditorRig(false, with_clipboard()) {
-        editor->hooks().encode_clipboard_png = [this](const Document& d) {
+        editor->set_clipboard_encoder([this](const Document& d) {
             encoded.push_back(d.shallow_clone());
             return std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1});
-        };
+        });
     }
     EditorServices with_clipboard() {
         EditorServices s;
@@ -481,7 +481,7 @@ TEST(AutoAdjust, ImproveAddsTwoLayersInOneStepThatTheToastTakesBack) {
     const std::uint32_t id = ops_test::add_pixel_layer(d, img);
     Editor::Tab& tab = r.open(std::move(d), id);
     std::vector<std::string> guide;
-    r.editor->hooks().guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
+    r.editor->set_guide_step_report([&](std::string_view s) { guide.emplace_back(s); });
     const std::vector<float> before = composite_samples(tab.document());
 
     r.editor->command_roads().auto_correct(3);

@@ -115,14 +115,14 @@ TEST(CanvasRefreshFinish, TheFullSizeTilesAreAskedForRightAfterTheFrameThatShows
     // Neither a second word of the same frame nor the timer hands them over again.
     const std::shared_ptr<const CanvasSource> full = f.shown();
     f.editor->canvas_refresh().canvas_shown_whole(settled->generation());
-    f.executor.advance(f.editor->canvas_show().longest_settled_wait);
+    f.executor.advance(f.editor->canvas_show().roads.longest_settled_wait);
     EXPECT_EQ(f.shown(), full);
     ASSERT_TRUE(f.until_complete());
 }
 
 TEST(CanvasRefreshFinish, ACanvasThatNeverPaintsGetsTheFullSizeTilesAfterTheLongestWait) {
     Settling f;
-    const milliseconds wait = f.editor->canvas_show().longest_settled_wait;
+    const milliseconds wait = f.editor->canvas_show().roads.longest_settled_wait;
     ASSERT_EQ(wait, milliseconds(300));
     const std::uint64_t frames = f.canvas.frames_prepared();
     const std::size_t timers = f.executor.timers.size();
@@ -182,13 +182,15 @@ TEST(CanvasRefreshFinish, ANewPictureBeforeTheFrameIsWholeCancelsTheOldFinish) {
 // The baselines' roads are settings of one editor: another in the same process keeps its own.
 TEST(CanvasRefreshFinish, TheBaselineRoadsOfOneEditorLeaveAnothersAlone) {
     Settling baseline, other;
-    baseline.editor->canvas_show().settle_at_shown_level = false;
-    baseline.editor->canvas_show().strokes_first = false;
+    ShowRoads roads;
+    roads.settle_at_shown_level = false;
+    roads.strokes_first = false;
+    baseline.editor->canvas_refresh().set_roads(roads);
     baseline.opacity(0.5f);
     EXPECT_FALSE(baseline.settles());
     other.opacity(0.5f);
     EXPECT_TRUE(other.settles());
-    EXPECT_TRUE(other.editor->canvas_show().strokes_first);
+    EXPECT_TRUE(other.editor->canvas_show().roads.strokes_first);
 }
 
 }  // namespace

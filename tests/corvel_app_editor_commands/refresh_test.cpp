@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/editor.h"
@@ -643,7 +644,9 @@ TEST(CanvasRefresh, AChangeOverThePixelsShownBeforeSettlesAtTheShownLevelTheFull
     EXPECT_FALSE(settles()) << "16 bits";
     EXPECT_FALSE(f.editor->canvas_refresh().finish_at_full_size(true)) << "16 bits";
 
-    f.editor->canvas_show().settle_at_shown_level = false;
+    ShowRoads baseline;
+    baseline.settle_at_shown_level = false;
+    f.editor->canvas_refresh().set_roads(baseline);
     commit([](raster::Document& d) { d.layers[0].visible = false; });
     EXPECT_FALSE(settles()) << "the baseline";
     EXPECT_TRUE(show.last_source->prepare_first_look()) << "its first looks stay";
@@ -686,7 +689,7 @@ TEST(CanvasRefresh, AClosedTabsViewTilesAndReductionsGoWithIt) {
     Fixture f;
     const std::uint32_t a = f.open(white(600, 400)).id;
     f.editor->refresh_canvas(std::nullopt);
-    tab_reductions(f.editor->canvas_show(), a);
+    f.editor->canvas_refresh().reductions_of(a);
     const std::uint32_t b = f.open(white(300, 200)).id;
     f.editor->activate_document_tab(1);
     f.editor->refresh_canvas(std::nullopt);
@@ -699,6 +702,46 @@ TEST(CanvasRefresh, AClosedTabsViewTilesAndReductionsGoWithIt) {
     EXPECT_FALSE(show.view_tiles_basis.count(a));
     EXPECT_FALSE(show.reductions.count(a));
     EXPECT_TRUE(show.view_caches.count(b));
+}
+
+// A baseline's roads are set as one record: a switch of how the full-size tiles behind a first
+// look are made lets go of the view tiles made the other way, so the next refresh makes them
+// anew; any other switch keeps them. Letting go of the kept reductions keeps the view tiles.
+TEST(CanvasRefresh, TheRoadsSetDropTheViewTilesOnlyWhenTheTilesBehindAreMadeAnotherWay) {
+    struct Case {
+        const char* name;
+        std::function<void(ShowRoads&)> change;
+        bool tiles_kept;
+    };
+    const Case cases[] = {
+        {"the same roads", [](ShowRoads&) {}, true},
+        {"settled by the full-size tiles", [](ShowRoads& r) { r.settle_at_shown_level = false; },
+         true},
+        {"strokes at full size", [](ShowRoads& r) { r.strokes_first = false; }, true},
+        {"behind not cut from the looks", [](ShowRoads& r) { r.behind_cut_from_looks = false; },
+         false},
+        {"behind apart from the look's reductions",
+         [](ShowRoads& r) { r.behind_shares_tile_reductions = false; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const std::uint32_t id = f.open(white(600, 400)).id;
+        f.editor->refresh_canvas(std::nullopt);
+        const CanvasShowState& show = f.editor->canvas_show();
+        const raster::ViewCache* drawn = show.view_caches.at(id).get();
+        f.editor->canvas_refresh().reductions_of(id);
+        ShowRoads roads = show.roads;
+        c.change(roads);
+        f.editor->canvas_refresh().set_roads(roads);
+        EXPECT_TRUE(show.roads == roads);
+        EXPECT_EQ(show.view_caches.count(id) != 0, c.tiles_kept);
+        f.editor->refresh_canvas(std::nullopt);
+        EXPECT_EQ(show.view_caches.at(id).get() == drawn, c.tiles_kept);
+        f.editor->canvas_refresh().forget_reductions();
+        EXPECT_TRUE(show.reductions.empty());
+        EXPECT_TRUE(show.view_caches.count(id));
+    }
 }
 
 }  // namespace

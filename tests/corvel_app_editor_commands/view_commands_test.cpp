@@ -16,8 +16,10 @@ using Toasts = test_support::FakeToasts;
 struct Rig : test_support::EditorRig {
     shell::Preferences preferences;
     Rig() : test_support::EditorRig(true) {
-        editor->hooks().change_preferences =
-            [this](const std::function<void(shell::Preferences&)>& change) { change(preferences); };
+        editor->set_preferences_change(
+            [this](const std::function<void(shell::Preferences&)>& change) {
+                change(preferences);
+            });
     }
     Editor::Tab& open() {
         raster::Document d = ops_test::document(16, 16);

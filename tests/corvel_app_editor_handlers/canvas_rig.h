@@ -81,10 +81,14 @@ struct CanvasRig {
 // The same with an executor the test drives: background work waits until the test runs it.
 struct ExecutorRig : CanvasRig {
     tasks::ManualExecutor executor;
+    // The questions asked when the rig is `prompting`; without, none is asked and what needs
+    // an answer does nothing.
+    test_support::FakePrompt prompt;
     // `port`: a canvas port of the test's own instead of the rig's that draws nothing.
-    explicit ExecutorRig(CanvasPort* port = nullptr) {
+    explicit ExecutorRig(CanvasPort* port = nullptr, bool prompting = false) {
         EditorServices s;
         s.canvas = port ? port : &canvas;
+        if (prompting) s.prompt = &prompt;
         s.toasts = &toasts;
         s.clock = &clock;
         s.executor = &executor;

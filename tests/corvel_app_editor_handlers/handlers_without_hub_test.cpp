@@ -140,16 +140,14 @@ struct NoFileTabs : FileTabs {
 };
 
 TEST(BatchFormatWithoutHub, OnlyTheOfferedFormatsAreKept) {
-    handlers::HandlersState state;
     ChangeSignal changes;
     JournalBook journal;
     EditorServices services;
     FilesPart files(std::make_unique<NoFileTabs>(), changes, journal, services);
     int heard = 0;
     const auto token = changes.subscribe([&](const Change&) { ++heard; });
-    handlers::set_batch_format(state, files, 5);
-    handlers::set_batch_format(state, files, 6);
-    EXPECT_EQ(state.batch_format, 5);
+    handlers::set_batch_format(files, 5);
+    handlers::set_batch_format(files, 6);
     EXPECT_EQ(files.folder_run_format(), picture_io::ExportFormat(5));
     EXPECT_EQ(heard, 1);
 }
@@ -187,16 +185,16 @@ TEST(NavigatorWithoutHub, APressCentresTheViewAndTellsTheViewsOnlyWhenItMoved) {
         SCOPED_TRACE(c.what);
         NavigatorFake fake;
         c.prepare(fake);
-        bool dragging = false;
+        HandlersPart dragging;
         handlers::navigator_press(fake, dragging, 882, 632);
-        EXPECT_TRUE(dragging);
+        EXPECT_TRUE(dragging.navigator_dragging());
         EXPECT_EQ(fake.announced.size(), c.moved ? 1u : 0u);
         if (c.moved) {
             EXPECT_NEAR(fake.centre().x, 1600, 1e-6);
             EXPECT_NEAR(fake.centre().y, 1200, 1e-6);
         }
         handlers::navigator_move(fake, dragging, 702, 497, false);
-        EXPECT_FALSE(dragging);
+        EXPECT_FALSE(dragging.navigator_dragging());
         handlers::navigator_move(fake, dragging, 702, 497, true);
         EXPECT_EQ(fake.announced.size(), c.moved ? 1u : 0u) << "no drag: the view stays";
     }

@@ -11,7 +11,6 @@
 
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/refresh.h"
@@ -74,8 +73,7 @@ struct Rig {
         handlers::play_action(
             editor->actions_part(),
             {editor->command_roads().document_editing_handle(), editor->step_jobs_handle(),
-             editor->canvas_tools(), editor->services().executor,
-             handlers::state(editor->handlers_part()),
+             editor->canvas_tools(), editor->services().executor, editor->handlers_part(),
              [weak] {
                  if (auto e = weak.lock()) e->canvas_refresh().fit_on_screen(std::nullopt);
              }},
@@ -223,13 +221,10 @@ TEST(RecordedActions, PlayWithoutAPictureOrAnActionDoesNothing) {
 
 TEST(RecordedActions, BatchFormatTakesOnlyOfferedFormats) {
     Rig r;
-    handlers::set_batch_format(handlers::state(r.editor->handlers_part()), r.editor->files_part(),
-                               3);
-    EXPECT_EQ(handlers::state(r.editor->handlers_part()).batch_format, 3);
+    handlers::set_batch_format(r.editor->files_part(), 3);
     EXPECT_EQ(r.editor->files_part().folder_run_format(), picture_io::ExportFormat::tiff);
-    handlers::set_batch_format(handlers::state(r.editor->handlers_part()), r.editor->files_part(),
-                               6);  // GIF is never offered
-    EXPECT_EQ(handlers::state(r.editor->handlers_part()).batch_format, 3);
+    handlers::set_batch_format(r.editor->files_part(), 6);  // GIF is never offered
+    EXPECT_EQ(r.editor->files_part().folder_run_format(), picture_io::ExportFormat::tiff);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "canvas_rig.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/navigator_handlers.h"
 #include "corvel_app/editor/refresh.h"
 
@@ -30,7 +29,7 @@ struct NavRig : test::CanvasRig {
     }
     ~NavRig() { editor->canvas_refresh().detach_canvas(view); }
     canvas::view::Point centre() const { return view.view_to_picture_point(400, 300); }
-    bool& drag() { return handlers::state(editor->handlers_part()).navigator_drag; }
+    HandlersPart& drag() { return editor->handlers_part(); }
 };
 
 TEST(Navigator, ThePointerPlaceInItsPictureIsTheCentredPicturePoint) {
@@ -51,7 +50,7 @@ TEST(Navigator, ThePointerPlaceInItsPictureIsTheCentredPicturePoint) {
     for (const Case& c : cases) {
         NavRig r;
         handlers::navigator_press(r.editor->canvas_view(), r.drag(), c.x, c.y);
-        EXPECT_TRUE(handlers::state(r.editor->handlers_part()).navigator_drag) << c.name;
+        EXPECT_TRUE(r.editor->handlers_part().navigator_dragging()) << c.name;
         EXPECT_NEAR(r.centre().x, c.px, 1e-6) << c.name;
         EXPECT_NEAR(r.centre().y, c.py, 1e-6) << c.name;
     }
@@ -69,14 +68,13 @@ TEST(Navigator, TheDragFollowsTheLeftButtonAndEndsOnRelease) {
 
     // A move without the button ends the drag and leaves the view; later held moves do nothing.
     handlers::navigator_move(r.editor->canvas_view(), r.drag(), 702, 497, false);
-    EXPECT_FALSE(handlers::state(r.editor->handlers_part()).navigator_drag);
+    EXPECT_FALSE(r.editor->handlers_part().navigator_dragging());
     handlers::navigator_move(r.editor->canvas_view(), r.drag(), 702, 497, true);
     EXPECT_NEAR(r.centre().x, 1600, 1e-6) << "no drag: the view stays";
 
     handlers::navigator_press(r.editor->canvas_view(), r.drag(), 792, 564.5);
     handlers::navigator_release(r.drag());
-    EXPECT_FALSE(handlers::state(r.editor->handlers_part()).navigator_drag)
-        << "the release ends the drag";
+    EXPECT_FALSE(r.editor->handlers_part().navigator_dragging()) << "the release ends the drag";
     handlers::navigator_move(r.editor->canvas_view(), r.drag(), 702, 497, true);
     EXPECT_NEAR(r.centre().x, 800, 1e-6);
 }
@@ -107,7 +105,7 @@ TEST(Navigator, WithoutATabPictureOrCanvasTheViewStays) {
         c.prepare(r);
         const canvas::view::ViewTransform before = r.view.view.transform;
         handlers::navigator_press(r.editor->canvas_view(), r.drag(), c.x, c.y);
-        EXPECT_TRUE(handlers::state(r.editor->handlers_part()).navigator_drag)
+        EXPECT_TRUE(r.editor->handlers_part().navigator_dragging())
             << c.name << ": the flag follows the press";
         handlers::navigator_move(r.editor->canvas_view(), r.drag(), c.x, c.y, true);
         EXPECT_EQ(r.view.view.transform, before) << c.name;

@@ -11,7 +11,9 @@
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/editor/tool_behaviours/strokes.h"
 #include "records/layer_extra.h"
+#include "support/canvas_refresh_testing.h"
 #include "support/canvas_tools_testing.h"
+#include "support/file_tasks_fakes.h"
 
 namespace corvel_app::editor::test {
 namespace paint_gestures_test {
@@ -238,7 +240,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
         const double to_view = on_canvas ? c.zoom : 1;
         wait_reduced_ahead();
         const std::shared_ptr<raster::LevelReductions> kept =
-            tab_reductions(r.editor->canvas_show(), r.tab().id);
+            r.editor->canvas_refresh().reductions_of(r.tab().id);
         const std::uint64_t reduced_before = kept->made();
         r.press(300 * to_view, 400 * to_view);
         out.reduced_by_press = kept->made() - reduced_before;
@@ -248,7 +250,7 @@ TEST(PaintStrokes, ABigBrushShownFirstOnTheCanvasEndsWithTheFullSizePixels) {
             if (on_canvas && i == c.reduced_after + 1) {
                 EXPECT_TRUE(canvas.live.empty()) << "at full size until the layers are reduced";
                 reduce_ahead(
-                    r.editor->canvas_show(), r.tab().id,
+                    CanvasRefreshTesting::show(r.editor->canvas_refresh()), r.tab().id,
                     std::make_shared<const raster::Document>(r.tab().document().shallow_clone()));
                 wait_reduced_ahead();
             }
@@ -346,7 +348,7 @@ TEST(PaintStrokes, ASecondBigStrokeCoversThePictureTheFirstLeft) {
             r.editor->canvas_tools().select_tool(tool);
             wait_reduced_ahead();
             const std::shared_ptr<raster::LevelReductions> kept =
-                tab_reductions(r.editor->canvas_show(), r.tab().id);
+                r.editor->canvas_refresh().reductions_of(r.tab().id);
             const std::uint64_t reduced_before = kept->made();
             r.press(300 * 0.25, 400 * 0.25);
             EXPECT_EQ(kept->made(), reduced_before) << "the press shrank layers on the UI thread";
@@ -436,6 +438,17 @@ TEST(PaintStrokes, TheCoveredTilesMadeAheadAreThoseAroundThePressAsFarAsTheBrush
     }
 }
 
+// The reads and the places asked for, each landing when the test hands in its outcome.
+struct HeldLandings : test_support::SilentFileTasks {
+    std::vector<Done<OpenOutcome>> reads;
+    std::vector<Done<PlaceOutcome>> places;
+    void read_document(Path, Done<OpenOutcome> done) override { reads.push_back(std::move(done)); }
+    void place_bytes(raster::SharedBytes, std::string, raster::Document,
+                     Done<PlaceOutcome> done) override {
+        places.push_back(std::move(done));
+    }
+};
+
 TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeStep) {
     // Today's pixels: the same strokes laid at full size on the spot, with no canvas to show them.
     const auto on_the_spot = [](int strokes) {
@@ -482,10 +495,44 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
              EXPECT_EQ(jobs.pending(r.tab().id), 0u);
          },
          3, 2, &one},
+        // A revert whose read lands first: the stroke's step goes into the old history at the
+        // landing, and the fresh history shows the file's pixels, never the stroke over them.
+        {"a revert's read landing",
+         [](ExecutorRig& r) {
+             HeldLandings files;
+             r.editor->files_part().change_file_services(
+                 [&](FileServices& s) { s.tasks = &files; });
+             r.tab().record.path = "/nowhere/photo.png";
+             r.editor->files_part().revert_document(r.tab().id);
+             r.prompt.answer(0);
+             ASSERT_EQ(files.reads.size(), 1u);
+             files.reads[0](OpenOutcome(OpenedFile{noisy_photo(1700, 1300), r.layer}));
+             EXPECT_FALSE(r.editor->canvas_tools().ending_stroke()) << "landed with the read";
+             r.editor->files_part().change_file_services(
+                 [](FileServices& s) { s.tasks = nullptr; });
+         },
+         1, 0, &untouched},
+        // A placed picture landing: the stroke's step comes first, the placed layer over it.
+        {"a placed picture landing",
+         [](ExecutorRig& r) {
+             HeldLandings files;
+             r.editor->files_part().change_file_services(
+                 [&](FileServices& s) { s.tasks = &files; });
+             r.editor->files_part().place_picture(nullptr, "Pasted picture");
+             ASSERT_EQ(files.places.size(), 1u);
+             files.places[0](PlaceOutcome(
+                 raster::Layer::make(0, "Pasted picture",
+                                     raster::PixelContent{ops_test::noise_image(
+                                         r.tab().document().pool, {0, 0, 40, 30}, 7)})));
+             EXPECT_FALSE(r.editor->canvas_tools().ending_stroke()) << "landed with the place";
+             r.editor->files_part().change_file_services(
+                 [](FileServices& s) { s.tasks = nullptr; });
+         },
+         3, 2, &one},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExecutorRig r;
+        ExecutorRig r(nullptr, true);
         canvas::view::TileCanvas canvas = canvas_at(0.25);
         r.editor->canvas_refresh().attach_canvas(canvas);
         raster::Document d = noisy_photo(1700, 1300);
@@ -505,7 +552,7 @@ TEST(PaintStrokes, AReleasedBigStrokeFinishesBehindAndWhatComesNextSeesItsWholeS
         const Editor::Tab& painted = r.editor->tabs.front();
         ASSERT_EQ(painted.steps.size(), c.steps);
         EXPECT_EQ(painted.current_step, c.shown_step);
-        EXPECT_EQ(painted.steps[1].label, "Paint");
+        EXPECT_EQ(painted.steps[c.steps > 1 ? 1 : 0].label, c.steps > 1 ? "Paint" : "Opened");
         EXPECT_TRUE(same_pixels(
             *raster::find_layer_by_id(painted.document(), r.layer)->content_image(), *c.layer));
         r.editor->canvas_refresh().detach_canvas(canvas);

@@ -46,7 +46,7 @@ TEST(PaintStrokes, PenPressureScalesTheDab) {
         r.white(200, 100);
         CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;
         CanvasToolsTesting::tool_settings(*r.editor).brush_size = 40;
-        if (pressure) r.editor->hooks().latest_pen_pressure = [p = *pressure] { return p; };
+        if (pressure) r.editor->set_pen_pressure([p = *pressure] { return p; });
         r.drag({{100, 50}});
         int w = 0;
         for (int x = 0; x < 200; ++x) w += r.pixel(x, 50)[0] < 0.5f;

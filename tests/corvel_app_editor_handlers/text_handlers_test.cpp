@@ -38,7 +38,7 @@ struct Rig {
         s.clock = &clock;
         s.toasts = &toasts;
         auto e = Editor::create(s);
-        e->hooks().guide_step_done = [this](std::string_view step) { guide.emplace_back(step); };
+        e->set_guide_step_report([this](std::string_view step) { guide.emplace_back(step); });
         return e;
     }();
     std::uint32_t pixels = 0, text = 0;

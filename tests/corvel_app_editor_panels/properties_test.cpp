@@ -95,12 +95,11 @@ TEST(SectionFolds, TwoTogglesInARowBothLandInThePreferences) {
     shell::Preferences stored = editor->preferences;
     int writes = 0;
     // The window's road: the change runs on the stored record, which the editor reads back.
-    editor->hooks().change_preferences =
-        [&](const std::function<void(shell::Preferences&)>& change) {
-            change(stored);
-            editor->preferences = stored;
-            ++writes;
-        };
+    editor->set_preferences_change([&](const std::function<void(shell::Preferences&)>& change) {
+        change(stored);
+        editor->preferences = stored;
+        ++writes;
+    });
     editor->preferences_part().toggle_panel_section_fold(*section_fold_mask("mask"), false);
     editor->preferences_part().toggle_panel_section_fold(*section_fold_mask("fill"), false);
     EXPECT_EQ(stored.folded, 1u | 32u | 8u);
@@ -108,7 +107,7 @@ TEST(SectionFolds, TwoTogglesInARowBothLandInThePreferences) {
     EXPECT_EQ(stored.folded, 1u | 8u);
     EXPECT_EQ(writes, 3);
 
-    editor->hooks().change_preferences = nullptr;  // without a window the editor's copy changes
+    editor->set_preferences_change(nullptr);  // without a window the editor's copy changes
     editor->preferences_part().toggle_panel_section_fold(2, false);
     EXPECT_EQ(editor->preferences.folded, 1u | 8u | 2u);
 }

@@ -17,7 +17,6 @@
 
 #include "common/log.h"
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/panels/qt/histogram_view.h"
@@ -56,11 +55,10 @@ struct Rig {
         raster::Document d = ops_test::document(16, 16);
         editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
         editor->preferences.shell_fields.advanced = advanced;
-        editor->hooks().change_preferences =
-            [this](const std::function<void(shell::Preferences&)>& f) {
-                f(editor->preferences);
-                ++preference_writes;
-            };
+        editor->set_preferences_change([this](const std::function<void(shell::Preferences&)>& f) {
+            f(editor->preferences);
+            ++preference_writes;
+        });
         owner = std::make_unique<Inspector>(test_support::inspector_parts(editor));
         view = owner.get();
         view->resize(304, 800);
@@ -162,7 +160,7 @@ TEST(InspectorView, EachMoveOfTheEdgeStoresTheWidthAndAnnouncesOnlyTheWidthOnce)
     s.rebuild_menus = [&menus_built] { ++menus_built; };
     auto editor = Editor::create(s);
     editor->add_document_tab(ops_test::document(16, 16), std::string("p"), std::nullopt);
-    editor->hooks().change_preferences = [&prefs](const auto& f) { prefs.change(f); };
+    editor->set_preferences_change([&prefs](const auto& f) { prefs.change(f); });
     Inspector view(test_support::inspector_parts(editor));
     view.resize(304, 800);
     view.show();
@@ -441,7 +439,7 @@ TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     }
     QTest::mouseClick(formats->segment(2), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(handlers::state(r.editor->handlers_part()).batch_format, 2);
+    EXPECT_EQ(r.editor->files_part().folder_run_format(), picture_io::ExportFormat(2));
 }
 
 // An editor whose background jobs wait for `executor`, redrawing `view` once it is set.

@@ -206,12 +206,11 @@ TEST(PropertiesView, FoldingTheMaskSectionIsRememberedInBit5) {
 TEST(PropertiesView, FoldingThroughTheWindowsPreferenceRoadIsSafe) {
     Rig r(with_mask);
     shell::Preferences stored = r.editor->preferences;
-    r.editor->hooks().change_preferences =
-        [&](const std::function<void(shell::Preferences&)>& change) {
-            change(stored);
-            r.editor->preferences = stored;
-            shell::qt::redraw_all_windows();
-        };
+    r.editor->set_preferences_change([&](const std::function<void(shell::Preferences&)>& change) {
+        change(stored);
+        r.editor->preferences = stored;
+        shell::qt::redraw_all_windows();
+    });
     for (int i = 0; i < 2; ++i) {
         auto* fill = r.find<ui::components::Section>(QStringLiteral("section-mask"));
         QTest::mouseClick(fill->header(), Qt::LeftButton);

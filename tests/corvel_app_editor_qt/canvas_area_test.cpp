@@ -15,7 +15,6 @@
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/refresh.h"
@@ -143,7 +142,8 @@ TEST(CanvasArea, ASettledStepGetsItsFullSizeTilesRightAfterThePaintThatShowsItWh
     win.editor().add_document_tab(ops_test::noisy_photo(3000, 2000), std::string("n.png"),
                                   std::nullopt);
     win.settled();
-    CanvasShowState& show = win.editor().canvas_show();
+    const CanvasShowState& show = win.editor().canvas_show();
+    ShowRoads roads;
     auto opacity = [&](float to) {
         Editor::Tab& tab = *win.editor().current_tab();
         raster::Document d = tab.document().shallow_clone();
@@ -156,10 +156,11 @@ TEST(CanvasArea, ASettledStepGetsItsFullSizeTilesRightAfterThePaintThatShowsItWh
     auto settles = [&] { return show.last_source && show.last_source->settles_at_shown_level(); };
     CanvasArea* a = win.area();
 
-    show.longest_settled_wait = std::chrono::hours(1);
+    roads.longest_settled_wait = std::chrono::hours(1);
     // The first paint is whole only with the first look's reductions at hand: the frame makes
     // them here rather than the workers at a moment of their own.
-    show.first_looks_on_workers = false;
+    roads.first_looks_on_workers = false;
+    win.editor().canvas_refresh().set_roads(roads);
     opacity(0.5f);
     ASSERT_TRUE(settles());
     a->repaint();
@@ -170,7 +171,8 @@ TEST(CanvasArea, ASettledStepGetsItsFullSizeTilesRightAfterThePaintThatShowsItWh
     win.settled();
 
     win.window->hide();
-    show.longest_settled_wait = std::chrono::milliseconds(20);
+    roads.longest_settled_wait = std::chrono::milliseconds(20);
+    win.editor().canvas_refresh().set_roads(roads);
     const std::uint64_t paints = a->paint_count();
     opacity(0.3f);
     ASSERT_TRUE(settles());
@@ -257,14 +259,14 @@ TEST(CanvasArea, NavigatorShowsTheWholePictureAndMovesTheView) {
     };
     auto centre = [&] { return c.view_to_picture_point(a->width() / 2.0, a->height() / 2.0); };
     send(QEvent::MouseButtonPress, QPoint(6, 6), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(handlers::state(win.editor().handlers_part()).navigator_drag);
+    EXPECT_TRUE(win.editor().handlers_part().navigator_dragging());
     EXPECT_NEAR(centre().x, 0, 1e-3);
     EXPECT_NEAR(centre().y, 0, 1e-3);
     send(QEvent::MouseMove, QPoint(400, 300), Qt::NoButton, Qt::LeftButton);
     EXPECT_NEAR(centre().x, 1600, 1e-3);
     EXPECT_NEAR(centre().y, 1200, 1e-3);
     send(QEvent::MouseButtonRelease, QPoint(400, 300), Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(handlers::state(win.editor().handlers_part()).navigator_drag);
+    EXPECT_FALSE(win.editor().handlers_part().navigator_dragging());
     send(QEvent::MouseMove, QPoint(6, 6), Qt::NoButton, Qt::LeftButton);
     EXPECT_NEAR(centre().x, 1600, 1e-3) << "after the release a move does not pan";
 }

@@ -80,7 +80,7 @@ TEST(CanvasInput, PenPressureHalvesTheDab) {
         Rig r;
         CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;
         CanvasToolsTesting::tool_settings(*r.editor).brush_size = 40;
-        if (pressure) r.editor->hooks().latest_pen_pressure = [p = *pressure] { return p; };
+        if (pressure) r.editor->set_pen_pressure([p = *pressure] { return p; });
         QTest::mouseClick(r.area.get(), Qt::LeftButton, {}, {100, 50});
         int n = 0;
         for (int x = 0; x < 200; ++x) n += r.red(x, 50) < 0.5f;

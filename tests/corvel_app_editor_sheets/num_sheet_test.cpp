@@ -235,7 +235,7 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     std::vector<std::string> guide;
-    r.editor->hooks().guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
+    r.editor->set_guide_step_report([&](std::string_view s) { guide.emplace_back(s); });
     r.editor->actions_part().start_recording();
     sheets::apply_num_command(r.editor->sheets_host(), {{16, 4}, 2, NumCommand::image_size, 1, 1});
     r.settle();

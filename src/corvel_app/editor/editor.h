@@ -54,9 +54,6 @@
 
 namespace corvel_app::editor {
 
-namespace handlers {
-struct HandlersState;
-}
 class CanvasRefresh;
 
 class Editor : public std::enable_shared_from_this<Editor>,

@@ -5,6 +5,7 @@
 // fields. Qt-free.
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "corvel_app/editor/actions_part.h"
 #include "corvel_app/editor/ai_editing.h"
@@ -16,6 +17,7 @@
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/guides_snapping.h"
+#include "corvel_app/editor/handlers_part.h"
 #include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/journal_book.h"
 #include "corvel_app/editor/layer_queue_part.h"
@@ -37,9 +39,6 @@
 
 namespace corvel_app::editor {
 
-namespace handlers {
-struct HandlersState;
-}
 class CanvasRefresh;
 
 class EditorParts {
@@ -60,9 +59,22 @@ class EditorParts {
     CanvasPort* canvas_port() const { return services_.canvas; }
     ExecutorPort* executor() const { return services_.executor; }
     // What the program around plugs in after creation: the pen's pressure, the clipboard's
-    // encoder, the guide's step report, the preferences' change (editor/editor_parts.h).
-    EditorHooks& hooks() { return hooks_; }
+    // encoder, the guide's step report, the preferences' change (editor/editor_parts.h), for
+    // the parts to read. Plugging one in is the window's (or a test's) through its setter; an
+    // empty one takes it out. Nothing is announced: no view shows them.
     const EditorHooks& hooks() const { return hooks_; }
+    void set_pen_pressure(decltype(EditorHooks::latest_pen_pressure) latest) {
+        hooks_.latest_pen_pressure = std::move(latest);
+    }
+    void set_clipboard_encoder(decltype(EditorHooks::encode_clipboard_png) encode) {
+        hooks_.encode_clipboard_png = std::move(encode);
+    }
+    void set_guide_step_report(decltype(EditorHooks::guide_step_done) report) {
+        hooks_.guide_step_done = std::move(report);
+    }
+    void set_preferences_change(decltype(EditorHooks::change_preferences) change) {
+        hooks_.change_preferences = std::move(change);
+    }
 
     // The views' changes of the preferences (editor/preferences_part.h).
     PreferencesPart& preferences_part() { return *preferences_part_; }
@@ -88,11 +100,10 @@ class EditorParts {
     CanvasViewPart& canvas_view() { return *canvas_view_part_; }
 
     // The canvas (editor/refresh.h): what it shows, the render generation and the caches built
-    // for it. The program reads it through the canvas refresh's `show()` and writes it through
-    // that part's operations (the canvas area attaches its tile canvas and hands in its display
-    // settings there). These are the benchmarks' and the tests' own, to turn a road off for a
-    // baseline and to look inside; nothing under src/ calls them (configure_checks.sh).
-    CanvasShowState& canvas_show() { return *canvas_show_; }
+    // for it, for the tests and the benchmarks to look inside. The program reads it through the
+    // canvas refresh's `show()`; only that part's operations (and those of the parts built over
+    // it) write it, a benchmark's baseline roads too (`CanvasRefresh::set_roads`). Nothing
+    // under src/ calls this (configure_checks.sh).
     const CanvasShowState& canvas_show() const { return *canvas_show_; }
     // What the canvas shows besides the hub's own refresh (editor/refresh.h).
     CanvasRefresh& canvas_refresh() { return *canvas_refresh_; }
@@ -128,9 +139,9 @@ class EditorParts {
     // override of a sheet is `preview_part()`; the selection it shows in place of the tab's is
     // the canvas tools' `preview_selection`.
     SheetsHost& sheets_host() { return *sheets_host_; }
-    // The navigator drag, the History tab's batch format and the play jobs
-    // (editor/handlers/handlers_state.h), made by the handlers at their first use.
-    std::shared_ptr<handlers::HandlersState>& handlers_part() { return handlers_part_; }
+    // The navigator drag and the play jobs (editor/handlers_part.h).
+    HandlersPart& handlers_part() { return handlers_part_; }
+    const HandlersPart& handlers_part() const { return handlers_part_; }
     // The History tab's road to the shown tab's history (editor/history_browsing.h).
     HistoryBrowsing& history_tab_roads() { return *history_tab_roads_; }
     // The filter Repeat Filter runs again and the commands' step jobs
@@ -153,6 +164,8 @@ class EditorParts {
 
     // Declared first of the parts so they go last, after the parts' jobs and the services.
     PreviewPart preview_part_;
+    // The canvas refresh's (the parts that draw over the canvas are built over it too); kept
+    // here so that it goes after every one of them.
     std::shared_ptr<CanvasShowState> canvas_show_;
     EditorHooks hooks_;
     commands::CommandsState commands_state_;
@@ -175,7 +188,7 @@ class EditorParts {
     std::unique_ptr<SheetHosting> sheet_hosting_;  // the sheets host's road to the hub
     std::shared_ptr<SheetsHost> sheets_host_;
     std::shared_ptr<LayerQueuePart> layer_queue_;  // made by `create` over the selection part
-    std::shared_ptr<handlers::HandlersState> handlers_part_;
+    HandlersPart handlers_part_;
     std::optional<GuideSnapping> guide_snapping_;
     std::unique_ptr<ShownTabReading> shown_tab_;  // the shown tab, read only
     std::shared_ptr<CanvasRefresh> canvas_refresh_;

@@ -277,6 +277,8 @@ void FilesPart::finish_save(SaveOutcome outcome, const fs::path& path, std::uint
 // The layer goes above the tab's active layer as it is when the picture is ready: the user may
 // have picked another layer meanwhile. A tab closed meanwhile takes nothing.
 void FilesPart::finish_place(std::uint32_t tab_id, PlaceOutcome outcome) {
+    // A stroke released before the picture was ready is the step the layer goes over.
+    tabs_->finish_released_stroke();
     DocumentTab* tab = tabs_->tab_by_id(tab_id);
     if (!tab) return;
     if (!outcome) {
@@ -356,6 +358,9 @@ void FilesPart::answer_recovery(std::optional<std::size_t> answer,
 }
 
 void FilesPart::finish_revert(std::uint32_t tab_id, const fs::path& path, OpenOutcome outcome) {
+    // A stroke released before the read landed goes into the old history first, so the fresh
+    // one is never painted over with it.
+    tabs_->finish_released_stroke();
     DocumentTab* tab = tabs_->tab_by_id(tab_id);
     TabRecord* record = tabs_->record_of(tab_id);
     if (!tab || !record) return;

@@ -379,7 +379,7 @@ std::unique_ptr<ShownFirst> shown_first_for(const StrokeShowing& e, const Docume
     const raster::BrushStroke& b = s.engine;
     const auto* paint = std::get_if<raster::BrushPaint>(&b.mode);
     const bool erase = std::holds_alternative<raster::BrushErase>(b.mode);
-    if (!e.show.strokes_first || !e.show.canvas || !(paint || erase) || s.spot_mark ||
+    if (!e.show.roads.strokes_first || !e.show.canvas || !(paint || erase) || s.spot_mark ||
         s.quick_mask || b.working_copy || b.blend_mode != raster::BlendMode::normal ||
         b.roundness < 1 || b.size < shown_first_size || e.preview_shown ||
         e.show.quick_mask_overlay || hidden_on_path(s.working, s.layer_id))

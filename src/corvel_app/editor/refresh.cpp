@@ -87,7 +87,7 @@ namespace {
 // be worked; the canvas's level grows with the picture, so the first look's size does not.
 std::uint32_t shown_look_level(const CanvasShowState& show, const raster::Document& doc) {
     return std::min({show.canvas->shown_mip_level(), raster::top_view_level(doc),
-                     show.deepest_look_level, raster::deepest_reduced_level});
+                     show.roads.deepest_look_level, raster::deepest_reduced_level});
 }
 
 }  // namespace
@@ -288,9 +288,9 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
         show.canvas->has_pool())
         look_level = shown_look_level(show, doc);
     // Read before this change makes the view's tiles stale.
-    const bool reduced_on_workers = workers && show.first_looks_on_workers;
+    const bool reduced_on_workers = workers && show.roads.first_looks_on_workers;
     std::shared_ptr<raster::LevelReductions> stand_in;
-    if (look_level && reduced_on_workers && show.first_looks_from_view_tiles)
+    if (look_level && reduced_on_workers && show.roads.first_looks_from_view_tiles)
         stand_in = view_stand_in(show, tab.id, doc, look_level);
     std::shared_ptr<raster::ViewCache>& cache =
         preview ? show.preview_caches[tab.id] : show.view_caches[tab.id];
@@ -301,8 +301,8 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
                                                             : raster::ViewCache::tab_budget);
         // The full-size tiles behind a first look cut its reduced pictures rather than reduce
         // the whole picture again.
-        if (show.behind_cut_from_looks)
-            cache->cut_from(tab_reductions(show, tab.id), show.behind_shares_tile_reductions);
+        if (show.roads.behind_cut_from_looks)
+            cache->cut_from(tab_reductions(show, tab.id), show.roads.behind_shares_tile_reductions);
     }
     const std::uint64_t g = ++show.render_generation;
     std::optional<IntRect> grown;
@@ -343,7 +343,7 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
     auto made = std::make_shared<CanvasSource>(
         std::move(document), canvas_render_options(show.settings, viewed_channel), cache, g);
-    made->make_rather_than_wait(show.frames_make_rather_than_wait);
+    made->make_rather_than_wait(show.roads.frames_make_rather_than_wait);
     // A picture whose tiles are kept refills from them; its first looks are seldom drawn.
     if (look_level)
         made->give_first_looks(look_level, tab_reductions(show, tab.id),
@@ -352,7 +352,7 @@ void set_canvas_source(CanvasShowState& show, const DocumentTab& tab,
     // The change of a step or a preview over the pixels shown before settles at the level shown,
     // the full-size tiles behind it (finish_at_full_size); a working copy's does not, nor a
     // picture whose tiles are kept (a tab switched back to refills from them).
-    if (look_level && what != Shown::working && !tiles_kept && show.settle_at_shown_level)
+    if (look_level && what != Shown::working && !tiles_kept && show.roads.settle_at_shown_level)
         made->settle_at_shown_level();
     std::shared_ptr<const CanvasSource> source = std::move(made);
     std::shared_ptr<const CanvasSource> before = std::move(show.last_source);
@@ -447,7 +447,7 @@ void CanvasRefresh::show_working_document(const raster::Document& doc,
 void CanvasRefresh::finish_at_the_latest() {
     ExecutorPort* exec = ports_.executor;
     if (!exec || !show_.last_source) return;
-    exec->foreground_after(show_.longest_settled_wait,
+    exec->foreground_after(show_.roads.longest_settled_wait,
                            [weak = weak_from_this(), settled = std::weak_ptr(show_.last_source)] {
                                const std::shared_ptr<CanvasRefresh> part = weak.lock();
                                const std::shared_ptr<const CanvasSource> source = settled.lock();
@@ -544,6 +544,18 @@ void CanvasRefresh::drop_quick_mask_overlay() {
 
 std::shared_ptr<raster::LevelReductions> CanvasRefresh::reductions_of(std::uint32_t tab) {
     return tab_reductions(show_, tab);
+}
+
+void CanvasRefresh::set_roads(const ShowRoads& roads) {
+    const ShowRoads& was = show_.roads;
+    if (roads.behind_cut_from_looks != was.behind_cut_from_looks ||
+        roads.behind_shares_tile_reductions != was.behind_shares_tile_reductions)
+        show_.view_caches.clear();
+    show_.roads = roads;
+}
+
+void CanvasRefresh::forget_reductions() {
+    show_.reductions.clear();
 }
 
 bool CanvasRefresh::take_first_fit(std::uint32_t tab) {

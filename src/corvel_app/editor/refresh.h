@@ -135,6 +135,46 @@ class FirstLookSource final : public canvas::view::TileSource {
 };
 
 class ReducedImages;  // editor/paint_stroke_covered.cpp
+struct CanvasRefreshTesting;
+
+// The roads a change takes to the screen, each on unless a benchmark's baseline turns it off in
+// its own editor (CanvasRefresh::set_roads).
+struct ShowRoads {
+    // settle_at_shown_level: a change over the pixels shown before settles at the level shown,
+    // its full-size tiles behind (finish_at_full_size); off, its first looks stay provisional
+    // until the full-size tiles come. strokes_first: big strokes begun from now on are shown at
+    // the canvas's level first; off, every move lays its dabs at full size on the spot.
+    // first_looks_on_workers: a first look's reductions not kept are made on the workers; off,
+    // the frame that first draws it makes them. deepest_look_level: the deepest level a first
+    // look is worked at; a lower one is the baseline that works a huge picture's first look on
+    // a finer level than the view shows, one that grows with the picture.
+    // first_looks_from_view_tiles: a first look whose reductions are not kept yet is drawn
+    // from the view's level tiles where they show the layer as it stands (view_stand_in); off
+    // (the baseline), the frame keeps its tiles until the workers have reduced the picture.
+    bool settle_at_shown_level = true;
+    bool strokes_first = true;
+    bool first_looks_on_workers = true;
+    bool first_looks_from_view_tiles = true;
+    std::uint32_t deepest_look_level = raster::deepest_reduced_level;
+    // behind_cut_from_looks: the full-size tiles behind a first look of an adjusted or
+    // colour-managed picture are cut from the reduced pictures the look kept; off (the
+    // baseline), they reduce the picture's full-size tiles again (view tiles made from now on:
+    // set_roads lets go of those made the other way).
+    bool behind_cut_from_looks = true;
+    // behind_shares_tile_reductions: until a look kept its reduced picture whole, those tiles
+    // take each full-size tile's reduction from the look's and keep theirs for it; off (the
+    // baseline), they reduce the full-size tiles apart from the look (view tiles made from now
+    // on, as above).
+    bool behind_shares_tile_reductions = true;
+    // frames_make_rather_than_wait: a frame's tiles drawn on the window's thread make a level
+    // tile a render thread is making rather than wait for that thread (raster::
+    // MakeRatherThanWait); off, they wait as the render threads do.
+    bool frames_make_rather_than_wait = true;
+    // How long a picture settled at its level waits for the canvas to show it whole (a hidden
+    // or minimised window never does) before its full-size tiles are asked for anyway.
+    std::chrono::milliseconds longest_settled_wait{300};
+    friend bool operator==(const ShowRoads&, const ShowRoads&) = default;
+};
 
 struct CanvasShowState {
     canvas::view::TileCanvas* canvas = nullptr;  // the canvas area's, while it lives
@@ -191,40 +231,8 @@ struct CanvasShowState {
     bool back_in_history = false;
     // The selection outline's dashes, one step per tick (editor/selection_outline.h).
     std::uint32_t ants_phase = 0;
-    // The roads a change takes to the screen, each on unless a benchmark's baseline turns it off
-    // in its own editor. settle_at_shown_level: a change over the pixels shown before settles at
-    // the level shown, its full-size tiles behind (finish_at_full_size); off, its first looks
-    // stay provisional until the full-size tiles come. strokes_first: big strokes begun from now
-    // on are shown at the canvas's level first; off, every move lays its dabs at full size on
-    // the spot.
-    // first_looks_on_workers: a first look's reductions not kept are made on the workers; off,
-    // the frame that first draws it makes them. deepest_look_level: the deepest level a first
-    // look is worked at; a lower one is the baseline that works a huge picture's first look on
-    // a finer level than the view shows, one that grows with the picture.
-    // first_looks_from_view_tiles: a first look whose reductions are not kept yet is drawn
-    // from the view's level tiles where they show the layer as it stands (view_stand_in); off
-    // (the baseline), the frame keeps its tiles until the workers have reduced the picture.
-    bool settle_at_shown_level = true;
-    bool strokes_first = true;
-    bool first_looks_on_workers = true;
-    bool first_looks_from_view_tiles = true;
-    std::uint32_t deepest_look_level = raster::deepest_reduced_level;
-    // behind_cut_from_looks: the full-size tiles behind a first look of an adjusted or
-    // colour-managed picture are cut from the reduced pictures the look kept; off (the
-    // baseline), they reduce the picture's full-size tiles again (view caches made from now on).
-    bool behind_cut_from_looks = true;
-    // behind_shares_tile_reductions: until a look kept its reduced picture whole, those tiles
-    // take each full-size tile's reduction from the look's and keep theirs for it; off (the
-    // baseline), they reduce the full-size tiles apart from the look (view caches made from now
-    // on).
-    bool behind_shares_tile_reductions = true;
-    // frames_make_rather_than_wait: a frame's tiles drawn on the window's thread make a level
-    // tile a render thread is making rather than wait for that thread (raster::
-    // MakeRatherThanWait); off, they wait as the render threads do.
-    bool frames_make_rather_than_wait = true;
-    // How long a picture settled at its level waits for the canvas to show it whole (a hidden
-    // or minimised window never does) before its full-size tiles are asked for anyway.
-    std::chrono::milliseconds longest_settled_wait{300};
+    // The roads a change takes to the screen (ShowRoads above).
+    ShowRoads roads;
 };
 
 // `r` grown by `margin` on every side with saturating arithmetic; an empty rectangle stays.
@@ -329,6 +337,15 @@ class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
 
     // What the canvas shows, for reading; only the operations here write it.
     const CanvasShowState& show() const { return show_; }
+    // The roads a change takes from now on (ShowRoads): a benchmark's baseline, or a test's, in
+    // its own editor. A switch of how the full-size tiles behind a first look are made
+    // (behind_cut_from_looks, behind_shares_tile_reductions) lets go of the view tiles made the
+    // old way, so that the next refresh makes them anew. Nothing is announced: nothing shown
+    // changed yet.
+    void set_roads(const ShowRoads& roads);
+    // Lets go of every tab's kept reductions, as an undo to a step never reduced finds them: the
+    // next first look reduces its picture again.
+    void forget_reductions();
     // The canvas area's tile canvas while it lives: attached when the area is made, detached
     // when it goes (nothing when another canvas was attached since). A refresh without one
     // hands nothing over.
@@ -349,6 +366,7 @@ class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
     bool take_first_fit(std::uint32_t tab);
 
   private:
+    friend struct CanvasRefreshTesting;  // tests/support/canvas_refresh_testing.h
     CanvasShowState& show_;
     ChangeSignal& changes_;
     const ShownTabReading& shown_;

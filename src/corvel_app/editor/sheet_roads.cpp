@@ -35,7 +35,7 @@ std::shared_ptr<raster::LevelReductions> SheetsHost::sheet_reductions(std::uint3
 
 std::shared_ptr<raster::LevelReductions> SheetsHost::sheet_stand_in(std::uint32_t level) {
     const DocumentTab* tab = editing_.current_tab();
-    if (!tab || level == 0 || !canvas_show_.first_looks_from_view_tiles) return nullptr;
+    if (!tab || level == 0 || !canvas_show_.roads.first_looks_from_view_tiles) return nullptr;
     return view_stand_in(canvas_show_, tab->id, tab->document(), level);
 }
 

@@ -10,7 +10,6 @@
 #include "corvel_app/actions/store.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/handlers.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/panels/channel_rows.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"

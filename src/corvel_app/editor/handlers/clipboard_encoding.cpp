@@ -4,9 +4,8 @@
 
 namespace corvel_app::editor::handlers {
 
-void install_clipboard_encoder(EditorHooks& hooks) {
-    hooks.encode_clipboard_png =
-        [](const raster::Document& doc) -> std::optional<std::vector<std::uint8_t>> {
+decltype(EditorHooks::encode_clipboard_png) clipboard_encoder() {
+    return [](const raster::Document& doc) -> std::optional<std::vector<std::uint8_t>> {
         corvel_app::encode::ExportSettings settings;
         settings.format = picture_io::ExportFormat::png;
         settings.quality = 85;

@@ -4,7 +4,8 @@
 
 namespace corvel_app::editor::handlers {
 
-// Sets the editor's encoder of clipboard pictures.
-void install_clipboard_encoder(EditorHooks& hooks);
+// The encoder of clipboard pictures the program plugs into the editor
+// (EditorParts::set_clipboard_encoder).
+decltype(EditorHooks::encode_clipboard_png) clipboard_encoder();
 
 }  // namespace corvel_app::editor::handlers

@@ -9,7 +9,6 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/fill_tools.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/refusal.h"
@@ -137,21 +136,19 @@ void play_action(const ActionsPart& actions, const PlayRoads& roads, std::size_t
         if (answer == tasks::FinishAnswer::committed) fit();
         return;
     }
-    if (!roads.state.action_jobs)
-        roads.state.action_jobs = std::make_shared<ActionJobs>(roads, *executor);
+    ActionJobs& jobs = roads.handlers.play_jobs<ActionJobs>(
+        [&] { return std::make_shared<ActionJobs>(roads, *executor); });
     auto applied = editing->progress_notice(
         l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}));
-    std::static_pointer_cast<ActionJobs>(roads.state.action_jobs)
-        ->jobs.launch(tab->id, label, op, fit, std::move(applied));
+    jobs.jobs.launch(tab->id, label, op, fit, std::move(applied));
 }
 
 void run_action_on_folder(const ActionsPart& actions, FilesPart& files, std::size_t index) {
     if (auto steps = actions.steps_to_play(index)) files.run_steps_on_folder(std::move(*steps));
 }
 
-void set_batch_format(HandlersState& state, FilesPart& files, std::uint8_t format) {
+void set_batch_format(FilesPart& files, std::uint8_t format) {
     if (format > 5) return;
-    state.batch_format = format;
     files.set_folder_run_format(picture_io::ExportFormat(format));
 }
 

@@ -12,7 +12,7 @@
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/files.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
+#include "corvel_app/editor/handlers_part.h"
 #include "corvel_app/editor/history_browsing.h"
 #include "corvel_app/editor/step_jobs_editing.h"
 
@@ -28,13 +28,13 @@ void delete_history_steps(HistoryBrowsing& history, std::size_t index);
 void set_history_brush_source(HistoryBrowsing& history, ToastPort* toasts);
 // What a play reaches besides the recorded actions. The commit road and the step jobs' road are
 // held weakly, so a play that ends after the editor went ends quietly; the play jobs live in the
-// handlers' state `state`.
+// handlers' part `handlers`.
 struct PlayRoads {
     std::weak_ptr<DocumentEditing> editing;
     std::weak_ptr<StepJobsEditing> step_jobs;
     CanvasTools& tools;      // the working colours the steps paint with
     ExecutorPort* executor;  // null: the play runs here and now
-    HandlersState& state;
+    HandlersPart& handlers;
     std::function<void()> fit;  // fits the played picture in the view; may be unset
 };
 // Applies the action's steps to a snapshot of the shown tab in the background, committed
@@ -43,7 +43,8 @@ struct PlayRoads {
 void play_action(const ActionsPart& actions, const PlayRoads& roads, std::size_t index);
 // The action's steps run on a folder of pictures (editor/files.h); nothing past the list.
 void run_action_on_folder(const ActionsPart& actions, FilesPart& files, std::size_t index);
-// The format folder runs write (0 PNG … 5 HEIC), kept in the handlers' state and the files part.
-void set_batch_format(HandlersState& state, FilesPart& files, std::uint8_t format);
+// The format folder runs write (0 PNG … 5 HEIC), kept by the files part; any other number
+// changes nothing.
+void set_batch_format(FilesPart& files, std::uint8_t format);
 
 }  // namespace corvel_app::editor::handlers

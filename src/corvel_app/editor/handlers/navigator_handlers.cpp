@@ -14,20 +14,21 @@ namespace {
 constexpr double navigator_edge = 18;
 }  // namespace
 
-void navigator_press(CanvasViewing& view, bool& dragging, double x, double y) {
-    dragging = true;
+void navigator_press(CanvasViewing& view, HandlersPart& handlers, double x, double y) {
+    handlers.start_navigator_drag();
     centre_view_on_navigator_point(view, x, y);
 }
 
-void navigator_move(CanvasViewing& view, bool& dragging, double x, double y, bool left_held) {
-    if (dragging && left_held)
+void navigator_move(CanvasViewing& view, HandlersPart& handlers, double x, double y,
+                    bool left_held) {
+    if (handlers.navigator_dragging() && left_held)
         centre_view_on_navigator_point(view, x, y);
     else
-        dragging = false;
+        handlers.end_navigator_drag();
 }
 
-void navigator_release(bool& dragging) {
-    dragging = false;
+void navigator_release(HandlersPart& handlers) {
+    handlers.end_navigator_drag();
 }
 
 void centre_view_on_navigator_point(CanvasViewing& view, double x, double y) {

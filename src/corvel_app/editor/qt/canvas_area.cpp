@@ -20,7 +20,6 @@
 #include "common/pool.h"
 #include "corvel_app/editor/commands/canvas_input.h"
 #include "corvel_app/editor/commands/file_drop.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/navigator_handlers.h"
 #include "corvel_app/editor/refresh.h"
 #include "l10n/canvas_texts.h"
@@ -143,17 +142,17 @@ class NavigatorView final : public QWidget {
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         const QPointF at = window_point(e->position());
-        handlers::navigator_press(area_->viewing(), area_->navigator_drag(), at.x(), at.y());
+        handlers::navigator_press(area_->viewing(), area_->handlers(), at.x(), at.y());
         moved();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPointF at = window_point(e->position());
-        handlers::navigator_move(area_->viewing(), area_->navigator_drag(), at.x(), at.y(),
+        handlers::navigator_move(area_->viewing(), area_->handlers(), at.x(), at.y(),
                                  bool(e->buttons() & Qt::LeftButton));
         moved();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) handlers::navigator_release(area_->navigator_drag());
+        if (e->button() == Qt::LeftButton) handlers::navigator_release(area_->handlers());
     }
 
   private:
@@ -431,8 +430,8 @@ void paint_canvas_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCa
             p, c, w, h, {qcolor_of(colours.ruler_background), qcolor_of(colours.ruler_ticks)});
 }
 
-bool& CanvasArea::navigator_drag() const {
-    return handlers::state(editor_->handlers_part()).navigator_drag;
+HandlersPart& CanvasArea::handlers() const {
+    return editor_->handlers_part();
 }
 
 CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use_pool)
@@ -546,7 +545,7 @@ void CanvasArea::keep_navigator() {
 CanvasArea::~CanvasArea() {
     change_token_.reset();
     editor_->panels_view_part().set_navigator_picture_size(std::nullopt);
-    handlers::navigator_release(handlers::state(editor_->handlers_part()).navigator_drag);
+    handlers::navigator_release(editor_->handlers_part());
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
     editor_->canvas_refresh().detach_canvas(canvas());
 }

@@ -39,10 +39,10 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
 
     // The navigator's picture and what it shows (tab id << 48 ^ edit count).
     const QImage& navigator_picture() const { return navigator_picture_; }
-    // What the navigator's pointer moves: the view of the canvas, and whether its frame is
-    // being dragged.
+    // What the navigator's pointer moves: the view of the canvas, and the handlers' part that
+    // keeps whether its frame is being dragged.
     CanvasViewing& viewing() const { return editor_->canvas_view(); }
-    bool& navigator_drag() const;
+    HandlersPart& handlers() const;
 
     // True while the ants' timer runs: an outline was drawn last and animations are on.
     bool ants_running() const { return ants_timer_.isActive(); }

@@ -30,7 +30,7 @@ struct LessonParts {
     std::weak_ptr<const void> alive;
     FilesPart& files;
     CanvasTools& tools;
-    EditorHooks& hooks;
+    const EditorHooks& hooks;
 };
 
 // Starts the lesson's checklist when the user wants guides, then its picture: a blank one, or

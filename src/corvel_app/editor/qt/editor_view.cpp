@@ -21,7 +21,6 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/clipboard_encoding.h"
 #include "corvel_app/editor/handlers/file_commands.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/handlers/subject.h"
 #include "corvel_app/editor/layer_queue_part.h"
@@ -122,8 +121,7 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
     return {.panels = panel_parts_of(editor),
             .selection_paths = e.selection_paths_handle(),
             .history = {e.history_tab_roads(), e.actions_part(), e.preferences_part(),
-                        handlers::state(e.handlers_part()), e.files_part(), e.changes(),
-                        e.services().toasts,
+                        e.files_part(), e.changes(), e.services().toasts,
                         [weak = std::weak_ptr<Editor>(editor)](std::size_t i) {
                             auto e = weak.lock();
                             if (!e) return;
@@ -131,12 +129,11 @@ panels::qt::InspectorParts inspector_parts_of(const std::shared_ptr<Editor>& edi
                                 if (auto f = weak.lock())
                                     f->canvas_refresh().fit_on_screen(std::nullopt);
                             };
-                            handlers::play_action(
-                                e->actions_part(),
-                                {e->command_roads().document_editing_handle(),
-                                 e->step_jobs_handle(), e->canvas_tools(), e->services().executor,
-                                 handlers::state(e->handlers_part()), fit},
-                                i);
+                            handlers::play_action(e->actions_part(),
+                                                  {e->command_roads().document_editing_handle(),
+                                                   e->step_jobs_handle(), e->canvas_tools(),
+                                                   e->services().executor, e->handlers_part(), fit},
+                                                  i);
                         },
                         [&e, alive](std::size_t i) {
                             if (auto keep = alive.lock())
@@ -213,7 +210,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
 EditorView::~EditorView() {
     change_token_.reset();
     // The pressure reader shares the queue, not the hook; without the hook it only stays empty.
-    editor_->hooks().latest_pen_pressure = nullptr;
+    editor_->set_pen_pressure(nullptr);
 }
 
 void EditorView::refresh(ChangeKinds kinds) {
@@ -241,13 +238,13 @@ void EditorView::showEvent(QShowEvent* e) {
     if (!pen_hook_ && window()) {
         auto queue = std::make_shared<shell::qt::PenQueue>();
         pen_hook_ = std::make_unique<shell::qt::PenHook>(window(), queue);
-        editor_->hooks().latest_pen_pressure = [queue]() -> std::optional<float> {
+        editor_->set_pen_pressure([queue]() -> std::optional<float> {
             std::optional<float> pressure;
             for (const auto& s : queue->take())
                 if (s.phase == shell::qt::PenPhase::down || s.phase == shell::qt::PenPhase::move)
                     pressure = s.pressure;
             return pressure;
-        };
+        });
     }
 }
 
@@ -343,11 +340,10 @@ void EditorView::register_handlers() {
     };
     // The Edit, Image, Select, Layer and View commands' handlers, and the PNG encoding their
     // copies go to the clipboard in.
-    handlers::install_clipboard_encoder(editor_->hooks());
-    editor_->hooks().change_preferences =
-        [](const std::function<void(shell::Preferences&)>& change) {
-            apply_preference_switch([change](shell::Preferences& p, bool) { change(p); }, true);
-        };
+    editor_->set_clipboard_encoder(handlers::clipboard_encoder());
+    editor_->set_preferences_change([](const std::function<void(shell::Preferences&)>& change) {
+        apply_preference_switch([change](shell::Preferences& p, bool) { change(p); }, true);
+    });
     for (const auto& [name, handler] : commands::command_handlers())
         handlers.try_emplace(name, [weak, handler = handler](const Command& c) {
             if (auto e = weak.lock()) handler(*e, c);

@@ -1,5 +1,4 @@
 #include "corvel_app/editor/panels/qt/history_page.h"
-#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/handlers/properties_handlers.h"
 
@@ -196,8 +195,7 @@ void HistoryPage::rebuild_rows(const DocumentTab* tab) {
     }
 }
 
-void HistoryPage::rebuild_actions(const ActionsPart& actions,
-                                  const handlers::HandlersState& handlers) {
+void HistoryPage::rebuild_actions(const ActionsPart& actions, const FilesPart& files) {
     clear_layout(actions_column_);
     const auto& t = l10n::inspector();
     auto* intro = new QLabel(qs(actions.actions().empty() ? t.actions_empty : t.actions_intro),
@@ -210,7 +208,7 @@ void HistoryPage::rebuild_actions(const ActionsPart& actions,
     actions_column_->addWidget(record_row(actions));
     for (std::size_t i = 0; i < actions.actions().size(); ++i)
         actions_column_->addWidget(action_card(actions.actions()[i], i, actions.renaming() == i));
-    actions_column_->addWidget(batch_format_row(handlers));
+    actions_column_->addWidget(batch_format_row(files));
 }
 
 QWidget* HistoryPage::record_row(const ActionsPart& actions) {
@@ -307,7 +305,7 @@ QWidget* HistoryPage::action_card(const actions::Action& a, std::size_t i, bool 
     return card;
 }
 
-QWidget* HistoryPage::batch_format_row(const handlers::HandlersState& handlers) {
+QWidget* HistoryPage::batch_format_row(const FilesPart& files) {
     const auto& t = l10n::inspector();
     auto* format_row = new QWidget(actions_body_);
     format_row->setObjectName(QStringLiteral("batch-format-row"));
@@ -322,16 +320,14 @@ QWidget* HistoryPage::batch_format_row(const handlers::HandlersState& handlers) 
     std::size_t selected = 0;
     for (std::size_t k = 0; k < offered.size(); ++k) {
         options.push_back({[name = qs(offered[k].name)] { return name; }, std::nullopt, {}});
-        if (offered[k].format == handlers.batch_format) selected = k;
+        if (picture_io::ExportFormat(offered[k].format) == files.folder_run_format()) selected = k;
     }
     formats->set_options(std::move(options));
     formats->set_selected(selected);
     formats->set_compact(true);
     formats->set_on_change([this, offered](std::size_t k) {
         if (k < offered.size())
-            later([this, f = offered[k].format] {
-                handlers::set_batch_format(parts_.handlers, parts_.files, f);
-            });
+            later([this, f = offered[k].format] { handlers::set_batch_format(parts_.files, f); });
     });
     fl->addWidget(new Bleed(formats, ui::components::ring_room, format_row));
     return format_row;
@@ -360,7 +356,7 @@ void HistoryPage::refresh() {
     }
     const ActionsPart& actions = parts_.actions;
     std::string key = std::to_string(l10n::current_index()) + '|' +
-                      std::to_string(parts_.handlers.batch_format) + '|' +
+                      std::to_string(int(parts_.files.folder_run_format())) + '|' +
                       (actions.recording() ? std::to_string(actions.recording()->size()) : "-") +
                       '|' + (actions.renaming() ? std::to_string(*actions.renaming()) : "-");
     for (const actions::Action& a : actions.actions()) {
@@ -369,7 +365,7 @@ void HistoryPage::refresh() {
     }
     if (key != actions_key_) {
         actions_key_ = std::move(key);
-        rebuild_actions(actions, parts_.handlers);
+        rebuild_actions(actions, parts_.files);
     }
 }
 

@@ -16,10 +16,6 @@
 #include "corvel_app/editor/preferences_editing.h"
 #include "corvel_app/editor/tab_parts.h"
 
-namespace corvel_app::editor::handlers {
-struct HandlersState;
-}
-
 class QVBoxLayout;
 
 namespace ui::components {
@@ -29,8 +25,8 @@ class Section;
 namespace corvel_app::editor::panels::qt {
 
 // What the tab shows and changes: the shown tab's history, the recorded actions (with the name
-// edited), the preferences (the Actions section's fold), the handlers' state (the folder runs'
-// format) with the files part that keeps the format too, the signal, the toasts and the
+// edited), the preferences (the Actions section's fold), the files part (the folder runs'
+// format), the signal, the toasts and the
 // shown tab's tools' record (the history brush's source), and the two roads that run an action
 // as a step job (Play, a folder run). Each outlives the page (whoever builds the inspector lends
 // them from the editor it holds; the calls do nothing once the editor has gone).
@@ -38,7 +34,6 @@ struct HistoryPageParts {
     HistoryBrowsing& history;
     ActionsPart& actions;
     PreferencesEditing& preferences;
-    handlers::HandlersState& handlers;
     FilesPart& files;
     ChangeSignal& changes;
     ToastPort* toasts = nullptr;
@@ -54,12 +49,12 @@ class HistoryPage : public QWidget {
     // The shown tab's steps (none: no tab), and the recorded actions with the name being edited
     // and the folder run's format (`handlers`).
     void rebuild_rows(const DocumentTab* tab);
-    void rebuild_actions(const ActionsPart& actions, const handlers::HandlersState& handlers);
+    void rebuild_actions(const ActionsPart& actions, const FilesPart& files);
     // The Actions list's parts: the Record or Stop button, one recorded action's card with its
     // steps and buttons, and the folder runs' format.
     QWidget* record_row(const ActionsPart& actions);
     QWidget* action_card(const actions::Action& a, std::size_t i, bool renaming);
-    QWidget* batch_format_row(const handlers::HandlersState& handlers);
+    QWidget* batch_format_row(const FilesPart& files);
     // Runs `op` after the event that asked for it (it may rebuild the page under the click).
     void later(std::function<void()> op);
     HistoryPageParts parts_;
