@@ -208,11 +208,11 @@ expected=("hub.h:4: Hub::state hands out a writable reference"
 planted writable_accessors "writable accessors off the list and a listed one that is gone are named" \
   "$rc" "$out" "" 4 "${expected[@]}"
 # The plain state the store still hands out writable, each for the tests, the benchmarks and the
-# hub's own roads: the tabs' records (tab_views, tab_panels, tab_work), the canvas's show state
-# (canvas_show, which the program reads through the canvas refresh) and the handlers' slot
-# (handlers_part). The rest are parts.
+# hub's own roads: the canvas's show state (canvas_show, which the program reads through the
+# canvas refresh) and the handlers' slot (handlers_part). The rest are parts; each tab's records
+# are their owners' own.
 if out=$(cd "$root" && python3 "$here/hub_fields.py" --class EditorParts \
-  src/corvel_app/editor/editor_part_store.h --writable tab_views tab_panels tab_work canvas_show \
+  src/corvel_app/editor/editor_part_store.h --writable canvas_show \
   handlers_part hooks preferences_part actions_part canvas_tools panels_view_part canvas_view \
   canvas_refresh preview_part files_part status_part journal_part layer_queue selection_paths \
   layer_thumbnails sheets_host history_tab_roads commands_keeping subject_editing command_roads); then
