@@ -91,7 +91,7 @@ void BM_SelectSubjectStart(benchmark::State& state) {
         handlers::start_select_subject(r.editor->subject_editing());
         state.PauseTiming();
         r.executor.back.clear();
-        r.editor->tab_work().of(r.editor->current_tab()->id).subject_job_running = false;
+        r.editor->subject_editing().end_subject_search(r.editor->current_tab()->id, true);
         state.ResumeTiming();
     }
 }
@@ -103,7 +103,7 @@ void BM_SelectSubjectCommit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Editor::Tab& tab = *r.editor->current_tab();
-        r.editor->tab_work().of(tab.id).subject_job_running = true;
+        r.editor->subject_editing().begin_subject_search(tab.id);
         const corvel_app::editor::tasks::SubjectJobTicket ticket{tab.id, tab.edit_count, {}};
         std::optional<Selection> copy = mask;
         state.ResumeTiming();

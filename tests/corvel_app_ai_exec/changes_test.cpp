@@ -511,7 +511,7 @@ TEST(AiChanges, SelectSubjectWaitsForTheSearch) {
     r.executor.drain();
     EXPECT_EQ(answer, "The user closed it without finishing.");
     EXPECT_FALSE(r.tab().selection);
-    EXPECT_FALSE(r.editor->tab_work().of(r.tab().id).subject_job_running);
+    EXPECT_FALSE(r.editor->subject_editing().subject_search_running(r.tab().id));
 
     // Nothing found: the refusal, no step.
     editor::tasks::set_subject_search(

@@ -10,6 +10,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "support/canvas_tools_testing.h"
+#include "support/tab_records_testing.h"
 
 namespace {
 
@@ -178,13 +179,17 @@ TEST(OptionsBar, PaintingTheMaskEndsEveryBrushList) {
     Fixture f;
     raster::Document doc = ops_test::document(8, 8);
     f.editor->add_document_tab(std::move(doc), std::nullopt, std::nullopt);
-    f.editor->tab_panels().of(f.editor->tabs.back().id).mask_editing = true;
+    TabRecordsTesting::layer_rows(f.editor->layer_queue())
+        .of(f.editor->tabs.back().id)
+        .mask_editing = true;
     for (Tool t : {Tool::brush, Tool::remove_spots, Tool::colour_strength, Tool::clone}) {
         const auto bar = f.bar(t, false);
         EXPECT_EQ(bar.back().kind, OptionKind::mask_chip) << tool_key(t);
     }
     EXPECT_NE(f.bar(Tool::gradient, false).back().kind, OptionKind::mask_chip);
-    f.editor->tab_panels().of(f.editor->tabs.back().id).mask_editing = false;
+    TabRecordsTesting::layer_rows(f.editor->layer_queue())
+        .of(f.editor->tabs.back().id)
+        .mask_editing = false;
     EXPECT_NE(f.bar(Tool::brush, false).back().kind, OptionKind::mask_chip);
 }
 

@@ -15,6 +15,7 @@
 #include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
 #include "support/lost_tile.h"
+#include "support/tab_records_testing.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
@@ -322,7 +323,8 @@ TEST(CopySelection, CutClearsTheLayerOrRefusesAfterCopying) {
     EXPECT_EQ(r.toasts.shown[0].text, ops::edit_refusal_text(EditRefusal::drawn_from_settings));
 
     tab.active_layer = id;
-    r.editor->tab_panels().of(tab.id).mask_editing = true;  // Cut clears pixels, never the mask
+    TabRecordsTesting::layer_rows(r.editor->layer_queue()).of(tab.id).mask_editing =
+        true;  // Cut clears pixels, never the mask
     r.editor->command_roads().copy_to_clipboard(true, false);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Cut");

@@ -182,11 +182,11 @@ TEST(LayerOps, MaskEditingSwitchesToAPaintingTool) {
         Editor::Tab& tab = r.open();
         CanvasToolsTesting::tool_state(*r.editor).set_tool(c.before);
         r.run({layer_op::ToggleMaskEditing{}});
-        EXPECT_TRUE(r.editor->tab_panels().of(tab.id).mask_editing);
+        EXPECT_TRUE(r.editor->layer_queue().layer_rows().of(tab.id).mask_editing);
         EXPECT_EQ(r.editor->tool_state().tool(), c.after_on) << int(c.before);
         CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::move);
         r.run({layer_op::ToggleMaskEditing{}});
-        EXPECT_FALSE(r.editor->tab_panels().of(tab.id).mask_editing);
+        EXPECT_FALSE(r.editor->layer_queue().layer_rows().of(tab.id).mask_editing);
         EXPECT_EQ(r.editor->tool_state().tool(), Tool::move);  // turning it off keeps the tool
         EXPECT_EQ(tab.steps.size(), 1u);                       // view state only
     }

@@ -13,6 +13,7 @@
 #include "records/saved_channels.h"
 #include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
+#include "support/tab_records_testing.h"
 
 namespace corvel_app::editor::commands {
 namespace mask_select_commands_test {
@@ -348,7 +349,7 @@ TEST(SelectCommands, QuickMaskKeepsPaintingToolsAndTellsHowToFinish) {
         Editor::Tab& tab = r.open();
         CanvasToolsTesting::tool_state(*r.editor).set_tool(start);
         r.run(names::ToggleQuickMask);
-        EXPECT_TRUE(r.editor->tab_views().of(tab.id).quick_mask);
+        EXPECT_TRUE(r.editor->canvas_view().tab_views().of(tab.id).quick_mask);
         EXPECT_EQ(r.editor->tool_state().tool(), after);
         // Nothing selected: the red veil lies over the whole picture.
         const Document* shown = r.editor->canvas_refresh().shown_document();
@@ -358,7 +359,7 @@ TEST(SelectCommands, QuickMaskKeepsPaintingToolsAndTellsHowToFinish) {
         EXPECT_LT(veiled[1], 0.2f);
         CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::pencil);
         r.run(names::ToggleQuickMask);
-        EXPECT_FALSE(r.editor->tab_views().of(tab.id).quick_mask);
+        EXPECT_FALSE(r.editor->canvas_view().tab_views().of(tab.id).quick_mask);
         EXPECT_EQ(r.editor->tool_state().tool(), Tool::pencil);  // finishing keeps the tool
         EXPECT_EQ(tab.steps.size(), 1u);                         // no history step either way
         ASSERT_EQ(r.toasts.shown.size(), 2u);
@@ -408,20 +409,21 @@ TEST(SelectCommands, SaveSelectionNumbersAndStoresTheSelection) {
 TEST(ViewCommands, ViewChannelShowsOneOrAll) {
     Rig r;
     Editor::Tab& tab = r.open();
-    r.editor->tab_panels().of(tab.id).selected_saved_channel =
+    TabRecordsTesting::choices(r.editor->selection_paths()).of(tab.id).selected_saved_channel =
         0;  // a saved selection's row was chosen in the list
     r.run(names::ViewChannel, 1);
-    EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 1u);
-    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_saved_channel)
+    EXPECT_EQ(r.editor->canvas_view().tab_views().of(tab.id).viewed_channel, 1u);
+    EXPECT_FALSE(
+        r.editor->selection_paths().channels_paths_choices().of(tab.id).selected_saved_channel)
         << "a shown channel takes the list's choice";
     const int refreshes = r.canvas.refreshes;
     r.run(names::ViewChannel, 1);  // already shown: nothing to redraw
     EXPECT_EQ(r.canvas.refreshes, refreshes);
     r.run(names::ViewChannel, 3);  // RGB has no fourth colour channel
-    EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel);
+    EXPECT_FALSE(r.editor->canvas_view().tab_views().of(tab.id).viewed_channel);
     r.run(names::ViewChannel, 2);
     r.run(names::ViewChannel, std::nullopt);
-    EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel);
+    EXPECT_FALSE(r.editor->canvas_view().tab_views().of(tab.id).viewed_channel);
     EXPECT_EQ(tab.steps.size(), 1u);
 }
 

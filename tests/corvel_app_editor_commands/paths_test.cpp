@@ -9,6 +9,7 @@
 #include "raster/svg_path.h"
 #include "support/canvas_tools_testing.h"
 #include "support/editor_rig.h"
+#include "support/tab_records_testing.h"
 
 namespace corvel_app::editor {
 namespace paths_test {
@@ -110,7 +111,8 @@ TEST(PenTool, HandlesAndTheSelectedSavedPath) {
     records::DocExtra extra = with_work_path({M(1, 1), L(2, 2)});
     extra.paths = {{"Path 1", raster::path_to_svg({M(5, 5), L(6, 6)})}};
     Rig r;
-    r.editor->tab_panels().of(r.picture(extra).id).selected_path = 0;
+    TabRecordsTesting::choices(r.editor->selection_paths()).of(r.picture(extra).id).selected_path =
+        0;
     r.editor->selection_paths().pen_tool_click({10, 10}, false, 1);
     r.editor->selection_paths().drag_pen_handle({20, 10});
     r.editor->selection_paths().pen_tool_click({40, 10}, false, 1);
@@ -252,7 +254,9 @@ TEST(StoredPaths, NamesAndDeletion) {
     s.picture(extra);
     EXPECT_TRUE(s.editor->selection_paths().commit_path_edit("x", {}));
     EXPECT_FALSE(records::doc_extra(s.editor->current_tab()->document()).work_path);
-    s.editor->tab_panels().of(s.editor->current_tab()->id).selected_path = 0;
+    TabRecordsTesting::choices(s.editor->selection_paths())
+        .of(s.editor->current_tab()->id)
+        .selected_path = 0;
     EXPECT_TRUE(s.editor->selection_paths().commit_path_edit("x", {}));
     EXPECT_EQ(records::doc_extra(s.editor->current_tab()->document()).paths[0].svg, "");
 }

@@ -13,6 +13,7 @@
 #include "corvel_app/editor/tasks/autosave.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/adjust/adjustment.h"
+#include "support/tab_records_testing.h"
 
 namespace corvel_app::editor {
 namespace refresh_test {
@@ -183,7 +184,7 @@ TEST(CanvasRefresh, AViewOnlyRefreshLeavesTheJournalStateAlone) {
     Editor::Tab& tab = f.open(white(64, 64));
     f.editor->journal_part().of(tab.id).journaled_change_count = tab.change_count;
     ASSERT_TRUE(f.editor->journal_part().kept_safe(tab));
-    f.editor->tab_views().of(tab.id).viewed_channel = 0;
+    TabRecordsTesting::views(f.editor->canvas_view()).of(tab.id).viewed_channel = 0;
     f.editor->refresh_canvas(std::nullopt);
     f.editor->refresh_canvas(IntRect{0, 0, 4, 4});
     EXPECT_TRUE(f.editor->journal_part().kept_safe(tab)) << "a refresh is not an edit";
@@ -194,7 +195,7 @@ TEST(CanvasRefresh, AViewOnlyRefreshLeavesTheJournalStateAlone) {
 TEST(CanvasRefresh, QuickMaskTintsTheUnselectedAndAPreviewHidesIt) {
     Fixture f;
     Editor::Tab& tab = f.open(white(64, 64));
-    f.editor->tab_views().of(tab.id).quick_mask = true;
+    TabRecordsTesting::views(f.editor->canvas_view()).of(tab.id).quick_mask = true;
     f.editor->refresh_canvas(std::nullopt);
     // Without a selection all of it is red at half strength over white.
     const auto tinted = shown_pixel(*f.editor, 10, 10);
@@ -219,7 +220,7 @@ TEST(CanvasRefresh, QuickMaskTintsTheUnselectedAndAPreviewHidesIt) {
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 40, 10), (std::array<int, 4>{255, 255, 255, 255}))
         << "a preview wins over the quick mask";
-    f.editor->tab_views().of(tab.id).quick_mask = false;
+    TabRecordsTesting::views(f.editor->canvas_view()).of(tab.id).quick_mask = false;
     f.editor->preview_part().drop();
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_FALSE(f.editor->canvas_show().quick_mask_overlay);
@@ -272,16 +273,16 @@ TEST(CanvasRefresh, TheCanvasAreaAttachesItsCanvasAndHandsInItsSettings) {
 
 // A tab's picture is fitted on the first frame that shows it, once; a tab whose view was saved
 // goes back to that view instead.
-TEST(CanvasRefresh, ATabIsFittedOnceAndNotOverItsSavedView) {
+TEST(CanvasView, ATabIsFittedOnceAndNotOverItsSavedView) {
     Fixture f;
     const std::uint32_t a = f.open(white(64, 64)).id;
     const std::uint32_t b = f.open(white(64, 64)).id;
-    f.editor->tab_views().of(b).saved_view = std::any(1);
-    CanvasRefresh& part = f.editor->canvas_refresh();
+    TabRecordsTesting::views(f.editor->canvas_view()).of(b).saved_view = std::any(1);
+    CanvasViewPart& part = f.editor->canvas_view();
     EXPECT_TRUE(part.take_first_fit(a));
     EXPECT_FALSE(part.take_first_fit(a)) << "fitted already";
     EXPECT_FALSE(part.take_first_fit(b)) << "its saved view comes back";
-    EXPECT_TRUE(f.editor->tab_views().of(b).fitted);
+    EXPECT_TRUE(part.tab_views().of(b).fitted);
 }
 
 TEST(CanvasRefresh, BackdropFromThePaletteEntries) {
@@ -375,11 +376,13 @@ TEST(CanvasRefresh, AWholeRefreshOfAnUnchangedTabKeepsItsViewTiles) {
     EXPECT_GT(after_change, first);
 
     // One channel alone is other view tiles.
-    f.editor->tab_views().of(f.editor->tabs[0].id).viewed_channel = 0u;
+    TabRecordsTesting::views(f.editor->canvas_view()).of(f.editor->tabs[0].id).viewed_channel = 0u;
     f.editor->refresh_canvas(std::nullopt);
     (void)shown_pixel(*f.editor, 10, 10);
     EXPECT_GT(rendered(), after_change);
-    f.editor->tab_views().of(f.editor->tabs[0].id).viewed_channel.reset();
+    TabRecordsTesting::views(f.editor->canvas_view())
+        .of(f.editor->tabs[0].id)
+        .viewed_channel.reset();
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 10, 10), hidden);
 

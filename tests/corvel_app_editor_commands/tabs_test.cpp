@@ -7,6 +7,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "support/canvas_tools_testing.h"
 #include "support/editor_fakes.h"
+#include "support/tab_records_testing.h"
 
 namespace corvel_app::editor {
 namespace tabs_test {
@@ -113,13 +114,13 @@ TEST(DocumentTabs, IdsKeepGrowingAndEveryTabKeepsItsView) {
     Fixture f;
     // Each tab is drawn (fitted by the canvas area's first frame) before the next one opens.
     f.new_picture("a");
-    f.editor->tab_views().of(f.editor->current_tab()->id).fitted = true;
+    f.editor->canvas_view().take_first_fit(f.editor->current_tab()->id);
     f.canvas.view = 4;
     f.new_picture("b");
-    f.editor->tab_views().of(f.editor->current_tab()->id).fitted = true;
+    f.editor->canvas_view().take_first_fit(f.editor->current_tab()->id);
     f.canvas.view = 9;
     f.new_picture("c");
-    f.editor->tab_views().of(f.editor->current_tab()->id).fitted = true;
+    f.editor->canvas_view().take_first_fit(f.editor->current_tab()->id);
     f.editor->remove_document_tab(1);
     f.new_picture("d");
     EXPECT_EQ(f.editor->tabs.back().id, 4u);
@@ -134,13 +135,13 @@ TEST(DocumentTabs, ATabNeverDrawnKeepsNoViewAndIsFittedWhenFirstShown) {
     f.new_picture("behind");  // opened, and another opens before any frame draws it
     f.canvas.view = 7;
     f.new_picture("front");
-    EXPECT_FALSE(f.editor->tab_views().of(f.editor->tabs[0].id).saved_view)
+    EXPECT_FALSE(f.editor->canvas_view().tab_views().of(f.editor->tabs[0].id).saved_view)
         << "the canvas's view was never this tab's";
-    f.editor->tab_views().of(f.editor->current_tab()->id).fitted = true;
+    f.editor->canvas_view().take_first_fit(f.editor->current_tab()->id);
     f.editor->activate_document_tab(0);
-    EXPECT_TRUE(f.editor->tab_views().of(f.editor->tabs[1].id).saved_view)
+    EXPECT_TRUE(f.editor->canvas_view().tab_views().of(f.editor->tabs[1].id).saved_view)
         << "a drawn tab keeps its view";
-    EXPECT_FALSE(f.editor->tab_views().of(f.editor->tabs[0].id).fitted)
+    EXPECT_FALSE(f.editor->canvas_view().tab_views().of(f.editor->tabs[0].id).fitted)
         << "its first frame fits it";
 }
 
@@ -269,13 +270,13 @@ TEST(DocumentTabs, ChoosingALayerCountsAChangeButNoEdit) {
     const auto second = ops_test::add_pixel_layer(
         two, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 1, 1}, {0, 0, 0, 1}));
     tab.push_step("New Layer", std::move(two), {}, {});
-    f.editor->tab_panels().of(tab.id).mask_editing = true;
+    TabRecordsTesting::layer_rows(f.editor->layer_queue()).of(tab.id).mask_editing = true;
     const auto changes = tab.change_count, edits = tab.edit_count;
     f.editor->set_active_layer(second);
     EXPECT_EQ(tab.active_layer, second);
     EXPECT_EQ(tab.change_count, changes + 1);
     EXPECT_EQ(tab.edit_count, edits);
-    EXPECT_FALSE(f.editor->tab_panels().of(tab.id).mask_editing);
+    EXPECT_FALSE(f.editor->layer_queue().layer_rows().of(tab.id).mask_editing);
     f.editor->set_active_layer(999);  // no such layer
     EXPECT_EQ(tab.active_layer, second);
 }

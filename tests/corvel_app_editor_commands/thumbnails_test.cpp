@@ -96,7 +96,7 @@ TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
         << "one job at a time";
     EXPECT_EQ(executor.posted_low, std::vector<bool>{true}) << "yields to the window's work";
     executor.drain();
-    const TabPanels& panels = editor->tab_panels().of(tab->id);
+    const LayerRowPictures& panels = editor->layer_thumbnails().row_pictures().of(tab->id);
     EXPECT_EQ(panels.layer_thumbnails.size(), 1u);
     EXPECT_EQ(panels.layer_thumbnails_edit_count, tab->edit_count);
     EXPECT_FALSE(start_layer_thumbnails(editor->layer_thumbnails(), executor)) << "nothing changed";
@@ -135,7 +135,8 @@ std::shared_ptr<Editor> drawn_green_tab(ManualExecutor& executor) {
 
 // The red byte of the shown tab's one row picture; -1 with none.
 int shown_red(Editor& editor) {
-    const TabPanels& panels = editor.tab_panels().of(editor.current_tab()->id);
+    const LayerRowPictures& panels =
+        editor.layer_thumbnails().row_pictures().of(editor.current_tab()->id);
     if (panels.layer_thumbnails.size() != 1) return -1;
     return px(*panels.layer_thumbnails.begin()->second, 0, 0)[2];
 }
@@ -182,7 +183,8 @@ TEST(Thumbnails, UndoAndRedoShowTheirStepsPicturesAtOnce) {
         executor.drain();
         EXPECT_FALSE(start_layer_thumbnails(editor->layer_thumbnails(), executor));
         EXPECT_EQ(shown_red(*editor), c.red);
-        EXPECT_EQ(editor->tab_panels().of(tab->id).layer_thumbnails_edit_count, tab->edit_count);
+        EXPECT_EQ(editor->layer_thumbnails().row_pictures().of(tab->id).layer_thumbnails_edit_count,
+                  tab->edit_count);
     }
 }
 
@@ -239,7 +241,8 @@ TEST(Thumbnails, AJobOfAStepAnUndoLeftDoesNotShowItsPicture) {
             << "the step shown now is drawn";
         executor.drain();
         EXPECT_EQ(shown_red(*editor), c.then);
-        EXPECT_EQ(editor->tab_panels().of(tab->id).layer_thumbnails_edit_count, tab->edit_count);
+        EXPECT_EQ(editor->layer_thumbnails().row_pictures().of(tab->id).layer_thumbnails_edit_count,
+                  tab->edit_count);
     }
 }
 
@@ -297,7 +300,7 @@ TEST(Thumbnails, StepsThatKeepThePixelsStartNoJob) {
             }
             EXPECT_EQ(start_layer_thumbnails(editor->layer_thumbnails(), executor), c.job);
             executor.drain();
-            const TabPanels& panels = editor->tab_panels().of(tab->id);
+            const LayerRowPictures& panels = editor->layer_thumbnails().row_pictures().of(tab->id);
             EXPECT_EQ(panels.layer_thumbnails_edit_count, tab->edit_count);
             EXPECT_EQ(shown_red(*editor), c.red);
         }

@@ -76,7 +76,7 @@ struct Rig : CanvasToolsAlone {
             ops_test::image_with(raster::ColourMode::rgb, {0, 0, 40, 30}, {0.2f, 0.4f, 0.6f, 1}));
         editing.tab.emplace(std::move(d), "Opened");
         editing.tab->active_layer = id;
-        work.of(editing.tab->id).history_source = editing.tab->document().shallow_clone();
+        tools.take_history_source(editing.tab->id, editing.tab->document());
     }
 };
 

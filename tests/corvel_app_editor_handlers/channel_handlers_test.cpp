@@ -10,6 +10,7 @@
 #include "records/saved_channels.h"
 #include "support/editor_fakes.h"
 #include "support/manual_executor.h"
+#include "support/tab_records_testing.h"
 
 namespace corvel_app::editor {
 namespace channel_handlers_test {
@@ -65,7 +66,7 @@ TEST(ViewChannel, OnlyChannelsTheModeHasShowAlone) {
         Rig r;
         Editor::Tab& tab = r.picture(c.mode);
         r.editor->selection_paths().view_channel(c.asked);
-        EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, c.shown);
+        EXPECT_EQ(r.editor->canvas_view().tab_views().of(tab.id).viewed_channel, c.shown);
     }
 }
 
@@ -73,23 +74,30 @@ TEST(ViewChannel, RowIdsChooseAChannelASavedSelectionOrAll) {
     Rig r;
     Editor::Tab& tab = r.picture();
     handlers::choose_channel_row(r.editor->selection_paths(), "c2");
-    EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 2u);
+    EXPECT_EQ(r.editor->canvas_view().tab_views().of(tab.id).viewed_channel, 2u);
     handlers::choose_channel_row(r.editor->selection_paths(), "a0");
-    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_saved_channel, 0u);
-    EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 2u);  // the viewed channel stays
+    EXPECT_EQ(
+        r.editor->selection_paths().channels_paths_choices().of(tab.id).selected_saved_channel, 0u);
+    EXPECT_EQ(r.editor->canvas_view().tab_views().of(tab.id).viewed_channel,
+              2u);  // the viewed channel stays
     handlers::choose_channel_row(r.editor->selection_paths(),
                                  "c2");  // the same view again: the choice stays
-    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_saved_channel, 0u);
+    EXPECT_EQ(
+        r.editor->selection_paths().channels_paths_choices().of(tab.id).selected_saved_channel, 0u);
     handlers::choose_channel_row(r.editor->selection_paths(), "all");
-    EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel.has_value());
-    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_saved_channel.has_value());
+    EXPECT_FALSE(r.editor->canvas_view().tab_views().of(tab.id).viewed_channel.has_value());
+    EXPECT_FALSE(r.editor->selection_paths()
+                     .channels_paths_choices()
+                     .of(tab.id)
+                     .selected_saved_channel.has_value());
     for (const char* id : {"c", "c-1", "c1x", "c99999999999999999999"}) {
         handlers::choose_channel_row(r.editor->selection_paths(), "c1");
         handlers::choose_channel_row(r.editor->selection_paths(), id);
-        EXPECT_FALSE(r.editor->tab_views().of(tab.id).viewed_channel.has_value()) << id;
+        EXPECT_FALSE(r.editor->canvas_view().tab_views().of(tab.id).viewed_channel.has_value())
+            << id;
     }
     handlers::choose_channel_row(r.editor->selection_paths(), "c+1");
-    EXPECT_EQ(r.editor->tab_views().of(tab.id).viewed_channel, 1u);
+    EXPECT_EQ(r.editor->canvas_view().tab_views().of(tab.id).viewed_channel, 1u);
 }
 
 TEST(ViewChannel, TheSavedSelectionChoiceBelongsToItsTab) {
@@ -98,12 +106,19 @@ TEST(ViewChannel, TheSavedSelectionChoiceBelongsToItsTab) {
     handlers::choose_channel_row(r.editor->selection_paths(), "a1");
     r.picture(raster::ColourMode::rgb, {square("Only")});
     Editor::Tab& second = *r.editor->current_tab();
-    EXPECT_FALSE(r.editor->tab_panels().of(second.id).selected_saved_channel.has_value());
+    EXPECT_FALSE(r.editor->selection_paths()
+                     .channels_paths_choices()
+                     .of(second.id)
+                     .selected_saved_channel.has_value());
     // Delete on this tab with its own (empty) choice deletes nothing of either picture.
     handlers::delete_saved_selection(r.editor->selection_paths());
     EXPECT_EQ(r.saved().size(), 1u);
     r.editor->activate_document_tab(0);
-    EXPECT_EQ(r.editor->tab_panels().of(r.editor->current_tab()->id).selected_saved_channel, 1u);
+    EXPECT_EQ(r.editor->selection_paths()
+                  .channels_paths_choices()
+                  .of(r.editor->current_tab()->id)
+                  .selected_saved_channel,
+              1u);
 }
 
 TEST(SavedSelections, SavingTakesTheFirstFreeNumber) {
@@ -206,7 +221,8 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
     Rig r;
     Editor::Tab& tab = r.picture(raster::ColourMode::rgb, {square("A"), square("B")});
     const std::size_t steps = tab.steps.size();
-    std::optional<std::size_t>& chosen = r.editor->tab_panels().of(tab.id).selected_saved_channel;
+    std::optional<std::size_t>& chosen =
+        TabRecordsTesting::choices(r.editor->selection_paths()).of(tab.id).selected_saved_channel;
     handlers::delete_saved_selection(r.editor->selection_paths());  // nothing chosen
     EXPECT_TRUE(r.toasts.shown.empty());
     chosen = 5;
@@ -223,7 +239,10 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
     handlers::delete_saved_selection(r.editor->selection_paths());
     ASSERT_EQ(r.saved().size(), 1u);
     EXPECT_EQ(r.saved()[0].name, std::string(200, 'n')) << "the second one stays";
-    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_saved_channel.has_value());
+    EXPECT_FALSE(r.editor->selection_paths()
+                     .channels_paths_choices()
+                     .of(tab.id)
+                     .selected_saved_channel.has_value());
     EXPECT_EQ(tab.current_history_step().label, "Delete saved selection");
     r.editor->undo_redo(true, r.editor->now());
     EXPECT_EQ(r.saved().size(), 2u);

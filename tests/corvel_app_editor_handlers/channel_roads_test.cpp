@@ -18,6 +18,7 @@
 #include "records/saved_channels.h"
 #include "support/editor_fakes.h"
 #include "support/manual_executor.h"
+#include "support/tab_records_testing.h"
 
 namespace corvel_app::editor {
 namespace channel_roads_test {
@@ -205,16 +206,19 @@ ViewOutcome view_by(Road road, raster::ColourMode mode, std::optional<unsigned> 
                     std::optional<unsigned> asked) {
     Rig r(false);
     Editor::Tab& tab = r.picture(mode, 1);
-    r.editor->tab_views().of(tab.id).viewed_channel = before;
-    r.editor->tab_panels().of(tab.id).selected_saved_channel = 0;
+    TabRecordsTesting::views(r.editor->canvas_view()).of(tab.id).viewed_channel = before;
+    TabRecordsTesting::choices(r.editor->selection_paths()).of(tab.id).selected_saved_channel = 0;
     if (road == Road::menu)
         r.run(commands::names::ViewChannel,
               asked ? std::optional<std::uint64_t>(*asked) : std::nullopt);
     else
         r.editor->selection_paths().view_channel(asked);
     EXPECT_EQ(tab.steps.size(), 1u) << "showing a channel is no step";
-    return {r.editor->tab_views().of(tab.id).viewed_channel,
-            r.editor->tab_panels().of(tab.id).selected_saved_channel.has_value()};
+    return {r.editor->canvas_view().tab_views().of(tab.id).viewed_channel,
+            r.editor->selection_paths()
+                .channels_paths_choices()
+                .of(tab.id)
+                .selected_saved_channel.has_value()};
 }
 
 TEST(ChannelRoads, ShowingAChannelComesOutTheSameFromTheMenuAndTheChannelsList) {

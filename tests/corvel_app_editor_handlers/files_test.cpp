@@ -221,6 +221,55 @@ TEST(EditorRevert, AsksThenGivesTheTabAFreshHistoryFromItsFile) {
     EXPECT_EQ(tab->steps.size(), 1u);
 }
 
+// Every part's record of a tab goes with it: a closed tab leaves none behind in any part, and a
+// reverted one starts each afresh but for the canvas's view of it, the history brush painting from
+// the picture read back.
+TEST(EditorTabRecords, GoWithAClosedTabAndStartAfreshOnARevert) {
+    for (const bool revert : {false, true}) {
+        SCOPED_TRACE(revert ? "reverted" : "closed");
+        Fixture f;
+        const fs::path png = f.picture("photo.png");
+        Editor& e = *f.editor;
+        const std::uint32_t id = f.open(png).id;
+        f.edit(*e.current_tab());
+        // Each part writes its own record through its own operations.
+        ASSERT_TRUE(e.canvas_view().take_first_fit(id));
+        e.canvas_view().keep_view(id, f.canvas);
+        e.selection_paths().view_channel(1);
+        e.selection_paths().show_quick_mask(true);
+        e.selection_paths().choose_saved_channel(0);
+        e.selection_paths().choose_path(0);
+        e.layer_queue().toggle_group_fold(7);
+        e.layer_queue().set_mask_editing(true);
+        ASSERT_TRUE(e.layer_thumbnails().start_thumbnails_job());
+        ASSERT_TRUE(e.subject_editing().begin_subject_search(id));
+        ASSERT_FALSE(e.canvas_tools().history_source(id).layers.empty());
+        ASSERT_TRUE(e.canvas_view().tab_views().of(id).viewed_channel);
+
+        if (revert) {
+            write_file(png, encoded(picture_io::PictureKind::png, 12, 7));
+            handlers::revert_command(e.files_part(), e.current_tab());
+            f.prompt.answer(0);
+        } else {
+            e.remove_document_tab(0);
+        }
+        f.executor.drain();
+        ASSERT_EQ(bool(e.tab_by_id(id)), revert);
+
+        EXPECT_EQ(e.canvas_view().tab_views().holds(id), revert);
+        const TabView& view = e.canvas_view().tab_views().of(id);
+        EXPECT_EQ(view.saved_view.has_value(), revert) << "a reverted tab keeps its place";
+        EXPECT_FALSE(view.fitted);
+        EXPECT_FALSE(view.viewed_channel);
+        EXPECT_FALSE(view.quick_mask);
+        EXPECT_FALSE(e.layer_queue().layer_rows().holds(id));
+        EXPECT_FALSE(e.layer_thumbnails().row_pictures().holds(id));
+        EXPECT_FALSE(e.selection_paths().channels_paths_choices().holds(id));
+        EXPECT_FALSE(e.subject_editing().subject_search_running(id));
+        EXPECT_EQ(e.canvas_tools().history_source(id).width, revert ? 12u : 0u);
+    }
+}
+
 TEST(EditorRevert, NeedsAFileAndAReadableOne) {
     Fixture f;
     f.changed_picture("Untitled");

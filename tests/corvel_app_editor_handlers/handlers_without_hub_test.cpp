@@ -238,7 +238,7 @@ struct PathTools : CanvasToolsAlone {
 TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
     const std::string nothing(ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
     const std::string large(ops::edit_refusal_text(ops::EditRefusal::too_large));
-    using Act = void (*)(DocumentEditing&, std::optional<std::size_t>&, CanvasTools&);
+    using Act = void (*)(DocumentEditing&, const std::function<void(std::size_t)>&, CanvasTools&);
     struct Case {
         const char* what;
         std::size_t saved;  // "Path 1", "Path 3", then numbered on
@@ -270,7 +270,8 @@ TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
         PathTools tools(fake);
         tools.part.choose_anchors({{0, 0}});
         tools.heard.clear();
-        c.act(fake, chosen, tools.part);
+        c.act(
+            fake, [&](std::size_t i) { chosen = i; }, tools.part);
         const records::DocExtra after = records::doc_extra(fake.tab->document());
         if (c.label.empty()) {
             EXPECT_TRUE(fake.commits.empty());
@@ -299,8 +300,9 @@ TEST(SavedPathsWithoutHub, ANewPathIsOneStepAndTheChoiceOrOneRefusal) {
     FakeDocumentEditing none;  // no tab: nothing at all
     std::optional<std::size_t> chosen;
     PathTools tools(none);
-    handlers::new_path(none, chosen, tools.part);
-    handlers::save_work_path(none, chosen, tools.part);
+    const auto choose = [&](std::size_t i) { chosen = i; };
+    handlers::new_path(none, choose, tools.part);
+    handlers::save_work_path(none, choose, tools.part);
     EXPECT_TRUE(none.commits.empty() && none.notices.empty() && none.announced.empty());
     EXPECT_TRUE(tools.heard.empty());
     EXPECT_FALSE(chosen.has_value());

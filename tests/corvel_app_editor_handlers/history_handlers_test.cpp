@@ -136,7 +136,7 @@ TEST(HistoryRows, TheHistoryBrushPaintsBackToTheCurrentStep) {
     Editor::Tab& tab = r.picture(1);
     handlers::set_history_brush_source(r.editor->history_tab_roads(), &r.toasts);
     EXPECT_EQ(r.toasts.last(), "The history brush now paints back to this step.");
-    EXPECT_EQ(r.editor->tab_work().of(tab.id).history_source.layers.size(),
+    EXPECT_EQ(r.editor->canvas_tools().history_source(tab.id).layers.size(),
               tab.document().layers.size());
 }
 

@@ -173,7 +173,7 @@ TEST(LayerRowHandlers, ToggleRenameFoldAndMixMode) {
     } folds[] = {{3, {3}}, {7, {3, 7}}, {3, {7}}, {7, {}}};
     for (const auto& f : folds) {
         r.editor->layer_queue().toggle_group_fold(f.id);
-        EXPECT_EQ(r.editor->tab_panels().of(tab.id).folded_groups, f.folded) << f.id;
+        EXPECT_EQ(r.editor->layer_queue().layer_rows().of(tab.id).folded_groups, f.folded) << f.id;
     }
     EXPECT_EQ(tab.steps.size(), steps) << "folding is view state";
     EXPECT_EQ(heard, std::vector<Change>(4, Change{ChangeKind::layers, std::nullopt}));

@@ -6,6 +6,7 @@
 #include "corvel_app/editor/layer_edit_ops.h"
 #include "shell/learn/lesson_events.h"
 #include "support/canvas_tools_testing.h"
+#include "support/tab_records_testing.h"
 
 namespace corvel_app::editor::test {
 namespace lesson_gestures_test {
@@ -50,7 +51,8 @@ TEST(LessonGestures, EachGestureMarksItsStep) {
             d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 100, 100}, {1, 1, 1, 1}));
         if (c.mask_editing) d.layers.back().mask = raster::Mask::create(d.pool, true);
         r.add(std::move(d), r.layer);
-        r.editor->tab_panels().of(r.tab().id).mask_editing = c.mask_editing;
+        TabRecordsTesting::layer_rows(r.editor->layer_queue()).of(r.tab().id).mask_editing =
+            c.mask_editing;
         if (c.with_selection) r.tab().selection = ops_test::selection_with({20, 20, 40, 40}, 1);
         CanvasToolsTesting::tool_state(*r.editor).set_tool(c.tool);
         if (c.tool == Tool::clone)

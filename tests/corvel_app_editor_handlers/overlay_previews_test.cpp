@@ -116,8 +116,9 @@ CanvasOverlay overlay_of(Editor& e, std::optional<Point> pointer = std::nullopt,
     state.brush_size = e.tool_settings().brush_size;
     state.brush_hardness = e.tool_settings().brush_hardness;
     return build_canvas_overlay(
-        {e.tool_state(), e.canvas_tools_part(), e.selection_paths(), e.canvas_show(), e.tab_views(),
-         e.shown_tab_reading().shown_tab(), e.canvas_refresh().shown_document()},
+        {e.tool_state(), e.canvas_tools_part(), e.selection_paths(), e.canvas_show(),
+         e.canvas_view().tab_views(), e.shown_tab_reading().shown_tab(),
+         e.canvas_refresh().shown_document()},
         state, prefs);
 }
 

@@ -38,12 +38,8 @@ struct Rig : test_support::EditorRig {
     records::DocExtra extra() { return records::doc_extra(editor->current_tab()->document()); }
     std::size_t steps() { return editor->current_tab()->steps.size(); }
     // The Paths section's New and Save buttons on the shown tab.
-    void add_path() {
-        new_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools());
-    }
-    void save_path() {
-        save_work_path(*editor, editor->shown_panels()->selected_path, editor->canvas_tools());
-    }
+    void add_path() { EXPECT_TRUE(run_path_control(editor->selection_paths(), "path-new")); }
+    void save_path() { EXPECT_TRUE(run_path_control(editor->selection_paths(), "path-save")); }
 };
 
 records::DocExtra named(std::initializer_list<const char*> names) {
@@ -75,14 +71,14 @@ TEST(PathRows, NewSaveRenameSelect) {
     r.add_path();
     ASSERT_EQ(r.extra().paths.size(), 3u);
     EXPECT_EQ(r.extra().paths[2].name, "Path 2");
-    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, 2u);
+    EXPECT_EQ(r.editor->selection_paths().channels_paths_choices().of(tab.id).selected_path, 2u);
     EXPECT_EQ(tab.steps.back().label, "New path");
 
     // Saving without a work path refuses; with one, it moves into a new saved path.
     r.save_path();
     EXPECT_EQ(r.toasts.shown.back().text, "There is nothing to change here.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
-    r.editor->tab_panels().of(tab.id).selected_path.reset();
+    r.editor->selection_paths().choose_path(std::nullopt);
     ASSERT_TRUE(r.editor->selection_paths().commit_path_edit(
         "x", {{Kind::move, {}}, {Kind::line, {raster::PointF{4, 4}}}}));
     r.save_path();
@@ -90,7 +86,7 @@ TEST(PathRows, NewSaveRenameSelect) {
     ASSERT_EQ(r.extra().paths.size(), 4u);
     EXPECT_EQ(r.extra().paths[3].name, "Path 4");
     EXPECT_EQ(r.extra().paths[3].svg, "M0,0 L4,4");
-    EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, 3u);
+    EXPECT_EQ(r.editor->selection_paths().channels_paths_choices().of(tab.id).selected_path, 3u);
 
     // Names keep their first 200 code points; the work path's row has none to change.
     std::string long_name;
@@ -114,7 +110,9 @@ TEST(PathRows, NewSaveRenameSelect) {
     for (const auto& row : rows) {
         CanvasToolsTesting::held(r.editor->canvas_tools()).selected_anchors.resize(2);
         select_path_row(r.editor->selection_paths(), row.row);
-        EXPECT_EQ(r.editor->tab_panels().of(tab.id).selected_path, row.chosen) << row.row;
+        EXPECT_EQ(r.editor->selection_paths().channels_paths_choices().of(tab.id).selected_path,
+                  row.chosen)
+            << row.row;
         EXPECT_TRUE(r.editor->selection_paths().path_tools().held().selected_anchors.empty())
             << row.row;
     }
@@ -262,7 +260,7 @@ TEST(PathFromSelection, StoresTheWorkPath) {
     extra.work_path = "M1,1 L2,2";
     Rig r;
     Editor::Tab& tab = r.picture(100, 100, extra);
-    r.editor->tab_panels().of(tab.id).selected_path = 0;
+    r.editor->selection_paths().choose_path(0);
     path_from_selection(r.editor->selection_paths());  // no selection: nothing at all
     EXPECT_EQ(r.steps(), 1u);
     EXPECT_TRUE(r.toasts.shown.empty());
@@ -276,7 +274,7 @@ TEST(PathFromSelection, StoresTheWorkPath) {
     path_from_selection(r.editor->selection_paths());
     EXPECT_EQ(r.steps(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Path from selection");
-    EXPECT_FALSE(r.editor->tab_panels().of(tab.id).selected_path);
+    EXPECT_FALSE(r.editor->selection_paths().channels_paths_choices().of(tab.id).selected_path);
     const auto path = raster::parse_svg_path(*r.extra().work_path);
     ASSERT_TRUE(path);
     EXPECT_EQ(loops_of(*path)[0].size(), 4u);

@@ -28,7 +28,9 @@ struct Rig : test_support::EditorRig {
         EXPECT_TRUE(records::write_saved_channels(d, {square("A"), square("B")}).ok());
         editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
     }
-    TabPanels& panels() { return editor->tab_panels().of(editor->current_tab()->id); }
+    const ChannelsPathsChoice& panels() {
+        return editor->selection_paths().channels_paths_choices().of(editor->current_tab()->id);
+    }
 };
 
 TEST(RowAnnouncements, EachRowClickIsHeardOnce) {

@@ -214,7 +214,7 @@ namespace {
 TEST(QuickMaskStrokes, PaintingTheMaskMakesOnePaintSelectionStep) {
     CanvasRig r;
     r.white(100, 60);
-    r.editor->tab_views().of(r.tab().id).quick_mask = true;
+    r.editor->selection_paths().show_quick_mask(true);
     // The eraser clears the red overlay: what it crosses becomes selected.
     CanvasToolsTesting::tool_state(*r.editor).set_tool(Tool::eraser);
     CanvasToolsTesting::tool_settings(*r.editor).brush_hardness = 1;

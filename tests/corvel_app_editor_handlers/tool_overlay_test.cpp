@@ -19,8 +19,9 @@ CanvasOverlay overlay_of(CanvasRig& r) {
     OverlayState state;
     Editor& e = *r.editor;
     return build_canvas_overlay(
-        {e.tool_state(), e.canvas_tools_part(), e.selection_paths(), e.canvas_show(), e.tab_views(),
-         e.shown_tab_reading().shown_tab(), e.canvas_refresh().shown_document()},
+        {e.tool_state(), e.canvas_tools_part(), e.selection_paths(), e.canvas_show(),
+         e.canvas_view().tab_views(), e.shown_tab_reading().shown_tab(),
+         e.canvas_refresh().shown_document()},
         state, {});
 }
 

@@ -530,12 +530,16 @@ TEST(InspectorChannels, LoadIsOffOnTheCompositeAndOnForAChannel) {
     EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("channel-delete"))->isEnabled());
     QTest::mouseClick(r.find(QStringLiteral("channels-c1")), Qt::LeftButton);
     Rig::settle();
-    EXPECT_EQ(r.editor->tab_views().of(r.editor->current_tab()->id).viewed_channel, 1u);
+    EXPECT_EQ(r.editor->canvas_view().tab_views().of(r.editor->current_tab()->id).viewed_channel,
+              1u);
     EXPECT_TRUE(r.find<QAbstractButton>(QStringLiteral("channel-load"))->isEnabled());
     EXPECT_TRUE(r.find(QStringLiteral("channels-c1"))->property("selected").toBool());
     QTest::mouseClick(r.find(QStringLiteral("channels-all")), Qt::LeftButton);
     Rig::settle();
-    EXPECT_FALSE(r.editor->tab_views().of(r.editor->current_tab()->id).viewed_channel.has_value());
+    EXPECT_FALSE(r.editor->canvas_view()
+                     .tab_views()
+                     .of(r.editor->current_tab()->id)
+                     .viewed_channel.has_value());
     EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("channel-load"))->isEnabled());
 }
 

@@ -170,7 +170,7 @@ TEST(PropertiesView, PaintTheMaskBringsTheBrushUnlessAPaintingToolIsActive) {
         const std::size_t steps = r.tab().steps.size();
         QTest::mouseClick(r.find(QStringLiteral("mask-edit")), Qt::LeftButton);
         QTest::qWait(20);  // the queued change is applied after the frame
-        EXPECT_TRUE(r.editor->tab_panels().of(r.tab().id).mask_editing);
+        EXPECT_TRUE(r.editor->layer_queue().layer_rows().of(r.tab().id).mask_editing);
         EXPECT_EQ(r.editor->tool_state().tool(), after) << int(before);
         EXPECT_EQ(r.tab().steps.size(), steps) << "painting the mask is no step";
         auto* check = r.find<CheckRow>(QStringLiteral("mask-edit"));

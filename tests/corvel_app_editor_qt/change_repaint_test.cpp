@@ -178,7 +178,7 @@ TEST(CanvasRepaint, TheSubjectFoundIsOutlinedWithoutInput) {
     w.editor().add_document_tab(flat(600, 400, 0.5f, 0.5f, 0.5f), std::string("p"), std::nullopt);
     w.settle();
     Editor::Tab& tab = *w.editor().current_tab();
-    w.editor().tab_work().of(tab.id).subject_job_running = true;
+    ASSERT_TRUE(w.editor().subject_editing().begin_subject_search(tab.id));
     const int paints = w.watch.paints;
     EXPECT_FALSE(w.area()->ants_running());
     // The UI thread's half of the search: its selection becomes the tab's.

@@ -83,8 +83,11 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
                 "tool " + std::to_string(int(tool)) + ", ctrl+" + char('0' + (k.key - Qt::Key_0));
             QWidget* focus = QApplication::focusWidget();
             ASSERT_TRUE(focus) << what;
-            const bool change =
-                w.editor().tab_views().of(w.editor().current_tab()->id).viewed_channel != k.shown;
+            const bool change = w.editor()
+                                    .canvas_view()
+                                    .tab_views()
+                                    .of(w.editor().current_tab()->id)
+                                    .viewed_channel != k.shown;
             // Tiles still coming in repaint on their own; the key's repaint is the one after.
             for (int settled = -1; settled != counter.paints;) {
                 settled = counter.paints;
@@ -92,7 +95,11 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
             }
             const int before = counter.paints;
             QTest::keyClick(focus, k.key, Qt::ControlModifier);
-            EXPECT_EQ(w.editor().tab_views().of(w.editor().current_tab()->id).viewed_channel,
+            EXPECT_EQ(w.editor()
+                          .canvas_view()
+                          .tab_views()
+                          .of(w.editor().current_tab()->id)
+                          .viewed_channel,
                       k.shown)
                 << what;
             if (change) {

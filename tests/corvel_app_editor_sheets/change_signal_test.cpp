@@ -427,7 +427,7 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
          },
          [](Rig& r) {
              const Editor::Tab& t = *r.editor->current_tab();
-             const TabPanels& p = r.editor->tab_panels().of(t.id);
+             const LayerRowPictures& p = r.editor->layer_thumbnails().row_pictures().of(t.id);
              return !p.thumbnails_pending && p.layer_thumbnails_edit_count == t.edit_count;
          },
          ChangeKind::layers},
@@ -456,7 +456,7 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
 TEST(EditorChanges, TheSubjectFoundIsAnnouncedOnceItIsTheTabsSelection) {
     Rig r;
     Editor::Tab& tab = r.picture();
-    r.editor->tab_work().of(tab.id).subject_job_running = true;
+    ASSERT_TRUE(r.editor->subject_editing().begin_subject_search(tab.id));
     const tasks::SubjectJobTicket ticket{tab.id, tab.edit_count, std::nullopt};
     bool selected_when_heard = false;
     Heard h;

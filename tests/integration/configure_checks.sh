@@ -207,12 +207,11 @@ expected=("hub.h:4: Hub::state hands out a writable reference"
   "Hub::gone is listed but hands out no writable reference any more")
 planted writable_accessors "writable accessors off the list and a listed one that is gone are named" \
   "$rc" "$out" "" 4 "${expected[@]}"
-# The plain state the store still hands out writable, each for the tests, the benchmarks and the
-# hub's own roads: the tabs' records (tab_views, tab_panels, tab_work). The rest are parts; the
-# canvas's show state and the window's hooks are handed out for reading only (the canvas
-# refresh's operations and the hooks' setters write them).
+# The store hands out writable references to its parts alone: each tab's records are their
+# owners' own, and the canvas's show state and the window's hooks are handed out for reading only
+# (the canvas refresh's operations and the hooks' setters write them).
 if out=$(cd "$root" && python3 "$here/hub_fields.py" --class EditorParts \
-  src/corvel_app/editor/editor_part_store.h --writable tab_views tab_panels tab_work \
+  src/corvel_app/editor/editor_part_store.h --writable \
   handlers_part preferences_part actions_part canvas_tools panels_view_part canvas_view \
   canvas_refresh preview_part files_part status_part journal_part layer_queue selection_paths \
   layer_thumbnails sheets_host history_tab_roads commands_keeping subject_editing command_roads); then

@@ -39,11 +39,10 @@ struct CanvasToolsAlone {
     std::shared_ptr<CanvasShowState> show = make_canvas_show_state();
     PreviewPart preview;
     PerTab<TabView> views;
-    PerTab<TabWork> work;
 
     CanvasToolsServices services(DocumentEditing& editing, std::unique_ptr<CanvasToolsHost> host) {
         return CanvasToolsServices{editing,     changes, std::move(host), ports, hooks,
-                                   preferences, *show,   preview,         views, work};
+                                   preferences, *show,   preview,         views};
     }
 };
 

@@ -64,6 +64,10 @@ void CanvasTools::reset_tool_states() {
     s_.changes.announce(Change::everything());
 }
 
+void CanvasTools::take_history_source(std::uint32_t tab, const raster::Document& picture) {
+    history_sources_.of(tab) = picture.shallow_clone();
+}
+
 void CanvasTools::clear_tool_previews() {
     s_.editing.drop_preview();
     held_.transform.reset();

@@ -137,8 +137,9 @@ struct CanvasToolsServices {
     const shell::Preferences& preferences;  // the options bar's hints, the keys' simple mode
     CanvasShowState& show;
     PreviewPart& preview;  // what liquify shows in place of the tab's picture
-    PerTab<TabView>& views;
-    PerTab<TabWork>& work;
+    // Each tab's view of the canvas (the canvas view part's): the view a tab shown again takes,
+    // and the channel a stroke's first look is shown in.
+    const PerTab<TabView>& views;
 };
 
 // The canvas tools: what they hold between events, the active tool's choice, and the roads of
@@ -449,6 +450,16 @@ class CanvasTools {
     // the picture shows as it was. True when there was one to take back.
     bool take_back_transform_apply();
 
+    // ---- What the history brush paints back to in each tab ----
+    // The picture tab `tab` as it stands: the tab opened, its history started over, or the
+    // History tab's source chosen (a shallow copy, sharing its tiles).
+    void take_history_source(std::uint32_t tab, const raster::Document& picture);
+    const raster::Document& history_source(std::uint32_t tab) const {
+        return history_sources_.of(tab);
+    }
+    // The tab went.
+    void forget_tab(std::uint32_t tab) { history_sources_.forget(tab); }
+
   private:
     // Tests plant what no operation makes through it (tests/support/canvas_tools_testing.h).
     friend struct CanvasToolsTesting;
@@ -469,6 +480,7 @@ class CanvasTools {
     tools::ToolState tool_state_;
     tools::ToolSettings tool_settings_;
     CanvasToolsState held_;
+    PerTab<raster::Document> history_sources_;
     // A released stroke whose end is still made behind; none once its step is in.
     std::shared_ptr<EndingStroke> ending_stroke_;
     std::uint32_t next_liquify_id_ = 1;

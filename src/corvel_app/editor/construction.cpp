@@ -97,7 +97,7 @@ class HubHistoryBrowsing final : public HistoryBrowsing {
     void history_changed() override { editor_.changes().announce(Change::everything()); }
     void take_history_source() override {
         if (const Editor::Tab* tab = editor_.current_tab())
-            editor_.tab_work().of(tab->id).history_source = tab->document().shallow_clone();
+            editor_.canvas_tools().take_history_source(tab->id, tab->document());
         editor_.changes().announce(ChangeKind::history);
     }
     Instant now() const override { return editor_.now(); }
@@ -165,8 +165,7 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .documents = *e,
         .ports = e->services_,
         .tools = *e->canvas_tools_part_,
-        .views = e->tab_views_,
-        .panels = e->tab_panels_,
+        .view = *e->canvas_view_part_,
         .settings = e->canvas_tools_part_->tool_settings(),
         .tool_state = e->canvas_tools_part_->tool_state(),
         .shown_document = [hub] { return hub->canvas_refresh().shown_document(); },
@@ -181,15 +180,14 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
         .roads = *e->command_roads_,
         .make_shape_layer =
             [hub](const std::vector<PathElement>& path) { shape_layer_of_path(*hub, path); }});
-    e->layer_queue_ = std::make_shared<LayerQueuePart>(LayerQueueServices{
-        *e, e->changes_, e->tab_panels_, *e->canvas_tools_part_, *e->selection_paths_});
+    e->layer_queue_ = std::make_shared<LayerQueuePart>(
+        LayerQueueServices{*e, e->changes_, *e->canvas_tools_part_, *e->selection_paths_});
     e->step_jobs_ = make_step_jobs_road(*e);
     e->history_tab_roads_ = std::make_unique<HubHistoryBrowsing>(*e);
     e->layer_thumbnails_ = std::make_shared<LayerThumbnailsPart>(LayerThumbnailsServices{
-        *e, [hub](std::uint32_t id) -> DocumentTab* { return hub->tab_by_id(id); }, e->tab_panels_,
-        e->changes_});
+        *e, [hub](std::uint32_t id) -> DocumentTab* { return hub->tab_by_id(id); }, e->changes_});
     e->subject_search_ = std::make_shared<SubjectSearchPart>(SubjectSearchServices{
-        *e, *e->selection_paths_, e->services_, e->tab_work_, e->changes_,
+        *e, *e->selection_paths_, e->services_, e->changes_,
         [hub](std::uint32_t id) -> DocumentTab* { return hub->tab_by_id(id); },
         *e->canvas_tools_part_});
     // 8. The other fields start at their member initialisers: no tab, the brush, black on white.
@@ -322,8 +320,22 @@ CanvasToolsServices canvas_tools_services(Editor& e, CanvasShowState& show) {
                                e.preferences,
                                show,
                                e.preview_part(),
-                               e.tab_views(),
-                               e.tab_work()};
+                               e.canvas_view().tab_views()};
+}
+
+void forget_tab_records(Editor& editor, std::uint32_t id, bool starts_over) {
+    if (starts_over)
+        editor.canvas_view().start_tab_over(id);
+    else
+        editor.canvas_view().forget_tab(id);
+    editor.layer_queue().forget_tab(id);
+    editor.layer_thumbnails().forget_tab(id);
+    editor.selection_paths().forget_tab(id);
+    editor.subject_editing().forget_tab(id);
+    editor.canvas_tools().forget_tab(id);
+    if (starts_over)
+        if (const Editor::Tab* tab = editor.tab_by_id(id))
+            editor.canvas_tools().take_history_source(id, tab->document());
 }
 
 Editor::Tab* tab_after_released_stroke(Editor& editor) {

@@ -21,6 +21,10 @@ std::unique_ptr<AiEditing> make_ai_editing(Editor& editor);
 // history: a stroke released on the shown tab and still finishing behind lands first, so nothing
 // is laid over a picture without it, nor does it lose its tab. The shown tab after it.
 Editor::Tab* tab_after_released_stroke(Editor& editor);
+// Every part's record of tab `id` goes: the tab closed, or `starts_over` with a fresh history (a
+// revert), when the canvas keeps only the view it had of it and the history brush paints from
+// the tab's picture as it now stands.
+void forget_tab_records(Editor& editor, std::uint32_t id, bool starts_over);
 // The services the hub builds its canvas tools with.
 CanvasToolsServices canvas_tools_services(Editor& editor, CanvasShowState& show);
 // The tab shown, read only, as the canvas's hand-over and the histogram read it.

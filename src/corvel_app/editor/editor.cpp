@@ -31,18 +31,18 @@ EditorParts::~EditorParts() = default;
 
 // The parts made with the hub are made once it stands, in the order they are declared.
 Editor::Editor(EditorServices services) : EditorParts(std::move(services)) {
-    canvas_tools_part_.emplace(canvas_tools_services(*this, *canvas_show_));
     preferences_part_.emplace(preferences, hooks_, changes_);
     panels_view_part_.emplace(changes_, *preferences_part_);
     canvas_view_part_.emplace(*this, *canvas_show_, *panels_view_part_, hooks_, changes_);
+    canvas_tools_part_.emplace(canvas_tools_services(*this, *canvas_show_));
     sheet_hosting_ = make_sheet_hosting(*this);
-    sheets_host_ =
-        std::make_shared<SheetsHost>(*this, *sheet_hosting_, changes_, *canvas_show_, tab_views_);
+    sheets_host_ = std::make_shared<SheetsHost>(*this, *sheet_hosting_, changes_, *canvas_show_,
+                                                canvas_view_part_->tab_views());
     guide_snapping_.emplace(preferences, *canvas_show_,
                             [this] { return canvas_refresh_->shown_document(); });
     shown_tab_ = make_shown_tab_reading(*this);
     canvas_refresh_ = std::make_shared<CanvasRefresh>(
-        *canvas_show_, changes_, *shown_tab_, tab_views_, services_,
+        *canvas_show_, changes_, *shown_tab_, canvas_view_part_->tab_views(), services_,
         CanvasRefresh::Reads{tabs, preview_part_, canvas_tools_part_->held(),
                              canvas_tools_part_->tool_state()});
 }
@@ -70,10 +70,8 @@ void Editor::refresh_canvas(std::optional<IntRect> changed) {
 }
 
 void Editor::keep_view_of_active_tab() {
-    // A tab never fitted was never drawn (opened behind another, or recovered): the canvas's
-    // view is not its view, and keeping it would stop the first fit when the tab is shown.
-    if (TabView* view = shown_view(); view && view->fitted && services_.canvas)
-        view->saved_view = services_.canvas->view_state();
+    if (const Tab* tab = current_tab(); tab && services_.canvas)
+        canvas_view_part_->keep_view(tab->id, *services_.canvas);
 }
 
 void Editor::add_document_tab(raster::Document document, std::optional<std::string> name,
@@ -93,7 +91,7 @@ void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) 
     tab_after_released_stroke(*this);
     keep_view_of_active_tab();
     tab.id = next_tab_id++;
-    tab_work_.of(tab.id).history_source = tab.document().shallow_clone();
+    canvas_tools_part_->take_history_source(tab.id, tab.document());
     tab.saved_change_count.reset();
     tab.record.guide_task = guide_task;
     const bool journal = !tab.saved_step || *tab.saved_step != tab.current_step;
@@ -127,7 +125,7 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
             t->active_layer = layer_id;
             ++t->change_count;
         }
-        tab_panels_.of(t->id).mask_editing = false;
+        layer_queue_->leave_mask_editing(t->id);
     }
     redraw();
 }
@@ -239,9 +237,7 @@ void Editor::remove_document_tab(std::size_t index) {
     Tab gone = std::move(tabs[index]);
     tabs.erase(tabs.begin() + std::ptrdiff_t(index));
     std::vector<std::shared_ptr<const void>> kept = take_closed_tab_keeping(*canvas_show_, id);
-    tab_views_.forget(id);
-    tab_panels_.forget(id);
-    tab_work_.forget(id);
+    forget_tab_records(*this, id, false);
     if (services_.remove_journal_entry) services_.remove_journal_entry(id);
     if (tabs.empty()) {
         active_tab.reset();

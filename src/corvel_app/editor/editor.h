@@ -104,12 +104,6 @@ class Editor : public std::enable_shared_from_this<Editor>,
     // pointer gesture is under way.
     void undo_redo(bool undo, Instant now);
 
-    // The shown tab's records; none: the start screen shows.
-    TabView* shown_view() { return active_tab ? &tab_views_.of(tabs[*active_tab].id) : nullptr; }
-    TabPanels* shown_panels() {
-        return active_tab ? &tab_panels_.of(tabs[*active_tab].id) : nullptr;
-    }
-
     // ---- construction, preferences, timers, recent files, the commit road ----
 
     // The tiles every tab's document is stored in, sized from the preferences.

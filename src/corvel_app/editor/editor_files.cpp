@@ -43,13 +43,7 @@ class HubFileTabs final : public FileTabs {
         Editor::Tab* tab = editor_.tab_by_id(id);
         if (!tab) return;
         tab->saved_change_count.reset();
-        TabView& view = editor_.tab_views().of(id);
-        TabView fresh_view;
-        fresh_view.saved_view = std::move(view.saved_view);
-        view = std::move(fresh_view);
-        editor_.tab_panels().forget(id);
-        editor_.tab_work().forget(id);
-        editor_.tab_work().of(id).history_source = tab->document().shallow_clone();
+        forget_tab_records(editor_, id, true);
         if (editor_.current_tab() == tab) editor_.canvas_tools().reset_tool_states();
     }
     bool has_unsaved_changes(std::uint32_t id) const override {

@@ -43,16 +43,6 @@ class CanvasRefresh;
 
 class EditorParts {
   public:
-    // The parts' records of each tab, by tab id (editor/tab_parts.h): how the canvas shows it,
-    // what the side panels chose and folded in it, what the tools work from in it. A tab's
-    // records go with the tab.
-    PerTab<TabView>& tab_views() { return tab_views_; }
-    const PerTab<TabView>& tab_views() const { return tab_views_; }
-    PerTab<TabPanels>& tab_panels() { return tab_panels_; }
-    const PerTab<TabPanels>& tab_panels() const { return tab_panels_; }
-    PerTab<TabWork>& tab_work() { return tab_work_; }
-    const PerTab<TabWork>& tab_work() const { return tab_work_; }
-
     // What the editor asks of the program around it (editor/editor_parts.h).
     const EditorServices& services() const { return services_; }
     void set_canvas_port(CanvasPort* port) { services_.canvas = port; }
@@ -96,8 +86,10 @@ class EditorParts {
     // The side panels' view state and its operations (corvel_app/panels_view/panels_view.h).
     PanelsViewPart& panels_view_part() { return *panels_view_part_; }
     const PanelsViewPart& panels_view_part() const { return *panels_view_part_; }
-    // The canvas's view and the View menu's switches (editor/canvas_view_part.h).
+    // The canvas's view, the View menu's switches and each tab's view of the canvas
+    // (editor/canvas_view_part.h).
     CanvasViewPart& canvas_view() { return *canvas_view_part_; }
+    const CanvasViewPart& canvas_view() const { return *canvas_view_part_; }
 
     // The canvas (editor/refresh.h): what it shows, the render generation and the caches built
     // for it, for the tests and the benchmarks to look inside. The program reads it through the
@@ -170,16 +162,14 @@ class EditorParts {
     EditorHooks hooks_;
     commands::CommandsState commands_state_;
     EditorServices services_;
-    std::optional<CanvasTools> canvas_tools_part_;
     std::optional<PreferencesPart> preferences_part_;
     std::optional<PanelsViewPart> panels_view_part_;
+    // Each tab's view of the canvas, read by the parts declared after it.
     std::optional<CanvasViewPart> canvas_view_part_;
+    std::optional<CanvasTools> canvas_tools_part_;
     std::shared_ptr<FilesPart> files_part_;
     StatusPart status_part_;
     JournalBook journal_part_;
-    PerTab<TabView> tab_views_;
-    PerTab<TabPanels> tab_panels_;
-    PerTab<TabWork> tab_work_;
     // The hub's change signal: the parts below listen to it, so it goes after them.
     ChangeSignal changes_;
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener

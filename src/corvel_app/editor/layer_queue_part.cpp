@@ -27,7 +27,7 @@ void LayerQueuePart::queue_layer_op(LayerOp op) {
 
 bool LayerQueuePart::mask_editing() const {
     const DocumentTab* tab = s_.documents.current_tab();
-    return tab && s_.panels.of(tab->id).mask_editing;
+    return tab && rows_.of(tab->id).mask_editing;
 }
 
 void LayerQueuePart::set_mask_editing(bool on) {
@@ -35,7 +35,7 @@ void LayerQueuePart::set_mask_editing(bool on) {
     if (!tab) return;
     // The mask's row and the brush it brings reach the views as one change.
     ChangeSignal::Hold one = s_.changes.hold();
-    s_.panels.of(tab->id).mask_editing = on;
+    rows_.of(tab->id).mask_editing = on;
     if (on && !tool_is(s_.tools.active_tool(), tools::kind::paints))
         s_.tools.store_active_tool(Tool::brush);
     s_.changes.announce(ChangeKind::layers);
@@ -48,8 +48,8 @@ void LayerQueuePart::select_plane(std::string label, Selection plane) {
 
 void LayerQueuePart::toggle_group_fold(std::uint32_t id) {
     if (const DocumentTab* tab = s_.documents.current_tab()) {
-        TabPanels& panels = s_.panels.of(tab->id);
-        if (!panels.folded_groups.erase(id)) panels.folded_groups.insert(id);
+        std::set<std::uint32_t>& folded = rows_.of(tab->id).folded_groups;
+        if (!folded.erase(id)) folded.insert(id);
     }
     s_.changes.announce(ChangeKind::layers);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The layer changes the panels queue: appended by their controls, applied after the next frame
 // in the order they came, each on the step the one before it left; and the shown tab's mask
-// editing those changes switch. The hub builds it with the commit road, the change signal, the
-// tabs' panel records, the tool state and the selection part; each setter announces its own
-// change. UI thread only.
+// editing those changes switch, with each tab's folded groups (editor/tab_parts.h:
+// LayerRowsView). The hub builds it with the commit road, the change signal, the tool state and
+// the selection part; each setter announces its own change. UI thread only.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +24,6 @@ class SelectionPathsPart;
 struct LayerQueueServices {
     DocumentEditing& documents;  // the shown tab and the road of the steps the changes make
     ChangeSignal& changes;
-    PerTab<TabPanels>& panels;      // where each tab's mask editing is kept
     CanvasTools& tools;             // the painting tool a mask's editing brings
     SelectionPathsPart& selection;  // the selection a layer mask becomes
 };
@@ -51,6 +50,9 @@ class LayerQueuePart {
     // mask is edited only a tool that paints stays active (another gives way to the Brush).
     bool mask_editing() const;
     void set_mask_editing(bool on);
+    // Tab `tab_id` paints into its layer's pixels again, unannounced: the caller's change of the
+    // active layer shows it.
+    void leave_mask_editing(std::uint32_t tab_id) { rows_.of(tab_id).mask_editing = false; }
     // The shown tab's selection becomes `plane` as it stands, sharing its tiles (a layer mask's
     // grey plane), as the step `label`; the picture redraws with its outline.
     void select_plane(std::string label, Selection plane);
@@ -58,8 +60,16 @@ class LayerQueuePart {
     // step. Without a tab the list is only shown again.
     void toggle_group_fold(std::uint32_t id);
 
+    // Each tab's folded groups and mask editing, for reading (the Layers list, the properties).
+    const PerTab<LayerRowsView>& layer_rows() const { return rows_; }
+    // The tab went, or starts over with a fresh history.
+    void forget_tab(std::uint32_t tab_id) { rows_.forget(tab_id); }
+
   private:
+    friend struct TabRecordsTesting;
+
     LayerQueueServices s_;
+    PerTab<LayerRowsView> rows_;
     std::vector<LayerOp> pending_;
     AdjustmentRows adjustment_rows_;
 };

@@ -8,7 +8,7 @@ namespace {
 
 // The pictures kept for the step `serial`, made the last to go: a tab goes back and forth over
 // the steps it comes back to, an undone stroke's and the one before it.
-const ThumbnailMap* kept_for_step(TabPanels& panels, std::uint64_t serial) {
+const ThumbnailMap* kept_for_step(LayerRowPictures& panels, std::uint64_t serial) {
     auto& kept = panels.step_thumbnails;
     const auto it = std::find_if(kept.begin(), kept.end(),
                                  [serial](const auto& s) { return s.first == serial; });
@@ -56,7 +56,7 @@ bool is_redo_step(const DocumentTab& tab, std::uint64_t serial) {
 std::optional<ThumbnailsDue> LayerThumbnailsPart::start_thumbnails_job() {
     const DocumentTab* tab = s_.documents.current_tab();
     if (!tab) return std::nullopt;
-    TabPanels& panels = s_.panels.of(tab->id);
+    LayerRowPictures& panels = pictures_.of(tab->id);
     if (panels.layer_thumbnails_edit_count == tab->edit_count) return std::nullopt;
     // A step is never changed in place: its serial names its pixels. Checked before the
     // running job, which may be drawing the very step this undo has just left.
@@ -84,7 +84,7 @@ void LayerThumbnailsPart::keep_layer_thumbnails(std::uint32_t tab_id, std::uint6
                                                 std::uint64_t step_serial, ThumbnailMap thumbnails,
                                                 std::shared_ptr<const raster::Document> source) {
     if (const DocumentTab* tab = s_.tab_by_id(tab_id)) {
-        TabPanels& panels = s_.panels.of(tab_id);
+        LayerRowPictures& panels = pictures_.of(tab_id);
         panels.thumbnails_pending = false;
         auto& kept = panels.step_thumbnails;
         std::erase_if(kept, [&](const auto& s) { return s.first == step_serial; });

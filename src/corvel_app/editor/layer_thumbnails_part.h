@@ -1,9 +1,9 @@
 #pragma once
 // The layers panel's row pictures of each tab: when the shown tab's are out of date, the
 // picture a job draws them from, and the place a finished job's pictures are kept. The hub
-// builds it with the commit road (the shown tab), the tabs by id, their panel records and the
-// change signal; the keeping announces itself. The pictures' job holds it weakly, so one that
-// ends after the hub went keeps nothing. UI thread only.
+// builds it with the commit road (the shown tab), the tabs by id and the change signal; it keeps
+// each tab's pictures (editor/tab_parts.h: LayerRowPictures); the keeping announces itself. The
+// pictures' job holds it weakly, so one that ends after the hub went keeps nothing. UI thread only.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,7 +37,6 @@ inline constexpr std::size_t kept_thumbnail_steps = 4;
 struct LayerThumbnailsServices {
     DocumentEditing& documents;                                   // the shown tab
     std::function<DocumentTab*(std::uint32_t tab_id)> tab_by_id;  // none: the tab has closed
-    PerTab<TabPanels>& panels;  // where each tab's pictures are kept
     ChangeSignal& changes;
 };
 
@@ -59,8 +58,14 @@ class LayerThumbnailsPart : public std::enable_shared_from_this<LayerThumbnailsP
                                std::uint64_t step_serial, ThumbnailMap thumbnails,
                                std::shared_ptr<const raster::Document> source);
 
+    // Each tab's row pictures, for reading (the Layers list's rows).
+    const PerTab<LayerRowPictures>& row_pictures() const { return pictures_; }
+    // The tab went, or starts over with a fresh history.
+    void forget_tab(std::uint32_t tab_id) { pictures_.forget(tab_id); }
+
   private:
     LayerThumbnailsServices s_;
+    PerTab<LayerRowPictures> pictures_;
 };
 
 }  // namespace corvel_app::editor

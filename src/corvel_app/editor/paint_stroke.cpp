@@ -189,7 +189,7 @@ raster::TiledImage stroke_source(tools::StrokePaint paint, const raster::TiledIm
 std::atomic<bool> strokes_finished_behind{true};
 
 StrokeShowing showing_of(CanvasToolsServices& s, const DocumentTab& tab) {
-    return {s.show, std::as_const(s.views).of(tab.id), s.preview.document().has_value()};
+    return {s.show, s.views.of(tab.id), s.preview.document().has_value()};
 }
 
 }  // namespace
@@ -210,7 +210,7 @@ std::unique_ptr<BrushStroke> CanvasTools::begin_stroke(PicturePoint at, bool alt
     }
     const std::uint32_t id = *tab->active_layer;
     raster::Document working = tab->document().shallow_clone();
-    const raster::Document history = s_.work.of(tab->id).history_source.shallow_clone();
+    const raster::Document history = history_source(tab->id).shallow_clone();
     const raster::Layer* layer = raster::find_layer_by_id(working, id);
     if (!layer) {
         refuse_tool(s_.editing, l10n::edit().choose_layer_first);

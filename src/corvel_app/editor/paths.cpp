@@ -218,13 +218,13 @@ void refuse(DocumentEditing& documents, ops::EditRefusal refusal) {
 
 bool SelectionPathsPart::path_chosen() const {
     const DocumentTab* tab = shown_tab();
-    return tab && std::as_const(s_.panels).of(tab->id).selected_path.has_value();
+    return tab && choices_.of(tab->id).selected_path.has_value();
 }
 
 std::pair<bool, std::uint64_t> SelectionPathsPart::selected_path_index() const {
     const DocumentTab* tab = shown_tab();
     if (!tab) return {false, 0};
-    const std::optional<std::size_t> chosen = std::as_const(s_.panels).of(tab->id).selected_path;
+    const std::optional<std::size_t> chosen = choices_.of(tab->id).selected_path;
     if (!chosen) return {false, 0};
     const records::DocExtra extra = records::doc_extra(tab->document());
     return {*chosen < extra.paths.size(), *chosen};
@@ -293,7 +293,7 @@ void SelectionPathsPart::delete_path() {
         return refuse(s_.documents, ops::EditRefusal::too_large);
     s_.documents.commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
                                  {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
-    s_.panels.of(tab->id).selected_path.reset();
+    choices_.of(tab->id).selected_path.reset();
     s_.tools.choose_anchors({});
 }
 
@@ -441,20 +441,24 @@ void SelectionPathsPart::fill_or_stroke_path(bool outline) {
 }
 
 void SelectionPathsPart::choose_saved_channel(std::optional<std::size_t> index) {
-    TabPanels* panels = shown_panels();
-    if (!panels) return;
-    panels->selected_saved_channel = index;
+    ChannelsPathsChoice* choice = shown_choice();
+    if (!choice) return;
+    choice->selected_saved_channel = index;
     // The Channels list's chosen row.
     s_.documents.announce(Change{ChangeKind::layers, std::nullopt});
 }
 
 void SelectionPathsPart::forget_saved_channel_choice() {
-    if (TabPanels* panels = shown_panels()) panels->selected_saved_channel.reset();
+    if (ChannelsPathsChoice* choice = shown_choice()) choice->selected_saved_channel.reset();
 }
 
 void SelectionPathsPart::choose_path(std::optional<std::size_t> saved) {
-    if (TabPanels* panels = shown_panels()) panels->selected_path = saved;
+    if (ChannelsPathsChoice* choice = shown_choice()) choice->selected_path = saved;
     s_.tools.choose_anchors({});
+}
+
+void SelectionPathsPart::note_path_choice(std::optional<std::size_t> saved) {
+    if (ChannelsPathsChoice* choice = shown_choice()) choice->selected_path = saved;
 }
 
 }  // namespace corvel_app::editor

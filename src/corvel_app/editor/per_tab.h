@@ -17,6 +17,8 @@ class PerTab {
         const auto it = tabs_.find(tab_id);
         return it == tabs_.end() ? none : it->second;
     }
+    // Whether a record was made for the tab and not forgotten since.
+    bool holds(std::uint32_t tab_id) const { return tabs_.count(tab_id) != 0; }
     // The tab went, or starts over with a fresh history.
     void forget(std::uint32_t tab_id) { tabs_.erase(tab_id); }
 

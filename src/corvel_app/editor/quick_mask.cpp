@@ -39,13 +39,12 @@ QuickMaskOverlay build_quick_mask_overlay(const raster::Document& document,
 
 bool SelectionPathsPart::quick_mask_shown() const {
     const DocumentTab* tab = shown_tab();
-    return tab && std::as_const(s_.views).of(tab->id).quick_mask;
+    return tab && s_.view.tab_views().of(tab->id).quick_mask;
 }
 
 void SelectionPathsPart::show_quick_mask(bool shown) {
     const DocumentTab* tab = shown_tab();
-    if (!tab || s_.views.of(tab->id).quick_mask == shown) return;
-    s_.views.of(tab->id).quick_mask = shown;
+    if (!tab || !s_.view.set_quick_mask(tab->id, shown)) return;
     s_.drop_quick_mask_overlay();
     // The canvas shows the red overlay, or the picture without it; the status bar says which.
     s_.refresh_canvas(ChangeKind::status);

@@ -77,7 +77,7 @@ raster::ViewRenderOptions canvas_render_options(const DisplaySettings& s,
 }
 
 CanvasRefresh::CanvasRefresh(CanvasShowState& show, ChangeSignal& changes,
-                             const ShownTabReading& shown, PerTab<TabView>& views,
+                             const ShownTabReading& shown, const PerTab<TabView>& views,
                              const EditorServices& ports, Reads reads)
     : show_(show), changes_(changes), shown_(shown), views_(views), ports_(ports), reads_(reads) {}
 
@@ -556,13 +556,6 @@ void CanvasRefresh::set_roads(const ShowRoads& roads) {
 
 void CanvasRefresh::forget_reductions() {
     show_.reductions.clear();
-}
-
-bool CanvasRefresh::take_first_fit(std::uint32_t tab) {
-    TabView& view = views_.of(tab);
-    if (view.fitted) return false;
-    view.fitted = true;
-    return !view.saved_view;
 }
 
 }  // namespace corvel_app::editor

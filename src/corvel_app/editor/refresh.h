@@ -272,9 +272,9 @@ bool shows_newer_whole(const canvas::view::TileCanvas& c, std::uint64_t before);
 // (the preview, else the quick mask overlay, else the shown tab's step), a sheet's first look,
 // the quick mask overlay, the working documents of strokes and moves, and the full-size tiles
 // behind a picture settled at its level. Built by the hub with the canvas's show state, the
-// change signal, the tab shown, the tabs' views, the ports, the tabs, the preview, the canvas
-// tools' held state and the active tool; a wait that ends after the editor is gone finds the
-// part gone too. UI thread only.
+// change signal, the tab shown, the tabs' views of the canvas (read only), the ports, the tabs, the
+// preview, the canvas tools' held state and the active tool; a wait that ends after the editor is
+// gone finds the part gone too. UI thread only.
 class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
   public:
     // Everything it is made with outlives it (the hub holds them).
@@ -285,7 +285,7 @@ class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
         const tools::ToolState& tool_state;
     };
     CanvasRefresh(CanvasShowState& show, ChangeSignal& changes, const ShownTabReading& shown,
-                  PerTab<TabView>& views, const EditorServices& ports, Reads reads);
+                  const PerTab<TabView>& views, const EditorServices& ports, Reads reads);
     CanvasRefresh(const CanvasRefresh&) = delete;
     CanvasRefresh& operator=(const CanvasRefresh&) = delete;
 
@@ -360,17 +360,13 @@ class CanvasRefresh : public std::enable_shared_from_this<CanvasRefresh> {
     // The shown tab's kept reductions, made at first use (tab_reductions above): the
     // navigator's thumbnail reads them.
     std::shared_ptr<raster::LevelReductions> reductions_of(std::uint32_t tab);
-    // The first frame that shows `tab` on a canvas of known size: marks its view fitted and says
-    // whether the picture is to be fitted now (never before, and no view of it saved to go back
-    // to); false ever after.
-    bool take_first_fit(std::uint32_t tab);
 
   private:
     friend struct CanvasRefreshTesting;  // tests/support/canvas_refresh_testing.h
     CanvasShowState& show_;
     ChangeSignal& changes_;
     const ShownTabReading& shown_;
-    PerTab<TabView>& views_;
+    const PerTab<TabView>& views_;  // the canvas view part's: the channel, the quick mask
     const EditorServices& ports_;
     Reads reads_;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/canvas_view_part.h"
 #include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/gesture.h"
@@ -26,16 +27,16 @@ namespace corvel_app::editor {
 
 class CommandRoads;
 
-// What the part works with. The records are the hub's, lent for the part's life (which ends with
-// the hub's); the calls are the hub's own roads, each one it takes for the part.
+// What the part works with, each lent for the part's life (which ends with the hub's); the calls
+// are the hub's own roads, each one it takes for the part.
 struct SelectionPathsServices {
     DocumentEditing& documents;
     const EditorServices& ports;
     // The pen path, the path drag, the chosen anchors and the polygon's corners the canvas tools
     // keep, read there and changed through their operations.
     CanvasTools& tools;
-    PerTab<TabView>& views;
-    PerTab<TabPanels>& panels;
+    // Each tab's view of the canvas: the channel shown alone and the quick mask change there.
+    CanvasViewPart& view;
     const tools::ToolSettings& settings;
     const tools::ToolState& tool_state;
     // The document on show (the preview, the quick mask overlay, else the tab's step).
@@ -145,6 +146,13 @@ class SelectionPathsPart : public std::enable_shared_from_this<SelectionPathsPar
     // The shown tab's chosen path in the Paths list: saved path `saved`, or the work path; no
     // anchor stays selected. Not a step; the outline is drawn anew even without a tab.
     void choose_path(std::optional<std::size_t> saved);
+    // The same kept unannounced, for the step that makes the path chosen (a new saved path, the
+    // work path made anew): that step's own announcement shows the list again.
+    void note_path_choice(std::optional<std::size_t> saved);
+    // What each tab's Channels and Paths lists have chosen, for reading.
+    const PerTab<ChannelsPathsChoice>& channels_paths_choices() const { return choices_; }
+    // The tab went, or starts over with a fresh history.
+    void forget_tab(std::uint32_t tab_id) { choices_.forget(tab_id); }
 
     // ---- What the Channels and Paths views' handlers ask of the other parts
     //      (editor/handlers/channel_handlers.h, path_handlers.h) ----
@@ -156,16 +164,18 @@ class SelectionPathsPart : public std::enable_shared_from_this<SelectionPathsPar
     ExecutorPort* executor() const { return s_.ports.executor; }
     std::shared_ptr<raster::TilePool> tile_pool() const { return s_.tile_pool(); }
     const tools::ToolSettings& tool_settings() const { return s_.settings; }
-    // The shown tab's choices in the Channels and Paths lists (none without a tab), and the
-    // chosen anchors the path tools hold.
-    TabPanels* shown_panels();
+    // The chosen anchors the path tools hold.
     CanvasTools& path_tools() { return s_.tools; }
     // What "channel-load" loads: the chosen saved selection, else the channel shown alone,
     // else the one channel of a grey picture; none on the composite or without a tab.
     std::optional<std::pair<bool, std::size_t>> load_choice() const;
 
   private:
+    friend struct TabRecordsTesting;
+
     const DocumentTab* shown_tab() const;
+    // The shown tab's choices in the Channels and Paths lists; none without a tab.
+    ChannelsPathsChoice* shown_choice();
     const CanvasToolsState& held() const { return s_.tools.held(); }
     // The pen's points, the edited path's anchors and handles are drawn over the picture, and
     // the Paths panel lists the work path.
@@ -174,6 +184,7 @@ class SelectionPathsPart : public std::enable_shared_from_this<SelectionPathsPar
     }
 
     SelectionPathsServices s_;
+    PerTab<ChannelsPathsChoice> choices_;
 };
 
 }  // namespace corvel_app::editor

@@ -20,17 +20,17 @@ const DocumentTab* SelectionPathsPart::shown_tab() const {
     return s_.documents.current_tab();
 }
 
-TabPanels* SelectionPathsPart::shown_panels() {
+ChannelsPathsChoice* SelectionPathsPart::shown_choice() {
     const DocumentTab* tab = shown_tab();
-    return tab ? &s_.panels.of(tab->id) : nullptr;
+    return tab ? &choices_.of(tab->id) : nullptr;
 }
 
 std::optional<unsigned> SelectionPathsPart::viewed_channel(std::uint32_t tab_id) const {
-    return std::as_const(s_.views).of(tab_id).viewed_channel;
+    return s_.view.tab_views().of(tab_id).viewed_channel;
 }
 
 std::optional<std::size_t> SelectionPathsPart::chosen_saved_channel(std::uint32_t tab_id) const {
-    return std::as_const(s_.panels).of(tab_id).selected_saved_channel;
+    return choices_.of(tab_id).selected_saved_channel;
 }
 
 IntRect SelectionPathsPart::shown_picture_rect() const {
@@ -245,10 +245,8 @@ void SelectionPathsPart::view_channel(std::optional<std::uint64_t> channel) {
     std::optional<unsigned> shown;
     if (channel && mode != raster::ColourMode::gray && *channel < raster::colour_channels(mode))
         shown = unsigned(*channel);
-    TabView& view = s_.views.of(tab->id);
-    if (view.viewed_channel == shown) return;
-    view.viewed_channel = shown;
-    s_.panels.of(tab->id).selected_saved_channel.reset();
+    if (!s_.view.set_viewed_channel(tab->id, shown)) return;
+    choices_.of(tab->id).selected_saved_channel.reset();
     // The Channels list marks the channel shown.
     s_.refresh_canvas(ChangeKind::layers);
 }

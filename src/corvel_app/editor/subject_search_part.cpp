@@ -6,7 +6,7 @@
 namespace corvel_app::editor {
 
 bool SubjectSearchPart::begin_subject_search(std::uint32_t tab_id) {
-    bool& running = s_.work.of(tab_id).subject_job_running;
+    bool& running = searches_.of(tab_id).running;
     if (running) return false;
     running = true;
     // The commands that wait for the search show it.
@@ -15,13 +15,13 @@ bool SubjectSearchPart::begin_subject_search(std::uint32_t tab_id) {
 }
 
 void SubjectSearchPart::end_subject_search(std::uint32_t tab_id, bool result_follows) {
-    if (s_.tab_by_id(tab_id)) s_.work.of(tab_id).subject_job_running = false;
+    if (s_.tab_by_id(tab_id)) searches_.of(tab_id).running = false;
     // The controls that start a search show that it may start again.
     if (!result_follows) s_.changes.announce(ChangeKind::status);
 }
 
 bool SubjectSearchPart::subject_search_running(std::uint32_t tab_id) const {
-    return std::as_const(s_.work).of(tab_id).subject_job_running;
+    return searches_.of(tab_id).running;
 }
 
 }  // namespace corvel_app::editor

@@ -1,6 +1,6 @@
 #pragma once
 // A subject search (Select Subject, Remove Background, the assistants' Select Subject) from its
-// start to its end: one per tab at a time, each tab's flag kept in its work record, and what the
+// start to its end: one per tab at a time, each tab's flag kept here, and what the
 // result reaches (the tabs, the background the search runs in, the selection and the commit
 // road it takes, the tools' previews that go with a new step). The hub builds it with those
 // services; each start and end announces itself. A search's completion holds it weakly, so a
@@ -26,7 +26,6 @@ struct SubjectSearchServices {
     DocumentEditing& documents;     // the shown tab, and the step and toasts a result makes
     SelectionPathsPart& selection;  // the selection a subject found becomes
     const EditorServices& ports;    // the executor the search runs in
-    PerTab<TabWork>& work;          // each tab's flag of a search under way
     ChangeSignal& changes;
     std::function<DocumentTab*(std::uint32_t tab_id)> tab_by_id;  // none: the tab has closed
     CanvasTools& tools;  // the previews that go with a result's step
@@ -44,6 +43,8 @@ class SubjectSearchPart : public std::enable_shared_from_this<SubjectSearchPart>
     // The search of tab `tab_id` has ended and may start again. With `result_follows` the step
     // or the selection that follows announces it; without, the window hears of it here.
     void end_subject_search(std::uint32_t tab_id, bool result_follows);
+    // The tab went, or starts over with a fresh history.
+    void forget_tab(std::uint32_t tab_id) { searches_.forget(tab_id); }
 
     // What a search's start and result reach.
     DocumentTab* tab_by_id(std::uint32_t tab_id) { return s_.tab_by_id(tab_id); }
@@ -55,7 +56,13 @@ class SubjectSearchPart : public std::enable_shared_from_this<SubjectSearchPart>
     DocumentEditing& document_editing() { return s_.documents; }
 
   private:
+    // Whether a search of the tab is under way.
+    struct SearchUnderWay {
+        bool running = false;
+    };
+
     SubjectSearchServices s_;
+    PerTab<SearchUnderWay> searches_;
 };
 
 }  // namespace corvel_app::editor

@@ -116,11 +116,11 @@ TEST(SelectSubject, TheResultBecomesTheSelectionAsOneStep) {
     handlers::start_select_subject(
         r.editor->subject_editing());  // runs already on this tab: nothing
     handlers::start_remove_background(r.editor->subject_editing());
-    EXPECT_TRUE(r.editor->tab_work().of(tab.id).subject_job_running);
+    EXPECT_TRUE(r.editor->subject_editing().subject_search_running(tab.id));
     EXPECT_TRUE(r.toasts.shown.empty());  // no model installed: no "Looking" toast
     r.executor.finish();
     EXPECT_EQ(r.searches, 1);
-    EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running);
+    EXPECT_FALSE(r.editor->subject_editing().subject_search_running(tab.id));
     ASSERT_EQ(tab.steps.size(), steps + 1);
     EXPECT_EQ(tab.steps.back().label, "Select the subject");
     EXPECT_TRUE(selected_at(tab, 20, 20));
@@ -160,7 +160,7 @@ TEST(SelectSubject, WhatHappensMeanwhileDecidesWhetherTheResultApplies) {
         c.meanwhile(r);
         r.executor.finish();
         Editor::Tab& tab = *r.editor->tab_by_id(id);
-        EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running);
+        EXPECT_FALSE(r.editor->subject_editing().subject_search_running(tab.id));
         EXPECT_EQ(!tab.steps.empty() && tab.steps[tab.current_step].label == "Select the subject",
                   c.applies);
         EXPECT_EQ(selected_at(tab, 20, 20) && !selected_at(tab, 5, 5), c.applies);
@@ -168,7 +168,7 @@ TEST(SelectSubject, WhatHappensMeanwhileDecidesWhetherTheResultApplies) {
         // A dropped result leaves the command free to start again at once.
         r.editor->activate_document_tab(0);
         handlers::start_select_subject(r.editor->subject_editing());
-        EXPECT_TRUE(r.editor->tab_work().of(id).subject_job_running);
+        EXPECT_TRUE(r.editor->subject_editing().subject_search_running(id));
     }
 }
 
@@ -208,12 +208,12 @@ TEST(SelectSubject, JobsOfTwoTabsEachReachTheirOwnTab) {
     handlers::start_select_subject(r.editor->subject_editing());
     r.picture("b");
     handlers::start_select_subject(r.editor->subject_editing());
-    EXPECT_TRUE(r.editor->tab_work().of(a_id).subject_job_running);
+    EXPECT_TRUE(r.editor->subject_editing().subject_search_running(a_id));
     r.executor.finish();
     EXPECT_EQ(r.searches, 2);
     // The first tab was no longer shown when its result came: dropped, its flag clear.
     EXPECT_FALSE(r.editor->tab_by_id(a_id)->selection);
-    EXPECT_FALSE(r.editor->tab_work().of(a_id).subject_job_running);
+    EXPECT_FALSE(r.editor->subject_editing().subject_search_running(a_id));
     EXPECT_TRUE(selected_at(*r.editor->current_tab(), 20, 20));
 }
 
@@ -326,7 +326,7 @@ TEST(SubjectSearches, EachEndIsAnnouncedAsWhatItChanged) {
         const auto token =
             r.editor->changes().subscribe([&](const Change& ch) { heard.push_back(ch); });
         r.executor.deliver();
-        EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running) << c.name;
+        EXPECT_FALSE(r.editor->subject_editing().subject_search_running(tab.id)) << c.name;
         ASSERT_EQ(heard.size(), c.announced) << c.name;
         for (const Change& ch : heard) EXPECT_NE(ch, Change::everything()) << c.name;
         if (c.announced == 1 && std::string_view(c.name) != "selected") {
@@ -350,10 +350,10 @@ TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
     handlers::select_subject_command(r.editor->subject_editing(), ui.window());
     handlers::remove_background_command(r.editor->subject_editing(), ui.window());
     ASSERT_EQ(ui.questions.size(), 1u);  // one question for both
-    EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running);
+    EXPECT_FALSE(r.editor->subject_editing().subject_search_running(tab.id));
     ui.questions[0].answer(1);
     // Both resumed with the built-in method; the second found the first running.
-    EXPECT_TRUE(r.editor->tab_work().of(tab.id).subject_job_running);
+    EXPECT_TRUE(r.editor->subject_editing().subject_search_running(tab.id));
     r.executor.finish();
     EXPECT_EQ(r.searches, 1);
     EXPECT_TRUE(selected_at(tab, 20, 20));
@@ -362,7 +362,7 @@ TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
     test_models::install(dir.path, catalogue.models[0], {{"net.onnx", "abc"}});
     handlers::select_subject_command(r.editor->subject_editing(), ui.window());
     EXPECT_EQ(ui.questions.size(), 1u);
-    EXPECT_TRUE(r.editor->tab_work().of(tab.id).subject_job_running);
+    EXPECT_TRUE(r.editor->subject_editing().subject_search_running(tab.id));
     EXPECT_EQ(r.toasts.texts().back(), "Looking for the subject");
     r.executor.finish();
     models::store::set_ml_host({});
@@ -406,7 +406,7 @@ TEST(SubjectCommands, ADownloadWithNoNetworkEndsWithItsToast) {
         EXPECT_EQ(ui.toasts[0].window, window);
         EXPECT_TRUE(r.toasts.shown.empty()) << r.toasts.texts().front();
         EXPECT_EQ(r.searches, 0);
-        EXPECT_FALSE(r.editor->tab_work().of(tab.id).subject_job_running);
+        EXPECT_FALSE(r.editor->subject_editing().subject_search_running(tab.id));
     }
 
     // Declining the question afterwards still finds the subject the built-in way.

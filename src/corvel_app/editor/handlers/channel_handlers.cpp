@@ -115,9 +115,9 @@ void rename_saved_selection(DocumentEditing& editor, std::string_view row_id,
 }
 
 void delete_saved_selection(SelectionPathsPart& paths) {
-    const TabPanels* panels = paths.shown_panels();
+    const DocumentTab* tab = paths.current_tab();
     const std::optional<std::size_t> chosen =
-        panels ? panels->selected_saved_channel : std::nullopt;
+        tab ? paths.chosen_saved_channel(tab->id) : std::nullopt;
     if (!chosen) return;
     // The Channels list shows no row chosen with the step that removed it.
     edit_saved_channels(

@@ -107,11 +107,11 @@ void rename_path(DocumentEditing& editor, std::string_view row_id, std::string_v
 namespace {
 
 // Adds a saved path made by `make` from the picture's extra data (none: refused as nothing to
-// change) as step `label`, and makes it the tab's choice (`chosen`) with no anchor selected; at
+// change) as step `label`, and makes it the tab's choice (`choose`) with no anchor selected; at
 // most `max_saved_paths` are kept.
 template <class Make>
-void add_saved_path(DocumentEditing& editor, std::optional<std::size_t>& chosen, CanvasTools& tools,
-                    l10n::Text label, Make make) {
+void add_saved_path(DocumentEditing& editor, const std::function<void(std::size_t)>& choose,
+                    CanvasTools& tools, l10n::Text label, Make make) {
     DocumentTab* tab = editor.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
@@ -123,24 +123,25 @@ void add_saved_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
     const std::size_t index = extra->paths.size();
     extra->paths.push_back(std::move(*made));
     if (!commit_extra(editor, std::move(doc), *extra, label)) return;
-    chosen = index;
+    choose(index);
     // The outline and the Paths panel show the new choice with no anchor chosen.
     tools.choose_anchors({});
 }
 
 }  // namespace
 
-void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen, CanvasTools& tools) {
-    add_saved_path(editor, chosen, tools, l10n::draw_tools().step_new_path,
+void new_path(DocumentEditing& editor, const std::function<void(std::size_t)>& choose,
+              CanvasTools& tools) {
+    add_saved_path(editor, choose, tools, l10n::draw_tools().step_new_path,
                    [](records::DocExtra& extra) -> std::optional<records::SavedPath> {
                        return records::SavedPath{next_path_name(extra.paths), ""};
                    });
 }
 
-void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
+void save_work_path(DocumentEditing& editor, const std::function<void(std::size_t)>& choose,
                     CanvasTools& tools) {
     add_saved_path(
-        editor, chosen, tools, l10n::draw_tools().step_save_path,
+        editor, choose, tools, l10n::draw_tools().step_save_path,
         [](records::DocExtra& extra) -> std::optional<records::SavedPath> {
             if (!extra.work_path) return std::nullopt;
             records::SavedPath saved{next_path_name(extra.paths), std::move(*extra.work_path)};
@@ -380,7 +381,7 @@ void path_from_selection(SelectionPathsPart& paths) {
             {std::string(l10n::draw_tools().no_path_from_selection), false, {}, {}});
         return;
     }
-    paths.shown_panels()->selected_path.reset();
+    paths.note_path_choice(std::nullopt);
     paths.commit_path_edit(std::string(l10n::draw_tools().step_path_from_selection), trace->path);
 }
 
@@ -396,6 +397,15 @@ void shape_from_path(SelectionPathsPart& paths) {
     if (const auto path = paths.current_path_outline()) paths.make_shape_layer(*path);
 }
 
+namespace {
+
+// A new saved path kept as the shown tab's choice; the step that made it says so.
+std::function<void(std::size_t)> keep_path_choice(SelectionPathsPart& paths) {
+    return [&paths](std::size_t index) { paths.note_path_choice(index); };
+}
+
+}  // namespace
+
 bool run_path_control(SelectionPathsPart& paths, std::string_view id) {
     if (id == "path-select" || id == "paths-select") {
         selection_from_path(paths);
@@ -408,11 +418,9 @@ bool run_path_control(SelectionPathsPart& paths, std::string_view id) {
     } else if (id == "path-clear" || id == "path-delete") {
         paths.delete_path();
     } else if (id == "path-new") {
-        if (TabPanels* panels = paths.shown_panels())
-            new_path(paths.document_editing(), panels->selected_path, paths.path_tools());
+        new_path(paths.document_editing(), keep_path_choice(paths), paths.path_tools());
     } else if (id == "path-save") {
-        if (TabPanels* panels = paths.shown_panels())
-            save_work_path(paths.document_editing(), panels->selected_path, paths.path_tools());
+        save_work_path(paths.document_editing(), keep_path_choice(paths), paths.path_tools());
     } else if (id == "paths-from-selection") {
         path_from_selection(paths);
     } else {

@@ -2,6 +2,7 @@
 // The handlers of the path controls (the Paths section of the layers panel and the path tools'
 // options bar) and the trace of the selection into the work path.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,11 @@ std::optional<std::uint64_t> saved_path_index_of_row(std::string_view row_id);
 void select_path_row(SelectionPathsPart& paths, std::string_view row_id);
 void rename_path(DocumentEditing& editor, std::string_view row_id, std::string_view name);
 // A new empty saved path ("New path"), or the work path moved into one ("Save path"; none:
-// refused), as one step; it becomes the tab's choice (`chosen`, the shown tab's) and no anchor
-// stays selected.
-void new_path(DocumentEditing& editor, std::optional<std::size_t>& chosen, CanvasTools& tools);
-void save_work_path(DocumentEditing& editor, std::optional<std::size_t>& chosen,
+// refused), as one step; it becomes the tab's choice (`choose` keeps it for the shown tab) and
+// no anchor stays selected.
+void new_path(DocumentEditing& editor, const std::function<void(std::size_t)>& choose,
+              CanvasTools& tools);
+void save_work_path(DocumentEditing& editor, const std::function<void(std::size_t)>& choose,
                     CanvasTools& tools);
 // The Pen becomes the tool; what the crop and point selection had in progress goes.
 void draw_a_path(SelectionPathsPart& paths);

@@ -601,7 +601,7 @@ void CanvasArea::before_each_frame() {
     if (cursor().shape() != shape) setCursor(shape);
 
     Editor::Tab* tab = editor_->current_tab();
-    if (tab && *canvas().bounds && editor_->canvas_refresh().take_first_fit(tab->id)) {
+    if (tab && *canvas().bounds && editor_->canvas_view().take_first_fit(tab->id)) {
         const cv::CanvasBounds& bounds = **canvas().bounds;
         const raster::Document& doc = tab->document();
         canvas().fit_first(bounds.width, bounds.height, devicePixelRatioF(), doc.width, doc.height);
@@ -765,7 +765,7 @@ bool CanvasArea::event(QEvent* e) {
 void CanvasArea::paint_overlay_layer(QPainter& p) {
     last_overlay_ = build_canvas_overlay(
         {editor_->tool_state(), editor_->canvas_tools_part(), editor_->selection_paths(),
-         editor_->canvas_refresh().show(), editor_->tab_views(),
+         editor_->canvas_refresh().show(), editor_->canvas_view().tab_views(),
          editor_->shown_tab_reading().shown_tab(), editor_->canvas_refresh().shown_document()},
         overlay_, read_preferences());
     paint_canvas_overlays(p, last_overlay_, canvas(), ui::current_ui_palette().dark);

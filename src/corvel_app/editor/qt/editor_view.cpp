@@ -105,7 +105,7 @@ panels::qt::PanelParts panel_parts_of(const std::shared_ptr<Editor>& editor) {
             .layer_queue = e.layer_queue(),
             .tool_options = e.canvas_tools(),
             .shown = e.shown_tab_reading(),
-            .tab_panels = e.tab_panels(),
+            .row_pictures = e.layer_thumbnails().row_pictures(),
             .changes = e.changes(),
             .preview = e.preview_part(),
             .tool_state = e.tool_state(),

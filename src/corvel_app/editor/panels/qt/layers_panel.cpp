@@ -309,8 +309,8 @@ void LayersPanel::connect_list() {
         with_parts([from, to](PanelParts& p) {
             DocumentTab* tab = p.documents.current_tab();
             if (!tab) return;
-            const auto rows =
-                layer_list_rows(tab->document(), p.tab_panels.of(tab->id).folded_groups);
+            const auto rows = layer_list_rows(tab->document(),
+                                              p.layer_queue.layer_rows().of(tab->id).folded_groups);
             if (const auto move = row_move(rows, from, to))
                 handlers::move_layer(p.documents, move->dragged, move->target, move->upward);
         });
@@ -466,8 +466,8 @@ void LayersPanel::refresh() {
 
     // Pictures whose layers went with an older map are forgotten.
     std::map<const LayerThumbnail*, QImage> kept;
-    std::vector<LayerPanelRow> panel_rows =
-        layer_list_rows(doc, p.tab_panels.of(tab->id).folded_groups, &properties_->extras());
+    std::vector<LayerPanelRow> panel_rows = layer_list_rows(
+        doc, p.layer_queue.layer_rows().of(tab->id).folded_groups, &properties_->extras());
     std::vector<ui::components::LayerRow> rows;
     rows.reserve(panel_rows.size());
     for (LayerPanelRow& r : panel_rows) {
@@ -481,8 +481,8 @@ void LayersPanel::refresh() {
         row.locked = r.locked;
         row.has_effects = r.has_effects;
         row.folded = r.folded;
-        if (auto t = p.tab_panels.of(tab->id).layer_thumbnails.find(r.id);
-            t != p.tab_panels.of(tab->id).layer_thumbnails.end()) {
+        if (auto t = p.row_pictures.of(tab->id).layer_thumbnails.find(r.id);
+            t != p.row_pictures.of(tab->id).layer_thumbnails.end()) {
             row.thumbnail = thumbnail_image(t->second);
             kept.emplace(t->second.get(), row.thumbnail);
         }
@@ -493,7 +493,7 @@ void LayersPanel::refresh() {
                                          ? std::optional(std::to_string(*tab->active_layer))
                                          : std::nullopt);
 
-    properties_->refresh(*tab, p.tab_panels.of(tab->id), active);
+    properties_->refresh(*tab, p.layer_queue.layer_rows().of(tab->id).mask_editing, active);
     properties_->extras().sweep();
     text_->refresh(active);
     picture_->setVisible(!active);

@@ -30,24 +30,18 @@ namespace corvel_app::editor::panels::qt {
 struct PanelParts {
     DocumentEditing& documents;  // the shown tab and the commit road of every row edit
     PanelsViewPart& panels;
-    PreferencesEditing& preferences;      // Advanced mode, the sections' folds
-    LayerQueuePart& layer_queue;          // the clipping, locks and rows switched after a frame
-    CanvasTools& tool_options;            // the Text tool's style request
-    const ShownTabReading& shown;         // the histogram's picture
-    const PerTab<TabPanels>& tab_panels;  // the folded groups and the row pictures of each tab
-    ChangeSignal& changes;                // a group folded, which no step records
-    const PreviewPart& preview;           // a sheet's picture shown in place of the tab's
-    const tools::ToolState& tool_state;   // the working colours a pattern fill is drawn in
-    ExecutorPort* executor = nullptr;     // none: no row pictures, no histogram
+    PreferencesEditing& preferences;  // Advanced mode, the sections' folds
+    LayerQueuePart& layer_queue;      // the clipping, locks and rows switched after a frame
+    CanvasTools& tool_options;        // the Text tool's style request
+    const ShownTabReading& shown;     // the histogram's picture
+    const PerTab<LayerRowPictures>& row_pictures;  // the row pictures of each tab
+    ChangeSignal& changes;                         // a group folded, which no step records
+    const PreviewPart& preview;                    // a sheet's picture shown in place of the tab's
+    const tools::ToolState& tool_state;            // the working colours a pattern fill is drawn in
+    ExecutorPort* executor = nullptr;              // none: no row pictures, no histogram
     std::function<void(std::uint32_t layer_id)> set_active_layer;
     std::weak_ptr<LayerThumbnailsPart> thumbnails;  // the row pictures' job holds it weakly
     std::weak_ptr<const void> alive;
-
-    // The shown tab's panel records; none without a tab.
-    const TabPanels* shown_panels() const {
-        const DocumentTab* tab = documents.current_tab();
-        return tab ? &tab_panels.of(tab->id) : nullptr;
-    }
 };
 
 class PanelView : public QWidget {

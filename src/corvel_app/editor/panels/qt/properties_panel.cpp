@@ -481,7 +481,7 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
          button("mask-delete", &text<&P::delete_mask>, [] { dispatch(names::DeleteMask); })}));
 }
 
-void PropertiesPanel::refresh(const DocumentTab& tab, const TabPanels& panels,
+void PropertiesPanel::refresh(const DocumentTab& tab, bool mask_editing,
                               const raster::Layer* layer) {
     const auto keep = parts_.alive.lock();
     setVisible(keep && layer);
@@ -544,7 +544,7 @@ void PropertiesPanel::refresh(const DocumentTab& tab, const TabPanels& panels,
         show_value(pattern_scale_, fill->scale_percent);
     }
     if (mask_note_) {
-        const MaskView m = mask_view(*layer, panels.mask_editing);
+        const MaskView m = mask_view(*layer, mask_editing);
         mask_note_->setText(
             qs(m.enabled ? l10n::properties().mask_on_note : l10n::properties().mask_off_note));
         show_check(mask_edit_, m.painting);

@@ -32,8 +32,9 @@ class CurveEditor;
 class PropertiesPanel : public PanelView {
   public:
     explicit PropertiesPanel(PanelParts parts, QWidget* parent = nullptr);
-    // Shows the sections of `layer` of the tab's shown step; none hides the panel.
-    void refresh(const DocumentTab& tab, const TabPanels& panels, const raster::Layer* layer);
+    // Shows the sections of `layer` of the tab's shown step, its mask's row chosen while
+    // `mask_editing`; none hides the panel.
+    void refresh(const DocumentTab& tab, bool mask_editing, const raster::Layer* layer);
     // The parsed layer descriptions of the shown layers, shared with the layer rows; the
     // layers panel sweeps it once per refresh.
     LayerExtraCache& extras() { return extras_; }
