@@ -1,9 +1,6 @@
 #include "canvas/pool/render_pool.h"
 
-#include <linux/futex.h>
 #include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -11,25 +8,11 @@
 #include <exception>
 #include <memory>
 
+#include "common/futex.h"
 #include "common/pool.h"
 #include "shell/log.h"
 
 namespace canvas::pool {
-
-namespace {
-
-void futex_wait(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
-    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
-    (void)::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE,
-                    expected, nullptr, nullptr, 0);
-}
-
-void futex_wake(std::atomic<std::uint32_t>& word, int threads) {
-    (void)::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, threads,
-                    nullptr, nullptr, 0);
-}
-
-}  // namespace
 
 std::size_t render_thread_count(std::size_t cores) {
     if (cores == 0) cores = 4;
@@ -132,7 +115,7 @@ std::uint32_t RenderPool::wakes_wanted_locked() {
 }
 
 void RenderPool::wake(std::uint32_t threads) {
-    if (threads > 0) futex_wake(wakes_, int(std::min<std::uint32_t>(threads, INT_MAX)));
+    if (threads > 0) common::futex_wake(wakes_, int(std::min<std::uint32_t>(threads, INT_MAX)));
 }
 
 void RenderPool::run() {
@@ -147,7 +130,7 @@ void RenderPool::run() {
                 // returns at once.
                 const std::uint32_t seen = wakes_.load();
                 g.unlock();
-                futex_wait(wakes_, seen);
+                common::futex_wait(wakes_, seen);
                 g.lock();
                 --idle_;
                 // Woken, or woken for nothing: either way no longer on its way. A wake of n
