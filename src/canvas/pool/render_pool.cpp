@@ -59,13 +59,13 @@ void RenderPool::stop() {
 }
 
 template <class Push>
-void RenderPool::queue(Push&& push) {
+void RenderPool::queue(Push&& push, bool all) {
     std::uint32_t threads = 0;
     {
         std::lock_guard g(lock_);
         if (stopping_) return;
         push();
-        threads = wakes_wanted_locked();
+        threads = wakes_wanted_locked(all);
     }
     wake(threads);
 }
@@ -93,9 +93,11 @@ void RenderPool::post_many(std::vector<std::function<void()>> on_screen,
 
 void RenderPool::post_ahead_copies(std::size_t n, const std::function<void()>& job) {
     if (n == 0) return;
-    queue([&] {
-        for (std::size_t i = 0; i < n; ++i) jobs_.push_front(job);
-    });
+    queue(
+        [&] {
+            for (std::size_t i = 0; i < n; ++i) jobs_.push_front(job);
+        },
+        true);
 }
 
 std::size_t RenderPool::queued() const {
@@ -103,11 +105,12 @@ std::size_t RenderPool::queued() const {
     return jobs_.size() + behind_.size();
 }
 
-std::uint32_t RenderPool::wakes_wanted_locked() {
+std::uint32_t RenderPool::wakes_wanted_locked(bool all) {
+    if (!all && waking_ > 0) return 0;
     const std::size_t waiting = jobs_.size() + behind_.size();
     const std::size_t asleep = idle_ > waking_ ? idle_ - waking_ : 0;
     const std::size_t uncovered = waiting > waking_ ? waiting - waking_ : 0;
-    const std::size_t n = std::min({asleep, uncovered, std::size_t(INT_MAX)});
+    const std::size_t n = std::min({asleep, uncovered, std::size_t(all ? INT_MAX : 1)});
     if (n == 0) return 0;
     waking_ += n;
     wakes_.fetch_add(1);
@@ -142,8 +145,8 @@ void RenderPool::run() {
             std::deque<std::function<void()>>& lane = jobs_.empty() ? behind_ : jobs_;
             job = std::move(lane.front());
             lane.pop_front();
-            // Jobs posted while every thread was busy or on its way.
-            if (!jobs_.empty() || !behind_.empty()) threads = wakes_wanted_locked();
+            // The next of a chain, or jobs posted while every thread was busy or on its way.
+            if (!jobs_.empty() || !behind_.empty()) threads = wakes_wanted_locked(false);
         }
         wake(threads);
         job();
