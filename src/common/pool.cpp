@@ -1,6 +1,5 @@
 #include "common/pool.h"
 
-#include <linux/futex.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -19,6 +18,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "common/futex.h"
 
 namespace common {
 namespace {
@@ -51,17 +52,6 @@ constexpr auto spin_time = std::chrono::microseconds(50);
 
 // The caller's sleep bit in a loop's count of threads inside it.
 constexpr std::uint32_t caller_sleeps = 1u << 31;
-
-void futex_wait(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
-    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
-    (void)::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE,
-                    expected, nullptr, nullptr, 0);
-}
-
-void futex_wake(std::atomic<std::uint32_t>& word, int threads) {
-    (void)::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, threads,
-                    nullptr, nullptr, 0);
-}
 
 void pause_a_little() {
 #if defined(__x86_64__) || defined(__i386__)

@@ -3,10 +3,12 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 
+#include "common/futex.h"
 #include "common/pool.h"
 #include "shell/log.h"
 
@@ -31,8 +33,9 @@ RenderPool::RenderPool(std::size_t threads, const std::string& prefix) {
         {
             std::lock_guard g(lock_);
             stopping_ = true;
+            wakes_.fetch_add(1);
         }
-        wake_.notify_all();
+        wake(UINT32_MAX);
         for (auto& t : threads_) t.join();
         throw;
     }
@@ -48,22 +51,23 @@ void RenderPool::stop() {
         stopping_ = true;
         jobs_.clear();
         behind_.clear();
+        wakes_.fetch_add(1);
     }
-    wake_.notify_all();
+    wake(UINT32_MAX);
     for (auto& t : threads_)
         if (t.joinable()) t.join();
 }
 
 template <class Push>
-void RenderPool::queue(Push&& push) {
-    bool wake = false;
+void RenderPool::queue(Push&& push, bool all) {
+    std::uint32_t threads = 0;
     {
         std::lock_guard g(lock_);
         if (stopping_) return;
         push();
-        wake = wake_wanted_locked();
+        threads = wakes_wanted_locked(all);
     }
-    if (wake) wake_.notify_one();
+    wake(threads);
 }
 
 void RenderPool::post(std::function<void()> job) {
@@ -89,9 +93,11 @@ void RenderPool::post_many(std::vector<std::function<void()>> on_screen,
 
 void RenderPool::post_ahead_copies(std::size_t n, const std::function<void()>& job) {
     if (n == 0) return;
-    queue([&] {
-        for (std::size_t i = 0; i < n; ++i) jobs_.push_front(job);
-    });
+    queue(
+        [&] {
+            for (std::size_t i = 0; i < n; ++i) jobs_.push_front(job);
+        },
+        true);
 }
 
 std::size_t RenderPool::queued() const {
@@ -99,33 +105,50 @@ std::size_t RenderPool::queued() const {
     return jobs_.size() + behind_.size();
 }
 
-bool RenderPool::wake_wanted_locked() {
-    if (waking_ > 0 || idle_ == 0) return false;
-    ++waking_;
-    return true;
+std::uint32_t RenderPool::wakes_wanted_locked(bool all) {
+    if (!all && waking_ > 0) return 0;
+    const std::size_t waiting = jobs_.size() + behind_.size();
+    const std::size_t asleep = idle_ > waking_ ? idle_ - waking_ : 0;
+    const std::size_t uncovered = waiting > waking_ ? waiting - waking_ : 0;
+    const std::size_t n = std::min({asleep, uncovered, std::size_t(all ? INT_MAX : 1)});
+    if (n == 0) return 0;
+    waking_ += n;
+    wakes_.fetch_add(1);
+    return std::uint32_t(n);
+}
+
+void RenderPool::wake(std::uint32_t threads) {
+    if (threads > 0) common::futex_wake(wakes_, int(std::min<std::uint32_t>(threads, INT_MAX)));
 }
 
 void RenderPool::run() {
     for (;;) {
         std::function<void()> job;
-        bool wake = false;
+        std::uint32_t threads = 0;
         {
             std::unique_lock g(lock_);
             while (!stopping_ && jobs_.empty() && behind_.empty()) {
                 ++idle_;
-                wake_.wait(g);
+                // Read under the lock: a wake sent after it changes the word, and the wait
+                // returns at once.
+                const std::uint32_t seen = wakes_.load();
+                g.unlock();
+                common::futex_wait(wakes_, seen);
+                g.lock();
                 --idle_;
-                // Woken, or woken for nothing: either way no longer on its way.
+                // Woken, or woken for nothing: either way no longer on its way. A wake of n
+                // brings back at least n threads (those it wakes, and those that saw the word
+                // change before they slept), so the count never stays above the threads to come.
                 if (waking_ > 0) --waking_;
             }
             if (stopping_) return;
             std::deque<std::function<void()>>& lane = jobs_.empty() ? behind_ : jobs_;
             job = std::move(lane.front());
             lane.pop_front();
-            if (!jobs_.empty() || !behind_.empty()) wake = wake_wanted_locked();
+            // The next of a chain, or jobs posted while every thread was busy or on its way.
+            if (!jobs_.empty() || !behind_.empty()) threads = wakes_wanted_locked(false);
         }
-        // The next job's thread is woken here, not by whoever posted it.
-        if (wake) wake_.notify_one();
+        wake(threads);
         job();
     }
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The canvas render pool: threads of its own ("render-0", "render-1", ...) that take jobs first
 // in, first out within three lanes: the help a frame waits for, then the tiles on screen, then
-// the tiles kept behind the screen (the ring, the coarser level). A post wakes at most one
-// thread, and none while a thread woken before is on its way; each thread that takes a job
-// wakes the next while jobs wait. Canvas tiles run here rather than
+// the tiles kept behind the screen (the ring, the coarser level). A post of tiles wakes at most
+// one thread, and none while a thread woken before is on its way; each thread that takes a job
+// wakes the next while jobs wait. The help a frame waits for wakes a thread for each copy at
+// once. Wakes go through a futex and never wait for the woken threads to run. Canvas tiles run
+// here rather than
 // in the pixel-work arena, so a tile never waits behind a filter and a filter never waits behind a
 // screenful of tiles.
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -42,13 +45,13 @@ class RenderPool {
     void post_behind(std::function<void()> job);
     // Queues `on_screen` as post and `behind` as post_behind would, in order, under one turn of
     // the lock and waking one thread: a thread that takes a job wakes the next while jobs wait,
-    // so the poster pays for one wake-up, not for one a job (each may cost it its processor on
-    // a busy machine).
+    // so the poster pays for one wake-up, not for one a job.
     void post_many(std::vector<std::function<void()>> on_screen,
                    std::vector<std::function<void()>> behind);
     // Queues `n` runs of `job` ahead of the jobs waiting, as post_ahead would one after the
-    // other, under one turn of the lock and waking one thread: the frame that asks for help pays
-    // for one wake-up, and a woken helper cannot take its processor more than once.
+    // other, under one turn of the lock, and wakes a sleeping thread for each at once: the frame
+    // waits for its help, and a chain of wakes, each woken thread waking the next, left the help
+    // to one or two threads on a busy machine while every link waited for a processor.
     void post_ahead_copies(std::size_t n, const std::function<void()>& job);
     std::size_t thread_count() const { return threads_.size(); }
     // Jobs waiting for a thread.
@@ -56,22 +59,28 @@ class RenderPool {
 
   private:
     void run();
-    // Runs `push` under the lock unless the pool stops, then wakes a thread if one is wanted.
+    // Runs `push` under the lock unless the pool stops, then wakes the threads wanted.
     template <class Push>
-    void queue(Push&& push);
-    // Under the lock, with jobs queued: whether to wake a thread once the lock is let go. Not
-    // while a thread woken before has not yet come back from its wait: that thread wakes the
-    // next as it takes its job. A condition variable's signal waits until the threads it woke
-    // before have run, which on a busy machine is a turn of the scheduler for each, and the
-    // poster is most often the window's thread; nor when no thread waits.
-    bool wake_wanted_locked();
+    void queue(Push&& push, bool all = false);
+    // Under the lock, with jobs queued: how many threads to wake once the lock is let go. With
+    // `all`, one for each job waiting beyond the threads woken before that have not yet come
+    // back from their wait, as many as sleep; else one, and none while a thread woken before is
+    // on its way, as that thread wakes the next as it takes its job (a frame's tiles woken all at
+    // once took the window's processor from it). The wake is one futex call that returns at
+    // once: a condition variable's signal waits until the threads it woke before have run, which
+    // on a busy machine is a turn of the scheduler for each, and the poster is most often the
+    // window's thread.
+    std::uint32_t wakes_wanted_locked(bool all);
+    void wake(std::uint32_t threads);
 
     mutable std::mutex lock_;
-    std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_, behind_;
     std::size_t idle_ = 0;    // threads in their wait
     std::size_t waking_ = 0;  // wakes sent that no thread has come back from yet
     bool stopping_ = false;
+    // Changed under the lock by every wake: a thread that saw it before going to sleep and finds
+    // it changed does not sleep.
+    std::atomic<std::uint32_t> wakes_{0};
     std::vector<std::thread> threads_;
 };
 

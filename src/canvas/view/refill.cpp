@@ -262,7 +262,7 @@ bool TileCanvas::draw_first_looks(const TileKey* keys, std::size_t count) {
 
 void TileCanvas::ask_for_help(std::size_t helpers, const std::function<void()>& help) {
     // Each post wakes a render thread, and on a busy machine a woken thread may take this
-    // thread's processor: one call wakes one, which wakes the next as it takes its job.
+    // thread's processor: one call posts every copy and wakes their threads at once.
     if (post_help_) return post_help_(helpers, help);
     for (std::size_t h = 0; h < helpers; ++h) (post_ahead_ ? post_ahead_ : post_)(help);
 }
