@@ -453,7 +453,7 @@ void SelectionPathsPart::forget_saved_channel_choice() {
 }
 
 void SelectionPathsPart::choose_path(std::optional<std::size_t> saved) {
-    if (ChannelsPathsChoice* choice = shown_choice()) choice->selected_path = saved;
+    note_path_choice(saved);
     s_.tools.choose_anchors({});
 }
 
