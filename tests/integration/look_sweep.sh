@@ -105,10 +105,12 @@ logged() {
 # shown WHAT ID [SECONDS]: logged, for the line a prompt or popover writes as it shows.
 shown() { logged "] $1 $2 " "${3:-10}"; }
 # sheet_is PATTERN [SECONDS]: waits until the newest line of the sheets' log since MARK matches
-# PATTERN (an extended regular expression); false after SECONDS (10) without it.
+# PATTERN (an extended regular expression); false after SECONDS (10) without it. The places of
+# a sheet's controls, logged a little after it opens, say nothing of its state.
 sheet_is() {
   local deadline=$(($(date +%s) + ${2:-10}))
-  until tail -n +"$((mark + 1))" "$log" | grep -F "editor::sheets] " | tail -1 | grep -qE "$1"; do
+  until tail -n +"$((mark + 1))" "$log" | grep -F "editor::sheets] " | grep -vF "] control " |
+    tail -1 | grep -qE "$1"; do
     [ "$(date +%s)" -lt "$deadline" ] || return 1
     sleep 0.2
   done

@@ -307,6 +307,46 @@ TEST_F(ShellWindow, TextFieldsKeepTheirEditingKeys) {
         d.on_application(c, {});
 }
 
+// Keys typed right after the one that closed a popover reach the closed popover on a busy
+// machine (it held the keyboard): the editor's keys and the canvas's letters act where the focus
+// is, as when typed slowly; an open popover keeps its own keys.
+TEST_F(ShellWindow, KeysTypedAheadOfAClosingPopoverReachTheWindowBehind) {
+    auto& s = start(1);
+    std::vector<std::string> fired;
+    auto& d = CommandDispatcher::instance();
+    for (const char* c : {"corvel::Save", "corvel::SwapColors"})
+        d.on_application(c, [&fired](const Command& cmd) { fired.push_back(cmd.name); });
+    auto* canvas = new QWidget(s.window->body());
+    canvas->setFocusPolicy(Qt::StrongFocus);
+    set_key_context(canvas, "CorvelCanvas");
+    canvas->show();
+    QApplication::setActiveWindow(s.window);
+    canvas->setFocus();
+
+    auto* popover = new QWidget(s.window->root(), Qt::Popup);
+    auto* inside = new QLineEdit(popover);
+    popover->show();
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_A);
+    EXPECT_EQ(inside->text(), QStringLiteral("a"));
+    EXPECT_TRUE(fired.empty());
+
+    // Whether the window behind is active again yet depends on the window system: both ways.
+    popover->hide();
+    QApplication::processEvents();
+    QTest::keyClick(inside, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(inside, Qt::Key_X);
+    EXPECT_EQ(fired, (std::vector<std::string>{"corvel::Save", "corvel::SwapColors"}));
+    QApplication::setActiveWindow(s.window);
+    canvas->setFocus();
+    fired.clear();
+    QTest::keyClick(inside, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fired, std::vector<std::string>{"corvel::Save"});
+    EXPECT_EQ(inside->text(), QStringLiteral("a"));
+    delete popover;
+    for (const char* c : {"corvel::Save", "corvel::SwapColors"}) d.on_application(c, {});
+}
+
 TEST_F(ShellWindow, SecondLaunchDeliversToTheDocumentHost) {
     auto& s = start(1);
     deliver_open_request({"/tmp/x.png", "/tmp/y.psd"});

@@ -264,6 +264,26 @@ bool CommandDispatcher::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w) return false;
+    // A key typed right after the one that closed a popover still reaches the popover: an X
+    // server gives the keys to the window holding the keyboard until the program lets it go,
+    // which a busy program does late. The user typed it at the window behind, so it goes where
+    // the focus is now, and Escape then ctrl-/ opens the shortcuts as it does when typed slowly.
+    // While no window is active again yet, the keys are the focused widget's of the window the
+    // popover opened from.
+    if (QWidget* closed = w->window(); closed->windowType() == Qt::Popup && !closed->isVisible()) {
+        if (e->type() != QEvent::KeyPress) return false;
+        QWidget* to = QApplication::focusWidget();
+        if (!to || to->window() == closed) {
+            QWidget* opener = closed->parentWidget() ? closed->parentWidget()->window() : nullptr;
+            to = opener && opener->focusWidget() ? opener->focusWidget() : opener;
+        }
+        if (!to || to->window() == closed || !to->window()->isVisible()) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                       ke->count());
+        QCoreApplication::sendEvent(to, &copy);
+        return true;
+    }
     // Where the key belongs: the focused widget; while no window is active (an X server without
     // a window manager makes none active again when a dialog closes) the widget its window
     // gives keys to; and where nothing holds the keyboard (its holder was deleted), the
