@@ -77,7 +77,7 @@ void report_halves(benchmark::State& state, const Halves& h, const bench_support
     state.counters["ratio_bare_p50"] = bare;
     state.counters["busy_threads"] = double(load.threads());
     state.counters["load"] = bench_support::load_average();
-    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["cores"] = double(common::usable_cores());
     std::printf(
         "  the same beside %u busy threads: first change p50 %.1f p99 %.1f max %.1f ms; "
         "settled p50 %.1f p99 %.1f max %.1f ms; bare p50 %.1f p99 %.1f ms\n"
@@ -87,7 +87,7 @@ void report_halves(benchmark::State& state, const Halves& h, const bench_support
         Stats::at(h.loaded.first, 1), Stats::at(h.loaded.settled, 0.5),
         Stats::at(h.loaded.settled, 0.99), Stats::at(h.loaded.settled, 1),
         Stats::at(h.loaded.bare, 0.5), Stats::at(h.loaded.bare, 0.99), first, settled, bare,
-        bench_support::load_average(), std::thread::hardware_concurrency());
+        bench_support::load_average(), unsigned(common::usable_cores()));
     std::fflush(stdout);
 }
 

@@ -315,7 +315,7 @@ inline void report_load(benchmark::State& state,
                         const std::unique_ptr<bench_support::BusyLoad>& load) {
     state.counters["busy_processes"] = load ? double(load->processes()) : 0;
     state.counters["load"] = bench_support::load_average();
-    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["cores"] = double(common::usable_cores());
 }
 
 // The percentiles of `v` as counters name_p50, name_p99 and name_max, and a line.

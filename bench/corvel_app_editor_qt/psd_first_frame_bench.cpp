@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/pool.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
@@ -191,7 +192,7 @@ void BM_Psd100PhotoLayersToFirstFrame(benchmark::State& state) {
     state.counters["picture_over_read"] = picture / read;
     state.counters["peak_extra_MiB"] = peak;
     state.counters["peak_MiB"] = peak_whole;
-    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["cores"] = double(common::usable_cores());
     std::printf(
         "100-layer photo-like PSD, median / slowest of %zu: first paint %.0f / %.0f ms, picture "
         "%.0f / %.0f ms (goal: at most 1000), the read alone %.0f ms, bare repaint %.1f ms; peak "

@@ -1,7 +1,7 @@
 #pragma once
-// A generated load beside a measured road: processes of their own that keep every core busy at
-// the ordinary OS priority, as other programs' builds on the same machine do. The road's rows
-// run once unloaded and once under it, in the same run.
+// A generated load beside a measured road: processes of their own that keep every core this
+// process may run on busy at the ordinary OS priority, as other programs' builds on the same
+// machine do. The road's rows run once unloaded and once under it, in the same run.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/pool.h"
+
 extern char** environ;
 
 namespace bench_support {
@@ -22,7 +24,7 @@ class BusyLoad {
   public:
     // `per_core` busy processes for each core.
     explicit BusyLoad(unsigned per_core = 2) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned cores = unsigned(common::usable_cores());
         for (unsigned i = 0; i < cores * per_core; ++i) {
             const pid_t pid = ::fork();
             if (pid == 0) {
@@ -60,7 +62,7 @@ class BusyThreads {
     // its own, as a build in another terminal: the kernel's autogroup then shares the cores
     // between the two sessions first.
     explicit BusyThreads(unsigned per_core = 1, bool own_session = false) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency()) * per_core;
+        const unsigned cores = unsigned(common::usable_cores()) * per_core;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, variable, std::strlen(variable)) != 0) env.emplace_back(*e);

@@ -1,6 +1,7 @@
 #include "common/pool.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -25,11 +26,6 @@ namespace common {
 namespace {
 
 thread_local Priority current = Priority::interactive;
-
-std::size_t default_count() {
-    unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
-}
 
 // The parallel loops' threads: one fewer than the loop's share of the cores, since the thread
 // that starts a loop works on it too. A loop is cut into chunks that every thread takes from a
@@ -278,7 +274,7 @@ Workers& global() {
     // Never destroyed: a background task still running as the process ends (reductions made
     // ahead, thumbnails) may start parallel work after the exit handlers would have ended the
     // threads.
-    static Workers* const w = new Workers(default_count());
+    static Workers* const w = new Workers(usable_cores());
     return *w;
 }
 
@@ -416,11 +412,11 @@ class TaskQueue {
 
 TaskQueue& queue(Priority p) {
     // A quarter of the cores, at least two: enough for a file read beside a running operation.
-    static TaskQueue interactive(std::max<std::size_t>(2, default_count() / 4),
+    static TaskQueue interactive(std::max<std::size_t>(2, usable_cores() / 4),
                                  Priority::interactive, "task-");
     // Background work is not waited for: an eighth of the cores, at least two, so a thumbnail
     // never waits for a whole autosave.
-    static TaskQueue background(std::max<std::size_t>(2, default_count() / 8), Priority::background,
+    static TaskQueue background(std::max<std::size_t>(2, usable_cores() / 8), Priority::background,
                                 "background-");
     return p == Priority::background ? background : interactive;
 }
@@ -467,12 +463,24 @@ std::size_t background_thread_count(Priority priority) {
     return queue(priority).size();
 }
 
+std::size_t usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return std::size_t(n);
+    }
+    // A mask wider than cpu_set_t (over 1024 processors) or none to read: the machine's count.
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n;
+}
+
 std::size_t worker_count() {
     return global().count();
 }
 
 void set_worker_count(std::size_t n) {
-    global().resize(n == 0 ? default_count() : n);
+    global().resize(n == 0 ? usable_cores() : n);
 }
 
 void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, std::size_t)>& body) {

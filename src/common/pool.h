@@ -53,6 +53,11 @@ class AwaitingBackground {
 // True while an interactive road holds background work back.
 bool background_held();
 
+// The processors this process may run on: those its affinity mask leaves it (a `taskset`, a
+// container's cpuset), at least one. The machine's whole count would size the pools for cores
+// another program was given, and their threads would take turns on the ones left.
+std::size_t usable_cores();
+
 // Number of threads parallel work may use (the calling thread counts).
 std::size_t worker_count();
 

@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "common/pool.h"
 #include "models/detail/fs_util.h"
 #include "models/detail/session_detail.h"
 #include "models/verify.h"
@@ -155,8 +155,8 @@ common::Result<SharedModelSession, ModelError> create_session(const ort::Api& ap
     } release_options{api, options};
     if (auto* st = api.SessionOptionsSetEpSelectionPolicy(options, ort::ep_policy_prefer_cpu))
         return model_fail(take_status_message(api, st));
-    if (auto* st = api.SetIntraOpNumThreads(options,
-                                            intra_op_threads(std::thread::hardware_concurrency())))
+    if (auto* st =
+            api.SetIntraOpNumThreads(options, intra_op_threads(unsigned(common::usable_cores()))))
         return model_fail(take_status_message(api, st));
 
     ort::OrtSession* raw = nullptr;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +21,28 @@ struct Threads {
     Threads(const Threads&) = delete;
     Threads& operator=(const Threads&) = delete;
 };
+
+// A process held to fewer processors (`taskset`, a container's cpuset) sizes its pools for those,
+// not for the machine's: on a thread held to one processor, and on one held to all it may use.
+TEST(ParallelLoops, TheCoresCountedAreTheOnesTheProcessMayRunOn) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(common::usable_cores(), std::size_t(CPU_COUNT(&all)));
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    std::size_t held = 0;
+    std::thread([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) == 0) held = common::usable_cores();
+    }).join();
+    EXPECT_EQ(held, 1u);
+
+    Threads machine(0);
+    EXPECT_EQ(common::worker_count(), common::usable_cores());
+}
 
 // Loops of every shape the callers give, at every thread count: each index exactly once, in
 // chunks that do not overlap, and no more threads than the count allows.

@@ -162,7 +162,7 @@ RenderPool* canvas_render_pool() {
             // Never destroyed, since jobs may still hold documents while the process ends; but
             // stopped at exit, so that no thread renders while the statics it uses go.
             static RenderPool* made =
-                new RenderPool(render_thread_count(std::thread::hardware_concurrency()), "render-");
+                new RenderPool(render_thread_count(common::usable_cores()), "render-");
             std::atexit([] { made->stop(); });
             return made;
         } catch (const std::exception& e) {
