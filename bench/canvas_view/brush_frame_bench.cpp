@@ -29,6 +29,7 @@
 #include <time.h>
 
 #include "canvas/pool/render_pool.h"
+#include "common/pool.h"
 #include "raster/brush.h"
 #include "raster/stroke_render.h"
 #include "raster/view_render.h"
@@ -74,9 +75,8 @@ raster::Document photo_document(std::uint32_t w, std::uint32_t h) {
 
 // The canvas's render threads, waited for as one frame.
 struct Frame {
-    canvas::pool::RenderPool pool{
-        canvas::pool::render_thread_count(std::max(1u, std::thread::hardware_concurrency())),
-        "bench-render"};
+    canvas::pool::RenderPool pool{canvas::pool::render_thread_count(common::usable_cores()),
+                                  "bench-render"};
     std::mutex lock;
     std::condition_variable done;
 

@@ -17,12 +17,12 @@
 
 using canvas::pool::RenderPool;
 
-TEST(RenderPool, ThreadsAreTwoFewerThanCoresAndAtLeastTwo) {
+TEST(RenderPool, ThreadsAreTwoFewerThanCoresAtLeastTwoAndAtMostSix) {
     struct Case {
         std::size_t cores, threads, limit;
     };
     for (const Case& k : {Case{0, 2, 4}, Case{1, 2, 4}, Case{2, 2, 4}, Case{4, 2, 4}, Case{5, 3, 6},
-                          Case{16, 14, 28}, Case{100'000, 65'535, 131'070}}) {
+                          Case{7, 5, 10}, Case{8, 6, 12}, Case{16, 6, 12}, Case{100'000, 6, 12}}) {
         const std::size_t n = canvas::pool::render_thread_count(k.cores);
         EXPECT_EQ(n, k.threads) << k.cores << " cores";
         canvas::view::TileCanvas c;

@@ -17,7 +17,7 @@ namespace canvas::pool {
 std::size_t render_thread_count(std::size_t cores) {
     if (cores == 0) cores = 4;
     const std::size_t n = cores > 2 ? cores - 2 : 0;
-    return std::clamp<std::size_t>(n, 2, 65'535);
+    return std::clamp<std::size_t>(n, 2, most_render_threads);
 }
 
 RenderPool::RenderPool(std::size_t threads, const std::string& prefix) {

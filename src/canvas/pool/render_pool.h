@@ -20,8 +20,13 @@
 
 namespace canvas::pool {
 
-// Threads for `cores` processors: two fewer than the cores, at least 2, at most 65,535; 0 cores
-// (unknown) counts as 4.
+// Threads for `cores` processors: two fewer than the cores, at least 2 and at most
+// `most_render_threads`; 0 cores (unknown) counts as 4. A frame's tiles are few and short, and
+// the worker pool's loops already have a thread for each core beside them: on 15 cores, 13 render
+// threads made a Levels step slower than 6 did when quiet (10.3 against 9.0 ms), and beside a
+// busy process on each core three times its quiet time where 6 made it 1.8 times, as every
+// thread woken for a frame took a processor some other thread of the step was waiting for.
+inline constexpr std::size_t most_render_threads = 6;
 std::size_t render_thread_count(std::size_t cores);
 
 class RenderPool {
@@ -84,7 +89,7 @@ class RenderPool {
     std::vector<std::thread> threads_;
 };
 
-// The process's canvas pool, built on first use with render_thread_count(hardware threads);
+// The process's canvas pool, built on first use with render_thread_count(the usable cores);
 // none when no thread could be started (then every canvas renders on its own thread).
 RenderPool* canvas_render_pool();
 
