@@ -316,7 +316,12 @@ TEST_F(ShellWindow, KeysTypedAheadOfAClosingPopoverReachTheWindowBehind) {
     auto& d = CommandDispatcher::instance();
     for (const char* c : {"corvel::Save", "corvel::SwapColors"})
         d.on_application(c, [&fired](const Command& cmd) { fired.push_back(cmd.name); });
-    auto* canvas = new QWidget(s.window->body());
+    struct Canvas : QWidget {
+        using QWidget::QWidget;
+        std::vector<int> released;
+        void keyReleaseEvent(QKeyEvent* e) override { released.push_back(e->key()); }
+    };
+    auto* canvas = new Canvas(s.window->body());
     canvas->setFocusPolicy(Qt::StrongFocus);
     set_key_context(canvas, "CorvelCanvas");
     canvas->show();
@@ -337,6 +342,9 @@ TEST_F(ShellWindow, KeysTypedAheadOfAClosingPopoverReachTheWindowBehind) {
     QTest::keyClick(inside, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(inside, Qt::Key_X);
     EXPECT_EQ(fired, (std::vector<std::string>{"corvel::Save", "corvel::SwapColors"}));
+    // A key held down as the popover closed lets go where it acted.
+    QTest::keyRelease(inside, Qt::Key_Space);
+    EXPECT_EQ(canvas->released.back(), int(Qt::Key_Space));
     QApplication::setActiveWindow(s.window);
     canvas->setFocus();
     fired.clear();

@@ -261,7 +261,8 @@ bool CommandDispatcher::pass_on_to_home(QWidget* w, QWidget* focus, QEvent* e) {
 bool CommandDispatcher::eventFilter(QObject* watched, QEvent* e) {
     // ShortcutOverride comes first for every key press; taking it here keeps a text field from
     // acting on a key that is bound in one of its contexts.
-    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+    const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+    if (e->type() != QEvent::ShortcutOverride && !key) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w) return false;
     // A key typed right after the one that closed a popover still reaches the popover: an X
@@ -269,9 +270,9 @@ bool CommandDispatcher::eventFilter(QObject* watched, QEvent* e) {
     // which a busy program does late. The user typed it at the window behind, so it goes where
     // the focus is now, and Escape then ctrl-/ opens the shortcuts as it does when typed slowly.
     // While no window is active again yet, the keys are the focused widget's of the window the
-    // popover opened from.
+    // popover opened from. Its release goes the same way, so a held Space lets the hand go.
     if (QWidget* closed = w->window(); closed->windowType() == Qt::Popup && !closed->isVisible()) {
-        if (e->type() != QEvent::KeyPress) return false;
+        if (!key) return false;
         QWidget* to = QApplication::focusWidget();
         if (!to || to->window() == closed) {
             QWidget* opener = closed->parentWidget() ? closed->parentWidget()->window() : nullptr;
@@ -284,6 +285,7 @@ bool CommandDispatcher::eventFilter(QObject* watched, QEvent* e) {
         QCoreApplication::sendEvent(to, &copy);
         return true;
     }
+    if (e->type() == QEvent::KeyRelease) return false;
     // Where the key belongs: the focused widget; while no window is active (an X server without
     // a window manager makes none active again when a dialog closes) the widget its window
     // gives keys to; and where nothing holds the keyboard (its holder was deleted), the
