@@ -51,12 +51,15 @@ red_in_row() {
 }
 band="600x400+$((mid_x - 300))+$((mid_y - 200))"
 cut_band() { convert "$1" -crop "$band" +repage "$work/$2.png"; echo "$work/$2.png"; }
-# How many pixels of the middle 400 x 240 in SHOT are flat (their 5 x 5 neighbourhood without the
-# picture's noise): the backdrop or an empty tile where the picture should be. The picture, turned
-# by up to 30 degrees about the middle, covers it whole.
+# How many pixels of the middle 400 x 240 in SHOT lie in a flat area (their 5 x 5 neighbourhood
+# without the picture's noise, all through a 9 x 9 square round them): the backdrop or an empty tile
+# where the picture should be. The picture, turned by up to 30 degrees about the middle, covers it
+# whole. The noise, new each run and averaged down at fit, leaves a few flat specks of its own, a
+# few pixels across (23 pixels in one run); the square leaves those out, and a gap 13 pixels wide
+# still counts.
 flat_in_band() {
   convert "$1" -crop "400x240+$((mid_x - 200))+$((mid_y - 120))" +repage -colorspace gray -statistic StandardDeviation 5x5 \
-    -threshold 0.4% -negate -format '%[fx:round(mean*w*h)]' info:
+    -threshold 0.4% -negate -morphology Erode Square:4 -format '%[fx:round(mean*w*h)]' info:
 }
 differ() { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 # The record's line for the event after line $1: "  WHAT: first change F ms, settled S ms".
