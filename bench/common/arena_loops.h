@@ -18,9 +18,8 @@ namespace bench_support {
 class ArenaLoops {
   public:
     ArenaLoops()
-        : arena_(std::make_unique<tbb::task_arena>(
-              int(std::max(1u, std::thread::hardware_concurrency())), 1,
-              tbb::task_arena::priority::high)) {}
+        : arena_(std::make_unique<tbb::task_arena>(int(common::usable_cores()), 1,
+                                                   tbb::task_arena::priority::high)) {}
 
     void run(std::size_t n, const std::function<void(std::size_t, std::size_t)>& body) {
         if (n == 0) return;

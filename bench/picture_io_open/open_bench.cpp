@@ -43,6 +43,7 @@
 #include <webp/decode.h>
 #include <webp/encode.h>
 
+#include "canvas/pool/render_pool.h"
 #include "common/pool.h"
 #include "picture_io/decode.h"
 #include "picture_io/export.h"
@@ -303,8 +304,7 @@ double first_frame(const raster::Document& doc, raster::ViewCache& cache) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> tiles;
     for (std::uint32_t y = 0; y < view_h; y += view_tile)
         for (std::uint32_t x = 0; x < view_w; x += view_tile) tiles.push_back({x, y});
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::clamp<std::size_t>(cores > 2 ? cores - 2 : 0, 2, 64);
+    const std::size_t threads = canvas::pool::render_thread_count(common::usable_cores());
     std::atomic<std::size_t> next{0};
     const auto t0 = Clock::now();
     std::vector<std::thread> pool;

@@ -51,19 +51,10 @@ inline void set_threads(int threads) {
     vips_concurrency_set(threads);
 }
 
-// The cores this process may run on: under `taskset -c 0-3` four, so that scaling can be
-// measured on a few cores of a busy machine.
-inline int usable_cores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::max(1, CPU_COUNT(&set));
-}
-
-// Both sides on `threads` workers (0: every usable core).
+// Both sides on `threads` workers (0: every core this process may run on, so that under
+// `taskset -c 0-3` scaling is measured on four cores of a busy machine).
 inline void set_both_threads(int threads) {
-    if (threads == 0) threads = usable_cores();
+    if (threads == 0) threads = int(common::usable_cores());
     set_threads(threads);
     common::set_worker_count(std::size_t(threads));
 }

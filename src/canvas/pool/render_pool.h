@@ -5,9 +5,8 @@
 // one thread, and none while a thread woken before is on its way; each thread that takes a job
 // wakes the next while jobs wait. The help a frame waits for wakes a thread for each copy at
 // once. Wakes go through a futex and never wait for the woken threads to run. Canvas tiles run
-// here rather than
-// in the pixel-work arena, so a tile never waits behind a filter and a filter never waits behind a
-// screenful of tiles.
+// here rather than in the pixel-work arena, so a tile never waits behind a filter and a filter
+// never waits behind a screenful of tiles.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
