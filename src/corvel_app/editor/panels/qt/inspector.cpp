@@ -1,6 +1,7 @@
 #include "corvel_app/editor/panels/qt/inspector.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -341,6 +342,9 @@ void Inspector::queue_trace() {
 
 void Inspector::trace_controls() {
     trace_queued_ = false;
+    // A change that came while this trace was queued (the release of a width drag) asked for no
+    // trace of its own: its layout is done first, so the places are the last change's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     static const QString prefixes[] = {QStringLiteral("inspector-tabs-"),
                                        QStringLiteral("panel-edge"),
                                        QStringLiteral("action-"),
